@@ -1,0 +1,16 @@
+# Platform libraries, found the Debian way.
+find_package(SDL2 REQUIRED)
+find_package(SDL2_net REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+pkg_check_modules(VORBISENC IMPORTED_TARGET vorbisenc)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
+
+# iniparser ships neither a CMake nor a pkg-config file on Debian.
+find_path(INIPARSER_INCLUDE_DIR iniparser.h PATH_SUFFIXES iniparser REQUIRED)
+find_library(INIPARSER_LIBRARY iniparser REQUIRED)
+add_library(iniparser::iniparser UNKNOWN IMPORTED)
+set_target_properties(iniparser::iniparser PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${INIPARSER_INCLUDE_DIR}")
+set_target_properties(iniparser::iniparser PROPERTIES IMPORTED_LOCATION "${INIPARSER_LIBRARY}")

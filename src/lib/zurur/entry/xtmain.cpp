@@ -1,0 +1,26 @@
+// The program entry: start-up steps, the run-time object loop, shutdown.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "lib/zurur/xgame.h"
+#include "lib/zurur/xplatform.h"
+#include "lib/zurur/xrto.h"
+
+extern int XGR_FullScreen;
+
+int main(int argc, char** argv) {
+    std::printf("Load backtrace\n");
+    xt_load_library("backtrace.dll");
+    std::printf("Set priority class\n");
+    xt_raise_priority();
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-fullscreen") == 0)
+            XGR_FullScreen = 1;
+    int first = gameInit();
+    xt_run_loop(first);
+    gameDone();
+    xt_run_exit_functions();
+    return 0;
+}

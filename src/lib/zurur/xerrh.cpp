@@ -1,0 +1,50 @@
+// The error log: truncated at start, one record appended per fatal error or note.
+#include "lib/zurur/xerrh.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+XErrorLog xtErrorLog;
+
+XErrorLog::XErrorLog() : fname("logfile.txt") { truncate(); }
+
+XErrorLog::~XErrorLog() = default;
+
+void XErrorLog::truncate() {
+    if (FILE* f = std::fopen(fname, "w"))
+        std::fclose(f);
+}
+
+void XErrorLog::abort(const char* message, int code, int value, const char* subject) {
+    if (FILE* f = std::fopen(fname, "a")) {
+        std::fputs("Abbort: ", f);
+        if (message) {
+            std::fprintf(f, "%s code:%d val:%d\n", message, code, value);
+            std::fputs("Subj:", f);
+            if (subject)
+                std::fprintf(f, "%s\n", subject);
+        }
+        std::fclose(f);
+    }
+    std::fflush(stdout);
+    std::exit(code);
+}
+
+void XErrorLog::log(const char* text) {
+    FILE* f = std::fopen(fname, "a");
+    if (!f)
+        return;
+    std::fprintf(f, "%s\n", text ? text : "");
+    std::fflush(f);
+    std::fclose(f);
+}
+
+void XErrorLog::rtc(const char* file, int line, const char* text) {
+    std::string subject = file ? file : "";
+    subject += ", LINE: ";
+    subject += std::to_string(line);
+    subject += "\r\n";
+    subject += text ? text : "";
+    abort("RTC", 1, -1, subject.c_str());
+}

@@ -1,0 +1,32 @@
+// POSIX implementations of the platform services.
+#include "lib/zurur/xplatform.h"
+
+#include <arpa/inet.h>
+#include <dlfcn.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstring>
+
+void* xt_load_library(const char* name) {
+    if (!name || !*name || std::strchr(name, '/'))
+        return nullptr;
+    return dlopen(name, RTLD_NOW | RTLD_LOCAL);
+}
+
+void xt_raise_priority() { (void)setpriority(PRIO_PROCESS, 0, -10); }
+
+int xt_host_name(char* out, int size) {
+    if (!out || size <= 0)
+        return -1;
+    int rc = gethostname(out, static_cast<size_t>(size));
+    out[size - 1] = 0;
+    if (rc != 0)
+        out[0] = 0;
+    return rc == 0 ? 0 : -1;
+}
+
+uint16_t xt_htons(uint16_t v) { return htons(v); }
+uint16_t xt_ntohs(uint16_t v) { return ntohs(v); }
+uint32_t xt_htonl(uint32_t v) { return htonl(v); }
+uint32_t xt_ntohl(uint32_t v) { return ntohl(v); }

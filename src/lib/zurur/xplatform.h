@@ -1,0 +1,17 @@
+// Thin POSIX layer for the platform services the game asks for: libraries, priority, host name, byte order.
+#pragma once
+
+#include <cstdint>
+
+// Loads a shared library by name through the system's own search (never a path, never the working
+// directory); returns the handle or null. A missing library changes nothing.
+void* xt_load_library(const char* name);
+// Raises the process priority; a refusal is ignored.
+void xt_raise_priority();
+// The machine's host name in `out` (always terminated); returns 0 on success.
+int xt_host_name(char* out, int size);
+
+uint16_t xt_htons(uint16_t v);
+uint16_t xt_ntohs(uint16_t v);
+uint32_t xt_htonl(uint32_t v);
+uint32_t xt_ntohl(uint32_t v);

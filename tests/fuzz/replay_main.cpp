@@ -1,0 +1,53 @@
+// Runs a fuzz target over every file of the folders or files given on the command line.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace {
+int runFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        return 1;
+    }
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    LLVMFuzzerTestOneInput(data.data(), data.size());
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    int failures = 0, runs = 0;
+    // The empty input always runs.
+    LLVMFuzzerTestOneInput(nullptr, 0);
+    for (int i = 1; i < argc; ++i) {
+        struct stat st {};
+        if (stat(argv[i], &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            DIR* d = opendir(argv[i]);
+            while (dirent* e = d ? readdir(d) : nullptr) {
+                std::string name = e->d_name;
+                if (name == "." || name == "..")
+                    continue;
+                failures += runFile(std::string(argv[i]) + "/" + name);
+                ++runs;
+            }
+            if (d)
+                closedir(d);
+        } else {
+            failures += runFile(argv[i]);
+            ++runs;
+        }
+    }
+    std::printf("replayed %d inputs\n", runs);
+    return failures ? 1 : 0;
+}
