@@ -4,7 +4,7 @@ find_package(SDL2_net REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
-pkg_check_modules(VORBISENC IMPORTED_TARGET vorbisenc)
+pkg_check_modules(VORBISENC IMPORTED_TARGET vorbisenc vorbis ogg)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
 
 # iniparser ships neither a CMake nor a pkg-config file on Debian.

@@ -13,8 +13,8 @@ inline uint32_t gameRandomStep(uint32_t s) {
     return s & 0x7fffffffu;
 }
 
-// Steps gameRandomState and returns the new state modulo n (n must not be 0).
+// Steps gameRandomState and returns the new state modulo n (0 when n is 0).
 inline uint32_t gameRandom(uint32_t n) {
     gameRandomState = gameRandomStep(gameRandomState);
-    return gameRandomState % n;
+    return n ? gameRandomState % n : 0;
 }

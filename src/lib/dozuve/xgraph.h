@@ -43,6 +43,9 @@ public:
     SDL_Renderer* renderer = nullptr;
 
     SDL_Color palette[256] = {};      // 8-bit components (6-bit value * 4)
+    Uint32 colorMap[256] = {};        // the palette as opaque ARGB8888 pixels, kept in step with `palette`
+    SDL_Palette* sdlPalette = nullptr;  // the 8-bit surface's palette
+    SDL_TimerID mouseTimer = 0;         // 100 ms cursor animation timer
     Uint8 tintR = 255, tintG = 255, tintB = 255;  // backdrop tint: palette colour 220
 
     int clipMode = 0;  // 1: primitives clip to the clip rectangle

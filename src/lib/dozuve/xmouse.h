@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstddef>
 
 #include "lib/zurur/xdlist.h"
 
@@ -72,10 +73,10 @@ class XGR_Mouse {
 public:
     int flags = 0;
     int w = 0, h = 0;
-    int frameCount = 0;
     const unsigned char* frames = nullptr;  // caller's image data, frame after frame, w * h bytes each; 0 transparent
     unsigned char* background = nullptr;    // w * h bytes saved from the frame under the cursor
     // Written by the 100 ms animation timer thread and read by the flush: each is one atomic store.
+    std::atomic<int> frameCount{0};
     std::atomic<int> currentFrame{0};
     std::atomic<int> stopFrame{0};
     std::atomic<int> animStep{0};
@@ -93,6 +94,7 @@ public:
 
     // Rectangle saved by the last save() (cut to the frame).
     int savedX = 0, savedY = 0, savedW = 0, savedH = 0;
+    size_t savedOffset = 0;  // where the saved rectangle starts in `background`
 
     XGR_Mouse() = default;
     ~XGR_Mouse() { delete[] background; }
@@ -126,4 +128,4 @@ extern XGR_Mouse xgrMouse;
 void xgr_mouse_event_handler(SDL_Event* event);
 
 // The built-in 12 by 20 arrow cursor (colour 255 on transparent 0).
-extern const unsigned char xgrDefaultCursor[12 * 20];
+const unsigned char* xgrDefaultCursor();

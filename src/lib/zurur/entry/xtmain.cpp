@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lib/zurur/xevent.h"
 #include "lib/zurur/xgame.h"
 #include "lib/zurur/xplatform.h"
 #include "lib/zurur/xrto.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "-fullscreen") == 0)
             XGR_FullScreen = 1;
+    xt_set_key_handlers(nullptr, nullptr);
+    xtMessageBuffer = new XMessageBuffer;
     int first = gameInit();
     xt_run_loop(first);
     gameDone();

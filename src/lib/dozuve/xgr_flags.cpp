@@ -1,2 +1,0 @@
-// Screen mode flags set by the program entry.
-int XGR_FullScreen = 0;

@@ -1,0 +1,285 @@
+// XGR_Screen start-up, shutdown, fullscreen switch, the present path and the frame capture.
+#include <cstdio>
+
+#include "lib/dozuve/xfont.h"
+#include "lib/dozuve/xgraph.h"
+#include "lib/dozuve/xmouse.h"
+#include "lib/zurur/xerrh.h"
+#include "lib/zurur/xevent.h"
+#include "lib/zurur/xrto.h"
+
+int XGR_ScreenWidth = 0;
+int XGR_ScreenHeight = 0;
+int XGR_FullScreen = 0;
+
+XGR_Screen xgrScreen;
+
+namespace {
+
+void step(const char* name) { std::printf("%s\n", name); }
+
+[[noreturn]] void platformFailure() { xtErrorLog.abort(SDL_GetError(), 1, 0, nullptr); }
+
+Uint32 mouseTimerCallback(Uint32 interval, void*) {
+    xgrMouse.animation_step();
+    return interval;
+}
+
+void presentScreen() { xgrScreen.flush(); }
+
+}  // namespace
+
+int XGR_Screen::init(int xs, int ys, int fl) {
+    flags = fl & ~XGR_INIT;
+    step("XGR_Screen::init");
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_WasInit(SDL_INIT_TIMER)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
+            platformFailure();
+    }
+    if (!mouseTimer)
+        mouseTimer = SDL_AddTimer(100, mouseTimerCallback, nullptr);
+    // A repeated init rebuilds everything.
+    if (XGR_ScreenSurface) {
+        SDL_UnlockSurface(XGR_ScreenSurface);
+        SDL_FreeSurface(XGR_ScreenSurface);
+        XGR_ScreenSurface = nullptr;
+    }
+    if (XGR32_ScreenSurface) {
+        SDL_FreeSurface(XGR32_ScreenSurface);
+        XGR32_ScreenSurface = nullptr;
+    }
+    if (backdropTexture) {
+        SDL_DestroyTexture(backdropTexture);
+        backdropTexture = nullptr;
+    }
+    if (backdropSurface) {
+        SDL_FreeSurface(backdropSurface);
+        backdropSurface = nullptr;
+    }
+    if (iconSurface) {
+        SDL_FreeSurface(iconSurface);
+        iconSurface = nullptr;
+    }
+    if (sdlTexture) {
+        SDL_DestroyTexture(sdlTexture);
+        sdlTexture = nullptr;
+    }
+    if (renderer) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
+    if (window) {
+        SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+
+    step("SDL_CreateWindowAndRenderer");
+    if (XGR_FullScreen) {
+        if (SDL_CreateWindowAndRenderer(0, 0, SDL_WINDOW_FULLSCREEN_DESKTOP, &window, &renderer) != 0) {
+            step("ERROR1");
+            platformFailure();
+        }
+    } else if (SDL_CreateWindowAndRenderer(xs, ys, 0, &window, &renderer) != 0) {
+        step("ERROR2");
+        platformFailure();
+    }
+
+    step("SDL_SetWindowTitle");
+    SDL_SetWindowTitle(window, "Tovrels");
+
+    step("Load and set icon");
+    iconSurface = SDL_LoadBMP("tovrels.bmp");
+    if (iconSurface)
+        SDL_SetWindowIcon(window, iconSurface);
+    else
+        step("Can't load icon tovrels.bmp");
+
+    step("SDL_SetRenderDrawColor");
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    step("SDL_RenderClear");
+    SDL_RenderClear(renderer);
+    step("SDL_RenderPresent");
+    SDL_RenderPresent(renderer);
+
+    step("SDL_SetHint");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "best");
+
+    if (!sdlPalette) {
+        sdlPalette = SDL_AllocPalette(256);
+        SDL_SetPaletteColors(sdlPalette, palette, 0, 256);
+    }
+    step("XGR_ScreenSurface = SDL_CreateRGBSurface");
+    XGR_ScreenSurface = SDL_CreateRGBSurface(0, xs, ys, 8, 0, 0, 0, 0);
+    step("XGR32_ScreenSurface = SDL_CreateRGBSurface");
+    XGR32_ScreenSurface =
+        SDL_CreateRGBSurface(0, xs, ys, 32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000);
+    if (!XGR_ScreenSurface || !XGR32_ScreenSurface)
+        platformFailure();
+    step("SDL_SetSurfacePalette");
+    SDL_SetSurfacePalette(XGR_ScreenSurface, sdlPalette);
+    step("SDL_CreateTexture sdlTexture");
+    sdlTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, xs, ys);
+    if (!sdlTexture)
+        platformFailure();
+    SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_NONE);
+    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+
+    backdropSurface = SDL_LoadBMP("hd_background.bmp");
+    if (backdropSurface) {
+        if (backdropSurface->format->palette)
+            SDL_SetSurfacePalette(backdropSurface, sdlPalette);
+        backdropTexture = SDL_CreateTextureFromSurface(renderer, backdropSurface);
+    }
+
+    step("SDL_ShowCursor");
+    SDL_ShowCursor(SDL_DISABLE);
+
+    if (XGR_FullScreen) {
+        step("SDL_SetWindowPosition");
+        SDL_SetWindowPosition(window, 0, 0);
+    }
+
+    step("SDL_LockSurface");
+    if (SDL_LockSurface(XGR_ScreenSurface) != 0)
+        platformFailure();
+    ScreenBuf = static_cast<unsigned char*>(XGR_ScreenSurface->pixels);
+    xsize = XGR_ScreenWidth = XGR_ScreenSurface->w;
+    ysize = XGR_ScreenHeight = XGR_ScreenSurface->h;
+    pitch = XGR_ScreenSurface->pitch;
+    delete[] yOffsTable;
+    yOffsTable = new int[ysize + 1];
+    for (int i = 0; i <= ysize; ++i)
+        yOffsTable[i] = i * pitch;
+
+    XGR_InitFonts();
+
+    clipLeft = clipTop = 0;
+    clipRight = xsize;
+    clipBottom = ysize;
+    clipMode = 0;
+
+    xtPresentFunction = presentScreen;
+    xt_poll_events();
+    flags |= XGR_INIT;
+    return 0;
+}
+
+void XGR_Screen::finit() {
+    if (!(flags & XGR_INIT))
+        return;
+    flags &= ~XGR_INIT;
+    xt_exit_function_done(1);
+    if (mouseTimer) {
+        SDL_RemoveTimer(mouseTimer);
+        mouseTimer = 0;
+    }
+    SDL_UnlockSurface(XGR_ScreenSurface);
+    SDL_FreeSurface(XGR_ScreenSurface);
+    SDL_FreeSurface(XGR32_ScreenSurface);
+    if (backdropSurface)
+        SDL_FreeSurface(backdropSurface);
+    if (iconSurface)
+        SDL_FreeSurface(iconSurface);
+    if (backdropTexture)
+        SDL_DestroyTexture(backdropTexture);
+    SDL_DestroyTexture(sdlTexture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    XGR_ScreenSurface = XGR32_ScreenSurface = backdropSurface = iconSurface = nullptr;
+    sdlTexture = backdropTexture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    ScreenBuf = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    delete[] yOffsTable;
+    yOffsTable = nullptr;
+}
+
+void XGR_Screen::set_fullscreen(bool on) {
+    if ((XGR_FullScreen != 0) == on)
+        return;
+    if (window) {
+        if (on) {
+            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            SDL_SetWindowPosition(window, 0, 0);
+        } else {
+            SDL_SetWindowFullscreen(window, 0);
+            SDL_SetWindowSize(window, xsize ? xsize : 800, ysize ? ysize : 600);
+            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+        SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    }
+    XGR_FullScreen = on ? 1 : 0;
+}
+
+void XGR_Screen::convert_frame(Uint32* dst, int dstPitch) const {
+    const int words = dstPitch / 4;
+    for (int y = 0; y < ysize; ++y) {
+        const unsigned char* src = ScreenBuf + yOffsTable[y];
+        Uint32* out = dst + static_cast<long>(y) * words;
+        for (int x = 0; x < xsize; ++x)
+            out[x] = colorMap[src[x]];
+    }
+}
+
+void XGR_Screen::flush() {
+    if (!(flags & XGR_INIT))
+        return;
+    const bool mouseOn = (xgrMouse.flags & XGR_MOUSE_INIT) != 0;
+    if (mouseOn) {
+        xgrMouse.save();
+        xgrMouse.draw();
+    }
+
+    void* texPixels = nullptr;
+    int texPitch = 0;
+    if (SDL_LockTexture(sdlTexture, nullptr, &texPixels, &texPitch) == 0) {
+        void* ownPixels = XGR32_ScreenSurface->pixels;
+        XGR32_ScreenSurface->pixels = texPixels;
+        convert_frame(static_cast<Uint32*>(texPixels), texPitch);
+        XGR32_ScreenSurface->pixels = ownPixels;
+        SDL_UnlockTexture(sdlTexture);
+    }
+
+    SDL_RenderClear(renderer);
+    if (XGR_FullScreen) {
+        SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+        SDL_RenderSetLogicalSize(renderer, windowWidth, windowHeight);
+        if (backdropTexture) {
+            SDL_SetTextureColorMod(backdropTexture, tintR, tintG, tintB);
+            SDL_RenderCopy(renderer, backdropTexture, nullptr, nullptr);
+        }
+    }
+    SDL_RenderSetLogicalSize(renderer, xsize, ysize);
+    SDL_RenderCopy(renderer, sdlTexture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+
+    if (mouseOn)
+        xgrMouse.restore();
+}
+
+void XGR_Screen::flush_rect(int, int, int, int) {}
+
+int XGR_Screen::capture(const char* pictureFile, const char* paletteFile) const {
+    if (!ScreenBuf || !pictureFile || !paletteFile)
+        return 0;
+    FILE* f = std::fopen(pictureFile, "wb");
+    if (!f)
+        return 0;
+    const unsigned char head[4] = {static_cast<unsigned char>(xsize & 0xff), static_cast<unsigned char>(xsize >> 8),
+                                   static_cast<unsigned char>(ysize & 0xff), static_cast<unsigned char>(ysize >> 8)};
+    bool ok = std::fwrite(head, 1, 4, f) == 4;
+    for (int y = 0; ok && y < ysize; ++y)
+        ok = std::fwrite(line(y), 1, static_cast<size_t>(xsize), f) == static_cast<size_t>(xsize);
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok)
+        return 0;
+    unsigned char pal[768];
+    getpal(pal);
+    f = std::fopen(paletteFile, "wb");
+    if (!f)
+        return 0;
+    ok = std::fwrite(pal, 1, sizeof pal, f) == sizeof pal;
+    ok = std::fclose(f) == 0 && ok;
+    return ok ? 1 : 0;
+}

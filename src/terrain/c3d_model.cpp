@@ -1,0 +1,458 @@
+// C3D models: reading C3D records into exact-size blocks, and the .m3d and .a3d file loaders of Object.
+#include "terrain/c3d_model.h"
+
+#include <cstring>
+#include <limits>
+
+#include "lib/zurur/xbuffer.h"
+#include "lib/zurur/xerrh.h"
+#include "lib/zurur/xstream.h"
+#include "terrain/heap.h"
+#include "terrain/object.h"
+
+namespace {
+
+const char kIncorrectVersion[] = "Incorrect C3D version";
+const char kOldVersion[] = "C3D - old version.You need to update all m3d & a3d";
+const char kNonTriangular[] = "Non triangular 3D model";
+const char kAbundance[] = "Abundance of locked memory";
+const char kUnknownExtension[] = "Unable to recognize 3d model file extension";
+// Checks of our own: a file that ends early, a count or an index that does not fit the file or the model.
+const char kTruncated[] = "C3D - unexpected end of file";
+const char kBadCount[] = "C3D - bad count";
+const char kBadVertex[] = "C3D - bad vertex index";
+const char kBadNormal[] = "C3D - bad normal index";
+
+C3DStatus failure(const char* message, int code, int64_t value) {
+    C3DStatus s;
+    s.message = message;
+    s.code = code;
+    s.value = value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : static_cast<int>(value);
+    return s;
+}
+
+// Bounded little-endian reading over a file image.
+struct Reader {
+    const uint8_t* data;
+    int64_t size;
+    int64_t pos;
+
+    bool has(int64_t n) const { return n >= 0 && pos >= 0 && pos <= size && size - pos >= n; }
+    C3DStatus truncated() const { return failure(kTruncated, 1, pos); }
+    int32_t i32() {
+        uint32_t v = uint32_t(data[pos]) | uint32_t(data[pos + 1]) << 8 | uint32_t(data[pos + 2]) << 16 |
+                     uint32_t(data[pos + 3]) << 24;
+        pos += 4;
+        return static_cast<int32_t>(v);
+    }
+    int8_t i8() { return static_cast<int8_t>(data[pos++]); }
+    uint8_t u8() { return data[pos++]; }
+    double f64() {
+        uint64_t v = 0;
+        for (int i = 0; i < 8; ++i)
+            v |= uint64_t(data[pos + i]) << (8 * i);
+        pos += 8;
+        double d;
+        std::memcpy(&d, &v, 8);
+        return d;
+    }
+    void skip(int64_t n) { pos += n; }
+};
+
+Reader readerOf(const XBuffer& file) {
+    return Reader{reinterpret_cast<const uint8_t*>(file.buf), file.buf ? file.size : 0, file.offset};
+}
+
+// What the checking pass learned of a record, for the filling pass.
+struct RecordCounts {
+    int64_t numVert = 0, numNorm = 0, numPoly = 0, refs = 0;
+};
+
+// Walks one record, checking every count and index against the file and the accounting of the load heap,
+// without touching memory; on success `r` stands behind the record's trailer.
+C3DStatus checkRecord(Reader& r, int bound, RecordCounts& out) {
+    if (!r.has(4))
+        return r.truncated();
+    int version = r.i32();
+    if (version != C3D_VERSION && version != C3D_OLD_VERSION)
+        return failure(kIncorrectVersion, bound ? 1 : version, -1);
+    if (!r.has(C3D_HEADER_SIZE - 4))
+        return r.truncated();
+    int64_t nv = r.i32(), nn = r.i32(), np = r.i32(), nrefs = r.i32();
+    r.skip(C3D_HEADER_SIZE - 20);
+    if (version == C3D_OLD_VERSION)
+        return failure(kOldVersion, 1, -1);
+    for (int64_t count : {nv, nn, np})
+        if (count < 0)
+            return failure(kBadCount, 1, count);
+    // Every polygon takes at least its fixed part and its trailer entry.
+    if (!r.has(nv * C3D_VERTEX_SIZE + nn * C3D_NORMAL_SIZE + np * (C3D_POLYGON_SIZE + C3D_TRAILER_SIZE)))
+        return r.truncated();
+    r.skip(nv * C3D_VERTEX_SIZE + nn * C3D_NORMAL_SIZE);
+
+    // The load heap's accounting in the file format's units: one block, carved in order, used exactly.
+    const int64_t accounted = Model::accounted_size(nv, nn, np, nrefs, bound);
+    int64_t used = 0;
+    auto carve = [&](int64_t piece) {
+        used += piece;
+        return used <= accounted;
+    };
+    const char* overflow = loadMemHeap.overflowMessage;
+    if (!carve(6 * nv))
+        return failure(overflow, 1, 6 * nv);
+    if (!carve(5 * nn))
+        return failure(overflow, 1, 5 * nn);
+    if (!carve((bound ? 24 : 28) * np))
+        return failure(overflow, 1, (bound ? 24 : 28) * np);
+
+    int64_t refs = 0;
+    for (int64_t i = 0; i < np; ++i) {
+        if (!r.has(C3D_POLYGON_SIZE))
+            return r.truncated();
+        int64_t n = r.i32();
+        r.skip(C3D_POLYGON_SIZE - 4);
+        if (!bound && n != 3)
+            return failure(kNonTriangular, 1, -1);
+        if (n < 0)
+            return failure(kBadCount, 1, n);
+        if (!r.has(8 * n))
+            return r.truncated();
+        if (bound) {
+            if (!carve(4 * n) || !carve(4 * n))
+                return failure(overflow, 1, 4 * n);
+        }
+        for (int64_t k = 0; k < n; ++k) {
+            int32_t vi = r.i32(), ni = r.i32();
+            if (vi < 0 || vi >= nv)
+                return failure(kBadVertex, 1, vi);
+            if (ni < 0 || ni >= nn)
+                return failure(kBadNormal, 1, ni);
+        }
+        refs += n;
+    }
+    if (!r.has(np * C3D_TRAILER_SIZE))
+        return r.truncated();
+    r.skip(np * C3D_TRAILER_SIZE);
+    if (used < accounted)
+        return failure(kAbundance, 1, -1);
+    out.numVert = nv;
+    out.numNorm = nn;
+    out.numPoly = np;
+    out.refs = refs;
+    return C3DStatus{};
+}
+
+// Size of the real block: the byte arrays, padding to pointer alignment, the polygon records and (bound
+// models) the per-polygon pointer arrays.
+int64_t bytePart(const RecordCounts& c) { return 6 * c.numVert + 5 * c.numNorm; }
+int64_t padding(const RecordCounts& c) {
+    const int64_t align = alignof(ModelTriangle) > alignof(ModelPolygon) ? alignof(ModelTriangle)
+                                                                          : alignof(ModelPolygon);
+    return (align - bytePart(c) % align) % align;
+}
+int64_t realSize(const RecordCounts& c, int bound) {
+    int64_t polys = bound ? int64_t(sizeof(ModelPolygon)) * c.numPoly + 2 * int64_t(sizeof(void*)) * c.refs
+                          : int64_t(sizeof(ModelTriangle)) * c.numPoly;
+    return bytePart(c) + padding(c) + polys;
+}
+
+}  // namespace
+
+void c3d_check(const C3DStatus& status) {
+    if (status)
+        return;
+    // An exit status that is a multiple of 256 would read as success.
+    int code = (status.code & 255) ? status.code : 1;
+    xtErrorLog.abort(status.message, code, status.value, nullptr);
+}
+
+int64_t Model::accounted_size(int64_t numVert, int64_t numNorm, int64_t numPoly, int64_t numRefs, int bound) {
+    return bound ? 6 * numVert + 5 * numNorm + 24 * numPoly + 8 * numRefs : 6 * numVert + 5 * numNorm + 28 * numPoly;
+}
+
+void Model::init() {
+    num_vert = num_norm = num_poly = 0;
+    vertices = nullptr;
+    normals = nullptr;
+    triangles = nullptr;
+    polygons = nullptr;
+    memory_own = 0;
+    rcm = Real3();
+    J = Matrix33::identity();
+}
+
+void Model::free() {
+    if (memory_own)
+        MemoryHeap::free_block(vertices);
+    init();
+}
+
+void Model::load(XBuffer& file) { c3d_check(read(file, 0)); }
+void Model::load_bound(XBuffer& file) { c3d_check(read(file, 1)); }
+
+C3DStatus Model::read(XBuffer& file, int bound) {
+    Reader check = readerOf(file);
+    RecordCounts counts;
+    C3DStatus status = checkRecord(check, bound, counts);
+    if (!status) {
+        init();
+        return status;
+    }
+    const int64_t total = realSize(counts, bound);
+    if (total > std::numeric_limits<int>::max()) {
+        init();
+        return failure(kBadCount, 1, counts.numPoly);
+    }
+
+    // The record is sound: fill one exact block from the load heap.
+    Reader r = readerOf(file);
+    r.skip(4);
+    num_vert = static_cast<int32_t>(r.i32());
+    num_norm = static_cast<int32_t>(r.i32());
+    num_poly = static_cast<int32_t>(r.i32());
+    r.skip(4);
+    int32_t* header[10] = {&xmax, &ymax, &zmax, &xmin, &ymin, &zmin, &x_off, &y_off, &z_off, &rmax};
+    for (int32_t* h : header)
+        *h = r.i32();
+    r.skip(12);
+    volume = r.f64();
+    rcm.x = r.f64();
+    rcm.y = r.f64();
+    rcm.z = r.f64();
+    for (int i = 0; i < 9; ++i)
+        J[i] = r.f64();
+
+    loadMemHeap.alloc(static_cast<int>(total));
+    memory_own = 1;
+    vertices = static_cast<ModelVertex*>(loadMemHeap.carve(static_cast<int>(6 * counts.numVert)));
+    normals = static_cast<ModelNormal*>(loadMemHeap.carve(static_cast<int>(5 * counts.numNorm)));
+    loadMemHeap.carve(static_cast<int>(padding(counts)));
+    triangles = nullptr;
+    polygons = nullptr;
+    if (bound)
+        polygons = static_cast<ModelPolygon*>(loadMemHeap.carve(static_cast<int>(sizeof(ModelPolygon) * num_poly)));
+    else
+        triangles =
+            static_cast<ModelTriangle*>(loadMemHeap.carve(static_cast<int>(sizeof(ModelTriangle) * num_poly)));
+
+    for (int i = 0; i < num_vert; ++i) {
+        r.skip(12);
+        ModelVertex& v = vertices[i];
+        v.x = r.i8();
+        v.y = r.i8();
+        v.z = r.i8();
+        v.sy = v.sx = v.h = 0;
+        r.skip(4);
+    }
+    for (int i = 0; i < num_norm; ++i) {
+        ModelNormal& n = normals[i];
+        n.x = r.i8();
+        n.y = r.i8();
+        n.z = r.i8();
+        n.power = r.u8();
+        n.light = 0;
+        r.skip(4);
+    }
+    for (int i = 0; i < num_poly; ++i) {
+        int n = r.i32();
+        r.skip(4);
+        int colorId = r.i32();
+        uint8_t color = static_cast<uint8_t>(colorId > 24 || colorId < 0 ? 1 : colorId);
+        r.skip(4);
+        int8_t fx = r.i8(), fy = r.i8(), fz = r.i8();
+        uint8_t fp = r.u8();
+        int8_t mx = r.i8(), my = r.i8(), mz = r.i8();
+        if (bound) {
+            ModelPolygon& p = polygons[i];
+            p.num_vert = n;
+            p.vertices = static_cast<ModelVertex**>(loadMemHeap.carve(static_cast<int>(sizeof(void*) * n)));
+            p.normals = static_cast<ModelNormal**>(loadMemHeap.carve(static_cast<int>(sizeof(void*) * n)));
+            p.color_id = color;
+            p.middle_x = mx;
+            p.middle_y = my;
+            p.middle_z = mz;
+            p.flat_x = fx;
+            p.flat_y = fy;
+            p.flat_z = fz;
+            p.flat_light = 0;
+            p.flat_power = fp;
+            for (int k = 0; k < n; ++k) {
+                p.vertices[k] = vertices + r.i32();
+                p.normals[k] = normals + r.i32();
+            }
+        } else {
+            ModelTriangle& t = triangles[i];
+            t.color_id = color;
+            t.middle_x = mx;
+            t.middle_y = my;
+            t.middle_z = mz;
+            for (int k = 0; k < 3; ++k) {
+                t.vertices[k] = vertices + r.i32();
+                t.normals[k] = normals + r.i32();
+            }
+        }
+    }
+    r.skip(int64_t(C3D_TRAILER_SIZE) * num_poly);
+    loadMemHeap.end();
+    file.offset = static_cast<int>(r.pos);
+    return C3DStatus{};
+}
+
+// ---- Object's model files ----
+
+namespace {
+
+// Reads a whole file into a buffer; a missing file is fatal through the stream.
+void readWholeFile(const char* fileName, XBuffer*& out) {
+    XStream ff(fileName, XSTREAM_READ);
+    int length = ff.size();
+    out = new XBuffer(static_cast<unsigned>(length > 0 ? length : 0));
+    out->size = length > 0 ? length : 0;
+    if (length > 0 && ff.read(out->buf, static_cast<unsigned>(length)) != static_cast<unsigned>(length))
+        out->size = 0;
+    ff.close();
+}
+
+}  // namespace
+
+C3DStatus Object::read_m3d(XBuffer& file) {
+    n_models = 1;
+    models = new Model[1];
+    bound = new Model[1];
+    model = models;
+    C3DStatus s = models[0].read(file, 0);
+    if (!s)
+        return s;
+    Reader r = readerOf(file);
+    if (!r.has(32))
+        return r.truncated();
+    xmax = r.i32();
+    ymax = r.i32();
+    zmax = r.i32();
+    rmax = r.i32();
+    int32_t wheels_count = r.i32();
+    int32_t debris_count = r.i32();
+    body_color_offset = r.i32();
+    body_color_shift = r.i32();
+    file.offset = static_cast<int>(r.pos);
+    if (wheels_count < 0)
+        return failure(kBadCount, 1, wheels_count);
+    if (debris_count < 0)
+        return failure(kBadCount, 1, debris_count);
+    // Each wheel takes at least 40 bytes, each debris pair two headers.
+    if (!r.has(int64_t(wheels_count) * 40 + int64_t(debris_count) * 2 * C3D_HEADER_SIZE))
+        return r.truncated();
+    if (wheels_count) {
+        wheels = new Wheel[wheels_count];
+        n_wheels = wheels_count;
+    }
+    if (debris_count) {
+        debris_models = new Model[debris_count];
+        debris_bounds = new Model[debris_count];
+        n_debris = debris_count;
+    }
+    for (int i = 0; i < n_wheels; ++i) {
+        Wheel& w = wheels[i];
+        r = readerOf(file);
+        if (!r.has(40))
+            return r.truncated();
+        w.steer = r.i32();
+        w.r.x = r.f64();
+        w.r.y = r.f64();
+        w.r.z = r.f64();
+        for (int32_t& v : w.values)
+            v = r.i32();
+        file.offset = static_cast<int>(r.pos);
+        if (w.steer && !(s = w.model.read(file, 0)))
+            return s;
+        w.work = 0.0;
+    }
+    for (int i = 0; i < n_debris; ++i) {
+        if (!(s = debris_models[i].read(file, 0)) || !(s = debris_bounds[i].read(file, 1)))
+            return s;
+    }
+    if (!(s = bound->read(file, 1)))
+        return s;
+    r = readerOf(file);
+    if (!r.has(4))
+        return r.truncated();
+    slot_mask = r.i32();
+    if (slot_mask) {
+        if (!r.has(3 * 16))
+            return r.truncated();
+        for (int n = 0; n < 3; ++n) {
+            slot_positions[n].x = r.i32();
+            slot_positions[n].y = r.i32();
+            slot_positions[n].z = r.i32();
+            slot_angles[n] = r.i32();
+            slot_data[n] = nullptr;
+        }
+    }
+    file.offset = static_cast<int>(r.pos);
+    return C3DStatus{};
+}
+
+C3DStatus Object::read_a3d(XBuffer& file) {
+    Reader r = readerOf(file);
+    if (!r.has(28))
+        return r.truncated();
+    int32_t frames = r.i32();
+    xmax = r.i32();
+    ymax = r.i32();
+    zmax = r.i32();
+    rmax = r.i32();
+    body_color_offset = r.i32();
+    body_color_shift = r.i32();
+    file.offset = static_cast<int>(r.pos);
+    // An animation needs a frame to show: the renderer picks a frame modulo the count.
+    if (frames < 1)
+        return failure(kBadCount, 1, frames);
+    if (!r.has(int64_t(frames) * C3D_HEADER_SIZE))
+        return r.truncated();
+    n_models = frames;
+    models = new Model[frames];
+    for (int i = 0; i < frames; ++i) {
+        C3DStatus s = models[i].read(file, 0);
+        if (!s)
+            return s;
+    }
+    ID = 8;
+    model = models;
+    return C3DStatus{};
+}
+
+void Object::load_m3d(const char* fileName) {
+    XBuffer* buf = nullptr;
+    readWholeFile(fileName, buf);
+    C3DStatus s = read_m3d(*buf);
+    delete buf;
+    c3d_check(s);
+    load_parameters(fileName);
+}
+
+void Object::load_a3d(const char* fileName) {
+    XBuffer* buf = nullptr;
+    readWholeFile(fileName, buf);
+    C3DStatus s = read_a3d(*buf);
+    delete buf;
+    c3d_check(s);
+    load_parameters(fileName);
+}
+
+void Object::load_model(const char* fileName, int size) {
+    const char* name = fileName ? fileName : "";
+    if (std::strstr(name, ".m3d")) {
+        scale_size = scale_size_copy = size / 256.0;
+        load_m3d(name);
+    } else if (std::strstr(name, ".a3d")) {
+        scale_size = scale_size_copy = size / 256.0;
+        load_a3d(name);
+    } else {
+        xtErrorLog.abort(kUnknownExtension, 1, -1, nullptr);
+    }
+}
+
+void Object::set_slot_data(int n, Object* value) {
+    if (n >= 0 && n < 3 && (slot_mask >> n & 1))
+        slot_data[n] = value;
+}

@@ -1,0 +1,43 @@
+// Object: construction, body colour and freeing of the model side (the model files are read in c3d_model.cpp).
+#include "terrain/object.h"
+
+#include "lib/zurur/xerrh.h"
+#include "terrain/color_id.h"
+
+Object::Object() { set_color_id(7); }
+
+void Object::set_color_id(int id) {
+    if (id > 25 || id < 0)
+        xtErrorLog.abort("Bad color id", 1, id);
+    body_color_offset = ColorIdTable[id].base;
+    body_color_shift = ColorIdTable[id].shift;
+}
+
+void Object::free_models() {
+    for (int i = 0; i < n_models && models; ++i)
+        models[i].free();
+    delete[] models;
+    if (bound)
+        bound->free();
+    delete[] bound;
+    for (int i = 0; i < n_wheels && wheels; ++i)
+        if (wheels[i].steer)
+            wheels[i].model.free();
+    delete[] wheels;
+    for (int i = 0; i < n_debris; ++i) {
+        if (debris_models)
+            debris_models[i].free();
+        if (debris_bounds)
+            debris_bounds[i].free();
+    }
+    delete[] debris_models;
+    delete[] debris_bounds;
+    n_models = frame_phase = n_wheels = n_debris = 0;
+    models = model = bound = debris_models = debris_bounds = nullptr;
+    wheels = nullptr;
+    slot_mask = 0;
+    for (Object*& s : slot_data)
+        s = nullptr;
+}
+
+void Object::load_parameters(const char*) { draw_mode = 1; }

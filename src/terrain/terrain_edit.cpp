@@ -1,0 +1,315 @@
+// Terrain edits: shading tables, the shade rule, pixSetShaded, pixDownSet and the shadow regeneration.
+#include "terrain/terrain_edit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "terrain/vmap.h"
+
+uint8_t LightTable[2][511];
+uint8_t TerrainColorMap[8][512];
+uint8_t ShadowBuffer[SHADOW_BUFFER_SIZE];
+
+namespace {
+
+constexpr int W = MAP_WIDTH_MASK;
+
+uint8_t* heightsOf(int y) {
+    if (!vMap || y < 0 || y >= static_cast<int>(vMap->rowData.size())) return nullptr;
+    return vMap->rowData[y];
+}
+
+uint8_t* colorsOf(int y) {
+    if (!vMap || y < 0 || y >= static_cast<int>(vMap->rowColor.size())) return nullptr;
+    return vMap->rowColor[y];
+}
+
+int typeOf(uint8_t attr) { return (attr >> 3) & 7; }
+void setType(uint8_t& attr, int type) { attr = static_cast<uint8_t>((attr & ~ATTR_TERRAIN_MASK) | (type << 3)); }
+uint8_t clampHeight(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
+int nearest(double v) { return static_cast<int>(std::lround(v)); }
+
+int sectionWaterLevel(int y) {
+    int s = y >> SectionSizePower;
+    if (s >= 0 && s < static_cast<int>(SectionWaterLevel.size())) return SectionWaterLevel[s];
+    return WaterLevel;
+}
+
+// Whether the neighbour (nx, row) on the same level as the edit is water. The raise edit reads the even
+// voxel of a two-level pair through the odd one; the lower-level edit reads the odd voxel through the even one.
+bool neighbourIsWater(const uint8_t* row, int nx, bool lowerLevel) {
+    nx &= W;
+    const uint8_t* A = row + MAP_WIDTH;
+    if (A[nx] & ATTR_DOUBLE_LEVEL) {
+        if (!lowerLevel && !(nx & 1)) return typeOf(A[nx + 1]) == 0;
+        if (lowerLevel && (nx & 1)) return typeOf(A[nx - 1]) == 0;
+    }
+    return typeOf(A[nx]) == 0;
+}
+
+// Step 2 of both edits: the water type against the section's water level. Returns false when the edit ends.
+bool updateWaterType(uint8_t* row, int x, int y, bool lowerLevel) {
+    uint8_t* H = row;
+    uint8_t* A = row + MAP_WIDTH;
+    bool evenOfPair = !(x & 1) && (A[x] & ATTR_DOUBLE_LEVEL);
+    if (H[x] < sectionWaterLevel(y)) {
+        bool water = neighbourIsWater(row, x - 1, lowerLevel) || neighbourIsWater(row, x + 1, lowerLevel);
+        if (!water) {
+            const uint8_t* up = heightsOf((y - 1) & MapRowMask);
+            water = up && neighbourIsWater(up, x, lowerLevel);
+        }
+        if (!water) {
+            const uint8_t* down = heightsOf((y + 1) & MapRowMask);
+            water = down && neighbourIsWater(down, x, lowerLevel);
+        }
+        if (water && !evenOfPair) setType(A[x], 0);
+        return false;
+    }
+    if (typeOf(A[x]) == 0) {
+        if (evenOfPair) return false;
+        setType(A[x], 1);
+    }
+    return true;
+}
+
+void putColor(uint8_t* colors, int x, uint8_t c) {
+    if (colors) colors[x & W] = c;
+}
+
+}  // namespace
+
+void prepareTerrainShading() {
+    if (!SectionWaterLevel.empty()) WaterLevel = static_cast<uint8_t>(SectionWaterLevel[0]);
+    static const double A[2] = {1, 5}, B[2] = {1, 1.25}, C[2] = {1, 0.5};
+    for (int k = 0; k < 2; k++) {
+        double a = 8 * A[k], b = 2.0 / 3.0 * B[k], c = C[k];
+        for (int dh = -255; dh <= 255; dh++) {
+            double v = (a * b - c * dh) * 255 / std::sqrt(((c * dh) * (c * dh) + a * a) * (b * b + 1));
+            LightTable[k][dh + 255] = static_cast<uint8_t>(std::clamp(nearest(v), 0, 255));
+        }
+    }
+    for (int t = 0; t < 8; t++) {
+        int begin = BeginColors[t], end = EndColors[t], d = end - begin;
+        uint8_t* map = TerrainColorMap[t];
+        for (int i = 0; i < 256; i++) map[i] = static_cast<uint8_t>(begin);
+        if (t) {
+            for (int i = 0; i < 256; i++) map[256 + i] = static_cast<uint8_t>(begin + nearest(d * i / 255.0));
+        } else {
+            int n = (255 - WaterLevel) >> 1;
+            for (int i = 0; i <= 255 - n; i++)
+                map[256 + i] = static_cast<uint8_t>(begin + std::max(0, nearest(1.25 * i * d / (255 - n) - d / 4.0)));
+            for (int i = 512 - n; i < 512; i++) map[i] = static_cast<uint8_t>(end);
+        }
+    }
+}
+
+uint8_t terrainShade(int type, int height, int slope, int shadowed) {
+    type &= 7;
+    int l = LightTable[type == 0 ? 1 : 0][std::clamp(slope, -255, 255) + 255];
+    int v = l - ((255 - height) >> 1);
+    if (shadowed) v >>= 1;
+    return TerrainColorMap[type][256 + v];
+}
+
+void pixSetShaded(int x, int y, int delta) {
+    x &= W;
+    y &= MapRowMask;
+    uint8_t* row = heightsOf(y);
+    if (!delta || !row) return;
+    uint8_t* H = row;
+    uint8_t* A = row + MAP_WIDTH;
+    uint8_t* colors = colorsOf(y);
+    auto h = [&](int i) { return static_cast<int>(H[i & W]); };
+
+    int n = H[x] + delta;
+    if (A[x] & ATTR_DOUBLE_LEVEL) {
+        if (!(x & 1)) return;
+        int c = ((A[x - 1] & ATTR_DELTA_MASK) << 2) | (A[x] & ATTR_DELTA_MASK);
+        if (H[x - 1] + (c + 1) * 8 >= n) {
+            A[x] = static_cast<uint8_t>((A[x] & (ATTR_SHADOW | ATTR_RAISED_SHADOW)) | (A[x - 1] & ATTR_TERRAIN_MASK));
+            A[x - 1] &= static_cast<uint8_t>(~(ATTR_DOUBLE_LEVEL | ATTR_DELTA_MASK));
+            H[x] = static_cast<uint8_t>((h(x - 1) + h(x + 1)) >> 1);
+        } else {
+            H[x] = clampHeight(n);
+        }
+    } else {
+        H[x] = clampHeight(n);
+    }
+
+    if (!updateWaterType(row, x, y, false)) return;
+
+    int type = typeOf(A[x]);
+    if (!(A[x] & ATTR_DOUBLE_LEVEL)) {
+        if (h(x + 1) - 1 - (x & 1) >= h(x)) A[x] |= ATTR_SHADOW;
+        putColor(colors, x, terrainShade(type, h(x), h(x + 1) - h(x - 1), A[x] & ATTR_SHADOW));
+        int l = (x - 1) & W;
+        if (h(x) - 1 - ((x & 1) ? 0 : 1) >= h(x - 2)) A[l] |= ATTR_SHADOW;
+        putColor(colors, l, terrainShade(type, h(l), h(x) - h(x - 2), A[l] & ATTR_SHADOW));
+    } else {
+        // Upper level of a two-level cell (odd x): the cell and the cell to its left.
+        if (h(x) < h(x + 2) - 2) {
+            A[x] |= ATTR_SHADOW;
+            A[x - 1] |= ATTR_SHADOW;
+        }
+        uint8_t c = terrainShade(type, h(x), h(x + 2) - h(x), A[x] & ATTR_SHADOW);
+        putColor(colors, x, c);
+        putColor(colors, x - 1, c);
+        int l1 = (x - 2) & W, l0 = (x - 3) & W;
+        if (h(l1) < h(x) - 2) {
+            A[l1] |= ATTR_SHADOW;
+            A[l0] |= ATTR_SHADOW;
+        }
+        uint8_t cl = terrainShade(type, h(l1), h(x) - h(l1), A[l1] & ATTR_SHADOW);
+        putColor(colors, l1, cl);
+        putColor(colors, l0, cl);
+    }
+}
+
+void pixDownSet(int x, int y, int delta) {
+    std::printf("pixDownSet\n");
+    x &= W;
+    y &= MapRowMask;
+    uint8_t* row = heightsOf(y);
+    if (!row) return;
+    uint8_t* H = row;
+    uint8_t* A = row + MAP_WIDTH;
+
+    int n = H[x] + delta;
+    if (A[x] & ATTR_DOUBLE_LEVEL) {
+        if (x & 1) return;
+        int f = H[x + 1] - 16 - n;
+        if (f < 0 || (f & ~7) <= 8) {
+            A[x] = static_cast<uint8_t>((A[x] & (ATTR_SHADOW | ATTR_RAISED_SHADOW)) | (A[x + 1] & ATTR_TERRAIN_MASK));
+            A[x + 1] &= static_cast<uint8_t>(~(ATTR_DOUBLE_LEVEL | ATTR_DELTA_MASK));
+            H[x] = H[x + 1];
+        } else {
+            int c = (std::min(f & ~7, 128) >> 3) - 1;
+            A[x] = static_cast<uint8_t>((A[x] & ~ATTR_DELTA_MASK) | (c >> 2));
+            A[x + 1] = static_cast<uint8_t>((A[x + 1] & ~ATTR_DELTA_MASK) | (c & 3));
+            H[x] = clampHeight(n);
+        }
+    } else {
+        H[x] = clampHeight(n);
+    }
+    updateWaterType(row, x, y, true);
+}
+
+namespace {
+
+void markRange(int lo, int hi) {
+    lo = std::max(lo, 0);
+    hi = std::min(hi, SHADOW_BUFFER_SIZE - 1);
+    for (int p = lo; p <= hi; p++) ShadowBuffer[p] = 1;
+}
+
+bool marked(int p) { return p >= 0 && p < SHADOW_BUFFER_SIZE && ShadowBuffer[p]; }
+
+void setBit(uint8_t& attr, uint8_t bit, bool on) {
+    attr = on ? static_cast<uint8_t>(attr | bit) : static_cast<uint8_t>(attr & ~bit);
+}
+
+// One cell of the main and trailing passes: odd voxel x, even voxel x - 1, base position of the cell, shadow
+// line t. Returns whether every voxel of the cell stands above the line and none is (or was) shadowed.
+bool regenerateCell(uint8_t* row, uint8_t* colors, int x, int base, int& t) {
+    uint8_t* H = row;
+    uint8_t* A = row + MAP_WIDTH;
+    auto h = [&](int i) { return static_cast<int>(H[i & W]); };
+    auto level = [&](int i) { return typeOf(A[i & W]) == 0 ? static_cast<int>(WaterLevel) : h(i); };
+    int e = (x - 1) & W;
+    bool wasShadowed = (A[x] & ATTR_SHADOW) || (A[e] & ATTR_SHADOW);
+
+    if (A[x] & ATTR_DOUBLE_LEVEL) {
+        t -= 3;
+        int L = level(x);
+        bool shadow = marked(base + L), raised = marked(base + L + 32);
+        for (int i : {x, e}) {
+            setBit(A[i], ATTR_SHADOW, shadow);
+            setBit(A[i], ATTR_RAISED_SHADOW, raised);
+        }
+        uint8_t c = terrainShade(typeOf(A[x]), h(x), h(x + 2) - h(x), shadow);
+        putColor(colors, x, c);
+        putColor(colors, e, c);
+        bool above = t < h(e);
+        if (above) {
+            markRange(base + t, base + h(e) - 1);
+            t = h(e);
+        }
+        markRange(base + h(x) - 16, base + h(x));
+        return above && !wasShadowed && !shadow;
+    }
+
+    bool shadowOdd = marked(base + level(x) - 2);
+    setBit(A[x], ATTR_SHADOW, shadowOdd);
+    setBit(A[x], ATTR_RAISED_SHADOW, marked(base + level(x) + 30));
+    putColor(colors, x, terrainShade(typeOf(A[x]), h(x), h(x + 1) - h(x - 1), shadowOdd));
+    bool aboveOdd = t - 1 < h(x);
+    if (aboveOdd) {
+        markRange(base + t - 3, base + h(x) - 3);
+        t = h(x);
+    } else {
+        t = t - 1;
+    }
+
+    t -= 2;
+    bool shadowEven = marked(base + level(e));
+    setBit(A[e], ATTR_SHADOW, shadowEven);
+    setBit(A[e], ATTR_RAISED_SHADOW, marked(base + level(e) + 32));
+    putColor(colors, e, terrainShade(typeOf(A[e]), h(e), h(x) - h(x - 2), shadowEven));
+    bool aboveEven = t < h(e);
+    if (aboveEven) {
+        markRange(base + t, base + h(e) - 1);
+        t = h(e);
+    }
+    return aboveOdd && aboveEven && !wasShadowed;
+}
+
+}  // namespace
+
+void terrainRegenerate(int x0, int y0, int x1, int y1, int markChanged) {
+    int xr = (x1 & W) | 1;
+    int xl = x0 & (W - 1);
+    int w = (xr - xl) & W;
+    int first = y0 & MapRowMask;
+    int rows = (y1 - y0) & MapRowMask;
+    if (rows == 0) rows = MapRows;
+
+    for (int i = 0; i < rows; i++) {
+        int y = (first + i) & MapRowMask;
+        uint8_t* row = heightsOf(y);
+        if (!row) break;
+        if (markChanged && vMap && y < static_cast<int>(vMap->rowChanged.size())) vMap->rowChanged[y] = 1;
+        uint8_t* colors = colorsOf(y);
+        const uint8_t* H = row;
+        const uint8_t* A = row + MAP_WIDTH;
+
+        std::fill(ShadowBuffer, ShadowBuffer + std::min((w * 3 >> 1) + 1020, SHADOW_BUFFER_SIZE), 0);
+
+        // Source pass: the voxels right of the rectangle cast their shadows into it.
+        int top = 255;
+        for (int k = 0;; k++) {
+            int xe = (xr + 1 + 2 * k) & W;
+            int xo = (xe + 1) & W;
+            int he = H[xe], ho = H[xo];
+            markRange(top + 255, (255 - 3 * k) + he + 254);
+            top = std::max(top, (255 - 3 * k) + he);
+            if (A[xe] & ATTR_DOUBLE_LEVEL) {
+                markRange((253 - 3 * k) + ho + 239, (253 - 3 * k) + ho + 255);
+            } else {
+                markRange(top + 255, (253 - 3 * k) + ho + 254);
+                top = std::max(top, (253 - 3 * k) + ho);
+            }
+            if (top - (255 - 3 * (k + 1)) >= 255) break;
+        }
+        int t = top - 255;
+
+        // Main pass, right to left over the rectangle.
+        int cells = (w + 1) / 2;
+        int c = 0;
+        for (; c < cells; c++) regenerateCell(row, colors, (xr - 2 * c) & W, 513 + 3 * c, t);
+
+        // Trailing pass: as far as the changed shadows fall.
+        for (int k = 0; k < 86; k++, c++)
+            if (regenerateCell(row, colors, (xr - 2 * c) & W, 513 + 3 * c, t)) break;
+    }
+}

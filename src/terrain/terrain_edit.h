@@ -1,0 +1,28 @@
+// Terrain edits: shading tables and the shade rule, single-voxel raise and lower-level edits, shadow regeneration.
+#pragma once
+
+#include <cstdint>
+
+// Light by height difference dh + 255 (dh = -255..255): table 1 for water, table 0 for terrain types 1-7.
+extern uint8_t LightTable[2][511];
+// Palette index by light: 8 maps (one per terrain type) of 512 entries.
+extern uint8_t TerrainColorMap[8][512];
+// Ray levels in shadow during terrainRegenerate.
+constexpr int SHADOW_BUFFER_SIZE = 8192;
+extern uint8_t ShadowBuffer[SHADOW_BUFFER_SIZE];
+
+// WaterLevel := SectionWaterLevel[0], then both light tables and the eight colour maps.
+void prepareTerrainShading();
+// Colour of a voxel of terrain type t, height h and slope s (a height difference across it).
+uint8_t terrainShade(int type, int height, int slope, int shadowed);
+
+// Raises (delta < 0: lowers) one voxel of the upper or only level and updates its water type, shadows and
+// colours locally. Nothing when delta is 0 or the row is not loaded.
+void pixSetShaded(int x, int y, int delta);
+// Changes the height of the lower or only level of one voxel and its water type; shadows and colours are
+// left to a following terrainRegenerate.
+void pixDownSet(int x, int y, int delta);
+// Recomputes shadows, the raised-shadow bit and colours over rows y0..y1-1 (all rows when y0 == y1) and
+// columns x0..x1; marks the rows changed when asked.
+void terrainRegenerate(int x0, int y0, int x1, int y1, int markChanged);
+inline void terrainRegenerateChanged(int x0, int y0, int x1, int y1) { terrainRegenerate(x0, y0, x1, y1, 1); }

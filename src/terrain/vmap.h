@@ -1,0 +1,160 @@
+// vrtMap: the voxel terrain of the current world, its global parameters, the world list and the map files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lib/zurur/xstream.h"
+#include "universe/prmfile.h"
+
+// A row: 2048 height bytes (x = 0..2047), then 2048 attribute bytes; the same layout in vmp and vmt files.
+constexpr int MAP_WIDTH = 2048;
+constexpr int MAP_WIDTH_MASK = MAP_WIDTH - 1;
+constexpr int MAP_ROW_BYTES = 4096;
+
+struct MapRow {
+    uint8_t height[MAP_WIDTH];
+    uint8_t attr[MAP_WIDTH];
+};
+static_assert(sizeof(MapRow) == MAP_ROW_BYTES);
+
+// VoxelAttr bits.
+enum VoxelAttr : uint8_t {
+    ATTR_SHADOW = 0x80,        // shadowed: half the light
+    ATTR_DOUBLE_LEVEL = 0x40,  // one of the two voxels (even, odd) of a two-level cell
+    ATTR_TERRAIN_MASK = 0x38,  // terrain type 0-7 (0 water) = (attr >> 3) & 7
+    ATTR_RAISED_SHADOW = 0x04, // the ray 30-32 units above the voxel's level is in shadow
+    ATTR_DELTA_MASK = 0x03,    // one half of a two-level cell's 4-bit gap code
+};
+
+// Global map parameters of the world whose map is open.
+extern int MapPowerY;
+extern int MapRows;
+extern int MapRowMask;
+extern uint8_t GeoNetPower;
+extern int GeoNetCells;
+extern int SectionSizePower;
+extern int SectionCount;
+extern std::vector<int> SectionWaterLevel;   // SectionCount entries; row y lies in section y >> SectionSizePower
+extern uint8_t WaterLevel;                   // SectionWaterLevel[0] after the tide
+extern uint8_t BeginColors[8];
+extern uint8_t EndColors[8];
+extern int rowSlotCount;                     // slots of the row cache: 2050 at start, MapRows + 2 for resident maps
+extern int keepTerrainChanges;               // edited rows are kept in the world's vmt file
+extern std::string worldDirectory;           // directory of the current world's ini, with its trailing '/'
+extern std::string worldListFile;            // the world list named to vrtMapCreate ("wrlds.dat")
+extern double TideLevel;                     // 0 without tide; > 0 high water, < 0 low water
+
+// Bounds of the ini values that the map accepts.
+constexpr int MAP_POWER_Y_MIN = 1;
+constexpr int MAP_POWER_Y_MAX = 15;
+constexpr int GEONET_POWER_MAX = 7;
+constexpr int DYNAMIC_TERRAINS_MAX = 8;
+constexpr int INI_LIST_TEXT_MAX = 128;
+
+struct WorldRecord {
+    std::string name;
+    std::string iniPath;
+};
+
+class vrtMap {
+public:
+    std::vector<uint8_t*> rowData;    // MapRows entries: the row's 4096-byte slot, null while not loaded
+    std::vector<uint8_t*> rowColor;   // MapRows entries: the row's 2048-byte colour row, null while not loaded
+    int windowFirst = 0, windowLast = 0;
+    std::vector<uint8_t> slotMemory;  // rowSlotCount slots of 4096 bytes
+    int freeSlots = 0, freeHead = 0;
+    std::vector<int> freeList;        // next-free link of each slot
+    std::vector<uint8_t> colorSlotMemory;  // rowSlotCount slots of 2048 bytes
+    int colorFreeSlots = 0, colorFreeHead = 0;
+    std::vector<int> colorFreeList;
+    PrmFile worldListReader;
+    int worldCount = 0, worldIndex = 0;
+    std::vector<WorldRecord> worlds;
+    std::vector<uint8_t> rowChanged;  // MapRows: edited since loaded
+    std::vector<uint8_t> rowKept;     // MapRows: stored in the vmt file; empty while changes are not kept
+    XStream mapStream{0}, keptStream{0};
+    int vmpBase = 0, vmpPosition = 0;
+    std::string fileName, paletteFile;
+    std::string mapPath, keptPath, sectionPath;
+    int compressed = 0;
+    std::vector<uint32_t> rowOffsets;  // vmc row table
+    std::vector<int16_t> rowSizes;
+    std::vector<uint8_t> packedRow;    // 4096 bytes
+    uint8_t pendingFlush = 0;
+    std::vector<uint8_t*> rowRemap;    // MapRows colour-row pointers of the perspective renderer
+    std::string iniPath;               // the ini last read by analyzeINI
+    int keptWrites = 0;                // kept rows written since the flag table was last written
+
+    vrtMap() = default;
+    ~vrtMap() { release(); }
+    vrtMap(const vrtMap&) = delete;
+    vrtMap& operator=(const vrtMap&) = delete;
+
+    // Reads the world list, selects the world (0 when index is outside the list) and opens its files.
+    void open(const char* listFile, int index);
+    // Reads the ini of worlds[worldIndex] and derives the parameters and file paths from it.
+    void selectWorld();
+    // Reads the world ini's keys in order; bad values are fatal.
+    void analyzeINI(const char* path);
+    // Opens another world (or the same again); an index outside the list is fatal.
+    void changeWorld(int index);
+    // Closes the map file and writes the kept changes of the loaded rows.
+    void flush();
+    // Frees everything; the object can then be deleted.
+    void release();
+    void onGameStart() {}
+    void onWorldLoaded() {}
+
+    // Reads row y (masked) into a 4096-byte slot: the kept row, else the vmc or vmp row; then the tide.
+    void readRow(int y, uint8_t* slot);
+    // Eviction of row y: with changes kept and the row edited, stores it in the vmt file.
+    void keepRow(int y);
+    // (Re)allocates rowData, rowColor, rowRemap and rowChanged, cleared, for MapRows rows.
+    void allocRowTables();
+    // Clears rowData, rowColor, rowRemap and rowChanged.
+    void clearRowTables();
+    // Puts every slot of both pools on the free lists (resizing the pools to rowSlotCount once allocated).
+    void resetSlotPools();
+    // Changes are written to the vmt file: the option is on, no network game, the file is open.
+    bool keptActive() const;
+
+private:
+    void readWorldList(const char* listFile);
+    void openMapFile(int onChangeWorld);
+    void openKeptFile(int onChangeWorld);
+    void readVmcTable();
+    void writeKeptFlags();
+    void applyTide(uint8_t* slot) const;
+};
+
+// The map of the current world.
+extern vrtMap* vMap;
+
+// Clears keepTerrainChanges in a network game, creates the map, stores it in vMap and opens it.
+void vrtMapCreate(const char* listFile, int index);
+// Derives MapRows, the slot count, sections and GeoNet cells from the ini values.
+void vrtMapSetDimensions();
+
+// World-relative names: a null name arms capture (returns null); the first name after arming sets
+// worldDirectory and is returned as a copy; later names come back prefixed with worldDirectory.
+// The result is allocated with new[]; the caller frees it with delete[].
+char* worldPath(const char* name);
+
+// Fatal map error: code 1, value -1.
+[[noreturn]] void vmapFatal(const char* message, const char* subject = nullptr);
+// The string of "Section:Key" in the ini file at `path`, or an empty string (no file, no key).
+std::string iniReadString(const char* path, const char* key);
+
+// Map files.
+// Reads the two decode trees (2048 bytes each) at the stream's position; a short or bad tree is fatal.
+void vmcLoadTrees(XStream& stream);
+// Reads SectionWaterLevel from sectionPath and applies the tide of network games.
+void vprLoad(int pathIndex);
+// Expected size of a vpr file for the current parameters.
+long long vprFileSize();
+// Deletes the vmt file of every world of the world list.
+void vmtDeleteAll();
+// Total size of the worlds' vmt files in whole megabytes.
+int vmtTotalSizeMB();

@@ -1,0 +1,55 @@
+// The world's palette buffers, the production-cycle palettes of worlds 0-2 and the colour tables built per world.
+#pragma once
+
+#include <cstdint>
+
+#include "terrain/color_tables.h"
+#include "terrain/palette.h"
+
+// Buffers that live while the game's data are loaded (null otherwise). WorldPalette is declared with the palettes.
+extern uint8_t* FadePalette;        // 768: target of transition kinds 2 and 6; a copy of WorldPalette once set
+extern uint8_t* WorkPalette1;       // 768 each: used by the world palette preparation
+extern uint8_t* WorkPalette2;
+extern uint8_t* BrightnessTable;    // 256
+extern uint8_t* DarkerShadeTable;   // 256
+extern uint8_t* LightBlendTable;    // 65536
+extern uint8_t* FirstShadeTable;    // 65536 each: the dust shade tables
+extern uint8_t* SecondShadeTable;
+extern uint8_t* TerrainBlendTable[8];  // 65536 for terrain types 1 and 7; the other slots stay null
+
+constexpr int WORLD_COUNT = 10;
+constexpr int WORLD_RANGE_COUNT = 16;
+
+// Per world its 16 colour ranges: 0-7 the terrain types (set by set_world_palette), 8-15 fixed.
+extern ColorRange ColorRangeTable[WORLD_COUNT][WORLD_RANGE_COUNT];
+// Per world and range, how far the grey blend goes (0..63).
+extern int RangeGreyFactor[WORLD_COUNT][WORLD_RANGE_COUNT];
+// Per range, the brightness drop of the darker shade.
+extern const int RangeDarkening[WORLD_RANGE_COUNT];
+
+// The cycle palettes of the current world (worlds 0-2 only), one per production cycle of its main town.
+extern uint8_t (*CyclePalettes)[PALETTE_SIZE];
+extern int CyclePaletteCount;
+// The current cycle, and the view's light factor (256 = 1) for the world and cycle.
+extern int WorldCycleIndex;
+extern int WorldCycleFactor;
+extern const int WorldCycleFactorTable[WORLD_COUNT][3];
+
+// Steps of the world palette set-up that the game side supplies (null: the step is left out).
+struct WorldPaletteSteps {
+    void (*prepare)() = nullptr;                           // fills WorldPalette, CurrentPalette, FadePalette
+    void (*firePalette)(uint8_t* palette) = nullptr;       // writes the fire ramp 192..223
+    void (*shadeTables)(const uint8_t* palette) = nullptr; // fills the two dust shade tables
+    void (*effectsHook)(const uint8_t* palette) = nullptr;
+};
+extern WorldPaletteSteps worldPaletteSteps;
+
+void alloc_palette_buffers();
+void free_palette_buffers();
+// Reads the cycle palettes of the current world's main town (worlds 0-2; nothing for the others).
+void load_world_palettes();
+void free_world_palettes();
+// Blends the colour ranges of the cycle palettes toward grey when the main town has no cycle left (worlds 0-2).
+void shade_world_palette();
+// Builds the current world's palettes and derived tables (only while the buffers exist).
+void set_world_palette();

@@ -1,0 +1,4 @@
+// The dispatcher of the driving units.
+#include "units/action_dispatcher.h"
+
+ActionDispatcher actionDispatcher;

@@ -1,0 +1,400 @@
+// Palette files, cycle palettes, the grey blend, the derived colour tables and the colour-id ranges.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fixtures/child.h"
+#include "fixtures/palette_writer.h"
+#include "fixtures/tempdir.h"
+#include "game/current_world.h"
+#include "terrain/color_id.h"
+#include "terrain/color_tables.h"
+#include "terrain/palette_file.h"
+#include "terrain/vmap.h"
+#include "terrain/world_palette.h"
+#include "universe/world_table.h"
+
+using fixtures::Palette;
+
+namespace {
+
+int brightness(const Palette& p, int e) {
+    return static_cast<int>(std::sqrt(static_cast<double>(p[3 * e] * p[3 * e] + p[3 * e + 1] * p[3 * e + 1] +
+                                                          p[3 * e + 2] * p[3 * e + 2])));
+}
+
+void setEntry(Palette& p, int e, int r, int g, int b) {
+    p[3 * e] = static_cast<uint8_t>(r);
+    p[3 * e + 1] = static_cast<uint8_t>(g);
+    p[3 * e + 2] = static_cast<uint8_t>(b);
+}
+
+// A universe world whose main town has the given cycles (palette file names).
+struct TestWorld {
+    std::vector<std::string> names;
+    std::vector<ektCycle> cycles;
+    ektBunch bunch;
+    ektEscave escave;
+    ektEscave* escaves[1] = {&escave};
+    ektWorld world;
+
+    TestWorld(const std::vector<std::string>& files, int current) : names(files), cycles(files.size()) {
+        for (size_t i = 0; i < files.size(); ++i)
+            cycles[i].text = names[i].data();
+        bunch.cycleCount = static_cast<int>(cycles.size());
+        bunch.cycles = cycles.data();
+        bunch.currentCycle = current;
+        escave.bunch = &bunch;
+        world.escaves = escaves;
+        world.escaveCount = 1;
+    }
+};
+
+class WorldPalettes : public testing::Test {
+protected:
+    fixtures::TempDir dir;
+    uint8_t savedBegin[8], savedEnd[8];
+    int savedWorld = CurrentWorld;
+
+    void SetUp() override {
+        std::memcpy(savedBegin, BeginColors, 8);
+        std::memcpy(savedEnd, EndColors, 8);
+    }
+    void TearDown() override {
+        free_world_palettes();
+        free_palette_buffers();
+        for (auto& w : WorldTable)
+            w = nullptr;
+        worldNoCycleLeft = 0;
+        CurrentWorld = savedWorld;
+        worldPaletteSteps = WorldPaletteSteps{};
+        std::memcpy(BeginColors, savedBegin, 8);
+        std::memcpy(EndColors, savedEnd, 8);
+    }
+};
+
+}  // namespace
+
+TEST(PaletteFile, CheckAcceptsOnly768BytesOfSixBitComponents) {
+    Palette good = fixtures::patternPalette(1);
+    EXPECT_EQ(paletteCheck(good.data(), good.size()), nullptr);
+    EXPECT_STREQ(paletteCheck(good.data(), 767), "Incorrect palette size");
+    EXPECT_STREQ(paletteCheck(nullptr, 0), "Incorrect palette size");
+    good[500] = 64;
+    EXPECT_STREQ(paletteCheck(good.data(), good.size()), "Incorrect palette component");
+}
+
+TEST(PaletteFile, BrokenFilesAreCleanFatalRecords) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        std::string log;
+    };
+    Palette bad = fixtures::patternPalette(2);
+    bad[767] = 200;
+    Palette longer = fixtures::patternPalette(2);
+    longer.push_back(0);
+    const std::vector<Case> cases = {
+        {std::vector<uint8_t>(100, 1), "Abbort: Incorrect palette size code:1 val:100\nSubj:p.pal\n"},
+        {longer, "Abbort: Incorrect palette size code:1 val:769\nSubj:p.pal\n"},
+        {{}, "Abbort: Incorrect palette size code:1 val:0\nSubj:p.pal\n"},
+        {bad, "Abbort: Incorrect palette component code:1 val:-1\nSubj:p.pal\n"},
+    };
+    for (const auto& c : cases) {
+        fixtures::TempDir dir;
+        fixtures::writePaletteFile(dir.file("p.pal"), c.bytes);
+        auto r = fixtures::runInChild(
+            [] {
+                uint8_t out[768];
+                paletteLoad("p.pal", out);
+            },
+            dir.path());
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.log, c.log);
+    }
+}
+
+TEST(PaletteFile, MissingFileFailsInTheStream) {
+    auto r = fixtures::runInChild([] {
+        uint8_t out[768];
+        paletteLoad("nothere.pal", out);
+    });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.log.find("CREATE/OPEN FAILURE"), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("nothere.pal"), std::string::npos) << r.log;
+}
+
+TEST_F(WorldPalettes, CyclePalettesOfTheMainTownAreRead) {
+    fixtures::ScopedChdir cd(dir.path());
+    Palette a = fixtures::patternPalette(3), b = fixtures::patternPalette(9), c = fixtures::patternPalette(27);
+    fixtures::writePaletteFile("c0.pal", a);
+    fixtures::writePaletteFile("c1.pal", b);
+    fixtures::writePaletteFile("c2.pal", c);
+    TestWorld w({"c0.pal", "c1.pal", "c2.pal"}, 2);
+    WorldTable[1] = &w.world;
+    CurrentWorld = 1;
+    load_world_palettes();
+    ASSERT_EQ(CyclePaletteCount, 3);
+    EXPECT_EQ(WorldCycleIndex, 2);
+    EXPECT_EQ(Palette(CyclePalettes[0], CyclePalettes[0] + 768), a);
+    EXPECT_EQ(Palette(CyclePalettes[1], CyclePalettes[1] + 768), b);
+    EXPECT_EQ(Palette(CyclePalettes[2], CyclePalettes[2] + 768), c);
+    free_world_palettes();
+    EXPECT_EQ(CyclePalettes, nullptr);
+    EXPECT_EQ(CyclePaletteCount, 0);
+}
+
+TEST_F(WorldPalettes, WorldsFrom3OnHaveNoCyclePalettes) {
+    fixtures::ScopedChdir cd(dir.path());
+    fixtures::writePaletteFile("c0.pal", fixtures::patternPalette(3));
+    TestWorld w({"c0.pal"}, 0);
+    WorldTable[3] = &w.world;
+    CurrentWorld = 3;
+    load_world_palettes();
+    EXPECT_EQ(CyclePalettes, nullptr);
+    free_world_palettes();
+    EXPECT_EQ(CyclePalettes, nullptr);
+}
+
+TEST_F(WorldPalettes, MissingCyclePaletteIsFatal) {
+    auto r = fixtures::runInChild([] {
+        static TestWorld w({"gone.pal"}, 0);
+        WorldTable[0] = &w.world;
+        CurrentWorld = 0;
+        load_world_palettes();
+    });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.log.find("CREATE/OPEN FAILURE"), std::string::npos) << r.log;
+}
+
+TEST_F(WorldPalettes, GreyBlendByRangeFactor) {
+    fixtures::ScopedChdir cd(dir.path());
+    Palette src = fixtures::patternPalette(5);
+    fixtures::writePaletteFile("c0.pal", src);
+    TestWorld w({"c0.pal"}, 0);
+    WorldTable[0] = &w.world;
+    CurrentWorld = 0;
+    load_world_palettes();
+    ColorRange savedRanges[16];
+    int savedGrey[16];
+    std::memcpy(savedRanges, ColorRangeTable[0], sizeof savedRanges);
+    std::memcpy(savedGrey, RangeGreyFactor[0], sizeof savedGrey);
+    ColorRangeTable[0][0] = {10, 12};  // factor 63: fully grey
+    ColorRangeTable[0][1] = {20, 22};
+    RangeGreyFactor[0][1] = 21;        // a third of the way
+    ColorRangeTable[0][3] = {30, 32};  // factor 0: unchanged
+    for (int k : {2, 4, 5, 6, 7})
+        ColorRangeTable[0][k] = {0, -1};
+    worldNoCycleLeft = 0;
+    shade_world_palette();
+    EXPECT_EQ(Palette(CyclePalettes[0], CyclePalettes[0] + 768), src);  // only with no cycle left
+    worldNoCycleLeft = 1;
+    shade_world_palette();
+    for (int e = 0; e < 128; ++e) {  // ranges 8-15 (from 128 on) have factor 0
+        int g = brightness(src, e) * 63 / 109;
+        for (int c = 0; c < 3; ++c) {
+            int v = src[3 * e + c], expected = v;
+            if (e >= 10 && e <= 12)
+                expected = g;
+            else if (e >= 20 && e <= 22)
+                expected = v + (g - v) * 21 / 63;
+            ASSERT_EQ(CyclePalettes[0][3 * e + c], expected) << e;
+        }
+    }
+    std::memcpy(ColorRangeTable[0], savedRanges, sizeof savedRanges);
+    std::memcpy(RangeGreyFactor[0], savedGrey, sizeof savedGrey);
+}
+
+TEST(ColorTables, BrightnessTableKeepsWaterIndexesAndShiftsTheRest) {
+    Palette p = fixtures::patternPalette(7);
+    uint8_t table[256];
+    buildBrightnessTable(table, p.data(), 15);
+    for (int j = 0; j < 256; ++j)
+        EXPECT_EQ(table[j], j <= 15 ? j : brightness(p, j) >> 3) << j;
+    EXPECT_EQ(paletteBrightness(fixtures::solidPalette(63, 63, 63).data(), 0), 109);
+}
+
+TEST(ColorTables, LightBlendPicksTheNearestFireEntryLowerOnTies) {
+    Palette p = fixtures::solidPalette(0, 0, 0);
+    // Fire entries 192..223 with brightness 2·(e − 192) + 10, so odd levels fall exactly between two entries.
+    for (int e = 192; e <= 223; ++e)
+        setEntry(p, e, 2 * (e - 192) + 10, 0, 0);
+    setEntry(p, 5, 11, 0, 0);   // F = 11: k = 0 gives L = 11, between 192 (10) and 193 (12)
+    setEntry(p, 6, 40, 0, 0);   // F = 40
+    std::vector<uint8_t> table(65536);
+    buildLightBlendTable(table.data(), p.data());
+    EXPECT_EQ(table[0 * 256 + 5], 192);      // tie: the lower entry
+    EXPECT_EQ(table[0 * 256 + 0], 192);      // F = 0, L = 0: below the ramp
+    // k = 128, F = 40: L = 40 + 128·69/256 = 74 -> brightness 74 = entry 224? no: 2·(e − 192) + 10 = 74 -> e = 224,
+    // past the ramp; the brightest entry 223 (72) is nearest.
+    EXPECT_EQ(table[128 * 256 + 6], 223);
+    // k = 50, F = 40: L = 40 + 50·69/256 = 53 (truncating): between 213 (52) and 214 (54) -> 213.
+    EXPECT_EQ(table[50 * 256 + 6], 213);
+    // Every entry by brute force over the rule.
+    for (int k = 0; k < 256; k += 17)
+        for (int m = 0; m < 256; m += 5) {
+            int f = brightness(p, m), l = f + k * (109 - f) / 256;
+            int best = 192;
+            for (int e = 193; e <= 223; ++e)
+                if (std::abs(brightness(p, e) - l) < std::abs(brightness(p, best) - l))
+                    best = e;
+            ASSERT_EQ(table[k * 256 + m], best) << k << "," << m;
+        }
+}
+
+TEST(ColorTables, DarkerShadeRulesOnSyntheticRanges) {
+    Palette p = fixtures::solidPalette(0, 0, 0);
+    // Range A (drop 10): a plain red ramp.
+    setEntry(p, 20, 0, 0, 0);
+    setEntry(p, 21, 10, 0, 0);
+    setEntry(p, 22, 20, 0, 0);
+    setEntry(p, 23, 30, 0, 0);
+    // Range B (drop 8): entry 42 darkens to (12, 0, 0), equally far from 40 and 41: the later entry wins.
+    setEntry(p, 40, 10, 0, 0);
+    setEntry(p, 41, 14, 0, 0);
+    setEntry(p, 42, 20, 0, 0);
+    // Range C (drop 1): the nearest entry lies above l, so l itself is kept.
+    setEntry(p, 50, 5, 0, 0);
+    setEntry(p, 51, 4, 0, 0);
+    // Range D (drop 2): (3, 3, 1) has brightness 4; half of it is (1.5, 1.5, 0.5), rounded away from zero (2, 2, 1).
+    setEntry(p, 60, 1, 1, 0);
+    setEntry(p, 61, 2, 2, 1);
+    setEntry(p, 62, 3, 3, 1);
+    const ColorRange ranges[5] = {{20, 23}, {40, 42}, {50, 51}, {60, 62}, {90, 80}};
+    const int drops[5] = {10, 8, 1, 2, 4};
+    uint8_t table[256];
+    std::memset(table, 0xAA, sizeof table);
+    buildDarkerShadeTable(table, p.data(), ranges, drops, 5);
+    EXPECT_EQ(table[23], 22);  // 30·20/30 = 20
+    EXPECT_EQ(table[22], 21);  // 20·10/20 = 10
+    EXPECT_EQ(table[21], 20);  // 10·1/10 = 1: nearest is 20 (0)
+    EXPECT_EQ(table[20], 20);  // brightness 0: the factor is 1/1
+    EXPECT_EQ(table[42], 41);  // tie: the later entry
+    EXPECT_EQ(table[50], 50);  // p = 51 > l
+    EXPECT_EQ(table[62], 61);  // half away from zero (truncation would give 60)
+    for (int e : {0, 19, 24, 39, 43, 52, 63, 80, 85, 90, 255})
+        EXPECT_EQ(table[e], 0) << e;  // outside every range (and an empty range) stays 0
+}
+
+TEST(ColorTables, TerrainBlendScalesIntoTheRangeLowerOnTies) {
+    Palette p = fixtures::solidPalette(0, 0, 0);
+    setEntry(p, 100, 10, 0, 0);
+    setEntry(p, 101, 20, 0, 0);
+    setEntry(p, 102, 30, 0, 0);
+    setEntry(p, 103, 40, 0, 0);
+    setEntry(p, 104, 63, 63, 63);  // the last entry is not part of the choice
+    setEntry(p, 7, 19, 0, 0);
+    std::vector<uint8_t> table(65536);
+    buildTerrainBlendTable(table.data(), p.data(), 100, 104);
+    // lo = 10, span = 30. F = 0, k = 0: N = 10 -> 100.
+    EXPECT_EQ(table[0 * 256 + 0], 100);
+    // F = 0, k = 255: 255·109/256 = 108; N = 10 + 30·108/109 = 39 -> 103.
+    EXPECT_EQ(table[255 * 256 + 0], 103);
+    // F = 19, k = 0: N = 10 + 570/109 = 15, between 10 and 20 -> the lower, 100.
+    EXPECT_EQ(table[0 * 256 + 7], 100);
+    // F = 109 (entry 104): N = 10 + 30 = 40 -> 103, never 104.
+    EXPECT_EQ(table[0 * 256 + 104], 103);
+
+    buildTerrainBlendTable(table.data(), p.data(), 60, 60);  // empty range: its first entry
+    EXPECT_EQ(table[12345], 60);
+}
+
+TEST(ColorIds, SetColorRangeFitsLightIntoTheRange) {
+    struct Case {
+        int id, first, last, base, shift;
+    };
+    const Case cases[] = {
+        {12, 64, 95, 64, 3},   // |31|: highest bit 4 -> shift 3
+        {12, 64, 64, 64, 7},   // no span
+        {13, 100, 90, 100, 4}, // |−10|: highest bit 3
+        {19, 0, 255, 0, 0},
+        {25, 7, 8, 7, 7},      // |1|: highest bit 0
+        {0, 16, 48, 16, 2},
+    };
+    ColorIdEntry saved[COLOR_ID_COUNT];
+    std::memcpy(saved, ColorIdTable, sizeof saved);
+    for (const Case& c : cases) {
+        set_color_range(c.id, c.first, c.last);
+        EXPECT_EQ(ColorIdTable[c.id].base, c.base) << c.id;
+        EXPECT_EQ(ColorIdTable[c.id].shift, c.shift) << c.id;
+        // Light 0..123 stays inside the range's span from its base.
+        EXPECT_LE(123 >> c.shift, std::max(std::abs(c.last - c.first), 1) * 2);
+    }
+    std::memcpy(ColorIdTable, saved, sizeof saved);
+    EXPECT_EQ(ColorIdTable[1].base, 128);
+    EXPECT_EQ(ColorIdTable[3].shift, 7);
+    EXPECT_EQ(ColorIdTable[21].base, 240);
+}
+
+TEST(ColorIds, BadIdIsFatal) {
+    for (int id : {26, 100, -1}) {
+        auto r = fixtures::runInChild([id] { set_color_range(id, 0, 10); });
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.log, "Abbort: Bad color id code:1 val:" + std::to_string(id) + "\nSubj:");
+    }
+}
+
+TEST_F(WorldPalettes, SetWorldPaletteBuildsEverythingForTheWorld) {
+    alloc_palette_buffers();
+    CurrentWorld = 4;
+    for (int t = 0; t < 8; ++t) {
+        BeginColors[t] = static_cast<uint8_t>(16 * t);
+        EndColors[t] = static_cast<uint8_t>(16 * t + 15);
+    }
+    static Palette prepared;
+    prepared = fixtures::patternPalette(13);
+    static int fireCalls, shadeCalls;
+    fireCalls = shadeCalls = 0;
+    worldPaletteSteps.prepare = [] {
+        std::memcpy(WorldPalette, prepared.data(), 768);
+        std::memcpy(CurrentPalette, prepared.data(), 768);
+    };
+    worldPaletteSteps.firePalette = [](uint8_t* pal) {
+        ++fireCalls;
+        pal[3 * 223] = 63;
+    };
+    worldPaletteSteps.shadeTables = [](const uint8_t* pal) {
+        if (pal == WorldPalette)
+            ++shadeCalls;
+    };
+    ColorIdEntry saved[COLOR_ID_COUNT];
+    std::memcpy(saved, ColorIdTable, sizeof saved);
+    set_world_palette();
+    EXPECT_EQ(fireCalls, 2);  // world and current palette (no cycle palettes in world 4)
+    EXPECT_EQ(shadeCalls, 1);
+    for (int t = 0; t < 8; ++t) {
+        EXPECT_EQ(ColorRangeTable[4][t].first, 16 * t);
+        EXPECT_EQ(ColorRangeTable[4][t].last, 16 * t + 15);
+        EXPECT_EQ(ColorIdTable[12 + t].base, 16 * t);
+        EXPECT_EQ(ColorIdTable[12 + t].shift, 7 - 3);  // |15|: highest bit 3
+    }
+    EXPECT_EQ(ColorRangeTable[4][13].first, 192);  // fixed ranges
+    EXPECT_EQ(ColorRangeTable[4][15].last, 254);
+    EXPECT_EQ(std::memcmp(FadePalette, WorldPalette, 768), 0);
+    EXPECT_EQ(WorldPalette[3 * 223], 63);
+    // The brightness table is built before the fire ramp is written.
+    for (int j = 0; j < 256; ++j)
+        ASSERT_EQ(BrightnessTable[j], j <= 15 ? j : brightness(prepared, j) >> 3) << j;
+    uint8_t darker[256];
+    buildDarkerShadeTable(darker, WorldPalette, ColorRangeTable[4], RangeDarkening, 16);
+    EXPECT_EQ(std::memcmp(darker, DarkerShadeTable, 256), 0);
+    std::vector<uint8_t> light(65536);
+    buildLightBlendTable(light.data(), CurrentPalette);  // from the current palette, after the fire ramp
+    EXPECT_EQ(std::memcmp(light.data(), LightBlendTable, 65536), 0);
+    EXPECT_EQ(TerrainBlendTable[0], nullptr);
+    ASSERT_NE(TerrainBlendTable[7], nullptr);
+    std::vector<uint8_t> blend(65536);
+    buildTerrainBlendTable(blend.data(), WorldPalette, 112, 127);
+    EXPECT_EQ(std::memcmp(blend.data(), TerrainBlendTable[7], 65536), 0);
+    std::memcpy(ColorIdTable, saved, sizeof saved);
+}
+
+TEST_F(WorldPalettes, SetWorldPaletteNeedsTheBuffers) {
+    CurrentWorld = 2;
+    ColorRange before = ColorRangeTable[2][0];
+    set_world_palette();  // no buffers: nothing happens
+    EXPECT_EQ(ColorRangeTable[2][0].first, before.first);
+    EXPECT_EQ(ColorRangeTable[2][0].last, before.last);
+}
