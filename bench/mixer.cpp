@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "lib/xsound/mixer.h"
@@ -22,7 +23,9 @@ void BM_Mix32PitchedLoopsOneSecond(benchmark::State& state) {
     XMixer mixer(OutRate);
     for (int i = 0; i < XMixer::MaxSources; i++) {
         XSoundSample& s = samples[i];
-        s.name = "s" + std::to_string(i);
+        char name[16];
+        std::snprintf(name, sizeof name, "s%d", i);
+        s.name = name;
         s.channels = i % 4 == 3 ? 2 : 1;                  // a few stereo recordings among mono ones
         s.rate = i % 2 ? 22050 : 44100;
         s.pcm = tone(200 + 37 * i, s.rate, 7919 + 13 * i, s.channels);   // short loops wrap often

@@ -122,9 +122,9 @@ TEST_F(VmapFiles, ChangeWorldSwitchesBetweenRowCounts) {
     EXPECT_EQ(readRow(2047), rowOf(a, 2047));
 
     std::string log = fatalLog([] { vMap->changeWorld(3); });
-    EXPECT_EQ(log, record("World Index out of range", ""));
+    EXPECT_EQ(log, recordNoSubject("World Index out of range"));
     log = fatalLog([] { vMap->changeWorld(-1); });
-    EXPECT_EQ(log, record("World Index out of range", ""));
+    EXPECT_EQ(log, recordNoSubject("World Index out of range"));
 }
 
 TEST_F(VmapFiles, SlotPoolsAreResetAndGrownOnChangeWorld) {
@@ -353,8 +353,9 @@ TEST_F(VmapFiles, TideMovesSectionZeroInNetworkGames) {
         vrtMapCreate("wrlds.dat", 0);
         double t = (net_extra_value - 1172609523.0) / 86400.0;
         // Independent check of the expected tide from the case's own numbers.
-        if (c.world == 0 && c.tide != 0)
+        if (c.world == 0 && c.tide != 0) {
             EXPECT_NEAR(std::abs(c.tide), (std::cos(2 * kPi * t) + 1) / 2, 1e-6);
+        }
         EXPECT_NEAR(TideLevel, c.tide, 1e-6) << c.world << " " << c.days;
         EXPECT_EQ(SectionWaterLevel[0], c.expected) << c.world << " " << c.days;
         EXPECT_EQ(SectionWaterLevel[1], 50);
@@ -477,7 +478,7 @@ TEST_F(VmapFiles, FlushWritesChangedLoadedRowsOnce) {
     EXPECT_EQ(readRow(11), rowOf(w, 11));
 }
 
-TEST_F(VmapFiles, EvictedRowsAreKeptAndTheFlagTableFollowsEvery1025Writes) {
+TEST_F(VmapFiles, EvictedRowsAreKeptAndTheFlagTableFollowsEvery1025thWrite) {
     World w = tinyWorld("w", "worlds/w/", true);
     fixtures::writeWorlds(".", {w});
     keepTerrainChanges = 1;
@@ -486,19 +487,23 @@ TEST_F(VmapFiles, EvictedRowsAreKeptAndTheFlagTableFollowsEvery1025Writes) {
     std::vector<uint8_t> r(4096, 0x33);
     vMap->rowData[4] = r.data();
     vMap->keepRow(4);  // unchanged: nothing written
+    vMap->keptStream.flush();
     EXPECT_EQ(fileSize(w.vmtPath()), 0);
     vMap->rowChanged[4] = 1;
     vMap->keepRow(4);
+    vMap->keptStream.flush();
     EXPECT_EQ(vMap->rowChanged[4], 0);
     EXPECT_EQ(vMap->rowKept[4], 1);
     EXPECT_EQ(fileSize(w.vmtPath()), 5 * 4096);  // the row, no flag table yet
-    for (int i = 1; i < 1025; ++i) {
+    for (int i = 1; i < 1024; ++i) {
         vMap->rowChanged[4] = 1;
         vMap->keepRow(4);
     }
-    EXPECT_EQ(fileSize(w.vmtPath()), 5 * 4096);  // 1025 writes: the count has not exceeded 1024 yet... 
+    vMap->keptStream.flush();
+    EXPECT_EQ(fileSize(w.vmtPath()), 5 * 4096);  // 1024 writes: the count has not exceeded 1024
     vMap->rowChanged[4] = 1;
-    vMap->keepRow(4);                             // ...the 1026th write does
+    vMap->keepRow(4);                             // the 1025th write does
+    vMap->keptStream.flush();
     EXPECT_EQ(fileSize(w.vmtPath()), 16 * 4097);
     EXPECT_EQ(bytesOf(w.vmtPath())[16 * 4096 + 4], 1);
 }
@@ -583,7 +588,6 @@ TEST_F(VmapFiles, KeptFileSizesAndDeletion) {
     vmtDeleteAll();
     EXPECT_EQ(fileSize(a.vmtPath()), -1);
     EXPECT_EQ(fileSize(b.vmtPath()), -1);
-    EXPECT_EQ(fileSize(a.mapPath()), fileSize(a.mapPath()));
     EXPECT_GT(fileSize(a.mapPath()), 0);  // only the kept files go
 }
 

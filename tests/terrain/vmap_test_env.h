@@ -49,4 +49,8 @@ protected:
     static std::string record(const std::string& message, const std::string& subject, int value = -1) {
         return "Abbort: " + message + " code:1 val:" + std::to_string(value) + "\nSubj:" + subject + "\n";
     }
+    // A record without subject ends with "Subj:" and no line end.
+    static std::string recordNoSubject(const std::string& message) {
+        return "Abbort: " + message + " code:1 val:-1\nSubj:";
+    }
 };

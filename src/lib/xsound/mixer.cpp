@@ -8,6 +8,7 @@ namespace {
 
 constexpr double FixedOne = 4294967296.0;   // 1.0 in 32.32
 constexpr float FracScale = 1.0f / 4294967296.0f;
+constexpr float HalfFracScale = 1.0f / 2147483648.0f;
 constexpr double MinRatio = 1.0 / 65536.0;
 constexpr double MaxRatio = 1024.0;
 
@@ -30,7 +31,8 @@ void panGains(float pan, float gain, float& left, float& right) {
     right = gain * (pan < 0.0f ? 1.0f + pan : 1.0f);
 }
 
-float frac(uint64_t pos) { return float(uint32_t(pos)) * FracScale; }
+// The fraction of a 32.32 position as 0..1 (through a signed 31-bit value, which converts fastest).
+float frac(uint64_t pos) { return float(int32_t(uint32_t(pos) >> 1)) * HalfFracScale; }
 
 }  // namespace
 

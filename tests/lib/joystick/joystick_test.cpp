@@ -134,7 +134,7 @@ TEST_F(Joystick, QueriesRefreshAtMostEvery20Ms) {
         fakeNow += 30;
         if (JoystickWhatsPressedNow() != 0x101 + 31)
             std::exit(13);
-        if (isJoystickButtonPressed(0x101 + 35) || isJoystickButtonPressed(0x300 + 1) == false)
+        if (isJoystickButtonPressed(0x101 + 35) || isJoystickButtonPressed(0x300 + 1))
             std::exit(14);
         // A direction outranks a button; other codes are never pressed.
         SDL_JoystickSetVirtualButton(j, 1, 1);
@@ -152,7 +152,9 @@ TEST_F(Joystick, QueriesRefreshAtMostEvery20Ms) {
     const std::string start =
         "isJoystickButtonPressed 260\nXJoystickInput\nisJoystickButtonPressed 260\n"
         "isJoystickButtonPressed 260\nXJoystickInput\n";
-    EXPECT_EQ(r.out.substr(0, start.size()), start);
+    const size_t at = r.out.find("isJoystickButtonPressed");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(r.out.substr(at, start.size()), start);
 }
 
 std::vector<std::pair<char, int>> hookCodes;

@@ -1,0 +1,43 @@
+// Fuzz target of the Ogg music stream: any file opens or fails with an error, then decodes, rewinds and ends.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+#include "lib/xsound/mixer.h"
+#include "lib/xsound/oggstream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    char path[] = "/tmp/tovrels-ogg-fuzz-XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0)
+        return 0;
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(fd, data + done, size - done);
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    close(fd);
+
+    try {
+        OggStream stream(path);
+        std::vector<uint8_t> buf;
+        for (int i = 0; i < 64 && stream.read(buf, 0); i++) {
+        }
+        stream.rewind();
+        // And through the mixer, looping, as the audio thread would pull it.
+        XMixer mixer(44100);
+        mixer.music().attach(&stream, -1, true);
+        std::vector<int16_t> out(2 * 4096);
+        mixer.render(out.data(), 4096);
+        mixer.music().detach();
+    } catch (const std::runtime_error&) {
+        // refused at construction: the caller plays nothing
+    }
+    unlink(path);
+    return 0;
+}
