@@ -153,6 +153,18 @@ TEST(MapGeometry, TraceSegment) {
         EXPECT_EQ(trace_segment(a, c.b), c.result) << c.a.x << "," << c.a.y << "," << c.a.z;
         EXPECT_EQ(a, c.end) << c.a.x << "," << c.a.y << " -> " << a.x << "," << a.y << "," << a.z;
     }
+    // 8.8 increments truncate toward zero: 199 * 256 / 200 = 254 (not 254.72), so at the last tested step
+    // (x = 499) z is 20 + (199 * 254 >> 8) = 217, not 218
+    w.voxel(499, 20, 217, T1);
+    Int3 up(300, 20, 20);
+    EXPECT_EQ(trace_segment(up, Int3(500, 20, 219)), 1);
+    EXPECT_EQ(up, Int3(499, 20, 217));
+    // going down: -254 per step from 230 * 256 leaves z = 32 at x = 499 (a floor division would give 31)
+    w.voxel(499, 22, 31, T1);
+    Int3 down(300, 22, 230);
+    EXPECT_EQ(trace_segment(down, Int3(500, 22, 31)), 0);
+    EXPECT_EQ(down, Int3(500, 22, 31));
+
     Int3 same(100, 5, 50);
     EXPECT_EQ(trace_segment(same, Int3(100, 5, 50)), 0);
     EXPECT_EQ(same, Int3(100, 5, 50));
@@ -589,13 +601,14 @@ TEST(MapGeometry, Line3DHiddenByTerrainAndClip) {
     w.heights(30, 104, {60, 60});  // the pair 104/105 stands above the line
     LineView v;
     ViewState::clipRight = 41;     // strictly inside: x = 41 is not drawn
+    ViewState::clipLeft = 33;      // nor x = 33
     FrameGuard f;
     std::vector<uint8_t> table = rowTable();
     Int3 a(2148, 30, 50), b(110, 30, 50);  // a.x is masked to 100
     draw_line_3d(a, b, table.data(), 5);
     EXPECT_EQ(a.x, 100);
     for (int s = 0; s <= 10; s++) {
-        bool hidden = s == 4 || s == 5 || 32 + s >= 41;
+        bool hidden = s == 4 || s == 5 || 32 + s >= 41 || 32 + s <= 33;
         EXPECT_EQ(f.at(32 + s, 24), hidden ? 0 : 6) << s;
     }
 }

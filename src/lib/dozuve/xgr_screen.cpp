@@ -1,5 +1,6 @@
 // XGR_Screen start-up, shutdown, fullscreen switch, the present path and the frame capture.
 #include <cstdio>
+#include <cstring>
 
 #include "lib/dozuve/xfont.h"
 #include "lib/dozuve/xgraph.h"
@@ -213,12 +214,16 @@ void XGR_Screen::set_fullscreen(bool on) {
 }
 
 void XGR_Screen::convert_frame(Uint32* dst, int dstPitch) const {
+    // A local copy of the table: the stores into dst cannot alias it, so it stays in registers and cache.
+    Uint32 map[256];
+    std::memcpy(map, colorMap, sizeof map);
     const int words = dstPitch / 4;
+    const int w = xsize;
     for (int y = 0; y < ysize; ++y) {
-        const unsigned char* src = ScreenBuf + yOffsTable[y];
-        Uint32* out = dst + static_cast<long>(y) * words;
-        for (int x = 0; x < xsize; ++x)
-            out[x] = colorMap[src[x]];
+        const unsigned char* __restrict src = ScreenBuf + yOffsTable[y];
+        Uint32* __restrict out = dst + static_cast<long>(y) * words;
+        for (int x = 0; x < w; ++x)
+            out[x] = map[src[x]];
     }
 }
 

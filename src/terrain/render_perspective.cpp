@@ -1,0 +1,196 @@
+// Perspective terrain renderer: row set-up, the remapped row table and the row and column-band orders.
+#include "terrain/render_perspective.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "game/sin_tables.h"
+#include "terrain/row_cache.h"
+#include "terrain/vmap.h"
+
+PerspectiveRow PerspectiveRowTable[PERSPECTIVE_MAX_ROWS];
+
+namespace {
+
+constexpr int ROW_MARGIN = 24;    // rows asked of the window beyond the frame's rows
+constexpr int REMAP_MARGIN = 30;  // rows of the remap table prepared beyond them
+constexpr int BANDS = 20;
+
+// Rows of RowRemapTable filled by the last frame, cleared before the next one.
+const void* remapOwner = nullptr;
+int remapFirst = 0, remapCount = 0;
+
+// What one frame draws: the window part inside the frame (at most PERSPECTIVE_MAX_ROWS rows), the row
+// table to sample and the projection.
+struct Frame {
+    int left = 0, top = 0;
+    int j0 = 0, j1 = 0, i0 = 0, i1 = 0;
+    uint8_t* const* rows = nullptr;
+    bool empty() const { return !rows || j0 >= j1 || i0 >= i1; }
+};
+
+Frame setUpFrame(const PerspectiveProjection& p, int focusCurrent, int focus, int cameraY, int centreX, int centreY,
+                 const TerrainTarget& target) {
+    Frame f;
+    vrtMap* map = vMap;
+    const int hw = p.halfWidth, hh = p.halfHeight;
+    if (!map || static_cast<int>(map->rowColor.size()) != MapRows || hw <= 0 || hh <= 0)
+        return f;
+
+    // Map rows of the window's four corners, taken the shorter way from the camera's row.
+    int low = INT32_MAX, high = INT32_MIN;
+    for (int i : {0, 2 * hh - 1}) {
+        PerspectiveRow r = p.row(i);
+        for (int64_t j : {int64_t{0}, int64_t{2 * hw - 1}}) {
+            uint32_t y = static_cast<uint32_t>(r.y) + static_cast<uint32_t>(j * r.stepY);
+            int row = cameraY + shorterRowDistance(static_cast<int>((y >> 16) & MapRowMask) - cameraY);
+            low = std::min(low, row);
+            high = std::max(high, row);
+        }
+    }
+    requestRows(*map, low - ROW_MARGIN, high + ROW_MARGIN, 0, 0);
+    int64_t step = focus > 0 ? static_cast<int64_t>(focusCurrent) * 65536 / focus : 65536;
+    step = std::clamp<int64_t>(step, 1, INT32_MAX);
+    f.rows = perspectiveRowRemap(map->rowColor.data(), static_cast<int>(step), low - REMAP_MARGIN,
+                                 high + REMAP_MARGIN);
+
+    if (!target.pixels)
+        return f;
+    f.left = centreX - hw;
+    f.top = centreY - hh;
+    f.j0 = std::max(0, -f.left);
+    f.j1 = std::min(2 * hw, target.width - f.left);
+    f.i0 = std::max(0, -f.top);
+    f.i1 = std::min({2 * hh, target.height - f.top, PERSPECTIVE_MAX_ROWS});
+    return f;
+}
+
+inline uint8_t sample(uint8_t* const* rows, uint32_t x, uint32_t y) {
+    const uint8_t* row = rows[(y >> 16) & MapRowMask];
+    return row ? row[(x >> 16) & MAP_WIDTH_MASK] : 0;
+}
+
+}  // namespace
+
+PerspectiveProjection::PerspectiveProjection(int turn, int slope, int focusCurrent, int focus, int cameraX,
+                                             int cameraY, int hw, int hh)
+    : sT(sinTable16[turn & 4095]),
+      cT(cosTable16[turn & 4095]),
+      sS(sinTable16[slope & 4095]),
+      cS(cosTable16[slope & 4095]),
+      halfWidth(hw),
+      halfHeight(hh) {
+    k = (static_cast<int64_t>(focusCurrent) * cS) >> 16;
+    // A vertical camera (cS = 0) has k = 0: no offset.
+    const int64_t offX = cS ? mul16(sT, sS) * k / cS : 0;
+    const int64_t offY = cS ? mul16(sS, cT) * k / cS : 0;
+    X0 = static_cast<uint32_t>((cameraX - offX) & MAP_WIDTH_MASK) << 16;
+    Y0 = static_cast<uint32_t>((cameraY - offY) & MapRowMask) << 16;
+    D0 = static_cast<int64_t>(focus) * cS + static_cast<int64_t>(hh) * sS;
+    A0 = -hh * mul16(sT, cS) - static_cast<int64_t>(hw) * cT + focus * mul16(sT, sS);
+    B0 = static_cast<int64_t>(hw) * sT - hh * mul16(cS, cT) + focus * mul16(sS, cT);
+    dA = mul16(sT, cS);
+    dB = mul16(cS, cT);
+}
+
+PerspectiveRow PerspectiveProjection::row(int i) const {
+    const int64_t D = D0 - static_cast<int64_t>(i) * sS;
+    const int64_t A = A0 + i * dA;
+    const int64_t B = B0 + i * dB;
+    const int64_t d = (D >= 0 && D < 65536) ? 1 : (D >> 16);
+    PerspectiveRow r;
+    r.x = static_cast<int32_t>(X0 + static_cast<uint32_t>(k * (A >> 4) / d * 16));
+    r.y = static_cast<int32_t>(Y0 + static_cast<uint32_t>(k * (B >> 4) / d * 16));
+    r.stepX = static_cast<int32_t>(cT * k / d);
+    r.stepY = static_cast<int32_t>(-sT * k / d);
+    return r;
+}
+
+uint8_t* const* perspectiveRowRemap(uint8_t* const* colorRows, int step, int first, int last) {
+    if (step <= 65536 || !vMap || static_cast<int>(vMap->rowRemap.size()) != MapRows)
+        return colorRows;
+    uint8_t** table = vMap->rowRemap.data();
+    if (remapOwner == table)
+        for (int n = 0; n < remapCount; n++) table[(remapFirst + n) & MapRowMask] = nullptr;
+    first &= MapRowMask;
+    const int count = spanLength(first, last);
+    int64_t c = (static_cast<int64_t>(first) * 65536) / step * step;
+    for (int n = 0; n < count; n++) {
+        const int64_t i = first + n;
+        table[i & MapRowMask] = colorRows[(c >> 16) & MapRowMask];
+        if ((c >> 16) < i)
+            c += step;
+    }
+    remapOwner = table;
+    remapFirst = first;
+    remapCount = count;
+    return table;
+}
+
+bool perspectiveUsesRows(int turn) {
+    const int32_t sT = sinTable16[turn & 4095];
+    return (sT < 0 ? -sT : sT) < sinTable16[512];
+}
+
+void drawPerspective(int turn, int slope, int focusCurrent, int focus, int cameraX, int cameraY, int centreX,
+                     int centreY, int halfWidth, int halfHeight, const TerrainTarget& target) {
+    drawPerspectiveColumns(turn, slope, focusCurrent, focus, cameraX, cameraY, centreX, centreY, halfWidth,
+                           halfHeight, target);
+}
+
+void drawPerspectiveColumns(int turn, int slope, int focusCurrent, int focus, int cameraX, int cameraY, int centreX,
+                            int centreY, int halfWidth, int halfHeight, const TerrainTarget& target) {
+    if (perspectiveUsesRows(turn))
+        drawPerspectiveRows(turn, slope, focusCurrent, focus, cameraX, cameraY, centreX, centreY, halfWidth,
+                            halfHeight, target);
+    else
+        drawPerspectiveBands(turn, slope, focusCurrent, focus, cameraX, cameraY, centreX, centreY, halfWidth,
+                             halfHeight, target);
+}
+
+void drawPerspectiveRows(int turn, int slope, int focusCurrent, int focus, int cameraX, int cameraY, int centreX,
+                         int centreY, int halfWidth, int halfHeight, const TerrainTarget& target) {
+    const PerspectiveProjection p(turn, slope, focusCurrent, focus, cameraX, cameraY, halfWidth, halfHeight);
+    const Frame f = setUpFrame(p, focusCurrent, focus, cameraY, centreX, centreY, target);
+    if (f.empty())
+        return;
+    for (int i = f.i0; i < f.i1; i++) {
+        const PerspectiveRow r = p.row(i);
+        const uint32_t sx = static_cast<uint32_t>(r.stepX), sy = static_cast<uint32_t>(r.stepY);
+        uint32_t x = static_cast<uint32_t>(r.x) + static_cast<uint32_t>(f.j0) * sx;
+        uint32_t y = static_cast<uint32_t>(r.y) + static_cast<uint32_t>(f.j0) * sy;
+        uint8_t* dst = target.pixels + static_cast<size_t>(f.top + i) * target.pitch + (f.left + f.j0);
+        for (int j = 0, n = f.j1 - f.j0; j < n; j++, x += sx, y += sy) dst[j] = sample(f.rows, x, y);
+    }
+}
+
+void drawPerspectiveBands(int turn, int slope, int focusCurrent, int focus, int cameraX, int cameraY, int centreX,
+                          int centreY, int halfWidth, int halfHeight, const TerrainTarget& target) {
+    const PerspectiveProjection p(turn, slope, focusCurrent, focus, cameraX, cameraY, halfWidth, halfHeight);
+    const Frame f = setUpFrame(p, focusCurrent, focus, cameraY, centreX, centreY, target);
+    if (f.empty())
+        return;
+    for (int i = f.i0; i < f.i1; i++) {
+        PerspectiveRow r = p.row(i);
+        r.x = static_cast<int32_t>(static_cast<uint32_t>(r.x) + static_cast<uint32_t>(f.j0) * static_cast<uint32_t>(r.stepX));
+        r.y = static_cast<int32_t>(static_cast<uint32_t>(r.y) + static_cast<uint32_t>(f.j0) * static_cast<uint32_t>(r.stepY));
+        PerspectiveRowTable[i] = r;
+    }
+    const int rowsInWindow = 2 * halfHeight;
+    for (int b = 0; b < BANDS; b++) {
+        const int r0 = std::max(f.i0, static_cast<int>(static_cast<int64_t>(rowsInWindow) * b / BANDS));
+        const int r1 = std::min(f.i1, static_cast<int>(static_cast<int64_t>(rowsInWindow) * (b + 1) / BANDS));
+        if (r0 >= r1)
+            continue;
+        for (int j = f.j0; j < f.j1; j++) {
+            uint8_t* dst = target.pixels + static_cast<size_t>(f.top + r0) * target.pitch + (f.left + j);
+            for (int i = r0; i < r1; i++, dst += target.pitch) {
+                PerspectiveRow& r = PerspectiveRowTable[i];
+                uint32_t x = static_cast<uint32_t>(r.x), y = static_cast<uint32_t>(r.y);
+                *dst = sample(f.rows, x, y);
+                r.x = static_cast<int32_t>(x + static_cast<uint32_t>(r.stepX));
+                r.y = static_cast<int32_t>(y + static_cast<uint32_t>(r.stepY));
+            }
+        }
+    }
+}

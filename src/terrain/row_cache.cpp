@@ -1,0 +1,229 @@
+// Row cache of the terrain map: slot pools, resident and window modes, loading and evicting rows.
+#include "terrain/row_cache.h"
+
+#include <algorithm>
+
+#include "game/view_state.h"
+#include "terrain/terrain_edit.h"
+#include "terrain/vmap.h"
+
+namespace {
+
+// The row tables exist for the current row count.
+bool tablesReady(const vrtMap& map) {
+    return static_cast<int>(map.rowData.size()) == MapRows && static_cast<int>(map.rowColor.size()) == MapRows &&
+           static_cast<int>(map.rowChanged.size()) == MapRows;
+}
+
+int poolSize(const vrtMap& map) {
+    return static_cast<int>(std::min({map.freeList.size(), map.colorFreeList.size(),
+                                      map.slotMemory.size() / MAP_ROW_BYTES, map.colorSlotMemory.size() / MAP_WIDTH}));
+}
+
+// Takes one slot of each pool; false when either pool is empty.
+bool takeSlots(vrtMap& map, uint8_t*& data, uint8_t*& color) {
+    int n = poolSize(map);
+    if (map.freeSlots < 1 || map.colorFreeSlots < 1 || map.freeHead < 0 || map.freeHead >= n ||
+        map.colorFreeHead < 0 || map.colorFreeHead >= n)
+        return false;
+    int slot = map.freeHead;
+    map.freeHead = map.freeList[slot];
+    map.freeSlots--;
+    int cslot = map.colorFreeHead;
+    map.colorFreeHead = map.colorFreeList[cslot];
+    map.colorFreeSlots--;
+    data = map.slotMemory.data() + static_cast<size_t>(slot) * MAP_ROW_BYTES;
+    color = map.colorSlotMemory.data() + static_cast<size_t>(cslot) * MAP_WIDTH;
+    return true;
+}
+
+// Returns the slots of a row to their pools. A row that does not live in the pools (rows set up by other
+// means) just loses its pointers.
+void returnSlots(vrtMap& map, uint8_t* data, uint8_t* color) {
+    int n = poolSize(map);
+    const uint8_t* base = map.slotMemory.data();
+    if (data && data >= base && data < base + static_cast<size_t>(n) * MAP_ROW_BYTES) {
+        int slot = static_cast<int>((data - base) / MAP_ROW_BYTES);
+        map.freeList[slot] = map.freeHead;
+        map.freeHead = slot;
+        map.freeSlots++;
+    }
+    const uint8_t* cbase = map.colorSlotMemory.data();
+    if (color && color >= cbase && color < cbase + static_cast<size_t>(n) * MAP_WIDTH) {
+        int slot = static_cast<int>((color - cbase) / MAP_WIDTH);
+        map.colorFreeList[slot] = map.colorFreeHead;
+        map.colorFreeHead = slot;
+        map.colorFreeSlots++;
+    }
+}
+
+// Reads row y into fresh slots and builds its colour row; false when no slot is left.
+bool loadRow(vrtMap& map, int y) {
+    uint8_t *data = nullptr, *color = nullptr;
+    if (!takeSlots(map, data, color))
+        return false;
+    map.readRow(y, data);
+    map.rowData[y] = data;
+    map.rowColor[y] = color;
+    map.rowChanged[y] = 0;
+    buildColorRow(y);
+    return true;
+}
+
+void unloadRow(vrtMap& map, int y) {
+    if (!map.rowData[y] && !map.rowColor[y])
+        return;
+    map.keepRow(y);          // written to the kept-changes file when kept and edited
+    map.rowChanged[y] = 0;   // otherwise the change is gone with the row
+    returnSlots(map, map.rowData[y], map.rowColor[y]);
+    map.rowData[y] = nullptr;
+    map.rowColor[y] = nullptr;
+}
+
+int loadRows(vrtMap& map, int index, int last, int step) {
+    if (mapIsResident() || !tablesReady(map))
+        return 0;
+    step = step < 0 ? -1 : 1;
+    int count = step > 0 ? spanLength(index, last) : spanLength(last, index);
+    int loaded = 0;
+    for (int i = 0; i < count; i++) {
+        int y = (index + i * step) & MapRowMask;
+        if (map.rowColor[y])
+            continue;
+        if (map.freeSlots < 2 || !loadRow(map, y))
+            break;
+        loaded++;
+    }
+    return loaded;
+}
+
+}  // namespace
+
+bool mapIsResident() { return MapPowerY <= 11; }
+
+int spanLength(int first, int last) { return ((last - first) & MapRowMask) + 1; }
+
+int shorterRowDistance(int d) {
+    d &= MapRowMask;
+    if (d > MapRows / 2)
+        d -= MapRows;
+    return d;
+}
+
+void vrtMapInitCache(vrtMap& map) {
+    map.allocRowTables();
+    int n = std::max(rowSlotCount, 0);
+    map.slotMemory.assign(static_cast<size_t>(n) * MAP_ROW_BYTES, 0);
+    map.colorSlotMemory.assign(static_cast<size_t>(n) * MAP_WIDTH, 0);
+    map.freeList.assign(n, 0);
+    map.colorFreeList.assign(n, 0);
+    if (n > 0)
+        map.resetSlotPools();
+    map.windowFirst = map.windowLast = 0;
+}
+
+void vrtMapInitCache() {
+    if (vMap)
+        vrtMapInitCache(*vMap);
+}
+
+void loadSpan(vrtMap& map, int first, int last) {
+    if (!tablesReady(map))
+        return;
+    bool resident = mapIsResident();
+    if (!resident) {
+        first += -(rowSlotCount / 2) + 4;
+        last += rowSlotCount / 2 - 4;
+    }
+    first &= MapRowMask;
+    last &= MapRowMask;
+    int count = spanLength(first, last);
+    if (!resident) {
+        // Rows left from an earlier window would hold slots the new span needs.
+        for (int y = 0; y < MapRows; y++)
+            if (((y - first) & MapRowMask) >= count)
+                unloadRow(map, y);
+    }
+    for (int i = 0; i < count; i++) {
+        int y = (first + i) & MapRowMask;
+        if (map.rowData[y] && map.rowColor[y])
+            continue;  // kept as it is, edits included
+        if (!loadRow(map, y))
+            break;
+    }
+    map.windowFirst = first;
+    map.windowLast = last;
+}
+
+void loadWorldRows(vrtMap& map) {
+    if (mapIsResident())
+        loadSpan(map, 0, MapRows - 1);
+    else
+        loadSpan(map, ViewState::cameraY, ViewState::cameraY);
+}
+
+int loadRowsRaw(vrtMap& map, int index, int last, int step) { return loadRows(map, index, last, step); }
+
+int loadRowsPacked(vrtMap& map, int index, int last, int step) { return loadRows(map, index, last, step); }
+
+void unloadRows(vrtMap& map, int first, int last) {
+    if (mapIsResident() || !tablesReady(map))
+        return;
+    int count = spanLength(first, last);
+    for (int i = 0; i < count; i++)
+        unloadRow(map, (first + i) & MapRowMask);
+}
+
+// The loaders of the map's file kind.
+static int loadMissing(vrtMap& map, int index, int last, int step) {
+    return map.compressed ? loadRowsPacked(map, index, last, step) : loadRowsRaw(map, index, last, step);
+}
+
+int moveWindow(vrtMap& map, int first, int last) {
+    int f = shorterRowDistance(map.windowFirst - first);
+    int g = shorterRowDistance(map.windowLast - last);
+    int r = std::max(f, -g);
+    if (r > 0 && r + 1 >= map.freeSlots) {
+        if (f < 0) {
+            unloadRows(map, map.windowFirst, map.windowFirst + r - 1);
+            map.windowFirst = (map.windowFirst + r) & MapRowMask;
+        }
+        if (g > 0) {
+            unloadRows(map, map.windowLast - r + 1, map.windowLast);
+            map.windowLast = (map.windowLast - r) & MapRowMask;
+        }
+    }
+    int loaded = 0;
+    if (f > 0) {
+        loaded += loadMissing(map, first, map.windowFirst - 1, 1);
+        map.windowFirst = first & MapRowMask;
+    }
+    if (g < 0) {
+        loaded += loadMissing(map, map.windowLast + 1, last, 1);
+        map.windowLast = last & MapRowMask;
+    }
+    return loaded;
+}
+
+int requestRows(vrtMap& map, int first, int last, int, int) { return moveWindow(map, first, last); }
+
+int centerWindow(vrtMap& map) {
+    int F = map.windowFirst, L = map.windowLast;
+    int centre = (F + ((L + MapRows - F) & MapRowMask) / 2) & MapRowMask;
+    int e = shorterRowDistance(centre - ViewState::cameraY);
+    int first, last;
+    if (e > -2 && e < 2) {
+        first = F - 1;
+        last = L + 1;
+    } else {
+        first = F - e / 4;
+        last = L - e / 4;
+    }
+    first &= MapRowMask;
+    last &= MapRowMask;
+    for (int guard = 0; ((last + MapRows - first) & MapRowMask) >= rowSlotCount - 4 && guard < MapRows; guard++) {
+        first = (first + 1) & MapRowMask;
+        last = (last - 1) & MapRowMask;
+    }
+    return moveWindow(map, first, last);
+}

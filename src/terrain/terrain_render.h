@@ -1,0 +1,35 @@
+// Terrain renderers: flat, turned and perspective views of the colour rows into an 8-bit frame.
+#pragma once
+
+#include <cstdint>
+
+class vrtMap;
+
+// Where a renderer draws: an 8-bit frame of `width` by `height` pixels, rows `pitch` bytes apart.
+// Pixels of the view window outside the frame are skipped; every pixel inside it is written.
+struct TerrainTarget {
+    uint8_t* pixels = nullptr;
+    int pitch = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The screen's frame (xgrScreen); an empty target before the screen is open.
+TerrainTarget terrainScreenTarget();
+
+// Top-down view with the map's axes on the screen's: `zoom` map units across the window, the map point
+// (cameraX, cameraY) at the window centre (centreX, centreY), window 2 * halfWidth by 2 * halfHeight.
+// Moves the row window first. Returns 0.
+int drawFlat(vrtMap& map, int zoom, int cameraX, int cameraY, int centreX, int centreY, int halfWidth,
+             int halfHeight, const TerrainTarget& target = terrainScreenTarget());
+
+// Top-down view turned by `angle` (4096 units per turn) about the camera. Moves the row window first.
+// Returns 0.
+int drawTurned(vrtMap& map, int zoom, int angle, int cameraX, int cameraY, int centreX, int centreY,
+               int halfWidth, int halfHeight, const TerrainTarget& target = terrainScreenTarget());
+
+// Perspective view of the current map (vMap): a ground plane seen from a camera turned by `turn` and
+// sloped by `slope` (4096 units per turn), focus distances `focusCurrent` and `focus`. The window is drawn
+// at most 1024 rows high (the row table's size). Moves the row window first.
+void drawPerspective(int turn, int slope, int focusCurrent, int focus, int cameraX, int cameraY, int centreX,
+                     int centreY, int halfWidth, int halfHeight, const TerrainTarget& target = terrainScreenTarget());
