@@ -93,6 +93,10 @@ struct Model {
     C3DStatus read(XBuffer& file, int bound);
     // Frees the model's block when it owns one and empties it.
     void free();
+    // Projects and lights the model with the current render state and fills its triangles into the object
+    // buffer; draw_points puts one cell per triangle (terrain/model_draw.cpp).
+    void draw() const;
+    void draw_points() const;
 
     // The block's size in the file format's own accounting (4-byte pointers), as the load heap checks it.
     static int64_t accounted_size(int64_t numVert, int64_t numNorm, int64_t numPoly, int64_t numRefs, int bound);

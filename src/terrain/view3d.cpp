@@ -5,7 +5,6 @@
 
 #include "game/view_state.h"
 #include "lib/dozuve/xgraph.h"
-#include "terrain/color_id.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/rasterizer.h"
 
@@ -36,10 +35,6 @@ inline int specular(int p, int s) {
         p = 16;
     return PowerTables[(p - 2) * 256 + (s & 255)];
 }
-
-inline Real3 toReal(const Int3& v) { return Real3(v.x, v.y, v.z); }
-
-inline Int3 nearest(const Real3& v) { return Int3(round_to_int(v.x), round_to_int(v.y), round_to_int(v.z)); }
 
 }  // namespace
 
@@ -114,68 +109,4 @@ void project_model(const Model& model) {
     }
     for (int i = 0; i < model.num_norm; ++i)
         model.normals[i].light = light_normal(model.normals[i]);
-}
-
-void draw_model(const Model& model) {
-    if (!objectBuffer)
-        return;
-    project_model(model);
-    if (!model.triangles)
-        return;
-    for (int i = 0; i < model.num_poly; ++i)
-        draw_triangle(model.triangles[i]);
-}
-
-void draw_model_points(const Model& model) {
-    if (!objectBuffer)
-        return;
-    project_model(model);
-    if (!model.triangles)
-        return;
-    for (int i = 0; i < model.num_poly; ++i) {
-        const ModelTriangle& t = model.triangles[i];
-        int col = 0, row = 0, h = 0, light = 0;
-        for (int k = 0; k < 3; ++k) {
-            col += t.vertices[k]->sx;
-            row += t.vertices[k]->sy;
-            h += t.vertices[k]->h;
-            light += t.normals[k]->light;
-        }
-        h /= 3;
-        const ColorIdEntry& range = ColorIdTable[t.color_id < COLOR_ID_COUNT ? t.color_id : 1];
-        uint8_t* cell = objectBuffer + object_cell_offset(col / 3, row / 3);
-        if (cell[0] < h) {
-            cell[0] = static_cast<uint8_t>(h);
-            cell[1] = static_cast<uint8_t>(range.base + (light >> range.shift) / 3);
-        }
-    }
-}
-
-void draw_submodel(const Model& model, const Int3& position, const Matrix33& placement, const Matrix33& lightTurn) {
-    const int savedOffsetX = objectOffsetX, savedOffsetY = objectOffsetY;
-    const int8_t savedHeightCentre = objectHeightCentre;
-    const IntMatrix33 savedMatrix = objectIntMatrix;
-    const Int3 savedLight = objectLightVector, savedEye = objectEyeVector;
-
-    const Matrix33& D = objectDrawMatrix;
-    const Real3 p = toReal(position);
-    objectOffsetX += round_to_int(D(0, 0) * p.x + D(0, 1) * p.y + D(0, 2) * p.z);
-    objectOffsetY += round_to_int(D(1, 0) * p.x + D(1, 1) * p.y + D(1, 2) * p.z);
-    objectHeightCentre =
-        static_cast<int8_t>(objectHeightCentre + round_to_int(D(2, 0) * p.x + D(2, 1) * p.y + D(2, 2) * p.z));
-    Matrix33 turned = D * placement;
-    for (int i = 0; i < 9; ++i)
-        turned[i] *= 127.0;
-    turned.to_int(objectIntMatrix);
-    objectLightVector = nearest(lightTurn * toReal(objectLightVector));
-    objectEyeVector = nearest(lightTurn * toReal(objectEyeVector));
-
-    draw_model(model);
-
-    objectOffsetX = savedOffsetX;
-    objectOffsetY = savedOffsetY;
-    objectHeightCentre = savedHeightCentre;
-    objectIntMatrix = savedMatrix;
-    objectLightVector = savedLight;
-    objectEyeVector = savedEye;
 }

@@ -27,11 +27,6 @@ void project_model(const Model& model);
 // Light value 0..123 of one normal with the current light and eye vectors.
 uint8_t light_normal(const ModelNormal& normal);
 
-// Projection and lighting, then each triangle to the rasteriser in polygon order.
-void draw_model(const Model& model);
-// Projection and lighting, then each triangle as one cell at its corners' mean.
-void draw_model_points(const Model& model);
-
 // Draws a sub-model of the current object at `position` (model units) with `placement` after the draw
 // matrix and the light and eye vectors turned by `lightTurn`; the render state is restored afterwards.
 void draw_submodel(const Model& model, const Int3& position, const Matrix33& placement, const Matrix33& lightTurn);

@@ -8,6 +8,7 @@
 #include "game/object_lists.h"
 #include "game/view_state.h"
 #include "lib/dozuve/xgraph.h"
+#include "terrain/terrain_edit.h"
 #include "terrain/vmap.h"
 
 using fixtures::WorldBuilder;
@@ -651,4 +652,33 @@ TEST(MapGeometry, CheckTerrainBelow) {
     EXPECT_EQ(checkTerrainBelow(2046, 5, 20), 0);  // x + 1 = 2047 stands at 30
     EXPECT_EQ(checkTerrainBelow(2047, 5, 31), 1);  // x + 1 wraps to 0
     EXPECT_EQ(checkTerrainBelow(100, 7, 200), 0);
+}
+
+// The regeneration that follows a lower-level stamp: shadows of a step up to the right on flat ground.
+TEST(MapGeometry, RegenerationAfterAStampShadowsTheFootOfAStep) {
+    struct Case { int stepAt, rise, shadowed; } cases[] = {
+        // an odd voxel below the even voxel of the next cell: shadowed from a step of 2
+        {102, 1, 0}, {102, 2, 1}, {102, 3, 1},
+        // an even voxel below the odd voxel of its own cell: shadowed from a step of 3
+        {101, 2, 0}, {101, 3, 1},
+    };
+    for (const Case& c : cases) {
+        WorldBuilder w(6);
+        w.fill(50, T1);
+        for (int x = c.stepAt; x < c.stepAt + 40; x++) w.heights(5, x, {50 + c.rise});
+        terrainRegenerate(60, 5, 160, 6, 0);
+        int foot = c.stepAt - 1;
+        EXPECT_EQ((w.attr(foot, 5) & ATTR_SHADOW) != 0, c.shadowed != 0) << "step at " << c.stepAt << " rise " << c.rise;
+        EXPECT_EQ(w.attr(foot - 4, 5) & ATTR_SHADOW, 0);
+        EXPECT_EQ(w.attr(c.stepAt, 5) & ATTR_SHADOW, 0);
+        EXPECT_EQ(vMap->rowChanged[5], 0);
+    }
+}
+
+TEST(MapGeometry, RegenerationWithEqualRowsCoversTheWholeMap) {
+    WorldBuilder w(6);
+    w.fill(50, T1);
+    w.unload(40);  // the walk stops at the first row that is not loaded
+    terrainRegenerateChanged(0, 20, 2047, 20);
+    for (int y = 0; y < 64; y++) EXPECT_EQ(vMap->rowChanged[y], (y >= 20 && y < 40) ? 1 : 0) << y;
 }

@@ -1,6 +1,8 @@
 // The sound context: opens the SDL audio device, mixes in its callback and guards the mixer with its lock.
 #include "lib/xsound/context.h"
 
+#include "lib/zurur/xevent.h"
+
 #include <atomic>
 #include <cstring>
 
@@ -51,12 +53,15 @@ int XSoundContext::open(int rate) {
     }
     audioInitDone = true;
     lockedDevice.store(device);
+    xtAudioDevice = device;
     SDL_PauseAudioDevice(device, 0);
     return 1;
 }
 
 void XSoundContext::close() {
     if (device) {
+        if (xtAudioDevice == device)
+            xtAudioDevice = 1;
         SDL_CloseAudioDevice(device);   // waits for a callback in progress; none runs afterwards
         device = 0;
         lockedDevice.store(0);

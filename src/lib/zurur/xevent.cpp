@@ -98,6 +98,8 @@ void xt_set_key_handlers(XKeyHandler press, XKeyHandler unpress) {
 
 // ---- dispatch ----
 
+SDL_AudioDeviceID xtAudioDevice = 1;
+
 namespace {
 
 void callHook(XKeyHandler hook, int code) {
@@ -105,11 +107,11 @@ void callHook(XKeyHandler hook, int code) {
         hook(code);
 }
 
-// Pause (1) or resume (0) the first opened audio device under its lock.
+// Pause (1) or resume (0) the sound layer's audio device under its lock.
 void pauseAudio(int pause) {
     if (!SDL_WasInit(SDL_INIT_AUDIO))
         return;
-    const SDL_AudioDeviceID device = 1;
+    const SDL_AudioDeviceID device = xtAudioDevice;
     if (SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED)
         return;
     SDL_LockAudioDevice(device);

@@ -63,6 +63,10 @@ extern XEventHandlerList xtEventHandlers;
 extern XKeyHandler xtPressHandler;
 extern XKeyHandler xtUnpressHandler;
 
+// The audio device that window events pause and resume: the one the sound layer opened (1, the first
+// device of the platform's legacy numbering, until it opens one).
+extern SDL_AudioDeviceID xtAudioDevice;
+
 void xt_add_event_handler(XEventHandler handler, int id);
 void xt_set_key_handlers(XKeyHandler press, XKeyHandler unpress);
 // Takes every pending platform event: input into the ring, the rest dispatched at once.

@@ -9,6 +9,7 @@
 #include "fixtures/tempdir.h"
 #include "fixtures/wav_writer.h"
 #include "lib/xsound/xsound.h"
+#include "lib/zurur/xevent.h"
 
 namespace {
 
@@ -318,4 +319,21 @@ TEST(XSoundMute, WithoutAnAudioDeviceEveryCallIsASilentNoOp) {
     EXPECT_EQ(r.log, "");
 }
 
+}  // namespace
+
+namespace {
+// Window events pause and resume the device the sound layer opened, whatever number the platform gave it.
+TEST_F(XSoundChannels, WindowFocusPausesAndResumesTheSoundDevice) {
+    ASSERT_EQ(xtAudioDevice, ctx->deviceId());
+    SDL_PauseAudioDevice(ctx->deviceId(), 0);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    xt_dispatch_event(&e);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(ctx->deviceId()), SDL_AUDIO_PAUSED);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    xt_dispatch_event(&e);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(ctx->deviceId()), SDL_AUDIO_PLAYING);
+    SDL_PauseAudioDevice(ctx->deviceId(), 1);
+}
 }  // namespace
