@@ -9,25 +9,6 @@
 
 namespace {
 
-// Colour row of loaded row y from its heights and attributes (the colouring of terrain_edit).
-void colorRowOf(int y) {
-    const uint8_t* H = vMap ? vMap->rowData[y] : nullptr;
-    uint8_t* C = vMap ? vMap->rowColor[y] : nullptr;
-    if (!H || !C)
-        return;
-    const uint8_t* A = H + MAP_WIDTH;
-    auto h = [H](int x) { return static_cast<int>(H[x & MAP_WIDTH_MASK]); };
-    for (int x = 0; x < MAP_WIDTH; x += 2) {
-        const int o = x + 1;
-        if (A[x] & ATTR_DOUBLE_LEVEL) {
-            C[x] = C[o] = terrainShade(A[o] >> 3, h(o), h(o + 2) - h(o), A[o] & ATTR_SHADOW);
-        } else {
-            C[x] = terrainShade(A[x] >> 3, h(x), h(x + 1) - h(x - 1), A[x] & ATTR_SHADOW);
-            C[o] = terrainShade(A[o] >> 3, h(o), h(o + 1) - h(o - 1), A[o] & ATTR_SHADOW);
-        }
-    }
-}
-
 // The row tables exist for the current row count.
 bool tablesReady(const vrtMap& map) {
     return static_cast<int>(map.rowData.size()) == MapRows && static_cast<int>(map.rowColor.size()) == MapRows &&
@@ -85,7 +66,7 @@ bool loadRow(vrtMap& map, int y) {
     map.rowData[y] = data;
     map.rowColor[y] = color;
     map.rowChanged[y] = 0;
-    colorRowOf(y);
+    buildColorRow(y);
     return true;
 }
 

@@ -1,4 +1,5 @@
-// Terrain edits: shading tables, the shade rule, pixSetShaded, pixDownSet and the shadow regeneration.
+// Terrain colouring and edits: shading tables, the shade rule, colour rows, pixSetShaded, pixDownSet, the water
+// fill and the shadow regeneration.
 #include "terrain/terrain_edit.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 uint8_t LightTable[2][511];
 uint8_t TerrainColorMap[8][512];
 uint8_t ShadowBuffer[SHADOW_BUFFER_SIZE];
+uint8_t WaterFlagRows[3][WATER_FLAG_ROW_SIZE];
 
 namespace {
 
@@ -73,6 +75,18 @@ bool updateWaterType(uint8_t* row, int x, int y, bool lowerLevel) {
     return true;
 }
 
+// The 4-bit gap code of the two-level cell whose odd voxel is x.
+int gapCode(const uint8_t* A, int x) { return ((A[x - 1] & ATTR_DELTA_MASK) << 2) | (A[x] & ATTR_DELTA_MASK); }
+
+// Makes the two-level cell of odd voxel x one level: the even voxel loses the two-level bit and its gap
+// bits; the odd voxel takes the even voxel's terrain type, keeps its shadow bit and bit 2, and its height
+// becomes the mean of the lower level and the next voxel.
+void collapseCell(uint8_t* H, uint8_t* A, int x) {
+    A[x] = static_cast<uint8_t>((A[x] & (ATTR_SHADOW | ATTR_RAISED_SHADOW)) | (A[x - 1] & ATTR_TERRAIN_MASK));
+    A[x - 1] &= static_cast<uint8_t>(~(ATTR_DOUBLE_LEVEL | ATTR_DELTA_MASK));
+    H[x] = static_cast<uint8_t>((H[x - 1] + H[(x + 1) & W]) >> 1);
+}
+
 void putColor(uint8_t* colors, int x, uint8_t c) {
     if (colors) colors[x & W] = c;
 }
@@ -112,6 +126,25 @@ uint8_t terrainShade(int type, int height, int slope, int shadowed) {
     return TerrainColorMap[type][256 + v];
 }
 
+void buildColorRow(int y) {
+    y &= MapRowMask;
+    const uint8_t* H = heightsOf(y);
+    uint8_t* C = colorsOf(y);
+    if (!H || !C) return;
+    const uint8_t* A = H + MAP_WIDTH;
+    auto h = [H](int i) { return static_cast<int>(H[i & W]); };
+    for (int x = 0; x < MAP_WIDTH; x += 2) {
+        const int o = x + 1;
+        if (A[x] & ATTR_DOUBLE_LEVEL) {
+            // Both pixels of a two-level cell show the upper level.
+            C[x] = C[o] = terrainShade(typeOf(A[o]), h(o), h(o + 2) - h(o), A[o] & ATTR_SHADOW);
+        } else {
+            C[x] = terrainShade(typeOf(A[x]), h(x), h(x + 1) - h(x - 1), A[x] & ATTR_SHADOW);
+            C[o] = terrainShade(typeOf(A[o]), h(o), h(o + 1) - h(o - 1), A[o] & ATTR_SHADOW);
+        }
+    }
+}
+
 void pixSetShaded(int x, int y, int delta) {
     x &= W;
     y &= MapRowMask;
@@ -125,11 +158,8 @@ void pixSetShaded(int x, int y, int delta) {
     int n = H[x] + delta;
     if (A[x] & ATTR_DOUBLE_LEVEL) {
         if (!(x & 1)) return;
-        int c = ((A[x - 1] & ATTR_DELTA_MASK) << 2) | (A[x] & ATTR_DELTA_MASK);
-        if (H[x - 1] + (c + 1) * 8 >= n) {
-            A[x] = static_cast<uint8_t>((A[x] & (ATTR_SHADOW | ATTR_RAISED_SHADOW)) | (A[x - 1] & ATTR_TERRAIN_MASK));
-            A[x - 1] &= static_cast<uint8_t>(~(ATTR_DOUBLE_LEVEL | ATTR_DELTA_MASK));
-            H[x] = static_cast<uint8_t>((h(x - 1) + h(x + 1)) >> 1);
+        if (H[x - 1] + (gapCode(A, x) + 1) * 8 >= n) {
+            collapseCell(H, A, x);
         } else {
             H[x] = clampHeight(n);
         }
@@ -195,7 +225,61 @@ void pixDownSet(int x, int y, int delta) {
     updateWaterType(row, x, y, true);
 }
 
+void terrainWaterFill(int x0, int y0, int x1, int y1, int typeBits) {
+    const int rows = (y1 - y0) & MapRowMask;
+    if (!rows) return;
+    x0 &= W;
+    const int count = ((x1 - x0) & W) + 1;  // columns x0..x1, wrapping
+    y0 &= MapRowMask;
+    // Flag index i is column x0 - 1 + i.
+    uint8_t* prev = WaterFlagRows[0];
+    uint8_t* cur = WaterFlagRows[1];
+    uint8_t* next = WaterFlagRows[2];
+    auto isWater = [](const uint8_t* row, int x) -> uint8_t { return typeOf(row[MAP_WIDTH + (x & W)]) == 0; };
+    auto fill = [&](uint8_t* flags, const uint8_t* row) {
+        for (int i = 0; i < count + 2; i++) flags[i] = row ? isWater(row, x0 - 1 + i) : 0;
+    };
+    const uint8_t* above = heightsOf((y0 - 1) & MapRowMask);
+    fill(prev, above);
+    fill(cur, heightsOf(y0));
+
+    for (int r = 0; r < rows; r++) {
+        const int y = (y0 + r) & MapRowMask;
+        uint8_t* row = heightsOf(y);
+        if (!row) break;
+        uint8_t* H = row;
+        uint8_t* A = row + MAP_WIDTH;
+        const uint8_t* below = heightsOf((y + 1) & MapRowMask);
+        if (!below) below = row;
+        next[0] = isWater(below, x0 - 1);
+        next[count + 1] = isWater(below, x0 + count);
+        for (int i = 1; i <= count; i++) {
+            const int x = (x0 - 1 + i) & W;
+            if ((x & 1) && (A[x] & ATTR_DOUBLE_LEVEL) && H[x - 1] + (gapCode(A, x) + 1) * 8 >= H[x])
+                collapseCell(H, A, x);
+            next[i] = isWater(below, x);
+            const bool evenOfPair = !(x & 1) && (A[x] & ATTR_DOUBLE_LEVEL);
+            if (H[x] >= WaterLevel) {
+                if (cur[i]) {
+                    if (!evenOfPair) A[x] = static_cast<uint8_t>((A[x] & 0xC7) + typeBits);
+                    cur[i] = 0;
+                }
+            } else if (prev[i] || next[i] || cur[i - 1] || cur[i + 1]) {
+                if (!evenOfPair) A[x] &= 0xC7;
+                cur[i] = 1;
+            }
+        }
+        uint8_t* old = prev;
+        prev = cur;
+        cur = next;
+        next = old;
+    }
+}
+
 namespace {
+
+// Cells the trailing pass may run past the rectangle.
+constexpr int TRAILING_CELLS = 86;
 
 void markRange(int lo, int hi) {
     lo = std::max(lo, 0);
@@ -273,6 +357,8 @@ void terrainRegenerate(int x0, int y0, int x1, int y1, int markChanged) {
     int first = y0 & MapRowMask;
     int rows = (y1 - y0) & MapRowMask;
     if (rows == 0) rows = MapRows;
+    const int cells = (w + 1) / 2;
+    const int lastCellBase = 513 + 3 * (cells + TRAILING_CELLS - 1);
 
     for (int i = 0; i < rows; i++) {
         int y = (first + i) & MapRowMask;
@@ -283,7 +369,9 @@ void terrainRegenerate(int x0, int y0, int x1, int y1, int markChanged) {
         const uint8_t* H = row;
         const uint8_t* A = row + MAP_WIDTH;
 
-        std::fill(ShadowBuffer, ShadowBuffer + std::min((w * 3 >> 1) + 1020, SHADOW_BUFFER_SIZE), 0);
+        // The buffer is cleared through the last position the trailing pass can read (the first
+        // (w * 3 >> 1) + 1020 bytes would leave marks of an earlier, wider call there).
+        std::fill(ShadowBuffer, ShadowBuffer + std::min(std::max((w * 3 >> 1) + 1020, lastCellBase + 288), SHADOW_BUFFER_SIZE), 0);
 
         // Source pass: the voxels right of the rectangle cast their shadows into it.
         int top = 255;
@@ -304,12 +392,11 @@ void terrainRegenerate(int x0, int y0, int x1, int y1, int markChanged) {
         int t = top - 255;
 
         // Main pass, right to left over the rectangle.
-        int cells = (w + 1) / 2;
         int c = 0;
         for (; c < cells; c++) regenerateCell(row, colors, (xr - 2 * c) & W, 513 + 3 * c, t);
 
         // Trailing pass: as far as the changed shadows fall.
-        for (int k = 0; k < 86; k++, c++)
+        for (int k = 0; k < TRAILING_CELLS; k++, c++)
             if (regenerateCell(row, colors, (xr - 2 * c) & W, 513 + 3 * c, t)) break;
     }
 }

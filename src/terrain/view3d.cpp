@@ -20,6 +20,8 @@ Matrix33 objectDrawMatrix;
 Int3 objectLightVector(0, 0, 123);
 Int3 objectEyeVector(0, 0, 123);
 uint8_t objectResultBits = 0;
+int32_t objectBaseGround = 0;
+int32_t objectBaseWater = 0;
 
 namespace {
 

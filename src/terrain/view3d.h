@@ -17,6 +17,8 @@ extern Matrix33 objectDrawMatrix;     // model to buffer: rows 0, 1 the screen a
 extern Int3 objectLightVector;        // world light turned into the model's frame (length about 123)
 extern Int3 objectEyeVector;          // the view's vertical turned into the model's frame
 extern uint8_t objectResultBits;      // 0x10 under water, 0x20 above terrain or water (set by compositing)
+extern int32_t objectBaseGround;      // z - height centre + the water-to-mask level difference
+extern int32_t objectBaseWater;       // z - height centre - the water level
 
 // Once per game start: scales the world light (ViewState::lightVector) to length 123, allocates the object
 // buffer and builds the fixed tables (both once), sets the focus to 512 and the view clip to the screen.

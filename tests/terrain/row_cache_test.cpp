@@ -227,8 +227,9 @@ TEST_F(RowCache, WindowFollowsAMovingViewAcrossTheSeam) {
     }
     expectSlotsAccounted();
     for (int y = 0; y < MapRows; y += 37)
-        if (loaded(y))
+        if (loaded(y)) {
             ASSERT_EQ(0, std::memcmp(vMap->rowData[y], world.row(y), 4096)) << y;
+        }
 }
 
 // centerWindow moves the window a quarter of the way to the camera, or widens it by a row each way when
@@ -272,8 +273,9 @@ TEST_F(RowCache, EvictedEditsDroppedOrKept) {
         moveWindow(*vMap, 2000, 3021 + 40);  // evicts 40 rows at the start, 980 among them
         ASSERT_FALSE(loaded(y));
         EXPECT_EQ(vMap->rowChanged[y], 0);
-        if (keep)
+        if (keep) {
             EXPECT_EQ(vMap->rowKept[y], 1);
+        }
         moveWindow(*vMap, 970, 2500);
         ASSERT_TRUE(loaded(y));
         EXPECT_EQ(vMap->rowData[y][5], keep ? (world.row(y)[5] ^ 0x55) : world.row(y)[5]) << keep;

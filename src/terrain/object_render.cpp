@@ -1,0 +1,489 @@
+// Object drawing: the render state from the object's pose, body and sub-models into the object buffer, shadows on
+// the terrain and compositing over the voxel columns of the screen.
+#include "terrain/object_render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "dynamics/common_params.h"
+#include "dynamics/terrain_sampling.h"
+#include "game/light_tables.h"
+#include "game/view_state.h"
+#include "lib/dozuve/xgraph.h"
+#include "lib/zurur/xerrh.h"
+#include "terrain/color_id.h"
+#include "terrain/fixed_tables.h"
+#include "terrain/object.h"
+#include "terrain/rasterizer.h"
+#include "terrain/view3d.h"
+#include "terrain/vmap.h"
+#include "terrain/world_palette.h"
+
+namespace {
+
+// The view window intersected with the frame: [left, right) x [top, bottom).
+struct Window {
+    int left, top, right, bottom;
+    bool empty() const { return left >= right || top >= bottom; }
+};
+
+Window viewWindow() {
+    Window w{std::max(ViewState::clipLeft, 0), std::max(ViewState::clipTop, 0),
+             std::min(ViewState::clipRight, xgrScreen.xsize), std::min(ViewState::clipBottom, xgrScreen.ysize)};
+    if (!xgrScreen.ScreenBuf || !xgrScreen.yOffsTable)
+        w.right = w.left;
+    return w;
+}
+
+// The map row of a 16.16 map y, or null when the row is not loaded.
+inline const uint8_t* mapRow(int64_t Y) {
+    if (!vMap)
+        return nullptr;
+    size_t index = static_cast<size_t>((Y >> 16) & MapRowMask);
+    return index < vMap->rowData.size() ? vMap->rowData[index] : nullptr;
+}
+
+inline uint8_t darker(uint8_t pixel) { return DarkerShadeTable ? DarkerShadeTable[pixel] : pixel; }
+
+// A double to a 16.16 map coordinate without overflow (positions wrap on the map anyway).
+inline int64_t toFixed(double v) {
+    const double limit = 1099511627776.0;  // 2^40
+    if (!(v > -limit))
+        return -static_cast<int64_t>(limit);
+    if (v > limit)
+        return static_cast<int64_t>(limit);
+    return static_cast<int64_t>(std::floor(v));
+}
+
+// The clipped square: screen columns [x0, x1) (an even count), rows [y0, y1), and the first cell's column.
+struct Span {
+    int x0, x1, y0, y1;
+    int cell0, row0;
+    bool empty;
+};
+
+Span clipSquare(int x, int y, int size, const Window& w) {
+    Span s{};
+    s.x0 = std::max(x, w.left);
+    s.x1 = std::min(x + size, w.right);
+    s.y0 = std::max(y, w.top);
+    s.y1 = std::min(y + size, w.bottom);
+    s.empty = w.empty() || s.x0 >= s.x1 || s.y0 >= s.y1;
+    if (!s.empty && ((s.x1 - s.x0) & 1)) {
+        // Pixels go in pairs: a clipped right edge moves the start, otherwise the end gives one pixel.
+        if (x + size > w.right)
+            ++s.x0;
+        else
+            --s.x1;
+        s.empty = s.x0 >= s.x1;
+    }
+    s.cell0 = s.x0 - x;
+    s.row0 = s.y0 - y;
+    return s;
+}
+
+// Whether the cell pair at p (two cells of height, colour) is empty: one 32-bit test.
+inline bool emptyPair(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return (v & 0x00FF00FFu) == 0;
+}
+
+// One screen row of a composite: pixels [x0, x1) from the cells at `cells`, map positions from (X, Y) by
+// (dX, dY) per pixel.
+void compositeRow(uint8_t* screen, int x0, int x1, const uint8_t* cells, int64_t X, int64_t Y, int64_t dX, int64_t dY,
+                  int mode) {
+    // Empty pairs at both ends are skipped.
+    int first = 0, last = x1 - x0;
+    while (first < last && emptyPair(cells + first * 2))
+        first += 2;
+    while (last > first && emptyPair(cells + (last - 2) * 2))
+        last -= 2;
+    if (first >= last)
+        return;
+    X += dX * first;
+    Y += dY * first;
+    const int baseGround = objectBaseGround, baseWater = objectBaseWater;
+    const uint8_t* mix = DarkeningTable;
+    if (mode == COMPOSITE_TRANSLUCENT && !mix)
+        mode = COMPOSITE_DRAW;
+    uint8_t bits = 0;
+    for (int i = first; i < last; ++i, X += dX, Y += dY) {
+        const int h = cells[i * 2];
+        if (!h)
+            continue;
+        const uint8_t* row = mapRow(Y);
+        if (!row)
+            continue;
+        const int column = static_cast<int>((X >> 16) & 0x7fe);
+        const int T = row[column | 1];
+        const uint8_t A = row[MAP_WIDTH + (column | 1)];
+        uint8_t& pixel = screen[x0 + i];
+        if (mode == COMPOSITE_SHADOW) {
+            if (T < h + baseGround)
+                pixel = darker(pixel);
+            continue;
+        }
+        const int c = cells[i * 2 + 1];
+        const int d = baseGround + h - T;
+        if (d < 1) {
+            const uint8_t left = row[MAP_WIDTH + column];
+            if (left & ATTR_DOUBLE_LEVEL)
+                bits |= ((left & ATTR_TERRAIN_MASK) == 0 && h + baseWater < 1) ? 0x10 : 0x20;
+            continue;
+        }
+        const bool water = (A & ATTR_TERRAIN_MASK) == 0;
+        if (water && h + baseWater < 1) {
+            pixel = mode == COMPOSITE_DRAW ? static_cast<uint8_t>(c & 0x0F) : mix[pixel + (c & 0x0C) * 64];
+            bits |= 0x10;
+            continue;
+        }
+        const bool shaded = (A & ATTR_RAISED_SHADOW) && (water ? h + baseWater < 51 : d <= 50);
+        if (mode == COMPOSITE_DRAW)
+            pixel = shaded ? darker(static_cast<uint8_t>(c)) : static_cast<uint8_t>(c);
+        else
+            pixel = shaded ? mix[pixel + (c & 0x0E) * 128] : mix[pixel + (c & 0x0F) * 256];
+        bits |= 0x20;
+    }
+    objectResultBits |= bits;
+}
+
+// Perspective map position of screen offset (a, b) from the view centre, 16.16; false when the divisor is too
+// small to divide by.
+bool perspectivePoint(double a, double b, int64_t& X, int64_t& Y) {
+    const double* p = ViewState::screenToMap;
+    const double w = p[4] + p[5] * a + p[6] * b;
+    if (std::fabs(w) < 1e-15)
+        return false;
+    X = static_cast<int64_t>(ViewState::cameraX) * 65536 + toFixed((p[3] * a + p[2] * b) / w);
+    Y = static_cast<int64_t>(ViewState::cameraY) * 65536 + toFixed((p[1] * a + p[0] * b) / w);
+    return true;
+}
+
+// Screen pixel p of row `line` darkened when inside [left, right).
+inline void darkenPixel(uint8_t* line, int p, int left, int right) {
+    if (p >= left && p < right)
+        line[p] = darker(line[p]);
+}
+
+// The shadow march of one silhouette end: from map column `column` of `row` leftwards, the ray's top and bottom
+// (1/256 height units) sinking by "SHADOWDEEP_3D" per column. `advance(darken)` moves the screen position by one
+// column, darkening the pixels passed when asked, and answers false once the window's edge is reached.
+template <typename Advance>
+void marchShadow(const uint8_t* row, int column, int64_t top, int64_t bottom, Advance advance) {
+    const int64_t sink = commonParameters.SHADOWDEEP_3D;
+    // The map is 1024 cells wide: a screen position that does not move still ends.
+    for (int n = 0; n < 1024; ++n) {
+        --column;
+        top -= sink;
+        bottom -= sink;
+        const int odd = (column & 0x7fe) | 1, even = column & 0x7fe;
+        const int64_t T = static_cast<int64_t>(row[odd]) * 256;
+        bool darken = false;
+        if (T > top) {
+            // Under an upper level the ray goes on below it while the lower ground stays under the ray.
+            if (!((row[MAP_WIDTH + odd] | row[MAP_WIDTH + even]) & ATTR_DOUBLE_LEVEL))
+                return;
+            top = std::min(top, T - 16 * 256);
+            if (static_cast<int64_t>(row[even]) * 256 > top || top <= bottom)
+                return;
+        } else {
+            darken = T > bottom;
+        }
+        if (!advance(darken))
+            return;
+    }
+}
+
+// Shadow of the buffer rows: silhouettes scanned right to left in each row, each starting a march.
+template <typename RowSetup>
+void castShadow(int x, int y, int z, int size, int shift, const uint8_t* buffer, const Window& w, RowSetup setup) {
+    if (w.empty() || size <= 0)
+        return;
+    const int64_t pixelSink = round_to_int(commonParameters.SHADOWDEEP_3D * ViewState::scale);
+    for (int r = 0; r < size; ++r) {
+        const int sy = y + r;
+        if (sy < w.top || sy >= w.bottom)
+            continue;
+        const uint8_t* cells = buffer + (static_cast<size_t>(r) << shift) * 2;
+        int i = size - 1;
+        while (i >= 0) {
+            while (i >= 0 && !cells[i * 2])
+                --i;
+            if (i < 0)
+                break;
+            int64_t top = static_cast<int64_t>(cells[i * 2]) * 256, bottom = top / 2;
+            int end = i, gap = 0;
+            for (--i; i >= 0; --i) {
+                top -= pixelSink;
+                bottom -= pixelSink;
+                const int h = cells[i * 2];
+                if (!h) {
+                    if (++gap > 2)
+                        break;
+                    continue;
+                }
+                gap = 0;
+                end = i;
+                top = std::max(top, static_cast<int64_t>(h) * 256);
+            }
+            i = end - 1;
+            const int sx = std::clamp(x + end, w.left, w.right - 1);
+            setup(sx, sy, top + static_cast<int64_t>(z) * 256 + 128, bottom + static_cast<int64_t>(z) * 256 + 128);
+        }
+    }
+}
+
+// Row shift of the object buffer for a square of `size` cells.
+int significantBits(unsigned v) {
+    int n = 0;
+    while (v) {
+        ++n;
+        v >>= 1;
+    }
+    return n;
+}
+
+// The rotation about the model's y axis by a slot angle.
+Matrix33 slotTurn(int angle) {
+    const double c = fixed_cos(angle), s = fixed_sin(angle);
+    return Matrix33(c, 0, s, 0, 1, 0, -s, 0, c);
+}
+
+inline Int3 nearest(const Real3& v) { return Int3(round_to_int(v.x), round_to_int(v.y), round_to_int(v.z)); }
+
+// Composite by the mapping of the current view.
+void compositeView(int x, int y, int size, int shift, const uint8_t* buffer, int mode) {
+    if (ViewState::perspective)
+        composite_perspective(x, y, size, shift, buffer, mode, 0);
+    else
+        composite_flat(x, y, size, shift, buffer, mode);
+}
+
+// Render state of an object (steps shared by the body and the horde draws): colour id 1 from the body colour,
+// the buffer geometry and cleared rows, the height centre and bases, light and eye vectors, the draw matrix.
+// Returns the half side of the square.
+int prepareRenderState(const Object& o) {
+    ColorIdTable[1].base = static_cast<uint8_t>(o.body_color_offset);
+    ColorIdTable[1].shift = static_cast<uint8_t>(o.body_color_shift);
+
+    const int half = o.radius_real + 2;
+    const int size = 2 * half;
+    const int shift = object_buffer_shift_for(size);
+    if (shift > 8)
+        xtErrorLog.abort("Incorrect draw shift", 1, -1);
+    objectSize = size;
+    objectBufferShift = shift;
+    objectCentre = static_cast<uint8_t>(half);
+    std::memset(objectBuffer, 0, (static_cast<size_t>(size) << shift) * 2);
+    objectResultBits = 0;
+
+    int8_t heightCentre = static_cast<int8_t>((o.radius & 255) + 2);
+    if (heightCentre < 30)
+        heightCentre = 30;
+    objectHeightCentre = heightCentre;
+    const int waterLevel = SectionWaterLevel.empty() ? 0 : (SectionWaterLevel[0] & 255);
+    objectBaseGround = o.z - heightCentre + commonParameters.dz_between_water_and_mask_levels;
+    objectBaseWater = o.z - heightCentre - waterLevel;
+
+    objectOffsetX = objectOffsetY = 0;
+    const Real3 worldLight(ViewState::lightVector[0], ViewState::lightVector[1], ViewState::lightVector[2]);
+    objectLightVector = nearest(o.A_g2l * worldLight);
+    objectEyeVector = nearest(o.A_g2l * Real3(0, 0, ViewState::lightIntensity));
+    Matrix33 D = o.draw_matrix;
+    for (int c = 0; c < 3; ++c)
+        D(2, c) = o.A_l2g(2, c) * o.scale;
+    objectDrawMatrix = D;
+    for (int i = 0; i < 9; ++i)
+        D[i] *= 127.0;
+    D.to_int(objectIntMatrix);
+    return half;
+}
+
+// Insect and horde shadows: the buffer composited in shadow mode, moved by d pixels along the view's x axis.
+void compositeDropShadow(int cornerX, int cornerY, double d) {
+    const Matrix33& V = ViewState::rotation;
+    compositeView(cornerX - round_to_int(V(0, 0) * d), cornerY + round_to_int(V(0, 1) * d), objectSize,
+                  objectBufferShift, objectBuffer, COMPOSITE_SHADOW);
+}
+
+}  // namespace
+
+int object_buffer_shift_for(int size) {
+    int bits = significantBits(static_cast<unsigned>(size));
+    return bits ? bits : 1;
+}
+
+void composite_flat(int x, int y, int size, int shift, const uint8_t* buffer, int mode) {
+    const Span s = clipSquare(x, y, size, viewWindow());
+    if (s.empty || !buffer)
+        return;
+    const int64_t cosStep = ViewState::cosStep, sinStep = ViewState::sinStep;
+    for (int sy = s.y0; sy < s.y1; ++sy) {
+        const int64_t dx = s.x0 - ViewState::centerX, dy = sy - ViewState::centerY;
+        const int64_t X = static_cast<int64_t>(ViewState::cameraX) * 65536 + 0x8000 + cosStep * dx + sinStep * dy;
+        const int64_t Y = static_cast<int64_t>(ViewState::cameraY) * 65536 + 0x8000 + cosStep * dy - sinStep * dx;
+        const uint8_t* cells = buffer + ((static_cast<size_t>(s.row0 + sy - s.y0) << shift) + s.cell0) * 2;
+        compositeRow(xgrScreen.line(sy), s.x0, s.x1, cells, X, Y, cosStep, -sinStep, mode);
+    }
+}
+
+void composite_perspective(int x, int y, int size, int shift, const uint8_t* buffer, int mode, int rowOffset) {
+    const Span s = clipSquare(x, y, size, viewWindow());
+    if (s.empty || !buffer)
+        return;
+    const int width = s.x1 - s.x0;
+    for (int sy = s.y0; sy < s.y1; ++sy) {
+        const double b = sy - ViewState::centerY + rowOffset;
+        int64_t X0, Y0, X1, Y1;
+        // A row on the horizon cannot be mapped: nothing from there on is drawn.
+        if (!perspectivePoint(s.x0 - ViewState::centerX, b, X0, Y0) ||
+            !perspectivePoint(s.x1 - ViewState::centerX, b, X1, Y1))
+            return;
+        const uint8_t* cells = buffer + ((static_cast<size_t>(s.row0 + sy - s.y0) << shift) + s.cell0) * 2;
+        compositeRow(xgrScreen.line(sy), s.x0, s.x1, cells, X0, Y0, (X1 - X0) / width, (Y1 - Y0) / width, mode);
+    }
+}
+
+void shadow_flat(int x, int y, int z, int size, int shift, const uint8_t* buffer) {
+    const Window w = viewWindow();
+    if (!buffer)
+        return;
+    const int64_t step256 = ViewState::invScale256;
+    castShadow(x, y, z, size, shift, buffer, w, [&](int sx, int sy, int64_t top, int64_t bottom) {
+        // The row's first screen x (the window's left edge) and its map column.
+        const int64_t dy = sy - ViewState::centerY, dx0 = w.left - ViewState::centerX;
+        const int64_t X0 = static_cast<int64_t>(ViewState::cameraX) * 65536 + 0x8000 +
+                           static_cast<int64_t>(ViewState::cosStep) * dx0 + static_cast<int64_t>(ViewState::sinStep) * dy;
+        const int64_t Y = static_cast<int64_t>(ViewState::cameraY) * 65536 + 0x8000 +
+                          static_cast<int64_t>(ViewState::cosStep) * dy - static_cast<int64_t>(ViewState::sinStep) * dx0;
+        const uint8_t* row = mapRow(Y);
+        if (!row)
+            return;
+        const int column = static_cast<int>((((static_cast<int64_t>(sx) - w.left) * ViewState::scale256) >> 8) + (X0 >> 16));
+        uint8_t* line = xgrScreen.line(sy);
+        int64_t sx256 = static_cast<int64_t>(sx) * 256;
+        const int64_t left256 = static_cast<int64_t>(w.left) * 256;
+        marchShadow(row, column, top, bottom, [&](bool darken) {
+            const int64_t next = sx256 - step256;
+            // The pixels between the column's two screen positions.
+            if (darken)
+                for (int64_t p = sx256 >> 8; p > (next >> 8); --p)
+                    darkenPixel(line, static_cast<int>(p), w.left, w.right);
+            sx256 = next;
+            return sx256 > left256;
+        });
+    });
+}
+
+void shadow_turned(int x, int y, int z) {
+    Window w = viewWindow();
+    const int margin = std::max(3, round_to_int(ViewState::invScale));
+    w.left += margin;
+    w.top += margin;
+    w.right -= margin;
+    w.bottom -= margin;
+    if (w.empty() || !objectBuffer)
+        return;
+    // One map column toward -x moves the screen point by (-cos, -sin) times the inverse scale (16.16).
+    const int64_t stepX = -static_cast<int64_t>(ViewState::cosInvStep), stepY = -static_cast<int64_t>(ViewState::sinInvStep);
+    castShadow(x, y, z, objectSize, objectBufferShift, objectBuffer, w, [&](int sx, int sy, int64_t top, int64_t bottom) {
+        const int64_t dx = sx - ViewState::centerX, dy = sy - ViewState::centerY;
+        const int64_t X = static_cast<int64_t>(ViewState::cameraX) * 65536 + 0x8000 +
+                          static_cast<int64_t>(ViewState::cosStep) * dx + static_cast<int64_t>(ViewState::sinStep) * dy;
+        const int64_t Y = static_cast<int64_t>(ViewState::cameraY) * 65536 + 0x8000 +
+                          static_cast<int64_t>(ViewState::cosStep) * dy - static_cast<int64_t>(ViewState::sinStep) * dx;
+        const uint8_t* row = mapRow(Y);
+        if (!row)
+            return;
+        // The march runs along the map row; the screen point follows in 16.16 and every pixel passed along the
+        // screen's major axis is darkened.
+        int64_t px = (static_cast<int64_t>(sx) << 16) + 0x8000, py = (static_cast<int64_t>(sy) << 16) + 0x8000;
+        marchShadow(row, static_cast<int>(X >> 16), top, bottom, [&](bool darken) {
+            const int64_t nx = px + stepX, ny = py + stepY;
+            if (darken) {
+                const int64_t n = std::max<int64_t>(
+                    1, std::max(std::llabs((nx >> 16) - (px >> 16)), std::llabs((ny >> 16) - (py >> 16))));
+                for (int64_t k = 1; k <= n; ++k) {
+                    const int qx = static_cast<int>((px + (nx - px) * k / n) >> 16);
+                    const int qy = static_cast<int>((py + (ny - py) * k / n) >> 16);
+                    if (qy >= w.top && qy < w.bottom)
+                        darkenPixel(xgrScreen.line(qy), qx, w.left, w.right);
+                }
+            }
+            px = nx;
+            py = ny;
+            const int64_t qx = px >> 16, qy = py >> 16;
+            return qx >= w.left && qx < w.right && qy >= w.top && qy < w.bottom;
+        });
+    });
+}
+
+void Object::render() {
+    if (n_models > 1 && models) {
+        frame_phase += traction;
+        model = &models[(static_cast<uint32_t>(frame_phase) >> 8) % static_cast<uint32_t>(n_models)];
+    }
+    if (!model || !objectBuffer)
+        return;
+    const int half = prepareRenderState(*this);
+    model->draw();
+
+    if (ID & ID_TOVREL) {
+        for (int n = 0; n < 3; ++n) {
+            const Object* mounted = slot_data[n];
+            if (!mounted || !mounted->model)
+                continue;
+            const double k = scale_size_copy != 0.0 ? mounted->scale_size / scale_size_copy : 0.0;
+            const int a = slot_angles[n];
+            Matrix33 P, T;
+            if (a) {
+                P = slotTurn(a);
+                T = P.transposed();
+            }
+            for (int i = 0; i < 9; ++i)
+                P[i] *= k;
+            const Model& m = *mounted->model;
+            const Int3 offset = nearest(P * Real3(m.x_off, m.y_off, m.z_off));
+            draw_submodel(m, slot_positions[n] - offset, P, T);
+        }
+        const double c = fixed_cos(rudder), s = fixed_sin(rudder);
+        const Matrix33 R(c, -s, 0, s, c, 0, 0, 0, 1);
+        const Matrix33 Rt = R.transposed();
+        for (int i = 0; i < n_wheels && wheels; ++i) {
+            const Wheel& w = wheels[i];
+            if (w.steer)
+                draw_submodel(w.model, Int3(w.model.x_off, w.model.y_off, w.model.z_off), R, Rt);
+        }
+    }
+
+    const int cornerX = screen_x - half, cornerY = screen_y - half;
+    if (draw_mode == COMPOSITE_DRAW) {
+        if (ID == ID_INSECT) {
+            int h = z - terrain_top - (zmax_real >> 2);
+            if (h < 4)
+                h = 4;
+            if (h > zmax)
+                h = terrain_shadow_offset(x, y, z);
+            compositeDropShadow(cornerX, cornerY, h * ViewState::invScale);
+        } else if (ViewState::turn == 0) {
+            shadow_flat(cornerX, cornerY, z - objectHeightCentre, objectSize, objectBufferShift, objectBuffer);
+        } else {
+            shadow_turned(cornerX, cornerY, z - objectHeightCentre);
+        }
+    }
+    compositeView(cornerX, cornerY, objectSize, objectBufferShift, objectBuffer, draw_mode);
+    dynamicState = (dynamicState & ~0x30) | (objectResultBits & 0x30);
+}
+
+void Object::render_horde() {
+    if (!model || !objectBuffer)
+        return;
+    const int half = prepareRenderState(*this);
+    model->draw_points();
+    const int cornerX = screen_x - half, cornerY = screen_y - half;
+    compositeDropShadow(cornerX, cornerY, terrain_shadow_offset(x, y, z) * ViewState::invScale);
+    compositeView(cornerX, cornerY, objectSize, objectBufferShift, objectBuffer, COMPOSITE_DRAW);
+    dynamicState = (dynamicState & ~0x30) | (objectResultBits & 0x30);
+}
