@@ -70,10 +70,11 @@ void buildDarkerShadeTable(uint8_t* table, const uint8_t* palette, const ColorRa
         int a = std::max(ranges[k].first, 0), b = std::min(ranges[k].last, 255);
         for (int l = a; l <= b; ++l) {
             int h = paletteBrightness(palette, l);
-            double scale = static_cast<double>(std::max(h - drops[k], 1)) / std::max(h, 1);
+            // component × max(h − J, 1) / max(h, 1): one division, so that exact halves round away from zero.
+            const int num = std::max(h - drops[k], 1), den = std::max(h, 1);
             int dark[3];
             for (int c = 0; c < 3; ++c)
-                dark[c] = roundHalfAway(palette[3 * l + c] * scale);
+                dark[c] = roundHalfAway(static_cast<double>(palette[3 * l + c] * num) / den);
             int p = a, best = -1;
             for (int e = a; e <= b; ++e) {
                 int dr = palette[3 * e] - dark[0], dg = palette[3 * e + 1] - dark[1], db = palette[3 * e + 2] - dark[2];

@@ -17,44 +17,18 @@
 #include "terrain/object.h"
 #include "terrain/rasterizer.h"
 #include "terrain/view3d.h"
+#include "terrain/view_mapping.h"
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"
 
 namespace {
 
-// The view window intersected with the frame: [left, right) x [top, bottom).
-struct Window {
-    int left, top, right, bottom;
-    bool empty() const { return left >= right || top >= bottom; }
-};
+using view_mapping::Window;
 
-Window viewWindow() {
-    Window w{std::max(ViewState::clipLeft, 0), std::max(ViewState::clipTop, 0),
-             std::min(ViewState::clipRight, xgrScreen.xsize), std::min(ViewState::clipBottom, xgrScreen.ysize)};
-    if (!xgrScreen.ScreenBuf || !xgrScreen.yOffsTable)
-        w.right = w.left;
-    return w;
-}
-
-// The map row of a 16.16 map y, or null when the row is not loaded.
-inline const uint8_t* mapRow(int64_t Y) {
-    if (!vMap)
-        return nullptr;
-    size_t index = static_cast<size_t>((Y >> 16) & MapRowMask);
-    return index < vMap->rowData.size() ? vMap->rowData[index] : nullptr;
-}
+inline Window viewWindow() { return view_mapping::window(); }
+inline const uint8_t* mapRow(int64_t Y) { return view_mapping::row(Y); }
 
 inline uint8_t darker(uint8_t pixel) { return DarkerShadeTable ? DarkerShadeTable[pixel] : pixel; }
-
-// A double to a 16.16 map coordinate without overflow (positions wrap on the map anyway).
-inline int64_t toFixed(double v) {
-    const double limit = 1099511627776.0;  // 2^40
-    if (!(v > -limit))
-        return -static_cast<int64_t>(limit);
-    if (v > limit)
-        return static_cast<int64_t>(limit);
-    return static_cast<int64_t>(std::floor(v));
-}
 
 // The clipped square: screen columns [x0, x1) (an even count), rows [y0, y1), and the first cell's column.
 struct Span {
@@ -149,18 +123,6 @@ void compositeRow(uint8_t* screen, int x0, int x1, const uint8_t* cells, int64_t
     objectResultBits |= bits;
 }
 
-// Perspective map position of screen offset (a, b) from the view centre, 16.16; false when the divisor is too
-// small to divide by.
-bool perspectivePoint(double a, double b, int64_t& X, int64_t& Y) {
-    const double* p = ViewState::screenToMap;
-    const double w = p[4] + p[5] * a + p[6] * b;
-    if (std::fabs(w) < 1e-15)
-        return false;
-    X = static_cast<int64_t>(ViewState::cameraX) * 65536 + toFixed((p[3] * a + p[2] * b) / w);
-    Y = static_cast<int64_t>(ViewState::cameraY) * 65536 + toFixed((p[1] * a + p[0] * b) / w);
-    return true;
-}
-
 // Screen pixel p of row `line` darkened when inside [left, right).
 inline void darkenPixel(uint8_t* line, int p, int left, int right) {
     if (p >= left && p < right)
@@ -214,6 +176,8 @@ void castShadow(int x, int y, int z, int size, int shift, const uint8_t* buffer,
             if (i < 0)
                 break;
             int64_t top = static_cast<int64_t>(cells[i * 2]) * 256, bottom = top / 2;
+            // The ray at the silhouette's last cell: sinking over a gap that ends the silhouette does not count.
+            int64_t endTop = top, endBottom = bottom;
             int end = i, gap = 0;
             for (--i; i >= 0; --i) {
                 top -= pixelSink;
@@ -227,7 +191,11 @@ void castShadow(int x, int y, int z, int size, int shift, const uint8_t* buffer,
                 gap = 0;
                 end = i;
                 top = std::max(top, static_cast<int64_t>(h) * 256);
+                endTop = top;
+                endBottom = bottom;
             }
+            top = endTop;
+            bottom = endBottom;
             i = end - 1;
             const int sx = std::clamp(x + end, w.left, w.right - 1);
             setup(sx, sy, top + static_cast<int64_t>(z) * 256 + 128, bottom + static_cast<int64_t>(z) * 256 + 128);
@@ -321,9 +289,8 @@ void composite_flat(int x, int y, int size, int shift, const uint8_t* buffer, in
         return;
     const int64_t cosStep = ViewState::cosStep, sinStep = ViewState::sinStep;
     for (int sy = s.y0; sy < s.y1; ++sy) {
-        const int64_t dx = s.x0 - ViewState::centerX, dy = sy - ViewState::centerY;
-        const int64_t X = static_cast<int64_t>(ViewState::cameraX) * 65536 + 0x8000 + cosStep * dx + sinStep * dy;
-        const int64_t Y = static_cast<int64_t>(ViewState::cameraY) * 65536 + 0x8000 + cosStep * dy - sinStep * dx;
+        int64_t X, Y;
+        view_mapping::flatPoint(s.x0, sy, X, Y);
         const uint8_t* cells = buffer + ((static_cast<size_t>(s.row0 + sy - s.y0) << shift) + s.cell0) * 2;
         compositeRow(xgrScreen.line(sy), s.x0, s.x1, cells, X, Y, cosStep, -sinStep, mode);
     }
@@ -333,16 +300,13 @@ void composite_perspective(int x, int y, int size, int shift, const uint8_t* buf
     const Span s = clipSquare(x, y, size, viewWindow());
     if (s.empty || !buffer)
         return;
-    const int width = s.x1 - s.x0;
     for (int sy = s.y0; sy < s.y1; ++sy) {
-        const double b = sy - ViewState::centerY + rowOffset;
-        int64_t X0, Y0, X1, Y1;
+        int64_t X, Y, dX, dY;
         // A row on the horizon cannot be mapped: nothing from there on is drawn.
-        if (!perspectivePoint(s.x0 - ViewState::centerX, b, X0, Y0) ||
-            !perspectivePoint(s.x1 - ViewState::centerX, b, X1, Y1))
+        if (!view_mapping::perspectiveRow(sy, s.x0, s.x1, rowOffset, X, Y, dX, dY))
             return;
         const uint8_t* cells = buffer + ((static_cast<size_t>(s.row0 + sy - s.y0) << shift) + s.cell0) * 2;
-        compositeRow(xgrScreen.line(sy), s.x0, s.x1, cells, X0, Y0, (X1 - X0) / width, (Y1 - Y0) / width, mode);
+        compositeRow(xgrScreen.line(sy), s.x0, s.x1, cells, X, Y, dX, dY, mode);
     }
 }
 
@@ -353,11 +317,8 @@ void shadow_flat(int x, int y, int z, int size, int shift, const uint8_t* buffer
     const int64_t step256 = ViewState::invScale256;
     castShadow(x, y, z, size, shift, buffer, w, [&](int sx, int sy, int64_t top, int64_t bottom) {
         // The row's first screen x (the window's left edge) and its map column.
-        const int64_t dy = sy - ViewState::centerY, dx0 = w.left - ViewState::centerX;
-        const int64_t X0 = static_cast<int64_t>(ViewState::cameraX) * 65536 + 0x8000 +
-                           static_cast<int64_t>(ViewState::cosStep) * dx0 + static_cast<int64_t>(ViewState::sinStep) * dy;
-        const int64_t Y = static_cast<int64_t>(ViewState::cameraY) * 65536 + 0x8000 +
-                          static_cast<int64_t>(ViewState::cosStep) * dy - static_cast<int64_t>(ViewState::sinStep) * dx0;
+        int64_t X0, Y;
+        view_mapping::flatPoint(w.left, sy, X0, Y);
         const uint8_t* row = mapRow(Y);
         if (!row)
             return;
@@ -389,11 +350,8 @@ void shadow_turned(int x, int y, int z) {
     // One map column toward -x moves the screen point by (-cos, -sin) times the inverse scale (16.16).
     const int64_t stepX = -static_cast<int64_t>(ViewState::cosInvStep), stepY = -static_cast<int64_t>(ViewState::sinInvStep);
     castShadow(x, y, z, objectSize, objectBufferShift, objectBuffer, w, [&](int sx, int sy, int64_t top, int64_t bottom) {
-        const int64_t dx = sx - ViewState::centerX, dy = sy - ViewState::centerY;
-        const int64_t X = static_cast<int64_t>(ViewState::cameraX) * 65536 + 0x8000 +
-                          static_cast<int64_t>(ViewState::cosStep) * dx + static_cast<int64_t>(ViewState::sinStep) * dy;
-        const int64_t Y = static_cast<int64_t>(ViewState::cameraY) * 65536 + 0x8000 +
-                          static_cast<int64_t>(ViewState::cosStep) * dy - static_cast<int64_t>(ViewState::sinStep) * dx;
+        int64_t X, Y;
+        view_mapping::flatPoint(sx, sy, X, Y);
         const uint8_t* row = mapRow(Y);
         if (!row)
             return;

@@ -34,9 +34,11 @@ void paletteFadeIn(uint8_t* current, const uint8_t* target) {
         waitNextTick();
         below = false;
         for (int i = 0; i < PALETTE_SIZE; ++i) {
-            if (current[i] < target[i])
+            // Still below the target after the step, before the cap: another tick follows.
+            int lifted = current[i] + 4;
+            if (lifted < target[i])
                 below = true;
-            current[i] = static_cast<uint8_t>(std::min(current[i] + 4, static_cast<int>(target[i])));
+            current[i] = static_cast<uint8_t>(std::min(lifted, static_cast<int>(target[i])));
         }
         xgrScreen.setpal(current, 0, 255);
         xt_event_pump();

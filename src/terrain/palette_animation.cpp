@@ -70,11 +70,14 @@ void dynamicTerrains() {
     DynamicPalette& d = dynamicPalette;
     int n = std::clamp(d.terrainCount, 0, 8);
     for (int i = 0; i < n; ++i) {
-        d.phases[i] = (d.phases[i] + d.speeds[i]) & 4095;
+        // Phases and amplitudes come from the world ini: work modulo 4096 and in 64 bits so that no value of
+        // theirs overflows; an offset beyond ±63 already takes every component to 0 or 63.
+        d.phases[i] = static_cast<int>((static_cast<unsigned>(d.phases[i]) + static_cast<unsigned>(d.speeds[i])) & 4095u);
         int t = d.terrains[i];
         if (t < 0 || t > 7 || !WorldPalette)
             continue;
-        int a = static_cast<int>(static_cast<long long>(d.amplitudes[i]) * sinTable16[d.phases[i]] / 65536);
+        long long wide = static_cast<long long>(d.amplitudes[i]) * sinTable16[d.phases[i]] / 65536;
+        int a = static_cast<int>(std::clamp<long long>(wide, -PALETTE_MAX_COMPONENT, PALETTE_MAX_COMPONENT));
         const int flags[3] = {d.red[i], d.green[i], d.blue[i]};
         for (int e = BeginColors[t]; e <= EndColors[t]; ++e)
             for (int c = 0; c < 3; ++c) {

@@ -1,30 +1,18 @@
 // Fuzz target of the Ogg music stream: any file opens or fails with an error, then decodes, rewinds and ends.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
+#include "fixtures/tempdir.h"
 #include "lib/xsound/mixer.h"
 #include "lib/xsound/oggstream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    char path[] = "/tmp/tovrels-ogg-fuzz-XXXXXX";
-    int fd = mkstemp(path);
-    if (fd < 0)
+    fixtures::TempFile file(data, size);
+    if (!file.ok())
         return 0;
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = write(fd, data + done, size - done);
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    close(fd);
-
     try {
-        OggStream stream(path);
+        OggStream stream(file.path());
         std::vector<uint8_t> buf;
         for (int i = 0; i < 64 && stream.read(buf, 0); i++) {
         }
@@ -38,6 +26,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const std::runtime_error&) {
         // refused at construction: the caller plays nothing
     }
-    unlink(path);
     return 0;
 }

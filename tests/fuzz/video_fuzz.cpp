@@ -1,8 +1,5 @@
 // Fuzz target of the video player: any file bytes open, decode and close without ending the process.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -10,6 +7,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "fixtures/tempdir.h"
 #include "lib/video/aviplayer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,21 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)quiet;
-    char path[] = "/tmp/tovrels-video-fuzz-XXXXXX";
-    int fd = mkstemp(path);
-    if (fd < 0)
+    fixtures::TempFile file(data, size);
+    if (!file.ok())
         return 0;
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = write(fd, data + done, size - done);
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    close(fd);
 
     AviPlayer* player = nullptr;
-    if (avi_open(path, AVI_LOOP, 0, &player) && player) {
+    if (avi_open(file.path().c_str(), AVI_LOOP, 0, &player) && player) {
         std::vector<char> frame(static_cast<size_t>(avi_width(player)) * static_cast<size_t>(avi_height(player)));
         avi_play(player, 0, 0);
         unsigned sum = 0;
@@ -40,16 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             avi_next_frame(player);
             avi_copy_frame(player, frame.data());
             const unsigned char* pal = avi_palette(player);
-            for (int c = 0; c < 768; ++c)
+            for (int c = 0; c < 768; ++c) {
+                if (pal[c] > 63)
+                    std::abort();  // a 6-bit palette never holds more
                 sum += pal[c];
-            if (pal[767] > 63)
-                std::abort();  // a 6-bit palette never holds more
+            }
         }
         for (char b : frame)
             sum += static_cast<unsigned char>(b);
         (void)sum;
         avi_close(player);
     }
-    unlink(path);
     return 0;
 }

@@ -2,6 +2,7 @@
 // tables the compositor reads, and a guard that puts every changed global back.
 #pragma once
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -112,6 +113,16 @@ inline void flatView(int cameraX, int cameraY, int w, int h) {
     ViewState::cosStep = ViewState::cosInvStep = 65536;
     ViewState::rotation = Matrix33();
     ViewState::currentFocus = 512;
+}
+
+// The flat view turned by `turn` (4096 per turn).
+inline void turnedView(int cameraX, int cameraY, int w, int h, int turn) {
+    flatView(cameraX, cameraY, w, h);
+    ViewState::turn = turn;
+    const double c = CosTable[turn & 4095], s = CosTable[(turn - 1024) & 4095];
+    ViewState::cosStep = ViewState::cosInvStep = static_cast<int32_t>(std::lround(65536 * c));
+    ViewState::sinStep = ViewState::sinInvStep = static_cast<int32_t>(std::lround(65536 * s));
+    ViewState::rotation = Matrix33(c, -s, 0, s, c, 0, 0, 0, 1);
 }
 
 // The same view tilted by `slope` (negative) into perspective, with the coefficients worked out from the

@@ -1,7 +1,9 @@
 // The terrain palette animation: wave highlight, oscillating ranges, ambient sounds and what is uploaded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -227,4 +229,32 @@ TEST_F(PaletteAnimation, LoopingAmbientSoundEveryFrameWhileAllowed) {
     paletteQuant();
     EXPECT_EQ(soundCalls.size(), 2u);
     EXPECT_EQ(paletteWave.soundCountdown, 48);
+}
+
+TEST_F(PaletteAnimation, ExtremeSpeedsAndAmplitudesSaturateWithoutOverflow) {
+    // Values straight from a world ini: the phase wraps modulo 4096 and an offset beyond ±63 saturates.
+    auto sin16 = [](int phase) { return std::lround(std::sin(phase * 2 * M_PI / 4096) * 65536); };
+    struct Case {
+        int speed, amplitude;
+    };
+    const Case cases[] = {{INT32_MAX, INT32_MAX}, {INT32_MAX, INT32_MIN}, {INT32_MIN, INT32_MAX},
+                          {1024, INT32_MAX}, {3072, INT32_MAX}, {-1024, 100000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << " amplitude " << c.amplitude);
+        paletteDynamicReset();
+        dynamicPalette.terrainCount = 1;
+        dynamicPalette.terrains[0] = 6;  // entries 96..111
+        dynamicPalette.speeds[0] = c.speed;
+        dynamicPalette.amplitudes[0] = c.amplitude;
+        dynamicPalette.green[0] = 1;
+        paletteQuant();
+        const int phase = static_cast<int>(static_cast<uint32_t>(c.speed) & 4095u);
+        EXPECT_EQ(dynamicPalette.phases[0], phase);
+        const long long a = static_cast<long long>(c.amplitude) * sin16(phase) / 65536;
+        for (int e = 96; e <= 111; ++e) {
+            const long long expected = std::clamp<long long>(world[3 * e + 1] + a, 0, 63);
+            ASSERT_EQ(CurrentPalette[3 * e + 1], expected) << e;
+            ASSERT_EQ(CurrentPalette[3 * e], world[3 * e]) << e;
+        }
+    }
 }

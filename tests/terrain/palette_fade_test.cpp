@@ -149,11 +149,11 @@ TEST(PaletteFadeIn, FourUnitsPerTickUpToTheTarget) {
     int startTick = FakeClock::tick();
     Palette cur = fixtures::solidPalette(0, 0, 0);
     Palette target = fixtures::patternPalette(5);
-    target[0] = 63;  // the slowest component: ceil(63 / 4) = 16 ticks, then one tick that finds nothing below
+    target[0] = 63;  // the slowest component: ceil(63 / 4) = 16 ticks; on the 16th, 60 + 4 is no longer below 63
     target[3 * 255] = 63;
     markScreen(1);
     paletteFadeIn(cur.data(), target.data());
-    EXPECT_EQ(FakeClock::tick() - startTick, 16 + 1);
+    EXPECT_EQ(FakeClock::tick() - startTick, 16);
     EXPECT_EQ(cur, target);
     Palette s = screenPalette();
     for (int i = 0; i < 3 * 255; ++i)
@@ -166,7 +166,7 @@ TEST(PaletteFadeIn, ComponentsAboveTheTargetDropToIt) {
     Palette cur = fixtures::solidPalette(50, 10, 0), target = fixtures::solidPalette(20, 12, 0);
     paletteFadeIn(cur.data(), target.data());
     EXPECT_EQ(cur, target);
-    EXPECT_EQ(FakeClock::tick(), 2);  // tick 1 lifts green 10 -> 12 (below before), tick 2 finds nothing below
+    EXPECT_EQ(FakeClock::tick(), 1);  // tick 1: red drops to 20, green 10 + 4 = 14 is not below 12: done
 }
 
 TEST(PaletteFadeOut, FourPerTickAndSmallComponentsToZero) {
@@ -181,4 +181,24 @@ TEST(PaletteFadeOut, FourPerTickAndSmallComponentsToZero) {
     Palette s = screenPalette();
     EXPECT_EQ(s[3 * 254], 0);
     EXPECT_EQ(s[3 * 255], 40);
+}
+
+TEST(PaletteFadeIn, TicksUntilTheStepNoLongerEndsBelowTheTarget) {
+    // One component from `from` toward `to`: it is still below after a step while from + 4k < to, so the fade
+    // takes the smallest k with from + 4k >= to ticks (at least one).
+    struct Case {
+        int from, to, ticks;
+    };
+    const Case cases[] = {{0, 4, 1}, {0, 5, 2}, {0, 8, 2}, {0, 9, 3}, {62, 63, 1}, {63, 63, 1}, {1, 63, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+        FakeClock clock(3000);
+        int startTick = FakeClock::tick();
+        Palette cur = fixtures::solidPalette(0, 0, 0), target = fixtures::solidPalette(0, 0, 0);
+        cur[3 * 7 + 2] = static_cast<uint8_t>(c.from);
+        target[3 * 7 + 2] = static_cast<uint8_t>(c.to);
+        paletteFadeIn(cur.data(), target.data());
+        EXPECT_EQ(FakeClock::tick() - startTick, c.ticks);
+        EXPECT_EQ(cur, target);
+    }
 }

@@ -278,6 +278,20 @@ TEST(ColorTables, DarkerShadeRulesOnSyntheticRanges) {
         EXPECT_EQ(table[e], 0) << e;  // outside every range (and an empty range) stays 0
 }
 
+TEST(ColorTables, DarkerShadeRoundsExactHalvesAwayFromZero) {
+    // (11, 20, 0) has brightness trunc(sqrt(521)) = 22; with drop 7 red becomes 11·15/22 = 7.5 exactly -> 8 and
+    // green 20·15/22 = 13.6 -> 14. The darker colour (8, 14, 0) is entry 71 itself; (7, 14, 0) would pick 70.
+    Palette p = fixtures::solidPalette(0, 0, 0);
+    setEntry(p, 70, 7, 14, 0);
+    setEntry(p, 71, 8, 14, 0);
+    setEntry(p, 72, 11, 20, 0);
+    const ColorRange ranges[1] = {{70, 72}};
+    const int drops[1] = {7};
+    uint8_t table[256];
+    buildDarkerShadeTable(table, p.data(), ranges, drops, 1);
+    EXPECT_EQ(table[72], 71);
+}
+
 TEST(ColorTables, TerrainBlendScalesIntoTheRangeLowerOnTies) {
     Palette p = fixtures::solidPalette(0, 0, 0);
     setEntry(p, 100, 10, 0, 0);

@@ -10,7 +10,8 @@
 
 namespace {
 const char kDigits[] = "0123456789abcdef";
-char conversionArea[64];
+// 63 characters of a number's text; room for a 64-digit binary long and its terminator.
+char conversionArea[72];
 
 template <class U> char* unsignedDigits(U magnitude, char* out, unsigned radix) {
     int n = 0;
@@ -80,7 +81,7 @@ XBuffer::~XBuffer() {
 }
 
 void XBuffer::grow() {
-    if (!automaticRealloc)
+    if (!automaticRealloc || size > 0x3fffffff)
         xtErrorLog.abort("Out of XBuffer", 1, -1, nullptr);
     int newSize = size > 0 ? size * 2 : 16;
     char* grown = new char[newSize];
@@ -93,10 +94,17 @@ void XBuffer::grow() {
     makeFree = 1;
 }
 
-unsigned XBuffer::write(const void* data, unsigned length, int noTerminator) {
+void XBuffer::makeRoom(unsigned length) {
+    if (offset < 0)
+        xtErrorLog.abort("Out of XBuffer", 1, -1, nullptr);
     while (static_cast<long long>(offset) + length >= static_cast<long long>(size))
         grow();
-    std::memcpy(buf + offset, data, length);
+}
+
+unsigned XBuffer::write(const void* data, unsigned length, int noTerminator) {
+    makeRoom(length);
+    if (length)
+        std::memcpy(buf + offset, data, length);
     offset += length;
     if (!noTerminator)
         buf[offset] = 0;
@@ -147,6 +155,8 @@ XBuffer& XBuffer::get(char* out) {
 }
 
 int XBuffer::search(const char* text, int mode, int caseInsensitive) {
+    if (!text)
+        return 0;
     int n = static_cast<int>(std::strlen(text));
     if (n == 0 || size <= 0)
         return 0;
@@ -188,12 +198,12 @@ XBuffer& XBuffer::print(unsigned value) { return put(ulong_to_text(value, conver
 XBuffer& XBuffer::print(unsigned long value) { return put(ulong_to_text(value, conversionArea, radix)); }
 
 XBuffer& XBuffer::print(double value) {
-    std::snprintf(conversionArea, sizeof conversionArea, "%.*g", digits, value);
+    std::snprintf(conversionArea, 64, "%.*g", digits, value);
     return put(conversionArea);
 }
 
 XBuffer& XBuffer::print(long double value) {
-    std::snprintf(conversionArea, sizeof conversionArea, "%.*Lg", digits, value);
+    std::snprintf(conversionArea, 64, "%.*Lg", digits, value);
     return put(conversionArea);
 }
 
@@ -202,10 +212,18 @@ namespace {
 template <class T> int parseNumber(const char* text, T& value) {
     char* end = nullptr;
     errno = 0;
-    if constexpr (std::is_floating_point_v<T>) {
+    if constexpr (std::is_same_v<T, float>) {
+        float v = std::strtof(text, &end);  // out of range: the library's own infinity, never a bad cast
+        if (end != text)
+            value = v;
+    } else if constexpr (std::is_same_v<T, double>) {
+        double v = std::strtod(text, &end);
+        if (end != text)
+            value = v;
+    } else if constexpr (std::is_floating_point_v<T>) {
         long double v = std::strtold(text, &end);
         if (end != text)
-            value = static_cast<T>(v);
+            value = v;
     } else if constexpr (std::is_signed_v<T>) {
         long v = std::strtol(text, &end, 0);
         if (end != text)
@@ -220,15 +238,22 @@ template <class T> int parseNumber(const char* text, T& value) {
 }  // namespace
 
 template <class T> XBuffer& XBuffer::scanNumber(T& value) {
-    char text[128];
+    // The parse runs on a terminated copy of at most 127 characters, so an unterminated buffer is never
+    // read past its end; the blanks before the number are skipped in place first, however many there are.
     int avail = offset >= 0 && offset < size ? size - offset : 0;
-    int n = avail < 127 ? avail : 127;
-    std::memcpy(text, buf + (avail ? offset : 0), n);
-    text[n] = 0;
+    int blanks = 0;
+    while (blanks < avail && buf[offset + blanks] && std::isspace(static_cast<unsigned char>(buf[offset + blanks])))
+        ++blanks;
+    char text[128];
+    int n = avail - blanks < 127 ? avail - blanks : 127;
+    if (n > 0)
+        std::memcpy(text, buf + offset + blanks, n);
+    text[n > 0 ? n : 0] = 0;
     int used = parseNumber(text, value);
     if (used == 0)
         value = 0;
-    offset += used;
+    else
+        offset += blanks + used;
     return *this;
 }
 

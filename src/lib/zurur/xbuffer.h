@@ -95,8 +95,9 @@ public:
 
     template <XNumber T> XBuffer& put(T value) {
         constexpr unsigned w = xtBinaryWidth<T>();
-        while (offset + static_cast<int>(w) >= size)
-            grow();
+        // One compare in the common case; a negative offset reads as a huge one and goes the slow way.
+        if (static_cast<unsigned long long>(static_cast<unsigned>(offset)) + w >= static_cast<unsigned>(size))
+            makeRoom(w);
         xtEncodeBinary<T>(value, reinterpret_cast<unsigned char*>(buf + offset));
         offset += w;
         return *this;
@@ -141,6 +142,8 @@ public:
     template <class T> XBuffer& operator>=(T& value) { return scan(value); }
 
 private:
+    // Grows until `length` more bytes and the one free byte fit at `offset`; a negative offset is fatal.
+    void makeRoom(unsigned length);
     // Parses a number at `offset` from a bounded, terminated copy; returns the characters consumed.
     template <class T> XBuffer& scanNumber(T& value);
 };

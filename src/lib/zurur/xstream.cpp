@@ -127,25 +127,32 @@ XStream& XStream::print(unsigned value) { return put(ulong_to_text(value, convBu
 XStream& XStream::print(unsigned long value) { return put(ulong_to_text(value, convBuf, radix)); }
 
 XStream& XStream::print(double value) {
-    std::snprintf(convBuf, sizeof convBuf, "%.*g", digits, value);
+    std::snprintf(convBuf, 64, "%.*g", digits, value);
     return put(convBuf);
 }
 
 XStream& XStream::print(long double value) {
-    std::snprintf(convBuf, sizeof convBuf, "%.*Lg", digits, value);
+    std::snprintf(convBuf, 64, "%.*Lg", digits, value);
     return put(convBuf);
 }
 
 template <class T> XStream& XStream::scanNumber(T& value, int maxChars) {
+    // At most 63 characters, so that the blank and the terminator always fit behind them.
     unsigned got = read(convBuf, static_cast<unsigned>(maxChars));
     if (got == 0)
         return *this;
     convBuf[got] = ' ';
     convBuf[got + 1] = 0;
     char* end = convBuf;
-    if constexpr (std::is_floating_point_v<T>) {
+    if constexpr (std::is_same_v<T, float>) {
+        float v = std::strtof(convBuf, &end);  // out of range: the library's own infinity, never a bad cast
+        value = end != convBuf ? v : 0.0f;
+    } else if constexpr (std::is_same_v<T, double>) {
+        double v = std::strtod(convBuf, &end);
+        value = end != convBuf ? v : 0.0;
+    } else if constexpr (std::is_floating_point_v<T>) {
         long double v = std::strtold(convBuf, &end);
-        value = end != convBuf ? static_cast<T>(v) : T(0);
+        value = end != convBuf ? v : 0.0L;
     } else if constexpr (std::is_signed_v<T>) {
         long v = std::strtol(convBuf, &end, 0);
         value = end != convBuf ? static_cast<T>(v) : T(0);

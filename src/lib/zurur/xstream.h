@@ -99,6 +99,8 @@ public:
     template <class T> XStream& operator>=(T& value) { return scan(value); }
 
 private:
-    char convBuf[64];
+    // Text of a number: up to 63 characters read or formed, then the blank and the terminator a scan adds
+    // (and room for a 64-digit binary long).
+    char convBuf[72];
     template <class T> XStream& scanNumber(T& value, int maxChars);
 };

@@ -183,6 +183,13 @@ TEST_F(AviPlayerTest, OpenFailuresPrintTheirTextAndGiveNoPlayer) {
         bytes.replace(strf + 8 + 16, 4, "ZQZQ");  // BITMAPINFOHEADER compression
         fixtures::writeFile(unknown, bytes);
     }
+    // Frames wider than the player holds.
+    std::string wide = dir.file("wide.avi");
+    {
+        PaletteFrame f;
+        f.pixels.assign(static_cast<size_t>(AVI_MAX_SIDE + 1) * 2, 7);
+        ASSERT_TRUE(fixtures::writePaletteAvi(wide, AVI_MAX_SIDE + 1, 2, {f}));
+    }
     struct Case {
         std::string file;
         const char* text;
@@ -192,6 +199,7 @@ TEST_F(AviPlayerTest, OpenFailuresPrintTheirTextAndGiveNoPlayer) {
         {garbage, "Couldn't open video file:"},
         {sound, "Didn't find a video stream file:"},
         {unknown, "Unsupported codec! file:"},
+        {wide, "Unsupported codec! file:"},
     };
     for (const Case& c : cases) {
         std::string printed;
@@ -279,8 +287,7 @@ TEST_F(AviPlayerTest, ALoopingFileWithoutFramesDoesNotSpin) {
     testing::internal::CaptureStdout();
     int rc = avi_open(path.c_str(), AVI_LOOP, 0, &p);
     testing::internal::GetCapturedStdout();
-    if (rc == 0)
-        GTEST_SKIP() << "headers alone do not open";
+    ASSERT_EQ(rc, 1) << "the headers alone must open for this case to mean anything";
     avi_play(p, 0, 0);
     for (int n = 0; n < 5; ++n)
         EXPECT_EQ(p->next_frame(), 0);

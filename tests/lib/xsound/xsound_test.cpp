@@ -85,6 +85,10 @@ TEST_P(XSoundPlayRules, BusyChannelKeepsOrReplaces) {
     XSoundPlay(pick(c.second), 4, c.secondPriority, c.secondMode, XSoundFlagLoop);
     EXPECT_EQ(render(1)[0], c.expectLevel) << c.what;
     EXPECT_EQ(XSoundGetSample(4), pick(c.expectOnChannel)) << c.what;
+    // A dropped play leaves the record as it was; any other play stores its priority and mode.
+    const bool dropped = c.expectLevel == 1000 + 10 * c.gap;
+    EXPECT_EQ(XSoundGetChannel(4)->priority, dropped ? c.firstPriority : c.secondPriority) << c.what;
+    EXPECT_EQ(XSoundGetChannel(4)->mode, dropped ? 0 : c.secondMode) << c.what;
 }
 
 // Ramp at frame 5 = 1050 (kept going), 1000 (restarted), DC 3000 (replaced).
@@ -95,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlayCase{"normal: smaller number replaces", 'R', 7, 5, 'D', 5, 0, 3000, 'D'},
         PlayCase{"normal: equal number replaces", 'R', 5, 5, 'D', 5, 0, 3000, 'D'},
         PlayCase{"normal: same sample again restarts it", 'R', 5, 5, 'R', 5, 0, 1000, 'R'},
+        PlayCase{"normal: same sample 5 then 7 is dropped while the first sounds", 'R', 5, 5, 'R', 7, 0, 1050, 'R'},
+        PlayCase{"normal: same sample 7 then 5 stops the first and plays anew", 'R', 7, 5, 'R', 5, 0, 1000, 'R'},
         PlayCase{"normal: an ended sound is replaced whatever the numbers", 'S', 1, 20, 'D', 9, 0, 3000, 'D'},
         PlayCase{"255: sounding sample with equal number is not restarted", 'R', 5, 5, 'R', 5, 255, 1050, 'R'},
         PlayCase{"255: sounding sample with higher number is not restarted", 'R', 5, 5, 'R', 7, 255, 1050, 'R'},
@@ -319,9 +325,6 @@ TEST(XSoundMute, WithoutAnAudioDeviceEveryCallIsASilentNoOp) {
     EXPECT_EQ(r.log, "");
 }
 
-}  // namespace
-
-namespace {
 // Window events pause and resume the device the sound layer opened, whatever number the platform gave it.
 TEST_F(XSoundChannels, WindowFocusPausesAndResumesTheSoundDevice) {
     ASSERT_EQ(xtAudioDevice, ctx->deviceId());

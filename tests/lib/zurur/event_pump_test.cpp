@@ -263,6 +263,41 @@ TEST(EventPumpWindow, FocusLossPausesAudioBeforeAQueuedKeyPressAndFocusGainResum
               "window restored\nwindow hidden\n");
 }
 
+TEST(EventPumpWindow, WindowEventsPauseTheDeviceTheSoundLayerOpened) {
+    fixtures::ChildResult r = fixtures::runInChild([] {
+        SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_AUDIO);
+        SDL_AudioSpec want{};
+        want.freq = 22050;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 512;
+        want.callback = [](void*, Uint8* s, int n) { SDL_memset(s, 0, n); };
+        // A device opened by number, as the sound layer does: never the legacy device 1.
+        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (device < 2)
+            std::exit(10);
+        xtAudioDevice = device;
+        SDL_PauseAudioDevice(device, 0);
+        xtMessageBuffer = new XMessageBuffer;
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        push(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+        xt_event_pump();
+        if (SDL_GetAudioDeviceStatus(device) != SDL_AUDIO_PAUSED)
+            std::exit(11);
+        push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+        xt_event_pump();
+        if (SDL_GetAudioDeviceStatus(device) != SDL_AUDIO_PLAYING)
+            std::exit(12);
+        // A closed device is left alone: the texts are still printed.
+        SDL_CloseAudioDevice(device);
+        push(windowEvent(SDL_WINDOWEVENT_HIDDEN));
+        xt_event_pump();
+        std::fflush(stdout);
+    });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "window focus lost\nwindow focus gained\nwindow hidden\n");
+}
+
 TEST(EventPumpQuit, QuitEventEndsTheProcessAtOnce) {
     fixtures::ChildResult r = fixtures::runInChild([] {
         SDL_InitSubSystem(SDL_INIT_EVENTS);

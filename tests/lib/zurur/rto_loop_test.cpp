@@ -173,10 +173,14 @@ TEST_F(RtoLoop, EarlyWakeRunsNoQuantButStillPumpsAndPresents) {
     ScriptedObject a(1, 40, {-1});
     rto_register(&a);
     xt_run_loop(1);
-    // 40 requested, 20 slept: no Quant; then 20 requested, 10 slept; then 10 -> 5; ...
-    EXPECT_GT(pumps, 1);
+    // Each sleep comes back after half the time asked (rounded up): 40 asked, at 20; 20 asked, at 30;
+    // 10 at 35; 5 at 38; 2 at 39; 1 at 40, which reaches the period: only the sixth pass runs Quant.
+    EXPECT_EQ(delays, (std::vector<int>{40, 20, 10, 5, 2, 1}));
+    EXPECT_EQ(pumps, 6);
+    EXPECT_EQ(presents, 6);
     EXPECT_EQ(a.quants, 1u);
-    EXPECT_EQ(presents, pumps);
+    ASSERT_EQ(a.ratios.size(), 1u);
+    EXPECT_DOUBLE_EQ(a.ratios[0], (40 / 1000.0) / 0.05);  // 40 ms since the end of Init
 }
 
 TEST_F(RtoLoop, TimerChangedInsideQuantTakesEffectOnTheNextPass) {
@@ -221,6 +225,24 @@ TEST(ExitFunctions, RemoveUnlinksTheEntry) {
         std::printf(" %d", xtExitFunctions.count);
     });
     EXPECT_EQ(r.out, "21 2");
+}
+
+TEST(ExitFunctions, RemovingTheFirstAndTheOnlyEntryKeepsTheListWhole) {
+    auto r = fixtures::runInChild([] {
+        xt_add_exit_function(exitA, 1);
+        xt_add_exit_function(exitB, 2);
+        xt_remove_exit_function(1);  // the first of two
+        std::printf("%d %d ", xtExitFunctions.count, xtExitFunctions.first->prev == xtExitFunctions.last);
+        xt_remove_exit_function(2);  // the only one
+        std::printf("%d %d ", xtExitFunctions.count, xtExitFunctions.first == nullptr && xtExitFunctions.last == nullptr);
+        xt_remove_exit_function(9);  // unknown: nothing changes
+        xt_add_exit_function(exitC, 3);
+        xt_add_exit_function(exitA, 1);
+        xt_run_exit_functions();
+        for (int v : exitOrder)
+            std::printf("%d", v);
+    });
+    EXPECT_EQ(r.out, "1 1 0 1 13");
 }
 
 TEST(QuantFunctions, RunFirstToLastAtEveryPump) {

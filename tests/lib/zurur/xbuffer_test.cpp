@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -250,4 +251,84 @@ TEST(XBuffer, ScanOfUnterminatedMemoryStaysInside) {
     b.scan(v);
     EXPECT_EQ(v, 1234);
     EXPECT_EQ(b.offset, 4);
+}
+
+TEST(XBuffer, WritesAtANegativeOffsetAreFatalNotOutOfBounds) {
+    struct Case {
+        const char* name;
+        std::function<void(XBuffer&)> write;
+    } cases[] = {
+        {"put int", [](XBuffer& b) { b.put(7); }},
+        {"put char", [](XBuffer& b) { b.put('c'); }},
+        {"write", [](XBuffer& b) { b.write("ab", 2); }},
+        {"print", [](XBuffer& b) { b.print(12); }},
+    };
+    for (auto& c : cases) {
+        auto r = runInChild([&c] {
+            XBuffer b(32);
+            b.automaticRealloc = 1;  // growth cannot help a negative offset
+            b.set(-1);
+            c.write(b);
+            std::printf("not reached");
+        });
+        EXPECT_EQ(r.exitCode, 1) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(r.log, "Abbort: Out of XBuffer code:1 val:-1\nSubj:") << c.name;
+    }
+}
+
+TEST(XBuffer, OverCallerMemoryIsNeitherClearedNorFreedAndGrowthCopiesIt) {
+    char* mem = new char[8];
+    std::memcpy(mem, "abcdefg", 8);
+    {
+        XBuffer b(mem, 8);
+        EXPECT_EQ(b.buf, mem);
+        EXPECT_EQ(b.offset, 0);
+        EXPECT_EQ(b.makeFree, 0);
+        EXPECT_STREQ(b.buf, "abcdefg");
+        b.automaticRealloc = 1;
+        b.set(7);
+        b.put("hi");  // 7 + 2 is not < 8: doubles into memory of its own
+        EXPECT_EQ(b.size, 16);
+        EXPECT_NE(b.buf, mem);
+        EXPECT_STREQ(b.buf, "abcdefghi");
+    }
+    EXPECT_STREQ(mem, "abcdefg");  // still the caller's, untouched
+    delete[] mem;
+}
+
+TEST(XBuffer, PrintOfA64DigitBinaryTextFitsTheConversionArea) {
+    XBuffer b(128);
+    b.radix = 2;
+    b.print(~0ul);
+    EXPECT_EQ(std::string(b.buf), std::string(64, '1'));
+    EXPECT_EQ(b.offset, 64);
+}
+
+TEST(XBuffer, ScanSkipsAnyNumberOfBlanksBeforeTheNumber) {
+    XBuffer b(512);
+    b.put((std::string(300, ' ') + "\t\n-12 x").c_str());
+    b.set(0);
+    int v = 0;
+    b.scan(v);
+    EXPECT_EQ(v, -12);
+    EXPECT_EQ(b.offset, 300 + 2 + 3);
+    b.scan(v);  // "x" is no number: 0 and the offset stays
+    EXPECT_EQ(v, 0);
+    EXPECT_EQ(b.offset, 305);
+    float f = 1;
+    XBuffer big(16);
+    big.put("1e999");
+    big.set(0);
+    big.scan(f);
+    EXPECT_TRUE(std::isinf(f));
+}
+
+TEST(XBuffer, SearchForNothingFindsNothing) {
+    XBuffer b(16);
+    b.put("abc");
+    b.set(1);
+    EXPECT_EQ(b.search(nullptr, 0, 0), 0);
+    EXPECT_EQ(b.search("", 2, 0), 0);
+    EXPECT_EQ(b.offset, 1);
 }

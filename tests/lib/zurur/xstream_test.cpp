@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -199,4 +200,76 @@ TEST(XStream, FailedWriteIsReportedNotCountedAsSuccess) {
     s.close();
     EXPECT_LT(written, big.size());
     EXPECT_EQ(s.writeFailed, 1);
+}
+
+TEST(XStream, ScanReadsAtMostItsTypesCharacterCount) {
+    // A scan reads 4 characters for char types, 6 for short types, 16 for int and long types and 63 for
+    // floating types, parses them and stands one character after the number.
+    TempDir dir;
+    std::string path = dir.file("n.txt");
+    struct Case {
+        const char* text;
+        std::function<long double(XStream&)> scan;
+        long double expected;
+        int pos;
+    } cases[] = {
+        {"300 7", [](XStream& s) { unsigned char v = 1; s.scan(v); return v; }, static_cast<unsigned char>(300), 4},
+        {"1234567", [](XStream& s) { short v = 1; s.scan(v); return v; }, static_cast<short>(123456), 7},
+        {"12345678901234567890", [](XStream& s) { int v = 1; s.scan(v); return v; },
+         static_cast<int>(1234567890123456LL), 17},
+        {"-0x7fffffff", [](XStream& s) { long v = 1; s.scan(v); return v; }, -0x7fffffffL, 12},
+        {"017 ", [](XStream& s) { unsigned short v = 1; s.scan(v); return v; }, 15, 4},
+        {"2.5e1,", [](XStream& s) { float v = 1; s.scan(v); return v; }, 25.0L, 6},
+        {"1e999", [](XStream& s) { float v = 1; s.scan(v); return v; }, HUGE_VALL, 6},
+    };
+    for (auto& c : cases) {
+        writeFile(path, c.text);
+        XStream s(1);
+        s.open(path.c_str(), XSTREAM_READ);
+        EXPECT_EQ(c.scan(s), c.expected) << c.text;
+        EXPECT_EQ(s.pos, c.pos) << c.text;
+    }
+}
+
+TEST(XStream, ScanOfALongFloatingTextStopsAt63Characters) {
+    TempDir dir;
+    std::string path = dir.file("f.txt");
+    writeFile(path, "1" + std::string(69, '0'));  // 1e69 written out; a scan reads 1 and 62 zeros
+    XStream s(1);
+    s.open(path.c_str(), XSTREAM_READ);
+    double d = 0;
+    s.scan(d);
+    EXPECT_EQ(d, 1e62);
+    EXPECT_EQ(s.pos, 64);
+}
+
+TEST(XStream, PrintOfWideUnsignedAndLongDoubleValues) {
+    TempDir dir;
+    std::string path = dir.file("w.txt");
+    {
+        XStream s(1);
+        s.open(path.c_str(), XSTREAM_WRITE);
+        s.radix = 2;
+        s.print(~0ul);
+        s.radix = 10;
+        s.print(' ');
+        s.print(static_cast<long double>(2.0L / 3.0L));
+    }
+    EXPECT_EQ(readFile(path), std::string(64, '1') + "320.66666667");  // ' ' prints as its code, 32
+}
+
+TEST(XStream, SizeOfAClosedStreamWithoutChecking) {
+    XStream s(0);
+    EXPECT_EQ(s.size(), -1);
+    EXPECT_EQ(s.seek(0, XS_BEG), -1);
+    EXPECT_EQ(s.eof, 1);
+}
+
+TEST(XStream, ReadWriteOpenNeedsAnExistingFile) {
+    auto r = runInChild([] {
+        XStream s(1);
+        s.open("missing.dat", XSTREAM_READ | XSTREAM_WRITE);
+    });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.log, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:missing.dat\n");
 }

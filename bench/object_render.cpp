@@ -1,0 +1,149 @@
+// Benchmark of object drawing: 100 models of 50 triangles rendered over an 800x600 perspective frame.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "dynamics/common_params.h"
+#include "fixtures/memory_frame.h"
+#include "fixtures/world_builder.h"
+#include "game/view_state.h"
+#include "terrain/fixed_tables.h"
+#include "terrain/object.h"
+#include "terrain/rasterizer.h"
+#include "terrain/view3d.h"
+#include "terrain/world_palette.h"
+
+namespace {
+
+// A cone of 25 sides: 25 side triangles and 25 base triangles.
+struct Cone {
+    std::vector<ModelVertex> vertices;
+    std::vector<ModelNormal> normals;
+    std::vector<ModelTriangle> triangles;
+    Model model;
+
+    Cone() {
+        const int sides = 25;
+        vertices.push_back({0, 0, 60, 0, 0, 0});    // apex
+        vertices.push_back({0, 0, -40, 0, 0, 0});   // base centre
+        for (int i = 0; i < sides; ++i) {
+            const double a = 2 * M_PI * i / sides;
+            vertices.push_back({static_cast<int8_t>(std::lround(70 * std::cos(a))),
+                                static_cast<int8_t>(std::lround(70 * std::sin(a))), -40, 0, 0, 0});
+            normals.push_back({static_cast<int8_t>(std::lround(100 * std::cos(a))),
+                               static_cast<int8_t>(std::lround(100 * std::sin(a))), 70, 0,
+                               static_cast<uint8_t>(i % 3 == 0 ? 4 : 0)});
+        }
+        normals.push_back({0, 0, -127, 0, 0});
+        for (int i = 0; i < sides; ++i) {
+            ModelVertex* a = &vertices[2 + i];
+            ModelVertex* b = &vertices[2 + (i + 1) % sides];
+            ModelNormal* na = &normals[i];
+            ModelNormal* nb = &normals[(i + 1) % sides];
+            triangles.push_back({{&vertices[0], b, a}, {na, nb, na}, 1, 0, 0, 0});
+            triangles.push_back({{&vertices[1], a, b}, {&normals[sides], &normals[sides], &normals[sides]}, 9, 0, 0, 0});
+        }
+        model.num_vert = static_cast<int>(vertices.size());
+        model.vertices = vertices.data();
+        model.num_norm = static_cast<int>(normals.size());
+        model.normals = normals.data();
+        model.num_poly = static_cast<int>(triangles.size());
+        model.triangles = triangles.data();
+    }
+};
+
+void perspectiveView(int slope) {
+    ViewState::cameraX = 1024;
+    ViewState::cameraY = 1024;
+    ViewState::zoom = 800;
+    ViewState::turn = 0;
+    ViewState::slope = slope;
+    ViewState::centerX = 400;
+    ViewState::centerY = 300;
+    ViewState::clipLeft = 0;
+    ViewState::clipTop = 0;
+    ViewState::clipRight = 800;
+    ViewState::clipBottom = 600;
+    ViewState::scale = ViewState::invScale = 1.0;
+    ViewState::scale256 = ViewState::invScale256 = 256;
+    ViewState::cosStep = ViewState::cosInvStep = 65536;
+    ViewState::sinStep = ViewState::sinInvStep = 0;
+    ViewState::perspective = 1;
+    const double C = CosTable[slope & 4095], S = CosTable[(slope - 1024) & 4095];
+    ViewState::rotation = Matrix33(1, 0, 0, 0, C, -S, 0, S, C);
+    const double F = 512.0, K = 512.0 * 65536.0;
+    double* p = ViewState::screenToMap;
+    p[0] = K * F;
+    p[1] = 0;
+    p[2] = 0;
+    p[3] = K * F * C;
+    p[4] = F * F * C;
+    p[5] = 0;
+    p[6] = -F * S;
+    ViewState::lightVector[0] = 87;
+    ViewState::lightVector[1] = 0;
+    ViewState::lightVector[2] = 87;
+    ViewState::lightIntensity = 123;
+}
+
+void BM_Render100Models(benchmark::State& state) {
+    init_fixed_tables();
+    object_buffer_alloc();
+    fixtures::WorldBuilder world(11);
+    uint32_t seed = 777;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+    };
+    world.fill(40, 1 << 3);
+    for (int y = 700; y < 1400; ++y)
+        for (int x = 600; x < 1450; x += 2)
+            world.voxel(x, y, 30 + next(40), (1 << 3) | (next(8) == 0 ? 4 : 0))
+                .voxel(x + 1, y, 30 + next(40), 1 << 3);
+    fixtures::MemoryFrame frame(800, 600, 7);
+    perspectiveView(-300);
+    commonParameters.SHADOWDEEP_3D = 256;
+    commonParameters.dz_between_water_and_mask_levels = 0;
+    std::vector<uint8_t> darker(256);
+    for (int i = 0; i < 256; ++i)
+        darker[i] = static_cast<uint8_t>(i / 2);
+    uint8_t* savedDarker = DarkerShadeTable;
+    DarkerShadeTable = darker.data();
+
+    Cone cone;
+    std::vector<std::unique_ptr<Object>> objects;
+    for (int i = 0; i < 100; ++i) {
+        auto o = std::make_unique<Object>();
+        o->model = &cone.model;
+        o->n_models = 1;
+        o->ID = ID_ITEM;
+        o->draw_mode = 1;
+        o->radius = 20;
+        o->radius_real = 20;
+        o->screen_x = 40 + next(720);
+        o->screen_y = 40 + next(520);
+        o->x = 1024 + o->screen_x - 400;
+        o->y = 1024 + o->screen_y - 300;
+        o->z = 80;
+        o->scale = 0.25;
+        const double a = next(360) * M_PI / 180;
+        o->A_l2g = Matrix33(std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0, 0, 0, 1);
+        o->A_g2l = o->A_l2g.transposed();
+        o->draw_matrix = o->A_l2g;
+        for (int k = 0; k < 9; ++k)
+            o->draw_matrix[k] *= 0.25;
+        objects.push_back(std::move(o));
+    }
+    for (auto _ : state) {
+        for (auto& o : objects)
+            o->render();
+        benchmark::DoNotOptimize(frame.data().data());
+    }
+    DarkerShadeTable = savedDarker;
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_Render100Models)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,532 @@
+// Tests of object drawing over the terrain: golden frames of a cube and a tetrahedron in flat and perspective
+// views, hand-computed pixels, result bits, sub-models, animation frames and the buffer size limit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fixtures/c3d_writer.h"
+#include "fixtures/child.h"
+#include "fixtures/memory_frame.h"
+#include "fixtures/tempdir.h"
+#include "fixtures/world_builder.h"
+#include "object_view_env.h"
+#include "terrain/object.h"
+#include "terrain/object_render.h"
+#include "terrain/vmap.h"
+
+using namespace fixtures;
+using object_test::ViewGuard;
+
+namespace {
+
+constexpr int W = 80, H = 60;        // frame and view window
+constexpr int CAM_X = 1000, CAM_Y = 32;
+
+int mulRef(int a, int b) {
+    double v = a * b / 128.0;
+    return static_cast<int>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+}
+
+// Background of the frame: a small pattern so that translucent and darkened pixels show where they came from.
+uint8_t bg(int x, int /*y*/) { return static_cast<uint8_t>(4 + (x & 3)); }
+
+// The cube's top face takes the body colour (id 1) and is lit diffusely; the rest as the fixture makes it.
+C3DRecord litCube() {
+    C3DRecord r = cubeModel(40);
+    r.normals[4].power = 0;
+    for (C3DPolygon& p : r.polygons)
+        if (p.colorId == 6)
+            p.colorId = 1;
+    return r;
+}
+
+// Models in files, loaded like catalogue entries.
+struct Models {
+    TempDir dir;
+    Object cube, tetra, car, pair, gun;
+    Models() {
+        M3DFile c;
+        c.body = litCube();
+        c.bound = cubeBound(40);
+        c.xmax = c.ymax = c.zmax = 40;
+        c.rmax = 70;
+        c.colorOffset = 160;
+        c.colorShift = 3;
+        writeM3D(dir.file("cube.m3d"), c);
+        M3DFile t;
+        t.body = tetrahedronModel(50);
+        t.bound = tetrahedronBound(50);
+        t.xmax = t.ymax = t.zmax = 50;
+        t.rmax = 87;
+        t.colorOffset = 144;
+        t.colorShift = 3;
+        writeM3D(dir.file("tetra.m3d"), t);
+        writeM3D(dir.file("car.m3d"), cubeVehicle());
+        writeA3D(dir.file("pair.a3d"), animatedPair());
+        M3DFile g;
+        g.body = tetrahedronModel(20);
+        g.bound = tetrahedronBound(20);
+        g.zmax = 20;
+        writeM3D(dir.file("gun.m3d"), g);
+        cube.load_model(dir.file("cube.m3d").c_str(), 256);
+        tetra.load_model(dir.file("tetra.m3d").c_str(), 256);
+        car.load_model(dir.file("car.m3d").c_str(), 256);
+        pair.load_model(dir.file("pair.a3d").c_str(), 256);
+        gun.load_model(dir.file("gun.m3d").c_str(), 256);
+    }
+    ~Models() {
+        for (Object* o : {&cube, &tetra, &car, &pair, &gun})
+            o->free_models();
+    }
+};
+
+// A world object of a model, standing at the view centre: z 60, drawn at a quarter of its size (the cube's
+// top face spans cells 6..25 of a 32-cell buffer, at buffer height 40), upright, item kind.
+void place(Object& o, const Object& model) {
+    o.copy_state(model);
+    o.ID = ID_ITEM;
+    o.x = CAM_X;
+    o.y = CAM_Y;
+    o.z = 60;
+    o.radius = 14;
+    o.radius_real = 14;
+    o.screen_x = W / 2;
+    o.screen_y = H / 2;
+    o.scale = 0.25;
+    o.draw_matrix = Matrix33(0.25, 0, 0, 0, 0.25, 0, 0, 0, 0.25);
+    o.A_l2g = Matrix33();
+    o.A_g2l = Matrix33();
+    o.draw_mode = 1;
+}
+
+// Turns the object by 30 degrees about the vertical and tilts it by 25 degrees about its x axis.
+void tilt(Object& o) {
+    const double a = 30 * M_PI / 180, b = 25 * M_PI / 180;
+    const Matrix33 rz(std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0, 0, 0, 1);
+    const Matrix33 rx(1, 0, 0, 0, std::cos(b), -std::sin(b), 0, std::sin(b), std::cos(b));
+    o.A_l2g = rz * rx;
+    o.A_g2l = o.A_l2g.transposed();
+    o.draw_matrix = o.A_l2g;
+    for (int i = 0; i < 9; ++i)
+        o.draw_matrix[i] *= 0.25;
+}
+
+struct Pixel {
+    int x, y, value;
+};
+
+struct Scene {
+    WorldBuilder world{6};
+    MemoryFrame frame{W, H};
+    Scene() {
+        world.fill(50, 1 << 3);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                frame.set(x, y, bg(x, y));
+        ViewState::lightVector[0] = 87;
+        ViewState::lightVector[1] = 0;
+        ViewState::lightVector[2] = 87;
+        ViewState::lightIntensity = 123;
+        commonParameters.dz_between_water_and_mask_levels = 0;
+        commonParameters.SHADOWDEEP_3D = 0;
+        object_test::flatView(CAM_X, CAM_Y, W, H);
+    }
+    // Every row of the map gets these voxels.
+    void column(int x, int height, int attr) {
+        for (int y = 0; y < world.rows(); ++y)
+            world.voxel(x, y, height, attr);
+    }
+};
+
+// Colour of the cube's lit top face: body colour 160, shift 3, light 87*127/128.
+const int TOP = 160 + (mulRef(87, 127) >> 3);
+
+struct GoldenCase {
+    const char* name;
+    std::function<void(Scene&, Object&, const Models&)> setup;
+    std::function<std::vector<Pixel>()> pixels;  // hand-computed pixels
+    int stateBits;                               // expected bits 0x30 of the dynamic-state word
+    uint32_t checksum;
+};
+
+std::vector<Pixel> topFaceEdges() {
+    return {{30, 20, TOP}, {49, 39, TOP}, {40, 30, TOP}, {50, 30, bg(50, 30)}, {40, 40, bg(40, 40)},
+            {29, 30, bg(29, 30)}, {40, 19, bg(40, 19)}};
+}
+
+}  // namespace
+
+TEST(ObjectRender, GoldenFrames) {
+    ViewGuard guard;
+    Models models;
+    const GoldenCase cases[] = {
+        {"flat cube on land", [](Scene&, Object& o, const Models& m) { place(o, m.cube); }, topFaceEdges, 0x20,
+         0x649ac135u},
+        {"flat cube behind a higher column",
+         [](Scene& s, Object& o, const Models& m) {
+             place(o, m.cube);
+             s.column(1001, 75, 1 << 3);  // the odd voxel of the pair under screen x 40 and 41
+         },
+         [] {
+             return std::vector<Pixel>{{40, 30, bg(40, 30)}, {41, 30, bg(41, 30)}, {39, 30, TOP}, {42, 30, TOP}};
+         },
+         0x20, 0xd1f8bc85u},
+        {"flat cube half sunk in water",
+         [](Scene& s, Object& o, const Models& m) {
+             place(o, m.cube);
+             for (int x = 960; x < 1000; ++x)
+                 s.column(x, 10, 0);  // water left of screen x 40
+             s.world.waterLevel(80);  // base_water = 60 - 30 - 80: the top face (40) is under water
+         },
+         [] {
+             return std::vector<Pixel>{{39, 30, TOP & 0x0F}, {30, 20, TOP & 0x0F}, {40, 30, TOP}, {49, 39, TOP}};
+         },
+         0x30, 0x26eb7a75u},
+        {"flat cube in raised shadow",
+         [](Scene& s, Object& o, const Models& m) {
+             place(o, m.cube);
+             s.world.fill(50, (1 << 3) | 0x04);
+         },
+         [] { return std::vector<Pixel>{{40, 30, TOP / 2}, {30, 20, TOP / 2}, {29, 30, bg(29, 30)}}; }, 0x20,
+         0xe80897c5u},
+        {"flat cube translucent",
+         [](Scene&, Object& o, const Models& m) {
+             place(o, m.cube);
+             o.draw_mode = 2;
+         },
+         [] {
+             return std::vector<Pixel>{{40, 30, bg(40, 30) + (TOP & 0x0F) * 16},
+                                       {33, 25, bg(33, 25) + (TOP & 0x0F) * 16},
+                                       {29, 30, bg(29, 30)}};
+         },
+         0x20, 0xdda77505u},
+        {"flat cube casting its shadow",
+         [](Scene&, Object& o, const Models& m) {
+             place(o, m.cube);
+             commonParameters.SHADOWDEEP_3D = 256;  // one height unit per column
+         },
+         [] {
+             // Ray top 70.5 at the face's left edge, sinking 1 per column: the flat ground at 50 lies in the band
+             // for 20 columns (screen x 30 down to 11; 30 is covered by the cube).
+             return std::vector<Pixel>{{29, 30, bg(29, 30) / 2}, {11, 20, bg(11, 20) / 2},
+                                       {10, 30, bg(10, 30)},     {20, 19, bg(20, 19)},
+                                       {20, 40, bg(20, 40)},     {40, 30, TOP}};
+         },
+         0x20, 0x731280b5u},
+        {"insect drop shadow",
+         [](Scene&, Object& o, const Models& m) {
+             place(o, m.cube);
+             o.ID = ID_INSECT;
+             o.terrain_top = 50;
+             o.zmax_real = 0;  // h = 60 - 50 = 10 pixels to the left
+         },
+         [] {
+             return std::vector<Pixel>{{20, 30, bg(20, 30) / 2}, {29, 39, bg(29, 39) / 2}, {19, 30, bg(19, 30)},
+                                       {30, 30, TOP}};
+         },
+         0x20, 0xd4710ae5u},
+        {"flat cube under a bridge",
+         [](Scene& s, Object& o, const Models& m) {
+             place(o, m.cube);
+             for (int y = 0; y < s.world.rows(); ++y)
+                 s.world.twoLevel(1000, y, 20, 90, 5);
+         },
+         [] { return std::vector<Pixel>{{40, 30, bg(40, 30)}, {41, 30, bg(41, 30)}, {42, 30, TOP}}; }, 0x20,
+         0xd1f8bc85u},
+        {"flat tetrahedron",
+         [](Scene&, Object& o, const Models& m) {
+             place(o, m.tetra);
+             commonParameters.SHADOWDEEP_3D = 256;
+         },
+         [] { return std::vector<Pixel>{{0, 0, bg(0, 0)}, {79, 59, bg(79, 59)}}; }, 0x20, 0xa532b1d5u},
+        {"cube clipped at the window's left edge",
+         [](Scene&, Object& o, const Models& m) {
+             place(o, m.cube);
+             o.screen_x = 2;  // face at screen x -8..11
+         },
+         [] { return std::vector<Pixel>{{0, 30, TOP}, {11, 30, TOP}, {12, 30, bg(12, 30)}}; }, 0x20, 0xdfb9175u},
+        {"perspective cube behind a higher column",
+         [](Scene& s, Object& o, const Models& m) {
+             object_test::perspectiveView(CAM_X, CAM_Y, W, H, -300);
+             place(o, m.cube);
+             s.column(1001, 75, 1 << 3);
+         },
+         [] {
+             // On the centre row the map x offset is the screen offset itself: x 40 lies over map column 1000.
+             return std::vector<Pixel>{{40, 30, bg(40, 30)}, {33, 30, TOP}, {47, 30, TOP}};
+         },
+         0x20, 0x8ed54c93u},
+        {"tilted cube with shadow, partly behind a higher column",
+         [](Scene& s, Object& o, const Models& m) {
+             place(o, m.cube);
+             tilt(o);
+             commonParameters.SHADOWDEEP_3D = 256;
+             s.column(1005, 80, 1 << 3);
+         },
+         [] { return std::vector<Pixel>{{79, 0, bg(79, 0)}, {44, 30, bg(44, 30)}, {45, 30, bg(45, 30)}}; }, 0x20,
+         0x64a5d740u},
+        {"perspective tilted tetrahedron with shadow",
+         [](Scene&, Object& o, const Models& m) {
+             object_test::perspectiveView(CAM_X, CAM_Y, W, H, -300);
+             place(o, m.tetra);
+             tilt(o);
+             commonParameters.SHADOWDEEP_3D = 256;
+         },
+         [] { return std::vector<Pixel>{{79, 0, bg(79, 0)}}; }, 0x20, 0x4b233644u},
+        {"turned view: the shadow runs along the map's -x on the screen",
+         [](Scene&, Object& o, const Models& m) {
+             object_test::turnedView(CAM_X, CAM_Y, W, H, 512);
+             place(o, m.cube);
+             commonParameters.SHADOWDEEP_3D = 256;
+         },
+         [] {
+             // Map -x is up and to the left at 45 degrees: 7 columns from the face's left edge on row 30 is
+             // about (25, 25); the band is 20 columns long, so (10, 10) stays lit.
+             return std::vector<Pixel>{{25, 25, bg(25, 25) / 2}, {10, 10, bg(10, 10)}, {40, 30, TOP}};
+         },
+         0x20, 0xe6800725u},
+        {"perspective tetrahedron translucent",
+         [](Scene&, Object& o, const Models& m) {
+             object_test::perspectiveView(CAM_X, CAM_Y, W, H, -300);
+             place(o, m.tetra);
+             o.draw_mode = 2;
+         },
+         [] { return std::vector<Pixel>{{0, 0, bg(0, 0)}}; }, 0x20, 0x8ed88245u},
+    };
+    for (const GoldenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        Object o;
+        c.setup(scene, o, models);
+        o.dynamicState = 0x0F;
+        o.render();
+        for (const Pixel& p : c.pixels())
+            EXPECT_EQ(scene.frame.at(p.x, p.y), p.value) << "pixel " << p.x << ", " << p.y;
+        EXPECT_EQ(o.dynamicState, 0x0F | c.stateBits);
+        EXPECT_EQ(scene.frame.checksum(), c.checksum) << std::hex << "0x" << scene.frame.checksum();
+    }
+}
+
+TEST(ObjectRender, ResultBitsAtTheWaterAndUnderBridges) {
+    ViewGuard guard;
+    Models models;
+    struct Case {
+        const char* name;
+        int waterLevel;
+        bool bridge;
+        int lowerType;
+        int bits;
+    } cases[] = {
+        // Hidden under the upper level of a two-level cell: 0x20 (or 0x10 when the lower level is water and the
+        // object is below the water surface).
+        {"hidden under a bridge", 0, true, 1, 0x20},
+        {"hidden under a bridge over water, below the surface", 80, true, 0, 0x10},
+        {"hidden under a bridge over water, above the surface", 0, true, 0, 0x20},
+        // Hidden by a plain higher column: no bit at all.
+        {"hidden by a wall", 0, false, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        s.world.waterLevel(c.waterLevel);
+        for (int x = 900; x < 1100; x += 2)
+            for (int y = 0; y < s.world.rows(); ++y) {
+                if (c.bridge) {
+                    s.world.twoLevel(x, y, 10, 100, 5, c.lowerType, 1);
+                } else {
+                    s.world.voxel(x, y, 100, 1 << 3).voxel(x + 1, y, 100, 1 << 3);
+                }
+            }
+        Object o;
+        place(o, models.cube);
+        o.dynamicState = 0x30;
+        o.render();
+        EXPECT_EQ(o.dynamicState & 0x30, c.bits);
+        EXPECT_EQ(s.frame.at(40, 30), bg(40, 30));
+    }
+}
+
+TEST(ObjectRender, AnimationFramesAndBodyColour) {
+    ViewGuard guard;
+    Models models;
+    Scene s;
+    Object o;
+    place(o, models.pair);
+    o.body_color_offset = 0x1A8;  // only the low byte counts
+    o.body_color_shift = 2;
+    o.traction = 256;
+    o.render();
+    EXPECT_EQ(o.frame_phase, 256);
+    EXPECT_EQ(o.model, &o.models[1]);
+    EXPECT_EQ(ColorIdTable[1].base, 0xA8);
+    EXPECT_EQ(ColorIdTable[1].shift, 2);
+    o.traction = 128;
+    o.render();
+    EXPECT_EQ(o.model, &o.models[1]);  // 384 >> 8 = 1
+    o.render();
+    EXPECT_EQ(o.model, &o.models[0]);  // 512 >> 8 = 2, mod 2
+    // The phase is taken as unsigned: -256 is 0xFFFFFF00, frame 0xFFFFFF mod 2 = 1.
+    o.frame_phase = 0;
+    o.traction = -256;
+    o.render();
+    EXPECT_EQ(o.model, &o.models[1]);
+}
+
+TEST(ObjectRender, DrawShiftLimit) {
+    ViewGuard guard;
+    Models models;
+    {
+        Scene s;
+        Object o;
+        place(o, models.cube);
+        o.radius_real = 125;  // size 254: 8 bits
+        o.render();
+        EXPECT_EQ(objectBufferShift, 8);
+        EXPECT_EQ(objectSize, 254);
+        EXPECT_EQ(objectCentre, 127);
+    }
+    ChildResult r = runInChild([&models] {
+        Scene s;
+        Object o;
+        place(o, models.cube);
+        o.radius_real = 126;  // size 256: 9 bits
+        o.render();
+    });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.log, "Abbort: Incorrect draw shift code:1 val:-1\nSubj:");
+    EXPECT_EQ(object_buffer_shift_for(0), 1);
+    EXPECT_EQ(object_buffer_shift_for(32), 6);
+    EXPECT_EQ(object_buffer_shift_for(31), 5);
+}
+
+TEST(ObjectRender, VehicleSubModels) {
+    ViewGuard guard;
+    Models models;
+    Scene s;
+    auto buffer = [] { return std::vector<uint8_t>(objectBuffer, objectBuffer + (objectSize << objectBufferShift) * 2); };
+
+    // Not a vehicle: the body alone.
+    Object item;
+    place(item, models.car);
+    item.rudder = 512;
+    item.render();
+    const std::vector<uint8_t> body = buffer();
+
+    // A vehicle with empty slots: the body and its steering wheel (the plain wheel has no model of its own).
+    Object car;
+    place(car, models.car);
+    car.ID = ID_TOVREL;
+    car.rudder = 512;
+    car.render();
+    const std::vector<uint8_t> withWheel = buffer();
+    EXPECT_NE(withWheel, body);
+
+    // The same by hand: the body, then the wheel turned by the rudder at its model's offset.
+    std::memset(objectBuffer, 0, OBJECT_BUFFER_SIZE);
+    objectCentre = 16;
+    objectHeightCentre = 30;
+    objectOffsetX = objectOffsetY = 0;
+    objectDrawMatrix = Matrix33(0.25, 0, 0, 0, 0.25, 0, 0, 0, 0.25);
+    Matrix33 m = objectDrawMatrix;
+    for (int i = 0; i < 9; ++i)
+        m[i] *= 127;
+    m.to_int(objectIntMatrix);
+    objectLightVector = Int3(87, 0, 87);
+    objectEyeVector = Int3(0, 0, 123);
+    car.model->draw();
+    const double c = CosTable[512], sn = CosTable[(512 - 1024) & 4095];
+    const Matrix33 R(c, -sn, 0, sn, c, 0, 0, 0, 1);
+    draw_submodel(car.wheels[0].model, Int3(30, -20, -35), R, R.transposed());
+    EXPECT_EQ(buffer(), withWheel);
+
+    // A mounted object on slot 2 (angle 1024) adds its body.
+    car.set_slot_data(2, &models.gun);
+    car.render();
+    const std::vector<uint8_t> withGun = buffer();
+    EXPECT_NE(withGun, withWheel);
+    const Matrix33 Ry(CosTable[1024], 0, CosTable[0], 0, 1, 0, -CosTable[0], 0, CosTable[1024]);
+    draw_submodel(models.gun.model[0], Int3(-10, 5, 40), Ry, Ry.transposed());
+    EXPECT_EQ(buffer(), withGun);  // drawing it again by hand changes nothing
+    car.slot_data[2] = nullptr;
+}
+
+TEST(ObjectRender, HordeNestDrawsPointsAndItsShadow) {
+    ViewGuard guard;
+    Models models;
+    Scene s;
+    Object nest;
+    place(nest, models.cube);
+    nest.z = 56;  // the shadow falls (56 - 50) / 1.5 -> 4 columns to the left, drawn in the flat view
+    nest.render_horde();
+    // Each triangle is one cell: the top face's two triangles give two cells of the top colour.
+    int top = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            top += s.frame.at(x, y) == TOP;
+    EXPECT_EQ(top, 2);
+    // The top face's triangles (4, 5, 7) and (4, 7, 6) have their means at cells (19, 12) and (12, 19); the
+    // shadow ray from z 56 meets the ground at 50 after 4 columns (56 - 1.5k <= 50).
+    EXPECT_EQ(s.frame.at(24 + 19, 14 + 12), TOP);
+    EXPECT_EQ(s.frame.at(24 + 12, 14 + 19), TOP);
+    EXPECT_EQ(s.frame.at(24 + 19 - 4, 14 + 12), bg(39, 26) / 2);
+    EXPECT_EQ(s.frame.at(24 + 12 - 4, 14 + 19), bg(32, 33) / 2);
+    EXPECT_EQ(nest.dynamicState & 0x30, 0x20);
+    EXPECT_EQ(s.frame.checksum(), 0x154f035eu) << std::hex << "0x" << s.frame.checksum();
+}
+
+TEST(Composite, OddClippedWidthAndEmptyRows) {
+    ViewGuard guard;
+    Scene s;
+    // A hand-made buffer: row 0 full of height 60 colour 99, every other row empty.
+    objectBufferShift = 4;
+    std::memset(objectBuffer, 0, OBJECT_BUFFER_SIZE);
+    for (int c = 0; c < 16; ++c) {
+        objectBuffer[c * 2] = 60;
+        objectBuffer[c * 2 + 1] = 99;
+    }
+    objectBaseGround = 0;
+    objectBaseWater = 0;
+    objectResultBits = 0;
+    // Window right edge at 75: the square 60..75 is cut to 15 columns, made even by starting one later.
+    ViewState::clipRight = 75;
+    composite_flat(60, 10, 16, 4, objectBuffer, COMPOSITE_DRAW);
+    EXPECT_EQ(s.frame.at(60, 10), bg(60, 10));
+    EXPECT_EQ(s.frame.at(61, 10), 99);
+    EXPECT_EQ(s.frame.at(74, 10), 99);
+    EXPECT_EQ(s.frame.at(75, 10), bg(75, 10));
+    EXPECT_EQ(s.frame.at(61, 11), bg(61, 11));
+    EXPECT_EQ(objectResultBits, 0x20);
+    // Cells lower than the terrain (60 + 0 - 50 >= 1 above; now base -20): hidden, no bits.
+    objectBaseGround = -20;
+    objectResultBits = 0;
+    s.frame.set(62, 10, 1);
+    composite_flat(60, 10, 16, 4, objectBuffer, COMPOSITE_DRAW);
+    EXPECT_EQ(s.frame.at(62, 10), 1);
+    EXPECT_EQ(objectResultBits, 0);
+    // Shadow mode darkens where the terrain is below h + base.
+    objectBaseGround = 0;
+    composite_flat(60, 10, 16, 4, objectBuffer, COMPOSITE_SHADOW);
+    EXPECT_EQ(s.frame.at(62, 10), 0);  // 1 / 2
+    EXPECT_EQ(s.frame.at(61, 10), 99 / 2);
+}
+
+TEST(Composite, PerspectiveOnTheHorizonDrawsNothing) {
+    ViewGuard guard;
+    Scene s;
+    object_test::perspectiveView(CAM_X, CAM_Y, W, H, -300);
+    ViewState::screenToMap[4] = 0;
+    ViewState::screenToMap[6] = 0;  // every divisor is 0
+    objectBufferShift = 4;
+    std::memset(objectBuffer, 0, OBJECT_BUFFER_SIZE);
+    for (int c = 0; c < 16 * 16; ++c) {
+        objectBuffer[c * 2] = 200;
+        objectBuffer[c * 2 + 1] = 99;
+    }
+    const uint32_t before = s.frame.checksum();
+    composite_perspective(30, 20, 16, 4, objectBuffer, COMPOSITE_DRAW, 0);
+    EXPECT_EQ(s.frame.checksum(), before);
+}

@@ -1,0 +1,231 @@
+// Tests of the flat and turned terrain renderers: hand-computed pictures, the row window they ask for,
+// unloaded rows, clipping, and golden frames of synthetic worlds.
+#include <cmath>
+
+#include "render_golden.h"
+
+using render_test::Frame;
+using render_test::RenderWorld;
+using render_test::WorldKind;
+
+namespace {
+
+// A colour that tells map points apart: low bits of x and y.
+int pat(int x, int y) { return ((x & 2047) * 7 + (y & MapRowMask) * 13) & 255; }
+
+class RenderFlat : public ::testing::Test {
+protected:
+    std::unique_ptr<RenderWorld> scene;
+    void SetUp() override {
+        scene = std::make_unique<RenderWorld>(11);  // 2048 rows
+        scene->pattern(pat);
+    }
+    void TearDown() override { scene.reset(); }
+    // Window centred in the frame.
+    static void flat(Frame& f, int zoom, int cx, int cy, int hw, int hh) {
+        drawFlat(*vMap, zoom, cx, cy, f.width / 2, f.height / 2, hw, hh, f.target());
+    }
+    static void turned(Frame& f, int zoom, int angle, int cx, int cy, int hw, int hh) {
+        drawTurned(*vMap, zoom, angle, cx, cy, f.width / 2, f.height / 2, hw, hh, f.target());
+    }
+};
+
+}  // namespace
+
+// A window whose left edge falls at column 2040, 16 wide, is drawn from 2040-2047 then 0-7.
+TEST_F(RenderFlat, WrapAtTheLastColumn) {
+    Frame f(16, 8);
+    flat(f, 16, 0, 100, 8, 4);  // x0 = -8 + 1/2 -> column 2040; rows 96..103
+    static const int cols[16] = {2040, 2041, 2042, 2043, 2044, 2045, 2046, 2047, 0, 1, 2, 3, 4, 5, 6, 7};
+    for (int i = 0; i < 8; i++)
+        for (int j = 0; j < 16; j++) ASSERT_EQ(f.at(j, i), pat(cols[j], 96 + i)) << i << "," << j;
+    EXPECT_TRUE(f.guardIntact());
+    // A window wider than the map wraps again.
+    Frame g(2050, 2);
+    flat(g, 2050, 1024, 7, 1025, 1);
+    for (int j = 0; j < 2050; j++) ASSERT_EQ(g.at(j, 0), pat(j - 1, 6)) << j;
+}
+
+// zoom = 2 * halfWidth draws 1:1; zoom = 4 * halfWidth every second column and row; zoom = halfWidth
+// repeats each column and row twice.
+TEST_F(RenderFlat, Zooms) {
+    const int hw = 40, hh = 30, cx = 1000, cy = 500;
+    Frame one(80, 60), two(80, 60), half(80, 60);
+    flat(one, 2 * hw, cx, cy, hw, hh);
+    flat(two, 4 * hw, cx, cy, hw, hh);
+    flat(half, hw, cx, cy, hw, hh);
+    for (int i = 0; i < 60; i++)
+        for (int j = 0; j < 80; j++) {
+            ASSERT_EQ(one.at(j, i), pat(cx - hw + j, cy - hh + i)) << i << "," << j;
+            ASSERT_EQ(two.at(j, i), pat(cx - 2 * hw + 2 * j, cy - 2 * hh + 2 * i)) << i << "," << j;
+        }
+    // Half zoom: x0 = cx - 20 + 1/2 in steps of 1/2: columns 980, 981, 981, 982, 982, ...
+    EXPECT_EQ(half.at(0, 0), pat(980, 485));
+    EXPECT_EQ(half.at(1, 0), pat(981, 485));
+    EXPECT_EQ(half.at(2, 0), pat(981, 485));
+    EXPECT_EQ(half.at(3, 1), pat(982, 486));
+    EXPECT_EQ(half.at(79, 59), pat(1020, 515));
+}
+
+// The turned view at angle 0 is the flat view at scale 1; at 1024 and 2048 the picture turns by a quarter
+// and a half turn about the camera. A scale other than 1 takes the floating path.
+TEST_F(RenderFlat, TurnedQuarterTurns) {
+    const int hw = 32, hh = 24, cx = 2030, cy = 10;  // across both seams
+    Frame flat1(64, 48), t0(64, 48), t90(64, 48), t180(64, 48);
+    flat(flat1, 2 * hw, cx, cy, hw, hh);
+    turned(t0, 2 * hw, 0, cx, cy, hw, hh);
+    turned(t90, 2 * hw, 1024, cx, cy, hw, hh);
+    turned(t180, 2 * hw, 2048, cx, cy, hw, hh);
+    EXPECT_EQ(t0.pixels(), flat1.pixels());
+    for (int i = 0; i < 48; i++)
+        for (int j = 0; j < 64; j++) {
+            // u = j - hw, v = i - hh; 90 degrees: (x, y) = (cx - v, cy + u); 180: (cx - u, cy - v).
+            ASSERT_EQ(t90.at(j, i), pat(cx + hh - i, cy - hw + j)) << i << "," << j;
+            ASSERT_EQ(t180.at(j, i), pat(cx + hw - j, cy + hh - i)) << i << "," << j;
+        }
+    Frame flat2(64, 48), t0f(64, 48);
+    flat(flat2, 4 * hw, cx, cy, hw, hh);
+    turned(t0f, 4 * hw, 0, cx, cy, hw, hh);  // B = 2: floating stepping
+    EXPECT_EQ(t0f.pixels(), flat2.pixels());
+}
+
+// The floating path truncates through single precision: with B = 1.5 the map offsets are trunc(-48 + 1.5 j).
+TEST_F(RenderFlat, TurnedFloatingSteps) {
+    const int hw = 32, hh = 24, zoom = 96, cx = 600, cy = 300;  // l = 72, B = 72 / 48 = 1.5
+    Frame f(64, 48);
+    turned(f, zoom, 0, cx, cy, hw, hh);
+    for (int i = 0; i < 48; i++)
+        for (int j = 0; j < 64; j++) {
+            int u = static_cast<int>(-48 + 1.5 * j), v = static_cast<int>(-36 + 1.5 * i);
+            ASSERT_EQ(f.at(j, i), pat(cx + u, cy + v)) << i << "," << j;
+        }
+}
+
+// The row window: flat asks for its rows plus 24 each way; the turned view spans the rotated rectangle's
+// full vertical extent plus 24 rows each way.
+TEST_F(RenderFlat, RowWindowAsked) {
+    const int cy = 1000;
+    Frame f(100, 80);
+    vMap->windowFirst = vMap->windowLast = cy;
+    flat(f, 200, 700, cy, 50, 40);  // h = 160 rows from cy - 80
+    EXPECT_EQ(vMap->windowFirst, cy - 80 - 24);
+    EXPECT_EQ(vMap->windowLast, cy + 80 + 24);
+
+    vMap->windowFirst = vMap->windowLast = cy;
+    turned(f, 100, 1024, 700, cy, 50, 40);  // quarter turn: the 100-wide view stands upright
+    EXPECT_EQ(vMap->windowFirst, cy - 50 - 24);
+    EXPECT_EQ(vMap->windowLast, cy + 50 + 24);
+
+    for (int angle : {300, 700, 1500, 2900, 3900}) {
+        const int zoom = 160, hw = 50, hh = 40;
+        const double l = zoom * hh / hw, a = angle * 2 * M_PI / 4096;
+        double lo = 1e9, hi = -1e9;
+        for (int su : {-1, 1})
+            for (int sv : {-1, 1}) {
+                double row = cy + su * zoom / 2.0 * std::sin(a) + sv * l / 2.0 * std::cos(a);
+                lo = std::min(lo, row);
+                hi = std::max(hi, row);
+            }
+        vMap->windowFirst = vMap->windowLast = cy;
+        turned(f, zoom, angle, 700, cy, hw, hh);
+        EXPECT_NEAR(vMap->windowFirst, lo - 24, 1.01) << angle;
+        EXPECT_NEAR(vMap->windowLast, hi + 24, 1.01) << angle;
+    }
+}
+
+// Rows that are not loaded are drawn as colour 0 and never read.
+TEST_F(RenderFlat, UnloadedRowsDrawBlack) {
+    for (int y = 95; y <= 105; y++) scene->world().unload(y);
+    Frame a(40, 40), b(40, 40), c(40, 40), d(40, 40);
+    flat(a, 40, 300, 100, 20, 20);    // scale 1
+    flat(b, 100, 300, 100, 20, 20);   // scaled
+    turned(c, 40, 0, 300, 100, 20, 20);
+    turned(d, 50, 200, 300, 100, 20, 20);
+    for (int i = 0; i < 40; i++) {
+        bool hole = i >= 15 && i <= 25;  // rows 95..105 at scale 1
+        EXPECT_EQ(a.at(3, i), hole ? 0 : pat(283, 80 + i)) << i;
+        EXPECT_EQ(c.at(3, i), hole ? 0 : pat(283, 80 + i)) << i;
+    }
+    EXPECT_EQ(b.at(10, 20), 0);
+    EXPECT_EQ(d.at(20, 20), 0);
+    EXPECT_EQ(d.at(0, 0), pat(300 + ((sinTable16[200] * 25 - cosTable16[200] * 25) >> 16),
+                              100 + ((-sinTable16[200] * 25 - cosTable16[200] * 25) >> 16)));
+}
+
+// A window partly outside the frame: the pixels inside are those of the whole window, nothing outside
+// the frame is written.
+TEST_F(RenderFlat, WindowClippedToTheFrame) {
+    const int hw = 30, hh = 20;
+    for (auto [zoom, angle] : {std::pair{60, 0}, std::pair{100, 0}, std::pair{60, 1000}, std::pair{90, 3000}}) {
+        Frame whole(60, 40), part(50, 30);
+        if (angle == 0) {
+            drawFlat(*vMap, zoom, 500, 500, 30, 20, hw, hh, whole.target());
+            drawFlat(*vMap, zoom, 500, 500, 20, 25, hw, hh, part.target());  // 10 left and 5 down
+        } else {
+            drawTurned(*vMap, zoom, angle, 500, 500, 30, 20, hw, hh, whole.target());
+            drawTurned(*vMap, zoom, angle, 500, 500, 20, 25, hw, hh, part.target());
+        }
+        EXPECT_TRUE(part.guardIntact());
+        for (int i = 0; i < 30; i++)
+            for (int j = 0; j < 50; j++) {
+                int wi = i - 5, wj = j + 10;
+                uint8_t expected = (wi >= 0 && wj < 60) ? whole.at(wj, wi) : 0xEE;
+                ASSERT_EQ(part.at(j, i), expected) << zoom << " " << angle << " " << i << "," << j;
+            }
+    }
+    // A window entirely outside, or an empty target, writes nothing.
+    Frame f(20, 20);
+    drawFlat(*vMap, 40, 500, 500, -100, 10, 20, 20, f.target());
+    drawTurned(*vMap, 40, 5, 500, 500, 10, 300, 20, 20, f.target());
+    drawFlat(*vMap, 40, 500, 500, 10, 10, 20, 20, TerrainTarget{});
+    for (uint8_t p : f.pixels()) ASSERT_EQ(p, 0xEE);
+    EXPECT_TRUE(f.guardIntact());
+}
+
+namespace {
+
+struct FlatGolden {
+    const char* name;
+    WorldKind world;
+    int zoom, angle;  // angle < 0: drawFlat
+    uint32_t crc;
+};
+
+// Frames of 96 x 64 around (1000, 128), window 48 x 32 half extents.
+const FlatGolden flatGoldens[] = {
+    {"flat_flat_z96", WorldKind::Flat, 96, -1, 0x00000000u},
+    {"flat_ramps_z96", WorldKind::Ramps, 96, -1, 0x00000000u},
+    {"flat_ramps_z200", WorldKind::Ramps, 200, -1, 0x00000000u},
+    {"flat_ramps_z50", WorldKind::Ramps, 50, -1, 0x00000000u},
+    {"flat_twolevel_z96", WorldKind::TwoLevel, 96, -1, 0x00000000u},
+    {"flat_twolevel_z150", WorldKind::TwoLevel, 150, -1, 0x00000000u},
+    {"flat_water_z96", WorldKind::Water, 96, -1, 0x00000000u},
+    {"flat_water_z300", WorldKind::Water, 300, -1, 0x00000000u},
+    {"flat_step_z96", WorldKind::Step, 96, -1, 0x00000000u},
+    {"turned_ramps_a300_z96", WorldKind::Ramps, 96, 300, 0x00000000u},
+    {"turned_ramps_a2500_z160", WorldKind::Ramps, 160, 2500, 0x00000000u},
+    {"turned_twolevel_a1024_z96", WorldKind::TwoLevel, 96, 1024, 0x00000000u},
+    {"turned_water_a3500_z70", WorldKind::Water, 70, 3500, 0x00000000u},
+    {"turned_step_a700_z96", WorldKind::Step, 96, 700, 0x00000000u},
+    {"turned_step_a4000_z250", WorldKind::Step, 250, 4000, 0x00000000u},
+};
+
+}  // namespace
+
+TEST(RenderFlatGolden, Frames) {
+    for (WorldKind kind : {WorldKind::Flat, WorldKind::Ramps, WorldKind::TwoLevel, WorldKind::Water, WorldKind::Step}) {
+        RenderWorld scene;
+        scene.build(kind);
+        for (const FlatGolden& g : flatGoldens) {
+            if (g.world != kind)
+                continue;
+            Frame f(96, 64);
+            if (g.angle < 0)
+                drawFlat(*vMap, g.zoom, 1000, 128, 48, 32, 48, 32, f.target());
+            else
+                drawTurned(*vMap, g.zoom, g.angle, 1000, 128, 48, 32, 48, 32, f.target());
+            EXPECT_TRUE(f.guardIntact()) << g.name;
+            render_test::checkGolden(g.name, f, g.crc);
+        }
+    }
+}
