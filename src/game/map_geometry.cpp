@@ -199,9 +199,11 @@ void stamp_map_line(int x0, int y0, int x1, int y1, int, int count, int delta, i
 void stamp_map_line_update(int x0, int y0, int x1, int y1, int margin, int count, int delta, int stepX, int stepY,
                            int period) {
     stampLine(x0, y0, x1, y1, count, delta, stepX, stepY, period, pixDownSet);
-    int mx0 = x0 & XM, mx1 = x1 & XM, my0 = y0 & MapRowMask, my1 = y1 & MapRowMask;
-    int left = mx0 < mx1 ? mx0 : mx1, right = mx0 < mx1 ? mx1 : mx0;
-    int top = my0 < my1 ? my0 : my1, bottom = my0 < my1 ? my1 : my0;
+    // The x ends are told apart by their masked values, the y ends by the values as passed; the rectangle's
+    // corners are then masked.
+    bool x0Left = (x0 & XM) < (x1 & XM);
+    int left = x0Left ? x0 : x1, right = x0Left ? x1 : x0;
+    int top = y0 < y1 ? y0 : y1, bottom = y0 < y1 ? y1 : y0;
     terrainRegenerateChanged((left - margin) & XM, (top - margin) & MapRowMask, (right + margin) & XM,
                              (bottom + margin) & MapRowMask);
 }

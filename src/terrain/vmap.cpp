@@ -69,7 +69,8 @@ void vrtMap::changeWorld(int index) {
 void vrtMap::openMapFile(int onChangeWorld) {
     if (!mapStream.open(mapPath.c_str(), XSTREAM_READ))
         vmapFatal("WorldData not found", mapPath.c_str());
-    if (keepTerrainChanges)
+    // Kept changes are never touched in a network game, even when the option was set again after creation.
+    if (keepTerrainChanges && !net_game_on)
         openKeptFile(onChangeWorld);
     else
         rowKept.clear();

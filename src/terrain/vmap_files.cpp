@@ -9,6 +9,7 @@
 #include "game/current_world.h"
 #include "lib/zurur/xerrh.h"
 #include "network/net_connect.h"
+#include "terrain/math3d.h"
 #include "terrain/vmap.h"
 #include "terrain/vmc_codec.h"
 
@@ -38,9 +39,6 @@ constexpr TideWorld tideTable[10] = {
 int32_t readInt32(const uint8_t* p) {
     return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
 }
-
-// Rounds half away from zero.
-int roundAway(double v) { return static_cast<int>(std::round(v)); }
 
 }  // namespace
 
@@ -210,10 +208,11 @@ void vprLoad(int) {
         double s = std::sin(2 * PI * t / tw.period + tw.phase);
         if (s > TIDE_LIMIT) {
             TideLevel = (std::cos(2 * PI * t) + 1) / 2;
-            SectionWaterLevel[0] = roundAway(std::min(SectionWaterLevel[0] * (1 + TideLevel * tw.rise), 255.0));
+            // Rounded half away from zero; a hostile level far below 0 is clamped, never a bad conversion.
+            SectionWaterLevel[0] = round_to_int(std::min(SectionWaterLevel[0] * (1 + TideLevel * tw.rise), 255.0));
         } else if (s < -TIDE_LIMIT) {
             TideLevel = -(std::cos(2 * PI * t) + 1) / 2;
-            SectionWaterLevel[0] = roundAway(std::max(SectionWaterLevel[0] * (1 + TideLevel * tw.fall), 0.0));
+            SectionWaterLevel[0] = round_to_int(std::max(SectionWaterLevel[0] * (1 + TideLevel * tw.fall), 0.0));
         }
     }
     WaterLevel = static_cast<uint8_t>(SectionWaterLevel[0]);

@@ -304,6 +304,17 @@ TEST(MapGeometry, StampUpdateRectangleWrapsInY) {
     for (int y = 0; y < 64; y++) EXPECT_EQ(vMap->rowChanged[y], (y >= 58 || y < 10) ? 1 : 0) << y;
 }
 
+TEST(MapGeometry, StampUpdateRectangleTakesTheYEndsAsPassed) {
+    WorldBuilder w(6);
+    w.fill(50, T1);
+    testing::internal::CaptureStdout();
+    // y0 = 70 is row 6 of the map, but the ends are compared as passed: rows from 10 - 8 = 2 to (70 + 8) & 63 = 14.
+    stamp_map_line_update(10, 70, 10, 10, 8, 1, 1, 0, 0, 255);
+    testing::internal::GetCapturedStdout();
+    for (int y = 6; y < 10; y++) EXPECT_EQ(w.height(10, y), 51) << y;  // the line itself runs over rows 6..9
+    for (int y = 0; y < 64; y++) EXPECT_EQ(vMap->rowChanged[y], (y >= 2 && y < 14) ? 1 : 0) << y;
+}
+
 TEST(MapGeometry, StampUpdateCollapsesACellWhoseGapCloses) {
     WorldBuilder w(6);
     w.fill(50, T1);

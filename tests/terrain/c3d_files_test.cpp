@@ -222,3 +222,56 @@ TEST(ModelFiles, MissingFileIsTheStreamsOpenFailure) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.log, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:nowhere/none.m3d\n");
 }
+
+// A file that breaks after some of its models were read reports by return, leaves no block in the load heap, and
+// everything already read is released by free_models (the sanitizer's leak check sees any block left behind).
+TEST(ModelFiles, LateFailuresHoldNoHeapBlock) {
+    struct Case {
+        const char* name;
+        std::function<std::vector<uint8_t>()> bytes;
+        int a3d;
+        const char* message;
+    };
+    auto m3dWith = [](std::function<void(M3DFile&)> change) {
+        return [change] {
+            M3DFile f = cubeVehicle();
+            change(f);
+            return encodeM3D(f);
+        };
+    };
+    const Case cases[] = {
+        {"debris bound broken after its model", m3dWith([](M3DFile& f) { f.debrisBounds[0].numRefs = 11; }), 0,
+         "Load mem heap overflow at addr"},
+        {"bound broken after wheels and debris", m3dWith([](M3DFile& f) { f.bound.version = 5; }), 0,
+         "Incorrect C3D version"},
+        {"slots cut off after the bound",
+         [] {
+             std::vector<uint8_t> b = encodeM3D(cubeVehicle());
+             b.resize(b.size() - 10);
+             return b;
+         },
+         0, "C3D - unexpected end of file"},
+        {"second frame not triangular",
+         [] {
+             A3DFile f = animatedPair();
+             f.frames[1] = tetrahedronBound(20);
+             f.frames[1].polygons[0].vertices.push_back(0);
+             f.frames[1].polygons[0].normals.push_back(0);
+             return encodeA3D(f);
+         },
+         1, "Non triangular 3D model"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = c.bytes();
+        XBuffer buf(bytes.data(), static_cast<unsigned>(bytes.size()));
+        Object o;
+        C3DStatus s = c.a3d ? o.read_a3d(buf) : o.read_m3d(buf);
+        ASSERT_FALSE(s);
+        EXPECT_STREQ(s.message, c.message);
+        EXPECT_EQ(loadMemHeap.size, 0);
+        EXPECT_EQ(loadMemHeap.block, nullptr);
+        o.free_models();
+        EXPECT_EQ(o.models, nullptr);
+    }
+}

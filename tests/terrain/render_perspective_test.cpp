@@ -192,16 +192,16 @@ struct PerspectiveGolden {
 
 // Frames of 128 x 96 around (1000, 128), window 64 x 48 half extents, focus 512.
 const PerspectiveGolden perspectiveGoldens[] = {
-    {"persp_flat_t0_s-200", WorldKind::Flat, 0, -200, 512, 0x00000000u},
-    {"persp_ramps_t0_s-300", WorldKind::Ramps, 0, -300, 512, 0x00000000u},
-    {"persp_ramps_t700_s-300", WorldKind::Ramps, 700, -300, 512, 0x00000000u},
-    {"persp_ramps_t1024_s-500_f1024", WorldKind::Ramps, 1024, -500, 1024, 0x00000000u},
-    {"persp_twolevel_t2048_s-250", WorldKind::TwoLevel, 2048, -250, 512, 0x00000000u},
-    {"persp_twolevel_t3300_s-600_f800", WorldKind::TwoLevel, 3300, -600, 800, 0x00000000u},
-    {"persp_water_t300_s-150", WorldKind::Water, 300, -150, 512, 0x00000000u},
-    {"persp_water_t3072_s-400_f700", WorldKind::Water, 3072, -400, 700, 0x00000000u},
-    {"persp_step_t1500_s-350", WorldKind::Step, 1500, -350, 512, 0x00000000u},
-    {"persp_step_t3900_s-800", WorldKind::Step, 3900, -800, 512, 0x00000000u},
+    {"persp_flat_t0_s-200", WorldKind::Flat, 0, -200, 512, 0x484cb019u},
+    {"persp_ramps_t0_s-300", WorldKind::Ramps, 0, -300, 512, 0x03469b75u},
+    {"persp_ramps_t700_s-300", WorldKind::Ramps, 700, -300, 512, 0x726e0b99u},
+    {"persp_ramps_t1024_s-500_f1024", WorldKind::Ramps, 1024, -500, 1024, 0x5379fbb3u},
+    {"persp_twolevel_t2048_s-250", WorldKind::TwoLevel, 2048, -250, 512, 0xc413a633u},
+    {"persp_twolevel_t3300_s-600_f800", WorldKind::TwoLevel, 3300, -600, 800, 0x21276607u},
+    {"persp_water_t300_s-150", WorldKind::Water, 300, -150, 512, 0x261ef703u},
+    {"persp_water_t3072_s-400_f700", WorldKind::Water, 3072, -400, 700, 0x0e94736du},
+    {"persp_step_t1500_s-350", WorldKind::Step, 1500, -350, 512, 0x08ad932fu},
+    {"persp_step_t3900_s-800", WorldKind::Step, 3900, -800, 512, 0xbfae8572u},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Tests of the map files: vmc and vmp rows of 2048- and 4096-row worlds, water levels, the tide,
 // kept changes, and malformed files.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -365,6 +366,37 @@ TEST_F(VmapFiles, TideMovesSectionZeroInNetworkGames) {
     }
 }
 
+// Water levels far outside a byte: the tide's product is clamped into the int range, never converted
+// out of range. World 0 (rise 0.8, fall 0.6): 1 day is full high tide (TideLevel 1), 3 days full low tide
+// (TideLevel -1).
+TEST_F(VmapFiles, TideOnHostileWaterLevelsStaysInRange) {
+    struct Case {
+        double days;
+        int32_t level;
+        int32_t expected;
+    } cases[] = {
+        {1.0, INT32_MIN, INT32_MIN},    // -2^31 x 1.8 lies below the int range: clamped
+        {1.0, -1000, -1800},            // -1000 x 1.8
+        {1.0, INT32_MAX, 255},          // capped at 255 before rounding
+        {3.0, INT32_MAX, 858993459},    // (2^31 - 1) x 0.4 = 858993458.8, rounded
+        {3.0, -1000, 0},                // raised to 0 before rounding
+    };
+    for (const Case& c : cases) {
+        World w = tinyWorld("w", "worlds/w/", true);
+        w.waterLevels = {c.level, 50, 50, 50};
+        fixtures::writeWorlds(".", {w});
+        net_game_on = 1;
+        CurrentWorld = 0;
+        net_extra_value = static_cast<int>(std::lround(1172609523.0 + c.days * 86400.0));
+        vrtMapCreate("wrlds.dat", 0);
+        EXPECT_NEAR(std::abs(TideLevel), 1.0, 1e-9) << c.days << " " << c.level;
+        EXPECT_EQ(SectionWaterLevel[0], c.expected) << c.days << " " << c.level;
+        EXPECT_EQ(WaterLevel, static_cast<uint8_t>(c.expected));
+        delete vMap;
+        vMap = nullptr;
+    }
+}
+
 TEST_F(VmapFiles, TideRewritesPackedRowsOnly) {
     World w = tinyWorld("w", "worlds/w/", true);
     // Row 2: heights 0..255 repeated; attributes cycle through types with bit 2 set.
@@ -526,6 +558,28 @@ TEST_F(VmapFiles, NetworkGamesNeverWriteKeptChanges) {
     vMap->keepRow(1);
     vMap->flush();
     EXPECT_EQ(bytesOf(w.vmtPath()), before);
+}
+
+TEST_F(VmapFiles, NetworkGamesNeverCreateKeptFilesOnChangeWorld) {
+    World a = tinyWorld("a", "worlds/a/", true), b = tinyWorld("b", "worlds/b/", false);
+    fixtures::writeWorlds(".", {a, b});
+    keepTerrainChanges = 1;
+    net_game_on = 1;
+    vrtMapCreate("wrlds.dat", 0);
+    keepTerrainChanges = 1;  // set again behind the map's back
+    vMap->flush();
+    vMap->changeWorld(1);
+    EXPECT_EQ(fileSize(a.vmtPath()), -1);
+    EXPECT_EQ(fileSize(b.vmtPath()), -1);  // a change of world would otherwise write its flag table
+    EXPECT_TRUE(vMap->rowKept.empty());
+    EXPECT_EQ(readRow(3), rowOf(b, 3));
+    vMap->allocRowTables();
+    std::vector<uint8_t> r(4096, 0x55);
+    vMap->rowData[3] = r.data();
+    vMap->rowChanged[3] = 1;
+    vMap->keepRow(3);
+    vMap->flush();
+    EXPECT_EQ(fileSize(b.vmtPath()), -1);
 }
 
 TEST_F(VmapFiles, DamagedKeptFilesFallBackToTheMap) {

@@ -196,11 +196,12 @@ void XGR_Screen::getpal(unsigned char* out) const {
 void XGR_Screen::setpal(const unsigned char* pal, int start, int count) {
     if (!pal)
         return;
-    const int n = std::abs(count);
-    for (int i = 0; i < n; ++i) {
-        const int slot = start + i;
-        if (slot < 0 || slot > 255)
-            continue;
+    // Only the entries that land on slots 0..255 are visited (a negative count counts by its magnitude).
+    const long long n = count < 0 ? -static_cast<long long>(count) : count;
+    const long long lo = std::max(0LL, -static_cast<long long>(start));
+    const long long hi = std::min(n, 256LL - start);
+    for (long long i = lo; i < hi; ++i) {
+        const int slot = static_cast<int>(start + i);
         SDL_Color& c = palette[slot];
         c.r = static_cast<Uint8>((pal[3 * i] & 63) * 4);
         c.g = static_cast<Uint8>((pal[3 * i + 1] & 63) * 4);

@@ -1,6 +1,7 @@
 // Tests of the frame primitives and the palette: pixels, sprites, lines, rectangles, clipping, capture.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -274,6 +275,17 @@ TEST_F(Primitives, PaletteScalesSixBitComponentsAndKeepsOtherSlots) {
     xgrScreen.setpal(white, 255, 2);
     xgrScreen.getpal(back);
     EXPECT_EQ(back[255 * 3], 63);
+    // Entries before slot 0 are skipped and the rest keep their places; a start past the palette changes nothing
+    // whatever the count.
+    xgrScreen.setpal(white, -1, 2);
+    xgrScreen.setpal(white, 300, INT_MIN);
+    xgrScreen.setpal(white, INT_MIN, 2);
+    unsigned char after[768];
+    xgrScreen.getpal(after);
+    EXPECT_EQ(after[0], 1);
+    EXPECT_EQ(after[1], 2);
+    EXPECT_EQ(after[2], 3);
+    EXPECT_EQ(std::vector<unsigned char>(back + 3, back + 768), std::vector<unsigned char>(after + 3, after + 768));
 }
 
 TEST_F(Primitives, BackdropTintFollowsPaletteSlot220) {
