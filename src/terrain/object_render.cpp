@@ -80,8 +80,9 @@ void compositeRow(uint8_t* screen, int x0, int x1, const uint8_t* cells, int64_t
     Y += dY * first;
     const int baseGround = objectBaseGround, baseWater = objectBaseWater;
     const uint8_t* mix = DarkeningTable;
-    if (mode == COMPOSITE_TRANSLUCENT && !mix)
-        mode = COMPOSITE_DRAW;
+    // Any other mode word mixes like mode 2; without a darkening table the cell is drawn plainly.
+    if (mode != COMPOSITE_SHADOW && mode != COMPOSITE_DRAW)
+        mode = mix ? COMPOSITE_TRANSLUCENT : COMPOSITE_DRAW;
     uint8_t bits = 0;
     for (int i = first; i < last; ++i, X += dX, Y += dY) {
         const int h = cells[i * 2];

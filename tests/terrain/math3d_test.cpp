@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "fixtures/child.h"
+#include "fixtures/tempdir.h"
 #include "lib/zurur/xbuffer.h"
+#include "lib/zurur/xstream.h"
 
 namespace {
 
@@ -335,6 +339,69 @@ TEST(StreamForms, TextForms) {
     EXPECT_EQ(r, Real3(0.5, 1, -2));
     EXPECT_EQ(q, Quaternion(1, 0, 0.25, 0));
     EXPECT_EQ(m, Matrix33(1, 2, 3, 4, 5, 6, 7, 8, 9));
+}
+
+TEST(StreamForms, FileStreamBinaryAndTextForms) {
+    fixtures::TempDir dir;
+    std::string bin = dir.file("math.bin"), txt = dir.file("math.txt");
+    {
+        XStream f(bin.c_str(), XSTREAM_WRITE);
+        f < Int3(1, -2, 0x01020304) < Real3(0.5, -1, 2) < Matrix33(1, 2, 3, 4, 5, 6, 7, 8, 9) < Quaternion(1, 2, 3, 4);
+    }
+    std::string bytes = fixtures::readFile(bin);
+    ASSERT_EQ(bytes.size(), 12u + 24 + 72 + 32);
+    const unsigned char int3[12] = {1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 4, 3, 2, 1};
+    EXPECT_EQ(std::memcmp(bytes.data(), int3, 12), 0);
+    double d = 0;
+    std::memcpy(&d, bytes.data() + 36 + 7 * 8, 8);
+    EXPECT_EQ(d, 8);  // m21, row-major
+    std::memcpy(&d, bytes.data() + 108 + 3 * 8, 8);
+    EXPECT_EQ(d, 4);  // z last
+    {
+        XStream f(bin.c_str(), XSTREAM_READ);
+        Int3 i;
+        Real3 r;
+        Matrix33 m;
+        Quaternion q;
+        f > i > r > m > q;
+        EXPECT_EQ(i, Int3(1, -2, 0x01020304));
+        EXPECT_EQ(r, Real3(0.5, -1, 2));
+        EXPECT_EQ(m, Matrix33(1, 2, 3, 4, 5, 6, 7, 8, 9));
+        EXPECT_EQ(q, Quaternion(1, 2, 3, 4));
+    }
+    {
+        XStream f(txt.c_str(), XSTREAM_WRITE);
+        f <= Int3(7, 0, -7);
+        f <= Real3(-0.25, 3, 1e-3);
+        f <= Quaternion(0.5, -1, 0, 2);
+        f <= Matrix33(1, 0, 0, 0, -1, 0, 0, 0, 2.5);
+    }
+    EXPECT_EQ(fixtures::readFile(txt),
+              "7 \t0 \t-7\n-0.25 \t3 \t0.001\n0.5 \t\t-1 \t0 \t2\n1 \t0 \t0\n0 \t-1 \t0\n0 \t0 \t2.5\n");
+    {
+        XStream f(txt.c_str(), XSTREAM_READ);
+        Int3 i;
+        Real3 r;
+        Quaternion q;
+        Matrix33 m;
+        f >= i >= r >= q >= m;
+        EXPECT_EQ(i, Int3(7, 0, -7));
+        EXPECT_EQ(r, Real3(-0.25, 3, 1e-3));
+        EXPECT_EQ(q, Quaternion(0.5, -1, 0, 2));
+        EXPECT_EQ(m, Matrix33(1, 0, 0, 0, -1, 0, 0, 0, 2.5));
+    }
+}
+
+TEST(StreamForms, PrintOnStandardOutput) {
+    auto r = fixtures::runInChild([] {
+        print(Int3(1, -2, 3));
+        print(Real3(0.5, 1, -2));
+        print(Quaternion(1, 0, 0.25, 0));
+        print(Matrix33(1, 2, 3, 4, 5, 6, 7, 8, 9));
+        std::fflush(stdout);
+    });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "1 \t-2 \t3\n0.5 \t1 \t-2\n1 \t\t0 \t0.25 \t0\n1 \t2 \t3\n4 \t5 \t6\n7 \t8 \t9\n");
 }
 
 }  // namespace

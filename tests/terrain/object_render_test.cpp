@@ -512,6 +512,13 @@ TEST(Composite, OddClippedWidthAndEmptyRows) {
     composite_flat(60, 10, 16, 4, objectBuffer, COMPOSITE_SHADOW);
     EXPECT_EQ(s.frame.at(62, 10), 0);  // 1 / 2
     EXPECT_EQ(s.frame.at(61, 10), 99 / 2);
+    // Translucent: row (99 & 15) = 3 of the darkening table; without a table the colour is drawn plainly.
+    s.frame.set(64, 10, 5);
+    composite_flat(60, 10, 16, 4, objectBuffer, COMPOSITE_TRANSLUCENT);
+    EXPECT_EQ(s.frame.at(64, 10), 5 + 3 * 16);
+    DarkeningTable = nullptr;
+    composite_flat(60, 10, 16, 4, objectBuffer, COMPOSITE_TRANSLUCENT);
+    EXPECT_EQ(s.frame.at(64, 10), 99);
 }
 
 TEST(Composite, PerspectiveOnTheHorizonDrawsNothing) {

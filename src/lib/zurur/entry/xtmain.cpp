@@ -4,12 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lib/dozuve/xgraph.h"
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xgame.h"
 #include "lib/zurur/xplatform.h"
 #include "lib/zurur/xrto.h"
-
-extern int XGR_FullScreen;
 
 int main(int argc, char** argv) {
     std::printf("Load backtrace\n");
