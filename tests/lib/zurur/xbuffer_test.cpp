@@ -324,11 +324,17 @@ TEST(XBuffer, ScanSkipsAnyNumberOfBlanksBeforeTheNumber) {
     EXPECT_TRUE(std::isinf(f));
 }
 
-TEST(XBuffer, SearchForNothingFindsNothing) {
+TEST(XBuffer, SearchForNothingFindsNothingAndAnEmptyWriteIsSafe) {
     XBuffer b(16);
     b.put("abc");
     b.set(1);
     EXPECT_EQ(b.search(nullptr, 0, 0), 0);
     EXPECT_EQ(b.search("", 2, 0), 0);
     EXPECT_EQ(b.offset, 1);
+    // Writing nothing from nowhere only terminates the text at the offset.
+    XBuffer w(8);
+    w.put("ab");
+    w.write(nullptr, 0);
+    EXPECT_EQ(w.offset, 2);
+    EXPECT_STREQ(w.buf, "ab");
 }
