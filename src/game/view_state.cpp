@@ -7,7 +7,8 @@ int32_t cameraX = 0, cameraY = 0;
 int32_t zoom = 0;
 int32_t turn = 0, slope = 0;
 int32_t centerX = 0, centerY = 0;
-int32_t clipLeft = 0, clipRight = 0, clipTop = 0, clipBottom = 0;
+// The clip rectangle starts as the whole 800x600 frame.
+int32_t clipLeft = 0, clipRight = 800, clipTop = 0, clipBottom = 600;
 int32_t focus = 512;
 int32_t currentFocus = 512;
 double focusReal = 512.0;
@@ -21,7 +22,8 @@ Matrix33 rotation;
 Matrix33 viewMatrix(1, 0, 0, 0, 1, 0, 0, 0, -1);
 double screenToMap[7] = {};
 double lightIntensity = 0.0;
-int32_t lightVector[3] = {};
+// The world light before the first view projection rewrites it.
+int32_t lightVector[3] = {123, 0, 123};
 double frameFactor = 1.0;
 
 }  // namespace ViewState
