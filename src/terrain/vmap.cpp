@@ -5,6 +5,8 @@
 
 #include "lib/zurur/xerrh.h"
 #include "network/net_connect.h"
+#include "terrain/row_cache.h"
+#include "terrain/terrain_edit.h"
 
 int MapPowerY = 11;
 int MapRows = 1 << 11;
@@ -62,10 +64,11 @@ void vrtMap::changeWorld(int index) {
         allocRowTables();
     openMapFile(1);
     resetSlotPools();
+    loadWorldRows(*this);
 }
 
 // Opens the world's files after the world is selected: map file, kept changes, vmc table or vmp size check,
-// then the water levels.
+// then the water levels and the shading tables.
 void vrtMap::openMapFile(int onChangeWorld) {
     if (!mapStream.open(mapPath.c_str(), XSTREAM_READ))
         vmapFatal("WorldData not found", mapPath.c_str());
@@ -82,6 +85,7 @@ void vrtMap::openMapFile(int onChangeWorld) {
     vmpPosition = 0;
     vmpBase = mapStream.tell();
     vprLoad(0);
+    prepareTerrainShading();
 }
 
 void vrtMap::allocRowTables() {

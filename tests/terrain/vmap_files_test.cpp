@@ -144,12 +144,17 @@ TEST_F(VmapFiles, SlotPoolsAreResetAndGrownOnChangeWorld) {
     ASSERT_EQ(rowSlotCount, 34);
     EXPECT_EQ(vMap->slotMemory.size(), 34u * 4096);
     EXPECT_EQ(vMap->colorSlotMemory.size(), 34u * 2048);
-    EXPECT_EQ(vMap->freeSlots, 34);
-    EXPECT_EQ(vMap->colorFreeSlots, 34);
-    EXPECT_EQ(vMap->freeHead, 0);
+    // The pools were reset to all free, then the resident world's 32 rows took the first 32 slots.
+    EXPECT_EQ(vMap->freeSlots, 34 - 32);
+    EXPECT_EQ(vMap->colorFreeSlots, 34 - 32);
+    EXPECT_EQ(vMap->freeHead, 32);
     for (int i = 0; i < 34; ++i) {
         EXPECT_EQ(vMap->freeList[i], (i + 1) % 34);
         EXPECT_EQ(vMap->colorFreeList[i], (i + 1) % 34);
+    }
+    for (int y = 0; y < 32; ++y) {
+        EXPECT_NE(vMap->rowData[y], nullptr) << y;
+        EXPECT_NE(vMap->rowColor[y], nullptr) << y;
     }
 }
 
