@@ -237,11 +237,14 @@ int prepareRenderState(const Object& o) {
     ColorIdTable[1].base = static_cast<uint8_t>(o.body_color_offset);
     ColorIdTable[1].shift = static_cast<uint8_t>(o.body_color_shift);
 
-    const int half = o.radius_real + 2;
-    const int size = 2 * half;
-    const int shift = object_buffer_shift_for(size);
-    if (shift > 8)
+    // Formed wide so that no radius overflows. A size needing more than 8 bits is fatal; so is a negative one
+    // (as a 32-bit word it has 32 significant bits).
+    const int64_t wideSize = 2 * (static_cast<int64_t>(o.radius_real) + 2);
+    if (wideSize < 0 || object_buffer_shift_for(static_cast<int>(std::min<int64_t>(wideSize, 256))) > 8)
         xtErrorLog.abort("Incorrect draw shift", 1, -1);
+    const int half = static_cast<int>(wideSize / 2);
+    const int size = static_cast<int>(wideSize);
+    const int shift = object_buffer_shift_for(size);
     objectSize = size;
     objectBufferShift = shift;
     objectCentre = static_cast<uint8_t>(half);
@@ -381,8 +384,10 @@ void shadow_turned(int x, int y, int z) {
 
 void Object::render() {
     if (n_models > 1 && models) {
-        frame_phase += traction;
-        model = &models[(static_cast<uint32_t>(frame_phase) >> 8) % static_cast<uint32_t>(n_models)];
+        // The phase runs on as an unsigned word: it wraps instead of overflowing.
+        const uint32_t phase = static_cast<uint32_t>(frame_phase) + static_cast<uint32_t>(traction);
+        frame_phase = static_cast<int32_t>(phase);
+        model = &models[(phase >> 8) % static_cast<uint32_t>(n_models)];
     }
     if (!model || !objectBuffer)
         return;

@@ -28,6 +28,11 @@ namespace {
 // The product a*b/128 of two bytes through the multiply table, as a signed byte.
 inline int8_t mul(int a, int b) { return MulTable[((a & 255) << 8) | (b & 255)]; }
 
+// Sum of two signed bytes wrapping as a signed byte.
+inline int8_t add8(int8_t a, int8_t b) { return static_cast<int8_t>(static_cast<uint8_t>(a) + static_cast<uint8_t>(b)); }
+// Sum of two unsigned bytes wrapping as a byte.
+inline uint8_t add8u(uint8_t a, int8_t b) { return static_cast<uint8_t>(a + static_cast<uint8_t>(b)); }
+
 // Specular term of power p for a reflection sum s (0..127): s^p/128^(p-1). The table holds the powers 2..16;
 // a power of 1 is the sum itself, a power above 16 is taken as 16.
 inline int specular(int p, int s) {
@@ -64,25 +69,24 @@ void init_3d_view() {
 }
 
 uint8_t light_normal(const ModelNormal& n) {
-    const Int3& L = objectLightVector;
-    const Int3& E = objectEyeVector;
-    // Every sum wraps as a signed byte.
-    int8_t d = mul(L.x, n.x);
-    d = static_cast<int8_t>(d + mul(L.y, n.y));
-    d = static_cast<int8_t>(d + mul(L.z, n.z));
+    // The vectors are used through the low bytes of their components; every sum wraps as a signed byte.
+    const int8_t Lx = static_cast<int8_t>(objectLightVector.x), Ly = static_cast<int8_t>(objectLightVector.y),
+                 Lz = static_cast<int8_t>(objectLightVector.z);
+    const int8_t Ex = static_cast<int8_t>(objectEyeVector.x), Ey = static_cast<int8_t>(objectEyeVector.y),
+                 Ez = static_cast<int8_t>(objectEyeVector.z);
+    const int8_t d = add8(add8(mul(Lx, n.x), mul(Ly, n.y)), mul(Lz, n.z));
     if (d < 0)
         return 0;
     if (n.power == 0)
         return static_cast<uint8_t>(d > 123 ? 123 : d);
-    int8_t rx = static_cast<int8_t>(static_cast<int8_t>(L.x) + 2 * mul(d, n.x));
-    int8_t ry = static_cast<int8_t>(static_cast<int8_t>(L.y) + 2 * mul(d, n.y));
-    int8_t rz = static_cast<int8_t>(static_cast<int8_t>(L.z) + 2 * mul(d, n.z));
-    int8_t s = mul(E.x, rx);
-    s = static_cast<int8_t>(s + mul(E.y, ry));
-    s = static_cast<int8_t>(s + mul(E.z, rz));
+    // Reflection r = L + 2 Mul(d, n), component by component in bytes.
+    const int8_t mx = mul(d, n.x), my = mul(d, n.y), mz = mul(d, n.z);
+    const int8_t rx = add8(Lx, add8(mx, mx)), ry = add8(Ly, add8(my, my)), rz = add8(Lz, add8(mz, mz));
+    const int8_t s = add8(add8(mul(Ex, rx), mul(Ey, ry)), mul(Ez, rz));
     if (s < 0)
         return 0;
-    int value = (d >> 1) + 4 * specular(n.power, s);
+    // The final sum is capped, not wrapped: a specular sum above 123 gives exactly 123.
+    const int value = (d >> 1) + 4 * specular(n.power, s);
     return static_cast<uint8_t>(value > 123 ? 123 : (value < 0 ? 0 : value));
 }
 
@@ -95,16 +99,9 @@ void project_model(const Model& model) {
     const uint8_t heightCentre = static_cast<uint8_t>(objectHeightCentre);
     for (int i = 0; i < model.num_vert; ++i) {
         ModelVertex& v = model.vertices[i];
-        uint8_t col = centre, row = centre, h = heightCentre;
-        col = static_cast<uint8_t>(col + mul(v.x, m0));
-        col = static_cast<uint8_t>(col + mul(v.y, m1));
-        col = static_cast<uint8_t>(col + mul(v.z, m2));
-        row = static_cast<uint8_t>(row + mul(v.x, m3));
-        row = static_cast<uint8_t>(row + mul(v.y, m4));
-        row = static_cast<uint8_t>(row + mul(v.z, m5));
-        h = static_cast<uint8_t>(h + mul(v.x, m6));
-        h = static_cast<uint8_t>(h + mul(v.y, m7));
-        h = static_cast<uint8_t>(h + mul(v.z, m8));
+        const uint8_t col = add8u(add8u(add8u(centre, mul(v.x, m0)), mul(v.y, m1)), mul(v.z, m2));
+        const uint8_t row = add8u(add8u(add8u(centre, mul(v.x, m3)), mul(v.y, m4)), mul(v.z, m5));
+        const uint8_t h = add8u(add8u(add8u(heightCentre, mul(v.x, m6)), mul(v.y, m7)), mul(v.z, m8));
         v.sx = col;
         v.sy = row;
         v.h = h;

@@ -374,6 +374,16 @@ TEST(ObjectRender, AnimationFramesAndBodyColour) {
     o.traction = -256;
     o.render();
     EXPECT_EQ(o.model, &o.models[1]);
+    // Running past the largest int the phase wraps as an unsigned word: 0x7FFFFF80 + 0x180 = 0x80000100, frame
+    // 0x800001 mod 2 = 1; another 0x100 gives frame 0x800002, mod 2 = 0.
+    o.frame_phase = 0x7FFFFF80;
+    o.traction = 0x180;
+    o.render();
+    EXPECT_EQ(static_cast<uint32_t>(o.frame_phase), 0x80000100u);
+    EXPECT_EQ(o.model, &o.models[1]);
+    o.traction = 0x100;
+    o.render();
+    EXPECT_EQ(o.model, &o.models[0]);
 }
 
 TEST(ObjectRender, DrawShiftLimit) {
@@ -398,6 +408,30 @@ TEST(ObjectRender, DrawShiftLimit) {
     });
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.log, "Abbort: Incorrect draw shift code:1 val:-1\nSubj:");
+    // A radius whose size is negative (as a word it has 32 significant bits) or does not fit an int is as wrong.
+    for (int radius : {-3, INT32_MAX, INT32_MIN}) {
+        ChildResult bad = runInChild([&models, radius] {
+            Scene s;
+            Object o;
+            place(o, models.cube);
+            o.radius_real = radius;
+            o.render();
+        });
+        EXPECT_EQ(bad.exitCode, 1) << radius;
+        EXPECT_EQ(bad.log, "Abbort: Incorrect draw shift code:1 val:-1\nSubj:") << radius;
+    }
+    // -2 gives size 0 and the smallest shift: nothing to draw, nothing fatal.
+    {
+        Scene s;
+        Object o;
+        place(o, models.cube);
+        o.radius_real = -2;
+        const uint32_t before = s.frame.checksum();
+        o.render();
+        EXPECT_EQ(objectSize, 0);
+        EXPECT_EQ(objectBufferShift, 1);
+        EXPECT_EQ(s.frame.checksum(), before);
+    }
     EXPECT_EQ(object_buffer_shift_for(0), 1);
     EXPECT_EQ(object_buffer_shift_for(32), 6);
     EXPECT_EQ(object_buffer_shift_for(31), 5);
@@ -536,4 +570,161 @@ TEST(Composite, PerspectiveOnTheHorizonDrawsNothing) {
     const uint32_t before = s.frame.checksum();
     composite_perspective(30, 20, 16, 4, objectBuffer, COMPOSITE_DRAW, 0);
     EXPECT_EQ(s.frame.checksum(), before);
+}
+
+TEST(ObjectRender, InsectDropShadowOffsets) {
+    ViewGuard guard;
+    Models models;
+    // The cube's top face covers screen 30..49 x 20..39; its drop shadow is the same square moved left by
+    // h = z - terrain_top - (zmax_real >> 2) pixels (scale 1, unturned), at least 4; an h above the model's zmax
+    // (40) is replaced by the ray's travel to the ground: from z 100 over ground 50, 1.5 units per column, the
+    // level drops to 50 or below after 33 columns (100 - 1.5 * 33 = 50.5, kept as 50 in 8.8).
+    struct Case {
+        int z, terrainTop, zmaxReal, shift;
+    } cases[] = {
+        {60, 50, 0, 10},   // plain height above the ground
+        {60, 50, 16, 6},   // minus a quarter of the real height
+        {60, 58, 0, 4},    // 2 is raised to 4
+        {60, 20, 0, 40},   // 40 does not exceed zmax 40
+        {100, 50, 0, 33},  // 50 exceeds zmax: the terrain function answers
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.z * 1000 + c.terrainTop * 10 + c.zmaxReal);
+        Scene s;
+        Object o;
+        place(o, models.cube);
+        o.ID = ID_INSECT;
+        o.z = c.z;
+        o.terrain_top = c.terrainTop;
+        o.zmax_real = c.zmaxReal;
+        o.render();
+        int wrong = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const bool face = x >= 30 && x <= 49 && y >= 20 && y <= 39;
+                const bool shadow = x >= 30 - c.shift && x <= 49 - c.shift && y >= 20 && y <= 39;
+                const int want = face ? TOP : shadow ? bg(x, y) / 2 : bg(x, y);
+                if (s.frame.at(x, y) != want && ++wrong <= 5)
+                    ADD_FAILURE() << "pixel " << x << ", " << y << ": " << int(s.frame.at(x, y)) << " not " << want;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(ObjectRender, NothingCarriesOverFromTheObjectDrawnBefore) {
+    ViewGuard guard;
+    Models models;
+    // The cube alone.
+    uint32_t alone;
+    int aloneBits;
+    {
+        Scene s;
+        Object cube;
+        place(cube, models.cube);
+        cube.render();
+        alone = s.frame.checksum();
+        aloneBits = cube.dynamicState;
+    }
+    // After a bigger, tilted, translucent vehicle with a turned wheel and a mounted gun, under water, drawn in a
+    // wider buffer with another body colour: the cube's frame and bits are the same.
+    Scene s;
+    s.world.waterLevel(200);
+    Object car;
+    place(car, models.car);
+    tilt(car);
+    car.ID = ID_TOVREL;
+    car.radius = 90;
+    car.radius_real = 40;
+    car.rudder = 700;
+    car.draw_mode = 2;
+    car.body_color_offset = 16;
+    car.body_color_shift = 5;
+    car.set_slot_data(2, &models.gun);
+    car.render();
+    EXPECT_EQ(objectBufferShift, 7);
+    // Then a tetrahedron in a buffer of the cube's size, drawn larger so that it fills the rows the cube uses.
+    Object tetra;
+    place(tetra, models.tetra);
+    tilt(tetra);
+    for (int i = 0; i < 9; ++i)
+        tetra.draw_matrix[i] *= 1.4;
+    tetra.render();
+    EXPECT_EQ(objectBufferShift, 6);
+    s.world.waterLevel(0);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            s.frame.set(x, y, bg(x, y));
+    Object cube;
+    place(cube, models.cube);
+    cube.render();
+    EXPECT_EQ(s.frame.checksum(), alone);
+    EXPECT_EQ(cube.dynamicState, aloneBits);
+    car.slot_data[2] = nullptr;
+}
+
+TEST(Composite, CellRulesTable) {
+    ViewGuard guard;
+    // One cell of colour 0x5B (low nibble 11, & 0x0C = 8, & 0x0E = 10) at screen (40, 30) over the map cell pair
+    // 1000, 1001 in the flat view and on the perspective view's centre row; the screen pixel is 6 before. The
+    // darker shade halves a pixel; the darkening table's row k adds 16k.
+    constexpr int C = 0x5B, P = 6;
+    constexpr int LAND = 1 << 3, WATER = 0, RAISED = 0x04, DOUBLE = 0x40;
+    struct Case {
+        const char* name;
+        int mode;
+        int T, A, Aleft;           // height and attribute of the odd voxel, attribute of the even one
+        int h, baseGround, baseWater;
+        int pixel, bits;
+    } cases[] = {
+        {"draw above land", COMPOSITE_DRAW, 50, LAND, LAND, 60, 0, 0, C, 0x20},
+        {"draw d = 1", COMPOSITE_DRAW, 59, LAND, LAND, 60, 0, 0, C, 0x20},
+        {"hidden d = 0", COMPOSITE_DRAW, 60, LAND, LAND, 60, 0, 0, P, 0},
+        {"hidden under an upper level", COMPOSITE_DRAW, 80, LAND, DOUBLE | LAND, 60, 0, 0, P, 0x20},
+        {"hidden under an upper level over water, below the surface", COMPOSITE_DRAW, 80, LAND, DOUBLE | WATER, 60,
+         0, -60, P, 0x10},
+        {"hidden under an upper level over water, above the surface", COMPOSITE_DRAW, 80, LAND, DOUBLE | WATER, 60,
+         0, -59, P, 0x20},
+        {"under the water surface", COMPOSITE_DRAW, 50, WATER, WATER, 60, 0, -60, C & 0x0F, 0x10},
+        {"just above the water surface", COMPOSITE_DRAW, 50, WATER, WATER, 60, 0, -59, C, 0x20},
+        {"raised shadow over water, 50 above the surface", COMPOSITE_DRAW, 50, WATER | RAISED, WATER, 60, 0, -10,
+         C / 2, 0x20},
+        {"raised shadow over water, 51 above the surface", COMPOSITE_DRAW, 50, WATER | RAISED, WATER, 60, 0, -9, C,
+         0x20},
+        {"raised shadow over land, d = 50", COMPOSITE_DRAW, 10, LAND | RAISED, LAND, 60, 0, 0, C / 2, 0x20},
+        {"raised shadow over land, d = 51", COMPOSITE_DRAW, 9, LAND | RAISED, LAND, 60, 0, 0, C, 0x20},
+        {"raised shadow on the even voxel only", COMPOSITE_DRAW, 10, LAND, LAND | RAISED, 60, 0, 0, C, 0x20},
+        {"translucent above land", COMPOSITE_TRANSLUCENT, 50, LAND, LAND, 60, 0, 0, P + 16 * 11, 0x20},
+        {"translucent in raised shadow", COMPOSITE_TRANSLUCENT, 10, LAND | RAISED, LAND, 60, 0, 0, P + 16 * 5, 0x20},
+        {"translucent under water", COMPOSITE_TRANSLUCENT, 50, WATER, WATER, 60, 0, -60, P + 16 * 2, 0x10},
+        {"translucent hidden", COMPOSITE_TRANSLUCENT, 70, LAND, LAND, 60, 0, 0, P, 0},
+        {"shadow where the terrain is lower", COMPOSITE_SHADOW, 50, LAND, LAND, 60, -9, 0, P / 2, 0},
+        {"no shadow where the terrain is as high", COMPOSITE_SHADOW, 50, LAND, LAND, 60, -10, 0, P, 0},
+    };
+    for (int perspective = 0; perspective < 2; ++perspective)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (perspective ? " (perspective)" : " (flat)"));
+            Scene s;
+            if (perspective)
+                object_test::perspectiveView(CAM_X, CAM_Y, W, H, -300);
+            s.column(1000, 200, c.Aleft);
+            s.column(1001, c.T, c.A);
+            s.frame.set(40, 30, P);
+            objectBufferShift = 4;
+            std::memset(objectBuffer, 0, OBJECT_BUFFER_SIZE);
+            objectBuffer[0] = static_cast<uint8_t>(c.h);
+            objectBuffer[1] = C;
+            objectBaseGround = c.baseGround;
+            objectBaseWater = c.baseWater;
+            objectResultBits = 0;
+            const uint32_t others = s.frame.checksum();
+            if (perspective)
+                composite_perspective(40, 30, 2, 4, objectBuffer, c.mode, 0);
+            else
+                composite_flat(40, 30, 2, 4, objectBuffer, c.mode);
+            EXPECT_EQ(s.frame.at(40, 30), c.pixel);
+            EXPECT_EQ(objectResultBits, c.bits);
+            // Nothing else on the frame changed.
+            s.frame.set(40, 30, P);
+            EXPECT_EQ(s.frame.checksum(), others);
+        }
 }

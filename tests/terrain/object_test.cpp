@@ -1,11 +1,13 @@
 // Tests of Object's model side: constructor defaults, body colour, shared state copies, borrowed shapes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "fixtures/c3d_writer.h"
 #include "fixtures/child.h"
 #include "fixtures/tempdir.h"
+#include "object_view_env.h"
 #include "terrain/color_id.h"
 #include "terrain/object.h"
 
@@ -47,6 +49,7 @@ struct Shapes {
 }  // namespace
 
 TEST(ObjectModelSide, FreshObjectDefaults) {
+    object_test::ViewGuard guard;  // the colour-id table as the game starts
     Object o;
     EXPECT_EQ(o.ID, 64);
     EXPECT_EQ(o.n_models, 0);
@@ -85,6 +88,7 @@ TEST(ObjectModelSide, FreshObjectDefaults) {
 }
 
 TEST(ObjectModelSide, SetColorIdRange) {
+    object_test::ViewGuard guard;
     Object o;
     o.set_color_id(25);
     EXPECT_EQ(o.body_color_offset, 0);
@@ -166,11 +170,21 @@ TEST(ObjectModelSide, BorrowBorrowAgainRestoreReturnsToTheFirstBorrowedShape) {
     EXPECT_EQ(unit.model, s.block.model);
     EXPECT_EQ(unit.saved_shape, nullptr);
 
-    // A borrowed shape still kept when the object goes is released with it (checked by the leak sanitizer).
-    Object other;
-    other.copy_state(s.car);
-    other.borrow_shape(&s.block);
-    EXPECT_NE(other.saved_shape, nullptr);
+    // A borrowed shape still kept when the object goes is released with it; its copy shares the catalogue's
+    // models, which the copy's own destruction leaves alone (a second free would stop the address sanitizer).
+    {
+        Object other;
+        other.copy_state(s.car);
+        other.borrow_shape(&s.block);
+        ASSERT_NE(other.saved_shape, nullptr);
+        EXPECT_EQ(other.saved_shape->model, s.car.model);
+        EXPECT_EQ(other.saved_shape->saved_shape, nullptr);
+    }
+    // The catalogue's model is still whole (reading freed memory would stop the address sanitizer).
+    ASSERT_NE(s.car.model, nullptr);
+    EXPECT_GT(s.car.model->num_poly, 0);
+    for (int i = 0; i < s.car.model->num_vert; ++i)
+        EXPECT_EQ(std::abs(s.car.model->vertices[i].x), 40) << i;  // the corners of the 40-unit cube
 }
 
 TEST(ObjectModelSide, FreeModelsClearsTheModelSide) {

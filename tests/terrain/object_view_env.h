@@ -1,5 +1,6 @@
-// Shared set-up of the object drawing tests: the view globals of a small flat or perspective view, the colour
-// tables the compositor reads, and a guard that puts every changed global back.
+// Shared set-up of the object drawing tests: a guard that starts every test from the same known globals (view
+// state, render state, colour-id table, shade tables, common parameters) and puts them all back afterwards, and
+// the view globals of small flat, turned and perspective views.
 #pragma once
 
 #include <cmath>
@@ -17,28 +18,40 @@
 
 namespace object_test {
 
-// Saves the view globals, the common parameters, the colour-id table and the shade tables; restores them.
-class ViewGuard {
-public:
-    ViewGuard() {
-        init_fixed_tables();
-        object_buffer_alloc();
-        std::memcpy(colors, ColorIdTable, sizeof colors);
-        std::memcpy(light, ViewState::lightVector, sizeof light);
+// The colour-id table as the game starts with it: (base, shift) of ids 0..25.
+inline constexpr ColorIdEntry kInitialColorIds[COLOR_ID_COUNT] = {
+    {0, 0},   {128, 3}, {176, 4}, {224, 7}, {184, 4}, {224, 3}, {224, 7}, {128, 3}, {144, 3},
+    {160, 3}, {228, 4}, {112, 4}, {0, 2},   {32, 2},  {64, 4},  {72, 3},  {88, 3},  {104, 4},
+    {112, 4}, {120, 4}, {184, 4}, {240, 3}, {136, 4}, {128, 4}, {224, 4}, {0, 0},
+};
+
+// Every ViewState value, copied whole.
+struct ViewStateSnapshot {
+    int32_t cameraX = ViewState::cameraX, cameraY = ViewState::cameraY, zoom = ViewState::zoom;
+    int32_t turn = ViewState::turn, slope = ViewState::slope;
+    int32_t centerX = ViewState::centerX, centerY = ViewState::centerY;
+    int32_t clip[4] = {ViewState::clipLeft, ViewState::clipTop, ViewState::clipRight, ViewState::clipBottom};
+    int32_t focus = ViewState::focus, currentFocus = ViewState::currentFocus;
+    double focusReal = ViewState::focusReal;
+    int32_t halfZoomX = ViewState::halfZoomX, halfZoomY = ViewState::halfZoomY;
+    double scale = ViewState::scale, invScale = ViewState::invScale;
+    int32_t scale256 = ViewState::scale256, invScale256 = ViewState::invScale256;
+    int32_t perspective = ViewState::perspective;
+    double sinScale = ViewState::sinScale, cosScale = ViewState::cosScale;
+    double sinInvScale = ViewState::sinInvScale, cosInvScale = ViewState::cosInvScale;
+    int32_t sinStep = ViewState::sinStep, cosStep = ViewState::cosStep;
+    int32_t sinInvStep = ViewState::sinInvStep, cosInvStep = ViewState::cosInvStep;
+    Matrix33 rotation = ViewState::rotation, viewMatrix = ViewState::viewMatrix;
+    double screenToMap[7];
+    double lightIntensity = ViewState::lightIntensity;
+    int32_t lightVector[3];
+    double frameFactor = ViewState::frameFactor;
+
+    ViewStateSnapshot() {
         std::memcpy(screenToMap, ViewState::screenToMap, sizeof screenToMap);
-        // Darker shade: half the index; darkening table row k, colour p: p + 16k (mod 256).
-        for (int p = 0; p < 256; ++p)
-            darker[p] = static_cast<uint8_t>(p / 2);
-        for (int k = 0; k < 16; ++k)
-            for (int p = 0; p < 256; ++p)
-                mix[k * 256 + p] = static_cast<uint8_t>(p + 16 * k);
-        DarkerShadeTable = darker;
-        DarkeningTable = mix;
+        std::memcpy(lightVector, ViewState::lightVector, sizeof lightVector);
     }
-    ~ViewGuard() {
-        std::memcpy(ColorIdTable, colors, sizeof colors);
-        std::memcpy(ViewState::lightVector, light, sizeof light);
-        std::memcpy(ViewState::screenToMap, screenToMap, sizeof screenToMap);
+    void restore() const {
         ViewState::cameraX = cameraX;
         ViewState::cameraY = cameraY;
         ViewState::zoom = zoom;
@@ -50,18 +63,108 @@ public:
         ViewState::clipTop = clip[1];
         ViewState::clipRight = clip[2];
         ViewState::clipBottom = clip[3];
+        ViewState::focus = focus;
+        ViewState::currentFocus = currentFocus;
+        ViewState::focusReal = focusReal;
+        ViewState::halfZoomX = halfZoomX;
+        ViewState::halfZoomY = halfZoomY;
         ViewState::scale = scale;
         ViewState::invScale = invScale;
         ViewState::scale256 = scale256;
         ViewState::invScale256 = invScale256;
         ViewState::perspective = perspective;
+        ViewState::sinScale = sinScale;
+        ViewState::cosScale = cosScale;
+        ViewState::sinInvScale = sinInvScale;
+        ViewState::cosInvScale = cosInvScale;
         ViewState::sinStep = sinStep;
         ViewState::cosStep = cosStep;
         ViewState::sinInvStep = sinInvStep;
         ViewState::cosInvStep = cosInvStep;
         ViewState::rotation = rotation;
+        ViewState::viewMatrix = viewMatrix;
+        std::memcpy(ViewState::screenToMap, screenToMap, sizeof screenToMap);
         ViewState::lightIntensity = lightIntensity;
-        ViewState::currentFocus = currentFocus;
+        std::memcpy(ViewState::lightVector, lightVector, sizeof lightVector);
+        ViewState::frameFactor = frameFactor;
+    }
+};
+
+// The render state of one object draw, copied whole.
+struct RenderStateSnapshot {
+    int32_t size = objectSize;
+    uint8_t centre = objectCentre;
+    int8_t heightCentre = objectHeightCentre;
+    IntMatrix33 intMatrix = objectIntMatrix;
+    Matrix33 drawMatrix = objectDrawMatrix;
+    Int3 light = objectLightVector, eye = objectEyeVector;
+    uint8_t resultBits = objectResultBits;
+    int32_t baseGround = objectBaseGround, baseWater = objectBaseWater;
+    int shift = objectBufferShift, offsetX = objectOffsetX, offsetY = objectOffsetY;
+
+    void restore() const {
+        objectSize = size;
+        objectCentre = centre;
+        objectHeightCentre = heightCentre;
+        objectIntMatrix = intMatrix;
+        objectDrawMatrix = drawMatrix;
+        objectLightVector = light;
+        objectEyeVector = eye;
+        objectResultBits = resultBits;
+        objectBaseGround = baseGround;
+        objectBaseWater = baseWater;
+        objectBufferShift = shift;
+        objectOffsetX = offsetX;
+        objectOffsetY = offsetY;
+    }
+};
+
+// Saves every global the object drawing reads or writes and starts from known values whatever ran before: the
+// initial colour-id table, the static initial render state (identity matrices, light and eye (0, 0, 123)), the
+// world light (123, 0, 123), an empty object buffer, common parameters at their start values, and shade tables
+// of its own. Everything is restored when the guard goes.
+class ViewGuard {
+public:
+    ViewGuard() {
+        init_fixed_tables();
+        object_buffer_alloc();
+        std::memcpy(colors, ColorIdTable, sizeof colors);
+        std::memcpy(ColorIdTable, kInitialColorIds, sizeof colors);
+
+        std::memset(objectBuffer, 0, OBJECT_BUFFER_SIZE);
+        objectSize = 0;
+        objectCentre = 0;
+        objectHeightCentre = 30;
+        objectDrawMatrix = Matrix33();
+        Matrix33 m;
+        for (int i = 0; i < 9; ++i)
+            m[i] *= 127.0;
+        m.to_int(objectIntMatrix);
+        objectLightVector = Int3(0, 0, 123);
+        objectEyeVector = Int3(0, 0, 123);
+        objectResultBits = 0;
+        objectBaseGround = objectBaseWater = 0;
+        objectBufferShift = 8;
+        objectOffsetX = objectOffsetY = 0;
+
+        ViewState::lightVector[0] = 123;
+        ViewState::lightVector[1] = 0;
+        ViewState::lightVector[2] = 123;
+        commonParameters = CommonParameters();
+
+        // Darker shade: half the index; darkening table row k, colour p: p + 16k (mod 256).
+        for (int p = 0; p < 256; ++p)
+            darker[p] = static_cast<uint8_t>(p / 2);
+        for (int k = 0; k < 16; ++k)
+            for (int p = 0; p < 256; ++p)
+                mix[k * 256 + p] = static_cast<uint8_t>(p + 16 * k);
+        DarkerShadeTable = darker;
+        DarkeningTable = mix;
+    }
+    ~ViewGuard() {
+        std::memcpy(ColorIdTable, colors, sizeof colors);
+        view.restore();
+        render.restore();
         commonParameters = common;
         DarkerShadeTable = savedDarker;
         DarkeningTable = savedMix;
@@ -74,20 +177,8 @@ public:
 
 private:
     ColorIdEntry colors[COLOR_ID_COUNT];
-    int32_t light[3];
-    double screenToMap[7];
-    int32_t cameraX = ViewState::cameraX, cameraY = ViewState::cameraY, zoom = ViewState::zoom;
-    int32_t turn = ViewState::turn, slope = ViewState::slope;
-    int32_t centerX = ViewState::centerX, centerY = ViewState::centerY;
-    int32_t clip[4] = {ViewState::clipLeft, ViewState::clipTop, ViewState::clipRight, ViewState::clipBottom};
-    double scale = ViewState::scale, invScale = ViewState::invScale;
-    int32_t scale256 = ViewState::scale256, invScale256 = ViewState::invScale256;
-    int32_t perspective = ViewState::perspective;
-    int32_t sinStep = ViewState::sinStep, cosStep = ViewState::cosStep;
-    int32_t sinInvStep = ViewState::sinInvStep, cosInvStep = ViewState::cosInvStep;
-    Matrix33 rotation = ViewState::rotation;
-    double lightIntensity = ViewState::lightIntensity;
-    int32_t currentFocus = ViewState::currentFocus;
+    ViewStateSnapshot view;
+    RenderStateSnapshot render;
     CommonParameters common = commonParameters;
     uint8_t* savedDarker = DarkerShadeTable;
     uint8_t* savedMix = DarkeningTable;
@@ -109,9 +200,12 @@ inline void flatView(int cameraX, int cameraY, int w, int h) {
     ViewState::scale = ViewState::invScale = 1.0;
     ViewState::scale256 = ViewState::invScale256 = 256;
     ViewState::perspective = 0;
+    ViewState::sinScale = ViewState::sinInvScale = 0.0;
+    ViewState::cosScale = ViewState::cosInvScale = 1.0;
     ViewState::sinStep = ViewState::sinInvStep = 0;
     ViewState::cosStep = ViewState::cosInvStep = 65536;
     ViewState::rotation = Matrix33();
+    std::memset(ViewState::screenToMap, 0, sizeof ViewState::screenToMap);
     ViewState::currentFocus = 512;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "render_golden.h"
+#include "terrain_expect.h"
 
 using render_test::Frame;
 using render_test::RenderWorld;
@@ -99,6 +100,15 @@ TEST_F(RenderFlat, TurnedFloatingSteps) {
             int u = static_cast<int>(-48 + 1.5 * j), v = static_cast<int>(-36 + 1.5 * i);
             ASSERT_EQ(f.at(j, i), pat(cx + u, cy + v)) << i << "," << j;
         }
+    // zoom 11, half extents 8 x 9: l = 12, B = 2/3. U = -5 plus nine steps of 2/3 is 0.9999999999999994 in
+    // double precision, 1.0 in single precision: pixel 9 shows column cx + 1 (a double truncation would give
+    // cx). Row 0 has V = -6.
+    Frame g(16, 18);
+    turned(g, 11, 0, cx, cy, 8, 9);
+    EXPECT_EQ(g.at(8, 0), pat(cx, cy - 6));      // U = -5 + 16/3 = 0.33
+    EXPECT_EQ(g.at(9, 0), pat(cx + 1, cy - 6));  // U = 1 (single precision)
+    EXPECT_EQ(g.at(10, 0), pat(cx + 1, cy - 6)); // U = 1.67
+    EXPECT_EQ(g.at(0, 0), pat(cx - 5, cy - 6));
 }
 
 // The row window: flat asks for its rows plus 24 each way; the turned view spans the rotated rectangle's
@@ -225,7 +235,35 @@ TEST(RenderFlatGolden, Frames) {
             else
                 drawTurned(*vMap, g.zoom, g.angle, 1000, 128, 48, 32, 48, 32, f.target());
             EXPECT_TRUE(f.guardIntact()) << g.name;
-            render_test::checkGolden(g.name, f, g.crc);
+            render_test::checkGolden(g.name, f, g.crc, __FILE__);
         }
+    }
+}
+
+// The golden worlds seen through the colour rule worked out apart from the code: the scale-1 flat frames
+// (the "_z96" cases) show, pixel for pixel, the shade of the world's voxels (rows 96 + i, columns 952 + j:
+// y0 = 128 - 32 + 1/2, x0 = 1000 - 48 + 1/2); the flat world (height 100, type 2, no shadow on flat ground)
+// is one colour, shade(2, 100, slope 0, lit), in every renderer.
+TEST(RenderFlatGolden, FramesFollowTheColourRule) {
+    for (WorldKind kind : {WorldKind::Flat, WorldKind::Ramps, WorldKind::TwoLevel, WorldKind::Water, WorldKind::Step}) {
+        RenderWorld scene;
+        scene.build(kind);
+        SCOPED_TRACE(render_test::worldName(kind));
+        Frame f(96, 64);
+        drawFlat(*vMap, 96, 1000, 128, 48, 32, 48, 32, f.target());
+        std::vector<uint8_t> expected(2048);
+        for (int i = 0; i < 64; i++) {
+            terrain_expect::colorRow(vMap->rowData[96 + i], expected.data(), BeginColors, EndColors, WaterLevel);
+            for (int j = 0; j < 96; j++) ASSERT_EQ(f.at(j, i), expected[952 + j]) << i << "," << j;
+        }
+        if (kind != WorldKind::Flat)
+            continue;
+        const uint8_t flatColour =
+            static_cast<uint8_t>(terrain_expect::shade(2, 100, 0, false, BeginColors, EndColors, WaterLevel));
+        Frame t(96, 64), p(96, 64);
+        drawTurned(*vMap, 150, 700, 1000, 128, 48, 32, 48, 32, t.target());
+        drawPerspective(1500, -300, 700, 512, 1000, 128, 48, 32, 48, 32, p.target());
+        for (const Frame* frame : {&f, &t, &p})
+            for (uint8_t pixel : frame->pixels()) ASSERT_EQ(pixel, flatColour);
     }
 }

@@ -1,8 +1,8 @@
 // Shared set-up of the terrain renderer tests: frames, synthetic worlds and golden-frame checksums.
 //
 // A golden case renders a small synthetic world and compares the frame's CRC-32 with the value checked in
-// beside the case. With TOVRELS_UPDATE_GOLDEN=1 the cases print their current checksums (as table lines to
-// paste) instead of failing; on a mismatch the actual frame is written as an 8-bit BMP under
+// beside the case. With TOVRELS_UPDATE_GOLDEN=1 the cases rewrite their checksums in the test's source file
+// (and print them) instead of failing; on a mismatch the actual frame is written as an 8-bit BMP under
 // "golden-failures/" in the working directory.
 #pragma once
 
@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,11 +81,39 @@ inline std::vector<std::array<unsigned char, 3>> debugPalette() {
     return pal;
 }
 
-// Compares a frame with its checked-in checksum (see the file comment).
-inline void checkGolden(const std::string& name, const Frame& frame, uint32_t expected) {
+// Replaces the checksum (the last "0x" + 8 hex digits + "u") on the line of `source` that holds the quoted
+// case name. False when the file or the line cannot be found.
+inline bool rewriteGolden(const std::string& source, const std::string& name, uint32_t actual) {
+    std::ifstream in(source);
+    if (!in)
+        return false;
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::string all = text.str();
+    const size_t at = all.find("\"" + name + "\"");
+    if (at == std::string::npos)
+        return false;
+    const size_t lineEnd = all.find('\n', at);
+    const size_t hex = all.rfind("0x", lineEnd);
+    if (hex == std::string::npos || hex < at || hex + 11 > all.size() || all[hex + 10] != 'u')
+        return false;
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", actual);
+    all.replace(hex + 2, 8, digits);
+    std::ofstream out(source, std::ios::trunc);
+    out << all;
+    return static_cast<bool>(out);
+}
+
+// Compares a frame with its checked-in checksum (see the file comment); `source` is the test file that holds
+// the table of checksums (__FILE__ of the caller).
+inline void checkGolden(const std::string& name, const Frame& frame, uint32_t expected, const char* source) {
     const uint32_t actual = frame.crc();
     if (updatingGolden()) {
-        std::printf("    {\"%s\", 0x%08xu},\n", name.c_str(), actual);
+        const bool rewritten = actual == expected || rewriteGolden(source, name, actual);
+        std::printf("    {\"%s\", 0x%08xu},%s\n", name.c_str(), actual, rewritten ? "" : "  (not rewritten)");
+        EXPECT_TRUE(rewritten) << "cannot rewrite the checksum of " << name << " in " << source;
         return;
     }
     if (actual == expected)

@@ -107,6 +107,50 @@ TEST_F(RenderPerspective, DepthAndTheHorizon) {
     for (int i : {0, 300, 401, 599}) EXPECT_EQ(p.row(i).stepY, 0);
 }
 
+// Row records worked out by hand for a turned and sloped view: turn 512 and slope -512 (sT = cT = cS = 46341,
+// sS = -46341), focusCurrent = focus = 512, camera (1000, 1000), half extents 100 x 50. The products of two
+// 16.16 values are (a >> 1)(b >> 1) >> 14: sT.cS = cS.cT = 23170 * 23170 >> 14 = 32766 (the exact product
+// would be 32768) and sT.sS = sS.cT = 23170 * -23171 >> 14 = -32769.
+TEST_F(RenderPerspective, TurnedAndSlopedRowRecords) {
+    EXPECT_EQ(mul16(46341, 46341), 32766);
+    EXPECT_EQ(mul16(46341, -46341), -32769);
+    EXPECT_EQ(mul16(-65536, -65536), 65536);
+    PerspectiveProjection p(512, -512, 512, 512, 1000, 1000, 100, 50);
+    EXPECT_EQ(p.k, 362);  // 512 * 46341 >> 16
+    // X0 = (1000 - (-32769 * 362 / 46341 = -255)) << 16, the same for Y0.
+    EXPECT_EQ(p.X0, 1255u << 16);
+    EXPECT_EQ(p.Y0, 1255u << 16);
+    struct Case {
+        int row;
+        int32_t x, y, stepX;
+    } cases[] = {
+        // D = 512 * 46341 + 50 * -46341 = 21409542, d = 326; A = -50 * 32766 - 100 * 46341 + 512 * -32769
+        // = -23050128, A >> 4 = -1440633, 362 * -1440633 / 326 = -1599721, x = 1255 * 65536 - 16 * 1599721;
+        // B = 100 * 46341 - 50 * 32766 + 512 * -32769 = -13781928, B >> 4 = -861371, 362 * -861371 / 326
+        // = -956491, y = 1255 * 65536 - 16 * 956491; step 46341 * 362 / 326 = 51458.
+        {0, 56652144, 66943824, 51458},
+        // Ten rows down: D = 21872952 (d = 333), A = -22722468 (>> 4 = -1420155), B = -13454268 (-840892).
+        {10, 57546368, 67621728, 50376},
+        // The bottom row: D = 25997301 (d = 396), A = -19806294, B = -10538094.
+        {99, 64141920, 72614384, 42362},
+    };
+    for (const Case& c : cases) {
+        PerspectiveRow r = p.row(c.row);
+        EXPECT_EQ(r.x, c.x) << c.row;
+        EXPECT_EQ(r.y, c.y) << c.row;
+        EXPECT_EQ(r.stepX, c.stepX) << c.row;
+        EXPECT_EQ(r.stepY, -c.stepX) << c.row;
+    }
+    // The picture (column-band order at this turn): pixel (j, i) is map (x + j step, y - j step) >> 16.
+    Frame f(200, 100);
+    persp(f, 512, -512, 512, 1000, 1000, 100, 50);
+    EXPECT_EQ(f.at(0, 0), pat(864, 1021));
+    EXPECT_EQ(f.at(5, 0), pat((56652144 + 5 * 51458) >> 16, (66943824 - 5 * 51458) >> 16));  // (868, 1017)
+    EXPECT_EQ(f.at(0, 10), pat(878, 1031));
+    EXPECT_EQ(f.at(199, 99), pat((64141920 + 199 * 42362) >> 16, (72614384 - 199 * 42362) >> 16));
+    EXPECT_TRUE(f.guardIntact());
+}
+
 // Both drawing orders give the same picture for the same arguments.
 TEST_F(RenderPerspective, RowAndBandOrdersAgree) {
     const int hw = 50, hh = 40;
@@ -216,7 +260,7 @@ TEST(RenderPerspectiveGolden, Frames) {
             Frame f(128, 96);
             drawPerspective(g.turn, g.slope, g.focusCurrent, 512, 1000, 128, 64, 48, 64, 48, f.target());
             EXPECT_TRUE(f.guardIntact()) << g.name;
-            render_test::checkGolden(g.name, f, g.crc);
+            render_test::checkGolden(g.name, f, g.crc, __FILE__);
         }
     }
 }

@@ -443,6 +443,42 @@ TEST_F(TerrainShading, RegeneratePillarShadows) {
             }
 }
 
+// On flat ground a step up to the right (every voxel from P on raised by D) shadows the voxel left of it
+// when D >= 2 for an odd voxel (its right neighbour is the even voxel of the next cell) and D >= 3 for an
+// even voxel (its right neighbour is the odd voxel of its own cell); the step's own voxels stay lit.
+TEST_F(TerrainShading, RegenerateStepEdge) {
+    const int y = 3;
+    for (int P : {1000, 1001})
+        for (int D = 0; D <= 6; D++) {
+            WorldBuilder& w = make(40, T1);
+            for (int x = P; x < P + 400; x++) w.heights(y, x, {40 + D});
+            w.attrs(y, P - 1, {T1 | ATTR_SHADOW});  // an old shadow is lifted when no shadow falls
+            terrainRegenerate(P - 60, y, P + 60, y + 1, 0);
+            const bool leftIsOdd = (P - 1) & 1;
+            EXPECT_EQ(shadowed(P - 1, y), D >= (leftIsOdd ? 2 : 3)) << "P " << P << " D " << D;
+            for (int x = P; x <= P + 60; x++) ASSERT_FALSE(shadowed(x, y)) << "P " << P << " D " << D << " x " << x;
+        }
+}
+
+// The passes wrap at the map's seam: a pillar at column 3 or 2 of a rectangle at the left edge casts its
+// shadow through column 2047 and beyond (the trailing pass continues from x = 0 to 2047).
+TEST_F(TerrainShading, RegenerateShadowAcrossTheSeam) {
+    const int y = 6;
+    for (int P : {3, 2})
+        for (int D : {20, 61}) {
+            WorldBuilder& w = make(0, T1);
+            w.heights(y, P, {D});
+            for (int x = P - 150; x < P; x++) w.attrs(y, x, {T1 | ATTR_SHADOW});
+            terrainRegenerate(0, y, 9, y + 1, 0);
+            // The pillar rule of RegeneratePillarShadows.
+            for (int m = 1; m <= 120; m++) {
+                const bool expected = (P & 1) ? ((m & 1) ? 3 * ((m - 1) / 2) <= D - 3 : 3 * (m / 2) <= D - 1)
+                                              : ((m & 1) ? 3 * ((m - 1) / 2) <= D - 2 : 3 * ((m - 2) / 2) <= D - 4);
+                ASSERT_EQ(shadowed(P - m, y), expected) << "P " << P << " D " << D << " m " << m;
+            }
+        }
+}
+
 // The overhang of a two-level cell (lower 0, upper 40, gap code 2: underside 24) over flat ground 0: the
 // ray passes under it, so its slab shadows the ground only from 16 to 27 voxels to its left.
 TEST_F(TerrainShading, RegenerateTwoLevelSlab) {

@@ -12,6 +12,7 @@
 #include "terrain/fixed_tables.h"
 #include "terrain/rasterizer.h"
 #include "terrain/view3d.h"
+#include "object_view_env.h"
 
 namespace {
 
@@ -61,34 +62,17 @@ private:
     std::vector<Pending> pending;
 };
 
-// Keeps the render state, the colour-id table and the view globals of one test.
+// Starts every test from the same render state, colour-id table and view globals and puts them back after it.
 class View3DTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        init_fixed_tables();
-        object_buffer_alloc();
-        std::memcpy(savedColors, ColorIdTable, sizeof savedColors);
-        std::memcpy(savedLight, ViewState::lightVector, sizeof savedLight);
-        savedMatrix = objectIntMatrix;
-        savedDraw = objectDrawMatrix;
-        savedL = objectLightVector;
-        savedE = objectEyeVector;
-        savedCentre = objectCentre;
-        savedHeightCentre = objectHeightCentre;
-        std::memset(objectBuffer, 0, OBJECT_BUFFER_SIZE);
         objectBufferShift = 6;
-        objectOffsetX = objectOffsetY = 0;
+        screenWidth = xgrScreen.xsize;
+        screenHeight = xgrScreen.ysize;
     }
     void TearDown() override {
-        std::memcpy(ColorIdTable, savedColors, sizeof savedColors);
-        std::memcpy(ViewState::lightVector, savedLight, sizeof savedLight);
-        objectIntMatrix = savedMatrix;
-        objectDrawMatrix = savedDraw;
-        objectLightVector = savedL;
-        objectEyeVector = savedE;
-        objectCentre = savedCentre;
-        objectHeightCentre = savedHeightCentre;
-        objectOffsetX = objectOffsetY = 0;
+        xgrScreen.xsize = screenWidth;
+        xgrScreen.ysize = screenHeight;
     }
     static void setMatrix(const Matrix33& d) {
         objectDrawMatrix = d;
@@ -101,17 +85,11 @@ protected:
     static int cellHeight(int c, int r) { return objectBuffer[((r << objectBufferShift) + c) * 2]; }
     static int cellColor(int c, int r) { return objectBuffer[((r << objectBufferShift) + c) * 2 + 1]; }
 
-    ColorIdEntry savedColors[COLOR_ID_COUNT];
-    int32_t savedLight[3];
-    IntMatrix33 savedMatrix;
-    Matrix33 savedDraw;
-    Int3 savedL, savedE;
-    uint8_t savedCentre;
-    int8_t savedHeightCentre;
+    object_test::ViewGuard guard;
+    int screenWidth = 0, screenHeight = 0;
 };
 
 TEST_F(View3DTest, InitScalesTheWorldLightOnceAndSetsTheView) {
-    XGR_Screen saved = xgrScreen;
     xgrScreen.xsize = 0;
     xgrScreen.ysize = 0;
     ViewState::lightVector[0] = 123;
@@ -153,8 +131,6 @@ TEST_F(View3DTest, InitScalesTheWorldLightOnceAndSetsTheView) {
     init_3d_view();
     EXPECT_EQ(ViewState::lightVector[0], 0);
     EXPECT_EQ(ViewState::lightVector[2], 0);
-    xgrScreen.xsize = saved.xsize;
-    xgrScreen.ysize = saved.ysize;
 }
 
 struct LightCase {
@@ -178,6 +154,10 @@ TEST_F(View3DTest, NormalLightingTable) {
         {"sum wraps negative", {127, 127, 0}, {0, 0, 123}, 127, 127, 0, 0, 0},
         // The light vector is used through its low bytes: 123 + 256 acts as 123.
         {"light low byte", {0, 0, 123 + 256}, {0, 0, 123}, 0, 0, 104, 0, 100},
+        // 200 is the byte -56: a normal facing down is lit, d = -56*-100/128 = 43.75 -> 44.
+        {"light byte above 127 is negative", {0, 0, 200}, {0, 0, 123}, 0, 0, -100, 0, 44},
+        // The same low byte through the eye vector: E = 123 - 256 acts as 123.
+        {"eye low byte", {0, 0, 123}, {0, 0, 123 - 256}, 0, 30, 100, 2, -1},
         // Specular cases, expected from the formula below.
         {"specular 2", {0, 0, 123}, {0, 0, 123}, 0, 30, 100, 2, -1},
         {"specular 8", {40, 0, 110}, {0, 20, 120}, 20, -10, 120, 8, -1},
@@ -186,6 +166,8 @@ TEST_F(View3DTest, NormalLightingTable) {
         {"specular away from eye", {0, 0, 40}, {0, 0, -123}, 0, 0, 40, 4, 0},
         // The reflection wraps: 123 + 2*60 = 243 is -13 as a byte, so an eye below still sees a highlight.
         {"reflection wraps", {0, 0, 123}, {0, 0, -123}, 0, 0, 90, 4, -1},
+        // d wraps: 126 + 126 + 0 = 252 is -4, dark even with a power.
+        {"d wraps with power", {127, 127, 0}, {0, 0, 123}, 127, 127, 0, 6, 0},
     };
     for (const LightCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,7 +178,7 @@ TEST_F(View3DTest, NormalLightingTable) {
         if (expected < 0) {
             int8_t L[3] = {int8_t(c.light.x), int8_t(c.light.y), int8_t(c.light.z)};
             int N[3] = {c.nx, c.ny, c.nz};
-            int E[3] = {c.eye.x, c.eye.y, c.eye.z};
+            int E[3] = {int8_t(c.eye.x), int8_t(c.eye.y), int8_t(c.eye.z)};
             int d = int8_t(mulRef(L[0], N[0]) + mulRef(L[1], N[1]) + mulRef(L[2], N[2]));
             ASSERT_GE(d, 0);
             int r[3];
@@ -268,6 +250,14 @@ TEST_F(View3DTest, ProjectionWrapsInEightBits) {
         EXPECT_EQ(v.sy, row) << i;
         EXPECT_EQ(v.h, h) << i;
     }
+    // The height centre is a signed byte: -100 is the byte 156 the heights start from.
+    setMatrix(Matrix33());
+    objectCentre = 0;
+    objectHeightCentre = -100;
+    project_model(m);
+    EXPECT_EQ(m.vertices[0].h, (156 + mulRef(100, 127)) & 255);  // 156 + 99 = 255
+    EXPECT_EQ(m.vertices[1].h, (156 + 126) & 255);               // wraps to 26
+    EXPECT_EQ(m.vertices[0].sx, (0 + mulRef(-50, 127)) & 255);   // 206
     // Lighting ran for the normal.
     objectLightVector = Int3(0, 0, 123);
     project_model(m);
