@@ -63,7 +63,7 @@ void BM_DrawFlat(benchmark::State& state) {
     const int zoom = static_cast<int>(state.range(0));
     int camera = 0;
     for (auto _ : state) {
-        drawFlat(*vMap, zoom, 1000 + (camera & 63), 1000 + (camera & 31), 400, 300, 400, 300, f.target());
+        vMap->drawFlat(zoom, 1000 + (camera & 63), 1000 + (camera & 31), 400, 300, 400, 300, f.target());
         camera++;
         benchmark::ClobberMemory();
     }
@@ -76,7 +76,7 @@ void BM_DrawTurned(benchmark::State& state) {
     FrameBuffer f;
     const int zoom = static_cast<int>(state.range(0)), angle = static_cast<int>(state.range(1));
     for (auto _ : state) {
-        drawTurned(*vMap, zoom, angle, 1000, 1000, 400, 300, 400, 300, f.target());
+        vMap->drawTurned(zoom, angle, 1000, 1000, 400, 300, 400, 300, f.target());
         benchmark::ClobberMemory();
     }
 }

@@ -64,9 +64,9 @@ TerrainTarget terrainScreenTarget() {
     return t;
 }
 
-int drawFlat(vrtMap& map, int zoom, int cameraX, int cameraY, int centreX, int centreY, int halfWidth,
+int vrtMap::drawFlat(int zoom, int cameraX, int cameraY, int centreX, int centreY, int halfWidth,
              int halfHeight, const TerrainTarget& target) {
-    if (!mapReady(map) || halfWidth <= 0 || halfHeight <= 0)
+    if (!mapReady(*this) || halfWidth <= 0 || halfHeight <= 0)
         return 0;
     const int64_t W = 2 * halfWidth, N = 2 * halfHeight;
     const int64_t h = N * zoom / W;
@@ -77,7 +77,7 @@ int drawFlat(vrtMap& map, int zoom, int cameraX, int cameraY, int centreX, int c
 
     const int64_t first = y0 >> 16;
     const int64_t last = first + h;
-    requestRows(map, static_cast<int>(first - ROW_MARGIN), static_cast<int>(last + ROW_MARGIN), 0, 0);
+    requestRows(static_cast<int>(first - ROW_MARGIN), static_cast<int>(last + ROW_MARGIN), 0, 0);
 
     WindowClip clip = clipWindow(target, centreX, centreY, halfWidth, halfHeight);
     if (clip.empty())
@@ -90,14 +90,14 @@ int drawFlat(vrtMap& map, int zoom, int cameraX, int cameraY, int centreX, int c
         for (int i = clip.i0; i < clip.i1; i++) {
             uint8_t* dst = target.pixels + static_cast<size_t>(clip.top + i) * target.pitch + (clip.left + clip.j0);
             const int r = static_cast<int>(((y0 + i * dy) >> 16) & MapRowMask);
-            copyWrapped(dst, colorRow(map, r), p + clip.j0, n);
+            copyWrapped(dst, colorRow(*this, r), p + clip.j0, n);
         }
         return 0;
     }
 
     for (int i = clip.i0; i < clip.i1; i++) {
         uint8_t* dst = target.pixels + static_cast<size_t>(clip.top + i) * target.pitch + (clip.left + clip.j0);
-        const uint8_t* row = colorRow(map, static_cast<int>((y0 + i * dy) >> 16));
+        const uint8_t* row = colorRow(*this, static_cast<int>((y0 + i * dy) >> 16));
         if (!row) {
             std::memset(dst, 0, n);
             continue;
@@ -110,9 +110,9 @@ int drawFlat(vrtMap& map, int zoom, int cameraX, int cameraY, int centreX, int c
     return 0;
 }
 
-int drawTurned(vrtMap& map, int zoom, int angle, int cameraX, int cameraY, int centreX, int centreY,
+int vrtMap::drawTurned(int zoom, int angle, int cameraX, int cameraY, int centreX, int centreY,
                int halfWidth, int halfHeight, const TerrainTarget& target) {
-    if (!mapReady(map) || halfWidth <= 0 || halfHeight <= 0)
+    if (!mapReady(*this) || halfWidth <= 0 || halfHeight <= 0)
         return 0;
     const int64_t s = sinTable16[angle & 4095];
     const int64_t c = cosTable16[angle & 4095];
@@ -126,16 +126,16 @@ int drawTurned(vrtMap& map, int zoom, int angle, int cameraX, int cameraY, int c
             low = std::min(low, row);
             high = std::max(high, row);
         }
-    requestRows(map, static_cast<int>(low - ROW_MARGIN), static_cast<int>(high + ROW_MARGIN), 0, 0);
+    requestRows(static_cast<int>(low - ROW_MARGIN), static_cast<int>(high + ROW_MARGIN), 0, 0);
 
     WindowClip clip = clipWindow(target, centreX, centreY, halfWidth, halfHeight);
     if (clip.empty())
         return 0;
-    const uint8_t* const* rows = map.rowColor.data();
+    const uint8_t* const* rows = rowColor.data();
     const double B = static_cast<double>(l) / (2.0 * halfHeight);
 
     if (B == 1.0) {
-        // Integer stepping: 16.16 map offsets from the camera, one step of (c, s) per pixel.
+        // Integer stepping: 16.16 *this offsets from the camera, one step of (c, s) per pixel.
         const uint32_t cs = static_cast<uint32_t>(c), ss = static_cast<uint32_t>(s);
         const int64_t u0 = -halfWidth, v0 = -halfHeight;
         for (int i = clip.i0; i < clip.i1; i++) {
@@ -151,7 +151,7 @@ int drawTurned(vrtMap& map, int zoom, int angle, int cameraX, int cameraY, int c
         return 0;
     }
 
-    // Floating stepping: map-unit coordinates advanced by B per pixel, truncated through single precision.
+    // Floating stepping: *this-unit coordinates advanced by B per pixel, truncated through single precision.
     double V = -static_cast<double>(l / 2);
     for (int i = 0; i < clip.i0; i++) V += B;
     for (int i = clip.i0; i < clip.i1; i++, V += B) {

@@ -48,7 +48,7 @@ Frame setUpFrame(const PerspectiveProjection& p, int focusCurrent, int focus, in
             high = std::max(high, row);
         }
     }
-    requestRows(*map, low - ROW_MARGIN, high + ROW_MARGIN, 0, 0);
+    map->requestRows(low - ROW_MARGIN, high + ROW_MARGIN, 0, 0);
     int64_t step = focus > 0 ? static_cast<int64_t>(focusCurrent) * 65536 / focus : 65536;
     step = std::clamp<int64_t>(step, 1, INT32_MAX);
     f.rows = perspectiveRowRemap(map->rowColor.data(), static_cast<int>(step), low - REMAP_MARGIN,

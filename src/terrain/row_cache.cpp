@@ -127,8 +127,8 @@ void vrtMapInitCache() {
         vrtMapInitCache(*vMap);
 }
 
-void loadSpan(vrtMap& map, int first, int last) {
-    if (!tablesReady(map))
+void vrtMap::loadSpan(int first, int last) {
+    if (!tablesReady(*this))
         return;
     bool resident = mapIsResident();
     if (!resident) {
@@ -142,73 +142,73 @@ void loadSpan(vrtMap& map, int first, int last) {
         // Rows left from an earlier window would hold slots the new span needs.
         for (int y = 0; y < MapRows; y++)
             if (((y - first) & MapRowMask) >= count)
-                unloadRow(map, y);
+                unloadRow(*this, y);
     }
     for (int i = 0; i < count; i++) {
         int y = (first + i) & MapRowMask;
-        if (map.rowData[y] && map.rowColor[y])
+        if (rowData[y] && rowColor[y])
             continue;  // kept as it is, edits included
-        if (!loadRow(map, y))
+        if (!loadRow(*this, y))
             break;
     }
-    map.windowFirst = first;
-    map.windowLast = last;
+    windowFirst = first;
+    windowLast = last;
 }
 
 void loadWorldRows(vrtMap& map) {
     if (mapIsResident())
-        loadSpan(map, 0, MapRows - 1);
+        map.loadSpan(0, MapRows - 1);
     else
-        loadSpan(map, ViewState::cameraY, ViewState::cameraY);
+        map.loadSpan(ViewState::cameraY, ViewState::cameraY);
 }
 
-int loadRowsRaw(vrtMap& map, int index, int last, int step) { return loadRows(map, index, last, step); }
+int vrtMap::loadRowsRaw(int index, int last, int step) { return loadRows(*this, index, last, step); }
 
-int loadRowsPacked(vrtMap& map, int index, int last, int step) { return loadRows(map, index, last, step); }
+int vrtMap::loadRowsPacked(int index, int last, int step) { return loadRows(*this, index, last, step); }
 
-void unloadRows(vrtMap& map, int first, int last) {
-    if (mapIsResident() || !tablesReady(map))
+void vrtMap::unloadRows(int first, int last) {
+    if (mapIsResident() || !tablesReady(*this))
         return;
     int count = spanLength(first, last);
     for (int i = 0; i < count; i++)
-        unloadRow(map, (first + i) & MapRowMask);
+        unloadRow(*this, (first + i) & MapRowMask);
 }
 
 // The loaders of the map's file kind.
 static int loadMissing(vrtMap& map, int index, int last, int step) {
-    return map.compressed ? loadRowsPacked(map, index, last, step) : loadRowsRaw(map, index, last, step);
+    return map.compressed ? map.loadRowsPacked(index, last, step) : map.loadRowsRaw(index, last, step);
 }
 
-int moveWindow(vrtMap& map, int first, int last) {
-    int f = shorterRowDistance(map.windowFirst - first);
-    int g = shorterRowDistance(map.windowLast - last);
+int vrtMap::moveWindow(int first, int last) {
+    int f = shorterRowDistance(windowFirst - first);
+    int g = shorterRowDistance(windowLast - last);
     int r = std::max(f, -g);
-    if (r > 0 && r + 1 >= map.freeSlots) {
+    if (r > 0 && r + 1 >= freeSlots) {
         if (f < 0) {
-            unloadRows(map, map.windowFirst, map.windowFirst + r - 1);
-            map.windowFirst = (map.windowFirst + r) & MapRowMask;
+            unloadRows(windowFirst, windowFirst + r - 1);
+            windowFirst = (windowFirst + r) & MapRowMask;
         }
         if (g > 0) {
-            unloadRows(map, map.windowLast - r + 1, map.windowLast);
-            map.windowLast = (map.windowLast - r) & MapRowMask;
+            unloadRows(windowLast - r + 1, windowLast);
+            windowLast = (windowLast - r) & MapRowMask;
         }
     }
     int loaded = 0;
     if (f > 0) {
-        loaded += loadMissing(map, first, map.windowFirst - 1, 1);
-        map.windowFirst = first & MapRowMask;
+        loaded += loadMissing(*this, first, windowFirst - 1, 1);
+        windowFirst = first & MapRowMask;
     }
     if (g < 0) {
-        loaded += loadMissing(map, map.windowLast + 1, last, 1);
-        map.windowLast = last & MapRowMask;
+        loaded += loadMissing(*this, windowLast + 1, last, 1);
+        windowLast = last & MapRowMask;
     }
     return loaded;
 }
 
-int requestRows(vrtMap& map, int first, int last, int, int) { return moveWindow(map, first, last); }
+int vrtMap::requestRows(int first, int last, int, int) { return moveWindow(first, last); }
 
-int centerWindow(vrtMap& map) {
-    int F = map.windowFirst, L = map.windowLast;
+int vrtMap::centerWindow() {
+    int F = windowFirst, L = windowLast;
     int centre = (F + ((L + MapRows - F) & MapRowMask) / 2) & MapRowMask;
     int e = shorterRowDistance(centre - ViewState::cameraY);
     int first, last;
@@ -225,5 +225,5 @@ int centerWindow(vrtMap& map) {
         first = (first + 1) & MapRowMask;
         last = (last - 1) & MapRowMask;
     }
-    return moveWindow(map, first, last);
+    return moveWindow(first, last);
 }

@@ -18,26 +18,19 @@ bool mapIsResident();
 // Loads the rows of a span: in window mode the span is first widened to rowSlotCount - 7 rows around it
 // and loaded rows outside it are evicted; rows already loaded are kept; loading stops when no slot is left.
 // windowFirst..windowLast become the (masked) span.
-void loadSpan(vrtMap& map, int first, int last);
 // The rows a change of world loads: all rows of a resident map, else the window around ViewState::cameraY.
 void loadWorldRows(vrtMap& map);
 
 // Makes the window cover first..last, evicting at one end and loading at the other. Returns the number of
 // rows loaded.
-int moveWindow(vrtMap& map, int first, int last);
 // The renderers' per-frame call: moveWindow(first, last); the other two values are not used.
-int requestRows(vrtMap& map, int first, int last, int unused0, int unused1);
 // Recentres the window on ViewState::cameraY. Returns moveWindow's value.
-int centerWindow(vrtMap& map);
 
 // Loads the missing rows from `index` through `last` inclusive, stepping by `step` (+1 or -1) and wrapping;
 // stops when fewer than 2 slots are free. Nothing in resident mode. Returns the number of rows loaded.
 // (The raw and packed forms differ only in the map file the row is read from.)
-int loadRowsRaw(vrtMap& map, int index, int last, int step);
-int loadRowsPacked(vrtMap& map, int index, int last, int step);
 // Evicts the loaded rows of first..last (wrapping): an edited row is written to the kept-changes file when
 // changes are kept, else its change is dropped. Nothing in resident mode.
-void unloadRows(vrtMap& map, int first, int last);
 
 // Number of rows of the wrapped span first..last (1 .. MapRows).
 int spanLength(int first, int last);

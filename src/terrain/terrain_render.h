@@ -20,13 +20,9 @@ TerrainTarget terrainScreenTarget();
 // Top-down view with the map's axes on the screen's: `zoom` map units across the window, the map point
 // (cameraX, cameraY) at the window centre (centreX, centreY), window 2 * halfWidth by 2 * halfHeight.
 // Moves the row window first. Returns 0.
-int drawFlat(vrtMap& map, int zoom, int cameraX, int cameraY, int centreX, int centreY, int halfWidth,
-             int halfHeight, const TerrainTarget& target = terrainScreenTarget());
 
 // Top-down view turned by `angle` (4096 units per turn) about the camera. Moves the row window first.
 // Returns 0.
-int drawTurned(vrtMap& map, int zoom, int angle, int cameraX, int cameraY, int centreX, int centreY,
-               int halfWidth, int halfHeight, const TerrainTarget& target = terrainScreenTarget());
 
 // Perspective view of the current map (vMap): a ground plane seen from a camera turned by `turn` and
 // sloped by `slope` (4096 units per turn), focus distances `focusCurrent` and `focus`. The window is drawn

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lib/zurur/xstream.h"
+#include "terrain/terrain_render.h"
 #include "universe/prmfile.h"
 
 // A row: 2048 height bytes (x = 0..2047), then 2048 attribute bytes; the same layout in vmp and vmt files.
@@ -119,6 +120,23 @@ public:
     void resetSlotPools();
     // Changes are written to the vmt file: the option is on, no network game, the file is open.
     bool keptActive() const;
+
+    // Row cache (row_cache.cpp): loads rows first..last (wrapping) into the slot pools; in window mode first
+    // frees the rows outside the new span.
+    void loadSpan(int first, int last);
+    // Moves the window of loaded rows to first..last: loads what enters and unloads what leaves.
+    int moveWindow(int first, int last);
+    int requestRows(int first, int last, int unused0, int unused1);
+    int centerWindow();
+    int loadRowsRaw(int index, int last, int step);
+    int loadRowsPacked(int index, int last, int step);
+    void unloadRows(int first, int last);
+
+    // Flat and turned renderers (render_flat.cpp).
+    int drawFlat(int zoom, int cameraX, int cameraY, int centreX, int centreY, int halfWidth, int halfHeight,
+                 const TerrainTarget& target = terrainScreenTarget());
+    int drawTurned(int zoom, int angle, int cameraX, int cameraY, int centreX, int centreY, int halfWidth,
+                   int halfHeight, const TerrainTarget& target = terrainScreenTarget());
 
 private:
     void readWorldList(const char* listFile);

@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> frame(64 * 48);
     const TerrainTarget target{frame.data(), 64, 64, 48};
     const int cameraX = word(1), cameraY = byte(3);
-    drawFlat(*vMap, 1 + byte(5), cameraX, cameraY, 32, 24, 32, 24, target);
-    drawTurned(*vMap, 1 + byte(6), word(7), cameraX, cameraY, 32, 24, 32, 24, target);
+    vMap->drawFlat(1 + byte(5), cameraX, cameraY, 32, 24, 32, 24, target);
+    vMap->drawTurned(1 + byte(6), word(7), cameraX, cameraY, 32, 24, 32, 24, target);
     drawPerspective(word(9), -(1 + byte(11) * 4), 256 + byte(12) * 4, 512, cameraX, cameraY, 32, 24, 32, 24, target);
     return 0;
 }

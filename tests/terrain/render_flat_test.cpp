@@ -24,10 +24,10 @@ protected:
     void TearDown() override { scene.reset(); }
     // Window centred in the frame.
     static void flat(Frame& f, int zoom, int cx, int cy, int hw, int hh) {
-        drawFlat(*vMap, zoom, cx, cy, f.width / 2, f.height / 2, hw, hh, f.target());
+        vMap->drawFlat(zoom, cx, cy, f.width / 2, f.height / 2, hw, hh, f.target());
     }
     static void turned(Frame& f, int zoom, int angle, int cx, int cy, int hw, int hh) {
-        drawTurned(*vMap, zoom, angle, cx, cy, f.width / 2, f.height / 2, hw, hh, f.target());
+        vMap->drawTurned(zoom, angle, cx, cy, f.width / 2, f.height / 2, hw, hh, f.target());
     }
 };
 
@@ -169,11 +169,11 @@ TEST_F(RenderFlat, WindowClippedToTheFrame) {
     for (auto [zoom, angle] : {std::pair{60, 0}, std::pair{100, 0}, std::pair{60, 1000}, std::pair{90, 3000}}) {
         Frame whole(60, 40), part(50, 30);
         if (angle == 0) {
-            drawFlat(*vMap, zoom, 500, 500, 30, 20, hw, hh, whole.target());
-            drawFlat(*vMap, zoom, 500, 500, 20, 25, hw, hh, part.target());  // 10 left and 5 down
+            vMap->drawFlat(zoom, 500, 500, 30, 20, hw, hh, whole.target());
+            vMap->drawFlat(zoom, 500, 500, 20, 25, hw, hh, part.target());  // 10 left and 5 down
         } else {
-            drawTurned(*vMap, zoom, angle, 500, 500, 30, 20, hw, hh, whole.target());
-            drawTurned(*vMap, zoom, angle, 500, 500, 20, 25, hw, hh, part.target());
+            vMap->drawTurned(zoom, angle, 500, 500, 30, 20, hw, hh, whole.target());
+            vMap->drawTurned(zoom, angle, 500, 500, 20, 25, hw, hh, part.target());
         }
         EXPECT_TRUE(part.guardIntact());
         for (int i = 0; i < 30; i++)
@@ -185,9 +185,9 @@ TEST_F(RenderFlat, WindowClippedToTheFrame) {
     }
     // A window entirely outside, or an empty target, writes nothing.
     Frame f(20, 20);
-    drawFlat(*vMap, 40, 500, 500, -100, 10, 20, 20, f.target());
-    drawTurned(*vMap, 40, 5, 500, 500, 10, 300, 20, 20, f.target());
-    drawFlat(*vMap, 40, 500, 500, 10, 10, 20, 20, TerrainTarget{});
+    vMap->drawFlat(40, 500, 500, -100, 10, 20, 20, f.target());
+    vMap->drawTurned(40, 5, 500, 500, 10, 300, 20, 20, f.target());
+    vMap->drawFlat(40, 500, 500, 10, 10, 20, 20, TerrainTarget{});
     for (uint8_t p : f.pixels()) ASSERT_EQ(p, 0xEE);
     EXPECT_TRUE(f.guardIntact());
 }
@@ -231,9 +231,9 @@ TEST(RenderFlatGolden, Frames) {
                 continue;
             Frame f(96, 64);
             if (g.angle < 0)
-                drawFlat(*vMap, g.zoom, 1000, 128, 48, 32, 48, 32, f.target());
+                vMap->drawFlat(g.zoom, 1000, 128, 48, 32, 48, 32, f.target());
             else
-                drawTurned(*vMap, g.zoom, g.angle, 1000, 128, 48, 32, 48, 32, f.target());
+                vMap->drawTurned(g.zoom, g.angle, 1000, 128, 48, 32, 48, 32, f.target());
             EXPECT_TRUE(f.guardIntact()) << g.name;
             render_test::checkGolden(g.name, f, g.crc, __FILE__);
         }
@@ -250,7 +250,7 @@ TEST(RenderFlatGolden, FramesFollowTheColourRule) {
         scene.build(kind);
         SCOPED_TRACE(render_test::worldName(kind));
         Frame f(96, 64);
-        drawFlat(*vMap, 96, 1000, 128, 48, 32, 48, 32, f.target());
+        vMap->drawFlat(96, 1000, 128, 48, 32, 48, 32, f.target());
         std::vector<uint8_t> expected(2048);
         for (int i = 0; i < 64; i++) {
             terrain_expect::colorRow(vMap->rowData[96 + i], expected.data(), BeginColors, EndColors, WaterLevel);
@@ -261,7 +261,7 @@ TEST(RenderFlatGolden, FramesFollowTheColourRule) {
         const uint8_t flatColour =
             static_cast<uint8_t>(terrain_expect::shade(2, 100, 0, false, BeginColors, EndColors, WaterLevel));
         Frame t(96, 64), p(96, 64);
-        drawTurned(*vMap, 150, 700, 1000, 128, 48, 32, 48, 32, t.target());
+        vMap->drawTurned(150, 700, 1000, 128, 48, 32, 48, 32, t.target());
         drawPerspective(1500, -300, 700, 512, 1000, 128, 48, 32, 48, 32, p.target());
         for (const Frame* frame : {&f, &t, &p})
             for (uint8_t pixel : frame->pixels()) ASSERT_EQ(pixel, flatColour);

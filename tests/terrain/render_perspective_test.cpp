@@ -44,7 +44,7 @@ TEST_F(RenderPerspective, LevelViewMatchesTheFlatView) {
     const int hw = 40, hh = 30, cx = 2040, cy = 2040;
     Frame p(80, 60), q(80, 60), flat(80, 60);
     persp(p, 0, 0, 512, cx, cy, hw, hh);
-    drawFlat(*vMap, 2 * hw, cx, cy, 40, 30, hw, hh, flat.target());
+    vMap->drawFlat(2 * hw, cx, cy, 40, 30, hw, hh, flat.target());
     EXPECT_EQ(p.pixels(), flat.pixels());
     persp(q, 1024, 0, 512, cx, cy, hw, hh);
     for (int i = 0; i < 60; i++)

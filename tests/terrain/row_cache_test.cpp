@@ -106,12 +106,12 @@ TEST_F(RowCache, ResidentWorldLoadsEveryRowAndNeverEvicts) {
     }
     std::vector<uint8_t*> before = vMap->rowData;
     for (auto [a, b] : {std::pair{100, 700}, std::pair{1900, 2100}, std::pair{-500, 10}, std::pair{1000, 1000}}) {
-        EXPECT_EQ(moveWindow(*vMap, a, b), 0);
-        unloadRows(*vMap, a, b);
-        EXPECT_EQ(loadRowsRaw(*vMap, a, b, 1), 0);
+        EXPECT_EQ(vMap->moveWindow(a, b), 0);
+        vMap->unloadRows(a, b);
+        EXPECT_EQ(vMap->loadRowsRaw(a, b, 1), 0);
     }
     ViewState::cameraY = 1500;
-    centerWindow(*vMap);
+    vMap->centerWindow();
     EXPECT_EQ(vMap->rowData, before);
     EXPECT_EQ(vMap->freeSlots, 2);
     expectSlotsAccounted();
@@ -138,10 +138,10 @@ TEST_F(RowCache, WindowSpanAroundTheCamera) {
 // Wanted spans inside the window change nothing.
 TEST_F(RowCache, SpanInsideTheWindowLoadsAndEvictsNothing) {
     open(12);
-    loadSpan(*vMap, 2000, 2000);  // window 979..3021
+    vMap->loadSpan(2000, 2000);  // window 979..3021
     std::vector<uint8_t*> before = vMap->rowData;
     for (auto [a, b] : {std::pair{979, 3021}, std::pair{1500, 2100}, std::pair{3000, 3021}, std::pair{979, 979}}) {
-        EXPECT_EQ(moveWindow(*vMap, a, b), 0);
+        EXPECT_EQ(vMap->moveWindow(a, b), 0);
         EXPECT_EQ(vMap->rowData, before);
         EXPECT_EQ(vMap->windowFirst, 979);
         EXPECT_EQ(vMap->windowLast, 3021);
@@ -165,13 +165,13 @@ TEST_F(RowCache, MovingPastTheWindowEnd) {
     open(12);
     for (const Case& c : cases) {
         ViewState::cameraY = 2000;
-        loadSpan(*vMap, 2000, 2000);  // window 979..3021, 7 free
+        vMap->loadSpan(2000, 2000);  // window 979..3021, 7 free
         ASSERT_EQ(vMap->freeSlots, 7);
         int F = vMap->windowFirst, L = vMap->windowLast;
         // The wanted span keeps its far end well inside the window.
         int a = c.forward ? L - 600 : F - c.r;
         int b = c.forward ? L + c.r : F + 600;
-        EXPECT_EQ(moveWindow(*vMap, a, b), c.loadedRows) << c.r << " " << c.forward;
+        EXPECT_EQ(vMap->moveWindow(a, b), c.loadedRows) << c.r << " " << c.forward;
         EXPECT_EQ(vMap->freeSlots, c.freeAfter) << c.r << " " << c.forward;
         if (c.forward) {
             EXPECT_EQ(vMap->windowFirst, (F + c.evicted) & 4095);
@@ -193,17 +193,17 @@ TEST_F(RowCache, MovingPastTheWindowEnd) {
 // With 7 free slots and no eviction (r + 1 < 7), a loader stops once fewer than 2 slots are free.
 TEST_F(RowCache, LoadersKeepOneSlotSpare) {
     open(12, true);  // packed rows
-    loadSpan(*vMap, 2000, 2000);
-    EXPECT_EQ(loadRowsPacked(*vMap, 3022, 3040, 1), 6);
+    vMap->loadSpan(2000, 2000);
+    EXPECT_EQ(vMap->loadRowsPacked(3022, 3040, 1), 6);
     EXPECT_EQ(vMap->freeSlots, 1);
     expectSpanLoaded(3022, 3027);
     EXPECT_FALSE(loaded(3028));
     // Downwards from an index, skipping rows already loaded.
-    unloadRows(*vMap, 3022, 3027);
+    vMap->unloadRows(3022, 3027);
     EXPECT_EQ(vMap->freeSlots, 7);
-    EXPECT_EQ(loadRowsRaw(*vMap, 980, 970, -1), 6);  // 980 and 979 are loaded; 978..973 take 6 of the 7 slots
+    EXPECT_EQ(vMap->loadRowsRaw(980, 970, -1), 6);  // 980 and 979 are loaded; 978..973 take 6 of the 7 slots
     EXPECT_EQ(vMap->freeSlots, 1);
-    EXPECT_EQ(loadRowsRaw(*vMap, 978, 970, -1), 0);
+    EXPECT_EQ(vMap->loadRowsRaw(978, 970, -1), 0);
     expectSpanLoaded(973, 978);
     EXPECT_FALSE(loaded(972));
     expectSlotsAccounted();
@@ -216,13 +216,13 @@ TEST_F(RowCache, WindowFollowsAMovingViewAcrossTheSeam) {
     loadWorldRows(*vMap);
     for (int step = 0; step < 600; step++) {
         int y = 3900 + step;
-        moveWindow(*vMap, y - 324, y + 324);
+        vMap->moveWindow(y - 324, y + 324);
         ASSERT_GE(vMap->freeSlots, 1);
         for (int r = y - 324; r <= y + 324; r += 81) ASSERT_TRUE(loaded(r)) << "row " << (r & 4095) << " step " << step;
     }
     for (int step = 0; step < 1500; step += 3) {
         int y = 4500 - step;
-        moveWindow(*vMap, y - 324, y + 324);
+        vMap->moveWindow(y - 324, y + 324);
         for (int r = y - 324; r <= y + 324; r += 81) ASSERT_TRUE(loaded(r)) << "row " << (r & 4095);
     }
     expectSlotsAccounted();
@@ -237,22 +237,22 @@ TEST_F(RowCache, WindowFollowsAMovingViewAcrossTheSeam) {
 TEST_F(RowCache, CenterWindow) {
     open(12);
     ViewState::cameraY = 2000;
-    loadSpan(*vMap, 2000, 2000);  // centre 2000
+    vMap->loadSpan(2000, 2000);  // centre 2000
     ViewState::cameraY = 2100;    // e = -100: span 979 + 25 .. 3021 + 25
-    centerWindow(*vMap);
+    vMap->centerWindow();
     EXPECT_EQ(vMap->windowFirst, 1004);
     EXPECT_EQ(vMap->windowLast, 3046);
     expectSpanLoaded(1004, 3046);
     EXPECT_EQ(loadedRows(), 2043);
 
-    loadSpan(*vMap, 2000, 2000);
+    vMap->loadSpan(2000, 2000);
     ViewState::cameraY = 2001;  // |e| < 2: one more row each way
-    centerWindow(*vMap);
+    vMap->centerWindow();
     EXPECT_EQ(vMap->windowFirst, 978);
     EXPECT_EQ(vMap->windowLast, 3022);
     EXPECT_EQ(vMap->freeSlots, 5);
     // 2045 rows: widening again would give 2047 rows (length - 1 = 2046 >= 2050 - 4), so it shrinks back.
-    centerWindow(*vMap);
+    vMap->centerWindow();
     EXPECT_EQ(vMap->windowFirst, 978);
     EXPECT_EQ(vMap->windowLast, 3022);
     EXPECT_EQ(vMap->freeSlots, 5);
@@ -266,17 +266,17 @@ TEST_F(RowCache, EvictedEditsDroppedOrKept) {
         keepTerrainChanges = keep;
         open(12);
         ASSERT_EQ(keepTerrainChanges, keep ? 1 : 0);
-        loadSpan(*vMap, 2000, 2000);  // 979..3021
+        vMap->loadSpan(2000, 2000);  // 979..3021
         const int y = 980;
         vMap->rowData[y][5] ^= 0x55;
         vMap->rowChanged[y] = 1;
-        moveWindow(*vMap, 2000, 3021 + 40);  // evicts 40 rows at the start, 980 among them
+        vMap->moveWindow(2000, 3021 + 40);  // evicts 40 rows at the start, 980 among them
         ASSERT_FALSE(loaded(y));
         EXPECT_EQ(vMap->rowChanged[y], 0);
         if (keep) {
             EXPECT_EQ(vMap->rowKept[y], 1);
         }
-        moveWindow(*vMap, 970, 2500);
+        vMap->moveWindow(970, 2500);
         ASSERT_TRUE(loaded(y));
         EXPECT_EQ(vMap->rowData[y][5], keep ? (world.row(y)[5] ^ 0x55) : world.row(y)[5]) << keep;
         EXPECT_EQ(vMap->rowChanged[y], 0);
@@ -290,14 +290,14 @@ TEST_F(RowCache, EvictedEditsDroppedOrKept) {
 // of an earlier window that lie outside the new span.
 TEST_F(RowCache, SpanLoadOverLoadedRows) {
     open(12);
-    loadSpan(*vMap, 2000, 2000);
+    vMap->loadSpan(2000, 2000);
     vMap->rowData[2000][0] ^= 1;
     uint8_t* slot = vMap->rowData[2000];
-    loadSpan(*vMap, 2000, 2000);
+    vMap->loadSpan(2000, 2000);
     EXPECT_EQ(vMap->rowData[2000], slot);
     EXPECT_EQ(vMap->rowData[2000][0], world.row(2000)[0] ^ 1);
     EXPECT_EQ(vMap->freeSlots, 7);
-    loadSpan(*vMap, 100, 100);  // far away: 4095 - 1020 .. 1121
+    vMap->loadSpan(100, 100);  // far away: 4095 - 1020 .. 1121
     EXPECT_EQ(loadedRows(), 2043);
     EXPECT_EQ(vMap->freeSlots, 7);
     expectSpanLoaded(100 - 1021, 100 + 1021);
@@ -307,12 +307,12 @@ TEST_F(RowCache, SpanLoadOverLoadedRows) {
     delete vMap;
     vMap = nullptr;
     open(11);
-    loadSpan(*vMap, 10, 12);
+    vMap->loadSpan(10, 12);
     EXPECT_EQ(loadedRows(), 3);
     loadWorldRows(*vMap);
     EXPECT_EQ(loadedRows(), 2048);
     EXPECT_EQ(vMap->freeSlots, 2);
-    loadSpan(*vMap, 5, 5);
+    vMap->loadSpan(5, 5);
     EXPECT_EQ(vMap->freeSlots, 2);
 }
 
@@ -320,7 +320,7 @@ TEST_F(RowCache, SpanLoadOverLoadedRows) {
 TEST_F(RowCache, SpanLoadStopsWhenSlotsRunOut) {
     open(11);
     vMap->freeSlots = vMap->colorFreeSlots = 5;  // as if 2045 slots were held elsewhere
-    loadSpan(*vMap, 0, 2047);
+    vMap->loadSpan(0, 2047);
     EXPECT_EQ(loadedRows(), 5);
     EXPECT_EQ(vMap->freeSlots, 0);
 }
