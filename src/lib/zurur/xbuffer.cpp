@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "lib/zurur/xerrh.h"
+#include "lib/zurur/xnumber_text.h"
 
 namespace {
 const char kDigits[] = "0123456789abcdef";
@@ -207,35 +208,6 @@ XBuffer& XBuffer::print(long double value) {
     return put(conversionArea);
 }
 
-namespace {
-// Parses like strtol/strtoul/strtod with base 0; returns how many characters formed the number (0: none).
-template <class T> int parseNumber(const char* text, T& value) {
-    char* end = nullptr;
-    errno = 0;
-    if constexpr (std::is_same_v<T, float>) {
-        float v = std::strtof(text, &end);  // out of range: the library's own infinity, never a bad cast
-        if (end != text)
-            value = v;
-    } else if constexpr (std::is_same_v<T, double>) {
-        double v = std::strtod(text, &end);
-        if (end != text)
-            value = v;
-    } else if constexpr (std::is_floating_point_v<T>) {
-        long double v = std::strtold(text, &end);
-        if (end != text)
-            value = v;
-    } else if constexpr (std::is_signed_v<T>) {
-        long v = std::strtol(text, &end, 0);
-        if (end != text)
-            value = static_cast<T>(v);
-    } else {
-        unsigned long v = std::strtoul(text, &end, 0);
-        if (end != text)
-            value = static_cast<T>(v);
-    }
-    return static_cast<int>(end - text);
-}
-}  // namespace
 
 template <class T> XBuffer& XBuffer::scanNumber(T& value) {
     // The parse runs on a terminated copy of at most 127 characters, so an unterminated buffer is never
@@ -249,7 +221,7 @@ template <class T> XBuffer& XBuffer::scanNumber(T& value) {
     if (n > 0)
         std::memcpy(text, buf + offset + blanks, n);
     text[n > 0 ? n : 0] = 0;
-    int used = parseNumber(text, value);
+    int used = xtParseNumber(text, value);
     if (used == 0)
         value = 0;
     else

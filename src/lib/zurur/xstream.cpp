@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "lib/zurur/xerrh.h"
+#include "lib/zurur/xnumber_text.h"
 
 XStream::XStream(int errorCheck) : ErrHUsed(errorCheck) {}
 
@@ -143,24 +144,9 @@ template <class T> XStream& XStream::scanNumber(T& value, int maxChars) {
         return *this;
     convBuf[got] = ' ';
     convBuf[got + 1] = 0;
-    char* end = convBuf;
-    if constexpr (std::is_same_v<T, float>) {
-        float v = std::strtof(convBuf, &end);  // out of range: the library's own infinity, never a bad cast
-        value = end != convBuf ? v : 0.0f;
-    } else if constexpr (std::is_same_v<T, double>) {
-        double v = std::strtod(convBuf, &end);
-        value = end != convBuf ? v : 0.0;
-    } else if constexpr (std::is_floating_point_v<T>) {
-        long double v = std::strtold(convBuf, &end);
-        value = end != convBuf ? v : 0.0L;
-    } else if constexpr (std::is_signed_v<T>) {
-        long v = std::strtol(convBuf, &end, 0);
-        value = end != convBuf ? static_cast<T>(v) : T(0);
-    } else {
-        unsigned long v = std::strtoul(convBuf, &end, 0);
-        value = end != convBuf ? static_cast<T>(v) : T(0);
-    }
-    int used = static_cast<int>(end - convBuf);
+    int used = xtParseNumber(convBuf, value);
+    if (used == 0)
+        value = T(0);
     // Stand one character after the number: its separator is consumed.
     int back = used + 1 - static_cast<int>(got);
     if (back != 0 && handler) {
