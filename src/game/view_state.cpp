@@ -18,8 +18,9 @@ int32_t scale256 = 256, invScale256 = 256;
 int32_t perspective = 0;
 double sinScale = 0.0, cosScale = 1.0, sinInvScale = 0.0, cosInvScale = 1.0;
 int32_t sinStep = 0, cosStep = 65536, sinInvStep = 0, cosInvStep = 65536;
+// Both matrices are the identity until the first view projection.
 Matrix33 rotation;
-Matrix33 viewMatrix(1, 0, 0, 0, 1, 0, 0, 0, -1);
+Matrix33 viewMatrix;
 double screenToMap[7] = {};
 double lightIntensity = 0.0;
 // The world light before the first view projection rewrites it.
