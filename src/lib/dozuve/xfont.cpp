@@ -36,8 +36,8 @@ void computeMargins(XGR_Font& f) {
         f.leftOffs[g] = static_cast<unsigned char>(left);
         f.rightOffs[g] = static_cast<unsigned char>(right);
     }
-    f.leftOffs[' '] = 2;
-    f.rightOffs[' '] = 2;
+    f.leftOffs[static_cast<unsigned char>(' ')] = 2;
+    f.rightOffs[static_cast<unsigned char>(' ')] = 2;
 }
 
 int advance(const XGR_Font& f, unsigned char c, int spacing) { return spacing + 8 - f.leftOffs[c] - f.rightOffs[c]; }
