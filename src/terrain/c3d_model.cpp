@@ -313,6 +313,17 @@ void readWholeFile(const char* fileName, XBuffer*& out) {
     ff.close();
 }
 
+// Loads a model file through one of Object's checking readers; an error in the file is fatal. Then the
+// model's parameters are read.
+void loadModelFile(Object& object, const char* fileName, C3DStatus (Object::*read)(XBuffer&)) {
+    XBuffer* buf = nullptr;
+    readWholeFile(fileName, buf);
+    C3DStatus s = (object.*read)(*buf);
+    delete buf;
+    c3d_check(s);
+    object.load_parameters(fileName);
+}
+
 }  // namespace
 
 C3DStatus Object::read_m3d(XBuffer& file) {
@@ -421,23 +432,9 @@ C3DStatus Object::read_a3d(XBuffer& file) {
     return C3DStatus{};
 }
 
-void Object::load_m3d(const char* fileName) {
-    XBuffer* buf = nullptr;
-    readWholeFile(fileName, buf);
-    C3DStatus s = read_m3d(*buf);
-    delete buf;
-    c3d_check(s);
-    load_parameters(fileName);
-}
+void Object::load_m3d(const char* fileName) { loadModelFile(*this, fileName, &Object::read_m3d); }
 
-void Object::load_a3d(const char* fileName) {
-    XBuffer* buf = nullptr;
-    readWholeFile(fileName, buf);
-    C3DStatus s = read_a3d(*buf);
-    delete buf;
-    c3d_check(s);
-    load_parameters(fileName);
-}
+void Object::load_a3d(const char* fileName) { loadModelFile(*this, fileName, &Object::read_a3d); }
 
 void Object::load_model(const char* fileName, int size) {
     const char* name = fileName ? fileName : "";

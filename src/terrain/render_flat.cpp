@@ -13,27 +13,6 @@ namespace {
 // Window margin, in rows, that the renderers ask for beyond the rows they read.
 constexpr int ROW_MARGIN = 24;
 
-// The part of the view window that lies inside the frame: columns j0..j1-1 and rows i0..i1-1 of the window
-// (window-relative), and the frame position of window pixel (0, 0).
-struct WindowClip {
-    int left = 0, top = 0;
-    int j0 = 0, j1 = 0, i0 = 0, i1 = 0;
-    bool empty() const { return j0 >= j1 || i0 >= i1; }
-};
-
-WindowClip clipWindow(const TerrainTarget& t, int centreX, int centreY, int halfWidth, int halfHeight) {
-    WindowClip c;
-    if (!t.pixels || halfWidth <= 0 || halfHeight <= 0)
-        return c;
-    c.left = centreX - halfWidth;
-    c.top = centreY - halfHeight;
-    c.j0 = std::max(0, -c.left);
-    c.j1 = std::min(2 * halfWidth, t.width - c.left);
-    c.i0 = std::max(0, -c.top);
-    c.i1 = std::min(2 * halfHeight, t.height - c.top);
-    return c;
-}
-
 // Colour row of map row y (masked), or null when it is not loaded.
 inline const uint8_t* colorRow(const vrtMap& map, int y) { return map.rowColor[y & MapRowMask]; }
 
@@ -52,6 +31,19 @@ void copyWrapped(uint8_t* dst, const uint8_t* row, int x, int n) {
 bool mapReady(const vrtMap& map) { return static_cast<int>(map.rowColor.size()) == MapRows; }
 
 }  // namespace
+
+WindowClip clipWindow(const TerrainTarget& t, int centreX, int centreY, int halfWidth, int halfHeight) {
+    WindowClip c;
+    if (!t.pixels || halfWidth <= 0 || halfHeight <= 0)
+        return c;
+    c.left = centreX - halfWidth;
+    c.top = centreY - halfHeight;
+    c.j0 = std::max(0, -c.left);
+    c.j1 = std::min(2 * halfWidth, t.width - c.left);
+    c.i0 = std::max(0, -c.top);
+    c.i1 = std::min(2 * halfHeight, t.height - c.top);
+    return c;
+}
 
 TerrainTarget terrainScreenTarget() {
     TerrainTarget t;

@@ -16,17 +16,23 @@ constexpr int ROW_MARGIN = 24;    // rows asked of the window beyond the frame's
 constexpr int REMAP_MARGIN = 30;  // rows of the remap table prepared beyond them
 constexpr int BANDS = 20;
 
+// Row i of the projection moved on to window column j0, the first one inside the frame.
+PerspectiveRow rowFromColumn(const PerspectiveProjection& p, int i, int j0) {
+    PerspectiveRow r = p.row(i);
+    r.x = static_cast<int32_t>(static_cast<uint32_t>(r.x) + static_cast<uint32_t>(j0) * static_cast<uint32_t>(r.stepX));
+    r.y = static_cast<int32_t>(static_cast<uint32_t>(r.y) + static_cast<uint32_t>(j0) * static_cast<uint32_t>(r.stepY));
+    return r;
+}
+
 // Rows of RowRemapTable filled by the last frame, cleared before the next one.
 const void* remapOwner = nullptr;
 int remapFirst = 0, remapCount = 0;
 
-// What one frame draws: the window part inside the frame (at most PERSPECTIVE_MAX_ROWS rows), the row
-// table to sample and the projection.
-struct Frame {
-    int left = 0, top = 0;
-    int j0 = 0, j1 = 0, i0 = 0, i1 = 0;
+// What one frame draws: the window part inside the frame (at most PERSPECTIVE_MAX_ROWS rows) and the row
+// table to sample.
+struct Frame : WindowClip {
     uint8_t* const* rows = nullptr;
-    bool empty() const { return !rows || j0 >= j1 || i0 >= i1; }
+    bool empty() const { return !rows || WindowClip::empty(); }
 };
 
 Frame setUpFrame(const PerspectiveProjection& p, int focusCurrent, int focus, int cameraY, int centreX, int centreY,
@@ -54,14 +60,8 @@ Frame setUpFrame(const PerspectiveProjection& p, int focusCurrent, int focus, in
     f.rows = perspectiveRowRemap(map->rowColor.data(), static_cast<int>(step), low - REMAP_MARGIN,
                                  high + REMAP_MARGIN);
 
-    if (!target.pixels)
-        return f;
-    f.left = centreX - hw;
-    f.top = centreY - hh;
-    f.j0 = std::max(0, -f.left);
-    f.j1 = std::min(2 * hw, target.width - f.left);
-    f.i0 = std::max(0, -f.top);
-    f.i1 = std::min({2 * hh, target.height - f.top, PERSPECTIVE_MAX_ROWS});
+    static_cast<WindowClip&>(f) = clipWindow(target, centreX, centreY, hw, hh);
+    f.i1 = std::min(f.i1, PERSPECTIVE_MAX_ROWS);
     return f;
 }
 
@@ -155,10 +155,9 @@ void drawPerspectiveRows(int turn, int slope, int focusCurrent, int focus, int c
     if (f.empty())
         return;
     for (int i = f.i0; i < f.i1; i++) {
-        const PerspectiveRow r = p.row(i);
+        const PerspectiveRow r = rowFromColumn(p, i, f.j0);
         const uint32_t sx = static_cast<uint32_t>(r.stepX), sy = static_cast<uint32_t>(r.stepY);
-        uint32_t x = static_cast<uint32_t>(r.x) + static_cast<uint32_t>(f.j0) * sx;
-        uint32_t y = static_cast<uint32_t>(r.y) + static_cast<uint32_t>(f.j0) * sy;
+        uint32_t x = static_cast<uint32_t>(r.x), y = static_cast<uint32_t>(r.y);
         uint8_t* dst = target.pixels + static_cast<size_t>(f.top + i) * target.pitch + (f.left + f.j0);
         for (int j = 0, n = f.j1 - f.j0; j < n; j++, x += sx, y += sy) dst[j] = sample(f.rows, x, y);
     }
@@ -170,12 +169,8 @@ void drawPerspectiveBands(int turn, int slope, int focusCurrent, int focus, int 
     const Frame f = setUpFrame(p, focusCurrent, focus, cameraY, centreX, centreY, target);
     if (f.empty())
         return;
-    for (int i = f.i0; i < f.i1; i++) {
-        PerspectiveRow r = p.row(i);
-        r.x = static_cast<int32_t>(static_cast<uint32_t>(r.x) + static_cast<uint32_t>(f.j0) * static_cast<uint32_t>(r.stepX));
-        r.y = static_cast<int32_t>(static_cast<uint32_t>(r.y) + static_cast<uint32_t>(f.j0) * static_cast<uint32_t>(r.stepY));
-        PerspectiveRowTable[i] = r;
-    }
+    for (int i = f.i0; i < f.i1; i++)
+        PerspectiveRowTable[i] = rowFromColumn(p, i, f.j0);
     const int rowsInWindow = 2 * halfHeight;
     for (int b = 0; b < BANDS; b++) {
         const int r0 = std::max(f.i0, static_cast<int>(static_cast<int64_t>(rowsInWindow) * b / BANDS));

@@ -20,41 +20,58 @@ int poolSize(const vrtMap& map) {
                                       map.slotMemory.size() / MAP_ROW_BYTES, map.colorSlotMemory.size() / MAP_WIDTH}));
 }
 
+// One of the map's two slot pools (row data or colour rows): its memory, slot size and free list, of which
+// the first n slots are in use.
+struct SlotPool {
+    std::vector<uint8_t>& memory;
+    size_t slotBytes;
+    std::vector<int>& freeList;
+    int& freeHead;
+    int& freeSlots;
+    int n;
+
+    bool canTake() const { return freeSlots >= 1 && freeHead >= 0 && freeHead < n; }
+    // Unlinks the head slot; canTake() must hold.
+    uint8_t* take() {
+        int slot = freeHead;
+        freeHead = freeList[slot];
+        freeSlots--;
+        return memory.data() + static_cast<size_t>(slot) * slotBytes;
+    }
+    // Links p's slot back in front; a pointer that is not into the pool is left alone.
+    void give(const uint8_t* p) {
+        const uint8_t* base = memory.data();
+        if (!p || p < base || p >= base + static_cast<size_t>(n) * slotBytes)
+            return;
+        int slot = static_cast<int>((p - base) / slotBytes);
+        freeList[slot] = freeHead;
+        freeHead = slot;
+        freeSlots++;
+    }
+};
+
+SlotPool dataPool(vrtMap& map) {
+    return {map.slotMemory, MAP_ROW_BYTES, map.freeList, map.freeHead, map.freeSlots, poolSize(map)};
+}
+SlotPool colorPool(vrtMap& map) {
+    return {map.colorSlotMemory, MAP_WIDTH, map.colorFreeList, map.colorFreeHead, map.colorFreeSlots, poolSize(map)};
+}
+
 // Takes one slot of each pool; false when either pool is empty.
 bool takeSlots(vrtMap& map, uint8_t*& data, uint8_t*& color) {
-    int n = poolSize(map);
-    if (map.freeSlots < 1 || map.colorFreeSlots < 1 || map.freeHead < 0 || map.freeHead >= n ||
-        map.colorFreeHead < 0 || map.colorFreeHead >= n)
+    SlotPool dataSlots = dataPool(map), colorSlots = colorPool(map);
+    if (!dataSlots.canTake() || !colorSlots.canTake())
         return false;
-    int slot = map.freeHead;
-    map.freeHead = map.freeList[slot];
-    map.freeSlots--;
-    int cslot = map.colorFreeHead;
-    map.colorFreeHead = map.colorFreeList[cslot];
-    map.colorFreeSlots--;
-    data = map.slotMemory.data() + static_cast<size_t>(slot) * MAP_ROW_BYTES;
-    color = map.colorSlotMemory.data() + static_cast<size_t>(cslot) * MAP_WIDTH;
+    data = dataSlots.take();
+    color = colorSlots.take();
     return true;
 }
 
 // Returns the slots of a row to their pools. A row that does not live in the pools (rows set up by other
 // means) just loses its pointers.
 void returnSlots(vrtMap& map, uint8_t* data, uint8_t* color) {
-    int n = poolSize(map);
-    const uint8_t* base = map.slotMemory.data();
-    if (data && data >= base && data < base + static_cast<size_t>(n) * MAP_ROW_BYTES) {
-        int slot = static_cast<int>((data - base) / MAP_ROW_BYTES);
-        map.freeList[slot] = map.freeHead;
-        map.freeHead = slot;
-        map.freeSlots++;
-    }
-    const uint8_t* cbase = map.colorSlotMemory.data();
-    if (color && color >= cbase && color < cbase + static_cast<size_t>(n) * MAP_WIDTH) {
-        int slot = static_cast<int>((color - cbase) / MAP_WIDTH);
-        map.colorFreeList[slot] = map.colorFreeHead;
-        map.colorFreeHead = slot;
-        map.colorFreeSlots++;
-    }
+    dataPool(map).give(data);
+    colorPool(map).give(color);
 }
 
 // Reads row y into fresh slots and builds its colour row; false when no slot is left.

@@ -17,6 +17,18 @@ struct TerrainTarget {
 // The screen's frame (xgrScreen); an empty target before the screen is open.
 TerrainTarget terrainScreenTarget();
 
+// The part of a view window that lies inside the frame: columns j0..j1-1 and rows i0..i1-1 of the window
+// (window-relative), and the frame position of window pixel (0, 0).
+struct WindowClip {
+    int left = 0, top = 0;
+    int j0 = 0, j1 = 0, i0 = 0, i1 = 0;
+    bool empty() const { return j0 >= j1 || i0 >= i1; }
+};
+
+// The clip of the window 2 * halfWidth by 2 * halfHeight centred on (centreX, centreY); empty when the
+// target has no pixels or the window no size.
+WindowClip clipWindow(const TerrainTarget& t, int centreX, int centreY, int halfWidth, int halfHeight);
+
 // Top-down view with the map's axes on the screen's: `zoom` map units across the window, the map point
 // (cameraX, cameraY) at the window centre (centreX, centreY), window 2 * halfWidth by 2 * halfHeight.
 // Moves the row window first. Returns 0.

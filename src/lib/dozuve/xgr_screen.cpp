@@ -28,6 +28,28 @@ Uint32 mouseTimerCallback(Uint32 interval, void*) {
 
 void presentScreen() { xgrScreen.flush(); }
 
+// Destroys the object p points to, if any, and clears p.
+template <class T> void release(T*& p, void (*destroy)(T*)) {
+    if (p) {
+        destroy(p);
+        p = nullptr;
+    }
+}
+
+// Frees the screen's SDL surfaces and textures, then its renderer and window (those that exist).
+void releaseSdlObjects(XGR_Screen& s) {
+    if (s.XGR_ScreenSurface)
+        SDL_UnlockSurface(s.XGR_ScreenSurface);
+    release(s.XGR_ScreenSurface, SDL_FreeSurface);
+    release(s.XGR32_ScreenSurface, SDL_FreeSurface);
+    release(s.backdropTexture, SDL_DestroyTexture);
+    release(s.backdropSurface, SDL_FreeSurface);
+    release(s.iconSurface, SDL_FreeSurface);
+    release(s.sdlTexture, SDL_DestroyTexture);
+    release(s.renderer, SDL_DestroyRenderer);
+    release(s.window, SDL_DestroyWindow);
+}
+
 }  // namespace
 
 int XGR_Screen::init(int xs, int ys, int fl) {
@@ -40,39 +62,7 @@ int XGR_Screen::init(int xs, int ys, int fl) {
     if (!mouseTimer)
         mouseTimer = SDL_AddTimer(100, mouseTimerCallback, nullptr);
     // A repeated init rebuilds everything.
-    if (XGR_ScreenSurface) {
-        SDL_UnlockSurface(XGR_ScreenSurface);
-        SDL_FreeSurface(XGR_ScreenSurface);
-        XGR_ScreenSurface = nullptr;
-    }
-    if (XGR32_ScreenSurface) {
-        SDL_FreeSurface(XGR32_ScreenSurface);
-        XGR32_ScreenSurface = nullptr;
-    }
-    if (backdropTexture) {
-        SDL_DestroyTexture(backdropTexture);
-        backdropTexture = nullptr;
-    }
-    if (backdropSurface) {
-        SDL_FreeSurface(backdropSurface);
-        backdropSurface = nullptr;
-    }
-    if (iconSurface) {
-        SDL_FreeSurface(iconSurface);
-        iconSurface = nullptr;
-    }
-    if (sdlTexture) {
-        SDL_DestroyTexture(sdlTexture);
-        sdlTexture = nullptr;
-    }
-    if (renderer) {
-        SDL_DestroyRenderer(renderer);
-        renderer = nullptr;
-    }
-    if (window) {
-        SDL_DestroyWindow(window);
-        window = nullptr;
-    }
+    releaseSdlObjects(*this);
 
     step("SDL_CreateWindowAndRenderer");
     if (XGR_FullScreen) {
@@ -174,22 +164,7 @@ void XGR_Screen::finit() {
         SDL_RemoveTimer(mouseTimer);
         mouseTimer = 0;
     }
-    SDL_UnlockSurface(XGR_ScreenSurface);
-    SDL_FreeSurface(XGR_ScreenSurface);
-    SDL_FreeSurface(XGR32_ScreenSurface);
-    if (backdropSurface)
-        SDL_FreeSurface(backdropSurface);
-    if (iconSurface)
-        SDL_FreeSurface(iconSurface);
-    if (backdropTexture)
-        SDL_DestroyTexture(backdropTexture);
-    SDL_DestroyTexture(sdlTexture);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    XGR_ScreenSurface = XGR32_ScreenSurface = backdropSurface = iconSurface = nullptr;
-    sdlTexture = backdropTexture = nullptr;
-    renderer = nullptr;
-    window = nullptr;
+    releaseSdlObjects(*this);
     ScreenBuf = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     delete[] yOffsTable;

@@ -36,6 +36,14 @@ struct DefaultCursor {
 };
 constexpr DefaultCursor kDefaultCursor;
 
+// Keeps the previous position and size, at every move and image change.
+void rememberPrevious(XGR_Mouse& m) {
+    m.prevX = m.x;
+    m.prevY = m.y;
+    m.prevW = m.w;
+    m.prevH = m.h;
+}
+
 }  // namespace
 
 const unsigned char* xgrDefaultCursor() { return kDefaultCursor.pixels; }
@@ -57,10 +65,7 @@ void XGR_Mouse::init(int px, int py, int pw, int ph, int nframes, void* data) {
 }
 
 void XGR_Mouse::set_cursor(int pw, int ph, int nframes, void* data) {
-    prevX = x;
-    prevY = y;
-    prevW = w;
-    prevH = h;
+    rememberPrevious(*this);
     if (pw < 0)
         pw = 0;
     if (ph < 0)
@@ -106,10 +111,7 @@ void XGR_Mouse::animation_step() {
 }
 
 void XGR_Mouse::set_position(int px, int py) {
-    prevX = x;
-    prevY = y;
-    prevW = w;
-    prevH = h;
+    rememberPrevious(*this);
     if (px < 0)
         px = 0;
     if (px >= XGR_ScreenWidth + w)
