@@ -7,6 +7,7 @@
 
 #include "dynamics/common_params.h"
 #include "fixtures/memory_frame.h"
+#include "fixtures/view_setup.h"
 #include "fixtures/world_builder.h"
 #include "game/view_state.h"
 #include "terrain/fixed_tables.h"
@@ -54,34 +55,9 @@ struct Cone {
     }
 };
 
+// The 800x600 perspective view of the frame, centred on (1024, 1024), lit from the side.
 void perspectiveView(int slope) {
-    ViewState::cameraX = 1024;
-    ViewState::cameraY = 1024;
-    ViewState::zoom = 800;
-    ViewState::turn = 0;
-    ViewState::slope = slope;
-    ViewState::centerX = 400;
-    ViewState::centerY = 300;
-    ViewState::clipLeft = 0;
-    ViewState::clipTop = 0;
-    ViewState::clipRight = 800;
-    ViewState::clipBottom = 600;
-    ViewState::scale = ViewState::invScale = 1.0;
-    ViewState::scale256 = ViewState::invScale256 = 256;
-    ViewState::cosStep = ViewState::cosInvStep = 65536;
-    ViewState::sinStep = ViewState::sinInvStep = 0;
-    ViewState::perspective = 1;
-    const double C = CosTable[slope & 4095], S = CosTable[(slope - 1024) & 4095];
-    ViewState::rotation = Matrix33(1, 0, 0, 0, C, -S, 0, S, C);
-    const double F = 512.0, K = 512.0 * 65536.0;
-    double* p = ViewState::screenToMap;
-    p[0] = K * F;
-    p[1] = 0;
-    p[2] = 0;
-    p[3] = K * F * C;
-    p[4] = F * F * C;
-    p[5] = 0;
-    p[6] = -F * S;
+    fixtures::perspectiveView(1024, 1024, 800, 600, slope);
     ViewState::lightVector[0] = 87;
     ViewState::lightVector[1] = 0;
     ViewState::lightVector[2] = 87;

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "fixtures/memory_frame.h"
 #include "fixtures/world_builder.h"
 #include "game/map_geometry.h"
 #include "game/object_lists.h"
@@ -524,27 +525,9 @@ TEST(MapGeometry, PerspectiveProjections) {
 namespace {
 
 // A small frame in place of the screen's for one test.
-struct FrameGuard {
+struct FrameGuard : fixtures::MemoryFrame {
     static constexpr int W = 64, H = 48;
-    std::vector<unsigned char> pixels = std::vector<unsigned char>(W * H, 0);
-    std::vector<int> offsets;
-    XGR_Screen saved = xgrScreen;
-    FrameGuard() {
-        for (int i = 0; i <= H; i++) offsets.push_back(i * W);
-        xgrScreen.ScreenBuf = pixels.data();
-        xgrScreen.yOffsTable = offsets.data();
-        xgrScreen.xsize = W;
-        xgrScreen.ysize = H;
-        xgrScreen.pitch = W;
-    }
-    ~FrameGuard() {
-        xgrScreen.ScreenBuf = saved.ScreenBuf;
-        xgrScreen.yOffsTable = saved.yOffsTable;
-        xgrScreen.xsize = saved.xsize;
-        xgrScreen.ysize = saved.ysize;
-        xgrScreen.pitch = saved.pitch;
-    }
-    int at(int x, int y) const { return pixels[y * W + x]; }
+    FrameGuard() : MemoryFrame(W, H) {}
 };
 
 // table[row * 256 + old] = row: every drawn pixel shows the row it was drawn with (plus one, 0 stays "untouched").
@@ -603,7 +586,7 @@ TEST(MapGeometry, Line3DShadeAndSteepLines) {
         EXPECT_EQ(f.at(x, 20 + s), 4) << s;
     }
     int drawn = 0;
-    for (int i = 0; i < FrameGuard::W * FrameGuard::H; i++) drawn += f.pixels[i] != 0;
+    for (uint8_t p : f.data()) drawn += p != 0;
     EXPECT_EQ(drawn, 9);
 }
 
@@ -636,7 +619,7 @@ TEST(MapGeometry, Line3DNothingForOnePixelOrUnloadedRows) {
     draw_line_3d(a, b, table.data(), 2);
     Int3 c(100, 30, 50), d(110, 30, 50);  // along an unloaded row: never above the terrain
     draw_line_3d(c, d, table.data(), 2);
-    for (unsigned char p : f.pixels) EXPECT_EQ(p, 0);
+    for (unsigned char p : f.data()) EXPECT_EQ(p, 0);
 }
 
 TEST(MapGeometry, Line3DThroughThePerspectiveProjection) {

@@ -6,6 +6,7 @@
 
 #include "fixtures/c3d_writer.h"
 #include "fixtures/child.h"
+#include "fixtures/model_files.h"
 #include "fixtures/tempdir.h"
 #include "lib/zurur/xbuffer.h"
 #include "terrain/heap.h"
@@ -19,14 +20,28 @@ std::string record(const std::string& message, int code, int value) {
     return "Abbort: " + message + " code:" + std::to_string(code) + " val:" + std::to_string(value) + "\nSubj:";
 }
 
+// The bytes of the cube vehicle after `change`.
+std::function<std::vector<uint8_t>()> m3dWith(std::function<void(M3DFile&)> change) {
+    return [change] {
+        M3DFile f = cubeVehicle();
+        change(f);
+        return encodeM3D(f);
+    };
+}
+
+// The cube vehicle with its last 10 bytes (inside the slot records) cut off.
+std::vector<uint8_t> slotsCutOff() {
+    std::vector<uint8_t> b = encodeM3D(cubeVehicle());
+    b.resize(b.size() - 10);
+    return b;
+}
+
 }  // namespace
 
 TEST(M3DFile, CubeVehicleFillsEveryModelField) {
-    TempDir dir;
-    M3DFile f = cubeVehicle();
-    writeM3D(dir.file("car.m3d"), f);
+    ModelFiles files;
     Object o;
-    o.load_model(dir.file("car.m3d").c_str(), 128);
+    files.load(o, "car.m3d", cubeVehicle(), 128);
 
     EXPECT_EQ(o.ID, 64);
     EXPECT_EQ(o.scale_size, 0.5);
@@ -116,10 +131,9 @@ TEST(M3DFile, SlotMaskZeroHasNoSlotRecords) {
 }
 
 TEST(A3DFile, AnimatedPairLoadsBothFramesAndMarksTheKind) {
-    TempDir dir;
-    writeA3D(dir.file("bird.a3d"), animatedPair());
+    ModelFiles files;
     Object o;
-    o.load_model(dir.file("bird.a3d").c_str(), 256);
+    files.load(o, "bird.a3d", animatedPair(), 256);
     EXPECT_EQ(o.ID, 8);
     EXPECT_EQ(o.scale_size, 1.0);
     ASSERT_EQ(o.n_models, 2);
@@ -144,13 +158,6 @@ TEST(ModelFiles, BrokenFilesEndWithTheirRecord) {
         std::string log;
         int exitCode;
     };
-    auto m3dWith = [](std::function<void(M3DFile&)> change) {
-        return [change] {
-            M3DFile f = cubeVehicle();
-            change(f);
-            return encodeM3D(f);
-        };
-    };
     const Case cases[] = {
         {"body version 7", "a.m3d", m3dWith([](M3DFile& f) { f.body.version = 7; }),
          record("Incorrect C3D version", 7, -1), 7},
@@ -173,13 +180,7 @@ TEST(ModelFiles, BrokenFilesEndWithTheirRecord) {
          record("C3D - bad count", 1, -2), 1},
         {"huge debris count", "a.m3d", m3dWith([](M3DFile& f) { f.numDebris = 1 << 30; }),
          record("C3D - unexpected end of file", 1, 1116), 1},
-        {"slots cut off", "a.m3d",
-         [] {
-             std::vector<uint8_t> b = encodeM3D(cubeVehicle());
-             b.resize(b.size() - 10);
-             return b;
-         },
-         "", 1},
+        {"slots cut off", "a.m3d", slotsCutOff, "", 1},
         {"no frames", "a.a3d",
          [] {
              A3DFile f = animatedPair();
@@ -232,25 +233,12 @@ TEST(ModelFiles, LateFailuresHoldNoHeapBlock) {
         int a3d;
         const char* message;
     };
-    auto m3dWith = [](std::function<void(M3DFile&)> change) {
-        return [change] {
-            M3DFile f = cubeVehicle();
-            change(f);
-            return encodeM3D(f);
-        };
-    };
     const Case cases[] = {
         {"debris bound broken after its model", m3dWith([](M3DFile& f) { f.debrisBounds[0].numRefs = 11; }), 0,
          "Load mem heap overflow at addr"},
         {"bound broken after wheels and debris", m3dWith([](M3DFile& f) { f.bound.version = 5; }), 0,
          "Incorrect C3D version"},
-        {"slots cut off after the bound",
-         [] {
-             std::vector<uint8_t> b = encodeM3D(cubeVehicle());
-             b.resize(b.size() - 10);
-             return b;
-         },
-         0, "C3D - unexpected end of file"},
+        {"slots cut off after the bound", slotsCutOff, 0, "C3D - unexpected end of file"},
         {"second frame not triangular",
          [] {
              A3DFile f = animatedPair();

@@ -295,9 +295,33 @@ TEST(Real3, AnglesBetweenVectors) {
     EXPECT_EQ(Real3(1, 2, 3).dot(Real3(4, 5, 6)), 32);
 }
 
+namespace {
+
+// The four values of the binary stream tests, in this order: an Int3, a Real3, a Matrix33 and a Quaternion.
+template <class Out>
+void putBinaryForms(Out& out) {
+    out < Int3(1, -2, 0x01020304) < Real3(0.5, -1, 2) < Matrix33(1, 2, 3, 4, 5, 6, 7, 8, 9) < Quaternion(1, 2, 3, 4);
+}
+
+// Reads the four values back in the same order and checks each.
+template <class In>
+void expectBinaryForms(In& in) {
+    Int3 i;
+    Real3 r;
+    Matrix33 m;
+    Quaternion q;
+    in > i > r > m > q;
+    EXPECT_EQ(i, Int3(1, -2, 0x01020304));
+    EXPECT_EQ(r, Real3(0.5, -1, 2));
+    EXPECT_EQ(m, Matrix33(1, 2, 3, 4, 5, 6, 7, 8, 9));
+    EXPECT_EQ(q, Quaternion(1, 2, 3, 4));
+}
+
+}  // namespace
+
 TEST(StreamForms, BinaryLayoutsAndRoundTrips) {
     XBuffer b(512);
-    b < Int3(1, -2, 0x01020304) < Real3(0.5, -1, 2) < Matrix33(1, 2, 3, 4, 5, 6, 7, 8, 9) < Quaternion(1, 2, 3, 4);
+    putBinaryForms(b);
     EXPECT_EQ(b.tell(), 12 + 24 + 72 + 32);
     const unsigned char* p = reinterpret_cast<const unsigned char*>(b.address());
     const unsigned char int3[12] = {1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 4, 3, 2, 1};
@@ -310,15 +334,7 @@ TEST(StreamForms, BinaryLayoutsAndRoundTrips) {
     std::memcpy(&d, p + 108, 8);
     EXPECT_EQ(d, 1);  // w first
     b.set(0);
-    Int3 i;
-    Real3 r;
-    Matrix33 m;
-    Quaternion q;
-    b > i > r > m > q;
-    EXPECT_EQ(i, Int3(1, -2, 0x01020304));
-    EXPECT_EQ(r, Real3(0.5, -1, 2));
-    EXPECT_EQ(m, Matrix33(1, 2, 3, 4, 5, 6, 7, 8, 9));
-    EXPECT_EQ(q, Quaternion(1, 2, 3, 4));
+    expectBinaryForms(b);
 }
 
 TEST(StreamForms, TextForms) {
@@ -346,7 +362,7 @@ TEST(StreamForms, FileStreamBinaryAndTextForms) {
     std::string bin = dir.file("math.bin"), txt = dir.file("math.txt");
     {
         XStream f(bin.c_str(), XSTREAM_WRITE);
-        f < Int3(1, -2, 0x01020304) < Real3(0.5, -1, 2) < Matrix33(1, 2, 3, 4, 5, 6, 7, 8, 9) < Quaternion(1, 2, 3, 4);
+        putBinaryForms(f);
     }
     std::string bytes = fixtures::readFile(bin);
     ASSERT_EQ(bytes.size(), 12u + 24 + 72 + 32);
@@ -359,15 +375,7 @@ TEST(StreamForms, FileStreamBinaryAndTextForms) {
     EXPECT_EQ(d, 4);  // z last
     {
         XStream f(bin.c_str(), XSTREAM_READ);
-        Int3 i;
-        Real3 r;
-        Matrix33 m;
-        Quaternion q;
-        f > i > r > m > q;
-        EXPECT_EQ(i, Int3(1, -2, 0x01020304));
-        EXPECT_EQ(r, Real3(0.5, -1, 2));
-        EXPECT_EQ(m, Matrix33(1, 2, 3, 4, 5, 6, 7, 8, 9));
-        EXPECT_EQ(q, Quaternion(1, 2, 3, 4));
+        expectBinaryForms(f);
     }
     {
         XStream f(txt.c_str(), XSTREAM_WRITE);

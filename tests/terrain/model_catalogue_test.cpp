@@ -38,10 +38,7 @@ struct Catalogue {
     Catalogue(const std::string& text) {
         writeM3D("car.m3d", cubeVehicle());
         writeA3D("bird.a3d", animatedPair());
-        M3DFile plain;
-        plain.body = tetrahedronModel(20);
-        plain.bound = tetrahedronBound(20);
-        writeM3D("rock.m3d", plain);
+        writeM3D("rock.m3d", tetrahedronFile(20));
         writeFile("game.lst", text);
     }
 };

@@ -11,6 +11,7 @@
 #include "fixtures/c3d_writer.h"
 #include "fixtures/child.h"
 #include "fixtures/memory_frame.h"
+#include "fixtures/model_files.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/world_builder.h"
 #include "object_view_env.h"
@@ -46,7 +47,7 @@ C3DRecord litCube() {
 
 // Models in files, loaded like catalogue entries.
 struct Models {
-    TempDir dir;
+    ModelFiles files;
     Object cube, tetra, car, pair, gun;
     Models() {
         M3DFile c;
@@ -56,27 +57,18 @@ struct Models {
         c.rmax = 70;
         c.colorOffset = 160;
         c.colorShift = 3;
-        writeM3D(dir.file("cube.m3d"), c);
-        M3DFile t;
-        t.body = tetrahedronModel(50);
-        t.bound = tetrahedronBound(50);
+        files.load(cube, "cube.m3d", c, 256);
+        M3DFile t = tetrahedronFile(50);
         t.xmax = t.ymax = t.zmax = 50;
         t.rmax = 87;
         t.colorOffset = 144;
         t.colorShift = 3;
-        writeM3D(dir.file("tetra.m3d"), t);
-        writeM3D(dir.file("car.m3d"), cubeVehicle());
-        writeA3D(dir.file("pair.a3d"), animatedPair());
-        M3DFile g;
-        g.body = tetrahedronModel(20);
-        g.bound = tetrahedronBound(20);
+        files.load(tetra, "tetra.m3d", t, 256);
+        files.load(car, "car.m3d", cubeVehicle(), 256);
+        files.load(pair, "pair.a3d", animatedPair(), 256);
+        M3DFile g = tetrahedronFile(20);
         g.zmax = 20;
-        writeM3D(dir.file("gun.m3d"), g);
-        cube.load_model(dir.file("cube.m3d").c_str(), 256);
-        tetra.load_model(dir.file("tetra.m3d").c_str(), 256);
-        car.load_model(dir.file("car.m3d").c_str(), 256);
-        pair.load_model(dir.file("pair.a3d").c_str(), 256);
-        gun.load_model(dir.file("gun.m3d").c_str(), 256);
+        files.load(gun, "gun.m3d", g, 256);
     }
     ~Models() {
         for (Object* o : {&cube, &tetra, &car, &pair, &gun})

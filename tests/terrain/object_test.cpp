@@ -6,6 +6,7 @@
 
 #include "fixtures/c3d_writer.h"
 #include "fixtures/child.h"
+#include "fixtures/model_files.h"
 #include "fixtures/tempdir.h"
 #include "object_view_env.h"
 #include "terrain/color_id.h"
@@ -21,22 +22,17 @@ std::string record(const std::string& message, int code, int value) {
 
 // Three catalogue-like objects with different shapes, loaded from files in a temporary directory.
 struct Shapes {
-    TempDir dir;
+    ModelFiles files;
     Object car, animated, block;
     Shapes() {
-        writeM3D(dir.file("car.m3d"), cubeVehicle());
-        writeA3D(dir.file("pair.a3d"), animatedPair());
-        M3DFile b;
-        b.body = tetrahedronModel(30);
-        b.bound = tetrahedronBound(30);
+        files.load(car, "car.m3d", cubeVehicle(), 128);
+        files.load(animated, "pair.a3d", animatedPair(), 256);
+        M3DFile b = tetrahedronFile(30);
         b.xmax = 30;
         b.rmax = 45;
         b.colorOffset = 176;
         b.colorShift = 4;
-        writeM3D(dir.file("block.m3d"), b);
-        car.load_model(dir.file("car.m3d").c_str(), 128);
-        animated.load_model(dir.file("pair.a3d").c_str(), 256);
-        block.load_model(dir.file("block.m3d").c_str(), 64);
+        files.load(block, "block.m3d", b, 64);
         block.mass = 7.5;
     }
     ~Shapes() {

@@ -1,6 +1,6 @@
 // Shared set-up of the object drawing tests: a guard that starts every test from the same known globals (view
 // state, render state, colour-id table, shade tables, common parameters) and puts them all back afterwards, and
-// the view globals of small flat, turned and perspective views.
+// the view globals of small flat, turned and perspective views (from fixtures/view_setup.h).
 #pragma once
 
 #include <cmath>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dynamics/common_params.h"
+#include "fixtures/view_setup.h"
 #include "game/light_tables.h"
 #include "game/view_state.h"
 #include "terrain/color_id.h"
@@ -184,58 +185,9 @@ private:
     uint8_t* savedMix = DarkeningTable;
 };
 
-// A flat, unturned view of scale 1 over a w x h window at the frame's origin, centred on (cameraX, cameraY).
-inline void flatView(int cameraX, int cameraY, int w, int h) {
-    ViewState::cameraX = cameraX;
-    ViewState::cameraY = cameraY;
-    ViewState::zoom = w;
-    ViewState::turn = 0;
-    ViewState::slope = 0;
-    ViewState::centerX = w / 2;
-    ViewState::centerY = h / 2;
-    ViewState::clipLeft = 0;
-    ViewState::clipTop = 0;
-    ViewState::clipRight = w;
-    ViewState::clipBottom = h;
-    ViewState::scale = ViewState::invScale = 1.0;
-    ViewState::scale256 = ViewState::invScale256 = 256;
-    ViewState::perspective = 0;
-    ViewState::sinScale = ViewState::sinInvScale = 0.0;
-    ViewState::cosScale = ViewState::cosInvScale = 1.0;
-    ViewState::sinStep = ViewState::sinInvStep = 0;
-    ViewState::cosStep = ViewState::cosInvStep = 65536;
-    ViewState::rotation = Matrix33();
-    std::memset(ViewState::screenToMap, 0, sizeof ViewState::screenToMap);
-    ViewState::currentFocus = 512;
-}
-
-// The flat view turned by `turn` (4096 per turn).
-inline void turnedView(int cameraX, int cameraY, int w, int h, int turn) {
-    flatView(cameraX, cameraY, w, h);
-    ViewState::turn = turn;
-    const double c = CosTable[turn & 4095], s = CosTable[(turn - 1024) & 4095];
-    ViewState::cosStep = ViewState::cosInvStep = static_cast<int32_t>(std::lround(65536 * c));
-    ViewState::sinStep = ViewState::sinInvStep = static_cast<int32_t>(std::lround(65536 * s));
-    ViewState::rotation = Matrix33(c, -s, 0, s, c, 0, 0, 0, 1);
-}
-
-// The same view tilted by `slope` (negative) into perspective, with the coefficients worked out from the
-// turn-free rotation M = [[1, 0, 0], [0, C, -S], [0, S, C]].
-inline void perspectiveView(int cameraX, int cameraY, int w, int h, int slope) {
-    flatView(cameraX, cameraY, w, h);
-    ViewState::slope = slope;
-    ViewState::perspective = 1;
-    const double C = CosTable[slope & 4095], S = CosTable[(slope - 1024) & 4095];
-    ViewState::rotation = Matrix33(1, 0, 0, 0, C, -S, 0, S, C);
-    const double F = 512.0, K = 512.0 * 65536.0;
-    double* p = ViewState::screenToMap;
-    p[0] = K * F;
-    p[1] = 0;
-    p[2] = 0;
-    p[3] = K * F * C;
-    p[4] = F * F * C;
-    p[5] = 0;
-    p[6] = -F * S;
-}
+// The view set-ups are shared with the benchmarks.
+using fixtures::flatView;
+using fixtures::perspectiveView;
+using fixtures::turnedView;
 
 }  // namespace object_test

@@ -6,22 +6,14 @@
 #include "terrain_expect.h"
 
 using render_test::Frame;
+using render_test::mapPattern;
 using render_test::RenderWorld;
 using render_test::WorldKind;
 
 namespace {
 
-// A colour that tells map points apart: low bits of x and y.
-int pat(int x, int y) { return ((x & 2047) * 7 + (y & MapRowMask) * 13) & 255; }
-
-class RenderFlat : public ::testing::Test {
+class RenderFlat : public render_test::PatternWorldTest {
 protected:
-    std::unique_ptr<RenderWorld> scene;
-    void SetUp() override {
-        scene = std::make_unique<RenderWorld>(11);  // 2048 rows
-        scene->pattern(pat);
-    }
-    void TearDown() override { scene.reset(); }
     // Window centred in the frame.
     static void flat(Frame& f, int zoom, int cx, int cy, int hw, int hh) {
         vMap->drawFlat(zoom, cx, cy, f.width / 2, f.height / 2, hw, hh, f.target());
@@ -39,12 +31,12 @@ TEST_F(RenderFlat, WrapAtTheLastColumn) {
     flat(f, 16, 0, 100, 8, 4);  // x0 = -8 + 1/2 -> column 2040; rows 96..103
     static const int cols[16] = {2040, 2041, 2042, 2043, 2044, 2045, 2046, 2047, 0, 1, 2, 3, 4, 5, 6, 7};
     for (int i = 0; i < 8; i++)
-        for (int j = 0; j < 16; j++) ASSERT_EQ(f.at(j, i), pat(cols[j], 96 + i)) << i << "," << j;
+        for (int j = 0; j < 16; j++) ASSERT_EQ(f.at(j, i), mapPattern(cols[j], 96 + i)) << i << "," << j;
     EXPECT_TRUE(f.guardIntact());
     // A window wider than the map wraps again.
     Frame g(2050, 2);
     flat(g, 2050, 1024, 7, 1025, 1);
-    for (int j = 0; j < 2050; j++) ASSERT_EQ(g.at(j, 0), pat(j - 1, 6)) << j;
+    for (int j = 0; j < 2050; j++) ASSERT_EQ(g.at(j, 0), mapPattern(j - 1, 6)) << j;
 }
 
 // zoom = 2 * halfWidth draws 1:1; zoom = 4 * halfWidth every second column and row; zoom = halfWidth
@@ -57,15 +49,15 @@ TEST_F(RenderFlat, Zooms) {
     flat(half, hw, cx, cy, hw, hh);
     for (int i = 0; i < 60; i++)
         for (int j = 0; j < 80; j++) {
-            ASSERT_EQ(one.at(j, i), pat(cx - hw + j, cy - hh + i)) << i << "," << j;
-            ASSERT_EQ(two.at(j, i), pat(cx - 2 * hw + 2 * j, cy - 2 * hh + 2 * i)) << i << "," << j;
+            ASSERT_EQ(one.at(j, i), mapPattern(cx - hw + j, cy - hh + i)) << i << "," << j;
+            ASSERT_EQ(two.at(j, i), mapPattern(cx - 2 * hw + 2 * j, cy - 2 * hh + 2 * i)) << i << "," << j;
         }
     // Half zoom: x0 = cx - 20 + 1/2 in steps of 1/2: columns 980, 981, 981, 982, 982, ...
-    EXPECT_EQ(half.at(0, 0), pat(980, 485));
-    EXPECT_EQ(half.at(1, 0), pat(981, 485));
-    EXPECT_EQ(half.at(2, 0), pat(981, 485));
-    EXPECT_EQ(half.at(3, 1), pat(982, 486));
-    EXPECT_EQ(half.at(79, 59), pat(1020, 515));
+    EXPECT_EQ(half.at(0, 0), mapPattern(980, 485));
+    EXPECT_EQ(half.at(1, 0), mapPattern(981, 485));
+    EXPECT_EQ(half.at(2, 0), mapPattern(981, 485));
+    EXPECT_EQ(half.at(3, 1), mapPattern(982, 486));
+    EXPECT_EQ(half.at(79, 59), mapPattern(1020, 515));
 }
 
 // The turned view at angle 0 is the flat view at scale 1; at 1024 and 2048 the picture turns by a quarter
@@ -81,8 +73,8 @@ TEST_F(RenderFlat, TurnedQuarterTurns) {
     for (int i = 0; i < 48; i++)
         for (int j = 0; j < 64; j++) {
             // u = j - hw, v = i - hh; 90 degrees: (x, y) = (cx - v, cy + u); 180: (cx - u, cy - v).
-            ASSERT_EQ(t90.at(j, i), pat(cx + hh - i, cy - hw + j)) << i << "," << j;
-            ASSERT_EQ(t180.at(j, i), pat(cx + hw - j, cy + hh - i)) << i << "," << j;
+            ASSERT_EQ(t90.at(j, i), mapPattern(cx + hh - i, cy - hw + j)) << i << "," << j;
+            ASSERT_EQ(t180.at(j, i), mapPattern(cx + hw - j, cy + hh - i)) << i << "," << j;
         }
     Frame flat2(64, 48), t0f(64, 48);
     flat(flat2, 4 * hw, cx, cy, hw, hh);
@@ -98,17 +90,17 @@ TEST_F(RenderFlat, TurnedFloatingSteps) {
     for (int i = 0; i < 48; i++)
         for (int j = 0; j < 64; j++) {
             int u = static_cast<int>(-48 + 1.5 * j), v = static_cast<int>(-36 + 1.5 * i);
-            ASSERT_EQ(f.at(j, i), pat(cx + u, cy + v)) << i << "," << j;
+            ASSERT_EQ(f.at(j, i), mapPattern(cx + u, cy + v)) << i << "," << j;
         }
     // zoom 11, half extents 8 x 9: l = 12, B = 2/3. U = -5 plus nine steps of 2/3 is 0.9999999999999994 in
     // double precision, 1.0 in single precision: pixel 9 shows column cx + 1 (a double truncation would give
     // cx). Row 0 has V = -6.
     Frame g(16, 18);
     turned(g, 11, 0, cx, cy, 8, 9);
-    EXPECT_EQ(g.at(8, 0), pat(cx, cy - 6));      // U = -5 + 16/3 = 0.33
-    EXPECT_EQ(g.at(9, 0), pat(cx + 1, cy - 6));  // U = 1 (single precision)
-    EXPECT_EQ(g.at(10, 0), pat(cx + 1, cy - 6)); // U = 1.67
-    EXPECT_EQ(g.at(0, 0), pat(cx - 5, cy - 6));
+    EXPECT_EQ(g.at(8, 0), mapPattern(cx, cy - 6));      // U = -5 + 16/3 = 0.33
+    EXPECT_EQ(g.at(9, 0), mapPattern(cx + 1, cy - 6));  // U = 1 (single precision)
+    EXPECT_EQ(g.at(10, 0), mapPattern(cx + 1, cy - 6)); // U = 1.67
+    EXPECT_EQ(g.at(0, 0), mapPattern(cx - 5, cy - 6));
 }
 
 // The row window: flat asks for its rows plus 24 each way; the turned view spans the rotated rectangle's
@@ -153,12 +145,12 @@ TEST_F(RenderFlat, UnloadedRowsDrawBlack) {
     turned(d, 50, 200, 300, 100, 20, 20);
     for (int i = 0; i < 40; i++) {
         bool hole = i >= 15 && i <= 25;  // rows 95..105 at scale 1
-        EXPECT_EQ(a.at(3, i), hole ? 0 : pat(283, 80 + i)) << i;
-        EXPECT_EQ(c.at(3, i), hole ? 0 : pat(283, 80 + i)) << i;
+        EXPECT_EQ(a.at(3, i), hole ? 0 : mapPattern(283, 80 + i)) << i;
+        EXPECT_EQ(c.at(3, i), hole ? 0 : mapPattern(283, 80 + i)) << i;
     }
     EXPECT_EQ(b.at(10, 20), 0);
     EXPECT_EQ(d.at(20, 20), 0);
-    EXPECT_EQ(d.at(0, 0), pat(300 + ((sinTable16[200] * 25 - cosTable16[200] * 25) >> 16),
+    EXPECT_EQ(d.at(0, 0), mapPattern(300 + ((sinTable16[200] * 25 - cosTable16[200] * 25) >> 16),
                               100 + ((-sinTable16[200] * 25 - cosTable16[200] * 25) >> 16)));
 }
 

@@ -215,4 +215,18 @@ private:
     std::unique_ptr<fixtures::WorldBuilder> builder;
 };
 
+// A colour that tells map points apart: low bits of x and y.
+inline int mapPattern(int x, int y) { return ((x & 2047) * 7 + (y & MapRowMask) * 13) & 255; }
+
+// Base of the renderer tests: a 2048-row world coloured with mapPattern, made afresh for every test.
+class PatternWorldTest : public ::testing::Test {
+protected:
+    std::unique_ptr<RenderWorld> scene;
+    void SetUp() override {
+        scene = std::make_unique<RenderWorld>(11);  // 2048 rows
+        scene->pattern(mapPattern);
+    }
+    void TearDown() override { scene.reset(); }
+};
+
 }  // namespace render_test

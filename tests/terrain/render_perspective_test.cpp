@@ -4,21 +4,14 @@
 #include "terrain/render_perspective.h"
 
 using render_test::Frame;
+using render_test::mapPattern;
 using render_test::RenderWorld;
 using render_test::WorldKind;
 
 namespace {
 
-int pat(int x, int y) { return ((x & 2047) * 7 + (y & MapRowMask) * 13) & 255; }
-
-class RenderPerspective : public ::testing::Test {
+class RenderPerspective : public render_test::PatternWorldTest {
 protected:
-    std::unique_ptr<RenderWorld> scene;
-    void SetUp() override {
-        scene = std::make_unique<RenderWorld>(11);
-        scene->pattern(pat);
-    }
-    void TearDown() override { scene.reset(); }
     static void persp(Frame& f, int turn, int slope, int focusCurrent, int cx, int cy, int hw, int hh, int focus = 512) {
         drawPerspective(turn, slope, focusCurrent, focus, cx, cy, f.width / 2, f.height / 2, hw, hh, f.target());
     }
@@ -48,7 +41,7 @@ TEST_F(RenderPerspective, LevelViewMatchesTheFlatView) {
     EXPECT_EQ(p.pixels(), flat.pixels());
     persp(q, 1024, 0, 512, cx, cy, hw, hh);
     for (int i = 0; i < 60; i++)
-        for (int j = 0; j < 80; j++) ASSERT_EQ(q.at(j, i), pat(cx - hh + i, cy + hw - j)) << i << "," << j;
+        for (int j = 0; j < 80; j++) ASSERT_EQ(q.at(j, i), mapPattern(cx - hh + i, cy + hw - j)) << i << "," << j;
     EXPECT_TRUE(p.guardIntact());
     EXPECT_TRUE(q.guardIntact());
 }
@@ -63,7 +56,7 @@ TEST_F(RenderPerspective, FocusTwiceShowsEverySecondRowRepeated) {
         for (int i = 0; i < 60; i++)
             for (int j = 0; j < 80; j++) {
                 int row = cy - 2 * hh + 2 * i;
-                ASSERT_EQ(p.at(j, i), pat(cx - 2 * hw + 2 * j, row & ~1)) << cy << " " << i << "," << j;
+                ASSERT_EQ(p.at(j, i), mapPattern(cx - 2 * hw + 2 * j, row & ~1)) << cy << " " << i << "," << j;
             }
     }
 }
@@ -144,10 +137,10 @@ TEST_F(RenderPerspective, TurnedAndSlopedRowRecords) {
     // The picture (column-band order at this turn): pixel (j, i) is map (x + j step, y - j step) >> 16.
     Frame f(200, 100);
     persp(f, 512, -512, 512, 1000, 1000, 100, 50);
-    EXPECT_EQ(f.at(0, 0), pat(864, 1021));
-    EXPECT_EQ(f.at(5, 0), pat((56652144 + 5 * 51458) >> 16, (66943824 - 5 * 51458) >> 16));  // (868, 1017)
-    EXPECT_EQ(f.at(0, 10), pat(878, 1031));
-    EXPECT_EQ(f.at(199, 99), pat((64141920 + 199 * 42362) >> 16, (72614384 - 199 * 42362) >> 16));
+    EXPECT_EQ(f.at(0, 0), mapPattern(864, 1021));
+    EXPECT_EQ(f.at(5, 0), mapPattern((56652144 + 5 * 51458) >> 16, (66943824 - 5 * 51458) >> 16));  // (868, 1017)
+    EXPECT_EQ(f.at(0, 10), mapPattern(878, 1031));
+    EXPECT_EQ(f.at(199, 99), mapPattern((64141920 + 199 * 42362) >> 16, (72614384 - 199 * 42362) >> 16));
     EXPECT_TRUE(f.guardIntact());
 }
 
@@ -221,7 +214,7 @@ TEST_F(RenderPerspective, UnloadedRowsDrawBlack) {
     persp(f, 0, 0, 512, 500, 1000, 40, 30);
     persp(g, 0, 0, 1024, 500, 1000, 40, 30);
     EXPECT_EQ(f.at(10, 30), 0);             // row 1000
-    EXPECT_EQ(f.at(10, 0), pat(470, 970));
+    EXPECT_EQ(f.at(10, 0), mapPattern(470, 970));
     EXPECT_EQ(g.at(10, 30), 0);
 }
 

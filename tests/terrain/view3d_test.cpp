@@ -321,14 +321,20 @@ void tetrahedron(MemModel& mm) {
     }
 }
 
-TEST_F(View3DTest, SubmodelAtTheOriginDrawsLikeTheBodyAndRestoresTheState) {
-    MemModel mm;
-    tetrahedron(mm);
-    Model& m = mm.finish();
+// The render state both sub-model tests start from: buffer centre 32, height centre 50, light (60, 10, 100),
+// eye (0, 0, 123).
+void submodelState() {
     objectCentre = 32;
     objectHeightCentre = 50;
     objectLightVector = Int3(60, 10, 100);
     objectEyeVector = Int3(0, 0, 123);
+}
+
+TEST_F(View3DTest, SubmodelAtTheOriginDrawsLikeTheBodyAndRestoresTheState) {
+    MemModel mm;
+    tetrahedron(mm);
+    Model& m = mm.finish();
+    submodelState();
     Matrix33 d(0.8, -0.3, 0.0, 0.3, 0.8, 0.0, 0.0, 0.0, 0.9);
     setMatrix(d);
     m.draw();
@@ -356,10 +362,7 @@ TEST_F(View3DTest, SubmodelOffsetsPlacementAndLightTurn) {
     MemModel mm;
     tetrahedron(mm);
     Model& m = mm.finish();
-    objectCentre = 32;
-    objectHeightCentre = 50;
-    objectLightVector = Int3(60, 10, 100);
-    objectEyeVector = Int3(0, 0, 123);
+    submodelState();
     Matrix33 d(0.5, 0, 0, 0, 0.5, 0, 0, 0, 0.5);
     setMatrix(d);
     // Placement: a quarter turn about z; light turn: its transpose.
