@@ -365,9 +365,12 @@ void soundGameStart(int soundTrig, int volumeValue, int volumeMax) {
         soundAvailable = 0;
         return;
     }
-    // A scroller without a range leaves the volume as it is.
-    if (volumeMax > 0)
-        soundSetVolume(volumeValue * 256 / volumeMax);
+    // The values come from the saved options: a scroller without a range leaves the volume as it is,
+    // and the result stays within 0..256.
+    if (volumeMax <= 0)
+        return;
+    long long volume = static_cast<long long>(volumeValue) * 256 / volumeMax;
+    soundSetVolume(int(volume < 0 ? 0 : volume > 256 ? 256 : volume));
 }
 
 void soundGameStartMenuOptions() {

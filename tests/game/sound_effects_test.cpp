@@ -496,6 +496,12 @@ TEST_F(SoundEffects, MenuTriggersSetTheSwitchesAndTheGameStartVolumeOrMute) {
     EXPECT_EQ(channel9Volume, 192);
     soundGameStart(0, 5, 0);   // a scroller without a range changes nothing
     EXPECT_EQ(effectsVolume, 192);
+    soundGameStart(0, INT_MAX, 3);   // out-of-range saved values stay within full volume
+    EXPECT_EQ(effectsVolume, 256);
+    soundGameStart(0, -7, 3);
+    EXPECT_EQ(effectsVolume, 0);
+    soundGameStart(0, 3, 4);
+    EXPECT_EQ(effectsVolume, 192);
     soundGameStart(1, 3, 4);
     EXPECT_EQ(soundMuted, 1);
     EXPECT_EQ(effectsOn, 0);
