@@ -122,6 +122,8 @@ void loading_fade(const uint8_t* from, const uint8_t* to, void (*upload)(const u
             int v = value[i] >> 16;
             palette[i] = static_cast<uint8_t>(v < 0 ? 0 : (v > PALETTE_MAX_COMPONENT ? PALETTE_MAX_COMPONENT : v));
         }
+        // The truncated 200th would leave most components one short of the target: the last step lands on it.
+        if (step == LOADING_FADE_STEPS - 1) std::memcpy(palette, to, PALETTE_SIZE);
         if (upload) upload(palette);
     }
 }
