@@ -61,7 +61,11 @@ const char* compass_display_name(const CompassTarget& target, int russian) {
     return russian ? target.russian : target.english;
 }
 
+const char* compass_edition_name(const CompassTarget& target) {
+    return compass_display_name(target, gameEdition.russian);
+}
+
 void register_compass_targets(int world) {
     for (const CompassTarget* t : compass_targets_of(world, earthPassageFlag))
-        compas_add_named(t->type, t->name, compass_display_name(*t, gameEdition.russian));
+        compas_add_named(t->type, t->name, compass_edition_name(*t));
 }

@@ -18,5 +18,7 @@ extern const CompassTarget compassTargets[COMPASS_TARGET_COUNT];
 // The targets of a world in registration order.
 std::vector<const CompassTarget*> compass_targets_of(int world, int earthPassage);
 const char* compass_display_name(const CompassTarget& target, int russian);
+// The display name in this edition's language.
+const char* compass_edition_name(const CompassTarget& target);
 // Registers the current world's targets with the compass in the edition's language.
 void register_compass_targets(int world);

@@ -104,3 +104,10 @@ TEST(WorldLife, MissingTrackNameIsFatal) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.log.find("Parser: Name not found"), std::string::npos);
 }
+
+TEST(CompassTargets, EnglishEditionNames) {
+    auto w3 = compass_targets_of(3, 0);
+    ASSERT_EQ(w3.size(), 3u);
+    EXPECT_STREQ(compass_edition_name(*w3[0]), "Spobs");
+    EXPECT_STREQ(compass_edition_name(*w3[2]), "Passage to Threall");
+}
