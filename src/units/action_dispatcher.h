@@ -2,10 +2,17 @@
 #pragma once
 
 class TovrelUnit;
+class Parser;
 
 class ActionDispatcher {
 public:
     TovrelUnit* playerUnit = nullptr;  // the player's vehicle; null while there is none
+
+    // Game-data init ("NumActionUnit" of "game.lst"), release, world open and world close.
+    void init(Parser& gameList);
+    void free();
+    void open(Parser& levelList);
+    void close();
 };
 
 extern ActionDispatcher actionDispatcher;

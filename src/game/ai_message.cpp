@@ -1,0 +1,13 @@
+// Stand-in: the on-screen message records (only "TypeString" is read) and their queue.
+#include "game/ai_message.h"
+
+#include "terrain/parser.h"
+
+aiMessageQueue aiMessageQueueGlobal;
+
+void aiMessage::load(Parser& parser) {
+    parser.find_key("TypeString");
+    parser >= type;
+}
+
+void aiMessageQueue::clear() {}

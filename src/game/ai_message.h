@@ -1,0 +1,18 @@
+// Stand-in: the on-screen message records of "game.lst" and their queue.
+#pragma once
+
+#include <cstdint>
+
+class Parser;
+
+struct aiMessage {
+    int32_t type = 0;
+    // Reads one record by forward key search.
+    void load(Parser& parser);
+};
+
+struct aiMessageQueue {
+    void clear();
+};
+
+extern aiMessageQueue aiMessageQueueGlobal;

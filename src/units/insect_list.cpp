@@ -1,0 +1,5 @@
+// Stand-in: the insects of a world (none yet).
+#include "units/insect_list.h"
+
+void InsectList::Open() {}
+void InsectList::Close() {}

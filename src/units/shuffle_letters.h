@@ -1,0 +1,7 @@
+// Stand-in: the letter shuffle made when the game's data are loaded.
+#pragma once
+
+// Allocates shuffledLetters, fills letterOrder and sets up the item generator tables.
+void shuffle_letters();
+// Frees shuffledLetters.
+void free_shuffled_letters();

@@ -1,0 +1,16 @@
+// Stand-in: the universe's values and calls that the game data and the world life cycle use.
+#pragma once
+
+#include <cstdint>
+
+// A random universe item type of the kind of a crypt type (1, 2, 6, 7).
+int ektRandomItemType(int cryptType);
+
+extern int32_t LUCK, DOMINANCE, LuckBonus, DominanceBonus;
+// The effective values the world open computes (luck 0..100, dominance -100..100).
+extern int32_t effectiveLuck, effectiveDominance;
+// A counter that dialogue commands raise and lower; kept in the objects save block.
+extern int32_t dialogueCounter;
+// The universe's current production cycle, and whether the current world has production cycles.
+extern int32_t ektCurrentCycle;
+int ektWorldHasCycles(int world);

@@ -1,0 +1,103 @@
+// Tests of the change of world with a loading picture: the picture drawn, the fades, the world switched.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "dynamics/motion_scale.h"
+#include "fixtures/game_data_writer.h"
+#include "fixtures/memory_frame.h"
+#include "fixtures/tempdir.h"
+#include "game/current_world.h"
+#include "game/loading_picture.h"
+#include "game/view_state.h"
+#include "game/world_life.h"
+#include "game/world_object.h"
+#include "lib/dozuve/xgraph.h"
+#include "lib/dozuve/xmouse.h"
+#include "units/saved_words.h"
+
+namespace {
+
+class WorldChange : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedW = XGR_ScreenWidth;
+        savedH = XGR_ScreenHeight;
+        XGR_ScreenWidth = 8;
+        XGR_ScreenHeight = 6;
+        fixtures::writeFile(dir.path() + "/level.lst", fixtures::levelListText("t.trk"));
+        fixtures::makeDirs(dir.path() + "/resource/video/svs");
+        std::vector<uint8_t> pixels(48);
+        for (int i = 0; i < 48; ++i) pixels[i] = static_cast<uint8_t>(100 + i);
+        std::vector<uint8_t> bytes = fixtures::loadingPictureBytes(std::vector<uint8_t>(768, 40), 8, 6, pixels);
+        fixtures::writeFile(dir.path() + "/resource/video/svs/p.bmp",
+                            std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    }
+    void TearDown() override {
+        XGR_ScreenWidth = savedW;
+        XGR_ScreenHeight = savedH;
+        free_loading_pictures();
+        world_is_open = 0;
+        world_open_pending = 0;
+        CurrentWorld = 0;
+        motionScaleFactor = 1.0;
+    }
+    void loadPictures(int width) {
+        free_loading_pictures();
+        loadingPictureCount = 1;
+        loadingPictures = new LoadingPicture[1];
+        load_loading_picture(loadingPictures[0], "p.bmp");
+        loadingPictures[0].width = width;
+    }
+    fixtures::TempDir dir;
+    int savedW = 0, savedH = 0;
+};
+
+}  // namespace
+
+TEST_F(WorldChange, PictureShownThenTheWorldOpensLater) {
+    fixtures::ScopedChdir cd(dir.path());
+    fixtures::MemoryFrame frame(8, 6, 7);
+    loadPictures(8);
+    CurrentWorld = 4;
+    motionScaleFactor = 0.5;
+    arrivalX = 300;
+    arrivalY = 900;
+    std::memset(CurrentPalette, 63, PALETTE_SIZE);
+    xgrScreen.palette[5].r = 1;
+
+    change_world_with_picture(1, 0);
+    EXPECT_EQ(frame.at(0, 0), 100);
+    EXPECT_EQ(frame.at(7, 5), 147);
+    EXPECT_EQ(loadingPictures[0].pixels, nullptr);
+    EXPECT_EQ(xgrScreen.palette[5].r, 0);   // faded out after the world was loaded
+    EXPECT_EQ(CurrentPalette[0], 0);
+    EXPECT_TRUE(xgrMouse.flags & XGR_MOUSE_VISIBLE);
+    EXPECT_EQ(CurrentWorld, 1);
+    EXPECT_EQ(ViewState::cameraX, 300);
+    EXPECT_EQ(ViewState::cameraY, 900);
+    EXPECT_EQ(netIdBase & NID_WORLD_MASK, 1 << NID_WORLD_SHIFT);
+    EXPECT_EQ(world_open_pending, 1);
+    EXPECT_EQ(world_is_open, 0);
+    EXPECT_DOUBLE_EQ(motionScaleFactor, 1.0);  // leaving world 4 undoes its halving
+
+    change_world_with_picture(4, 1);
+    EXPECT_EQ(world_open_pending, 0);
+    EXPECT_EQ(world_is_open, 1);
+    EXPECT_DOUBLE_EQ(motionScaleFactor, 0.5);
+    close_world();
+}
+
+TEST_F(WorldChange, NoPictureOfTheScreenWidthMeansNoPictureAndNoFades) {
+    fixtures::ScopedChdir cd(dir.path());
+    fixtures::MemoryFrame frame(8, 6, 7);
+    loadPictures(640);
+    xgrScreen.palette[5].r = 1;
+    change_world_with_picture(2, 1);
+    EXPECT_EQ(frame.at(0, 0), 7);
+    EXPECT_EQ(xgrScreen.palette[5].r, 1);
+    EXPECT_EQ(CurrentWorld, 2);
+    EXPECT_EQ(world_is_open, 1);
+    close_world();
+}
