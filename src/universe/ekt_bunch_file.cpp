@@ -55,11 +55,13 @@ ektDolly* placeDolly(int ownWorld, int bios) {
         any = any || free(w);
     if (!any)
         return nullptr;
-    for (;;) {
+    // A generator caught in a short cycle could miss every free world: the draw gives up after many tries.
+    for (int tries = 0; tries < 100000; ++tries) {
         int w = ektRandom(4);
         if (free(w))
             return WorldTable[w]->newDolly(bios);
     }
+    return nullptr;
 }
 
 }  // namespace
