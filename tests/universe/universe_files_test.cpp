@@ -372,20 +372,23 @@ TEST_F(UniverseFiles, PricesSkipATownWithoutShopAndLeaveDemandAlone) {
     EXPECT_EQ(ektFindByName(SpotList, "Kelp Hollow")->shop, nullptr);
 }
 
+namespace {
+
+using Set = fixtures::UniversePrmSet;
+struct FatalCase {
+    const char* name;
+    void (*change)(Set&);
+    std::string log;
+};
+
 // Every failure of the files, as the fatal record its reader's caller writes.
-TEST(UniverseFileFailures, FatalRecordsWithTheirSubjects) {
-    using Set = fixtures::UniversePrmSet;
-    struct Case {
-        const char* name;
-        void (*change)(Set&);
-        std::string log;
-    };
+const std::vector<FatalCase>& fatalCases() {
     auto rec = [](const std::string& message, const std::string& subject) {
         return "Abbort: " + message + " code:1 val:-1\nSubj:" + subject + "\n";
     };
     const std::string wrongValue = "Wrong Value in Parameter File";
     const std::string wrongFile = "Wrong Parameter File";
-    const std::vector<Case> cases = {
+    static const std::vector<FatalCase> cases = {
         {"item count below 53", [](Set& s) {
              s.item[0][0] = "52";
              s.item.pop_back();
@@ -450,7 +453,15 @@ TEST(UniverseFileFailures, FatalRecordsWithTheirSubjects) {
         {"price name unknown", [](Set& s) { s.price[1][0] = "Atlantis"; }, rec(wrongFile, "Bad ITEM or Town NAME")},
         {"price cut short", [](Set& s) { s.price.back().pop_back(); }, rec(wrongFile, "price.prm")},
     };
-    for (const Case& c : cases) {
+    return cases;
+}
+
+// Runs the cases of one quarter of the table (the quarters run in parallel under ctest).
+void checkFatalCases(int quarter) {
+    const auto& cases = fatalCases();
+    size_t from = cases.size() * quarter / 4, to = cases.size() * (quarter + 1) / 4;
+    for (size_t i = from; i < to; ++i) {
+        const FatalCase& c = cases[i];
         fixtures::TempDir dir;
         Set s = fixtures::sampleUniverse();
         c.change(s);
@@ -460,6 +471,13 @@ TEST(UniverseFileFailures, FatalRecordsWithTheirSubjects) {
         EXPECT_EQ(r.log, c.log) << c.name;
     }
 }
+
+}  // namespace
+
+TEST(UniverseFileFailures, FatalRecordsFirstQuarter) { checkFatalCases(0); }
+TEST(UniverseFileFailures, FatalRecordsSecondQuarter) { checkFatalCases(1); }
+TEST(UniverseFileFailures, FatalRecordsThirdQuarter) { checkFatalCases(2); }
+TEST(UniverseFileFailures, FatalRecordsLastQuarter) { checkFatalCases(3); }
 
 TEST(UniverseFileFailures, WrongFirstTokenOfEveryFile) {
     const char* files[] = {"item.prm", "worlds.prm", "escaves.prm", "spots.prm", "passages.prm", "car.prm",
