@@ -3,7 +3,6 @@
 
 int ektRandomItemType(int) { return 0; }
 
-int32_t LUCK = 0, DOMINANCE = 0, LuckBonus = 0, DominanceBonus = 0;
 int32_t effectiveLuck = 0, effectiveDominance = 0;
 int32_t dialogueCounter = 0;
 int32_t ektCurrentCycle = 0;

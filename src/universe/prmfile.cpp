@@ -51,22 +51,46 @@ int prmTokenize(char* b, int length) {
     return 0;
 }
 
-void PrmFile::open(const char* fileName) {
+void PrmFile::open(const char* fileName) { xtAbortOnFailure(load(fileName)); }
+
+void PrmFile::open(char* buffer, int length, const char* fileName) { xtAbortOnFailure(load(buffer, length, fileName)); }
+
+XLoadStatus PrmFile::load(const char* fileName) {
     Parser parser(fileName);
     int length = 0;
     char* text = parser.release(length);
-    open(text, length, fileName);
+    return load(text, length, fileName);
 }
 
-void PrmFile::open(char* buffer, int length, const char* fileName) {
+XLoadStatus PrmFile::load(char* buffer, int length, const char* fileName) {
     free();
     buf = buffer;
     len = buffer && length > 0 ? length : 0;
     index = 0;
+    cut = false;
     name = fileName ? fileName : "";
     if (prmTokenize(buf, len) != 0)
-        xtErrorLog.abort("Wrong PRM format, second <\"> is absent", 1, -1, name.c_str());
+        return XLoadStatus::failure("Wrong PRM format, second <\"> is absent", name.c_str());
+    return XLoadStatus::success();
 }
+
+bool PrmFile::header_ok() {
+    char* token = next();
+    return token && std::strcmp(token, prmFileHeader) == 0;
+}
+
+XLoadStatus PrmFile::wrong_file() const { return XLoadStatus::failure("Wrong Parameter File", name.c_str()); }
+
+const char* PrmFile::take() {
+    char* token = next();
+    if (!token) {
+        cut = true;
+        return "";
+    }
+    return token;
+}
+
+int PrmFile::take_int() { return std::atoi(take()); }
 
 char* PrmFile::next() {
     while (index < len && buf[index] == 0)
@@ -89,8 +113,7 @@ char* PrmFile::need() {
 int PrmFile::need_int() { return std::atoi(need()); }
 
 void PrmFile::check_header() {
-    char* token = next();
-    if (!token || std::strcmp(token, prmFileHeader) != 0)
+    if (!header_ok())
         xtErrorLog.abort("Wrong Parameter File", 1, -1, name.c_str());
 }
 
@@ -99,4 +122,5 @@ void PrmFile::free() {
     buf = nullptr;
     len = 0;
     index = 0;
+    cut = false;
 }

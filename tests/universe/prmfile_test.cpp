@@ -149,3 +149,27 @@ TEST(PrmFile, PrmWriterQuotesTokensWithBlanksOrCommas) {
 }
 
 }  // namespace
+
+TEST(PrmFileStatus, LoadReportsAnUnmatchedQuoteAndTakeMarksTheEnd) {
+    std::string text = "uniTovr-ParametersFile_Ver_1 \"a b\" \"c";
+    char* b = new char[text.size() + 1];
+    std::memcpy(b, text.c_str(), text.size() + 1);
+    PrmFile f;
+    XLoadStatus s = f.load(b, static_cast<int>(text.size()), "q.prm");
+    EXPECT_STREQ(s.message, "Wrong PRM format, second <\"> is absent");
+    EXPECT_EQ(s.subject, "q.prm");
+
+    text = "uniTovr-ParametersFile_Ver_1 7";
+    b = new char[text.size() + 1];
+    std::memcpy(b, text.c_str(), text.size() + 1);
+    ASSERT_TRUE(f.load(b, static_cast<int>(text.size()), "t.prm").ok());
+    EXPECT_TRUE(f.header_ok());
+    EXPECT_EQ(f.take_int(), 7);
+    EXPECT_FALSE(f.cut);
+    EXPECT_STREQ(f.take(), "");  // past the end: an empty text, never null
+    EXPECT_TRUE(f.cut);
+    EXPECT_EQ(f.take_int(), 0);
+    XLoadStatus w = f.wrong_file();
+    EXPECT_STREQ(w.message, "Wrong Parameter File");
+    EXPECT_EQ(w.subject, "t.prm");
+}

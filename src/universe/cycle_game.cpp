@@ -1,0 +1,4 @@
+// Stand-in: the cycle games are not built yet; starting one changes nothing (the game's words stay as read).
+#include "universe/cycle_game.h"
+
+void ektCycleGameStart(ektBunch*) {}

@@ -1,0 +1,7 @@
+// Start of the game of a bunch's current cycle.
+#pragma once
+
+class ektBunch;
+
+// Starts the RACE or HARVEST of the bunch's current cycle.
+void ektCycleGameStart(ektBunch* bunch);
