@@ -412,3 +412,39 @@ TEST(ObjectParameters, BadModelsAndNamesAreRefused) {
     EXPECT_NE(refused.log.find(record("Parameter file name too long...", tooLong, 128)), std::string::npos)
         << refused.log;
 }
+
+TEST(ObjectParameters, BorrowedShapeCarriesThePhysicalBlock) {
+    CommonGuard guard;
+    ModelFiles files;
+    PrmValues common = neutralCommonValues();
+    common["density"] = "1";
+    common["max_jump_power"] = "10";
+    common["k_distance_to_force"] = "1";
+    common["g"] = "1";
+    common["dt0"] = "1";
+    common["V_drag_free"] = "1";
+    common["V_drag_speed"] = "1";
+    files.parameterFiles(common);
+    files.parameters("heavy.m3d", {{"scale_size", "1"}, {"speed_factor", "9.5"}, {"FrontRamPower", "12"}});
+    Object light, heavy;
+    files.load(light, "light.m3d", tetrahedronFile(20), 256);
+    files.load(heavy, "heavy.m3d", cube(), 256);
+    ASSERT_NE(light.jump_distance, heavy.jump_distance);
+    const double lightMass = light.mass;
+    const int lightJump = light.jump_distance;
+    light.traction = 77;
+    light.borrow_shape(&heavy);
+    EXPECT_EQ(light.mass, heavy.mass);
+    EXPECT_EQ(light.J_inv, heavy.J_inv);
+    EXPECT_EQ(light.speed_factor, 9.5);
+    EXPECT_EQ(light.FrontRamPower, 12);
+    EXPECT_EQ(light.jump_distance, heavy.jump_distance);
+    EXPECT_STREQ(light.parameter_file, heavy.parameter_file);
+    EXPECT_EQ(light.traction, 77);  // the motion state stays
+    light.borrow_shape(nullptr);
+    EXPECT_EQ(light.mass, lightMass);
+    EXPECT_EQ(light.jump_distance, lightJump);
+    EXPECT_EQ(light.speed_factor, 0.0);
+    light.free_models();
+    heavy.free_models();
+}
