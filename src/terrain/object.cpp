@@ -24,6 +24,7 @@ void Object::copy_state(const Object& other) {
     static_cast<ObjectModelFields&>(*this) = other;
     static_cast<ObjectPhysicalParameters&>(*this) = other;
     static_cast<ObjectMotionState&>(*this) = other;
+    static_cast<ObjectDynamicState&>(*this) = other;
 }
 
 void Object::borrow_shape(const Object* other) {
@@ -70,5 +71,3 @@ void Object::free_models() {
     for (Object*& s : slot_data)
         s = nullptr;
 }
-
-void Object::load_parameters(const char*) { draw_mode = 1; }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "dynamics/object_dynamics.h"
 #include "game/world_object.h"
 #include "terrain/c3d_model.h"
 #include "terrain/math3d.h"
@@ -48,12 +49,6 @@ struct ObjectModelFields {
     char parameter_file[128] = {};
 };
 
-// Physical parameters that follow a model: mass and inverse inertia (the per-model parameter values join here).
-struct ObjectPhysicalParameters {
-    double mass = 0.0;
-    Matrix33 J_inv;
-};
-
 // Motion and drawing state.
 struct ObjectMotionState {
     int32_t screen_x = 0, screen_y = 0;  // screen position of the centre
@@ -74,7 +69,11 @@ struct ObjectMotionState {
     Real3 skyfarmer_heading;
 };
 
-class Object : public BaseObject, public ObjectModelFields, public ObjectPhysicalParameters, public ObjectMotionState {
+class Object : public BaseObject,
+               public ObjectModelFields,
+               public ObjectPhysicalParameters,
+               public ObjectMotionState,
+               public ObjectDynamicState {
 public:
     Object* saved_shape = nullptr;       // kept by borrow_shape; the only memory an Object owns for itself
 
@@ -115,10 +114,25 @@ public:
     // other given: keeps a copy of this object's state and takes other's model side and physical parameters;
     // none: puts the kept shape back. Then the position data are recomputed.
     void borrow_shape(const Object* other);
-    // The model's parameters: read with the physical parameters; for now only the draw mode is set.
+    // Physical parameters and motion state (src/dynamics).
+    // Reads the model's parameter file (or the default one) and "common.prm", then resets the motion state.
     void load_parameters(const char* fileName);
-    // Recomputes the screen position and drawing scale (motion code).
-    void update_position(int keep_previous);
+    void read_parameters(const char* fileName);
+    int estimate_jump_distance();
+    void set_active(int on);
+    void switch_analysis(int off);
+    // Wraps and caps the position, rebuilds the integer position and the drawing data; returns the tilt.
+    int update_position(int keep_previous);
+    // Puts the object on the map (mode 2 keeps the height, 4/8/16 on the terrain, else z as given).
+    int place(int mode, int x, int y, int z, int dz, int heading, int speed);
+    // Control impulses.
+    void step_traction(int direction);
+    void step_rudder(int direction);
+    void brake();
+    void side_impulse(int side);
+    void push(const Real3& direction, int power, int spin);
+    void push_by_angles(int azimuth, int power, int polar, int spin);
+    void jump();
 
     // Drawing (object_render.cpp).
     void render();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fixtures/c3d_writer.h"
+#include "fixtures/common_prm_writer.h"
 #include "fixtures/child.h"
 #include "fixtures/tempdir.h"
 #include "terrain/model_catalogue.h"
@@ -40,6 +41,7 @@ struct Catalogue {
         writeA3D("bird.a3d", animatedPair());
         writeM3D("rock.m3d", tetrahedronFile(20));
         writeFile("game.lst", text);
+        writeParameterFiles(".");
     }
 };
 

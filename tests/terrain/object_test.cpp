@@ -139,6 +139,7 @@ TEST(ObjectModelSide, BorrowBorrowAgainRestoreReturnsToTheFirstBorrowedShape) {
     unit.copy_state(s.car);
     unit.rudder = 17;
     unit.x = 55;
+    unit.R.x = 55;  // the position update after each borrow rebuilds x from R
 
     unit.borrow_shape(&s.block);
     EXPECT_EQ(unit.model, s.block.model);
