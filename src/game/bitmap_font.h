@@ -21,6 +21,13 @@ public:
     std::vector<const uint8_t*> glyphs;  // one pointer per glyph into `image`
     std::vector<uint8_t> image;          // the file image; stays allocated with the font
 
+    BitmapFont() = default;
+    // The glyph pointers go with the image: a font moves but is never copied.
+    BitmapFont(const BitmapFont&) = delete;
+    BitmapFont& operator=(const BitmapFont&) = delete;
+    BitmapFont(BitmapFont&&) = default;
+    BitmapFont& operator=(BitmapFont&&) = default;
+
     // Takes the file image and points the glyphs into it. A header whose counts do not fit the image, a
     // width outside 1..8 or a negative count or height is refused and leaves the font empty.
     XLoadStatus build(std::vector<uint8_t> fileImage);
