@@ -97,8 +97,11 @@ int codeHeld(int32_t c, SDL_Joystick* joystick, SDL_GameController* controller) 
         return controllerButtonHeld(controller, c ^ XT_KEY_CONTROLLER_BUTTON);
     if ((c & XT_KEY_JOYSTICK_HAT) && joystick)
         return hatHeld(joystick, c ^ XT_KEY_JOYSTICK_HAT);
-    if (c & CONTROL_SDL_KEYCODE)
-        return scancodeHeld(SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(c)));
+    if (c & CONTROL_SDL_KEYCODE) {
+        // A keycode the keymap does not know names no key.
+        const SDL_Scancode scancode = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(c));
+        return scancode == SDL_SCANCODE_UNKNOWN ? 0 : scancodeHeld(scancode);
+    }
     if (c & (XT_KEY_JOYSTICK_BUTTON | XT_KEY_CONTROLLER_BUTTON | XT_KEY_JOYSTICK_HAT))
         return 0;  // a device code whose device is not open
     return scancodeHeld(c);
