@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/current_world.h"
+#include "game/palette_prepare.h"
 #include "terrain/color_id.h"
 #include "terrain/palette_file.h"
 #include "terrain/vmap.h"
@@ -163,8 +164,7 @@ void set_world_palette() {
     for (int t = 0; t < 8; ++t)
         ColorRangeTable[w][t] = {BeginColors[t], EndColors[t]};
     shade_world_palette();
-    if (worldPaletteSteps.prepare)
-        worldPaletteSteps.prepare();
+    PalettePrepare();
     buildBrightnessTable(BrightnessTable, WorldPalette, EndColors[0]);
     if (worldPaletteSteps.firePalette) {
         if (cycleWorld())

@@ -35,9 +35,8 @@ extern int WorldCycleIndex;
 extern int WorldCycleFactor;
 extern const int WorldCycleFactorTable[WORLD_COUNT][3];
 
-// Steps of the world palette set-up that the game side supplies (null: the step is left out).
+// Steps of the world palette set-up that the effects supply (null: the step is left out).
 struct WorldPaletteSteps {
-    void (*prepare)() = nullptr;                           // fills WorldPalette, CurrentPalette, FadePalette
     void (*firePalette)(uint8_t* palette) = nullptr;       // writes the fire ramp 192..223
     void (*shadeTables)(const uint8_t* palette) = nullptr; // fills the two dust shade tables
     void (*effectsHook)(const uint8_t* palette) = nullptr;

@@ -4,7 +4,6 @@
 int32_t cameraPointGiven = 0;
 int32_t terrainLoadRequest = 0;
 int32_t passageRecordA = -1, passageRecordB = -1;
-int32_t worldStateFlagA = 0, worldStateFlagB = 0;
 int32_t playerDeathFlag = 0;
 int32_t letterOrder[13] = {};
 char* shuffledLetters = nullptr;

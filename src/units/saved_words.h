@@ -3,10 +3,11 @@
 
 #include <cstdint>
 
+#include "units/world_state_flags.h"  // worldStateFlagA, worldStateFlagB
+
 extern int32_t cameraPointGiven;     // the player's placement keeps the camera point already set
 extern int32_t terrainLoadRequest;   // the next placement of the player's unit loads the terrain around it
 extern int32_t passageRecordA, passageRecordB;  // the last passage record (-1 when none)
-extern int32_t worldStateFlagA, worldStateFlagB;
 extern int32_t playerDeathFlag;
 extern int32_t letterOrder[13];
 extern char* shuffledLetters;        // 13 letters and a terminator while the game's data are loaded, else null

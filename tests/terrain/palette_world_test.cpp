@@ -1,6 +1,7 @@
 // Palette files, cycle palettes, the grey blend, the derived colour tables and the colour-id ranges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "fixtures/child.h"
 #include "fixtures/palette_writer.h"
 #include "fixtures/tempdir.h"
+#include "fixtures/world_builder.h"
 #include "game/current_world.h"
 #include "terrain/color_id.h"
 #include "terrain/color_tables.h"
@@ -357,14 +359,25 @@ TEST_F(WorldPalettes, SetWorldPaletteBuildsEverythingForTheWorld) {
         BeginColors[t] = static_cast<uint8_t>(16 * t);
         EndColors[t] = static_cast<uint8_t>(16 * t + 15);
     }
-    static Palette prepared;
-    prepared = fixtures::patternPalette(13);
+    // The world's palette file and the objects' palette; the world palette the preparation makes of them:
+    // entries above EndColors[7] = 127 from the objects, entry 0 black, the first entry of every terrain range
+    // halved, 224..239 the grey ramp.
+    fixtures::ScopedChdir cd(dir.path());
+    fixtures::WorldBuilder world;
+    vMap->paletteFile = "w4.pal";
+    Palette worldFile = fixtures::patternPalette(13), objectsFile = fixtures::patternPalette(29);
+    fixtures::writePaletteFile(dir.file("w4.pal"), worldFile);
+    fixtures::makeDirs(dir.file("resource/pal"));
+    fixtures::writePaletteFile(dir.file("resource/pal/objects.pal"), objectsFile);
+    Palette prepared = worldFile;
+    std::copy(objectsFile.begin() + 3 * 128, objectsFile.end(), prepared.begin() + 3 * 128);
+    setEntry(prepared, 0, 0, 0, 0);
+    for (int t = 1; t < 8; ++t)
+        setEntry(prepared, 16 * t, prepared[48 * t] / 2, prepared[48 * t + 1] / 2, prepared[48 * t + 2] / 2);
+    for (int j = 0; j < 16; ++j)
+        setEntry(prepared, 224 + j, 4 * j, 4 * j, 4 * j);
     static int fireCalls, shadeCalls;
     fireCalls = shadeCalls = 0;
-    worldPaletteSteps.prepare = [] {
-        std::memcpy(WorldPalette, prepared.data(), 768);
-        std::memcpy(CurrentPalette, prepared.data(), 768);
-    };
     worldPaletteSteps.firePalette = [](uint8_t* pal) {
         ++fireCalls;
         pal[3 * 223] = 63;
@@ -375,7 +388,9 @@ TEST_F(WorldPalettes, SetWorldPaletteBuildsEverythingForTheWorld) {
     };
     ColorIdEntry saved[COLOR_ID_COUNT];
     std::memcpy(saved, ColorIdTable, sizeof saved);
+    testing::internal::CaptureStdout();
     set_world_palette();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "PalettePrepare\n");
     EXPECT_EQ(fireCalls, 2);  // world and current palette (no cycle palettes in world 4)
     EXPECT_EQ(shadeCalls, 1);
     for (int t = 0; t < 8; ++t) {
