@@ -86,7 +86,8 @@ public:
         scale = size * k;
         draw_matrix = rotation * A_l2g;
         for (int i = 0; i < 9; ++i) draw_matrix[i] *= scale;
-        radius_real = static_cast<int>(std::lround(radius * 2 * k)) + 2;
+        // The drawn radius in pixels: the map radius at the view's scale.
+        radius_real = static_cast<int>(std::lround(radius * k)) + 2;
         if (radius_real > 120) radius_real = 120;
         check_visible();
     }
