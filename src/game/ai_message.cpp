@@ -3,11 +3,11 @@
 
 #include "terrain/parser.h"
 
-aiMessageQueue aiMessageQueueGlobal;
+aiMessageQueueType aiMessageQueue;
 
 void aiMessage::load(Parser& parser) {
     parser.find_key("TypeString");
     parser >= type;
 }
 
-void aiMessageQueue::clear() {}
+void aiMessageQueueType::clear() {}

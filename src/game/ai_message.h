@@ -11,8 +11,10 @@ struct aiMessage {
     void load(Parser& parser);
 };
 
-struct aiMessageQueue {
+class aiMessageQueueType {
+public:
     void clear();
+    void quant() {}  // the message on screen
 };
 
-extern aiMessageQueue aiMessageQueueGlobal;
+extern aiMessageQueueType aiMessageQueue;

@@ -131,7 +131,7 @@ void load_game_data() {
     aiMessages = new aiMessage[aiMessageCount];
     for (int i = 0; i < aiMessageCount; ++i) aiMessages[i].load(file);
     aciPrompt.alloc(16);
-    aiMessageQueueGlobal.clear();
+    aiMessageQueue.clear();
 
     unitMatrixCount = read_game_list_count(file, "NumUnitMatrix", GAME_LIST_MAX_MATRICES);
     unitMatrices = new UnitMatrix[unitMatrixCount];
@@ -184,7 +184,7 @@ void free_game_data() {
         delete[] bulletTypes;
         bulletTypes = nullptr;
         bulletTypeCount = 0;
-        aiMessageQueueGlobal.clear();
+        aiMessageQueue.clear();
         delete[] aiMessages;
         aiMessages = nullptr;
         aiMessageCount = 0;

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "game/controls.h"
-#include "game/game_view_stand_in.h"
+#include "game/game_view.h"
 #include "game/screenshot.h"
 #include "interface/keyboard_stand_in.h"
 #include "lib/zurur/xrto.h"

@@ -13,8 +13,6 @@ enum : int {
     GAME_KEY_KEYPAD_DIVIDE = 84,
 };
 
-// The game view's flag bit of the debug overlay.
-constexpr int GAME_VIEW_DEBUG_OVERLAY = 4;
 // The game frame's pace after the first keypad-divide toggle (ms); the second toggle runs it unpaced.
 constexpr int GAME_FRAME_SLOW_TIMER = 500;
 

@@ -8,7 +8,7 @@
 #include "dynamics/motion_scale.h"
 #include "game/current_world.h"
 #include "game/game_random.h"
-#include "game/game_view_redraw.h"
+#include "game/game_view.h"
 #include "game/sound_effects.h"
 #include "game/view_state.h"
 #include "game/world_life.h"

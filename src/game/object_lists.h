@@ -64,6 +64,13 @@ public:
 
     void connect(BaseObject* object);
     void disconnect(BaseObject* object);
+
+    // The world quant: every object of the world stepped in a fixed order, then the draw list built.
+    void quant();
+    // The draw list of the visible objects, farthest first; equal distances keep the all-objects order.
+    void sort_draw();
+    // The draw pass: every listed object from the farthest to the nearest, the effect bars, the compass.
+    void draw();
 };
 
 // The one record of all world objects. The dispatchers and per-kind lists (action, items, effect and map
@@ -75,3 +82,6 @@ extern GameObjectDispatcher gameObjectDispatcher;
 // or in perspective (the effects and the 3-D line drawer project by it).
 extern int32_t net_world_time;
 extern int32_t view_projected;
+
+// The server time of this moment in 1/256 s: the process clock (ms) x 0.256, rounded, minus the network shift.
+int32_t net_time_now();

@@ -80,6 +80,9 @@ public:
     BaseObject* drawPrev = nullptr;
 
     virtual void DrawQuant() {}
+
+    // Visibility := 1 when the object (widened by twice its radius) lies in the visible map area.
+    void check_visible();
 };
 
 // Base of the static location objects (trigger boxes, hazard zones, explosive barrels).

@@ -1,8 +1,6 @@
 // Stand-in: the network client's world, player and close calls (no traffic yet).
 #include "network/net_world.h"
 
-NetGameParams net_game_params;
-
 void net_leave_world() {}
 void net_get_players() {}
 void net_close() {}

@@ -1,6 +1,7 @@
 // Flat and turned top-down terrain renderers: colour rows copied and sampled into the view window.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "game/sin_tables.h"
 #include "lib/dozuve/xgraph.h"
@@ -102,6 +103,40 @@ int vrtMap::drawFlat(int zoom, int cameraX, int cameraY, int centreX, int centre
     return 0;
 }
 
+// Floating stepping of the turned view: *this-unit coordinates advanced by B per pixel, truncated through single
+// precision. The column coordinate U runs the same way on every row, so its products with the sine and cosine
+// are formed once per frame (kept between frames: no allocation once the widest view has been drawn).
+[[gnu::noinline]] static void drawTurnedScaled(const uint8_t* const* rows, int64_t s, int64_t c, int64_t l, int zoom,
+                                               double B, int cameraX, int cameraY, const WindowClip& clip,
+                                               const TerrainTarget& target) {
+    static std::vector<int64_t> columnS, columnC;
+    const int n = clip.j1 - clip.j0;
+    if (static_cast<int>(columnS.size()) < n) {
+        columnS.resize(n);
+        columnC.resize(n);
+    }
+    double U = -static_cast<double>(zoom / 2);
+    for (int j = 0; j < clip.j0; j++) U += B;
+    for (int j = 0; j < n; j++, U += B) {
+        const int64_t Ui = static_cast<int64_t>(static_cast<float>(U));
+        columnS[j] = s * Ui;
+        columnC[j] = c * Ui;
+    }
+    const int64_t* sU = columnS.data();
+    const int64_t* cU = columnC.data();
+    double V = -static_cast<double>(l / 2);
+    for (int i = 0; i < clip.i0; i++) V += B;
+    for (int i = clip.i0; i < clip.i1; i++, V += B) {
+        uint8_t* dst = target.pixels + static_cast<size_t>(clip.top + i) * target.pitch + (clip.left + clip.j0);
+        const int64_t Vi = static_cast<int64_t>(static_cast<float>(V));
+        const int64_t sV = s * Vi, cV = c * Vi;
+        for (int j = 0; j < n; j++) {
+            const uint8_t* row = rows[(cameraY + ((sU[j] + cV) >> 16)) & MapRowMask];
+            dst[j] = row ? row[(cameraX + ((cU[j] - sV) >> 16)) & MAP_WIDTH_MASK] : 0;
+        }
+    }
+}
+
 int vrtMap::drawTurned(int zoom, int angle, int cameraX, int cameraY, int centreX, int centreY,
                int halfWidth, int halfHeight, const TerrainTarget& target) {
     if (!mapReady(*this) || halfWidth <= 0 || halfHeight <= 0)
@@ -143,20 +178,6 @@ int vrtMap::drawTurned(int zoom, int angle, int cameraX, int cameraY, int centre
         return 0;
     }
 
-    // Floating stepping: *this-unit coordinates advanced by B per pixel, truncated through single precision.
-    double V = -static_cast<double>(l / 2);
-    for (int i = 0; i < clip.i0; i++) V += B;
-    for (int i = clip.i0; i < clip.i1; i++, V += B) {
-        uint8_t* dst = target.pixels + static_cast<size_t>(clip.top + i) * target.pitch + (clip.left + clip.j0);
-        const int64_t Vi = static_cast<int64_t>(static_cast<float>(V));
-        const int64_t sV = s * Vi, cV = c * Vi;
-        double U = -static_cast<double>(zoom / 2);
-        for (int j = 0; j < clip.j0; j++) U += B;
-        for (int j = 0, n = clip.j1 - clip.j0; j < n; j++, U += B) {
-            const int64_t Ui = static_cast<int64_t>(static_cast<float>(U));
-            const uint8_t* row = rows[(cameraY + ((s * Ui + cV) >> 16)) & MapRowMask];
-            dst[j] = row ? row[(cameraX + ((c * Ui - sV) >> 16)) & MAP_WIDTH_MASK] : 0;
-        }
-    }
+    drawTurnedScaled(rows, s, c, l, zoom, B, cameraX, cameraY, clip, target);
     return 0;
 }

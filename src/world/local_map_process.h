@@ -1,13 +1,17 @@
-// Stand-in: the map-process dispatcher's game-data and world life cycle.
+// Stand-in: the map-process dispatcher's game-data and world life cycle and its step in the world quant.
 #pragma once
+
+#include "game/object_lists.h"
 
 class Parser;
 
-struct LocalMapProcess {
+class LocalMapProcess : public UnitList {
+public:
     void init(Parser& gameList);
     void free();
     void open(Parser& levelList);
     void close();
+    void quant() {}  // terrain hits, processes, dust and lights; nothing yet
 };
 
 extern LocalMapProcess localMapProcess;

@@ -10,7 +10,7 @@
 #include "fixtures/tempdir.h"
 #include "game/controls.h"
 #include "game/game_keys.h"
-#include "game/game_view_stand_in.h"
+#include "game/game_view.h"
 #include "game/screenshot.h"
 #include "interface/keyboard_stand_in.h"
 #include "lib/zurur/xrto.h"

@@ -1,0 +1,215 @@
+// Benchmark of one whole game frame on an 800x600 view: the world quant, the terrain (perspective or turned),
+// the far-to-near draw pass of 40 objects (10 vehicles of about 300 triangles with steering wheels, 30 smaller
+// models) and the present of the frame.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "dynamics/common_params.h"
+#include "fixtures/world_builder.h"
+#include "game/game_view.h"
+#include "game/map_geometry.h"
+#include "game/object_lists.h"
+#include "game/sin_tables.h"
+#include "game/view_state.h"
+#include "lib/dozuve/xgraph.h"
+#include "terrain/fixed_tables.h"
+#include "terrain/object.h"
+#include "terrain/rasterizer.h"
+#include "terrain/terrain_edit.h"
+#include "terrain/vmap.h"
+#include "terrain/world_palette.h"
+#include "world/creature_lists_standin.h"
+
+namespace {
+
+// An ellipsoid of `bands` latitude bands and `sectors` longitude sectors: 2 * bands * sectors triangles.
+struct Mesh {
+    std::vector<ModelVertex> vertices;
+    std::vector<ModelNormal> normals;
+    std::vector<ModelTriangle> triangles;
+    Model model;
+
+    Mesh(int bands, int sectors, int rx, int ry, int rz, uint8_t colour) {
+        vertices.reserve((bands + 1) * sectors);
+        normals.reserve((bands + 1) * sectors);
+        for (int b = 0; b <= bands; ++b) {
+            const double phi = M_PI * b / bands - M_PI / 2;
+            for (int s = 0; s < sectors; ++s) {
+                const double th = 2 * M_PI * s / sectors;
+                const double cx = std::cos(phi) * std::cos(th), cy = std::cos(phi) * std::sin(th), cz = std::sin(phi);
+                vertices.push_back({static_cast<int8_t>(std::lround(rx * cx)), static_cast<int8_t>(std::lround(ry * cy)),
+                                    static_cast<int8_t>(std::lround(rz * cz)), 0, 0, 0});
+                normals.push_back({static_cast<int8_t>(std::lround(120 * cx)), static_cast<int8_t>(std::lround(120 * cy)),
+                                   static_cast<int8_t>(std::lround(120 * cz)), 0, static_cast<uint8_t>(s % 4 == 0 ? 4 : 0)});
+            }
+        }
+        auto at = [&](int b, int s) { return b * sectors + (s % sectors); };
+        for (int b = 0; b < bands; ++b)
+            for (int s = 0; s < sectors; ++s) {
+                const int a = at(b, s), c = at(b, s + 1), d = at(b + 1, s), e = at(b + 1, s + 1);
+                triangles.push_back({{&vertices[a], &vertices[c], &vertices[e]}, {&normals[a], &normals[c], &normals[e]},
+                                     colour, 0, 0, 0});
+                triangles.push_back({{&vertices[a], &vertices[e], &vertices[d]}, {&normals[a], &normals[e], &normals[d]},
+                                     colour, 0, 0, 0});
+            }
+        model.num_vert = static_cast<int>(vertices.size());
+        model.vertices = vertices.data();
+        model.num_norm = static_cast<int>(normals.size());
+        model.normals = normals.data();
+        model.num_poly = static_cast<int>(triangles.size());
+        model.triangles = triangles.data();
+    }
+};
+
+// A model object that puts itself on the screen in its step, as the vehicles and items do, and tests its
+// visibility.
+class BenchObject : public Object {
+public:
+    double size = 0.25;
+    void Quant() override {
+        using namespace ViewState;
+        double k = invScale;
+        if (perspective) {
+            map_to_screen_perspective(x, y, z, screen_x, screen_y);
+            const Matrix33& M = rotation;
+            const double dx = wrapDX(x - cameraX), dy = wrapDY(y - cameraY);
+            const double w = M(2, 0) * dx + M(2, 1) * dy + currentFocus;
+            k = w > 1 ? focusReal / w : focusReal;
+        } else {
+            map_to_screen_rotated(x, y, screen_x, screen_y);
+        }
+        scale = size * k;
+        draw_matrix = rotation * A_l2g;
+        for (int i = 0; i < 9; ++i) draw_matrix[i] *= scale;
+        // The drawn radius in pixels: the map radius at the view's scale.
+        radius_real = static_cast<int>(std::lround(radius * k)) + 2;
+        if (radius_real > 120) radius_real = 120;
+        check_visible();
+    }
+};
+
+struct FrameScene {
+    std::unique_ptr<fixtures::WorldBuilder> world;
+    Mesh body{12, 13, 100, 60, 40, 1};  // 312 triangles
+    Mesh wheel{3, 6, 30, 12, 30, 9};    // 36 triangles
+    Mesh item{4, 6, 70, 70, 70, 7};     // 48 triangles
+    std::vector<Wheel> wheels;
+    std::vector<std::unique_ptr<BenchObject>> objects;
+    iGameMap view;
+    std::vector<uint8_t> darker;
+
+    FrameScene() {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_RENDER_DRIVER", "software", 0);
+        if (!(xgrScreen.flags & XGR_INIT)) xgrScreen.init(800, 600, 1);
+        unsigned char pal[768];
+        for (int i = 0; i < 768; ++i) pal[i] = static_cast<unsigned char>((i * 7) % 64);
+        xgrScreen.setpal(pal, 0, 256);
+        init_fixed_tables();
+        init_sin_tables();
+        object_buffer_alloc();
+        for (int t = 0; t < 8; ++t) {
+            BeginColors[t] = static_cast<uint8_t>(16 * t);
+            EndColors[t] = static_cast<uint8_t>(16 * t + 15);
+        }
+        world = std::make_unique<fixtures::WorldBuilder>(11);
+        uint32_t seed = 99;
+        auto next = [&seed](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+        };
+        for (int y = 0; y < MapRows; ++y)
+            for (int x = 0; x < 2048; ++x) {
+                const int h = 60 + ((x & 255) < 128 ? (x & 127) : 127 - (x & 127)) / 2 + (y & 63) / 2 + next(4);
+                world->voxel(x, y, h, (1 + ((x >> 7) + (y >> 7)) % 7) << 3);
+            }
+        prepareTerrainShading();
+        terrainRegenerate(0, 0, 2047, MapRows - 1, 0);
+        for (int y = 0; y < MapRows; ++y) buildColorRow(y);
+
+        darker.resize(256);
+        for (int i = 0; i < 256; ++i) darker[i] = static_cast<uint8_t>(i / 2);
+        DarkerShadeTable = darker.data();
+        commonParameters.SHADOWDEEP_3D = 256;
+        commonParameters.dz_between_water_and_mask_levels = 0;
+
+        wheels.resize(4);
+        const double wx[4] = {60, 60, -60, -60}, wy[4] = {40, -40, 40, -40};
+        for (int i = 0; i < 4; ++i) {
+            wheels[i].steer = i < 2;
+            wheels[i].model = wheel.model;
+            wheels[i].model.x_off = static_cast<int>(wx[i]);
+            wheels[i].model.y_off = static_cast<int>(wy[i]);
+            wheels[i].model.z_off = -30;
+            wheels[i].r = Real3(wx[i], wy[i], -30);
+        }
+
+        ViewState::cameraX = 1024;
+        ViewState::cameraY = 1024;
+        iGameMapPtr = &view;
+        view.init(400, 300, 400, 300);
+        for (int i = 0; i < 40; ++i) {
+            auto o = std::make_unique<BenchObject>();
+            const bool vehicle = i < 10;
+            o->model = vehicle ? &body.model : &item.model;
+            o->n_models = 1;
+            o->ID = vehicle ? ID_TOVREL : ID_ITEM;
+            if (vehicle) {
+                o->n_wheels = 4;
+                o->wheels = wheels.data();
+                o->radius = 50;
+                o->size = 0.4;
+            } else {
+                o->radius = 20;
+                o->size = 0.25;
+            }
+            o->draw_mode = 1;
+            o->x = 1024 - 330 + next(660);
+            o->y = 1024 - 250 + next(420);
+            o->z = 170;
+            const double a = next(360) * M_PI / 180;
+            o->A_l2g = Matrix33(std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0, 0, 0, 1);
+            o->A_g2l = o->A_l2g.transposed();
+            debrisList.Connect(o.get());
+            objects.push_back(std::move(o));
+        }
+    }
+    ~FrameScene() {
+        for (auto& o : objects) {
+            o->wheels = nullptr;
+            o->n_wheels = 0;
+            o->model = nullptr;
+            debrisList.Disconnect(o.get());
+        }
+        for (Wheel& w : wheels) w.model = Model();
+        iGameMapPtr = nullptr;
+        DarkerShadeTable = nullptr;
+    }
+};
+
+void runFrames(benchmark::State& state, int turn, int slope) {
+    FrameScene scene;
+    ViewState::turn = turn;
+    ViewState::slope = slope;
+    ViewState::zoom = 800;
+    calcViewProjection();
+    int visible = 0;
+    for (auto _ : state) {
+        drawGameFrame();
+        xgrScreen.flush();
+    }
+    for (BaseObject* p = gameObjectDispatcher.drawHead; p; p = p->drawNext) ++visible;
+    state.counters["visible"] = visible;
+}
+
+void BM_GameFramePerspective(benchmark::State& state) { runFrames(state, 300, -350); }
+void BM_GameFrameTurned(benchmark::State& state) { runFrames(state, 700, 0); }
+BENCHMARK(BM_GameFramePerspective)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameTurned)->Unit(benchmark::kMillisecond);
+
+}  // namespace

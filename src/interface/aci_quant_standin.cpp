@@ -1,0 +1,8 @@
+// Stand-in: the in-game interface's per-frame steps (replaced by the interface's own code).
+#include "interface/aci_quant_standin.h"
+
+actIntDispatcher aciDispatcher;
+
+void aciQuant() {}
+int acsQuant() { return 0; }
+void aciAddNetPlayerItem(int, int) {}

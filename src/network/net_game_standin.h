@@ -1,0 +1,33 @@
+// Stand-in: the network client's clock shift, game settings, statistics text and chat list read by the game frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "lib/zurur/xbuffer.h"
+#include "lib/zurur/xdlist.h"
+
+// Shift subtracted from the client clock (ms x 0.256) to give the server time in 1/256 s.
+extern int32_t net_time_shift;
+
+// The game settings; only the game type is read here.
+struct NetGameParams {
+    int32_t gameType = 0;
+};
+extern NetGameParams net_game_params;
+
+// The network statistics text and its writer (writes nothing yet).
+extern XBuffer net_statistics_text;
+void net_statistics(XBuffer& out);
+
+// One chat line: its text, kind (0 to 3) and tick time stamp.
+struct ChatMessage : XListElement {
+    std::string text;
+    int32_t kind = 0;
+    int32_t time = 0;
+};
+// The chat's lines, newest last, with the show flag the chat sets when a line is added.
+struct ChatMessageList : XDList {
+    int32_t showFlag = 0;
+};
+extern ChatMessageList net_chat_list;

@@ -1,0 +1,11 @@
+// Stand-in: the creature, bullet, debris and jump-ball lists (replaced by the world objects' own code).
+#include "world/creature_lists_standin.h"
+
+FishWarriorList fishWarriorList;
+HordeSourceList hordeSourceList;
+HordeList hordeList;
+SkyFarmerList skyFarmerList;
+ClefList clefList;
+BulletList bulletList;
+DebrisList debrisList;
+JumpBallList jumpBallList;

@@ -1,0 +1,26 @@
+// Stand-in: the creature, bullet, debris and jump-ball lists (the base list's quant does their work until their
+// own classes exist) and the glory place class.
+#pragma once
+
+#include "game/object_lists.h"
+#include "game/world_object.h"
+
+class FishWarriorList : public UnitBaseListType {};
+class HordeSourceList : public UnitBaseListType {};
+class HordeList : public UnitBaseListType {};
+class SkyFarmerList : public UnitBaseListType {};
+class ClefList : public UnitBaseListType {};
+class BulletList : public UnitBaseListType {};
+class DebrisList : public UnitBaseListType {};
+class JumpBallList : public UnitBaseListType {};
+
+extern FishWarriorList fishWarriorList;
+extern HordeSourceList hordeSourceList;
+extern HordeList hordeList;
+extern SkyFarmerList skyFarmerList;
+extern ClefList clefList;
+extern BulletList bulletList;
+extern DebrisList debrisList;
+extern JumpBallList jumpBallList;
+
+class GloryPlace : public GeneralObject {};
