@@ -105,8 +105,6 @@ public:
     void flush();
     // Frees everything; the object can then be deleted.
     void release();
-    void onGameStart() {}
-    void onWorldLoaded() {}
 
     // Reads row y (masked) into a 4096-byte slot: the kept row, else the vmc or vmp row; then the tide.
     void readRow(int y, uint8_t* slot);
