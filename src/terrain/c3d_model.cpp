@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "lib/zurur/xbuffer.h"
 #include "lib/zurur/xerrh.h"
@@ -29,6 +31,14 @@ C3DStatus failure(const char* message, int code, int64_t value) {
     s.code = code;
     s.value = value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : static_cast<int>(value);
     return s;
+}
+
+// The record a C3D error is written with: an exit code that is a multiple of 256 would read as success, so
+// such a code is written (and exits) as 1.
+C3DStatus forRecord(C3DStatus status) {
+    if (!status.ok() && !(status.code & 255))
+        status.code = 1;
+    return status;
 }
 
 // The record's reader: the bounded reader over the buffer's bytes, at the buffer's read position.
@@ -137,13 +147,7 @@ int64_t realSize(const RecordCounts& c, int bound) {
 
 }  // namespace
 
-void c3d_check(const C3DStatus& status) {
-    if (status)
-        return;
-    // An exit status that is a multiple of 256 would read as success.
-    int code = (status.code & 255) ? status.code : 1;
-    xtErrorLog.abort(status.message, code, status.value, nullptr);
-}
+void c3d_check(const C3DStatus& status) { xtAbortOnFailure(forRecord(status)); }
 
 int64_t Model::accounted_size(int64_t numVert, int64_t numNorm, int64_t numPoly, int64_t numRefs, int bound) {
     return bound ? 6 * numVert + 5 * numNorm + 24 * numPoly + 8 * numRefs : 6 * numVert + 5 * numNorm + 28 * numPoly;
@@ -281,26 +285,19 @@ C3DStatus Model::read(XBuffer& file, int bound) {
 
 namespace {
 
-// Reads a whole file into a buffer; a missing file is fatal through the stream.
-void readWholeFile(const char* fileName, XBuffer*& out) {
-    XStream ff(fileName, XSTREAM_READ);
-    int length = ff.size();
-    out = new XBuffer(static_cast<unsigned>(length > 0 ? length : 0));
-    out->size = length > 0 ? length : 0;
-    if (length > 0 && ff.read(out->buf, static_cast<unsigned>(length)) != static_cast<unsigned>(length))
-        out->size = 0;
-    ff.close();
-}
-
-// Loads a model file through one of Object's checking readers; an error in the file is fatal. Then the
-// model's parameters are read.
-void loadModelFile(Object& object, const char* fileName, C3DStatus (Object::*read)(XBuffer&)) {
-    XBuffer* buf = nullptr;
-    readWholeFile(fileName, buf);
-    C3DStatus s = (object.*read)(*buf);
-    delete buf;
-    c3d_check(s);
+// Loads a model file through one of Object's checking readers, then the model's parameters. A file that
+// cannot be read reports the record the file layer writes for it.
+XLoadStatus readModelFile(Object& object, const char* fileName, C3DStatus (Object::*read)(XBuffer&)) {
+    std::vector<uint8_t> bytes;
+    if (!xtReadWholeFile(fileName, bytes))
+        return XLoadStatus::failure("CREATE/OPEN FAILURE", (std::string("File name:") + fileName).c_str(), 1, 0);
+    XBuffer buf(bytes.empty() ? nullptr : bytes.data(), static_cast<unsigned>(bytes.size()));
+    buf.size = static_cast<int>(bytes.size());
+    C3DStatus s = (object.*read)(buf);
+    if (!s)
+        return forRecord(s);
     object.load_parameters(fileName);
+    return XLoadStatus::success();
 }
 
 }  // namespace
@@ -411,21 +408,23 @@ C3DStatus Object::read_a3d(XBuffer& file) {
     return C3DStatus{};
 }
 
-void Object::load_m3d(const char* fileName) { loadModelFile(*this, fileName, &Object::read_m3d); }
+void Object::load_m3d(const char* fileName) { xtAbortOnFailure(readModelFile(*this, fileName, &Object::read_m3d)); }
 
-void Object::load_a3d(const char* fileName) { loadModelFile(*this, fileName, &Object::read_a3d); }
+void Object::load_a3d(const char* fileName) { xtAbortOnFailure(readModelFile(*this, fileName, &Object::read_a3d)); }
 
-void Object::load_model(const char* fileName, int size) {
+void Object::load_model(const char* fileName, int size) { xtAbortOnFailure(read_model(fileName, size)); }
+
+XLoadStatus Object::read_model(const char* fileName, int size) {
     const char* name = fileName ? fileName : "";
     if (std::strstr(name, ".m3d")) {
         scale_size = scale_size_copy = size / 256.0;
-        load_m3d(name);
-    } else if (std::strstr(name, ".a3d")) {
-        scale_size = scale_size_copy = size / 256.0;
-        load_a3d(name);
-    } else {
-        xtErrorLog.abort(kUnknownExtension, 1, -1, nullptr);
+        return readModelFile(*this, name, &Object::read_m3d);
     }
+    if (std::strstr(name, ".a3d")) {
+        scale_size = scale_size_copy = size / 256.0;
+        return readModelFile(*this, name, &Object::read_a3d);
+    }
+    return XLoadStatus::failure(kUnknownExtension);
 }
 
 void Object::set_slot_data(int n, Object* value) {
