@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lib/zurur/xerrh.h"
+#include "lib/zurur/xreader.h"
 #include "terrain/parser.h"
 
 const char prmFileHeader[] = "uniTovr-ParametersFile_Ver_1";
@@ -59,13 +60,18 @@ void PrmFile::open(const char* fileName) {
 }
 
 void PrmFile::open(char* buffer, int length, const char* fileName) {
+    xtAbortOnFailure(read(buffer, length, fileName));
+}
+
+XLoadStatus PrmFile::read(char* buffer, int length, const char* fileName) {
     free();
     buf = buffer;
     len = buffer && length > 0 ? length : 0;
     index = 0;
     name = fileName ? fileName : "";
     if (prmTokenize(buf, len) != 0)
-        xtErrorLog.abort("Wrong PRM format, second <\"> is absent", 1, -1, name.c_str());
+        return XLoadStatus::failure("Wrong PRM format, second <\"> is absent", name.c_str());
+    return XLoadStatus::success();
 }
 
 char* PrmFile::next() {

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "lib/zurur/xreader.h"
+
 // First token of every universe parameter file.
 extern const char prmFileHeader[];  // "uniTovr-ParametersFile_Ver_1"
 
@@ -27,6 +29,8 @@ public:
     void open(const char* fileName);
     // Takes over a block made by new[] with `length` bytes and a NUL behind them, and tokenizes it.
     void open(char* buffer, int length, const char* fileName);
+    // The checking core of the above: takes over the block and reports an unmatched quote by its record.
+    XLoadStatus read(char* buffer, int length, const char* fileName);
     // The next token, or null after the last one.
     char* next();
     // The next token; past the end of the file this is fatal "Wrong Parameter File" with the file's name.
