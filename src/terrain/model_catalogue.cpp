@@ -20,7 +20,10 @@ char* copyText(const char* text) {
 
 // trunc(size * 256 / maxSize), kept within the int range (a zero or absurd MaxSize gives no overflow).
 int scaledSize(double size, double maxSize) {
-    double v = std::trunc(size * 256.0 / maxSize);
+    double scaled = size * 256.0;
+    if (maxSize == 0.0)  // the quotient's sign decides, as an infinite size would
+        return scaled > 0 ? 2147483647 : scaled < 0 ? INT32_MIN : 0;
+    double v = std::trunc(scaled / maxSize);
     if (!(v == v))
         return 0;
     if (v > 2147483647.0)
