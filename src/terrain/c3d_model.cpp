@@ -303,6 +303,7 @@ XLoadStatus readModelFile(Object& object, const char* fileName, C3DStatus (Objec
 }  // namespace
 
 C3DStatus Object::read_m3d(XBuffer& file) {
+    free_models();  // a reload replaces what the object held
     n_models = 1;
     models = new Model[1];
     bound = new Model[1];
@@ -380,6 +381,7 @@ C3DStatus Object::read_m3d(XBuffer& file) {
 }
 
 C3DStatus Object::read_a3d(XBuffer& file) {
+    free_models();  // a reload replaces what the object held
     XReader r = readerOf(file);
     if (!has(r, 28))
         return truncated(r);
