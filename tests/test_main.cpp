@@ -11,5 +11,7 @@ int main(int argc, char** argv) {
     return RUN_ALL_TESTS();
 }
 
-// The game keeps its data until the process ends; leak reports would only list those.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+// Leaks are checked at the end of every test program; what the program keeps on purpose until it ends is
+// listed, each with its reason, in tests/lsan.supp.
+extern "C" const char* __asan_default_options() { return "detect_leaks=1"; }
+extern "C" const char* __lsan_default_options() { return "suppressions=" TOVRELS_LSAN_SUPPRESSIONS; }

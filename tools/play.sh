@@ -3,6 +3,6 @@
 set -euo pipefail
 src="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$src/tools/setup.sh"
-cmake -S "$src" -B "$src/build-release" -DCMAKE_BUILD_TYPE=Release -DTOVRELS_TESTS=OFF -DTOVRELS_BENCH=OFF >/dev/null
-cmake --build "$src/build-release" -j"$(nproc)" --target tovrels tovrels_ru
-exec "$src/build-release/src/tovrels" "$@"
+cmake -S "$src" -B "$src/build-play" -DCMAKE_BUILD_TYPE=Release -DTOVRELS_TESTS=OFF -DTOVRELS_BENCH=OFF >/dev/null
+cmake --build "$src/build-play" -j"$(nproc)" --target tovrels tovrels_ru
+exec "$src/build-play/src/tovrels" "$@"

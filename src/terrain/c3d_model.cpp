@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "lib/zurur/xbuffer.h"
 #include "lib/zurur/xerrh.h"
@@ -31,37 +33,24 @@ C3DStatus failure(const char* message, int code, int64_t value) {
     return s;
 }
 
-// Bounded little-endian reading over a file image.
-struct Reader {
-    const uint8_t* data;
-    int64_t size;
-    int64_t pos;
-
-    bool has(int64_t n) const { return n >= 0 && pos >= 0 && pos <= size && size - pos >= n; }
-    C3DStatus truncated() const { return failure(kTruncated, 1, pos); }
-    int32_t i32() {
-        uint32_t v = uint32_t(data[pos]) | uint32_t(data[pos + 1]) << 8 | uint32_t(data[pos + 2]) << 16 |
-                     uint32_t(data[pos + 3]) << 24;
-        pos += 4;
-        return static_cast<int32_t>(v);
-    }
-    int8_t i8() { return static_cast<int8_t>(data[pos++]); }
-    uint8_t u8() { return data[pos++]; }
-    double f64() {
-        uint64_t v = 0;
-        for (int i = 0; i < 8; ++i)
-            v |= uint64_t(data[pos + i]) << (8 * i);
-        pos += 8;
-        double d;
-        std::memcpy(&d, &v, 8);
-        return d;
-    }
-    void skip(int64_t n) { pos += n; }
-};
-
-Reader readerOf(const XBuffer& file) {
-    return Reader{reinterpret_cast<const uint8_t*>(file.buf), file.buf ? file.size : 0, file.offset};
+// The record a C3D error is written with: an exit code that is a multiple of 256 would read as success, so
+// such a code is written (and exits) as 1.
+C3DStatus forRecord(C3DStatus status) {
+    if (!status.ok() && !(status.code & 255))
+        status.code = 1;
+    return status;
 }
+
+// The record's reader: the bounded reader over the buffer's bytes, at the buffer's read position.
+XReader readerOf(const XBuffer& file) {
+    XReader r(file.buf, file.buf && file.size > 0 ? static_cast<size_t>(file.size) : 0);
+    r.seek(file.offset > 0 ? static_cast<size_t>(file.offset) : 0);
+    return r;
+}
+
+// True when n more bytes remain (checked before reads whose sizes come from counts of the file).
+bool has(const XReader& r, int64_t n) { return r.ok() && n >= 0 && static_cast<uint64_t>(n) <= r.remaining(); }
+C3DStatus truncated(const XReader& r) { return failure(kTruncated, 1, static_cast<int64_t>(r.tell())); }
 
 // What the checking pass learned of a record, for the filling pass.
 struct RecordCounts {
@@ -70,15 +59,15 @@ struct RecordCounts {
 
 // Walks one record, checking every count and index against the file and the accounting of the load heap,
 // without touching memory; on success `r` stands behind the record's trailer.
-C3DStatus checkRecord(Reader& r, int bound, RecordCounts& out) {
-    if (!r.has(4))
-        return r.truncated();
-    int version = r.i32();
+C3DStatus checkRecord(XReader& r, int bound, RecordCounts& out) {
+    if (!has(r, 4))
+        return truncated(r);
+    int version = r.s32();
     if (version != C3D_VERSION && version != C3D_OLD_VERSION)
         return failure(kIncorrectVersion, bound ? 1 : version, -1);
-    if (!r.has(C3D_HEADER_SIZE - 4))
-        return r.truncated();
-    int64_t nv = r.i32(), nn = r.i32(), np = r.i32(), nrefs = r.i32();
+    if (!has(r, C3D_HEADER_SIZE - 4))
+        return truncated(r);
+    int64_t nv = r.s32(), nn = r.s32(), np = r.s32(), nrefs = r.s32();
     r.skip(C3D_HEADER_SIZE - 20);
     if (version == C3D_OLD_VERSION)
         return failure(kOldVersion, 1, -1);
@@ -86,8 +75,8 @@ C3DStatus checkRecord(Reader& r, int bound, RecordCounts& out) {
         if (count < 0)
             return failure(kBadCount, 1, count);
     // Every polygon takes at least its fixed part and its trailer entry.
-    if (!r.has(nv * C3D_VERTEX_SIZE + nn * C3D_NORMAL_SIZE + np * (C3D_POLYGON_SIZE + C3D_TRAILER_SIZE)))
-        return r.truncated();
+    if (!has(r, nv * C3D_VERTEX_SIZE + nn * C3D_NORMAL_SIZE + np * (C3D_POLYGON_SIZE + C3D_TRAILER_SIZE)))
+        return truncated(r);
     r.skip(nv * C3D_VERTEX_SIZE + nn * C3D_NORMAL_SIZE);
 
     // The load heap's accounting in the file format's units: one block, carved in order, used exactly.
@@ -107,22 +96,22 @@ C3DStatus checkRecord(Reader& r, int bound, RecordCounts& out) {
 
     int64_t refs = 0;
     for (int64_t i = 0; i < np; ++i) {
-        if (!r.has(C3D_POLYGON_SIZE))
-            return r.truncated();
-        int64_t n = r.i32();
+        if (!has(r, C3D_POLYGON_SIZE))
+            return truncated(r);
+        int64_t n = r.s32();
         r.skip(C3D_POLYGON_SIZE - 4);
         if (!bound && n != 3)
             return failure(kNonTriangular, 1, -1);
         if (n < 0)
             return failure(kBadCount, 1, n);
-        if (!r.has(8 * n))
-            return r.truncated();
+        if (!has(r, 8 * n))
+            return truncated(r);
         if (bound) {
             if (!carve(4 * n) || !carve(4 * n))
                 return failure(overflow, 1, 4 * n);
         }
         for (int64_t k = 0; k < n; ++k) {
-            int32_t vi = r.i32(), ni = r.i32();
+            int32_t vi = r.s32(), ni = r.s32();
             if (vi < 0 || vi >= nv)
                 return failure(kBadVertex, 1, vi);
             if (ni < 0 || ni >= nn)
@@ -130,8 +119,8 @@ C3DStatus checkRecord(Reader& r, int bound, RecordCounts& out) {
         }
         refs += n;
     }
-    if (!r.has(np * C3D_TRAILER_SIZE))
-        return r.truncated();
+    if (!has(r, np * C3D_TRAILER_SIZE))
+        return truncated(r);
     r.skip(np * C3D_TRAILER_SIZE);
     if (used < accounted)
         return failure(kAbundance, 1, -1);
@@ -158,13 +147,7 @@ int64_t realSize(const RecordCounts& c, int bound) {
 
 }  // namespace
 
-void c3d_check(const C3DStatus& status) {
-    if (status)
-        return;
-    // An exit status that is a multiple of 256 would read as success.
-    int code = (status.code & 255) ? status.code : 1;
-    xtErrorLog.abort(status.message, code, status.value, nullptr);
-}
+void c3d_check(const C3DStatus& status) { xtAbortOnFailure(forRecord(status)); }
 
 int64_t Model::accounted_size(int64_t numVert, int64_t numNorm, int64_t numPoly, int64_t numRefs, int bound) {
     return bound ? 6 * numVert + 5 * numNorm + 24 * numPoly + 8 * numRefs : 6 * numVert + 5 * numNorm + 28 * numPoly;
@@ -191,7 +174,7 @@ void Model::load(XBuffer& file) { c3d_check(read(file, 0)); }
 void Model::load_bound(XBuffer& file) { c3d_check(read(file, 1)); }
 
 C3DStatus Model::read(XBuffer& file, int bound) {
-    Reader check = readerOf(file);
+    XReader check = readerOf(file);
     RecordCounts counts;
     C3DStatus status = checkRecord(check, bound, counts);
     if (!status) {
@@ -205,15 +188,15 @@ C3DStatus Model::read(XBuffer& file, int bound) {
     }
 
     // The record is sound: fill one exact block from the load heap.
-    Reader r = readerOf(file);
+    XReader r = readerOf(file);
     r.skip(4);
-    num_vert = static_cast<int32_t>(r.i32());
-    num_norm = static_cast<int32_t>(r.i32());
-    num_poly = static_cast<int32_t>(r.i32());
+    num_vert = static_cast<int32_t>(r.s32());
+    num_norm = static_cast<int32_t>(r.s32());
+    num_poly = static_cast<int32_t>(r.s32());
     r.skip(4);
     int32_t* header[10] = {&xmax, &ymax, &zmax, &xmin, &ymin, &zmin, &x_off, &y_off, &z_off, &rmax};
     for (int32_t* h : header)
-        *h = r.i32();
+        *h = r.s32();
     r.skip(12);
     volume = r.f64();
     rcm.x = r.f64();
@@ -238,30 +221,30 @@ C3DStatus Model::read(XBuffer& file, int bound) {
     for (int i = 0; i < num_vert; ++i) {
         r.skip(12);
         ModelVertex& v = vertices[i];
-        v.x = r.i8();
-        v.y = r.i8();
-        v.z = r.i8();
+        v.x = r.s8();
+        v.y = r.s8();
+        v.z = r.s8();
         v.sy = v.sx = v.h = 0;
         r.skip(4);
     }
     for (int i = 0; i < num_norm; ++i) {
         ModelNormal& n = normals[i];
-        n.x = r.i8();
-        n.y = r.i8();
-        n.z = r.i8();
+        n.x = r.s8();
+        n.y = r.s8();
+        n.z = r.s8();
         n.power = r.u8();
         n.light = 0;
         r.skip(4);
     }
     for (int i = 0; i < num_poly; ++i) {
-        int n = r.i32();
+        int n = r.s32();
         r.skip(4);
-        int colorId = r.i32();
+        int colorId = r.s32();
         uint8_t color = static_cast<uint8_t>(colorId > 24 || colorId < 0 ? 1 : colorId);
         r.skip(4);
-        int8_t fx = r.i8(), fy = r.i8(), fz = r.i8();
+        int8_t fx = r.s8(), fy = r.s8(), fz = r.s8();
         uint8_t fp = r.u8();
-        int8_t mx = r.i8(), my = r.i8(), mz = r.i8();
+        int8_t mx = r.s8(), my = r.s8(), mz = r.s8();
         if (bound) {
             ModelPolygon& p = polygons[i];
             p.num_vert = n;
@@ -277,8 +260,8 @@ C3DStatus Model::read(XBuffer& file, int bound) {
             p.flat_light = 0;
             p.flat_power = fp;
             for (int k = 0; k < n; ++k) {
-                p.vertices[k] = vertices + r.i32();
-                p.normals[k] = normals + r.i32();
+                p.vertices[k] = vertices + r.s32();
+                p.normals[k] = normals + r.s32();
             }
         } else {
             ModelTriangle& t = triangles[i];
@@ -287,14 +270,14 @@ C3DStatus Model::read(XBuffer& file, int bound) {
             t.middle_y = my;
             t.middle_z = mz;
             for (int k = 0; k < 3; ++k) {
-                t.vertices[k] = vertices + r.i32();
-                t.normals[k] = normals + r.i32();
+                t.vertices[k] = vertices + r.s32();
+                t.normals[k] = normals + r.s32();
             }
         }
     }
     r.skip(int64_t(C3D_TRAILER_SIZE) * num_poly);
     loadMemHeap.end();
-    file.offset = static_cast<int>(r.pos);
+    file.offset = static_cast<int>(r.tell());
     return C3DStatus{};
 }
 
@@ -302,31 +285,25 @@ C3DStatus Model::read(XBuffer& file, int bound) {
 
 namespace {
 
-// Reads a whole file into a buffer; a missing file is fatal through the stream.
-void readWholeFile(const char* fileName, XBuffer*& out) {
-    XStream ff(fileName, XSTREAM_READ);
-    int length = ff.size();
-    out = new XBuffer(static_cast<unsigned>(length > 0 ? length : 0));
-    out->size = length > 0 ? length : 0;
-    if (length > 0 && ff.read(out->buf, static_cast<unsigned>(length)) != static_cast<unsigned>(length))
-        out->size = 0;
-    ff.close();
-}
-
-// Loads a model file through one of Object's checking readers; an error in the file is fatal. Then the
-// model's parameters are read.
-void loadModelFile(Object& object, const char* fileName, C3DStatus (Object::*read)(XBuffer&)) {
-    XBuffer* buf = nullptr;
-    readWholeFile(fileName, buf);
-    C3DStatus s = (object.*read)(*buf);
-    delete buf;
-    c3d_check(s);
+// Loads a model file through one of Object's checking readers, then the model's parameters. A file that
+// cannot be read reports the record the file layer writes for it.
+XLoadStatus readModelFile(Object& object, const char* fileName, C3DStatus (Object::*read)(XBuffer&)) {
+    std::vector<uint8_t> bytes;
+    if (!xtReadWholeFile(fileName, bytes))
+        return XLoadStatus::failure("CREATE/OPEN FAILURE", (std::string("File name:") + fileName).c_str(), 1, 0);
+    XBuffer buf(bytes.empty() ? nullptr : bytes.data(), static_cast<unsigned>(bytes.size()));
+    buf.size = static_cast<int>(bytes.size());
+    C3DStatus s = (object.*read)(buf);
+    if (!s)
+        return forRecord(s);
     object.load_parameters(fileName);
+    return XLoadStatus::success();
 }
 
 }  // namespace
 
 C3DStatus Object::read_m3d(XBuffer& file) {
+    free_models();  // a reload replaces what the object held
     n_models = 1;
     models = new Model[1];
     bound = new Model[1];
@@ -334,25 +311,25 @@ C3DStatus Object::read_m3d(XBuffer& file) {
     C3DStatus s = models[0].read(file, 0);
     if (!s)
         return s;
-    Reader r = readerOf(file);
-    if (!r.has(32))
-        return r.truncated();
-    xmax = r.i32();
-    ymax = r.i32();
-    zmax = r.i32();
-    rmax = r.i32();
-    int32_t wheels_count = r.i32();
-    int32_t debris_count = r.i32();
-    body_color_offset = r.i32();
-    body_color_shift = r.i32();
-    file.offset = static_cast<int>(r.pos);
+    XReader r = readerOf(file);
+    if (!has(r, 32))
+        return truncated(r);
+    xmax = r.s32();
+    ymax = r.s32();
+    zmax = r.s32();
+    rmax = r.s32();
+    int32_t wheels_count = r.s32();
+    int32_t debris_count = r.s32();
+    body_color_offset = r.s32();
+    body_color_shift = r.s32();
+    file.offset = static_cast<int>(r.tell());
     if (wheels_count < 0)
         return failure(kBadCount, 1, wheels_count);
     if (debris_count < 0)
         return failure(kBadCount, 1, debris_count);
     // Each wheel takes at least 40 bytes, each debris pair two headers.
-    if (!r.has(int64_t(wheels_count) * 40 + int64_t(debris_count) * 2 * C3D_HEADER_SIZE))
-        return r.truncated();
+    if (!has(r, int64_t(wheels_count) * 40 + int64_t(debris_count) * 2 * C3D_HEADER_SIZE))
+        return truncated(r);
     if (wheels_count) {
         wheels = new Wheel[wheels_count];
         n_wheels = wheels_count;
@@ -365,15 +342,15 @@ C3DStatus Object::read_m3d(XBuffer& file) {
     for (int i = 0; i < n_wheels; ++i) {
         Wheel& w = wheels[i];
         r = readerOf(file);
-        if (!r.has(40))
-            return r.truncated();
-        w.steer = r.i32();
+        if (!has(r, 40))
+            return truncated(r);
+        w.steer = r.s32();
         w.r.x = r.f64();
         w.r.y = r.f64();
         w.r.z = r.f64();
         for (int32_t& v : w.values)
-            v = r.i32();
-        file.offset = static_cast<int>(r.pos);
+            v = r.s32();
+        file.offset = static_cast<int>(r.tell());
         if (w.steer && !(s = w.model.read(file, 0)))
             return s;
         w.work = 0.0;
@@ -385,41 +362,42 @@ C3DStatus Object::read_m3d(XBuffer& file) {
     if (!(s = bound->read(file, 1)))
         return s;
     r = readerOf(file);
-    if (!r.has(4))
-        return r.truncated();
-    slot_mask = r.i32();
+    if (!has(r, 4))
+        return truncated(r);
+    slot_mask = r.s32();
     if (slot_mask) {
-        if (!r.has(3 * 16))
-            return r.truncated();
+        if (!has(r, 3 * 16))
+            return truncated(r);
         for (int n = 0; n < 3; ++n) {
-            slot_positions[n].x = r.i32();
-            slot_positions[n].y = r.i32();
-            slot_positions[n].z = r.i32();
-            slot_angles[n] = r.i32();
+            slot_positions[n].x = r.s32();
+            slot_positions[n].y = r.s32();
+            slot_positions[n].z = r.s32();
+            slot_angles[n] = r.s32();
             slot_data[n] = nullptr;
         }
     }
-    file.offset = static_cast<int>(r.pos);
+    file.offset = static_cast<int>(r.tell());
     return C3DStatus{};
 }
 
 C3DStatus Object::read_a3d(XBuffer& file) {
-    Reader r = readerOf(file);
-    if (!r.has(28))
-        return r.truncated();
-    int32_t frames = r.i32();
-    xmax = r.i32();
-    ymax = r.i32();
-    zmax = r.i32();
-    rmax = r.i32();
-    body_color_offset = r.i32();
-    body_color_shift = r.i32();
-    file.offset = static_cast<int>(r.pos);
+    free_models();  // a reload replaces what the object held
+    XReader r = readerOf(file);
+    if (!has(r, 28))
+        return truncated(r);
+    int32_t frames = r.s32();
+    xmax = r.s32();
+    ymax = r.s32();
+    zmax = r.s32();
+    rmax = r.s32();
+    body_color_offset = r.s32();
+    body_color_shift = r.s32();
+    file.offset = static_cast<int>(r.tell());
     // An animation needs a frame to show: the renderer picks a frame modulo the count.
     if (frames < 1)
         return failure(kBadCount, 1, frames);
-    if (!r.has(int64_t(frames) * C3D_HEADER_SIZE))
-        return r.truncated();
+    if (!has(r, int64_t(frames) * C3D_HEADER_SIZE))
+        return truncated(r);
     n_models = frames;
     models = new Model[frames];
     for (int i = 0; i < frames; ++i) {
@@ -432,21 +410,23 @@ C3DStatus Object::read_a3d(XBuffer& file) {
     return C3DStatus{};
 }
 
-void Object::load_m3d(const char* fileName) { loadModelFile(*this, fileName, &Object::read_m3d); }
+void Object::load_m3d(const char* fileName) { xtAbortOnFailure(readModelFile(*this, fileName, &Object::read_m3d)); }
 
-void Object::load_a3d(const char* fileName) { loadModelFile(*this, fileName, &Object::read_a3d); }
+void Object::load_a3d(const char* fileName) { xtAbortOnFailure(readModelFile(*this, fileName, &Object::read_a3d)); }
 
-void Object::load_model(const char* fileName, int size) {
+void Object::load_model(const char* fileName, int size) { xtAbortOnFailure(read_model(fileName, size)); }
+
+XLoadStatus Object::read_model(const char* fileName, int size) {
     const char* name = fileName ? fileName : "";
     if (std::strstr(name, ".m3d")) {
         scale_size = scale_size_copy = size / 256.0;
-        load_m3d(name);
-    } else if (std::strstr(name, ".a3d")) {
-        scale_size = scale_size_copy = size / 256.0;
-        load_a3d(name);
-    } else {
-        xtErrorLog.abort(kUnknownExtension, 1, -1, nullptr);
+        return readModelFile(*this, name, &Object::read_m3d);
     }
+    if (std::strstr(name, ".a3d")) {
+        scale_size = scale_size_copy = size / 256.0;
+        return readModelFile(*this, name, &Object::read_a3d);
+    }
+    return XLoadStatus::failure(kUnknownExtension);
 }
 
 void Object::set_slot_data(int n, Object* value) {

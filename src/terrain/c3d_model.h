@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "lib/zurur/xreader.h"
 #include "terrain/math3d.h"
 
 class XBuffer;
@@ -44,13 +45,8 @@ struct ModelPolygon {
     uint8_t flat_power;
 };
 
-// Result of a checking reader: message null when all went well; otherwise the fatal record it stands for.
-struct C3DStatus {
-    const char* message = nullptr;
-    int code = 0;
-    int value = 0;
-    explicit operator bool() const { return message == nullptr; }
-};
+// Result of a checking reader: the load status of the base library (message null when all went well).
+using C3DStatus = XLoadStatus;
 
 // Ends the program with the status's record when it holds an error.
 void c3d_check(const C3DStatus& status);

@@ -20,7 +20,10 @@ char* copyText(const char* text) {
 
 // trunc(size * 256 / maxSize), kept within the int range (a zero or absurd MaxSize gives no overflow).
 int scaledSize(double size, double maxSize) {
-    double v = std::trunc(size * 256.0 / maxSize);
+    double scaled = size * 256.0;
+    if (maxSize == 0.0)  // the quotient's sign decides, as an infinite size would
+        return scaled > 0 ? 2147483647 : scaled < 0 ? INT32_MIN : 0;
+    double v = std::trunc(scaled / maxSize);
     if (!(v == v))
         return 0;
     if (v > 2147483647.0)
@@ -32,42 +35,59 @@ int scaledSize(double size, double maxSize) {
 
 }  // namespace
 
-void ModelList::load(Parser& file) {
-    file.find_key("NumModel");
+void ModelList::load(Parser& file) { xtAbortOnFailure(read(file)); }
+
+XLoadStatus ModelList::read(Parser& file) {
+    auto key = [&file](const char* name) {
+        return file.try_find_key(name) ? XLoadStatus::success()
+                                       : XLoadStatus::failure("Parser: Name not found", name, 1, 0);
+    };
+    XLoadStatus s;
+    if (!(s = key("NumModel")))
+        return s;
     int n = 0;
     file >= n;
-    file.find_key("MaxSize");
+    if (!(s = key("MaxSize")))
+        return s;
     double maxSize = 0.0;
     file >= maxSize;
-    if (n < 0)
-        xtErrorLog.abort("Bad Model Num", 1, -1);
+    // Only entries 0..modelListMax - 1 can be looked up: a larger count is refused before anything is made.
+    if (n < 0 || n > modelListMax)
+        return XLoadStatus::failure("Bad Model Num");
 
     count = n;
     models = new Object[n];
     names = new char*[n]();
     for (int j = 0; j < n; ++j) {
-        file.find_key("ModelNum");
+        if (!(s = key("ModelNum")))
+            return s;
         int number = -1;
         file >= number;
         if (number != j)
-            xtErrorLog.abort("Bad Model Num", 1, -1);
-        file.find_key("Name");
+            return XLoadStatus::failure("Bad Model Num");
+        if (!(s = key("Name")))
+            return s;
         const char* token = file.next_token();
         // The token lives in the parser's text, which the model load does not touch.
         const char* fileName = token ? token : "";
-        file.find_key("Size");
+        if (!(s = key("Size")))
+            return s;
         double size = 0.0;
         file >= size;
         models[j].ID = 64;
-        models[j].load_model(fileName, scaledSize(size, maxSize));
-        file.find_key("NameID");
+        if (!(s = models[j].read_model(fileName, scaledSize(size, maxSize))))
+            return s;
+        if (!(s = key("NameID")))
+            return s;
         const char* name = file.next_token();
         names[j] = copyText(name ? name : "");
     }
+    return XLoadStatus::success();
 }
 
 Object& ModelList::get(int index) {
     int i = static_cast<int8_t>(index & 255);
+    static_assert(modelListMax == 128, "get reaches entries 0..127");
     if (i < 0 || i >= count)
         xtErrorLog.abort("Bad Model Num", 1, index);
     return models[i];
@@ -75,7 +95,7 @@ Object& ModelList::get(int index) {
 
 int ModelList::find(const char* name) const {
     for (int i = 0; i < count; ++i)
-        if (name && std::strcmp(names[i], name) == 0)
+        if (name && names[i] && std::strcmp(names[i], name) == 0)
             return i;
     xtErrorLog.abort("Model Not Found", 1, 0, name);
 }

@@ -96,6 +96,8 @@ public:
 
     // Model files (c3d_model.cpp).
     void load_model(const char* fileName, int size);
+    // The checking core of load_model: the first error of the file comes back as its fatal record.
+    XLoadStatus read_model(const char* fileName, int size);
     void load_m3d(const char* fileName);
     void load_a3d(const char* fileName);
     // Checking cores of the two loaders: fill the model side from a whole file image and report the first

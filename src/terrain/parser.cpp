@@ -9,18 +9,10 @@
 
 #include "game/game_random.h"
 #include "lib/zurur/xerrh.h"
+#include "lib/zurur/xreader.h"
 #include "lib/zurur/xstream.h"
 
 namespace {
-
-int32_t readInt32(const unsigned char* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-
-int16_t readInt16(const unsigned char* p) {
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
-}
 
 // A text block of `capacity` bytes plus room for the terminator.
 char* newText(long long capacity) { return new char[static_cast<size_t>(capacity) + 1]; }
@@ -60,13 +52,16 @@ ParserText parserDecode(const unsigned char* image, int length) {
     if (length < parserScrambleHeader + parserPackHeader)
         return fail(PARSER_TRUNCATED);
 
-    int32_t key = readInt32(image + 1);
+    XReader header(image, static_cast<size_t>(length));
+    header.skip(1);
+    int32_t key = header.s32();
     int bodyLength = length - parserScrambleHeader;
     std::vector<unsigned char> body(image + parserScrambleHeader, image + length);
     parserScramble(body.data(), bodyLength, key);
 
-    int16_t packed = readInt16(body.data());
-    int32_t unpacked = readInt32(body.data() + 2);
+    XReader pack(body);
+    int16_t packed = pack.s16();
+    int32_t unpacked = pack.s32();
     const unsigned char* data = body.data() + parserPackHeader;
     long long dataLength = bodyLength - parserPackHeader;
     if (unpacked < 0 || unpacked > parserMaxText)

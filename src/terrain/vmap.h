@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/zurur/xreader.h"
 #include "lib/zurur/xstream.h"
 #include "terrain/terrain_render.h"
 #include "universe/prmfile.h"
@@ -99,14 +100,15 @@ public:
     void selectWorld();
     // Reads the world ini's keys in order; bad values are fatal.
     void analyzeINI(const char* path);
+    // The checking core of analyzeINI (without its start-up line and file check): the first bad or missing
+    // value comes back as its record.
+    XLoadStatus readINI(const char* path);
     // Opens another world (or the same again); an index outside the list is fatal.
     void changeWorld(int index);
     // Closes the map file and writes the kept changes of the loaded rows.
     void flush();
     // Frees everything; the object can then be deleted.
     void release();
-    void onGameStart() {}
-    void onWorldLoaded() {}
 
     // Reads row y (masked) into a 4096-byte slot: the kept row, else the vmc or vmp row; then the tide.
     void readRow(int y, uint8_t* slot);
@@ -165,11 +167,26 @@ char* worldPath(const char* name);
 // The string of "Section:Key" in the ini file at `path`, or an empty string (no file, no key).
 std::string iniReadString(const char* path, const char* key);
 
+// The world list's worlds from its tokens (a count, then a name and an ini path per world); an empty list
+// or a missing name or path comes back as its record, with `listFile` as subject.
+XLoadStatus worldListRead(PrmFile& list, const char* listFile, std::vector<WorldRecord>& worlds);
+
 // Map files.
 // Reads the two decode trees (2048 bytes each) at the stream's position; a short or bad tree is fatal.
 void vmcLoadTrees(XStream& stream);
+// The checking core of vmcLoadTrees.
+XLoadStatus vmcReadTrees(XStream& stream);
+// Reads the vmc row table of `rows` rows and the trees from the stream's position: a table or trees past the
+// end, a row size outside 0..4095 or a row past the end of the file is "Wrong compression".
+XLoadStatus vmcReadTable(XStream& stream, int rows, std::vector<uint32_t>& offsets, std::vector<int16_t>& sizes);
 // Reads SectionWaterLevel from sectionPath and applies the tide of network games.
 void vprLoad(int pathIndex);
+// The checking core of vprLoad without the tide: the water levels of the vpr file at `path` for the current
+// dimensions; a missing file or a size other than vprFileSize() comes back as its record.
+XLoadStatus vprRead(const char* path, std::vector<int>& levels);
+// The kept-row flags of a vmt file of `rows` rows (`size` bytes, flag table at rows * 4096): a short table
+// leaves the rest cleared, and a flag whose row lies past the end of the file is dropped.
+XLoadStatus vmtReadFlags(XStream& file, int rows, std::vector<uint8_t>& kept);
 // Expected size of a vpr file for the current parameters.
 long long vprFileSize();
 // Deletes the vmt file of every world of the world list.

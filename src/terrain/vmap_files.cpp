@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "game/current_world.h"
 #include "lib/zurur/xerrh.h"
+#include "lib/zurur/xreader.h"
 #include "network/net_connect.h"
 #include "terrain/math3d.h"
 #include "terrain/vmap.h"
@@ -36,47 +38,51 @@ constexpr TideWorld tideTable[10] = {
     {0, 8, 0, 0.3, 0.3}, {1, 7, 0, 0.3, 0.3}, {0, 10, 0, 0.3, 0.3}, {1, 10, 0, 0.6, 0.6}, {0, 6, PI, 0.3, 0.3},
 };
 
-int32_t readInt32(const uint8_t* p) {
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-
 }  // namespace
 
-void vmcLoadTrees(XStream& stream) {
+XLoadStatus vmcReadTrees(XStream& stream) {
     if (!vmcHeightTree) {
         vmcHeightTree = new VmcTree;
         vmcAttrTree = new VmcTree;
     }
     uint8_t bytes[2 * vmcTreeBytes];
+    XLoadStatus wrong = XLoadStatus::failure("Wrong compression", stream.GetFileName());
     if (stream.read(bytes, sizeof bytes) != sizeof bytes)
-        vmapFatal("Wrong compression", stream.GetFileName());
+        return wrong;
     if (vmcParseTree(bytes, *vmcHeightTree) != VMC_OK || vmcParseTree(bytes + vmcTreeBytes, *vmcAttrTree) != VMC_OK)
-        vmapFatal("Wrong compression", stream.GetFileName());
+        return wrong;
+    return XLoadStatus::success();
+}
+
+void vmcLoadTrees(XStream& stream) { xtAbortOnFailure(vmcReadTrees(stream)); }
+
+XLoadStatus vmcReadTable(XStream& stream, int rows, std::vector<uint32_t>& offsets, std::vector<int16_t>& sizes) {
+    XLoadStatus wrong = XLoadStatus::failure("Wrong compression", stream.GetFileName());
+    long long fileSize = stream.size();
+    long long tableBytes = 6LL * rows;
+    if (rows < 0 || fileSize < tableBytes + 2 * vmcTreeBytes)
+        return wrong;
+    offsets.assign(rows, 0);
+    sizes.assign(rows, 0);
+    std::vector<uint8_t> table(static_cast<size_t>(tableBytes));
+    if (stream.read(table.data(), static_cast<unsigned>(tableBytes)) != tableBytes)
+        return wrong;
+    XReader r(table);
+    for (int y = 0; y < rows; ++y) {
+        uint32_t offset = r.u32();
+        int16_t size = r.s16();
+        if (size < 0 || size > vmcMaxPacked || offset + static_cast<long long>(size) > fileSize)
+            return wrong;
+        offsets[y] = offset;
+        sizes[y] = size;
+    }
+    return vmcReadTrees(stream);
 }
 
 // The vmc row table: every packed row must fit the 4096-byte buffer and lie inside the file.
 void vrtMap::readVmcTable() {
-    const char* subject = mapPath.c_str();
-    long long fileSize = mapStream.size();
-    long long tableBytes = 6LL * MapRows;
-    if (fileSize < tableBytes + 2 * vmcTreeBytes)
-        vmapFatal("Wrong compression", subject);
     packedRow.assign(MAP_ROW_BYTES, 0);
-    rowOffsets.assign(MapRows, 0);
-    rowSizes.assign(MapRows, 0);
-    std::vector<uint8_t> table(static_cast<size_t>(tableBytes));
-    if (mapStream.read(table.data(), static_cast<unsigned>(tableBytes)) != tableBytes)
-        vmapFatal("Wrong compression", subject);
-    for (int y = 0; y < MapRows; ++y) {
-        const uint8_t* e = table.data() + 6 * y;
-        uint32_t offset = static_cast<uint32_t>(readInt32(e));
-        int16_t size = static_cast<int16_t>(e[4] | e[5] << 8);
-        if (size < 0 || size > vmcMaxPacked || offset + static_cast<long long>(size) > fileSize)
-            vmapFatal("Wrong compression", subject);
-        rowOffsets[y] = offset;
-        rowSizes[y] = size;
-    }
-    vmcLoadTrees(mapStream);
+    xtAbortOnFailure(vmcReadTable(mapStream, MapRows, rowOffsets, rowSizes));
 }
 
 void vrtMap::openKeptFile(int onChangeWorld) {
@@ -85,14 +91,8 @@ void vrtMap::openKeptFile(int onChangeWorld) {
     long long flagsAt = static_cast<long long>(MapRows) * MAP_ROW_BYTES;
     XStream probe(0);
     if (probe.open(keptPath.c_str(), XSTREAM_READ)) {
-        long long size = probe.size();
-        if (size > flagsAt && probe.seek(static_cast<int>(flagsAt), XS_BEG) >= 0)
-            probe.read(rowKept.data(), static_cast<unsigned>(MapRows));
+        vmtReadFlags(probe, MapRows, rowKept);
         probe.close();
-        // A flag whose row lies past the end of the file names nothing: drop it.
-        for (int y = 0; y < MapRows; ++y)
-            if (rowKept[y] && static_cast<long long>(y + 1) * MAP_ROW_BYTES > size)
-                rowKept[y] = 0;
     } else if (probe.open(keptPath.c_str(), XSTREAM_WRITE)) {
         if (onChangeWorld) {
             probe.seek(static_cast<int>(flagsAt), XS_BEG);
@@ -101,6 +101,23 @@ void vrtMap::openKeptFile(int onChangeWorld) {
         probe.close();
     }
     keptStream.open(keptPath.c_str(), XSTREAM_READ | XSTREAM_WRITE);
+}
+
+XLoadStatus vmtReadFlags(XStream& file, int rows, std::vector<uint8_t>& kept) {
+    kept.assign(rows > 0 ? rows : 0, 0);
+    long long size = file.size();
+    long long flagsAt = static_cast<long long>(rows) * MAP_ROW_BYTES;
+    if (rows <= 0 || size <= flagsAt || file.seek(static_cast<int>(flagsAt), XS_BEG) < 0)
+        return XLoadStatus::success();
+    std::vector<uint8_t> table(static_cast<size_t>(std::min<long long>(rows, size - flagsAt)));
+    unsigned got = file.read(table.data(), static_cast<unsigned>(table.size()));
+    XReader r(table.data(), got);
+    r.bytes(kept.data(), std::min<size_t>(got, kept.size()));
+    // A flag whose row lies past the end of the file names nothing: drop it.
+    for (int y = 0; y < rows; ++y)
+        if (kept[y] && static_cast<long long>(y + 1) * MAP_ROW_BYTES > size)
+            kept[y] = 0;
+    return XLoadStatus::success();
 }
 
 void vrtMap::writeKeptFlags() {
@@ -186,19 +203,28 @@ long long vprFileSize() {
     return 44 + 2 * n + 8 * g + 4 * c + 8 * c * g;
 }
 
+XLoadStatus vprRead(const char* path, std::vector<int>& levels) {
+    XStream file(0);
+    if (!file.open(path, XSTREAM_READ))
+        return XLoadStatus::failure("CREATE/OPEN FAILURE", (std::string("File name:") + path).c_str(), 1, 0);
+    XLoadStatus wrong = XLoadStatus::failure("Incorrect VPR size", path);
+    if (file.size() != vprFileSize())
+        return wrong;
+    long long at = 44 + 2LL * GeoNetCells + 8LL * (SectionCount + 1) * GeoNetPower;
+    std::vector<uint8_t> bytes(4 * static_cast<size_t>(SectionCount));
+    file.seek(static_cast<int>(at), XS_BEG);
+    if (file.read(bytes.data(), static_cast<unsigned>(bytes.size())) != bytes.size())
+        return wrong;
+    XReader r(bytes);
+    levels.assign(SectionCount, 0);
+    for (int& level : levels)
+        level = r.s32();
+    return XLoadStatus::success();
+}
+
 void vprLoad(int) {
     const char* path = vMap->sectionPath.c_str();
-    XStream file(path, XSTREAM_READ, 1);
-    if (file.size() != vprFileSize())
-        vmapFatal("Incorrect VPR size", path);
-    long long at = 44 + 2LL * GeoNetCells + 8LL * (SectionCount + 1) * GeoNetPower;
-    std::vector<uint8_t> levels(4 * static_cast<size_t>(SectionCount));
-    file.seek(static_cast<int>(at), XS_BEG);
-    if (file.read(levels.data(), static_cast<unsigned>(levels.size())) != levels.size())
-        vmapFatal("Incorrect VPR size", path);
-    SectionWaterLevel.assign(SectionCount, 0);
-    for (int i = 0; i < SectionCount; ++i)
-        SectionWaterLevel[i] = readInt32(levels.data() + 4 * i);
+    xtAbortOnFailure(vprRead(path, SectionWaterLevel));
 
     TideLevel = 0;
     int w = CurrentWorld;
@@ -216,7 +242,6 @@ void vprLoad(int) {
         }
     }
     WaterLevel = static_cast<uint8_t>(SectionWaterLevel[0]);
-    file.close();
 }
 
 namespace {

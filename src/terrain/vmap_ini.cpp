@@ -36,12 +36,13 @@ struct IniFile {
 
     const char* text(const char* key) const { return iniparser_getstring(dict, key, nullptr); }
 
-    // A key that must be present, converted as a number (C base prefixes).
-    int required(const char* key) const {
+    // A key that must be present, converted as a number (C base prefixes); a missing key is its record.
+    XLoadStatus required(const char* key, int& out) const {
         const char* t = text(key);
         if (!t)
-            vmapFatal("Missing INI key", key);
-        return static_cast<int>(std::strtol(t, nullptr, 0));
+            return XLoadStatus::failure("Missing INI key", key);
+        out = static_cast<int>(std::strtol(t, nullptr, 0));
+        return XLoadStatus::success();
     }
     int optional(const char* key, int def) const {
         const char* t = text(key);
@@ -85,23 +86,29 @@ std::string iniReadString(const char* path, const char* key) {
     return t ? std::string(t) : std::string();
 }
 
-void vrtMap::readWorldList(const char* listFile) {
-    worldListReader.open(listFile);
-    const char* first = worldListReader.next();
+XLoadStatus worldListRead(PrmFile& list, const char* listFile, std::vector<WorldRecord>& worlds) {
+    worlds.clear();
+    const char* first = list.next();
     long count = first ? std::strtol(first, nullptr, 10) : 0;
     if (count <= 0)
-        vmapFatal("Empty world list", listFile);
-    worlds.clear();
+        return XLoadStatus::failure("Empty world list", listFile);
+    // Every world takes two tokens: a count beyond what the list holds ends at a missing name or path.
     for (long i = 0; i < count; ++i) {
-        const char* name = worldListReader.next();
+        const char* name = list.next();
         if (!name)
-            vmapFatal("Null world name", listFile);
-        const char* path = worldListReader.next();
+            return XLoadStatus::failure("Null world name", listFile);
+        const char* path = list.next();
         if (!path)
-            vmapFatal("Null world path", listFile);
+            return XLoadStatus::failure("Null world path", listFile);
         worlds.push_back(WorldRecord{name, path});
     }
-    worldCount = static_cast<int>(count);
+    return XLoadStatus::success();
+}
+
+void vrtMap::readWorldList(const char* listFile) {
+    worldListReader.open(listFile);
+    xtAbortOnFailure(worldListRead(worldListReader, listFile, worlds));
+    worldCount = static_cast<int>(worlds.size());
     worldListReader.free();
 }
 
@@ -112,52 +119,66 @@ void vrtMap::analyzeINI(const char* path) {
     }
     std::printf("vrtMap::analyzeINI %s\n", path);
     std::fflush(stdout);
+    xtAbortOnFailure(readINI(path));
+}
 
+XLoadStatus vrtMap::readINI(const char* path) {
+    iniPath = path;
     IniFile ini(path);
     if (!ini.dict)
-        vmapFatal("Incorrect INI file", path);
-
-    if (ini.required("Global Parameters:Map Power X") != 11)
-        vmapFatal("Incorrect X-Size", path);
-    int powerY = ini.required("Global Parameters:Map Power Y");
+        return XLoadStatus::failure("Incorrect INI file", path);
+    auto bad = [path](const char* message) { return XLoadStatus::failure(message, path); };
+    XLoadStatus s;
+    int powerX = 0, powerY = 0, geoNet = 0, section = 0, minimal = 0;
+    if (!(s = ini.required("Global Parameters:Map Power X", powerX)))
+        return s;
+    if (powerX != 11)
+        return bad("Incorrect X-Size");
+    if (!(s = ini.required("Global Parameters:Map Power Y", powerY)))
+        return s;
     if (powerY < MAP_POWER_Y_MIN || powerY > MAP_POWER_Y_MAX)
-        vmapFatal("Incorrect Y-Size", path);
+        return bad("Incorrect Y-Size");
     MapPowerY = powerY;
-    int geoNet = ini.required("Global Parameters:GeoNet Power");
+    if (!(s = ini.required("Global Parameters:GeoNet Power", geoNet)))
+        return s;
     if (geoNet < 0 || geoNet > GEONET_POWER_MAX)
-        vmapFatal("Incorrect GeoNet Power", path);
+        return bad("Incorrect GeoNet Power");
     GeoNetPower = static_cast<uint8_t>(geoNet);
-    int section = ini.required("Global Parameters:Section Size Power");
+    if (!(s = ini.required("Global Parameters:Section Size Power", section)))
+        return s;
     if (section < 0 || section > MapPowerY)
-        vmapFatal("Incorrect Section Size", path);
+        return bad("Incorrect Section Size");
     SectionSizePower = section;
-    ini.required("Global Parameters:Minimal Square Power");
+    if (!(s = ini.required("Global Parameters:Minimal Square Power", minimal)))
+        return s;
 
     const char* version = ini.text("Storage:Version");
     if (!version || std::strcmp(version, "1.4") != 0)
-        vmapFatal("Incorrect Storage Version", path);
-    compressed = ini.required("Storage:Compressed Format Using");
+        return bad("Incorrect Storage Version");
+    if (!(s = ini.required("Storage:Compressed Format Using", compressed)))
+        return s;
     const char* file = ini.text("Storage:File Name");
     if (!file || !*file)
-        vmapFatal("Missing INI key", "Storage:File Name");
+        return XLoadStatus::failure("Missing INI key", "Storage:File Name");
     fileName = file;
     const char* palette = ini.text("Storage:Palette File");
     if (!palette)
-        vmapFatal("Missing INI key", "Storage:Palette File");
+        return XLoadStatus::failure("Missing INI key", "Storage:Palette File");
     paletteFile = palette;
 
     int terrainMax = ini.optional("Rendering Parameters:Terrain Max", 0);
     if (terrainMax != 0 && terrainMax != 8)
-        vmapFatal("Incorrect Terrain Max", path);
+        return bad("Incorrect Terrain Max");
     ini.list("Rendering Parameters:Begin Colors", BeginColors, 8);
     ini.list("Rendering Parameters:End Colors", EndColors, 8);
 
     paletteDynamicReset();
     int n = ini.optional("Dynamic Palette:Terrain Number", 0);
     if (n < 0 || n > DYNAMIC_TERRAINS_MAX)
-        vmapFatal("Incorrect Terrain Number", path);
+        return bad("Incorrect Terrain Number");
     dynamicPalette.terrainCount = n;
-    dynamicPalette.waveTerrain = ini.required("Dynamic Palette:Wave Terrain");
+    if (!(s = ini.required("Dynamic Palette:Wave Terrain", dynamicPalette.waveTerrain)))
+        return s;
     if (n > 0) {
         ini.list("Dynamic Palette:Terrains", dynamicPalette.terrains, n);
         ini.list("Dynamic Palette:Speeds", dynamicPalette.speeds, n);
@@ -167,8 +188,9 @@ void vrtMap::analyzeINI(const char* path) {
         ini.list("Dynamic Palette:Blue", dynamicPalette.blue, n);
         for (int i = 0; i < n; ++i)
             if (dynamicPalette.terrains[i] < 0 || dynamicPalette.terrains[i] > 7)
-                vmapFatal("Incorrect Dynamic Terrain", path);
+                return bad("Incorrect Dynamic Terrain");
     }
+    return XLoadStatus::success();
 }
 
 void vrtMapSetDimensions() {

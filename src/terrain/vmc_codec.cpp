@@ -3,22 +3,40 @@
 
 #include <cstring>
 
+#include "lib/zurur/xreader.h"
+
 VmcTree* vmcHeightTree = nullptr;
 VmcTree* vmcAttrTree = nullptr;
 
 VmcStatus vmcParseTree(const uint8_t* bytes, VmcTree& tree) {
-    VmcStatus status = VMC_OK;
+    XReader r(bytes, vmcTreeBytes);
     for (int i = 0; i < 512; ++i) {
-        const uint8_t* b = bytes + 4 * i;
-        uint32_t u = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-        int32_t e = static_cast<int32_t>(u);
-        tree.entry[i] = e;
+        uint32_t u = r.u32();
+        tree.entry[i] = static_cast<int32_t>(u);
         // Leaf symbol: low byte of the negated entry (computed unsigned, so INT32_MIN is harmless).
         tree.symbol[i] = static_cast<uint8_t>(0u - u);
-        if (e > 255 && i >= 2)
-            status = VMC_BAD_TREE;
     }
-    return status;
+    // Only what a walk from node 1 can reach is checked: junk in an entry no walk reaches is never read.
+    bool seen[256] = {};
+    int pending[256];
+    int top = 0;
+    pending[top++] = 1;
+    seen[1] = true;
+    while (top > 0) {
+        int node = pending[--top];
+        for (int b = 0; b < 2; ++b) {
+            int32_t e = tree.entry[node * 2 + b];
+            if (e <= 0)
+                continue;
+            if (e > 255)
+                return VMC_BAD_TREE;
+            if (!seen[e]) {
+                seen[e] = true;
+                pending[top++] = e;
+            }
+        }
+    }
+    return VMC_OK;
 }
 
 VmcStatus vmcDecodeStream(const VmcTree& tree, const uint8_t* data, size_t size, size_t* pos, uint8_t* out,

@@ -17,13 +17,14 @@ constexpr int vmcMaxPacked = 4095;   // largest packed row
 
 enum VmcStatus {
     VMC_OK = 0,
-    VMC_BAD_TREE,       // a tree entry names a node whose children lie past the 512 entries
+    VMC_BAD_TREE,       // a reachable tree entry names a node whose children lie past the 512 entries
     VMC_SHORT_STREAM,   // a stream ended before its 2048 symbols were decoded
     VMC_BAD_SIZE,       // a packed size below 0 or above vmcMaxPacked
 };
 
-// Builds a tree from its 2048 little-endian bytes. Checks every reachable-or-not entry: a positive entry
-// must be at most 255 (its children then lie within the table). Returns VMC_OK or VMC_BAD_TREE.
+// Builds a tree from its 2048 little-endian bytes. Checks every entry a walk from node 1 can reach: a
+// positive one must be at most 255 (its children then lie within the table); entries no walk reaches are
+// not looked at. Returns VMC_OK or VMC_BAD_TREE.
 VmcStatus vmcParseTree(const uint8_t* bytes, VmcTree& tree);
 
 // Decodes 2048 symbols from `data` (`size` bytes, most significant bit first) starting at byte `*pos`;

@@ -11,6 +11,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
+// Leaks are checked at the end of every replay; what the program keeps on purpose is in tests/lsan.supp.
+extern "C" const char* __asan_default_options() { return "detect_leaks=1"; }
+extern "C" const char* __lsan_default_options() { return "suppressions=" TOVRELS_LSAN_SUPPRESSIONS; }
+
 namespace {
 int runFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -30,11 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scanAll<unsigned long>(b);
     scanAll<float>(b);
     scanAll<double>(b);
-    // Strings one after the other until the end; the target holds the longest possible one.
-    std::vector<char> out(size + 1);
+    // Strings one after the other until the end, into a target of exactly its size (a longer string is cut).
+    std::vector<char> out(1 + (size ? data[0] % 16 : 0));
     b.set(0);
     for (int guard = 0; guard < 4096 && b.offset < b.size; ++guard)
-        b.get(out.data());
+        b.get(out.data(), out.size());
     // Searches for texts taken from the input, in every mode, from every kind of offset.
     if (size > 2) {
         char key[8] = {};

@@ -263,3 +263,19 @@ TEST(ModelFiles, LateFailuresHoldNoHeapBlock) {
         EXPECT_EQ(o.models, nullptr);
     }
 }
+
+// Loading a model file onto an object that already holds models replaces them: the leak check at the end of
+// the run sees any block of the first load left behind.
+TEST(ModelFiles, ReloadReplacesWhatTheObjectHeld) {
+    fixtures::ModelFiles files;
+    Object o;
+    files.load(o, "car.m3d", cubeVehicle(), 256);
+    files.load(o, "bird.a3d", animatedPair(), 128);
+    EXPECT_EQ(o.n_models, 2);
+    EXPECT_EQ(o.n_wheels, 0);
+    EXPECT_EQ(o.bound, nullptr);
+    files.load(o, "car.m3d", cubeVehicle(), 256);
+    EXPECT_EQ(o.n_models, 1);
+    EXPECT_NE(o.bound, nullptr);
+    o.free_models();
+}

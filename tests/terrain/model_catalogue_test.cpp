@@ -154,3 +154,50 @@ TEST(ModelCatalogue, NegativeCountIsRefused) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.log, "Abbort: Bad Model Num code:1 val:-1\nSubj:");
 }
+
+// A count above the 128 entries that get can reach is refused before anything is made; 128 itself is read.
+TEST(ModelCatalogue, CountBeyondTheAddressableEntriesIsRefused) {
+    for (const char* count : {"129", "2000000", "2147483647"}) {
+        SCOPED_TRACE(count);
+        Catalogue c(std::string("NumModel ") + count + "\nMaxSize 2.0\n");
+        auto r = runInChild(
+            [] {
+                Parser file("game.lst");
+                ModelList list;
+                list.load(file);
+            },
+            c.dir.path());
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.log, "Abbort: Bad Model Num code:1 val:-1\nSubj:");
+        // The checking core reports the same record and leaves the catalogue empty.
+        Parser file("game.lst");
+        ModelList list;
+        XLoadStatus s = list.read(file);
+        EXPECT_STREQ(s.message, "Bad Model Num");
+        EXPECT_EQ(list.count, 0);
+        EXPECT_EQ(list.models, nullptr);
+    }
+    std::vector<Entry> full;
+    for (int i = 0; i < 128; ++i)
+        full.push_back({i, "rock.m3d", "1.0", "Rock" + std::to_string(i)});
+    Catalogue c(catalogue("1.0", full));
+    Parser file("game.lst");
+    ModelList list;
+    ASSERT_TRUE(list.read(file).ok());
+    EXPECT_EQ(list.count, 128);
+    EXPECT_EQ(&list.get(127), &list.models[127]);
+    EXPECT_EQ(list.find("Rock127"), 127);
+    list.free();
+}
+
+// Errors of the model files come back from the checking core with the records the fatal path writes.
+TEST(ModelCatalogue, CheckingCoreReportsModelFileErrors) {
+    Catalogue c(catalogue("2.0", {{0, "car.m3d", "1.0", "Car"}, {1, "gone.m3d", "1.0", "Gone"}}));
+    Parser file("game.lst");
+    ModelList list;
+    XLoadStatus s = list.read(file);
+    EXPECT_STREQ(s.message, "CREATE/OPEN FAILURE");
+    EXPECT_EQ(s.subject, "File name:gone.m3d");
+    EXPECT_EQ(s.value, 0);
+    list.free();
+}

@@ -120,7 +120,8 @@ TEST(VmcCodec, TreeEntriesPastTheTableAreRejected) {
     } cases[] = {
         {2, 255, VMC_OK},           // node 255's children are entries 510 and 511
         {2, 256, VMC_BAD_TREE},     // node 256's children would be 512 and 513
-        {511, 0x7fffffff, VMC_BAD_TREE},
+        {511, 0x7fffffff, VMC_OK},  // junk that no walk reaches (node 1's entries 2 and 3 are leaves)
+        {3, 0x7fffffff, VMC_BAD_TREE},
         {0, 1000, VMC_OK},          // entries 0 and 1 are never reached
         {1, 1000, VMC_OK},
         {7, INT32_MIN, VMC_OK},     // a leaf: symbol = low byte of the negation, 0
@@ -141,6 +142,28 @@ TEST(VmcCodec, TreeEntriesPastTheTableAreRejected) {
     vmcParseTree(bytes.data(), t);
     EXPECT_EQ(t.symbol[7], 0);
     EXPECT_EQ(t.symbol[8], 1);
+}
+
+// Only entries a walk from node 1 reaches are checked: junk behind a leaf does not refuse the tree, the same
+// junk behind a chain of inner nodes does.
+TEST(VmcCodec, OnlyReachableTreeEntriesAreChecked) {
+    VmcTreeEntries e{};
+    e[2] = 0;
+    e[3] = 255;          // node 1, bit 1: node 255
+    e[510] = -7;         // node 255's children: two leaves
+    e[511] = -9;
+    e[300] = 4000;       // node 150 is never reached
+    e[301] = -1;
+    std::vector<uint8_t> bytes = fixtures::vmcTreeBytes(e);
+    VmcTree t;
+    EXPECT_EQ(vmcParseTree(bytes.data(), t), VMC_OK);
+    e[2] = 150;          // now node 150 is reached through node 1, bit 0
+    bytes = fixtures::vmcTreeBytes(e);
+    EXPECT_EQ(vmcParseTree(bytes.data(), t), VMC_BAD_TREE);
+    e[2] = 0;
+    e[511] = 256;        // a reachable entry past the table
+    bytes = fixtures::vmcTreeBytes(e);
+    EXPECT_EQ(vmcParseTree(bytes.data(), t), VMC_BAD_TREE);
 }
 
 TEST(VmcCodec, WalkingAnUncheckedBadEntryFailsCleanly) {

@@ -215,7 +215,7 @@ TEST_F(VmapFiles, MalformedMapFilesAreFatal) {
         {"attribute tree entry past the table",
          [&] {
              auto im = good;
-             im.attrTree[511] = 256;
+             im.attrTree[3] = 256;  // node 1's right child: every walk can reach it
              return fixtures::vmcBytes(im);
          },
          record("Wrong compression", vmc)},
@@ -241,6 +241,37 @@ TEST_F(VmapFiles, MalformedMapFilesAreFatal) {
         vMap->changeWorld(1);
     });
     EXPECT_EQ(log, record("Wrong compression", vmc));
+}
+
+// Junk in tree entries that no walk from node 1 reaches does not stop the world from loading, and its rows
+// decode as written.
+TEST_F(VmapFiles, JunkInUnreachedTreeEntriesIsIgnored) {
+    World w = tinyWorld("w", "worlds/w/", true);
+    fixtures::VmcImage im = fixtures::vmcEncode(w.rows.data(), w.rowCount());
+    // Collect the nodes a walk can reach, then plant junk in the entries of one node that is not among them.
+    bool reached[256] = {};
+    int stack[256], top = 0;
+    stack[top++] = 1;
+    reached[1] = true;
+    while (top) {
+        int node = stack[--top];
+        for (int b = 0; b < 2; ++b) {
+            int32_t e = im.attrTree[node * 2 + b];
+            if (e > 0 && e < 256 && !reached[e])
+                reached[e] = true, stack[top++] = e;
+        }
+    }
+    int unreached = 255;
+    while (unreached > 1 && reached[unreached])
+        --unreached;
+    ASSERT_GT(unreached, 1);
+    im.attrTree[2 * unreached] = 0x7FFFFFFF;
+    im.attrTree[2 * unreached + 1] = 256;
+    fixtures::writeWorlds(".", {w});
+    fixtures::writeFile(w.mapPath(), fixtures::vmcBytes(im));
+    vrtMapCreate("wrlds.dat", 0);
+    for (int y = 0; y < w.rowCount(); ++y)
+        EXPECT_EQ(readRow(y), rowOf(w, y)) << y;
 }
 
 TEST_F(VmapFiles, UndecodableRowsAreFatalWhenRead) {

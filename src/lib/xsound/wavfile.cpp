@@ -3,12 +3,12 @@
 
 #include <cstdio>
 
+#include "lib/zurur/xreader.h"
+
 namespace {
 
-uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-bool tagIs(const uint8_t* p, const char* tag) {
-    return p[0] == uint8_t(tag[0]) && p[1] == uint8_t(tag[1]) && p[2] == uint8_t(tag[2]) && p[3] == uint8_t(tag[3]);
+bool tagIs(const char* p, const char* tag) {
+    return p[0] == tag[0] && p[1] == tag[1] && p[2] == tag[2] && p[3] == tag[3];
 }
 
 constexpr uint16_t FormatPcm = 1;
@@ -19,7 +19,12 @@ constexpr uint32_t MaxRate = 768000;
 
 bool xsoundDecodeWav(const uint8_t* data, size_t size, XSoundPcm& out) {
     out = XSoundPcm();
-    if (!data || size < 12 || !tagIs(data, "RIFF") || !tagIs(data + 8, "WAVE"))
+    XReader file(data, size);
+    char riff[4] = {}, wave[4] = {};
+    file.bytes(riff, 4);
+    file.skip(4);
+    file.bytes(wave, 4);
+    if (file.failed() || !tagIs(riff, "RIFF") || !tagIs(wave, "WAVE"))
         return false;
 
     bool haveFormat = false;
@@ -28,30 +33,35 @@ bool xsoundDecodeWav(const uint8_t* data, size_t size, XSoundPcm& out) {
     const uint8_t* pcm = nullptr;
     size_t pcmBytes = 0;
 
-    size_t pos = 12;
-    while (size - pos >= 8) {
-        const uint8_t* chunk = data + pos;
-        size_t declared = le32(chunk + 4);
-        size_t available = size - pos - 8;
+    while (file.remaining() >= 8) {
+        char tag[4];
+        file.bytes(tag, 4);
+        size_t declared = file.u32();
+        size_t available = file.remaining();
         size_t body = declared < available ? declared : available;   // a truncated last chunk keeps what is there
-        if (tagIs(chunk, "fmt ") && body >= 16) {
-            uint16_t tag = le16(chunk + 8);
-            if (tag == FormatExtensible && body >= 40)
-                tag = le16(chunk + 8 + 24);   // the sub-format's leading code
-            if (tag != FormatPcm)
+        size_t bodyAt = file.tell();
+        if (tagIs(tag, "fmt ") && body >= 16) {
+            XReader fmt(file.span(body), body);
+            uint16_t format = fmt.u16();
+            channels = fmt.u16();
+            rate = fmt.u32();
+            fmt.skip(6);
+            bits = fmt.u16();
+            if (format == FormatExtensible && body >= 40) {
+                fmt.seek(24);
+                format = fmt.u16();   // the sub-format's leading code
+            }
+            if (format != FormatPcm)
                 return false;
-            channels = le16(chunk + 10);
-            rate = le32(chunk + 12);
-            bits = le16(chunk + 22);
             haveFormat = true;
-        } else if (tagIs(chunk, "data") && !pcm) {
-            pcm = chunk + 8;
+        } else if (tagIs(tag, "data") && !pcm) {
+            pcm = file.span(body);
             pcmBytes = body;
         }
         if (declared >= available)
             break;
-        pos += 8 + declared + (declared & 1);
-        if (pos > size)
+        // The body and its pad byte; a pad missing at the very end stops the walk.
+        if (!file.seek(bodyAt + declared + (declared & 1)))
             break;
     }
 
@@ -65,31 +75,23 @@ bool xsoundDecodeWav(const uint8_t* data, size_t size, XSoundPcm& out) {
 
     out.channels = channels;
     out.rate = int(rate);
-    out.pcm.resize(frames * channels);
     size_t count = frames * channels;
+    out.pcm.resize(count);
+    XReader samples(pcm, count * (bits / 8));
     if (bits == 8) {
         for (size_t i = 0; i < count; i++)
-            out.pcm[i] = int16_t((int(pcm[i]) - 128) * 256);
+            out.pcm[i] = int16_t((int(samples.u8()) - 128) * 256);
     } else {
         for (size_t i = 0; i < count; i++)
-            out.pcm[i] = int16_t(le16(pcm + 2 * i));
+            out.pcm[i] = samples.s16();
     }
     return true;
 }
 
 bool xsoundLoadWav(const std::string& file, XSoundPcm& out) {
     out = XSoundPcm();
-    FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f)
-        return false;
     std::vector<uint8_t> bytes;
-    uint8_t block[65536];
-    size_t n;
-    while ((n = std::fread(block, 1, sizeof block, f)) > 0)
-        bytes.insert(bytes.end(), block, block + n);
-    bool readError = std::ferror(f) != 0;
-    std::fclose(f);
-    if (readError)
+    if (!xtReadWholeFile(file.c_str(), bytes))
         return false;
     return xsoundDecodeWav(bytes.data(), bytes.size(), out);
 }

@@ -143,14 +143,17 @@ XBuffer& XBuffer::put(const char* text) {
     return *this;
 }
 
-XBuffer& XBuffer::get(char* out) {
-    if (!out)
+XBuffer& XBuffer::get(char* out, size_t outSize) {
+    if (!out || outSize == 0)
         return *this;
     int i = offset;
+    size_t n = 0;
     while (i >= 0 && i < size && buf[i]) {
-        *out++ = buf[i++];
+        if (n + 1 < outSize)
+            out[n++] = buf[i];
+        ++i;
     }
-    *out = 0;
+    out[n] = 0;
     offset = i < size ? i + 1 : size;
     return *this;
 }

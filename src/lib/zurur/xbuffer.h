@@ -89,9 +89,12 @@ public:
     void init() { offset = 0; if (buf && size > 0) buf[0] = 0; }
 
     XBuffer& put(const char* text);
-    XBuffer& get(char* out);
+    // Reads the NUL-terminated string at the read position into out[outSize] (cut to fit, always
+    // terminated) and moves past the whole string and its terminator.
+    XBuffer& get(char* out, size_t outSize);
+    template <size_t N> XBuffer& get(char (&out)[N]) { return get(out, N); }
     XBuffer& operator<(const char* text) { return put(text); }
-    XBuffer& operator>(char* out) { return get(out); }
+    template <size_t N> XBuffer& operator>(char (&out)[N]) { return get(out, N); }
 
     template <XNumber T> XBuffer& put(T value) {
         constexpr unsigned w = xtBinaryWidth<T>();

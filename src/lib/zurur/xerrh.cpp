@@ -28,7 +28,14 @@ void XErrorLog::abort(const char* message, int code, int value, const char* subj
         std::fclose(f);
     }
     std::fflush(stdout);
-    std::exit(code);
+    // The shell sees only the low byte of the exit status: a code such as 480000 or 256 would read as
+    // success, so a fatal error whose low byte is 0 exits with 1.
+    std::exit(xtFatalExitStatus(code));
+}
+
+int xtFatalExitStatus(int code) {
+    int low = code & 0xFF;
+    return low == 0 ? 1 : low;
 }
 
 void XErrorLog::log(const char* text) {

@@ -6,7 +6,7 @@ public:
     XErrorLog();
     ~XErrorLog();
 
-    // Appends the two-line fatal record and ends the process with `code`.
+    // Appends the two-line fatal record and ends the process with xtFatalExitStatus(code).
     [[noreturn]] void abort(const char* message, int code = 1, int value = -1, const char* subject = nullptr);
     // Appends one note line; a log that cannot be opened loses the note.
     void log(const char* text);
@@ -22,3 +22,6 @@ private:
 };
 
 extern XErrorLog xtErrorLog;
+
+// The exit status of a fatal error with `code`: its low byte, or 1 when that byte is 0 (never success).
+int xtFatalExitStatus(int code);

@@ -9,7 +9,9 @@
 #include <cstring>
 
 void* xt_load_library(const char* name) {
-    if (!name || !*name || std::strchr(name, '/'))
+    // Only an absolute path is loaded: a bare name goes through the loader's search, which an empty entry
+    // of LD_LIBRARY_PATH turns into the working directory.
+    if (!name || name[0] != '/' || std::strstr(name, "/../"))
         return nullptr;
     return dlopen(name, RTLD_NOW | RTLD_LOCAL);
 }

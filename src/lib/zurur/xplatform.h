@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-// Loads a shared library by name through the system's own search (never a path, never the working
-// directory); returns the handle or null. A missing library changes nothing.
+// Loads a shared library from an absolute path only (a bare or relative name is refused, so nothing is
+// ever searched for in the working directory); returns the handle or null. A missing library changes nothing.
 void* xt_load_library(const char* name);
 // Raises the process priority; a refusal is ignored.
 void xt_raise_priority();

@@ -32,6 +32,11 @@ int XRuntimeObject::Quant() { return next ? next->ID : -1; }
 void rto_table_create(int count) {
     if (count <= 0)
         count = 32;
+    // A new table replaces the one before (the objects are not the table's: only the table goes).
+    if (XRuntimeTable* old = xtRuntimeObjects) {
+        delete[] old->table;
+        delete old;
+    }
     auto* t = new XRuntimeTable;
     t->count = count;
     t->table = new XRuntimeObject*[count]();

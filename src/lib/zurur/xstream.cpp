@@ -116,9 +116,15 @@ XStream& XStream::put(const char* text) {
     return *this;
 }
 
-XStream& XStream::get(char* out) {
-    if (out)
-        read(out, static_cast<unsigned>(std::strlen(out)));
+XStream& XStream::get(char* out, size_t outSize) {
+    if (!out || outSize == 0)
+        return *this;
+    size_t n = strnlen(out, outSize);
+    if (n == outSize) {
+        n = outSize - 1;
+        out[n] = 0;
+    }
+    read(out, static_cast<unsigned>(n));
     return *this;
 }
 

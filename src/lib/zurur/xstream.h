@@ -50,8 +50,10 @@ public:
     const char* GetFileName() const { return fname.c_str(); }
 
     XStream& put(const char* text);
-    // Reads as many bytes as the buffer's current string length holds; adds no terminator.
-    XStream& get(char* out);
+    // Reads as many bytes as the buffer's current string length holds (at most outSize - 1); adds no
+    // terminator, except that a buffer without one within outSize gets it at out[outSize - 1].
+    XStream& get(char* out, size_t outSize);
+    template <size_t N> XStream& get(char (&out)[N]) { return get(out, N); }
 
     template <XNumber T> XStream& put(T value) {
         unsigned char tmp[16];

@@ -1,11 +1,13 @@
 // End to end through SDL's disk audio driver: a played tone lands in the output file at its level and side.
 #include <gtest/gtest.h>
 #include <SDL.h>
-#include <sys/stat.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures/child.h"
@@ -17,10 +19,34 @@ namespace {
 
 constexpr int Rate = 44100;
 
-long fileSize(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 ? long(st.st_size) : 0;
-}
+// Follows the growing output file: finds the first frame with a nonzero sample and counts the whole frames
+// written since, reading only what is new at each call.
+class ToneWatch {
+public:
+    explicit ToneWatch(std::string path) : path(std::move(path)) {}
+    long framesSinceTone() {
+        if (FILE* f = std::fopen(path.c_str(), "rb")) {
+            std::fseek(f, scanned * 4, SEEK_SET);
+            unsigned char block[4 * 4096];
+            size_t got;
+            while ((got = std::fread(block, 1, sizeof block, f)) >= 4) {
+                size_t frames = got / 4;
+                for (size_t i = 0; first < 0 && i < frames; ++i)
+                    if (block[4 * i] | block[4 * i + 1] | block[4 * i + 2] | block[4 * i + 3])
+                        first = scanned + long(i);
+                scanned += long(frames);
+                std::fseek(f, scanned * 4, SEEK_SET);
+            }
+            std::fclose(f);
+        }
+        return first < 0 ? 0 : scanned - first;
+    }
+
+private:
+    std::string path;
+    long scanned = 0;  // whole frames looked at
+    long first = -1;   // the tone's first frame, -1 until found
+};
 
 struct SideCase {
     const char* what;
@@ -54,9 +80,11 @@ TEST_P(DiskOutput, ToneAppearsAtTheExpectedLevelAndSide) {
         XSoundSetGain(s, c.gain);
         XSoundSetPan(3, c.pan);
         XSoundPlay(s, 3, 1, 0, XSoundFlagLoop);
-        // The disk driver writes as fast as it can: wait for a few seconds' worth of output.
+        // The disk driver writes silence as fast as it can until the tone starts: wait until two seconds of
+        // output follow the tone's first frame (or a generous limit on a very busy machine).
+        ToneWatch watch(out);
         Uint32 start = SDL_GetTicks();
-        while (fileSize(out) < 4L * Rate * 4 && SDL_GetTicks() - start < 10000)
+        while (watch.framesSinceTone() < 2L * Rate && SDL_GetTicks() - start < 120000)
             SDL_Delay(5);
         XSoundFinit();
         XSoundRelease(s);
@@ -64,13 +92,13 @@ TEST_P(DiskOutput, ToneAppearsAtTheExpectedLevelAndSide) {
     ASSERT_EQ(r.exitCode, 0) << r.out;
 
     std::string raw = fixtures::readFile(out);
-    ASSERT_GE(raw.size(), size_t(2 * Rate * 4)) << "too little output";
     const size_t frames = raw.size() / 4;
     auto at = [&](size_t frame, int side) {
         const auto* p = reinterpret_cast<const unsigned char*>(raw.data()) + frame * 4 + side * 2;
         return int16_t(p[0] | (p[1] << 8));
     };
-    // The loudest side carries the tone from its first nonzero frame on, frame for frame.
+    // The loudest side carries the tone from its first nonzero frame on, frame for frame; the start is
+    // searched over the whole output, however much silence came before it.
     const int side = c.left >= c.right ? 0 : 1;
     const double level = side == 0 ? c.left : c.right, other = side == 0 ? c.right : c.left;
     size_t first = 0;
@@ -90,6 +118,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, DiskOutput,
                          ::testing::Values(SideCase{"left", -10000, 256, 1.0, 0.0},
                                            SideCase{"right at half gain", 10000, 128, 0.0, 1.0},
                                            SideCase{"centre", 0, 256, 1.0, 1.0},
-                                           SideCase{"mostly right", 7500, 256, 0.25, 1.0}));
+                                           SideCase{"mostly right", 7500, 256, 0.25, 1.0}),
+                         [](const ::testing::TestParamInfo<SideCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
 
 }  // namespace

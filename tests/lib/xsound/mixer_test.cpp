@@ -120,6 +120,22 @@ TEST(Mixer, HalfRateRecordingPlaysAtItsRecordedSpeed) {
     EXPECT_FALSE(m.sounding("a"));
 }
 
+TEST(Mixer, OneShotLastFrameAtAHalfPositionLeansTowardsSilenceWithGainOnTheLeft) {
+    // A 22050 Hz one-shot on a 44100 Hz output moves half a recorded frame per output frame; at 3.5 the last
+    // frame leans half-way towards silence: 800 / 2 = 400. Full left at gain 0.5 halves every value.
+    XSoundSample s = makeSample("last", {1000, -2000, 4000, 800}, 1, 22050);
+    XMixer m(OutRate);
+    ASSERT_TRUE(m.play(&s, -1.0f, 0.5f, false));
+    std::vector<int16_t> out = render(m, 10);
+    const int left[10] = {500, -250, -1000, 500, 2000, 1200, 400, 200, 0, 0};
+    for (int i = 0; i < 10; i++) {
+        EXPECT_EQ(out[2 * i], left[i]) << "left frame " << i;
+        EXPECT_EQ(out[2 * i + 1], 0) << "right frame " << i;
+    }
+    EXPECT_FALSE(m.sounding("last"));
+    EXPECT_EQ(m.activeSources(), 0);
+}
+
 TEST(Mixer, LoopingSourceWrapsAndAOneShotEndsAndFreesItsSlot) {
     XSoundSample looped = makeSample("loop", zigzag(10), 1, OutRate);
     XSoundSample once = makeSample("once", zigzag(10), 1, OutRate);

@@ -70,3 +70,18 @@ TEST(ErrorLog, UnwritableLogStillExits) {
     auto r = runInChild([] { xtErrorLog.abort("Lost", 1, 0, nullptr); }, dir.path());
     EXPECT_EQ(r.exitCode, 1);
 }
+
+// The shell keeps only the low byte of the exit status: a fatal code whose low byte is 0 must not read as
+// success, every other code keeps its low byte.
+TEST(ErrorLog, FatalExitStatusIsNeverZero) {
+    struct Case {
+        int code;
+        int status;
+    };
+    for (Case c : {Case{480000, 1}, Case{256, 1}, Case{0, 1}, Case{257, 1}, Case{258, 2}, Case{480001, 1},
+                   Case{480002, 2}, Case{255, 255}}) {
+        auto r = runInChild([&] { xtErrorLog.abort("MEMOUT", c.code, -1, nullptr); });
+        EXPECT_EQ(r.exitCode, c.status) << c.code;
+        EXPECT_EQ(r.log, "Abbort: MEMOUT code:" + std::to_string(c.code) + " val:-1\nSubj:") << c.code;
+    }
+}

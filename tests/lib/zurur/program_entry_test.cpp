@@ -16,6 +16,8 @@ fixtures::ChildResult runProgram(const std::string& name, const char* argument) 
     const std::string program = std::string(TOVRELS_PROGRAM_DIR) + "/" + name;
     return fixtures::runInChild([&] {
         fixtures::writeFile("logfile.txt", "record of an earlier run\n");
+        // The program keeps some data on purpose until it ends: the leak checker is told which.
+        setenv("LSAN_OPTIONS", "suppressions=" TOVRELS_LSAN_SUPPRESSIONS, 1);
         std::fflush(stdout);
         execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
         std::_Exit(99);  // the program could not be started

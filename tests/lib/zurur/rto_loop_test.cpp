@@ -276,3 +276,21 @@ TEST(Quit, PrintsExitAndEndsWithZero) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "Exit!\n");
 }
+
+// The table of 13 holds identifiers 1 to 13: the highest one registers in the last slot, is found and runs;
+// the next one is refused.
+TEST_F(RtoLoop, HighestIdentifierOfTheTableRegistersAndRuns) {
+    ScriptedObject top(13, 0, {-1});
+    rto_register(&top);
+    EXPECT_EQ(xtRuntimeObjects->table[12], &top);
+    EXPECT_EQ(rto_get(13), &top);
+    EXPECT_EQ(xtRuntimeObjects->last, &top);
+    xt_run_loop(13);
+    EXPECT_EQ(events, (std::vector<std::string>{"init13<0", "quant13", "present", "finit13"}));
+    auto r = fixtures::runInChild([] {
+        ScriptedObject past(14, 0, {-1});
+        rto_register(&past);
+    });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.log, "Abbort: ZUrur system error... code:1 val:-1\nSubj:");
+}

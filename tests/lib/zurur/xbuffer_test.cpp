@@ -338,3 +338,18 @@ TEST(XBuffer, SearchForNothingFindsNothingAndAnEmptyWriteIsSafe) {
     EXPECT_EQ(w.offset, 2);
     EXPECT_STREQ(w.buf, "ab");
 }
+
+// A string longer than its destination is cut to fit and terminated; the read position still moves past the
+// whole string, so the next read starts at the next string.
+TEST(XBuffer, GetStringIsCutToTheDestination) {
+    XBuffer b(32);
+    b.write("longword\0ab\0", 12);
+    b.set(0);
+    char small[5] = {'#', '#', '#', '#', '#'};
+    b.get(small);
+    EXPECT_STREQ(small, "long");
+    EXPECT_EQ(b.offset, 9);
+    b.get(small, 2);
+    EXPECT_STREQ(small, "a");
+    EXPECT_EQ(b.offset, 12);
+}

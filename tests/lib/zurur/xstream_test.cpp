@@ -273,3 +273,21 @@ TEST(XStream, ReadWriteOpenNeedsAnExistingFile) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.log, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:missing.dat\n");
 }
+
+// A string read takes the destination's size: a destination with no terminator inside it reads at most
+// its size less one byte and is terminated.
+TEST(XStream, GetStringNeverReadsPastTheDestination) {
+    TempDir dir;
+    const std::string path = dir.file("s.bin");
+    writeFile(path, std::string("abcdefgh"));
+    XStream s(1);
+    ASSERT_EQ(s.open(path.c_str(), XSTREAM_READ), 1);
+    char full[4] = {'x', 'x', 'x', 'x'};
+    s.get(full);
+    EXPECT_STREQ(full, "abc");
+    EXPECT_EQ(s.pos, 3);
+    char two[8] = "..";
+    s.get(two);
+    EXPECT_STREQ(two, "de");
+    EXPECT_EQ(s.pos, 5);
+}

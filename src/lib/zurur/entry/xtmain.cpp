@@ -11,8 +11,9 @@
 #include "lib/zurur/xrto.h"
 
 int main(int argc, char** argv) {
+    // The start-up line stays; the crash-report library is not loaded (a bare name would be searched for
+    // in the working directory).
     std::printf("Load backtrace\n");
-    xt_load_library("backtrace.dll");
     std::printf("Set priority class\n");
     xt_raise_priority();
     for (int i = 1; i < argc; ++i)
