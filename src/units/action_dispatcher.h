@@ -1,11 +1,18 @@
-// The dispatcher of the driving units (so far only the player's vehicle pointer).
+// The dispatcher of the driving units: its unit list, the player's vehicle and the player's active items.
 #pragma once
 
-class TovrelUnit;
+#include "game/object_lists.h"
 
-class ActionDispatcher {
+class TovrelUnit;
+class StuffObject;
+
+class ActionDispatcher : public UnitList {
 public:
-    TovrelUnit* playerUnit = nullptr;  // the player's vehicle; null while there is none
+    TovrelUnit* playerUnit = nullptr;          // the player's vehicle; null while there is none
+    StuffObject* activeItems[8] = {};          // the player's eight active items (null when empty)
+
+    void quant();             // the units' steps, the camera and the removals
+    void draw_effect_bars();  // the player's device-effect bars and rings
 };
 
 extern ActionDispatcher actionDispatcher;

@@ -7,6 +7,9 @@ struct ektBunch;
 struct ektCycle {
     char* name = nullptr;
     char* text = nullptr;  // the name of the cycle's palette file (768 bytes)
+    int period = 0;        // game seconds
+    int cirtQ = 1;         // the counter value that ends the cycle
+    int counter = 0;       // the cycle's count, also set by the world events of a network game
 };
 
 // The production of a town: its cycles and the current one.

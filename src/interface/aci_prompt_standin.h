@@ -1,0 +1,24 @@
+// Stand-in: the interface's message prompt record and its show call, as the on-screen messages fill them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct aciPromptData {
+    int32_t count = 0;                 // lines in use
+    int32_t type = 0;
+    std::vector<std::string> lines;    // allocated lines
+    std::vector<int32_t> times;
+    std::vector<int32_t> colors;
+
+    void alloc(int n);
+    void free();
+    // Copies the text into line `line`; a line that was not allocated is ignored.
+    void set_string(int line, const char* text);
+};
+extern aciPromptData aciPrompt;
+
+// Hands the prompt to the interface and restarts its lifetime (counts the calls).
+void aciShowPrompt(aciPromptData* prompt);
+extern int32_t aciShowPromptCalls;

@@ -1,0 +1,27 @@
+// Stand-in: the items dispatcher and the item class the world quant, the vehicles' slots and the network
+// routing reach.
+#pragma once
+
+#include <cstdint>
+
+#include "game/object_lists.h"
+#include "terrain/object.h"
+
+class TovrelUnit;
+
+// An item; only its device class (0 gun, 1 changer, 2 other) is read here.
+class StuffObject : public Object {
+public:
+    int32_t deviceClass = 0;
+};
+
+class ItemsDispatcher : public UnitList {
+public:
+    void quant() {}  // the map items' step; nothing yet
+    // An event for an item (class 11) and for an item's second identifier (class 1); read or skip the body.
+    void NetEvent(int code, int id) override;
+    void net_event_by_stuff_id(int code, int id);
+    // Puts an item of the universe type on the map or into the unit; null when its pool is empty.
+    StuffObject* place_item(int x, int y, int z, int type, int value1, int value2, TovrelUnit* unit, int flag);
+};
+extern ItemsDispatcher itemsDispatcher;
