@@ -4,7 +4,11 @@
 #include "network/net_buffers_standin.h"
 
 ItemsDispatcher itemsDispatcher;
+std::vector<int> itemsStandinPlaced;
 
 void ItemsDispatcher::NetEvent(int /*code*/, int /*id*/) { net_receive_buffer.skip_event(); }
 void ItemsDispatcher::net_event_by_stuff_id(int /*code*/, int /*id*/) { net_receive_buffer.skip_event(); }
-StuffObject* ItemsDispatcher::place_item(int, int, int, int, int, int, TovrelUnit*, int) { return nullptr; }
+StuffObject* ItemsDispatcher::place_item(int, int, int, int type, int, int, TovrelUnit*, int) {
+    itemsStandinPlaced.push_back(type);
+    return nullptr;
+}

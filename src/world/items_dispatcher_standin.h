@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "game/object_lists.h"
 #include "terrain/object.h"
@@ -25,3 +26,5 @@ public:
     StuffObject* place_item(int x, int y, int z, int type, int value1, int value2, TovrelUnit* unit, int flag);
 };
 extern ItemsDispatcher itemsDispatcher;
+// The item types place_item was asked for, in order.
+extern std::vector<int> itemsStandinPlaced;
