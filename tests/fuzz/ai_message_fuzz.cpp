@@ -11,7 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 16))
         return 0;
-    std::string text(reinterpret_cast<const char*>(data), size);
+    std::string text = " ";  // a leading blank keeps the text in the plain form
+    text.append(reinterpret_cast<const char*>(data), size);
     text += " TypeString 0 rNumString 0 NumString 0";
     for (int i = 0; i < AI_MESSAGE_MAX_COUNT; ++i) text += " Time: 0 Color: 0 rString: x String: x";
     for (int russian = 0; russian < 2; ++russian) {
