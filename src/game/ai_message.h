@@ -1,20 +1,97 @@
-// Stand-in: the on-screen message records of "game.lst" and their queue.
+// On-screen messages: the aiMessage records of "game.lst" and the queue that hands them to the message prompt.
 #pragma once
 
 #include <cstdint>
 
+#include "lib/zurur/xreader.h"
+
 class Parser;
 
+constexpr int AI_MESSAGE_MAX_STRINGS = 16;
+constexpr int AI_MESSAGE_MAX_COUNT = 15;        // highest string count a record may give
+constexpr int AI_MESSAGE_STRING_SIZE = 200;     // slot size: 198 characters, terminator, one spare
+constexpr int AI_MESSAGE_MAX_LENGTH = 198;
+// Largest "NumMessage" a game.lst may give; beyond it the file is taken as damaged.
+constexpr int32_t AI_MESSAGE_MAX_RECORDS = 4096;
+
+// Kinds of queue entries other than an aiMessage number.
+constexpr int32_t AI_KIND_LUCK = -1;
+constexpr int32_t AI_KIND_DOMINANCE = -2;
+constexpr int32_t AI_KIND_TABUTASK = -3;
+
+// Frames within which a repeated post only refreshes the message's last-posted frame.
+constexpr int32_t AI_MESSAGE_REPOST_FRAMES = 20;
+
 struct aiMessage {
+    int32_t lastPostFrame = 0;
+    int32_t stringCount = 0;
     int32_t type = 0;
-    // Reads one record by forward key search.
+    char strings[AI_MESSAGE_MAX_STRINGS][AI_MESSAGE_STRING_SIZE] = {};
+    int32_t times[AI_MESSAGE_MAX_STRINGS] = {};
+    int32_t colors[AI_MESSAGE_MAX_STRINGS] = {};
+
+    // Reads one record by forward key search; on a bad count or text the status carries the fatal message.
+    XLoadStatus read(Parser& parser);
+    // read, with a failure written as the fatal record.
     void load(Parser& parser);
+};
+
+// The records of the game's data, numbered from 0 in file order.
+extern int32_t aiMessageCount;
+extern aiMessage* aiMessages;
+
+// The message section of "game.lst" from a parser positioned before it: "NumMessage" (0..4096) and that
+// many records; the previous records are released and the queue is emptied. On failure nothing is kept.
+XLoadStatus load_ai_messages(Parser& parser);
+// Empties the queue and releases the records.
+void free_ai_messages();
+
+// One waiting or shown message.
+struct aiMessageEntry {
+    aiMessageEntry* older = nullptr;
+    aiMessageEntry* newer = nullptr;
+    int32_t mask = 0;          // bit j selects string j
+    int32_t color = 0;         // colour code, kept with the entry
+    int32_t guard = 0;
+    int32_t kind = 0;          // aiMessage number, or AI_KIND_LUCK / _DOMINANCE / _TABUTASK
+    int32_t luck = 0;
+    int32_t dominance = 0;
+    int32_t taskValue = 0;
 };
 
 class aiMessageQueueType {
 public:
+    int32_t count = 0;
+    aiMessageEntry* tail = nullptr;      // the most recently queued entry
+    aiMessageEntry* current = nullptr;   // the entry on screen, or null
+    int32_t timer = 0;                   // frames left for the current entry
+
+    // Queues message n (a number outside the records is ignored).
+    void post(int n, int mask, int color, int guard);
+    // Queues message n with the guard flag 1.
+    void post_colored(int mask, int n);
+    // One step, once per world quant.
+    void quant();
+    // Unlinks and deletes every entry; the queue is empty afterwards.
     void clear();
-    void quant() {}  // the message on screen
+
+    // The waiting entry of a built-in kind (not the one on screen), or null.
+    aiMessageEntry* find_waiting(int32_t kind) const;
+    // The entry of aiMessage n (on screen or waiting), or null.
+    aiMessageEntry* find(int32_t kind) const;
+    // Appends a new entry as the tail.
+    aiMessageEntry* append(int32_t kind);
+
+private:
+    void unlink(aiMessageEntry* entry);
+    void show(const aiMessageEntry& entry);
 };
 
 extern aiMessageQueueType aiMessageQueue;
+// Limits guarded posts: a post with a mask sets it to 10, a post with mask 0 counts it down.
+extern int32_t aiMessageGuard;
+
+// The universe's reports; nothing happens in a network game.
+void show_luck_change(int delta);
+void show_dominance_change(int delta);
+void show_tabutask_result(int value);

@@ -35,8 +35,6 @@
 
 int32_t UnitTimeConst = 0, WeaponWaitTime = 0, MaxOxigenBar = 0, TotalTovrelSpeed = 0;
 SkipTable skipTables[SKIP_WORLD_COUNT];
-int32_t aiMessageCount = 0;
-aiMessage* aiMessages = nullptr;
 int32_t unitMatrixCount = 0;
 UnitMatrix* unitMatrices = nullptr;
 int32_t bulletTypeCount = 0;
@@ -127,11 +125,8 @@ void load_game_data() {
 
     readSkipTables(file);
 
-    aiMessageCount = read_game_list_count(file, "NumMessage", GAME_LIST_MAX_MESSAGES);
-    aiMessages = new aiMessage[aiMessageCount];
-    for (int i = 0; i < aiMessageCount; ++i) aiMessages[i].load(file);
+    xtAbortOnFailure(load_ai_messages(file));
     aciPrompt.alloc(16);
-    aiMessageQueue.clear();
 
     unitMatrixCount = read_game_list_count(file, "NumUnitMatrix", GAME_LIST_MAX_MATRICES);
     unitMatrices = new UnitMatrix[unitMatrixCount];
@@ -184,10 +179,7 @@ void free_game_data() {
         delete[] bulletTypes;
         bulletTypes = nullptr;
         bulletTypeCount = 0;
-        aiMessageQueue.clear();
-        delete[] aiMessages;
-        aiMessages = nullptr;
-        aiMessageCount = 0;
+        free_ai_messages();
         aciPrompt.free();
         for (int i = 0; i < unitMatrixCount; ++i) UnitMatrix::free(unitMatrices[i]);
         delete[] unitMatrices;

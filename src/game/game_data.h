@@ -22,8 +22,6 @@ struct SkipTable {
 constexpr int SKIP_WORLD_COUNT = 10;
 extern SkipTable skipTables[SKIP_WORLD_COUNT];
 
-extern int32_t aiMessageCount;
-extern aiMessage* aiMessages;
 extern int32_t unitMatrixCount;
 extern UnitMatrix* unitMatrices;
 extern int32_t bulletTypeCount;

@@ -23,7 +23,7 @@
 #include "terrain/world_palette.h"
 #include "units/camera_standin.h"
 #include "universe/ekt_quant_standin.h"
-#include "world/location_engine_standin.h"
+#include "world/mobile_location.h"
 
 iGameMap* iGameMapPtr = nullptr;
 

@@ -4,7 +4,7 @@
 #include "game/compass_targets.h"
 #include "game/current_world.h"
 #include "game/effect_dispatcher.h"
-#include "game/network_world.h"
+#include "game/net_start.h"
 #include "game/object_lists.h"
 #include "interface/aci_services.h"
 #include "network/net_connect.h"

@@ -6,7 +6,7 @@
 #include "game/effect_dispatcher.h"
 #include "game/ai_message.h"
 #include "game/game_view.h"
-#include "game/glory_places_standin.h"
+#include "game/net_start.h"
 #include "game/map_geometry.h"
 #include "game/object_lists.h"
 #include "game/view_state.h"
@@ -25,7 +25,7 @@
 #include "world/creature_lists_standin.h"
 #include "world/items_dispatcher.h"
 #include "world/local_map_process.h"
-#include "world/location_engine_standin.h"
+#include "world/mobile_location.h"
 
 int32_t net_time_now() {
     const double serverTicks = std::round(static_cast<double>(xt_ticks()) * 0.256);

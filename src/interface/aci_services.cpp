@@ -2,6 +2,7 @@
 #include "interface/aci_services.h"
 
 aciPromptData aciPrompt;
+int32_t aciShowPromptCalls = 0;
 
 void aciUpdateWorldsMenu() {}
 void aciClearNetPlayersMenu() {}
@@ -9,15 +10,22 @@ void aciRequestRedraw() {}
 void aciLoadMapBMP(int) {}
 
 void aciPromptData::alloc(int n) {
-    free();
-    count = n;
-    lines = new char*[n]();
+    lines.assign(n > 0 ? n : 0, std::string());
+    times.assign(lines.size(), 0);
+    colors.assign(lines.size(), 0);
+    count = 0;
 }
 
 void aciPromptData::free() {
-    if (lines)
-        for (int i = 0; i < count; ++i) delete[] lines[i];
-    delete[] lines;
-    lines = nullptr;
+    lines.clear();
+    times.clear();
+    colors.clear();
     count = 0;
 }
+
+void aciPromptData::set_string(int line, const char* text) {
+    if (line >= 0 && line < static_cast<int>(lines.size()))
+        lines[line] = text ? text : "";
+}
+
+void aciShowPrompt(aciPromptData* /*prompt*/) { ++aciShowPromptCalls; }

@@ -10,9 +10,13 @@
 // Shift subtracted from the client clock (ms x 0.256) to give the server time in 1/256 s.
 extern int32_t net_time_shift;
 
-// The game settings; only the game type is read here.
+// The game settings record as far as the game frame and the game's network start read it.
 struct NetGameParams {
     int32_t gameType = 0;
+    int32_t worldMap = 0;      // game type 0: 0 opens the world links
+    int32_t cryptItems = 0;
+    int32_t gloryCount = 0;
+    int32_t glorySeed = 0;
 };
 extern NetGameParams net_game_params;
 

@@ -1,4 +1,5 @@
-// Stand-in: the compass of the vehicles (game-data init, world open and close, named targets).
+// Stand-in: the compass of the vehicles (game-data init, world open and close, named targets, its step and
+// the check point and task calls of the world quant).
 #pragma once
 
 struct Compas {
@@ -6,7 +7,11 @@ struct Compas {
     static void free();
     static void open();
     static void close();
+    void quant() {}  // draws the compass arrow
 };
+extern Compas compas;
+void compas_check_point();
+void compas_tasks();
 
 // Registers a named target (type 0 escave, 1 spot, 2 passage, 5 sensor).
 void compas_add_named(int type, const char* name, const char* displayName);

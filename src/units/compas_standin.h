@@ -2,14 +2,7 @@
 #pragma once
 
 #include "game/object_lists.h"
-
-class Compas {
-public:
-    void quant() {}  // draws the compass arrow
-};
-extern Compas compas;
-void compas_check_point();
-void compas_tasks();
+#include "units/compas.h"  // Compas, compas, compas_check_point, compas_tasks
 
 class InsectList : public UnitBaseListType {};
 extern InsectList insectList;

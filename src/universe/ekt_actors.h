@@ -19,6 +19,7 @@ public:
     int dx = 0;
     int dy = 0;
     int state = 0;  // 0 free, 1 caught, 2 delivered
+    int caught = 0;  // not 0 while the dolly is held; the map shows no marker for it
     int trailX[10];
     int trailY[10];
     int trailIndex = 0;

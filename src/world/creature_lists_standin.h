@@ -4,6 +4,7 @@
 
 #include "game/object_lists.h"
 #include "game/world_object.h"
+#include "world/glory_place_standin.h"
 
 class FishWarriorList : public UnitBaseListType {};
 class HordeSourceList : public UnitBaseListType {};
@@ -23,4 +24,3 @@ extern BulletList bulletList;
 extern DebrisList debrisList;
 extern JumpBallList jumpBallList;
 
-class GloryPlace : public GeneralObject {};

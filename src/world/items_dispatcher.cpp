@@ -1,9 +1,11 @@
 // Stand-in: the items dispatcher (reads "NumItems" and the device count of "device.lst", builds nothing).
 #include "world/items_dispatcher.h"
 
+#include "network/net_buffers_standin.h"
 #include "terrain/parser.h"
 
 ItemsDispatcher itemsDispatcher;
+std::vector<int> itemsStandinPlaced;
 
 void ItemsDispatcher::init(Parser& gameList) {
     gameList.find_key("NumItems");
@@ -14,3 +16,10 @@ void ItemsDispatcher::init(Parser& gameList) {
 void ItemsDispatcher::free() {}
 void ItemsDispatcher::open(Parser&) {}
 void ItemsDispatcher::close() {}
+
+void ItemsDispatcher::NetEvent(int /*code*/, int /*id*/) { net_receive_buffer.skip_event(); }
+void ItemsDispatcher::net_event_by_stuff_id(int /*code*/, int /*id*/) { net_receive_buffer.skip_event(); }
+StuffObject* ItemsDispatcher::place_item(int, int, int, int type, int, int, TovrelUnit*, int) {
+    itemsStandinPlaced.push_back(type);
+    return nullptr;
+}

@@ -1,12 +1,15 @@
-// Stand-in: the items dispatcher's game-data and world life cycle, its step, and the item class the vehicles' slots reach.
+// Stand-in: the items dispatcher's game-data and world life cycle, its step, its network events and item
+// placing, and the item class the vehicles' slots reach.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "game/object_lists.h"
 #include "terrain/object.h"
 
 class Parser;
+class TovrelUnit;
 
 // An item; only its device class (0 gun, 1 changer, 2 other) is read here.
 class StuffObject : public Object {
@@ -22,6 +25,13 @@ public:
     void open(Parser& levelList);
     void close();
     void quant() {}  // the map items' step; nothing yet
+    // An event for an item (class 11) and for an item's second identifier (class 1); read or skip the body.
+    void NetEvent(int code, int id) override;
+    void net_event_by_stuff_id(int code, int id);
+    // Puts an item of the universe type on the map or into the unit; null when its pool is empty.
+    StuffObject* place_item(int x, int y, int z, int type, int value1, int value2, TovrelUnit* unit, int flag);
 };
 
 extern ItemsDispatcher itemsDispatcher;
+// The item types place_item was asked for, in order.
+extern std::vector<int> itemsStandinPlaced;

@@ -11,3 +11,7 @@ TEST(EnglishEdition, PresetsAndTheValuesThatDiffer) {
     EXPECT_EQ(gameEdition.lastTrackDuration, 60);
     EXPECT_EQ(gameEdition.finalTrackDuration, 211);
 }
+
+#include "game/language_flags.h"
+
+TEST(LanguageFlag, EnglishEditionPresetsEnglishTexts) { EXPECT_EQ(russianTexts, 0); }

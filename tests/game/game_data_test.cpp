@@ -7,6 +7,7 @@
 #include "fixtures/child.h"
 #include "fixtures/game_data_writer.h"
 #include "fixtures/tempdir.h"
+#include "game/ai_message.h"
 #include "game/crypts.h"
 #include "game/game_data.h"
 #include "game/loading_picture.h"

@@ -1,0 +1,7 @@
+// Settings of the network game start: the player name and password used when the options leave them empty.
+#pragma once
+
+#include <string>
+
+extern std::string netDefaultPlayerName;  // "Dxbxga"
+extern std::string netDefaultPassword;    // "Rezovuva"

@@ -1,4 +1,0 @@
-// Stand-in: entering a world on the game server.
-#pragma once
-
-void open_world_network();
