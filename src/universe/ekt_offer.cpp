@@ -222,14 +222,16 @@ void ektShop::prepare_list_for_ActInt(ektActInt*& carList, ektActInt*& goodsList
                 price = clamp64(static_cast<__int128>(price) * p2);
                 sell = clamp64(static_cast<__int128>(sell) * p2);
             }
-            ektCycleScalePrices(price, sell, cycle);
+            if (!net)
+                ektCycleScalePrices(price, sell, cycle);
             break;
         case 4:
             p1 = type->param1;
             p2 = type->param2;
             price = clamp64(static_cast<__int128>(price) * type->param2);
             sell = clamp64(static_cast<__int128>(sell) * type->param2);
-            ektCycleScalePrices(price, sell, cycle);
+            if (!net)
+                ektCycleScalePrices(price, sell, cycle);
             break;
         case 5:
             price = price * (spread % 11 + 95) / 100;
