@@ -280,19 +280,31 @@ TEST_F(Shops, ShopRestockDrawsInItsOrder) {
 TEST_F(Shops, RestockOfEverydayGoodsNeedsTheFlag) {
     load();
     ektShop* shop = escave("Lampasso")->shop;
+    const int everyday[] = {0, 1, 2, 3, 4, 5, 6, 7, 11, 12};
+    auto added = [&] {
+        std::vector<int> v;
+        for (int t : everyday)
+            for (int n = countOf(shop, t); n > 0; --n)
+                v.push_back(t);
+        return v;
+    };
+    // One draw per type; a draw divisible by 3 adds one item when the type's flag is set.
     for (int t = 0; t < shop->typeCount; ++t)
         shop->flags[t] = 1;
-    int added = 0;
-    for (int round = 0; round < 30; ++round) {
-        ektFreeItemList(shop->items);
-        shop->restock();
-        for (int t : {0, 1, 2, 3, 4, 5, 6, 7, 11, 12})
-            added += countOf(shop, t);
-        EXPECT_EQ(countOf(shop, 8), 0);
-    }
-    // One in three draws is divisible by 3: some rounds add, never more than one per type.
-    EXPECT_GT(added, 0);
-    EXPECT_LE(added, 300);
+    gameRandomState = 99;
+    shop->restock();
+    EXPECT_EQ(added(), (std::vector<int>{1, 3, 4, 7, 11, 12}));
+    ektFreeItemList(shop->items);
+    gameRandomState = 2024;
+    shop->restock();
+    EXPECT_EQ(added(), (std::vector<int>{0, 6, 12}));
+    // The same draws without the flag of type 6 leave it out.
+    ektFreeItemList(shop->items);
+    shop->flags[6] = 0;
+    gameRandomState = 2024;
+    shop->restock();
+    EXPECT_EQ(added(), (std::vector<int>{0, 12}));
+    EXPECT_EQ(countOf(shop, 8), 0);
 }
 
 TEST_F(Shops, PassengerLockAges) {
