@@ -12,7 +12,8 @@
 #include "network/net_buffers_standin.h"
 #include "network/net_connect.h"
 #include "terrain/vmap.h"
-#include "universe/ekt_items_standin.h"
+#include "universe/ekt_shop.h"
+#include "universe/world_table.h"
 #include "world/items_dispatcher.h"
 #include "world/location_net_standin.h"
 
@@ -137,13 +138,13 @@ void open_world_network() {
                     ektCreateItem(crypt.x, crypt.y, crypt.z, crypt.contents, CurrentWorld);
             }
         }
-        if (validWorld(world))
-            for (ektItem* item = ektWorldItems[world]; item; item = ektNext(item))
+        if (validWorld(world) && WorldTable[world])
+            for (ektItem* item = WorldTable[world]->items; item; item = ektNext(item))
                 itemsDispatcher.place_item(item->x, item->y, item->placement, item->type, item->param1,
                                            item->param2, nullptr, 0);
     }
-    if (validWorld(world))
-        ektFreeItemList(ektWorldItems[world]);
+    if (validWorld(world) && WorldTable[world])
+        ektFreeItemList(WorldTable[world]->items);
 }
 
 void send_world_event(int32_t* id, int world, int count, int cycle) {

@@ -110,6 +110,10 @@ public:
     int speed = 0;
 
     ektTovrel() { type = 2; }
+
+    // Takes an item into the cargo: always when forced, else only when the car's room by size class holds
+    // it. Returns whether the item was added (a refused item stays the caller's).
+    int addCargo(ektItem* item, int forced);
 };
 
 // Deletes a tovrel with its car and cargo.

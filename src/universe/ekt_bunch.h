@@ -70,6 +70,9 @@ public:
     XLoadStatus read(PrmFile& file, const char* escaveName);
     // The same record read again for a loaded game, with the run-time words of the saved block.
     XLoadStatus read(XStream& in, PrmFile& file, const char* escaveName, int version);
+    // The ageing of a game minute: every cycle but the current one whose period divides `tick` loses half
+    // its counter.
+    void age(int tick);
 
 private:
     XLoadStatus readRecord(PrmFile& file, const char* escaveName);

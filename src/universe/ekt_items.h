@@ -36,6 +36,10 @@ public:
     int colour = 0;  // bios 0..2, 3 once that world's bunch has no cycle left
     int flags = 0;   // 1 may race, 2 first group, 4 may steal, 8 may hunt, 16 on sale
     int kept = 0;    // armor and passage count kept while the player is not in it
+
+    // Recomputes the flags from the type: the on-sale bit stays, a first-group car may race (and steal and
+    // hunt when its type's class is 2 to 4); other cars keep only the on-sale bit.
+    void update();
 };
 
 // A car or item as the interface shows it.

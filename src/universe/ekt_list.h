@@ -51,6 +51,9 @@ template <class T> void ektUnlink(T*& head, T* e) {
 
 // The element after `e` in its list, as its own class.
 template <class T> T* ektNext(T* e) { return static_cast<T*>(static_cast<listElem*>(e)->next); }
+template <class T> const T* ektNext(const T* e) {
+    return static_cast<const T*>(static_cast<const listElem*>(e)->next);
+}
 
 // The first element of a list whose name equals `name` (exact, case-sensitive), else null.
 template <class T> T* ektFindByName(T* head, const char* name) {

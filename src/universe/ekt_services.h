@@ -3,10 +3,8 @@
 
 #include <cstdint>
 
+#include "universe/ekt_shop.h"        // ektRandomItemType
 #include "universe/universe_state.h"  // LUCK, DOMINANCE and the bonuses live in the Gamer record
-
-// A random universe item type of the kind of a crypt type (1, 2, 6, 7).
-int ektRandomItemType(int cryptType);
 
 // The effective values the world open computes (luck 0..100, dominance -100..100).
 extern int32_t effectiveLuck, effectiveDominance;

@@ -25,6 +25,20 @@ public:
     int32_t* priceRow() { return prices; }
     int32_t* sellRow() { return prices + typeCount; }
     int32_t* demandRow() { return prices + 2 * typeCount; }
+
+    // Exchanges a tovrel's car: the old one joins the shop and a car of the first two groups leaves it
+    // (with a mask: the dearest from the first car that shares a flag; without: a random type's first car).
+    void takeCar(ektMechos*& car, int mask);
+    // The Gamer's offer of this shop as interface lists; the town's treasure offer becomes the pending one.
+    void prepare_list_for_ActInt(ektActInt*& carList, ektActInt*& goodsList, int isEscave);
+    // Takes an offer back into the shop; both lists are freed and left empty.
+    void takeBack(ektActInt*& carList, ektActInt*& goodsList);
+    // Refills the everyday goods of the shop.
+    void restock();
+    // Whether the shop holds an item of the type.
+    bool hasItem(int type) const;
+    // A new item of the type with its default parameters at the end of the goods; the type's flag is set.
+    ektItem* addItem(int type);
 };
 
 // An empty shop for the current item types; its demand row is drawn from the game random generator.
@@ -57,7 +71,14 @@ public:
 
     const char* GetName() override { return name.c_str(); }
 
+    // Ages the passenger lock at a restock.
+    void agePassengerLock();
+
 protected:
+    // Appends an incoming-goods entry to the destination of every goods link of this town; false when a
+    // destination names no town.
+    bool linkGoods();
+
     // The record after the name: world, position, treasure and goods links (`spot` picks the shop rule).
     XLoadStatus readTown(PrmFile& file, const char* name, bool spot);
 };
@@ -69,6 +90,11 @@ public:
 
     // Reads a record of escaves.prm after its name.
     XLoadStatus read(PrmFile& file, const char* name);
+    // Resolves the goods links into the destinations' incoming goods.
+    XLoadStatus link_good();
+    // Exchanges the car of a tovrel resting here (mode 2); returns whether the tovrel has a car, 0 while the
+    // escave or its world is busy.
+    int changeCar(ektMechos*& car, int mode);
 };
 
 // A small town; its shop exists only when its world had an escave when the spot was read.
@@ -76,6 +102,8 @@ class ektSpot : public ektTown {
 public:
     // Reads a record of spots.prm after its name.
     XLoadStatus read(PrmFile& file, const char* name);
+    // Resolves the goods links into the destinations' incoming goods.
+    XLoadStatus link_good();
 };
 
 // A passage from one world to another.
@@ -118,6 +146,12 @@ public:
     ektDolly* newDolly(int bios);
     // Whether the world holds a dolly of the bios.
     bool hasDolly(int bios) const;
+    // The first stock of one item type in this world's towns.
+    void placeStock(int type);
+    // The restock of every town of the world (and the return of world 1's treasure).
+    void restock();
+    // The main town (first escave), or null.
+    ektEscave* mainTown() const { return escaveCount > 0 ? escaves[0] : nullptr; }
 };
 
 // Deletes a world with its arrays, items and fly farmers; an escave or spot with everything it owns.

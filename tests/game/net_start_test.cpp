@@ -14,7 +14,9 @@
 #include "interface/aci_net_standin.h"
 #include "network/net_buffers_standin.h"
 #include "network/net_connect.h"
-#include "universe/ekt_items_standin.h"
+#include "universe/ekt_items.h"
+#include "universe/ekt_shop.h"
+#include "universe/world_table.h"
 #include "world/items_dispatcher.h"
 #include "world/location_net_standin.h"
 
@@ -22,7 +24,17 @@ namespace {
 
 class NetStartTest : public ::testing::Test {
 protected:
+    // A universe of two worlds (2 and 3) and 80 item types, for the universe items a world entry places.
+    std::vector<ektItemType> itemTypes = std::vector<ektItemType>(80);
+    std::vector<ektItemType*> itemTypePtrs;
+    ektWorld worlds[2];
+
     void SetUp() override {
+        for (ektItemType& t : itemTypes) itemTypePtrs.push_back(&t);
+        ItemTypeTable = itemTypePtrs.data();
+        ItemTypeCount = static_cast<int>(itemTypePtrs.size());
+        WorldTable[2] = &worlds[0];
+        WorldTable[3] = &worlds[1];
         net_send_buffer.reset();
         net_game_on = 0;
         netStandinAttachReply = 3;
@@ -40,7 +52,10 @@ protected:
         TntTable = {};
         LocationEngineTable = {};
         for (CryptTable& t : cryptTables) t = {};
-        for (ektItem*& head : ektWorldItems) ektFreeItemList(head);
+        for (ektWorld& w : worlds) ektFreeItemList(w.items);
+        WorldTable[2] = WorldTable[3] = nullptr;
+        ItemTypeTable = nullptr;
+        ItemTypeCount = 0;
         CurrentWorld = 0;
         gameObjectDispatcher.worldAtOpen = 0;
     }
@@ -150,7 +165,7 @@ TEST_F(NetStartTest, APopulatingClientAnnouncesBarrelsAndEnginesAndPlacesItsItem
     EXPECT_EQ(d.back(), 5);  // the engine's state byte
     // The world's own item, then the crypt items but those of contents 41, 42 and 43.
     EXPECT_EQ(itemsStandinPlaced, (std::vector<int>{77, 10, 20}));
-    EXPECT_EQ(ektWorldItems[2], nullptr);
+    EXPECT_EQ(worlds[0].items, nullptr);
 }
 
 TEST_F(NetStartTest, AWorldPopulatedByAnotherClientAnnouncesNothingButFreesItsItems) {
@@ -165,7 +180,7 @@ TEST_F(NetStartTest, AWorldPopulatedByAnotherClientAnnouncesNothingButFreesItsIt
     EXPECT_EQ(netWorldEntryStatus, 0);
     EXPECT_TRUE(net_send_buffer.data.empty());
     EXPECT_TRUE(itemsStandinPlaced.empty());
-    EXPECT_EQ(ektWorldItems[3], nullptr);
+    EXPECT_EQ(worlds[1].items, nullptr);
 }
 
 TEST_F(NetStartTest, GloryPlacesAreBuiltOnceAndTheirCountIsBounded) {
