@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixtures/c3d_writer.h"
+#include "fixtures/golden_frame.h"
 #include "fixtures/child.h"
 #include "fixtures/memory_frame.h"
 #include "fixtures/model_files.h"
@@ -142,7 +143,6 @@ struct GoldenCase {
     std::function<void(Scene&, Object&, const Models&)> setup;
     std::function<std::vector<Pixel>()> pixels;  // hand-computed pixels
     int stateBits;                               // expected bits 0x30 of the dynamic-state word
-    uint32_t checksum;
 };
 
 std::vector<Pixel> topFaceEdges() {
@@ -152,12 +152,11 @@ std::vector<Pixel> topFaceEdges() {
 
 }  // namespace
 
-TEST(ObjectRender, GoldenFrames) {
-    ViewGuard guard;
-    Models models;
-    const GoldenCase cases[] = {
-        {"flat cube on land", [](Scene&, Object& o, const Models& m) { place(o, m.cube); }, topFaceEdges, 0x20,
-         0x649ac135u},
+// The golden frames: each drawn once, its hand-computed pixels checked, then compared with its picture under
+// tests/terrain/golden/ (object_<name>.bmp).
+std::vector<GoldenCase> goldenCases() {
+    return {
+        {"flat cube on land", [](Scene&, Object& o, const Models& m) { place(o, m.cube); }, topFaceEdges, 0x20},
         {"flat cube behind a higher column",
          [](Scene& s, Object& o, const Models& m) {
              place(o, m.cube);
@@ -166,7 +165,7 @@ TEST(ObjectRender, GoldenFrames) {
          [] {
              return std::vector<Pixel>{{40, 30, bg(40, 30)}, {41, 30, bg(41, 30)}, {39, 30, TOP}, {42, 30, TOP}};
          },
-         0x20, 0xd1f8bc85u},
+         0x20},
         {"flat cube half sunk in water",
          [](Scene& s, Object& o, const Models& m) {
              place(o, m.cube);
@@ -177,14 +176,13 @@ TEST(ObjectRender, GoldenFrames) {
          [] {
              return std::vector<Pixel>{{39, 30, TOP & 0x0F}, {30, 20, TOP & 0x0F}, {40, 30, TOP}, {49, 39, TOP}};
          },
-         0x30, 0x26eb7a75u},
+         0x30},
         {"flat cube in raised shadow",
          [](Scene& s, Object& o, const Models& m) {
              place(o, m.cube);
              s.world.fill(50, (1 << 3) | 0x04);
          },
-         [] { return std::vector<Pixel>{{40, 30, TOP / 2}, {30, 20, TOP / 2}, {29, 30, bg(29, 30)}}; }, 0x20,
-         0xe80897c5u},
+         [] { return std::vector<Pixel>{{40, 30, TOP / 2}, {30, 20, TOP / 2}, {29, 30, bg(29, 30)}}; }, 0x20},
         {"flat cube translucent",
          [](Scene&, Object& o, const Models& m) {
              place(o, m.cube);
@@ -195,20 +193,20 @@ TEST(ObjectRender, GoldenFrames) {
                                        {33, 25, bg(33, 25) + (TOP & 0x0F) * 16},
                                        {29, 30, bg(29, 30)}};
          },
-         0x20, 0xdda77505u},
+         0x20},
         {"flat cube casting its shadow",
          [](Scene&, Object& o, const Models& m) {
              place(o, m.cube);
              commonParameters.SHADOWDEEP_3D = 256;  // one height unit per column
          },
          [] {
-             // Ray top 70.5 at the face's left edge, sinking 1 per column: the flat ground at 50 lies in the band
-             // for 20 columns (screen x 30 down to 11; 30 is covered by the cube).
-             return std::vector<Pixel>{{29, 30, bg(29, 30) / 2}, {11, 20, bg(11, 20) / 2},
-                                       {10, 30, bg(10, 30)},     {20, 19, bg(20, 19)},
+             // Ray top 70.5 at the face's left edge (x 30), sinking 1 per column: the flat ground at 50 lies in
+             // the band for the 20 columns stepped to, screen x 29 down to 10.
+             return std::vector<Pixel>{{29, 30, bg(29, 30) / 2}, {10, 20, bg(10, 20) / 2},
+                                       {9, 30, bg(9, 30)},       {20, 19, bg(20, 19)},
                                        {20, 40, bg(20, 40)},     {40, 30, TOP}};
          },
-         0x20, 0x731280b5u},
+         0x20},
         {"insect drop shadow",
          [](Scene&, Object& o, const Models& m) {
              place(o, m.cube);
@@ -220,27 +218,26 @@ TEST(ObjectRender, GoldenFrames) {
              return std::vector<Pixel>{{20, 30, bg(20, 30) / 2}, {29, 39, bg(29, 39) / 2}, {19, 30, bg(19, 30)},
                                        {30, 30, TOP}};
          },
-         0x20, 0xd4710ae5u},
+         0x20},
         {"flat cube under a bridge",
          [](Scene& s, Object& o, const Models& m) {
              place(o, m.cube);
              for (int y = 0; y < s.world.rows(); ++y)
                  s.world.twoLevel(1000, y, 20, 90, 5);
          },
-         [] { return std::vector<Pixel>{{40, 30, bg(40, 30)}, {41, 30, bg(41, 30)}, {42, 30, TOP}}; }, 0x20,
-         0xd1f8bc85u},
+         [] { return std::vector<Pixel>{{40, 30, bg(40, 30)}, {41, 30, bg(41, 30)}, {42, 30, TOP}}; }, 0x20},
         {"flat tetrahedron",
          [](Scene&, Object& o, const Models& m) {
              place(o, m.tetra);
              commonParameters.SHADOWDEEP_3D = 256;
          },
-         [] { return std::vector<Pixel>{{0, 0, bg(0, 0)}, {79, 59, bg(79, 59)}}; }, 0x20, 0xa532b1d5u},
+         [] { return std::vector<Pixel>{{0, 0, bg(0, 0)}, {79, 59, bg(79, 59)}}; }, 0x20},
         {"cube clipped at the window's left edge",
          [](Scene&, Object& o, const Models& m) {
              place(o, m.cube);
              o.screen_x = 2;  // face at screen x -8..11
          },
-         [] { return std::vector<Pixel>{{0, 30, TOP}, {11, 30, TOP}, {12, 30, bg(12, 30)}}; }, 0x20, 0xdfb9175u},
+         [] { return std::vector<Pixel>{{0, 30, TOP}, {11, 30, TOP}, {12, 30, bg(12, 30)}}; }, 0x20},
         {"perspective cube behind a higher column",
          [](Scene& s, Object& o, const Models& m) {
              object_test::perspectiveView(CAM_X, CAM_Y, W, H, -300);
@@ -251,7 +248,7 @@ TEST(ObjectRender, GoldenFrames) {
              // On the centre row the map x offset is the screen offset itself: x 40 lies over map column 1000.
              return std::vector<Pixel>{{40, 30, bg(40, 30)}, {33, 30, TOP}, {47, 30, TOP}};
          },
-         0x20, 0x8ed54c93u},
+         0x20},
         {"tilted cube with shadow, partly behind a higher column",
          [](Scene& s, Object& o, const Models& m) {
              place(o, m.cube);
@@ -259,8 +256,7 @@ TEST(ObjectRender, GoldenFrames) {
              commonParameters.SHADOWDEEP_3D = 256;
              s.column(1005, 80, 1 << 3);
          },
-         [] { return std::vector<Pixel>{{79, 0, bg(79, 0)}, {44, 30, bg(44, 30)}, {45, 30, bg(45, 30)}}; }, 0x20,
-         0x64a5d740u},
+         [] { return std::vector<Pixel>{{79, 0, bg(79, 0)}, {44, 30, bg(44, 30)}, {45, 30, bg(45, 30)}}; }, 0x20},
         {"perspective tilted tetrahedron with shadow",
          [](Scene&, Object& o, const Models& m) {
              object_test::perspectiveView(CAM_X, CAM_Y, W, H, -300);
@@ -268,7 +264,7 @@ TEST(ObjectRender, GoldenFrames) {
              tilt(o);
              commonParameters.SHADOWDEEP_3D = 256;
          },
-         [] { return std::vector<Pixel>{{79, 0, bg(79, 0)}}; }, 0x20, 0x4b233644u},
+         [] { return std::vector<Pixel>{{79, 0, bg(79, 0)}}; }, 0x20},
         {"turned view: the shadow runs along the map's -x on the screen",
          [](Scene&, Object& o, const Models& m) {
              object_test::turnedView(CAM_X, CAM_Y, W, H, 512);
@@ -280,28 +276,36 @@ TEST(ObjectRender, GoldenFrames) {
              // about (25, 25); the band is 20 columns long, so (10, 10) stays lit.
              return std::vector<Pixel>{{25, 25, bg(25, 25) / 2}, {10, 10, bg(10, 10)}, {40, 30, TOP}};
          },
-         0x20, 0xe6800725u},
+         0x20},
         {"perspective tetrahedron translucent",
          [](Scene&, Object& o, const Models& m) {
              object_test::perspectiveView(CAM_X, CAM_Y, W, H, -300);
              place(o, m.tetra);
              o.draw_mode = 2;
          },
-         [] { return std::vector<Pixel>{{0, 0, bg(0, 0)}}; }, 0x20, 0x8ed88245u},
+         [] { return std::vector<Pixel>{{0, 0, bg(0, 0)}}; }, 0x20},
     };
-    for (const GoldenCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Scene scene;
-        Object o;
-        c.setup(scene, o, models);
-        o.dynamicState = 0x0F;
-        o.render();
-        for (const Pixel& p : c.pixels())
-            EXPECT_EQ(scene.frame.at(p.x, p.y), p.value) << "pixel " << p.x << ", " << p.y;
-        EXPECT_EQ(o.dynamicState, 0x0F | c.stateBits);
-        EXPECT_EQ(scene.frame.checksum(), c.checksum) << std::hex << "0x" << scene.frame.checksum();
-    }
 }
+
+class ObjectRenderGolden : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(ObjectRenderGolden, Frame) {
+    const GoldenCase& c = GetParam();
+    ViewGuard guard;
+    Models models;
+    Scene scene;
+    Object o;
+    c.setup(scene, o, models);
+    o.dynamicState = 0x0F;
+    o.render();
+    for (const Pixel& p : c.pixels())
+        EXPECT_EQ(scene.frame.at(p.x, p.y), p.value) << "pixel " << p.x << ", " << p.y;
+    EXPECT_EQ(o.dynamicState, 0x0F | c.stateBits);
+    expectGoldenFrame("terrain", "object_" + goldenCaseName(c.name), W, H, scene.frame.data());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectRenderGolden, ::testing::ValuesIn(goldenCases()),
+                         [](const ::testing::TestParamInfo<GoldenCase>& info) { return goldenCaseName(info.param.name); });
 
 TEST(ObjectRender, ResultBitsAtTheWaterAndUnderBridges) {
     ViewGuard guard;
@@ -501,7 +505,7 @@ TEST(ObjectRender, HordeNestDrawsPointsAndItsShadow) {
     EXPECT_EQ(s.frame.at(24 + 19 - 4, 14 + 12), bg(39, 26) / 2);
     EXPECT_EQ(s.frame.at(24 + 12 - 4, 14 + 19), bg(32, 33) / 2);
     EXPECT_EQ(nest.dynamicState & 0x30, 0x20);
-    EXPECT_EQ(s.frame.checksum(), 0x154f035eu) << std::hex << "0x" << s.frame.checksum();
+    expectGoldenFrame("terrain", "object_horde_nest", W, H, s.frame.data());
 }
 
 TEST(Composite, OddClippedWidthAndEmptyRows) {
