@@ -508,6 +508,29 @@ TEST(ObjectRender, HordeNestDrawsPointsAndItsShadow) {
     expectGoldenFrame("terrain", "object_horde_nest", W, H, s.frame.data());
 }
 
+// A square that ends exactly at the window's right edge and is clipped on the left to an odd width: its right
+// edge is not clipped, so the pair rule drops the last pixel and keeps the first one at the window's left edge.
+TEST(Composite, LeftClipToAnOddWidthEndingAtTheRightEdge) {
+    ViewGuard guard;
+    Scene s;
+    objectBufferShift = 4;
+    std::memset(objectBuffer, 0, OBJECT_BUFFER_SIZE);
+    for (int c = 0; c < 16; ++c) {
+        objectBuffer[c * 2] = 60;
+        objectBuffer[c * 2 + 1] = static_cast<uint8_t>(100 + c);  // the colour tells the cell
+    }
+    objectBaseGround = 0;
+    objectBaseWater = 0;
+    // Square 59..74 (16 cells), window 62..74: 13 pixels, made 12: screen 62..73 from cells 3..14.
+    ViewState::clipLeft = 62;
+    ViewState::clipRight = 75;
+    composite_flat(59, 10, 16, 4, objectBuffer, COMPOSITE_DRAW);
+    EXPECT_EQ(s.frame.at(61, 10), bg(61, 10));
+    EXPECT_EQ(s.frame.at(62, 10), 103);
+    EXPECT_EQ(s.frame.at(73, 10), 114);
+    EXPECT_EQ(s.frame.at(74, 10), bg(74, 10));
+}
+
 TEST(Composite, OddClippedWidthAndEmptyRows) {
     ViewGuard guard;
     Scene s;
