@@ -127,7 +127,7 @@ int vrtMap::drawTurned(int zoom, int angle, int cameraX, int cameraY, int centre
     const double B = static_cast<double>(l) / (2.0 * halfHeight);
 
     if (B == 1.0) {
-        // Integer stepping: 16.16 *this offsets from the camera, one step of (c, s) per pixel.
+        // Integer stepping: 16.16 map offsets from the camera, one step of (c, s) per pixel.
         const uint32_t cs = static_cast<uint32_t>(c), ss = static_cast<uint32_t>(s);
         const int64_t u0 = -halfWidth, v0 = -halfHeight;
         for (int i = clip.i0; i < clip.i1; i++) {
@@ -143,7 +143,7 @@ int vrtMap::drawTurned(int zoom, int angle, int cameraX, int cameraY, int centre
         return 0;
     }
 
-    // Floating stepping: *this-unit coordinates advanced by B per pixel, truncated through single precision.
+    // Floating stepping: map-unit coordinates advanced by B per pixel, truncated through single precision.
     double V = -static_cast<double>(l / 2);
     for (int i = 0; i < clip.i0; i++) V += B;
     for (int i = clip.i0; i < clip.i1; i++, V += B) {
