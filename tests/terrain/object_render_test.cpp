@@ -77,6 +77,14 @@ struct Models {
     }
 };
 
+// The orientation the game gives an object placed with a heading (0..4095): a = heading * 2 pi / 4096 - pi / 2,
+// A_l2g = A_g2l = [[c, -s, 0], [-s, -c, 0], [0, 0, 1]], the turn about z with its y row negated (a reflection).
+// Heading 0 gives the rows (0, 1, 0), (1, 0, 0), (0, 0, 1).
+Matrix33 placedOrientation(int heading) {
+    const double a = heading * 2 * M_PI / 4096 - M_PI / 2, c = std::cos(a), s = std::sin(a);
+    return Matrix33(c, -s, 0, -s, -c, 0, 0, 0, 1);
+}
+
 // A world object of a model, standing at the view centre: z 60, drawn at a quarter of its size (the cube's
 // top face spans cells 6..25 of a 32-cell buffer, at buffer height 40), upright, item kind.
 void place(Object& o, const Object& model) {
@@ -90,9 +98,10 @@ void place(Object& o, const Object& model) {
     o.screen_x = W / 2;
     o.screen_y = H / 2;
     o.scale = 0.25;
-    o.draw_matrix = Matrix33(0.25, 0, 0, 0, 0.25, 0, 0, 0, 0.25);
-    o.A_l2g = Matrix33();
-    o.A_g2l = Matrix33();
+    o.A_l2g = o.A_g2l = placedOrientation(0);
+    o.draw_matrix = o.A_l2g;
+    for (int i = 0; i < 9; ++i)
+        o.draw_matrix[i] *= 0.25;
     o.draw_mode = 1;
 }
 
@@ -101,7 +110,7 @@ void tilt(Object& o) {
     const double a = 30 * M_PI / 180, b = 25 * M_PI / 180;
     const Matrix33 rz(std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0, 0, 0, 1);
     const Matrix33 rx(1, 0, 0, 0, std::cos(b), -std::sin(b), 0, std::sin(b), std::cos(b));
-    o.A_l2g = rz * rx;
+    o.A_l2g = rz * rx * placedOrientation(0);
     o.A_g2l = o.A_l2g.transposed();
     o.draw_matrix = o.A_l2g;
     for (int i = 0; i < 9; ++i)
@@ -287,6 +296,10 @@ std::vector<GoldenCase> goldenCases() {
     };
 }
 
+namespace {
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+}  // namespace
+
 class ObjectRenderGolden : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(ObjectRenderGolden, Frame) {
@@ -306,6 +319,44 @@ TEST_P(ObjectRenderGolden, Frame) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObjectRenderGolden, ::testing::ValuesIn(goldenCases()),
                          [](const ::testing::TestParamInfo<GoldenCase>& info) { return goldenCaseName(info.param.name); });
+
+// A cube placed as the game places it (a heading, and the reflection placement puts in A_l2g) shows its top face:
+// seen straight down, every pixel it covers has the top face's colour. Through a plain rotation (no reflection)
+// the same model file shows its bottom face (colour id 7: 128 + light 0).
+TEST(ObjectRender, PlacedModelShowsItsTopFaces) {
+    ViewGuard guard;
+    Models models;
+    for (int heading : {0, 700, 1024, 3000}) {
+        SCOPED_TRACE(heading);
+        Scene s;
+        Object o;
+        place(o, models.cube);
+        o.A_l2g = o.A_g2l = placedOrientation(heading);
+        o.A_g2l = o.A_l2g.transposed();
+        o.draw_matrix = o.A_l2g;
+        for (int i = 0; i < 9; ++i)
+            o.draw_matrix[i] *= 0.25;
+        o.render();
+        int top = 0, other = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int p = s.frame.at(x, y);
+                top += p == TOP;
+                other += p != TOP && p != bg(x, y);
+            }
+        EXPECT_GE(top, 300);  // the face is 20 x 20 pixels, turned or not
+        EXPECT_EQ(other, 0);
+    }
+    Scene s;
+    Object o;
+    place(o, models.cube);
+    o.A_l2g = o.A_g2l = Matrix33();
+    o.draw_matrix = Matrix33(0.25, 0, 0, 0, 0.25, 0, 0, 0, 0.25);
+    o.render();
+    // The bottom face lies under the ground here, so it is read from the object buffer: the centre cell.
+    const int centre = ((16 << objectBufferShift) + 16) * 2;
+    EXPECT_EQ(objectBuffer[centre + 1], 128);
+}
 
 TEST(ObjectRender, ResultBitsAtTheWaterAndUnderBridges) {
     ViewGuard guard;
@@ -460,12 +511,15 @@ TEST(ObjectRender, VehicleSubModels) {
     objectCentre = 16;
     objectHeightCentre = 30;
     objectOffsetX = objectOffsetY = 0;
-    objectDrawMatrix = Matrix33(0.25, 0, 0, 0, 0.25, 0, 0, 0, 0.25);
+    // Placed at heading 0: x and y swapped; the world light (87, 0, 87) is (0, 87, 87) in body axes.
+    objectDrawMatrix = placedOrientation(0);
+    for (int i = 0; i < 9; ++i)
+        objectDrawMatrix[i] *= 0.25;
     Matrix33 m = objectDrawMatrix;
     for (int i = 0; i < 9; ++i)
         m[i] *= 127;
     m.to_int(objectIntMatrix);
-    objectLightVector = Int3(87, 0, 87);
+    objectLightVector = Int3(0, 87, 87);
     objectEyeVector = Int3(0, 0, 123);
     car.model->draw();
     const double c = CosTable[512], sn = CosTable[(512 - 1024) & 4095];
