@@ -25,7 +25,6 @@ namespace {
 
 using view_mapping::Window;
 
-inline Window viewWindow() { return view_mapping::window(); }
 inline const uint8_t* mapRow(int64_t Y) { return view_mapping::row(Y); }
 
 inline uint8_t darker(uint8_t pixel) { return DarkerShadeTable ? DarkerShadeTable[pixel] : pixel; }
@@ -308,8 +307,8 @@ int object_buffer_shift_for(int size) {
     return bits ? bits : 1;
 }
 
-void composite_flat(int x, int y, int size, int shift, const uint8_t* buffer, int mode) {
-    const Span s = clipSquare(x, y, size, viewWindow());
+void composite_flat(int x, int y, int size, int shift, const uint8_t* buffer, int mode, const TerrainTarget& target) {
+    const Span s = clipSquare(x, y, size, view_mapping::window(target));
     if (s.empty || !buffer)
         return;
     const int64_t cosStep = ViewState::cosStep, sinStep = ViewState::sinStep;
@@ -317,12 +316,13 @@ void composite_flat(int x, int y, int size, int shift, const uint8_t* buffer, in
         int64_t X, Y;
         view_mapping::flatPoint(s.x0, sy, X, Y);
         const uint8_t* cells = buffer + ((static_cast<size_t>(s.row0 + sy - s.y0) << shift) + s.cell0) * 2;
-        compositeRow(xgrScreen.line(sy), s.x0, s.x1, cells, X, Y, cosStep, -sinStep, mode);
+        compositeRow(view_mapping::line(target, sy), s.x0, s.x1, cells, X, Y, cosStep, -sinStep, mode);
     }
 }
 
-void composite_perspective(int x, int y, int size, int shift, const uint8_t* buffer, int mode, int rowOffset) {
-    const Span s = clipSquare(x, y, size, viewWindow());
+void composite_perspective(int x, int y, int size, int shift, const uint8_t* buffer, int mode, int rowOffset,
+                           const TerrainTarget& target) {
+    const Span s = clipSquare(x, y, size, view_mapping::window(target));
     if (s.empty || !buffer)
         return;
     for (int sy = s.y0; sy < s.y1; ++sy) {
@@ -331,12 +331,12 @@ void composite_perspective(int x, int y, int size, int shift, const uint8_t* buf
         if (!view_mapping::perspectiveRow(sy, s.x0, s.x1, rowOffset, X, Y, dX, dY))
             return;
         const uint8_t* cells = buffer + ((static_cast<size_t>(s.row0 + sy - s.y0) << shift) + s.cell0) * 2;
-        compositeRow(xgrScreen.line(sy), s.x0, s.x1, cells, X, Y, dX, dY, mode);
+        compositeRow(view_mapping::line(target, sy), s.x0, s.x1, cells, X, Y, dX, dY, mode);
     }
 }
 
-void shadow_flat(int x, int y, int z, int size, int shift, const uint8_t* buffer) {
-    const Window w = viewWindow();
+void shadow_flat(int x, int y, int z, int size, int shift, const uint8_t* buffer, const TerrainTarget& target) {
+    const Window w = view_mapping::window(target);
     if (!buffer)
         return;
     const int64_t step256 = ViewState::invScale256;
@@ -348,7 +348,7 @@ void shadow_flat(int x, int y, int z, int size, int shift, const uint8_t* buffer
         if (!row)
             return;
         const int column = static_cast<int>((((static_cast<int64_t>(sx) - w.left) * ViewState::scale256) >> 8) + (X0 >> 16));
-        uint8_t* line = xgrScreen.line(sy);
+        uint8_t* line = view_mapping::line(target, sy);
         int64_t sx256 = static_cast<int64_t>(sx) * 256;
         const int64_t left256 = static_cast<int64_t>(w.left) * 256;
         marchShadow(row, column, top, bottom, [&](bool darken) {
@@ -363,8 +363,8 @@ void shadow_flat(int x, int y, int z, int size, int shift, const uint8_t* buffer
     });
 }
 
-void shadow_turned(int x, int y, int z) {
-    Window w = viewWindow();
+void shadow_turned(int x, int y, int z, const TerrainTarget& target) {
+    Window w = view_mapping::window(target);
     const int margin = std::max(3, round_to_int(ViewState::invScale));
     w.left += margin;
     w.top += margin;
@@ -441,7 +441,7 @@ void shadow_turned(int x, int y, int z) {
                         lastX = qx;
                         lastY = qy;
                         if (qy >= w.top && qy < w.bottom)
-                            darkenPixel(xgrScreen.line(qy), qx, w.left, w.right);
+                            darkenPixel(view_mapping::line(target, qy), qx, w.left, w.right);
                     }
                 } else {
                     lastX = static_cast<int>(nx >> 16);

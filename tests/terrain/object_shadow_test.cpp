@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "fixtures/memory_frame.h"
+#include "fixtures/guarded_frame.h"
 #include "fixtures/world_builder.h"
 #include "object_view_env.h"
 #include "terrain/object_render.h"
@@ -26,22 +26,24 @@ constexpr int CORNER_X = 30, CORNER_Y = 20;
 uint8_t bg(int x, int y) { return static_cast<uint8_t>(4 + ((x + y) & 3)); }
 
 // Flat land at height 50 under a flat view of scale 1 (screen x 40 over map column 1000, screen y 30 over map
-// row 32), a patterned frame, an empty buffer of 16-cell rows and no sinking unless a test asks for it.
+// row 32), a patterned frame with a guard border (the shadows draw into it, not into the screen), an empty buffer of 16-cell rows and no sinking unless a test asks for it.
 struct ShadowScene {
     ViewGuard guard;
     WorldBuilder world{6};
-    MemoryFrame frame{W, H};
+    GuardedFrame frame{W, H};
     ShadowScene() {
         world.fill(50, 1 << 3);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
                 frame.set(x, y, bg(x, y));
         object_test::flatView(CAM_X, CAM_Y, W, H);
+        target = frame.target();
         commonParameters.SHADOWDEEP_3D = 0;
         std::memset(objectBuffer, 0, OBJECT_BUFFER_SIZE);
         objectSize = SIZE;
         objectBufferShift = SHIFT;
     }
+    TerrainTarget target;
     void cell(int col, int row, int height) { objectBuffer[((row << SHIFT) + col) * 2] = static_cast<uint8_t>(height); }
     // The block: cells 3..12 of rows 3..12 at height 20, i.e. screen x 33..42, y 23..32.
     void block() {
@@ -80,7 +82,7 @@ bool inBlock(int x, int y) { return x >= 33 && x <= 42 && y >= 23 && y <= 32; }
 TEST(ObjectShadow, BlockInTheUnturnedViewShadowsEveryColumnToTheWindowEdge) {
     ShadowScene s;
     s.block();
-    shadow_flat(CORNER_X, CORNER_Y, Z, SIZE, SHIFT, objectBuffer);
+    shadow_flat(CORNER_X, CORNER_Y, Z, SIZE, SHIFT, objectBuffer, s.target);
     // Rows 23..32, from the column left of the block (x 32) to the window's left edge.
     s.expectDarkened([](int x, int y) { return y >= 23 && y <= 32 && x <= 32; });
 }
@@ -98,7 +100,7 @@ TEST_P(TurnedShadow, BlockCastsABandOfItsWidth) {
     ShadowScene s;
     object_test::turnedView(CAM_X, CAM_Y, W, H, GetParam().turn);
     s.block();
-    shadow_turned(CORNER_X, CORNER_Y, Z);
+    shadow_turned(CORNER_X, CORNER_Y, Z, s.target);
     s.expectDarkened([](int x, int y) { return GetParam().dark(x, y) ? 1 : 0; });
 }
 
@@ -128,7 +130,7 @@ TEST(ObjectShadow, TurnedBandAtHalfQuarterIsNineteenDiagonalsWide) {
     ShadowScene s;
     object_test::turnedView(CAM_X, CAM_Y, W, H, 512);
     s.block();
-    shadow_turned(CORNER_X, CORNER_Y, Z);
+    shadow_turned(CORNER_X, CORNER_Y, Z, s.target);
     // Row 10 crosses the band on the diagonals 1..19: x 11..29, every one of them darkened once.
     int dark = 0;
     for (int x = 0; x < W; ++x)
@@ -148,7 +150,7 @@ TEST(ObjectShadow, BridgeKeepsItsOwnColumnsLit) {
     for (int y = 0; y < s.world.rows(); ++y)
         for (int col : {980, 982})
             s.world.twoLevel(col, y, 20, 90, 5);
-    shadow_flat(CORNER_X, CORNER_Y, Z, SIZE, SHIFT, objectBuffer);
+    shadow_flat(CORNER_X, CORNER_Y, Z, SIZE, SHIFT, objectBuffer, s.target);
     s.expectDarkened([](int x, int y) { return y >= 23 && y <= 32 && x <= 32 && !(x >= 20 && x <= 23); });
 }
 
@@ -156,7 +158,7 @@ TEST(ObjectShadow, WallEndsTheShadow) {
     ShadowScene s;
     s.block();
     s.column(15, 100);  // the pair under screen x 14 and 15 rises above the ray's top
-    shadow_flat(CORNER_X, CORNER_Y, Z, SIZE, SHIFT, objectBuffer);
+    shadow_flat(CORNER_X, CORNER_Y, Z, SIZE, SHIFT, objectBuffer, s.target);
     s.expectDarkened([](int x, int y) { return y >= 23 && y <= 32 && x >= 16 && x <= 32; });
 }
 
@@ -175,7 +177,7 @@ TEST_P(SilhouetteGaps, RaysStartWhereSilhouettesEnd) {
     commonParameters.SHADOWDEEP_3D = GetParam().sink;
     for (int c : GetParam().cells)
         s.cell(c, 5, 20);
-    shadow_flat(CORNER_X, CORNER_Y, Z, SIZE, SHIFT, objectBuffer);
+    shadow_flat(CORNER_X, CORNER_Y, Z, SIZE, SHIFT, objectBuffer, s.target);
     s.expectDarkened([](int x, int y) { return y == 25 ? GetParam().darkenings(x) : 0; });
 }
 
@@ -205,7 +207,7 @@ TEST(ObjectShadow, SilhouetteRightOfTheWindowStartsSunk) {
     // to at 78 (51.5) and 77 (50.5) lie under it; unsunk it would shadow 78 down to 74.
     s.cell(12, 5, 20);
     s.cell(13, 5, 20);
-    shadow_flat(70, CORNER_Y, Z, SIZE, SHIFT, objectBuffer);
+    shadow_flat(70, CORNER_Y, Z, SIZE, SHIFT, objectBuffer, s.target);
     s.expectDarkened([](int x, int y) { return y == 25 && (x == 78 || x == 77) ? 1 : 0; });
 }
 
@@ -213,6 +215,6 @@ TEST(ObjectShadow, SilhouetteLeftOfTheWindowDarkensNothing) {
     ShadowScene s;
     ViewState::clipLeft = 50;
     s.block();  // screen x 33..42, wholly left of the window
-    shadow_flat(CORNER_X, CORNER_Y, Z, SIZE, SHIFT, objectBuffer);
+    shadow_flat(CORNER_X, CORNER_Y, Z, SIZE, SHIFT, objectBuffer, s.target);
     s.expectDarkened([](int, int) { return 0; });
 }

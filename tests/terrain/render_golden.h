@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fixtures/golden_frame.h"
+#include "fixtures/guarded_frame.h"
 #include "fixtures/world_builder.h"
 #include "game/sin_tables.h"
 #include "terrain/terrain_edit.h"
@@ -20,38 +21,8 @@
 
 namespace render_test {
 
-// An 8-bit frame with a guard border: the target is the inner width x height, rows `pitch` bytes apart.
-struct Frame {
-    static constexpr int GUARD = 8;
-    static constexpr uint8_t GUARD_BYTE = 0xA5;
-    int width, height, pitch;
-    std::vector<uint8_t> bytes;
-
-    Frame(int w, int h, uint8_t fill = 0xEE)
-        : width(w), height(h), pitch(w + 2 * GUARD), bytes(static_cast<size_t>(pitch) * (h + 2 * GUARD), GUARD_BYTE) {
-        for (int y = 0; y < h; y++) std::memset(&at(0, y), fill, w);
-    }
-    uint8_t& at(int x, int y) { return bytes[static_cast<size_t>(y + GUARD) * pitch + GUARD + x]; }
-    uint8_t at(int x, int y) const { return bytes[static_cast<size_t>(y + GUARD) * pitch + GUARD + x]; }
-    TerrainTarget target() { return TerrainTarget{&at(0, 0), pitch, width, height}; }
-    // The inner pixels, row by row.
-    std::vector<uint8_t> pixels() const {
-        std::vector<uint8_t> out;
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++) out.push_back(at(x, y));
-        return out;
-    }
-    // Nothing was written outside the target.
-    bool guardIntact() const {
-        for (int y = -GUARD; y < height + GUARD; y++)
-            for (int x = -GUARD; x < width + GUARD; x++) {
-                bool inside = x >= 0 && x < width && y >= 0 && y < height;
-                if (!inside && bytes[static_cast<size_t>(y + GUARD) * pitch + GUARD + x] != GUARD_BYTE)
-                    return false;
-            }
-        return true;
-    }
-};
+// The frames of the renderer tests: a guard border around the target (fixtures/guarded_frame.h).
+using Frame = fixtures::GuardedFrame;
 
 // The synthetic worlds of the golden frames: 256 rows, shadows and colours computed by terrainRegenerate.
 enum class WorldKind { Flat, Ramps, TwoLevel, Water, Step };
