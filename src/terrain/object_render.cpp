@@ -25,7 +25,6 @@ namespace {
 
 using view_mapping::Window;
 
-inline Window viewWindow() { return view_mapping::window(); }
 inline const uint8_t* mapRow(int64_t Y) { return view_mapping::row(Y); }
 
 inline uint8_t darker(uint8_t pixel) { return DarkerShadeTable ? DarkerShadeTable[pixel] : pixel; }
@@ -159,48 +158,69 @@ void marchShadow(const uint8_t* row, int column, int64_t top, int64_t bottom, Ad
     }
 }
 
-// Shadow of the buffer rows: silhouettes scanned right to left in each row, each starting a march.
+// The silhouettes of one sample line of the buffer, scanned from its upwind end (`count` samples, the cell of
+// sample j from `cell(j)`, 0 when empty): each silhouette's last cell and the ray's top and bottom there (1/256
+// height units, sinking by `sampleSink` per sample). A gap of one or two empty samples is bridged; a longer
+// one ends the silhouette. `found(end, top, bottom)` is called once per silhouette, upwind first.
+template <typename Cell, typename Found>
+void scanSilhouettes(int count, int64_t sampleSink, Cell cell, Found found) {
+    int i = 0;
+    while (i < count) {
+        while (i < count && !cell(i))
+            ++i;
+        if (i >= count)
+            break;
+        int64_t top = static_cast<int64_t>(cell(i)) * 256, bottom = top / 2;
+        // The ray at the silhouette's last cell: sinking over a gap that ends the silhouette does not count.
+        int64_t endTop = top, endBottom = bottom;
+        int end = i, gap = 0;
+        for (++i; i < count; ++i) {
+            top -= sampleSink;
+            bottom -= sampleSink;
+            const int h = cell(i);
+            if (!h) {
+                if (++gap > 2)
+                    break;
+                continue;
+            }
+            gap = 0;
+            end = i;
+            top = std::max(top, static_cast<int64_t>(h) * 256);
+            endTop = top;
+            endBottom = bottom;
+        }
+        found(end, endTop, endBottom);
+        i = end + 1;
+    }
+}
+
+// Shadow of the buffer rows in the unturned view: silhouettes scanned right to left in each row. A silhouette
+// ending left of the window casts nothing; one ending right of it starts at the window's last column, sunk by
+// the pixels between. `setup(sx, sy, top, bottom)` starts the march with terrain heights.
 template <typename RowSetup>
 void castShadow(int x, int y, int z, int size, int shift, const uint8_t* buffer, const Window& w, RowSetup setup) {
     if (w.empty() || size <= 0)
         return;
     const int64_t pixelSink = round_to_int(commonParameters.SHADOWDEEP_3D * ViewState::scale);
+    const int64_t base = static_cast<int64_t>(z) * 256 + 128;
     for (int r = 0; r < size; ++r) {
         const int sy = y + r;
         if (sy < w.top || sy >= w.bottom)
             continue;
         const uint8_t* cells = buffer + (static_cast<size_t>(r) << shift) * 2;
-        int i = size - 1;
-        while (i >= 0) {
-            while (i >= 0 && !cells[i * 2])
-                --i;
-            if (i < 0)
-                break;
-            int64_t top = static_cast<int64_t>(cells[i * 2]) * 256, bottom = top / 2;
-            // The ray at the silhouette's last cell: sinking over a gap that ends the silhouette does not count.
-            int64_t endTop = top, endBottom = bottom;
-            int end = i, gap = 0;
-            for (--i; i >= 0; --i) {
-                top -= pixelSink;
-                bottom -= pixelSink;
-                const int h = cells[i * 2];
-                if (!h) {
-                    if (++gap > 2)
-                        break;
-                    continue;
-                }
-                gap = 0;
-                end = i;
-                top = std::max(top, static_cast<int64_t>(h) * 256);
-                endTop = top;
-                endBottom = bottom;
-            }
-            top = endTop;
-            bottom = endBottom;
-            i = end - 1;
-            const int sx = std::clamp(x + end, w.left, w.right - 1);
-            setup(sx, sy, top + static_cast<int64_t>(z) * 256 + 128, bottom + static_cast<int64_t>(z) * 256 + 128);
-        }
+        scanSilhouettes(size, pixelSink, [&](int j) { return cells[(size - 1 - j) * 2]; },
+                        [&](int end, int64_t top, int64_t bottom) {
+                            int sx = x + (size - 1 - end);
+                            if (sx < w.left)
+                                return;
+                            if (sx >= w.right) {
+                                const int64_t sunk = pixelSink * (static_cast<int64_t>(sx) - (w.right - 1));
+                                top -= sunk;
+                                bottom -= sunk;
+                                sx = w.right - 1;
+                            }
+                            setup(sx, sy, top + base, bottom + base);
+                        });
     }
 }
 
@@ -287,8 +307,8 @@ int object_buffer_shift_for(int size) {
     return bits ? bits : 1;
 }
 
-void composite_flat(int x, int y, int size, int shift, const uint8_t* buffer, int mode) {
-    const Span s = clipSquare(x, y, size, viewWindow());
+void composite_flat(int x, int y, int size, int shift, const uint8_t* buffer, int mode, const TerrainTarget& target) {
+    const Span s = clipSquare(x, y, size, view_mapping::window(target));
     if (s.empty || !buffer)
         return;
     const int64_t cosStep = ViewState::cosStep, sinStep = ViewState::sinStep;
@@ -296,12 +316,13 @@ void composite_flat(int x, int y, int size, int shift, const uint8_t* buffer, in
         int64_t X, Y;
         view_mapping::flatPoint(s.x0, sy, X, Y);
         const uint8_t* cells = buffer + ((static_cast<size_t>(s.row0 + sy - s.y0) << shift) + s.cell0) * 2;
-        compositeRow(xgrScreen.line(sy), s.x0, s.x1, cells, X, Y, cosStep, -sinStep, mode);
+        compositeRow(view_mapping::line(target, sy), s.x0, s.x1, cells, X, Y, cosStep, -sinStep, mode);
     }
 }
 
-void composite_perspective(int x, int y, int size, int shift, const uint8_t* buffer, int mode, int rowOffset) {
-    const Span s = clipSquare(x, y, size, viewWindow());
+void composite_perspective(int x, int y, int size, int shift, const uint8_t* buffer, int mode, int rowOffset,
+                           const TerrainTarget& target) {
+    const Span s = clipSquare(x, y, size, view_mapping::window(target));
     if (s.empty || !buffer)
         return;
     for (int sy = s.y0; sy < s.y1; ++sy) {
@@ -310,12 +331,12 @@ void composite_perspective(int x, int y, int size, int shift, const uint8_t* buf
         if (!view_mapping::perspectiveRow(sy, s.x0, s.x1, rowOffset, X, Y, dX, dY))
             return;
         const uint8_t* cells = buffer + ((static_cast<size_t>(s.row0 + sy - s.y0) << shift) + s.cell0) * 2;
-        compositeRow(xgrScreen.line(sy), s.x0, s.x1, cells, X, Y, dX, dY, mode);
+        compositeRow(view_mapping::line(target, sy), s.x0, s.x1, cells, X, Y, dX, dY, mode);
     }
 }
 
-void shadow_flat(int x, int y, int z, int size, int shift, const uint8_t* buffer) {
-    const Window w = viewWindow();
+void shadow_flat(int x, int y, int z, int size, int shift, const uint8_t* buffer, const TerrainTarget& target) {
+    const Window w = view_mapping::window(target);
     if (!buffer)
         return;
     const int64_t step256 = ViewState::invScale256;
@@ -327,14 +348,14 @@ void shadow_flat(int x, int y, int z, int size, int shift, const uint8_t* buffer
         if (!row)
             return;
         const int column = static_cast<int>((((static_cast<int64_t>(sx) - w.left) * ViewState::scale256) >> 8) + (X0 >> 16));
-        uint8_t* line = xgrScreen.line(sy);
+        uint8_t* line = view_mapping::line(target, sy);
         int64_t sx256 = static_cast<int64_t>(sx) * 256;
         const int64_t left256 = static_cast<int64_t>(w.left) * 256;
         marchShadow(row, column, top, bottom, [&](bool darken) {
             const int64_t next = sx256 - step256;
-            // The pixels between the column's two screen positions.
+            // The pixels of the column just stepped to: from its screen position up to the previous one.
             if (darken)
-                for (int64_t p = sx256 >> 8; p > (next >> 8); --p)
+                for (int64_t p = next >> 8; p < (sx256 >> 8); ++p)
                     darkenPixel(line, static_cast<int>(p), w.left, w.right);
             sx256 = next;
             return sx256 > left256;
@@ -342,44 +363,96 @@ void shadow_flat(int x, int y, int z, int size, int shift, const uint8_t* buffer
     });
 }
 
-void shadow_turned(int x, int y, int z) {
-    Window w = viewWindow();
+void shadow_turned(int x, int y, int z, const TerrainTarget& target) {
+    Window w = view_mapping::window(target);
     const int margin = std::max(3, round_to_int(ViewState::invScale));
     w.left += margin;
     w.top += margin;
     w.right -= margin;
     w.bottom -= margin;
-    if (w.empty() || !objectBuffer)
+    const int size = objectSize, shift = objectBufferShift;
+    if (w.empty() || !objectBuffer || size <= 0)
         return;
-    // One map column toward -x moves the screen point by (-cos, -sin) times the inverse scale (16.16).
-    const int64_t stepX = -static_cast<int64_t>(ViewState::cosInvStep), stepY = -static_cast<int64_t>(ViewState::sinInvStep);
-    castShadow(x, y, z, objectSize, objectBufferShift, objectBuffer, w, [&](int sx, int sy, int64_t top, int64_t bottom) {
-        int64_t X, Y;
-        view_mapping::flatPoint(sx, sy, X, Y);
-        const uint8_t* row = mapRow(Y);
-        if (!row)
-            return;
-        // The march runs along the map row; the screen point follows in 16.16 and every pixel passed along the
-        // screen's major axis is darkened.
-        int64_t px = (static_cast<int64_t>(sx) << 16) + 0x8000, py = (static_cast<int64_t>(sy) << 16) + 0x8000;
-        marchShadow(row, static_cast<int>(X >> 16), top, bottom, [&](bool darken) {
-            const int64_t nx = px + stepX, ny = py + stepY;
-            if (darken) {
-                const int64_t n = std::max<int64_t>(
-                    1, std::max(std::llabs((nx >> 16) - (px >> 16)), std::llabs((ny >> 16) - (py >> 16))));
-                for (int64_t k = 1; k <= n; ++k) {
-                    const int qx = static_cast<int>((px + (nx - px) * k / n) >> 16);
-                    const int qy = static_cast<int>((py + (ny - py) * k / n) >> 16);
-                    if (qy >= w.top && qy < w.bottom)
-                        darkenPixel(xgrScreen.line(qy), qx, w.left, w.right);
-                }
+    // One map column toward -x moves the screen point by (ux, uy) (16.16): the light's direction on the screen.
+    const int64_t ux = -static_cast<int64_t>(ViewState::cosInvStep), uy = -static_cast<int64_t>(ViewState::sinInvStep);
+    const bool majorX = std::llabs(ux) >= std::llabs(uy);
+    const int64_t majorStep = majorX ? ux : uy, minorStep = majorX ? uy : ux;
+    if (majorStep == 0)
+        return;
+    // Sample lines along the light: one pixel along the major axis per sample, the minor axis following by
+    // `slope` (16.16). The ray sinks by the map columns a sample spans.
+    const int dir = majorStep < 0 ? -1 : 1;
+    const int64_t slope = minorStep * 65536 / std::llabs(majorStep);
+    const int64_t sampleSink = round_to_int(static_cast<double>(commonParameters.SHADOWDEEP_3D) * 65536.0 /
+                                            static_cast<double>(std::llabs(majorStep)));
+    const int64_t base = static_cast<int64_t>(z) * 256 + 128;
+    const int a0 = dir < 0 ? size - 1 : 0;  // the upwind edge along the major axis
+    // The lines through the square: minor start b such that some sample lands in [0, size).
+    const int64_t drift = (std::llabs(slope) * (size - 1) + 65535) >> 16;
+    const int64_t bFirst = slope > 0 ? -drift : 0, bLast = slope < 0 ? size - 1 + drift : size - 1;
+    auto inside = [&](int sx, int sy) { return sx >= w.left && sx < w.right && sy >= w.top && sy < w.bottom; };
+    for (int64_t b = bFirst; b <= bLast; ++b) {
+        const int64_t minor0 = (b << 16) + 0x8000;
+        auto cellAt = [&](int j) -> int {
+            const int a = a0 + dir * j;
+            const int64_t m = (minor0 + slope * j) >> 16;
+            if (m < 0 || m >= size)
+                return 0;
+            const int col = majorX ? a : static_cast<int>(m), row = majorX ? static_cast<int>(m) : a;
+            return objectBuffer[((static_cast<size_t>(row) << shift) + col) * 2];
+        };
+        scanSilhouettes(size, sampleSink, cellAt, [&](int end, int64_t top, int64_t bottom) {
+            // The screen point of the silhouette's end (16.16, pixel centres), moved along the light into the
+            // window when it lies upwind of it, sinking on the way.
+            int64_t pa = (static_cast<int64_t>((majorX ? x : y) + a0 + dir * end) << 16) + 0x8000;
+            int64_t pm = (static_cast<int64_t>(majorX ? y : x) << 16) + minor0 + slope * end;
+            const int reach = (w.right - w.left) + (w.bottom - w.top) + 2 * size;
+            for (int k = 0;; ++k) {
+                const int sx = static_cast<int>((majorX ? pa : pm) >> 16), sy = static_cast<int>((majorX ? pm : pa) >> 16);
+                if (inside(sx, sy))
+                    break;
+                if (k >= reach)
+                    return;
+                pa += static_cast<int64_t>(dir) << 16;
+                pm += slope;
+                top -= sampleSink;
+                bottom -= sampleSink;
             }
-            px = nx;
-            py = ny;
-            const int64_t qx = px >> 16, qy = py >> 16;
-            return qx >= w.left && qx < w.right && qy >= w.top && qy < w.bottom;
+            int64_t px = majorX ? pa : pm, py = majorX ? pm : pa;
+            int64_t X, Y;
+            view_mapping::flatPoint(static_cast<int>(px >> 16), static_cast<int>(py >> 16), X, Y);
+            const uint8_t* row = mapRow(Y);
+            if (!row)
+                return;
+            // The march runs along the map row; the screen point follows, and the pixels of each column stepped
+            // to along the screen's major axis are darkened.
+            // A pixel met again (steps shorter than a pixel) is darkened once.
+            int lastX = static_cast<int>(px >> 16), lastY = static_cast<int>(py >> 16);
+            marchShadow(row, static_cast<int>(X >> 16), top + base, bottom + base, [&](bool darken) {
+                const int64_t nx = px + ux, ny = py + uy;
+                if (darken) {
+                    const int64_t n = std::max<int64_t>(
+                        1, std::max(std::llabs((nx >> 16) - (px >> 16)), std::llabs((ny >> 16) - (py >> 16))));
+                    for (int64_t k = 1; k <= n; ++k) {
+                        const int qx = static_cast<int>((px + (nx - px) * k / n) >> 16);
+                        const int qy = static_cast<int>((py + (ny - py) * k / n) >> 16);
+                        if (qx == lastX && qy == lastY)
+                            continue;
+                        lastX = qx;
+                        lastY = qy;
+                        if (qy >= w.top && qy < w.bottom)
+                            darkenPixel(view_mapping::line(target, qy), qx, w.left, w.right);
+                    }
+                } else {
+                    lastX = static_cast<int>(nx >> 16);
+                    lastY = static_cast<int>(ny >> 16);
+                }
+                px = nx;
+                py = ny;
+                return inside(static_cast<int>(px >> 16), static_cast<int>(py >> 16));
+            });
         });
-    });
+    }
 }
 
 void Object::render() {

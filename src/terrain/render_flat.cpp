@@ -103,7 +103,7 @@ int vrtMap::drawFlat(int zoom, int cameraX, int cameraY, int centreX, int centre
     return 0;
 }
 
-// Floating stepping of the turned view: *this-unit coordinates advanced by B per pixel, truncated through single
+// Floating stepping of the turned view: map-unit coordinates advanced by B per pixel, truncated through single
 // precision. The column coordinate U runs the same way on every row, so its products with the sine and cosine
 // are formed once per frame (kept between frames: no allocation once the widest view has been drawn).
 [[gnu::noinline]] static void drawTurnedScaled(const uint8_t* const* rows, int64_t s, int64_t c, int64_t l, int zoom,
@@ -162,7 +162,7 @@ int vrtMap::drawTurned(int zoom, int angle, int cameraX, int cameraY, int centre
     const double B = static_cast<double>(l) / (2.0 * halfHeight);
 
     if (B == 1.0) {
-        // Integer stepping: 16.16 *this offsets from the camera, one step of (c, s) per pixel.
+        // Integer stepping: 16.16 map offsets from the camera, one step of (c, s) per pixel.
         const uint32_t cs = static_cast<uint32_t>(c), ss = static_cast<uint32_t>(s);
         const int64_t u0 = -halfWidth, v0 = -halfHeight;
         for (int i = clip.i0; i < clip.i1; i++) {

@@ -35,7 +35,7 @@ struct Frame : WindowClip {
     bool empty() const { return !rows || WindowClip::empty(); }
 };
 
-Frame setUpFrame(const PerspectiveProjection& p, int focusCurrent, int focus, int cameraY, int centreX, int centreY,
+Frame setUpFrame(const PerspectiveProjection& p, int focusCurrent, int focus, int centreX, int centreY,
                  const TerrainTarget& target) {
     Frame f;
     vrtMap* map = vMap;
@@ -43,22 +43,26 @@ Frame setUpFrame(const PerspectiveProjection& p, int focusCurrent, int focus, in
     if (!map || static_cast<int>(map->rowColor.size()) != MapRows || hw <= 0 || hh <= 0)
         return f;
 
-    // Map rows of the window's four corners, taken the shorter way from the camera's row.
-    int low = INT32_MAX, high = INT32_MIN;
-    for (int i : {0, 2 * hh - 1}) {
-        PerspectiveRow r = p.row(i);
+    // Map rows of the window's four corners, unwrapped: a window that spans more than half the map's rows
+    // (a small map, or any map zoomed out) still gets every row between them.
+    int64_t low = INT64_MAX, high = INT64_MIN;
+    for (int i : {0, 2 * hh - 1})
         for (int64_t j : {int64_t{0}, int64_t{2 * hw - 1}}) {
-            uint32_t y = static_cast<uint32_t>(r.y) + static_cast<uint32_t>(j * r.stepY);
-            int row = cameraY + shorterRowDistance(static_cast<int>((y >> 16) & MapRowMask) - cameraY);
+            const int64_t row = p.unwrappedY(i, j) >> 16;
             low = std::min(low, row);
             high = std::max(high, row);
         }
+    if (high - low + 2 * REMAP_MARGIN + 1 >= MapRows) {
+        // Every row is in view: the remap covers the whole map from the top corner on.
+        high = low + MapRows - 1 - 2 * REMAP_MARGIN;
     }
-    map->requestRows(low - ROW_MARGIN, high + ROW_MARGIN, 0, 0);
+    map->requestRows(static_cast<int>((low - ROW_MARGIN) & MapRowMask), static_cast<int>((high + ROW_MARGIN) & MapRowMask), 0,
+                     0);
     int64_t step = focus > 0 ? static_cast<int64_t>(focusCurrent) * 65536 / focus : 65536;
     step = std::clamp<int64_t>(step, 1, INT32_MAX);
-    f.rows = perspectiveRowRemap(map->rowColor.data(), static_cast<int>(step), low - REMAP_MARGIN,
-                                 high + REMAP_MARGIN);
+    f.rows = perspectiveRowRemap(map->rowColor.data(), static_cast<int>(step),
+                                 static_cast<int>((low - REMAP_MARGIN) & MapRowMask),
+                                 static_cast<int>((high + REMAP_MARGIN) & MapRowMask));
 
     static_cast<WindowClip&>(f) = clipWindow(target, centreX, centreY, hw, hh);
     f.i1 = std::min(f.i1, PERSPECTIVE_MAX_ROWS);
@@ -86,6 +90,7 @@ PerspectiveProjection::PerspectiveProjection(int turn, int slope, int focusCurre
     const int64_t offY = cS ? mul16(sS, cT) * k / cS : 0;
     X0 = static_cast<uint32_t>((cameraX - offX) & MAP_WIDTH_MASK) << 16;
     Y0 = static_cast<uint32_t>((cameraY - offY) & MapRowMask) << 16;
+    Yc = (static_cast<int64_t>(cameraY) - offY) * 65536;
     D0 = static_cast<int64_t>(focus) * cS + static_cast<int64_t>(hh) * sS;
     A0 = -hh * mul16(sT, cS) - static_cast<int64_t>(hw) * cT + focus * mul16(sT, sS);
     B0 = static_cast<int64_t>(hw) * sT - hh * mul16(cS, cT) + focus * mul16(sS, cT);
@@ -104,6 +109,13 @@ PerspectiveRow PerspectiveProjection::row(int i) const {
     r.stepX = static_cast<int32_t>(cT * k / d);
     r.stepY = static_cast<int32_t>(-sT * k / d);
     return r;
+}
+
+int64_t PerspectiveProjection::unwrappedY(int i, int64_t j) const {
+    const int64_t D = D0 - static_cast<int64_t>(i) * sS;
+    const int64_t B = B0 + i * dB;
+    const int64_t d = (D >= 0 && D < 65536) ? 1 : (D >> 16);
+    return Yc + k * (B >> 4) / d * 16 + j * static_cast<int32_t>(-sT * k / d);
 }
 
 uint8_t* const* perspectiveRowRemap(uint8_t* const* colorRows, int step, int first, int last) {
@@ -151,7 +163,7 @@ void drawPerspectiveColumns(int turn, int slope, int focusCurrent, int focus, in
 void drawPerspectiveRows(int turn, int slope, int focusCurrent, int focus, int cameraX, int cameraY, int centreX,
                          int centreY, int halfWidth, int halfHeight, const TerrainTarget& target) {
     const PerspectiveProjection p(turn, slope, focusCurrent, focus, cameraX, cameraY, halfWidth, halfHeight);
-    const Frame f = setUpFrame(p, focusCurrent, focus, cameraY, centreX, centreY, target);
+    const Frame f = setUpFrame(p, focusCurrent, focus, centreX, centreY, target);
     if (f.empty())
         return;
     for (int i = f.i0; i < f.i1; i++) {
@@ -166,7 +178,7 @@ void drawPerspectiveRows(int turn, int slope, int focusCurrent, int focus, int c
 void drawPerspectiveBands(int turn, int slope, int focusCurrent, int focus, int cameraX, int cameraY, int centreX,
                           int centreY, int halfWidth, int halfHeight, const TerrainTarget& target) {
     const PerspectiveProjection p(turn, slope, focusCurrent, focus, cameraX, cameraY, halfWidth, halfHeight);
-    const Frame f = setUpFrame(p, focusCurrent, focus, cameraY, centreX, centreY, target);
+    const Frame f = setUpFrame(p, focusCurrent, focus, centreX, centreY, target);
     if (f.empty())
         return;
     for (int i = f.i0; i < f.i1; i++)

@@ -27,10 +27,13 @@ struct PerspectiveProjection {
                           int halfHeight);
     // The record of window row i (0 = top row, v = i - halfHeight).
     PerspectiveRow row(int i) const;
+    // The 16.16 map y of pixel j of window row i, not wrapped round the map's rows.
+    int64_t unwrappedY(int i, int64_t j) const;
 
 private:
     int64_t D0 = 0, A0 = 0, B0 = 0;     // depth and the two running values at the top row
     int64_t dA = 0, dB = 0;             // their change per row (D falls by sS)
+    int64_t Yc = 0;                     // 16.16 map y under the camera, not wrapped
 };
 
 // The product of two 16.16 values as the renderer forms it: (a >> 1) * (b >> 1) >> 14.

@@ -7,7 +7,8 @@
 #include "terrain/math3d.h"
 #include "terrain/view_mapping.h"
 
-void draw_scaled_sprite(const uint8_t* bitmap, int x, int y, int w, int h, int s, int z, const uint8_t* table) {
+void draw_scaled_sprite(const uint8_t* bitmap, int x, int y, int w, int h, int s, int z, const uint8_t* table,
+                        const TerrainTarget& target) {
     if (w <= 0 || s <= 0 || h <= 0 || !bitmap)
         return;
     int t = static_cast<int>(static_cast<int64_t>(h) * s / w);
@@ -24,7 +25,7 @@ void draw_scaled_sprite(const uint8_t* bitmap, int x, int y, int w, int h, int s
     if (t <= 0)
         return;
     const int left = x - s / 2, top = y - t / 2;
-    const view_mapping::Window win = view_mapping::window();
+    const view_mapping::Window win = view_mapping::window(target);
     const int x0 = std::max(left, win.left), x1 = std::min(left + s, win.right);
     const int y0 = std::max(top, win.top), y1 = std::min(top + t, win.bottom);
     if (win.empty() || x0 >= x1 || y0 >= y1)
@@ -37,7 +38,7 @@ void draw_scaled_sprite(const uint8_t* bitmap, int x, int y, int w, int h, int s
     for (int sy = y0; sy < y1; ++sy, srcY += stepY) {
         const int row = std::min(static_cast<int>(srcY >> 15), h - 1);
         const uint8_t* src = bitmap + static_cast<int64_t>(row) * w;
-        uint8_t* line = xgrScreen.line(sy);
+        uint8_t* line = view_mapping::line(target, sy);
         int64_t X = 0, Y = 0, dX = 0, dY = 0;
         if (terrainTest) {
             if (ViewState::perspective) {

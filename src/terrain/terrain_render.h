@@ -29,12 +29,7 @@ struct WindowClip {
 // target has no pixels or the window no size.
 WindowClip clipWindow(const TerrainTarget& t, int centreX, int centreY, int halfWidth, int halfHeight);
 
-// Top-down view with the map's axes on the screen's: `zoom` map units across the window, the map point
-// (cameraX, cameraY) at the window centre (centreX, centreY), window 2 * halfWidth by 2 * halfHeight.
-// Moves the row window first. Returns 0.
-
-// Top-down view turned by `angle` (4096 units per turn) about the camera. Moves the row window first.
-// Returns 0.
+// The flat and turned top-down views are vrtMap::drawFlat and vrtMap::drawTurned (vmap.h).
 
 // Perspective view of the current map (vMap): a ground plane seen from a camera turned by `turn` and
 // sloped by `slope` (4096 units per turn), focus distances `focusCurrent` and `focus`. The window is drawn

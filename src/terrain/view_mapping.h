@@ -8,6 +8,7 @@
 
 #include "game/view_state.h"
 #include "lib/dozuve/xgraph.h"
+#include "terrain/terrain_render.h"
 #include "terrain/vmap.h"
 
 namespace view_mapping {
@@ -25,6 +26,18 @@ inline Window window() {
         w.right = w.left;
     return w;
 }
+
+// The view window intersected with a target frame; empty when the target has no pixels.
+inline Window window(const TerrainTarget& t) {
+    Window w{std::max(ViewState::clipLeft, 0), std::max(ViewState::clipTop, 0), std::min(ViewState::clipRight, t.width),
+             std::min(ViewState::clipBottom, t.height)};
+    if (!t.pixels)
+        w.right = w.left;
+    return w;
+}
+
+// Row y of a target frame.
+inline uint8_t* line(const TerrainTarget& t, int y) { return t.pixels + static_cast<ptrdiff_t>(y) * t.pitch; }
 
 // The map row of a 16.16 map y, or null when it is not loaded.
 inline const uint8_t* row(int64_t Y) {

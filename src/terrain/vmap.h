@@ -123,20 +123,35 @@ public:
     // Changes are written to the vmt file: the option is on, no network game, the file is open.
     bool keptActive() const;
 
-    // Row cache (row_cache.cpp): loads rows first..last (wrapping) into the slot pools; in window mode first
-    // frees the rows outside the new span.
+    // Row cache (row_cache.cpp).
+    // Loads the rows of a span: in window mode the span is first widened to rowSlotCount - 7 rows around it
+    // and loaded rows outside it are evicted; rows already loaded are kept; loading stops when no slot is left.
+    // windowFirst..windowLast become the (masked) span.
     void loadSpan(int first, int last);
-    // Moves the window of loaded rows to first..last: loads what enters and unloads what leaves.
+    // Makes the window cover first..last, evicting at one end and loading at the other. Returns the number of
+    // rows loaded.
     int moveWindow(int first, int last);
+    // The renderers' per-frame call: moveWindow(first, last); the other two values are not used.
     int requestRows(int first, int last, int unused0, int unused1);
+    // Recentres the window on ViewState::cameraY. Returns moveWindow's value.
     int centerWindow();
+    // Loads the missing rows from `index` through `last` inclusive, stepping by `step` (+1 or -1) and wrapping;
+    // stops when fewer than 2 slots are free. Nothing in resident mode. Returns the number of rows loaded.
+    // (The raw and packed forms differ only in the map file the row is read from.)
     int loadRowsRaw(int index, int last, int step);
     int loadRowsPacked(int index, int last, int step);
+    // Evicts the loaded rows of first..last (wrapping): an edited row is written to the kept-changes file when
+    // changes are kept, else its change is dropped. Nothing in resident mode.
     void unloadRows(int first, int last);
 
     // Flat and turned renderers (render_flat.cpp).
+    // Top-down view with the map's axes on the screen's: `zoom` map units across the window, the map point
+    // (cameraX, cameraY) at the window centre (centreX, centreY), window 2 * halfWidth by 2 * halfHeight.
+    // Moves the row window first. Returns 0.
     int drawFlat(int zoom, int cameraX, int cameraY, int centreX, int centreY, int halfWidth, int halfHeight,
                  const TerrainTarget& target = terrainScreenTarget());
+    // Top-down view turned by `angle` (4096 units per turn) about the camera. Moves the row window first.
+    // Returns 0.
     int drawTurned(int zoom, int angle, int cameraX, int cameraY, int centreX, int centreY, int halfWidth,
                    int halfHeight, const TerrainTarget& target = terrainScreenTarget());
 

@@ -1,7 +1,5 @@
 // Golden frames of one whole game frame: a small ramp world with a few models, seen flat, turned and in
-// perspective. Each frame is an 8-bit BMP with its palette under tests/game/golden/, compared byte for byte;
-// TOVRELS_UPDATE_GOLDEN=1 rewrites the files instead. A mismatch writes the actual frame to
-// "golden-failures/" in the working directory.
+// perspective, checked as golden pictures under tests/game/golden/ (see fixtures/golden_frame.h).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/bmp_writer.h"
+#include "fixtures/golden_frame.h"
 #include "fixtures/memory_frame.h"
 #include "fixtures/model_files.h"
 #include "game/game_view_env.h"
 #include "game/map_geometry.h"
 #include "game/view_state.h"
-#include "terrain/object.h"
 #include "terrain/render_golden.h"
+#include "terrain/object.h"
 
 using namespace game_view_test;
 using namespace fixtures;
@@ -28,34 +26,8 @@ namespace {
 
 constexpr int W = 320, H = 240;
 
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void checkGoldenBmp(const std::string& name, const fixtures::MemoryFrame& frame) {
-    // A relative source name (a compiler cache's base directory) is relative to the test build directory, the
-    // parent of the working directory the tests run in.
-    std::filesystem::path source(__FILE__);
-    if (source.is_relative()) source = std::filesystem::current_path().parent_path() / source;
-    const std::filesystem::path expected = source.parent_path() / "golden" / (name + ".bmp");
-    std::filesystem::create_directories("golden-failures");
-    const std::string actual = "golden-failures/" + name + ".bmp";
-    fixtures::writeBmp8(actual, frame.width(), frame.height(), frame.data(), render_test::debugPalette());
-    if (render_test::updatingGolden()) {
-        std::filesystem::create_directories(expected.parent_path());
-        std::filesystem::copy_file(actual, expected, std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::remove(actual);
-        return;
-    }
-    const std::vector<uint8_t> want = readFile(expected.string()), got = readFile(actual);
-    ASSERT_FALSE(want.empty()) << "no golden frame " << expected;
-    if (want == got) {
-        std::filesystem::remove(actual);
-        return;
-    }
-    ADD_FAILURE() << "golden frame " << name << " differs from " << expected << "; actual frame written to "
-                  << std::filesystem::absolute(actual);
+    fixtures::expectGoldenFrame("game", name, frame.width(), frame.height(), frame.data());
 }
 
 // A model object that places itself on the screen in its step as the view projects it, then tests its visibility.

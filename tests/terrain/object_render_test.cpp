@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixtures/c3d_writer.h"
+#include "fixtures/golden_frame.h"
 #include "fixtures/child.h"
 #include "fixtures/memory_frame.h"
 #include "fixtures/model_files.h"
@@ -76,6 +77,14 @@ struct Models {
     }
 };
 
+// The orientation the game gives an object placed with a heading (0..4095): a = heading * 2 pi / 4096 - pi / 2,
+// A_l2g = A_g2l = [[c, -s, 0], [-s, -c, 0], [0, 0, 1]], the turn about z with its y row negated (a reflection).
+// Heading 0 gives the rows (0, 1, 0), (1, 0, 0), (0, 0, 1).
+Matrix33 placedOrientation(int heading) {
+    const double a = heading * 2 * M_PI / 4096 - M_PI / 2, c = std::cos(a), s = std::sin(a);
+    return Matrix33(c, -s, 0, -s, -c, 0, 0, 0, 1);
+}
+
 // A world object of a model, standing at the view centre: z 60, drawn at a quarter of its size (the cube's
 // top face spans cells 6..25 of a 32-cell buffer, at buffer height 40), upright, item kind.
 void place(Object& o, const Object& model) {
@@ -89,9 +98,10 @@ void place(Object& o, const Object& model) {
     o.screen_x = W / 2;
     o.screen_y = H / 2;
     o.scale = 0.25;
-    o.draw_matrix = Matrix33(0.25, 0, 0, 0, 0.25, 0, 0, 0, 0.25);
-    o.A_l2g = Matrix33();
-    o.A_g2l = Matrix33();
+    o.A_l2g = o.A_g2l = placedOrientation(0);
+    o.draw_matrix = o.A_l2g;
+    for (int i = 0; i < 9; ++i)
+        o.draw_matrix[i] *= 0.25;
     o.draw_mode = 1;
 }
 
@@ -100,7 +110,7 @@ void tilt(Object& o) {
     const double a = 30 * M_PI / 180, b = 25 * M_PI / 180;
     const Matrix33 rz(std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0, 0, 0, 1);
     const Matrix33 rx(1, 0, 0, 0, std::cos(b), -std::sin(b), 0, std::sin(b), std::cos(b));
-    o.A_l2g = rz * rx;
+    o.A_l2g = rz * rx * placedOrientation(0);
     o.A_g2l = o.A_l2g.transposed();
     o.draw_matrix = o.A_l2g;
     for (int i = 0; i < 9; ++i)
@@ -142,7 +152,6 @@ struct GoldenCase {
     std::function<void(Scene&, Object&, const Models&)> setup;
     std::function<std::vector<Pixel>()> pixels;  // hand-computed pixels
     int stateBits;                               // expected bits 0x30 of the dynamic-state word
-    uint32_t checksum;
 };
 
 std::vector<Pixel> topFaceEdges() {
@@ -152,12 +161,11 @@ std::vector<Pixel> topFaceEdges() {
 
 }  // namespace
 
-TEST(ObjectRender, GoldenFrames) {
-    ViewGuard guard;
-    Models models;
-    const GoldenCase cases[] = {
-        {"flat cube on land", [](Scene&, Object& o, const Models& m) { place(o, m.cube); }, topFaceEdges, 0x20,
-         0x649ac135u},
+// The golden frames: each drawn once, its hand-computed pixels checked, then compared with its picture under
+// tests/terrain/golden/ (object_<name>.bmp).
+std::vector<GoldenCase> goldenCases() {
+    return {
+        {"flat cube on land", [](Scene&, Object& o, const Models& m) { place(o, m.cube); }, topFaceEdges, 0x20},
         {"flat cube behind a higher column",
          [](Scene& s, Object& o, const Models& m) {
              place(o, m.cube);
@@ -166,7 +174,7 @@ TEST(ObjectRender, GoldenFrames) {
          [] {
              return std::vector<Pixel>{{40, 30, bg(40, 30)}, {41, 30, bg(41, 30)}, {39, 30, TOP}, {42, 30, TOP}};
          },
-         0x20, 0xd1f8bc85u},
+         0x20},
         {"flat cube half sunk in water",
          [](Scene& s, Object& o, const Models& m) {
              place(o, m.cube);
@@ -177,14 +185,13 @@ TEST(ObjectRender, GoldenFrames) {
          [] {
              return std::vector<Pixel>{{39, 30, TOP & 0x0F}, {30, 20, TOP & 0x0F}, {40, 30, TOP}, {49, 39, TOP}};
          },
-         0x30, 0x26eb7a75u},
+         0x30},
         {"flat cube in raised shadow",
          [](Scene& s, Object& o, const Models& m) {
              place(o, m.cube);
              s.world.fill(50, (1 << 3) | 0x04);
          },
-         [] { return std::vector<Pixel>{{40, 30, TOP / 2}, {30, 20, TOP / 2}, {29, 30, bg(29, 30)}}; }, 0x20,
-         0xe80897c5u},
+         [] { return std::vector<Pixel>{{40, 30, TOP / 2}, {30, 20, TOP / 2}, {29, 30, bg(29, 30)}}; }, 0x20},
         {"flat cube translucent",
          [](Scene&, Object& o, const Models& m) {
              place(o, m.cube);
@@ -195,20 +202,20 @@ TEST(ObjectRender, GoldenFrames) {
                                        {33, 25, bg(33, 25) + (TOP & 0x0F) * 16},
                                        {29, 30, bg(29, 30)}};
          },
-         0x20, 0xdda77505u},
+         0x20},
         {"flat cube casting its shadow",
          [](Scene&, Object& o, const Models& m) {
              place(o, m.cube);
              commonParameters.SHADOWDEEP_3D = 256;  // one height unit per column
          },
          [] {
-             // Ray top 70.5 at the face's left edge, sinking 1 per column: the flat ground at 50 lies in the band
-             // for 20 columns (screen x 30 down to 11; 30 is covered by the cube).
-             return std::vector<Pixel>{{29, 30, bg(29, 30) / 2}, {11, 20, bg(11, 20) / 2},
-                                       {10, 30, bg(10, 30)},     {20, 19, bg(20, 19)},
+             // Ray top 70.5 at the face's left edge (x 30), sinking 1 per column: the flat ground at 50 lies in
+             // the band for the 20 columns stepped to, screen x 29 down to 10.
+             return std::vector<Pixel>{{29, 30, bg(29, 30) / 2}, {10, 20, bg(10, 20) / 2},
+                                       {9, 30, bg(9, 30)},       {20, 19, bg(20, 19)},
                                        {20, 40, bg(20, 40)},     {40, 30, TOP}};
          },
-         0x20, 0x731280b5u},
+         0x20},
         {"insect drop shadow",
          [](Scene&, Object& o, const Models& m) {
              place(o, m.cube);
@@ -220,27 +227,26 @@ TEST(ObjectRender, GoldenFrames) {
              return std::vector<Pixel>{{20, 30, bg(20, 30) / 2}, {29, 39, bg(29, 39) / 2}, {19, 30, bg(19, 30)},
                                        {30, 30, TOP}};
          },
-         0x20, 0xd4710ae5u},
+         0x20},
         {"flat cube under a bridge",
          [](Scene& s, Object& o, const Models& m) {
              place(o, m.cube);
              for (int y = 0; y < s.world.rows(); ++y)
                  s.world.twoLevel(1000, y, 20, 90, 5);
          },
-         [] { return std::vector<Pixel>{{40, 30, bg(40, 30)}, {41, 30, bg(41, 30)}, {42, 30, TOP}}; }, 0x20,
-         0xd1f8bc85u},
+         [] { return std::vector<Pixel>{{40, 30, bg(40, 30)}, {41, 30, bg(41, 30)}, {42, 30, TOP}}; }, 0x20},
         {"flat tetrahedron",
          [](Scene&, Object& o, const Models& m) {
              place(o, m.tetra);
              commonParameters.SHADOWDEEP_3D = 256;
          },
-         [] { return std::vector<Pixel>{{0, 0, bg(0, 0)}, {79, 59, bg(79, 59)}}; }, 0x20, 0xa532b1d5u},
+         [] { return std::vector<Pixel>{{0, 0, bg(0, 0)}, {79, 59, bg(79, 59)}}; }, 0x20},
         {"cube clipped at the window's left edge",
          [](Scene&, Object& o, const Models& m) {
              place(o, m.cube);
              o.screen_x = 2;  // face at screen x -8..11
          },
-         [] { return std::vector<Pixel>{{0, 30, TOP}, {11, 30, TOP}, {12, 30, bg(12, 30)}}; }, 0x20, 0xdfb9175u},
+         [] { return std::vector<Pixel>{{0, 30, TOP}, {11, 30, TOP}, {12, 30, bg(12, 30)}}; }, 0x20},
         {"perspective cube behind a higher column",
          [](Scene& s, Object& o, const Models& m) {
              object_test::perspectiveView(CAM_X, CAM_Y, W, H, -300);
@@ -251,7 +257,7 @@ TEST(ObjectRender, GoldenFrames) {
              // On the centre row the map x offset is the screen offset itself: x 40 lies over map column 1000.
              return std::vector<Pixel>{{40, 30, bg(40, 30)}, {33, 30, TOP}, {47, 30, TOP}};
          },
-         0x20, 0x8ed54c93u},
+         0x20},
         {"tilted cube with shadow, partly behind a higher column",
          [](Scene& s, Object& o, const Models& m) {
              place(o, m.cube);
@@ -259,8 +265,7 @@ TEST(ObjectRender, GoldenFrames) {
              commonParameters.SHADOWDEEP_3D = 256;
              s.column(1005, 80, 1 << 3);
          },
-         [] { return std::vector<Pixel>{{79, 0, bg(79, 0)}, {44, 30, bg(44, 30)}, {45, 30, bg(45, 30)}}; }, 0x20,
-         0x64a5d740u},
+         [] { return std::vector<Pixel>{{79, 0, bg(79, 0)}, {44, 30, bg(44, 30)}, {45, 30, bg(45, 30)}}; }, 0x20},
         {"perspective tilted tetrahedron with shadow",
          [](Scene&, Object& o, const Models& m) {
              object_test::perspectiveView(CAM_X, CAM_Y, W, H, -300);
@@ -268,7 +273,7 @@ TEST(ObjectRender, GoldenFrames) {
              tilt(o);
              commonParameters.SHADOWDEEP_3D = 256;
          },
-         [] { return std::vector<Pixel>{{79, 0, bg(79, 0)}}; }, 0x20, 0x4b233644u},
+         [] { return std::vector<Pixel>{{79, 0, bg(79, 0)}}; }, 0x20},
         {"turned view: the shadow runs along the map's -x on the screen",
          [](Scene&, Object& o, const Models& m) {
              object_test::turnedView(CAM_X, CAM_Y, W, H, 512);
@@ -280,27 +285,77 @@ TEST(ObjectRender, GoldenFrames) {
              // about (25, 25); the band is 20 columns long, so (10, 10) stays lit.
              return std::vector<Pixel>{{25, 25, bg(25, 25) / 2}, {10, 10, bg(10, 10)}, {40, 30, TOP}};
          },
-         0x20, 0xe6800725u},
+         0x20},
         {"perspective tetrahedron translucent",
          [](Scene&, Object& o, const Models& m) {
              object_test::perspectiveView(CAM_X, CAM_Y, W, H, -300);
              place(o, m.tetra);
              o.draw_mode = 2;
          },
-         [] { return std::vector<Pixel>{{0, 0, bg(0, 0)}}; }, 0x20, 0x8ed88245u},
+         [] { return std::vector<Pixel>{{0, 0, bg(0, 0)}}; }, 0x20},
     };
-    for (const GoldenCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Scene scene;
+}
+
+namespace {
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+}  // namespace
+
+class ObjectRenderGolden : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(ObjectRenderGolden, Frame) {
+    const GoldenCase& c = GetParam();
+    ViewGuard guard;
+    Models models;
+    Scene scene;
+    Object o;
+    c.setup(scene, o, models);
+    o.dynamicState = 0x0F;
+    o.render();
+    for (const Pixel& p : c.pixels())
+        EXPECT_EQ(scene.frame.at(p.x, p.y), p.value) << "pixel " << p.x << ", " << p.y;
+    EXPECT_EQ(o.dynamicState, 0x0F | c.stateBits);
+    expectGoldenFrame("terrain", "object_" + goldenCaseName(c.name), W, H, scene.frame.data());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectRenderGolden, ::testing::ValuesIn(goldenCases()),
+                         [](const ::testing::TestParamInfo<GoldenCase>& info) { return goldenCaseName(info.param.name); });
+
+// A cube placed as the game places it (a heading, and the reflection placement puts in A_l2g) shows its top face:
+// seen straight down, every pixel it covers has the top face's colour. Through a plain rotation (no reflection)
+// the same model file shows its bottom face (colour id 7: 128 + light 0).
+TEST(ObjectRender, PlacedModelShowsItsTopFaces) {
+    ViewGuard guard;
+    Models models;
+    for (int heading : {0, 700, 1024, 3000}) {
+        SCOPED_TRACE(heading);
+        Scene s;
         Object o;
-        c.setup(scene, o, models);
-        o.dynamicState = 0x0F;
+        place(o, models.cube);
+        o.A_l2g = o.A_g2l = placedOrientation(heading);
+        o.A_g2l = o.A_l2g.transposed();
+        o.draw_matrix = o.A_l2g;
+        for (int i = 0; i < 9; ++i)
+            o.draw_matrix[i] *= 0.25;
         o.render();
-        for (const Pixel& p : c.pixels())
-            EXPECT_EQ(scene.frame.at(p.x, p.y), p.value) << "pixel " << p.x << ", " << p.y;
-        EXPECT_EQ(o.dynamicState, 0x0F | c.stateBits);
-        EXPECT_EQ(scene.frame.checksum(), c.checksum) << std::hex << "0x" << scene.frame.checksum();
+        int top = 0, other = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int p = s.frame.at(x, y);
+                top += p == TOP;
+                other += p != TOP && p != bg(x, y);
+            }
+        EXPECT_GE(top, 300);  // the face is 20 x 20 pixels, turned or not
+        EXPECT_EQ(other, 0);
     }
+    Scene s;
+    Object o;
+    place(o, models.cube);
+    o.A_l2g = o.A_g2l = Matrix33();
+    o.draw_matrix = Matrix33(0.25, 0, 0, 0, 0.25, 0, 0, 0, 0.25);
+    o.render();
+    // The bottom face lies under the ground here, so it is read from the object buffer: the centre cell.
+    const int centre = ((16 << objectBufferShift) + 16) * 2;
+    EXPECT_EQ(objectBuffer[centre + 1], 128);
 }
 
 TEST(ObjectRender, ResultBitsAtTheWaterAndUnderBridges) {
@@ -456,12 +511,15 @@ TEST(ObjectRender, VehicleSubModels) {
     objectCentre = 16;
     objectHeightCentre = 30;
     objectOffsetX = objectOffsetY = 0;
-    objectDrawMatrix = Matrix33(0.25, 0, 0, 0, 0.25, 0, 0, 0, 0.25);
+    // Placed at heading 0: x and y swapped; the world light (87, 0, 87) is (0, 87, 87) in body axes.
+    objectDrawMatrix = placedOrientation(0);
+    for (int i = 0; i < 9; ++i)
+        objectDrawMatrix[i] *= 0.25;
     Matrix33 m = objectDrawMatrix;
     for (int i = 0; i < 9; ++i)
         m[i] *= 127;
     m.to_int(objectIntMatrix);
-    objectLightVector = Int3(87, 0, 87);
+    objectLightVector = Int3(0, 87, 87);
     objectEyeVector = Int3(0, 0, 123);
     car.model->draw();
     const double c = CosTable[512], sn = CosTable[(512 - 1024) & 4095];
@@ -501,7 +559,30 @@ TEST(ObjectRender, HordeNestDrawsPointsAndItsShadow) {
     EXPECT_EQ(s.frame.at(24 + 19 - 4, 14 + 12), bg(39, 26) / 2);
     EXPECT_EQ(s.frame.at(24 + 12 - 4, 14 + 19), bg(32, 33) / 2);
     EXPECT_EQ(nest.dynamicState & 0x30, 0x20);
-    EXPECT_EQ(s.frame.checksum(), 0x154f035eu) << std::hex << "0x" << s.frame.checksum();
+    expectGoldenFrame("terrain", "object_horde_nest", W, H, s.frame.data());
+}
+
+// A square that ends exactly at the window's right edge and is clipped on the left to an odd width: its right
+// edge is not clipped, so the pair rule drops the last pixel and keeps the first one at the window's left edge.
+TEST(Composite, LeftClipToAnOddWidthEndingAtTheRightEdge) {
+    ViewGuard guard;
+    Scene s;
+    objectBufferShift = 4;
+    std::memset(objectBuffer, 0, OBJECT_BUFFER_SIZE);
+    for (int c = 0; c < 16; ++c) {
+        objectBuffer[c * 2] = 60;
+        objectBuffer[c * 2 + 1] = static_cast<uint8_t>(100 + c);  // the colour tells the cell
+    }
+    objectBaseGround = 0;
+    objectBaseWater = 0;
+    // Square 59..74 (16 cells), window 62..74: 13 pixels, made 12: screen 62..73 from cells 3..14.
+    ViewState::clipLeft = 62;
+    ViewState::clipRight = 75;
+    composite_flat(59, 10, 16, 4, objectBuffer, COMPOSITE_DRAW);
+    EXPECT_EQ(s.frame.at(61, 10), bg(61, 10));
+    EXPECT_EQ(s.frame.at(62, 10), 103);
+    EXPECT_EQ(s.frame.at(73, 10), 114);
+    EXPECT_EQ(s.frame.at(74, 10), bg(74, 10));
 }
 
 TEST(Composite, OddClippedWidthAndEmptyRows) {

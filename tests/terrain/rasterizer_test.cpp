@@ -182,6 +182,33 @@ TEST_F(Rasterizer, HigherSurfaceWinsWhateverTheOrder) {
     }
 }
 
+// Two triangles over the same cells at the same height: the height test is strict, so the one drawn first keeps
+// every cell, whatever its colour. Id 7 gives colour 128, id 8 colour 144 (light 0).
+TEST_F(Rasterizer, EqualHeightKeepsTheFirstColour) {
+    for (int id7First = 0; id7First < 2; ++id7First) {
+        SCOPED_TRACE(id7First);
+        std::memset(objectBuffer, 0, OBJECT_BUFFER_SIZE);
+        TestTriangle a({2, 0, 20, 0}, {12, 10, 20, 0}, {2, 10, 20, 0}, kId7);
+        TestTriangle b({2, 0, 20, 0}, {12, 10, 20, 0}, {2, 10, 20, 0}, kId8);
+        draw_triangle(id7First ? a.t : b.t);
+        const int cellsFirst = nonEmpty();
+        draw_triangle(id7First ? b.t : a.t);
+        EXPECT_EQ(nonEmpty(), cellsFirst);
+        const int want = id7First ? 128 : 144;
+        int cells = 0;
+        for (int r = 0; r < 12; ++r)
+            for (int c = 0; c < 14; ++c)
+                if (cell(c, r).first) {
+                    ++cells;
+                    // The span step rounds up ((difference >> 8) + 1), so a flat span may creep to 21.
+                    EXPECT_EQ(cell(c, r).second, want) << c << ", " << r;
+                    EXPECT_GE(cell(c, r).first, 20);
+                    EXPECT_LE(cell(c, r).first, 21);
+                }
+        EXPECT_GT(cells, 30);
+    }
+}
+
 TEST_F(Rasterizer, CellsFollowShiftAndOffsetsAndWrap) {
     TestTriangle tri({2, 0, 10, 0}, {6, 4, 10, 0}, {2, 4, 10, 0}, kId7);
     objectBufferShift = 4;

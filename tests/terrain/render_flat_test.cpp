@@ -190,47 +190,48 @@ struct FlatGolden {
     const char* name;
     WorldKind world;
     int zoom, angle;  // angle < 0: drawFlat
-    uint32_t crc;
 };
 
-// Frames of 96 x 64 around (1000, 128), window 48 x 32 half extents.
+// Frames of 96 x 64 around (1000, 128), window 48 x 32 half extents; pictures in tests/terrain/golden/<name>.bmp.
 const FlatGolden flatGoldens[] = {
-    {"flat_flat_z96", WorldKind::Flat, 96, -1, 0x1508349au},
-    {"flat_ramps_z96", WorldKind::Ramps, 96, -1, 0xae23b99du},
-    {"flat_ramps_z200", WorldKind::Ramps, 200, -1, 0x23b0b155u},
-    {"flat_ramps_z50", WorldKind::Ramps, 50, -1, 0xc790daaeu},
-    {"flat_twolevel_z96", WorldKind::TwoLevel, 96, -1, 0xb6639fc1u},
-    {"flat_twolevel_z150", WorldKind::TwoLevel, 150, -1, 0x378494a7u},
-    {"flat_water_z96", WorldKind::Water, 96, -1, 0x268f630cu},
-    {"flat_water_z300", WorldKind::Water, 300, -1, 0xf7480d01u},
-    {"flat_step_z96", WorldKind::Step, 96, -1, 0xfb1ee47au},
-    {"turned_ramps_a300_z96", WorldKind::Ramps, 96, 300, 0x1586e889u},
-    {"turned_ramps_a2500_z160", WorldKind::Ramps, 160, 2500, 0x6f066b36u},
-    {"turned_twolevel_a1024_z96", WorldKind::TwoLevel, 96, 1024, 0x8ff7e371u},
-    {"turned_water_a3500_z70", WorldKind::Water, 70, 3500, 0x9a2f2511u},
-    {"turned_step_a700_z96", WorldKind::Step, 96, 700, 0xb67e9d54u},
-    {"turned_step_a4000_z250", WorldKind::Step, 250, 4000, 0x402fa56cu},
+    {"flat_flat_z96", WorldKind::Flat, 96, -1},
+    {"flat_ramps_z96", WorldKind::Ramps, 96, -1},
+    {"flat_ramps_z200", WorldKind::Ramps, 200, -1},
+    {"flat_ramps_z50", WorldKind::Ramps, 50, -1},
+    {"flat_twolevel_z96", WorldKind::TwoLevel, 96, -1},
+    {"flat_twolevel_z150", WorldKind::TwoLevel, 150, -1},
+    {"flat_water_z96", WorldKind::Water, 96, -1},
+    {"flat_water_z300", WorldKind::Water, 300, -1},
+    {"flat_step_z96", WorldKind::Step, 96, -1},
+    {"turned_ramps_a300_z96", WorldKind::Ramps, 96, 300},
+    {"turned_ramps_a2500_z160", WorldKind::Ramps, 160, 2500},
+    {"turned_twolevel_a1024_z96", WorldKind::TwoLevel, 96, 1024},
+    {"turned_water_a3500_z70", WorldKind::Water, 70, 3500},
+    {"turned_step_a700_z96", WorldKind::Step, 96, 700},
+    {"turned_step_a4000_z250", WorldKind::Step, 250, 4000},
 };
+
+class RenderFlatGoldenFrame : public ::testing::TestWithParam<FlatGolden> {};
 
 }  // namespace
 
-TEST(RenderFlatGolden, Frames) {
-    for (WorldKind kind : {WorldKind::Flat, WorldKind::Ramps, WorldKind::TwoLevel, WorldKind::Water, WorldKind::Step}) {
-        RenderWorld scene;
-        scene.build(kind);
-        for (const FlatGolden& g : flatGoldens) {
-            if (g.world != kind)
-                continue;
-            Frame f(96, 64);
-            if (g.angle < 0)
-                vMap->drawFlat(g.zoom, 1000, 128, 48, 32, 48, 32, f.target());
-            else
-                vMap->drawTurned(g.zoom, g.angle, 1000, 128, 48, 32, 48, 32, f.target());
-            EXPECT_TRUE(f.guardIntact()) << g.name;
-            render_test::checkGolden(g.name, f, g.crc, __FILE__);
-        }
-    }
+TEST_P(RenderFlatGoldenFrame, Frame) {
+    const FlatGolden& g = GetParam();
+    RenderWorld scene;
+    scene.build(g.world);
+    Frame f(96, 64);
+    if (g.angle < 0)
+        vMap->drawFlat(g.zoom, 1000, 128, 48, 32, 48, 32, f.target());
+    else
+        vMap->drawTurned(g.zoom, g.angle, 1000, 128, 48, 32, 48, 32, f.target());
+    EXPECT_TRUE(f.guardIntact());
+    fixtures::expectGoldenFrame("terrain", g.name, f.width, f.height, f.pixels());
 }
+
+INSTANTIATE_TEST_SUITE_P(Worlds, RenderFlatGoldenFrame, ::testing::ValuesIn(flatGoldens),
+                         [](const ::testing::TestParamInfo<FlatGolden>& info) {
+                             return fixtures::goldenCaseName(info.param.name);
+                         });
 
 // The golden worlds seen through the colour rule worked out apart from the code: the scale-1 flat frames
 // (the "_z96" cases) show, pixel for pixel, the shade of the world's voxels (rows 96 + i, columns 952 + j:

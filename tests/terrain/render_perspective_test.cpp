@@ -224,36 +224,48 @@ struct PerspectiveGolden {
     const char* name;
     WorldKind world;
     int turn, slope, focusCurrent;
-    uint32_t crc;
+    int mapPowerY = 8;
 };
 
-// Frames of 128 x 96 around (1000, 128), window 64 x 48 half extents, focus 512.
+// Frames of 128 x 96 around (1000, 128), window 64 x 48 half extents, focus 512; pictures in
+// tests/terrain/golden/<name>.bmp.
 const PerspectiveGolden perspectiveGoldens[] = {
-    {"persp_flat_t0_s-200", WorldKind::Flat, 0, -200, 512, 0x484cb019u},
-    {"persp_ramps_t0_s-300", WorldKind::Ramps, 0, -300, 512, 0x03469b75u},
-    {"persp_ramps_t700_s-300", WorldKind::Ramps, 700, -300, 512, 0x726e0b99u},
-    {"persp_ramps_t1024_s-500_f1024", WorldKind::Ramps, 1024, -500, 1024, 0x5379fbb3u},
-    {"persp_twolevel_t2048_s-250", WorldKind::TwoLevel, 2048, -250, 512, 0xc413a633u},
-    {"persp_twolevel_t3300_s-600_f800", WorldKind::TwoLevel, 3300, -600, 800, 0x21276607u},
-    {"persp_water_t300_s-150", WorldKind::Water, 300, -150, 512, 0x261ef703u},
-    {"persp_water_t3072_s-400_f700", WorldKind::Water, 3072, -400, 700, 0x0e94736du},
-    {"persp_step_t1500_s-350", WorldKind::Step, 1500, -350, 512, 0x08ad932fu},
-    {"persp_step_t3900_s-800", WorldKind::Step, 3900, -800, 512, 0xbfae8572u},
+    {"persp_flat_t0_s-200", WorldKind::Flat, 0, -200, 512},
+    {"persp_ramps_t0_s-300", WorldKind::Ramps, 0, -300, 512},
+    {"persp_ramps_t700_s-300", WorldKind::Ramps, 700, -300, 512},
+    {"persp_ramps_t1024_s-500_f1024", WorldKind::Ramps, 1024, -500, 1024},
+    {"persp_twolevel_t2048_s-250", WorldKind::TwoLevel, 2048, -250, 512},
+    {"persp_twolevel_t3300_s-600_f800", WorldKind::TwoLevel, 3300, -600, 800},
+    {"persp_water_t300_s-150", WorldKind::Water, 300, -150, 512},
+    {"persp_water_t3072_s-400_f700", WorldKind::Water, 3072, -400, 700},
+    {"persp_step_t1500_s-350", WorldKind::Step, 1500, -350, 512},
+    {"persp_step_t3900_s-800", WorldKind::Step, 3900, -800, 512},
+    // A 1024-row world zoomed out: the window reaches more than half the map's rows.
+    {"persp_1024rows_ramps_t0_s-300_f1300", WorldKind::Ramps, 0, -300, 1300, 10},
+    {"persp_1024rows_ramps_t700_s-400_f1000", WorldKind::Ramps, 700, -400, 1000, 10},
+    {"persp_1024rows_step_t1024_s-300_f1200", WorldKind::Step, 1024, -300, 1200, 10},
 };
+
+class RenderPerspectiveGolden : public ::testing::TestWithParam<PerspectiveGolden> {};
 
 }  // namespace
 
-TEST(RenderPerspectiveGolden, Frames) {
-    for (WorldKind kind : {WorldKind::Flat, WorldKind::Ramps, WorldKind::TwoLevel, WorldKind::Water, WorldKind::Step}) {
-        RenderWorld scene;
-        scene.build(kind);
-        for (const PerspectiveGolden& g : perspectiveGoldens) {
-            if (g.world != kind)
-                continue;
-            Frame f(128, 96);
-            drawPerspective(g.turn, g.slope, g.focusCurrent, 512, 1000, 128, 64, 48, 64, 48, f.target());
-            EXPECT_TRUE(f.guardIntact()) << g.name;
-            render_test::checkGolden(g.name, f, g.crc, __FILE__);
-        }
+TEST_P(RenderPerspectiveGolden, Frame) {
+    const PerspectiveGolden& g = GetParam();
+    RenderWorld scene(g.mapPowerY);
+    scene.build(g.world);
+    Frame f(128, 96);
+    drawPerspective(g.turn, g.slope, g.focusCurrent, 512, 1000, 128, 64, 48, 64, 48, f.target());
+    EXPECT_TRUE(f.guardIntact());
+    // Every pixel comes from a colour row: colour 0 would be a row the remap left out.
+    if (g.world == WorldKind::Ramps || g.world == WorldKind::Step) {
+        for (uint8_t pixel : f.pixels())
+            ASSERT_NE(pixel, 0);
     }
+    fixtures::expectGoldenFrame("terrain", g.name, f.width, f.height, f.pixels());
 }
+
+INSTANTIATE_TEST_SUITE_P(Worlds, RenderPerspectiveGolden, ::testing::ValuesIn(perspectiveGoldens),
+                         [](const ::testing::TestParamInfo<PerspectiveGolden>& info) {
+                             return fixtures::goldenCaseName(info.param.name);
+                         });

@@ -190,6 +190,37 @@ TEST_F(RowCache, MovingPastTheWindowEnd) {
     }
 }
 
+// A wanted end exactly half the map's rows (2048) from the window's end counts as that far ahead (a difference of
+// exactly half the extent is not turned round): the first end loads upwards from it, the last end does nothing.
+TEST_F(RowCache, WantedEndExactlyHalfTheMapAway) {
+    open(12);
+    ViewState::cameraY = 2000;
+    // First end: f = 979 - 3027 = -2048, taken as +2048 > 0; g = 0. Nothing is evicted (f is not below 0, g
+    // not above); rows 3027.. load upwards while at least 2 slots are free before each load: 6 rows, leaving
+    // 1, and windowFirst becomes 3027.
+    vMap->loadSpan(2000, 2000);  // window 979..3021, 7 free
+    ASSERT_EQ(vMap->windowFirst, 979);
+    EXPECT_EQ(vMap->moveWindow(979 - 2048, 3021), 6);
+    EXPECT_EQ(vMap->windowFirst, 3027);
+    EXPECT_EQ(vMap->windowLast, 3021);
+    EXPECT_EQ(vMap->freeSlots, 1);
+    expectSpanLoaded(3027, 3032);
+    EXPECT_FALSE(loaded(3033));
+    expectSpanLoaded(979, 3021);
+    expectSlotsAccounted();
+
+    // Last end: g = 3021 - 973 = +2048, so r = max(0, -2048) is not above 0 and g is not below 0: nothing
+    // moves. (Taken as -2048 it would load rows after 3021.)
+    vMap->loadSpan(2000, 2000);
+    ASSERT_EQ(vMap->windowLast, 3021);
+    EXPECT_EQ(vMap->moveWindow(979, 3021 - 2048), 0);
+    EXPECT_EQ(vMap->windowFirst, 979);
+    EXPECT_EQ(vMap->windowLast, 3021);
+    EXPECT_EQ(vMap->freeSlots, 7);
+    EXPECT_FALSE(loaded(3022));
+    expectSlotsAccounted();
+}
+
 // With 7 free slots and no eviction (r + 1 < 7), a loader stops once fewer than 2 slots are free.
 TEST_F(RowCache, LoadersKeepOneSlotSpare) {
     open(12, true);  // packed rows

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "fixtures/memory_frame.h"
+#include "fixtures/guarded_frame.h"
 #include "fixtures/world_builder.h"
 #include "object_view_env.h"
 #include "terrain/scaled_sprite.h"
@@ -18,7 +18,8 @@ constexpr int W = 64, H = 48;
 struct SpriteScene {
     object_test::ViewGuard guard;
     WorldBuilder world{6};
-    MemoryFrame frame{W, H, 3};
+    GuardedFrame frame{W, H, 3};  // the sprites draw into it, not into the screen
+    TerrainTarget target = frame.target();
     SpriteScene() {
         world.fill(50, 1 << 3);
         object_test::flatView(1000, 32, W, H);
@@ -44,7 +45,7 @@ int expected(int sx, int sy, int x, int y, int s, int w, int h) {
 
 TEST(ScaledSprite, ScalesOverEverythingFromHeight256) {
     SpriteScene sc;
-    draw_scaled_sprite(kBitmap.data(), 20, 20, 4, 2, 8, 256, nullptr);  // 8 x 4 at (16, 18)
+    draw_scaled_sprite(kBitmap.data(), 20, 20, 4, 2, 8, 256, nullptr, sc.target);  // 8 x 4 at (16, 18)
     for (int y = 14; y < 26; ++y)
         for (int x = 12; x < 30; ++x)
             EXPECT_EQ(sc.frame.at(x, y), expected(x, y, 20, 20, 8, 4, 2)) << x << ", " << y;
@@ -55,10 +56,10 @@ TEST(ScaledSprite, ScalesOverEverythingFromHeight256) {
 
 TEST(ScaledSprite, NothingForZeroWidthOrSize) {
     SpriteScene sc;
-    const uint32_t before = sc.frame.checksum();
-    draw_scaled_sprite(kBitmap.data(), 20, 20, 0, 2, 8, 256, nullptr);
-    draw_scaled_sprite(kBitmap.data(), 20, 20, 4, 2, 0, 256, nullptr);
-    EXPECT_EQ(sc.frame.checksum(), before);
+    const std::vector<uint8_t> before = sc.frame.pixels();
+    draw_scaled_sprite(kBitmap.data(), 20, 20, 0, 2, 8, 256, nullptr, sc.target);
+    draw_scaled_sprite(kBitmap.data(), 20, 20, 4, 2, 0, 256, nullptr, sc.target);
+    EXPECT_EQ(sc.frame.pixels(), before);
 }
 
 TEST(ScaledSprite, ClippedAtTheWindowKeepsTheSourceInPlace) {
@@ -66,7 +67,7 @@ TEST(ScaledSprite, ClippedAtTheWindowKeepsTheSourceInPlace) {
     ViewState::clipLeft = 4;
     ViewState::clipTop = 2;
     // Centre just outside the window's left edge: only columns 4..6 are inside.
-    draw_scaled_sprite(kBitmap.data(), 3, 3, 4, 2, 8, 256, nullptr);
+    draw_scaled_sprite(kBitmap.data(), 3, 3, 4, 2, 8, 256, nullptr, sc.target);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 12; ++x) {
             const bool inside = x >= 4 && y >= 2;
@@ -82,7 +83,7 @@ TEST(ScaledSprite, TerrainHidesPixelsAtOrAboveTheHeight) {
         sc.world.voxel(989, y, 60, 1 << 3);
         sc.world.voxel(991, y, 59, 1 << 3);
     }
-    draw_scaled_sprite(kBitmap.data(), 20, 20, 4, 2, 8, 60, nullptr);
+    draw_scaled_sprite(kBitmap.data(), 20, 20, 4, 2, 8, 60, nullptr, sc.target);
     for (int y = 18; y < 22; ++y) {
         EXPECT_EQ(sc.frame.at(20, y), 3) << y;  // terrain 60 is not below 60
         EXPECT_EQ(sc.frame.at(21, y), 3) << y;
@@ -97,7 +98,7 @@ TEST(ScaledSprite, MixingTable) {
     for (int c = 0; c < 256; ++c)
         for (int p = 0; p < 256; ++p)
             table[c * 256 + p] = static_cast<uint8_t>(c + 2 * p);
-    draw_scaled_sprite(kBitmap.data(), 20, 20, 4, 2, 8, 256, table.data());
+    draw_scaled_sprite(kBitmap.data(), 20, 20, 4, 2, 8, 256, table.data(), sc.target);
     EXPECT_EQ(sc.frame.at(16, 18), 10 + 2 * 3);
     EXPECT_EQ(sc.frame.at(23, 21), 23 + 2 * 3);
     EXPECT_EQ(sc.frame.at(18, 20), 3);
@@ -108,7 +109,7 @@ TEST(ScaledSprite, PerspectiveDrawsShorterByTheTiltsCosine) {
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c)
             tall[r * 8 + c] = static_cast<uint8_t>(100 + r);
-    auto rowsDrawn = [](const MemoryFrame& f) {
+    auto rowsDrawn = [](const GuardedFrame& f) {
         int rows = 0;
         for (int y = 0; y < H; ++y)
             rows += f.at(30, y) != 3;
@@ -116,12 +117,12 @@ TEST(ScaledSprite, PerspectiveDrawsShorterByTheTiltsCosine) {
     };
     {
         SpriteScene sc;
-        draw_scaled_sprite(tall.data(), 30, 24, 8, 8, 16, 256, nullptr);
+        draw_scaled_sprite(tall.data(), 30, 24, 8, 8, 16, 256, nullptr, sc.target);
         EXPECT_EQ(rowsDrawn(sc.frame), 16);
     }
     SpriteScene sc;
     object_test::perspectiveView(1000, 32, W, H, -300);
-    draw_scaled_sprite(tall.data(), 30, 24, 8, 8, 16, 256, nullptr);
+    draw_scaled_sprite(tall.data(), 30, 24, 8, 8, 16, 256, nullptr, sc.target);
     const int t = static_cast<int>(std::lround(16 * static_cast<double>(CosTable[(-300) & 4095])));
     ASSERT_EQ(t, 14);
     EXPECT_EQ(rowsDrawn(sc.frame), t);
@@ -137,11 +138,11 @@ TEST(ScaledSprite, PerspectiveTerrainTestStopsOnTheHorizon) {
     object_test::perspectiveView(1000, 32, W, H, -300);
     ViewState::screenToMap[4] = 0;
     ViewState::screenToMap[6] = 0;
-    const uint32_t before = sc.frame.checksum();
-    draw_scaled_sprite(kBitmap.data(), 20, 20, 4, 2, 8, 200, nullptr);
-    EXPECT_EQ(sc.frame.checksum(), before);
+    const std::vector<uint8_t> before = sc.frame.pixels();
+    draw_scaled_sprite(kBitmap.data(), 20, 20, 4, 2, 8, 200, nullptr, sc.target);
+    EXPECT_EQ(sc.frame.pixels(), before);
     // The same with a real perspective: terrain at 50 is below 200, the sprite shows.
     object_test::perspectiveView(1000, 32, W, H, -300);
-    draw_scaled_sprite(kBitmap.data(), 20, 20, 4, 2, 8, 200, nullptr);
-    EXPECT_NE(sc.frame.checksum(), before);
+    draw_scaled_sprite(kBitmap.data(), 20, 20, 4, 2, 8, 200, nullptr, sc.target);
+    EXPECT_NE(sc.frame.pixels(), before);
 }
