@@ -3,6 +3,7 @@
 
 void MobileLocation::free_all() {}
 void MobileLocation::reset_all() {}
+void MobileLocation::load_all() {}
 void MobileLocation::reload_all() {}
 void LocationEngine::load_all(Parser&) {}
 void LocationEngine::free_all() {}

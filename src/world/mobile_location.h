@@ -6,6 +6,7 @@ class Parser;
 struct MobileLocation {
     static void free_all();
     static void reset_all();
+    static void load_all();
     static void reload_all();
 };
 
