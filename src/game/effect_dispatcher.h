@@ -12,6 +12,7 @@ public:
     void open(Parser& levelList);
     void close();
     void quant() {}  // one step of every active effect
+    void prepareDeformSets() {}  // the deformation sets' offsets to the screen's row stride
 };
 
 extern EffectDispatcher effectDispatcher;

@@ -7,6 +7,7 @@ LocationEngineTableType LocationEngineTable;
 
 void MobileLocation::free_all() {}
 void MobileLocation::reset_all() {}
+void MobileLocation::load_all() {}
 void MobileLocation::reload_all() {}
 void LocationEngine::load_all(Parser&) {}
 void LocationEngine::free_all() {}

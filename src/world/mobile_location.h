@@ -9,6 +9,7 @@ class Parser;
 struct MobileLocation {
     static void free_all();
     static void reset_all();
+    static void load_all();
     static void reload_all();
     static int quant_all() { return 0; }  // number of mobile locations that moved
 };

@@ -1,6 +1,6 @@
 // The game's start-up and shutdown, called by the program entry.
 #pragma once
 
-// Returns the identifier of the first run-time object (-1: nothing to run).
+// Returns the identifier of the first run-time object (the main menu).
 int gameInit();
 void gameDone();

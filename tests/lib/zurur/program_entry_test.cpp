@@ -1,4 +1,5 @@
-// The two edition programs: start-up lines, the fresh error log and the end when nothing is there to run.
+// The two edition programs: start-up lines, the fresh error log, and the end at the first file missing from an
+// empty resource tree.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -24,16 +25,26 @@ fixtures::ChildResult runProgram(const std::string& name, const char* argument) 
     });
 }
 
-TEST(ProgramEntry, BothEditionsStartEmptyTheLogAndEndWithZero) {
-    for (const char* name : {"tovrels", "tovrels_ru"})
+TEST(ProgramEntry, BothEditionsStartEmptyTheLogAndEndAtTheFirstMissingFile) {
+    struct Edition {
+        const char* name;
+        const char* banner;
+    };
+    const Edition editions[] = {
+        {"tovrels", "\"TOVRELS: Ulvarine\" by Quorvel (SDL Version)\nRelease (ENG)\n"},
+        {"tovrels_ru", "\"TOVRELS\" by Quorvel (SDL Version)\nRelease (RUS)\n"},
+    };
+    for (const Edition& edition : editions)
         for (const char* argument : {static_cast<const char*>(nullptr), "-fullscreen", "-other"}) {
-            const fixtures::ChildResult r = runProgram(name, argument);
-            const std::string what = std::string(name) + " " + (argument ? argument : "");
-            EXPECT_EQ(r.exitCode, 0) << what;
-            // Start-up prints its two steps first, in this order.
-            EXPECT_EQ(r.out.rfind("Load backtrace\nSet priority class\n", 0), 0u) << what << ": " << r.out;
-            // The run starts with an empty log and nothing fatal happens.
-            EXPECT_EQ(r.log, "") << what;
+            const fixtures::ChildResult r = runProgram(edition.name, argument);
+            const std::string what = std::string(edition.name) + " " + (argument ? argument : "");
+            // The first file the start-up reads is the text font: without a resource tree it is fatal.
+            EXPECT_EQ(r.exitCode, 1) << what;
+            // Start-up prints its two steps first, in this order, then the edition's banner, and nothing more
+            // before the fonts.
+            EXPECT_EQ(r.out, std::string("Load backtrace\nSet priority class\n") + edition.banner) << what;
+            // The stale log of the earlier run is gone: the log holds exactly the one fatal record.
+            EXPECT_EQ(r.log, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:road.fnt\n") << what;
         }
 }
 

@@ -1,0 +1,55 @@
+// Stand-in: the in-game interface calls of the game's run-time objects (only the picture choices are made).
+#include "interface/aci_rto_standin.h"
+
+#include <cstdio>
+
+#include "game/current_world.h"
+#include "game/edition.h"
+#include "game/game_rto.h"
+#include "game/game_view.h"
+#include "game/music_tracks.h"
+#include "game/picture_screen.h"
+
+aciViewRecordData aciViewRecord;
+
+void aciInit() {}
+void aciFinit() {}
+void aciFreeActIntLists() {}
+void aciLoadGame() {}
+
+void aciEnterLocation() {
+    CurrentWorld = -1;
+    interfacePaletteHold = 1;
+}
+
+void aciLeaveLocation() { interfacePaletteHold = 0; }
+
+void aciPrepareImages() {
+    auto* show = static_cast<ShowImageRTO*>(rto_get(RTO_SHOW_IMAGE_ID));
+    const int type = gameEndType;
+    gameEndType = 0;
+    if (!show || type < 1 || type > 6) {
+        setRTONextID(RTO_LOADING3_ID, RTO_MAIN_MENU_ID);
+        return;
+    }
+    char name[32];
+    if (type == 1)
+        std::snprintf(name, sizeof name, "img/img%d.bmp", gameEdition.russian ? 7 : 0);
+    else
+        std::snprintf(name, sizeof name, "img/img%d.bmp", type - 1);
+    show->setPicture(0, name, SHOW_IMAGE_ENDING | SHOW_IMAGE_VIDEO_DIR);
+}
+
+void aciPrepareExitImage() {
+    musicStop();
+    auto* show = static_cast<ShowImageRTO*>(rto_get(RTO_SHOW_IMAGE_ID));
+    if (!show)
+        return;
+    show->Count = 1;
+    show->Index = 0;
+    show->setPicture(0, gameEdition.russian ? "img/img8.bmp" : "img/img6.bmp", SHOW_IMAGE_VIDEO_DIR);
+    show->StartTime = 0;
+    show->NextID = -1;
+}
+
+int aciImageQuant() { return 1; }

@@ -1,0 +1,36 @@
+// Stand-in: the menu system's entry points that the game's run-time objects call, until the menus are built.
+#pragma once
+
+#include <cstdint>
+
+// Builds the ring offset lists of the menus' terrain brush (does nothing yet).
+void terrain_brush_init();
+// First entry of the main menu: menu fonts, texts, the main menu's script and palette (nothing yet).
+void iscreen_prepare();
+// The menu palette that iscreen_prepare loads (768 bytes of 6-bit components; black until the menus exist).
+extern unsigned char iscreenPalette[768];
+// Start screen, option defaults, key-binding table, options.dat and controls.dat (nothing yet).
+void iscreen_init();
+// Reloads and applies the options, or redraws the town layer (nothing yet).
+void iscreen_restore_state();
+// Saves the options and frees the menus (nothing yet).
+void iscreen_finit();
+// One menu step: 0 while the menu runs, nonzero once it has ended (`iScreenResult` then tells how).
+// With no menus to show, every menu ends at once and goes on.
+int iscreen_quant();
+// After iscreen_quant ended: nonzero go on, 0 quit.
+extern int32_t iScreenResult;
+// Empties the shared key ring (nothing yet).
+void iscreen_keybuf_reset();
+// Flushes the whole screen and resets the menu cursor (nothing yet).
+void iscreen_flush_screen();
+// Entering a town: automatic save, animation layer, shutters (nothing yet).
+void iscreen_escave_open();
+// Posts the town-exit event of the animation layer (nothing yet).
+void iscreen_escave_out_event();
+// One step of the town-exit screen: 0 while it runs, 1 when it is done (done at once).
+int iscreen_escave_out_redraw();
+// Clears the animation layer's wait bit (nothing yet).
+void iscreen_escave_out_reset();
+// 1 while the town screens run.
+extern int32_t inTownFlag;

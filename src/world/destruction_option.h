@@ -1,0 +1,7 @@
+// The menus' terrain-destruction switch as the map processes read it.
+#pragma once
+
+#include <cstdint>
+
+// Menu option 27 ("DestrTrig"), copied when the main menu closes.
+extern int32_t destructionOption;

@@ -1,0 +1,42 @@
+// The crater pictures file: frames read in order, damaged files refused without change.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fixtures/child.h"
+#include "fixtures/tempdir.h"
+#include "terrain/mole_images.h"
+
+namespace {
+
+TEST(MoleImages, FramesAreReadInOrderAndDamagedFilesAreRefused) {
+    // 2 x 1 pixels, two frames: 1 2 then 3 4.
+    const std::vector<uint8_t> good = {2, 0, 1, 0, 2, 0, 1, 2, 3, 4};
+    MoleImageSet set;
+    ASSERT_TRUE(moleImagesRead(good.data(), good.size(), set).ok());
+    EXPECT_EQ(set.frames, 2);
+    EXPECT_EQ(set.frame(1)[0], 3);
+    EXPECT_EQ(set.frame(1)[1], 4);
+    const std::vector<std::vector<uint8_t>> bad = {
+        {2, 0, 1, 0, 2, 0, 1, 2, 3},   // a pixel short
+        {0xff, 0xff, 1, 0, 1, 0, 1},   // negative width
+        {2, 0, 1, 0, 0xfe, 0xff},      // negative count
+        {2, 0, 1},                     // cut header
+    };
+    for (const auto& file : bad) {
+        const XLoadStatus status = moleImagesRead(file.data(), file.size(), set);
+        EXPECT_STREQ(status.message, "Bad mole image file");
+        EXPECT_EQ(status.value, static_cast<int>(file.size()));
+        EXPECT_EQ(set.frames, 2);  // unchanged
+    }
+}
+
+TEST(MoleImages, AMissingFileIsTheStreamsOpenFailure) {
+    fixtures::TempDir dir;
+    const fixtures::ChildResult r =
+        fixtures::runInChild([] { xtAbortOnFailure(moleImagesLoad("resource/bml/mole.bml")); }, dir.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.log, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/bml/mole.bml\n");
+}
+
+}  // namespace
