@@ -36,6 +36,25 @@ XLoadStatus formatted(const char* format, int a, int b, const char* subject) {
     return XLoadStatus::failure(messageText, subject, 1, a);
 }
 
+double periodAngle(int k, int period) { return static_cast<double>(k) * 2.0 * PI / period; }
+double randomAngle(uint32_t r) { return static_cast<double>(r) * 2.0 * PI / 1024.0; }
+
+int32_t driftOffsetAt(double a, int drift, int X) {
+    return static_cast<int32_t>(drift * std::sin(a)) * X + static_cast<int32_t>(drift * std::cos(a));
+}
+
+// The smallest and largest drift offsets the type can reach, over every angle it can draw.
+void driftRange(const MaskType& t, int64_t& lo, int64_t& hi) {
+    lo = hi = 0;
+    const int n = t.period > 0 ? t.period : 1025;
+    for (int k = 0; k < n; ++k) {
+        const double a = t.period > 0 ? periodAngle(k, t.period) : randomAngle(static_cast<uint32_t>(k));
+        const int64_t d = driftOffsetAt(a, t.drift, t.sizeX);
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
+    }
+}
+
 int sum8(const uint8_t* p, int X) {
     return (p[-X - 1] + p[-X] + p[-X + 1] + p[-1] + p[0] + p[1] + p[X - 1] + p[X]) >> 3;
 }
@@ -146,11 +165,12 @@ XLoadStatus ParticleMapProcess::init(int t) {
             lo = std::min(lo, p);
             hi = std::max(hi, p);
         }
-        const int64_t d = static_cast<int64_t>(std::abs(entry.drift)) * (sizeX + 1);
+        int64_t dLo = 0, dHi = 0;
+        driftRange(entry, dLo, dHi);
         const int64_t size = static_cast<int64_t>(bufferSize());
         const int64_t a = 2 * sizeX, b = a + static_cast<int64_t>(sizeX) * sizeY;
-        const bool fits = a + lo - d - sizeX - 1 >= 0 && b + hi + d + sizeX < size && a + sizeX - d - sizeX - 1 >= 0 &&
-                          b + static_cast<int64_t>(sizeX) * (sizeY - 1) + d + sizeX < size;
+        const bool fits = a + lo + dLo - sizeX - 1 >= 0 && b + hi + dHi + sizeX < size &&
+                          a + dLo - 1 >= 0 && b + static_cast<int64_t>(sizeX) * (sizeY - 1) + dHi + sizeX < size;
         if (!fits)
             return formatted("Mask step leaves the field (%i, %i).", static_cast<int>(lo), static_cast<int>(hi),
                              entry.file);
@@ -298,12 +318,10 @@ int ParticleMapProcess::step(int x, int y, int scale, int noDraw, int z, int map
     int d = z + 8 * frame;
     if (std::abs(g - d) > std::abs(f - d) && d > g)
         d = g;
-    double a;
     if (period > 0)
-        a = static_cast<double>(((frameCount % period) + period) % period) * 2.0 * PI / period;
+        driftOffset = driftOffsetAt(periodAngle(((frameCount % period) + period) % period, period), drift, sizeX);
     else
-        a = static_cast<double>(gameRandom(1025)) * 2.0 * PI / 1024.0;
-    driftOffset = static_cast<int32_t>(drift * std::sin(a)) * sizeX + static_cast<int32_t>(drift * std::cos(a));
+        driftOffset = driftOffsetAt(randomAngle(gameRandom(1025)), drift, sizeX);
     if (!noDraw) {
         const int64_t width = (static_cast<int64_t>(scale) * sizeX) >> 15;
         if (width > 0 && width <= 0x7fff)

@@ -197,6 +197,10 @@ void DeformSet::prepare() {
 
 int DeformSet::draw(int x, int y, int& position, int mode) {
     const int advance = frameSize;
+    // Steps prepared for another frame buffer (or not yet) are converted for this one first.
+    const int screenStride = xgrScreen.pitch > 0 ? xgrScreen.pitch : xgrScreen.xsize;
+    if (prepared && screenStride > 0 && preparedStride != screenStride)
+        prepare();
     if (!prepared || !xgrScreen.ScreenBuf || preparedStride <= 0 || position < 0 ||
         position > totalSize - frameSize || position % frameSize) {
         position += advance;
