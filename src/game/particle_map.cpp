@@ -141,6 +141,15 @@ XLoadStatus ParticleMapProcess::init(int t) {
     XLoadStatus status = particleMaskCache->find(entry.file, found);
     if (!status)
         return status;
+    return setup(t, found);
+}
+
+XLoadStatus ParticleMapProcess::setup(int t, const MaskRecord* found) {
+    const MaskType& entry = maskTypes[t];
+    type = &entry;
+    sizeX = entry.sizeX;
+    sizeY = entry.sizeY;
+    frame = 0;
     mask = found;
     delete[] buffer;
     buffer = new uint8_t[bufferSize()]();

@@ -72,6 +72,8 @@ public:
 
     // Sets the process up for mask type t (0..4): loads the mask into the cache, allocates the fields.
     XLoadStatus init(int t);
+    // The same with a mask already loaded (t within 0..4).
+    XLoadStatus setup(int t, const MaskRecord* loaded);
     // Starts the process again for its type (clears the fields, places the scatter centres).
     XLoadStatus activate();
     // One frame; draws the field unless noDraw. 1 when the process has ended.
