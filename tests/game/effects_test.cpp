@@ -9,6 +9,7 @@
 #include "game/effect_blit.h"
 #include "game/explosion.h"
 #include "game/fireball.h"
+#include "game/game_view.h"
 #include "game/shade_tables.h"
 #include "terrain/vmap.h"
 #include "game/effects_env.h"
@@ -264,6 +265,24 @@ TEST(MaskProcess, OwnRandomGeneratorPlacesTheCentres) {
     EXPECT_EQ(p.centreY[1], 6);
     EXPECT_EQ(p.centreX[2], -6);
     EXPECT_EQ(p.centreY[2], 7);
+    p.release();
+    freeParticleMaskCache();
+}
+
+TEST(MaskProcess, TypeOneDriftTurnsWithTheGameFrames) {
+    EffectsWorld env;
+    ParticleMapProcess p;
+    ASSERT_TRUE(p.init(1));
+    ASSERT_TRUE(p.activate());
+    const int32_t savedFrames = frameCount;
+    // Drift 1 at angles 0, π/2, π, 3π/2 (π taken as 3.1415926): only the first truncates to a whole step.
+    const int expected[8] = {1, 0, 0, 0, 1, 0, 0, 0};
+    for (int k = 0; k < 8; ++k) {
+        frameCount = 100 + k;  // 100 is a multiple of the period 4
+        p.step(0, 0, 0, 1, 0, 0, 0);
+        EXPECT_EQ(p.driftOffset, expected[k]) << k;
+    }
+    frameCount = savedFrames;
     p.release();
     freeParticleMaskCache();
 }
