@@ -381,6 +381,21 @@ TEST(EffectDispatcherPools, SizesSectionsAndEmptyPools) {
     EXPECT_EQ(effectDispatcher.pool(5)->top, 1);
 }
 
+TEST(EffectDispatcherPools, FreeReleasesTheSharedMaskCacheOnce) {
+    EffectsWorld env;
+    GameListSpec spec;
+    spec.effectPools = {2, 2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    env.init(spec);
+    ASSERT_NE(particleMaskCache, nullptr);
+    EXPECT_EQ(particleMaskCache->count, 2);  // "064x064.mss" for types 0 and 1, "128x128.mss" for type 3
+    ASSERT_NE(effectDispatcher.createExplosion({1024, 32, 0}, 3, nullptr, 0x8000, 0), nullptr);
+    env.frameStep();
+    effectDispatcher.close();
+    effectDispatcher.free();  // five explosions freed, the cache with them (a second release would fail under ASan)
+    EXPECT_EQ(particleMaskCache, nullptr);
+    EXPECT_EQ(effectDispatcher.pool(0), nullptr);
+}
+
 class ExplosionLife : public testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(ExplosionLife, EndsAfterGrowthHoldAndFadeOnAndOffScreen) {
