@@ -334,6 +334,35 @@ TEST(MaskProcess, SizeMismatchesAreFatalWithTheirNumbers) {
     }
 }
 
+TEST(EffectDispatcherPools, BadSetFilesAreFatalOnceWithTheirNames) {
+    struct Case {
+        bool fireBall;
+        std::vector<uint8_t> bytes;  // empty: no file
+        const char* lines;
+    } cases[] = {
+        {true, {}, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:set.bin\n"},
+        {true, fixtures::spriteSetBytes(2, 0, 4, 4, {1, 2, 3}), "Abbort: Sprite set file too short code:1 val:2\nSubj:set.bin\n"},
+        {false, fixtures::mssBytes(1, 2, 1, 4, 0, {1, -2}), "Abbort: Deformation step leaves the frame code:1 val:0\nSubj:set.bin\n"},
+    };
+    for (const Case& c : cases) {
+        fixtures::TempDir dir;
+        if (!c.bytes.empty())
+            fixtures::writeFile(dir.file("set.bin"), std::vector<unsigned char>(c.bytes.begin(), c.bytes.end()));
+        GameListSpec spec;
+        (c.fireBall ? spec.fireBallSets : spec.deformSets) = {"set.bin"};
+        const std::string text = fixtures::gameListText(spec);
+        const fixtures::ChildResult r = fixtures::runInChild(
+            [&] {
+                Parser gameList(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()),
+                                nullptr);
+                effectDispatcher.init(gameList);
+            },
+            dir.path());
+        EXPECT_EQ(r.exitCode, 1) << c.lines;
+        EXPECT_EQ(r.log, c.lines);
+    }
+}
+
 TEST(EffectDispatcherPools, SizesSectionsAndEmptyPools) {
     EffectsWorld env;
     env.writeFile("fire.spr", fixtures::spriteSetBytes(2, 0, 4, 4));
