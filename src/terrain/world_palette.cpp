@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "game/current_world.h"
+#include "game/fire_palette.h"
 #include "game/palette_prepare.h"
+#include "game/shade_tables.h"
 #include "terrain/color_id.h"
 #include "terrain/palette_file.h"
 #include "terrain/vmap.h"
@@ -86,8 +88,6 @@ const int WorldCycleFactorTable[WORLD_COUNT][3] = {
     {160, 0, 0},     {160, 0, 0},     {160, 0, 0},     {160, 0, 0}, {160, 0, 0},
 };
 
-WorldPaletteSteps worldPaletteSteps;
-
 void alloc_palette_buffers() {
     free_palette_buffers();
     WorldPalette = newBuffer(PALETTE_SIZE);
@@ -166,17 +166,13 @@ void set_world_palette() {
     shade_world_palette();
     PalettePrepare();
     buildBrightnessTable(BrightnessTable, WorldPalette, EndColors[0]);
-    if (worldPaletteSteps.firePalette) {
-        if (cycleWorld())
-            for (int p = 0; p < CyclePaletteCount; ++p)
-                worldPaletteSteps.firePalette(CyclePalettes[p]);
-        worldPaletteSteps.firePalette(WorldPalette);
-        worldPaletteSteps.firePalette(CurrentPalette);
-    }
-    if (worldPaletteSteps.shadeTables)
-        worldPaletteSteps.shadeTables(WorldPalette);
-    if (worldPaletteSteps.effectsHook)
-        worldPaletteSteps.effectsHook(WorldPalette);
+    if (cycleWorld())
+        for (int p = 0; p < CyclePaletteCount; ++p)
+            prepareFirePalette(CyclePalettes[p]);
+    prepareFirePalette(WorldPalette);
+    prepareFirePalette(CurrentPalette);
+    prepareShadeTables(WorldPalette);
+    effects_palette_hook(WorldPalette);
     buildLightBlendTable(LightBlendTable, CurrentPalette);
     buildDarkerShadeTable(DarkerShadeTable, WorldPalette, ColorRangeTable[w], RangeDarkening, WORLD_RANGE_COUNT);
     for (int t : {1, 7})

@@ -35,14 +35,6 @@ extern int WorldCycleIndex;
 extern int WorldCycleFactor;
 extern const int WorldCycleFactorTable[WORLD_COUNT][3];
 
-// Steps of the world palette set-up that the effects supply (null: the step is left out).
-struct WorldPaletteSteps {
-    void (*firePalette)(uint8_t* palette) = nullptr;       // writes the fire ramp 192..223
-    void (*shadeTables)(const uint8_t* palette) = nullptr; // fills the two dust shade tables
-    void (*effectsHook)(const uint8_t* palette) = nullptr;
-};
-extern WorldPaletteSteps worldPaletteSteps;
-
 void alloc_palette_buffers();
 void free_palette_buffers();
 // Reads the cycle palettes of the current world's main town (worlds 0-2; nothing for the others).

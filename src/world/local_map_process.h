@@ -12,6 +12,8 @@ public:
     void open(Parser& levelList);
     void close();
     void quant() {}  // terrain hits, processes, dust and lights; nothing yet
+    // A pooled terrain light at (x, y, z) (stand-in in local_map_light_standin.cpp); null when none is free.
+    void* create_light_point(int x, int y, int z, int radius, int intensity, int fading);
 };
 
 extern LocalMapProcess localMapProcess;

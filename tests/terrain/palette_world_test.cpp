@@ -12,6 +12,7 @@
 #include "fixtures/tempdir.h"
 #include "fixtures/world_builder.h"
 #include "game/current_world.h"
+#include "game/shade_tables.h"
 #include "terrain/color_id.h"
 #include "terrain/color_tables.h"
 #include "terrain/palette_file.h"
@@ -72,7 +73,6 @@ protected:
             w = nullptr;
         worldNoCycleLeft = 0;
         CurrentWorld = savedWorld;
-        worldPaletteSteps = WorldPaletteSteps{};
         std::memcpy(BeginColors, savedBegin, 8);
         std::memcpy(EndColors, savedEnd, 8);
     }
@@ -376,23 +376,22 @@ TEST_F(WorldPalettes, SetWorldPaletteBuildsEverythingForTheWorld) {
         setEntry(prepared, 16 * t, prepared[48 * t] / 2, prepared[48 * t + 1] / 2, prepared[48 * t + 2] / 2);
     for (int j = 0; j < 16; ++j)
         setEntry(prepared, 224 + j, 4 * j, 4 * j, 4 * j);
-    static int fireCalls, shadeCalls;
-    fireCalls = shadeCalls = 0;
-    worldPaletteSteps.firePalette = [](uint8_t* pal) {
-        ++fireCalls;
-        pal[3 * 223] = 63;
-    };
-    worldPaletteSteps.shadeTables = [](const uint8_t* pal) {
-        if (pal == WorldPalette)
-            ++shadeCalls;
-    };
     ColorIdEntry saved[COLOR_ID_COUNT];
     std::memcpy(saved, ColorIdTable, sizeof saved);
     testing::internal::CaptureStdout();
     set_world_palette();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "PalettePrepare\n");
-    EXPECT_EQ(fireCalls, 2);  // world and current palette (no cycle palettes in world 4)
-    EXPECT_EQ(shadeCalls, 1);
+    // The fire ramp goes into the world and the current palette (no cycle palettes in world 4).
+    for (const uint8_t* pal : {static_cast<const uint8_t*>(WorldPalette), static_cast<const uint8_t*>(CurrentPalette)}) {
+        EXPECT_EQ(pal[3 * 192], 20);
+        EXPECT_EQ(pal[3 * 203 + 1], 7);
+        EXPECT_EQ(pal[3 * 213 + 2], 6);
+    }
+    // The shade tables come from the world palette with the fire ramp in it.
+    std::vector<uint8_t> first(65536), second(65536);
+    buildShadeTables(first.data(), second.data(), WorldPalette, BeginColors, EndColors);
+    EXPECT_EQ(std::memcmp(first.data(), FirstShadeTable, 65536), 0);
+    EXPECT_EQ(std::memcmp(second.data(), SecondShadeTable, 65536), 0);
     for (int t = 0; t < 8; ++t) {
         EXPECT_EQ(ColorRangeTable[4][t].first, 16 * t);
         EXPECT_EQ(ColorRangeTable[4][t].last, 16 * t + 15);
