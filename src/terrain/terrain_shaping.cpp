@@ -17,6 +17,7 @@
 #include "terrain/terrain_edit.h"
 #include "terrain/view3d.h"
 #include "terrain/vmap.h"
+#include "world/destruction_option.h"
 #include "world/terrain_destroy_level.h"
 
 namespace {
@@ -175,4 +176,9 @@ void Object::move_terrain() {
     }
     if (changed)
         terrainRegenerate(x - g.half, y - g.half, x + g.half, y + g.half, 1);
+}
+
+void terrain_reshape_step(Object* player) {
+    if (terrainReshapeOn && player)
+        player->move_terrain();
 }

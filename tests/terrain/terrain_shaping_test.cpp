@@ -11,6 +11,8 @@
 #include "object_view_env.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
+#include "terrain/terrain_shaping.h"
+#include "world/destruction_option.h"
 #include "world/terrain_destroy_level.h"
 
 using namespace fixtures;
@@ -204,6 +206,21 @@ TEST_F(Shaping, PressOnTwoLevelCells) {
         EXPECT_EQ((world.attr(X - 7, Y) & ATTR_DOUBLE_LEVEL) != 0, c.doubleAfter);
         EXPECT_EQ(world.height(X - 6, Y), 80);  // the next pair, single level, pressed after the collapse
     }
+}
+
+TEST_F(Shaping, ReshapingStepFollowsTheOption) {
+    TerrainDestroyLevel[1] = 11;
+    const int32_t saved = destructionOption;
+    destructionOption = 0;
+    terrain_reshape_step(&o);
+    EXPECT_EQ(world.height(X - 8, Y), 100);
+    destructionOption = 1;
+    terrain_reshape_step(nullptr);
+    EXPECT_EQ(world.height(X - 8, Y), 100);
+    terrain_reshape_step(&o);
+    EXPECT_EQ(world.height(X - 8, Y), 80);
+    EXPECT_EQ(terrainReshapeOn, 1);  // one variable under both names
+    destructionOption = saved;
 }
 
 }  // namespace
