@@ -8,6 +8,8 @@
 #include "fixtures/c3d_writer.h"
 #include "fixtures/model_files.h"
 #include "fixtures/world_builder.h"
+#include "game/sound_effects.h"
+#include "game/sound_layer.h"
 #include "object_view_env.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
@@ -43,7 +45,44 @@ struct CubeModel {
     ~CubeModel() { model.free_models(); }
 };
 
+// Plays of the dent sound, through a layer that only counts them.
+int dentPlays = 0;
+const SoundLayer countingLayer = {
+    [](int) { return 1; },
+    [](const char*, XSoundSample** out) { *out = nullptr; },
+    [](XSoundSample*) {},
+    [](XSoundSample* s, int, int, int, int) { dentPlays += s && s->name == "thru"; },
+    [](int) {},
+    [](int, int) {},
+    [](int, int) {},
+    [](XSoundSample*, int) {},
+    [](XSoundSample*, int) {},
+};
+
+// The dent sound given a sample, effects on, the counting layer in place; all put back afterwards.
+struct DentSound {
+    XSoundSample sample;
+    SoundLayer savedLayer = soundLayer;
+    XSoundSample* savedSample = soundTable[SOUND_THRU].sample;
+    int savedOn = effectsOn, savedPanning = stereoPanning;
+    DentSound() {
+        sample.name = "thru";
+        soundLayer = countingLayer;
+        soundTable[SOUND_THRU].sample = &sample;
+        effectsOn = 1;
+        stereoPanning = 0;
+        dentPlays = 0;
+    }
+    ~DentSound() {
+        soundLayer = savedLayer;
+        soundTable[SOUND_THRU].sample = savedSample;
+        effectsOn = savedOn;
+        stereoPanning = savedPanning;
+    }
+};
+
 struct Shaping : ::testing::Test {
+    DentSound sound;
     ViewGuard guard;
     CubeModel cube;
     WorldBuilder world{6};
@@ -103,8 +142,9 @@ TEST_F(Shaping, DentCollapsesBridgeCellsUnderTheFootprintOnly) {
     EXPECT_NE(world.attr(X + 20, Y) & ATTR_DOUBLE_LEVEL, 0);
     EXPECT_EQ(world.height(X - 3, Y + 12), 120);
     EXPECT_NE(world.attr(X - 4, Y + 12) & ATTR_DOUBLE_LEVEL, 0);
-    // The changed rows are kept for the terrain-change file.
+    // The changed rows are kept for the terrain-change file; the sound plays once.
     EXPECT_EQ(vMap->rowChanged[Y], 1);
+    EXPECT_EQ(dentPlays, 1);
 }
 
 TEST_F(Shaping, DentOnSingleLevelGroundChangesNothing) {
@@ -114,7 +154,8 @@ TEST_F(Shaping, DentOnSingleLevelGroundChangesNothing) {
             ASSERT_EQ(world.height(x, y), 100) << x << "," << y;
             ASSERT_EQ(world.attr(x, y) & KEEP, 1 << 3);
         }
-    EXPECT_FALSE(anyRowChanged());  // nothing regenerated, so no sound either (both follow a change)
+    EXPECT_FALSE(anyRowChanged());
+    EXPECT_EQ(dentPlays, 0);
 }
 
 TEST_F(Shaping, DentSkipsRowsNotLoaded) {
@@ -176,6 +217,7 @@ TEST_F(Shaping, PressDoesNothingWithoutContactOrWhileStopped) {
     o.move_terrain();
     EXPECT_EQ(world.height(X - 8, Y), 80);
     EXPECT_EQ(vMap->rowChanged[Y], 1);
+    EXPECT_EQ(dentPlays, 0);  // pressing is silent
 }
 
 TEST_F(Shaping, PressOnTwoLevelCells) {
