@@ -265,4 +265,37 @@ TEST_F(Shaping, ReshapingStepFollowsTheOption) {
     destructionOption = saved;
 }
 
+TEST_F(Shaping, PressAlsoTakesTheSteeredWheels) {
+    // The vehicle's steered wheel (a small tetrahedron 35 model units below the centre, at (30, -20)) reaches
+    // deeper than the body's top face: the ground round map cell (X + 7, Y - 5) goes well below 80.
+    ModelFiles files;
+    Object car;
+    files.load(car, "car.m3d", cubeVehicle(), 256);
+    TerrainDestroyLevel[1] = 11;
+    auto deepest = [&] {
+        int lowest = 255;
+        for (int y = Y - 8; y <= Y - 2; ++y)
+            for (int x = X + 4; x <= X + 10; ++x)
+                lowest = std::min<int>(lowest, world.height(x, y));
+        return lowest;
+    };
+    for (int steer : {1, 0}) {
+        SCOPED_TRACE(steer);
+        world.fill(100, 1 << 3);
+        o.copy_state(car);
+        o.radius = 14;
+        o.scale = 0.25;
+        o.A_l2g = o.A_g2l = Matrix33();
+        o.dynamicState = 2;
+        car.wheels[0].steer = steer;
+        o.move_terrain();
+        if (steer)
+            EXPECT_LT(deepest(), 75);
+        else
+            EXPECT_GE(deepest(), 79);
+    }
+    car.wheels[0].steer = 1;
+    car.free_models();
+}
+
 }  // namespace
