@@ -13,7 +13,7 @@
 #include "lib/zurur/xreader.h"
 #include "menus/iscreen_standin.h"
 #include "menus/palette_fade_out.h"
-#include "terrain/mole_images.h"
+#include "terrain/terrain_marks.h"
 #include "terrain/vmap.h"
 #include "universe/ekt_rto_standin.h"
 #include "world/mobile_location.h"
@@ -64,7 +64,7 @@ GameFlowSteps gameFlowDefaultSteps() {
     s.loadMobileLocations = MobileLocation::load_all;
     s.prepareLight = PrepareLight;
     s.prepareDeformSets = [] { effectDispatcher.prepareDeformSets(); };
-    s.loadMoleImages = [] { xtAbortOnFailure(moleImagesLoad("resource/bml/mole.bml")); };
+    s.loadMoleImages = [] { xtAbortOnFailure(load_mole_images("resource/bml/mole.bml")); };
     s.setUpWorldPalette = gameWorldPalette;
     s.createGameView = [](int x, int y, int halfWidth, int halfHeight) {
         // The previous view (a world loaded before) is replaced.

@@ -139,4 +139,8 @@ public:
     // Drawing (object_render.cpp).
     void render();
     void render_horde();
+
+    // Terrain shaping under the body model (terrain_shaping.cpp).
+    void dent_terrain();  // collapses the two-level cells under a vehicle that lands hard
+    void move_terrain();  // presses the ground under a working terrain-moving device
 };

@@ -5,3 +5,5 @@
 
 // Menu option 27 ("DestrTrig"), copied when the main menu closes.
 extern int32_t destructionOption;
+// The same variable under the name the map processes use.
+inline int32_t& terrainReshapeOn = destructionOption;

@@ -5,7 +5,7 @@
 
 #include "fixtures/child.h"
 #include "fixtures/tempdir.h"
-#include "terrain/mole_images.h"
+#include "terrain/terrain_marks.h"
 
 namespace {
 
@@ -13,8 +13,9 @@ TEST(MoleImages, FramesAreReadInOrderAndDamagedFilesAreRefused) {
     // 2 x 1 pixels, two frames: 1 2 then 3 4.
     const std::vector<uint8_t> good = {2, 0, 1, 0, 2, 0, 1, 2, 3, 4};
     MoleImageSet set;
-    ASSERT_TRUE(moleImagesRead(good.data(), good.size(), set).ok());
-    EXPECT_EQ(set.frames, 2);
+    XReader goodIn(good);
+    ASSERT_TRUE(read_mole_images(goodIn, set).ok());
+    EXPECT_EQ(set.frameCount, 2);
     EXPECT_EQ(set.frame(1)[0], 3);
     EXPECT_EQ(set.frame(1)[1], 4);
     const std::vector<std::vector<uint8_t>> bad = {
@@ -24,17 +25,18 @@ TEST(MoleImages, FramesAreReadInOrderAndDamagedFilesAreRefused) {
         {2, 0, 1},                     // cut header
     };
     for (const auto& file : bad) {
-        const XLoadStatus status = moleImagesRead(file.data(), file.size(), set);
+        XReader in(file);
+        const XLoadStatus status = read_mole_images(in, set);
         EXPECT_STREQ(status.message, "Bad mole image file");
         EXPECT_EQ(status.value, static_cast<int>(file.size()));
-        EXPECT_EQ(set.frames, 2);  // unchanged
+        EXPECT_EQ(set.frameCount, 2);  // unchanged
     }
 }
 
 TEST(MoleImages, AMissingFileIsTheStreamsOpenFailure) {
     fixtures::TempDir dir;
     const fixtures::ChildResult r =
-        fixtures::runInChild([] { xtAbortOnFailure(moleImagesLoad("resource/bml/mole.bml")); }, dir.path());
+        fixtures::runInChild([] { xtAbortOnFailure(load_mole_images("resource/bml/mole.bml")); }, dir.path());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.log, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/bml/mole.bml\n");
 }
