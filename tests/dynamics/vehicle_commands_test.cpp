@@ -1,6 +1,7 @@
 // Tests of the driving commands, the keyboard path, the bound tests, the motion quant and the vehicle driver.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "fixtures/world_builder.h"
@@ -412,4 +413,52 @@ TEST(VehicleMotion, MapBorderFieldAtTheEdges) {
         EXPECT_DOUBLE_EQ(externalAcceleration.y, c.ay) << c.y;
         EXPECT_TRUE(std::isfinite(o.R.y)) << c.y;
     }
+}
+
+// The copter rig: lift by the height ratio, landing on ground above the flight level (take-off refused for
+// 4000 ms), and a height that the rig's own answer drives to 0 gives no lift and no division.
+TEST(VehicleMotion, CopterRigLiftLandingAndRefusal) {
+    MotionGuard guard;
+    WorldBuilder world(8);
+    world.fill(50);
+    commonParameters.max_helicopter_height = 300;
+    commonParameters.helicopter_height_decr = 8;
+    commonParameters.helicopter_height_incr = 10;
+    commonParameters.k_helicopter_thrust = 1;
+    commonParameters.num_calls_analysis = 1;
+    BoxVehicle box(10);
+    RigVehicle o;
+    box.attach(o);
+    o.copter = 1;
+
+    // Hovering at 200 with a flight level of 300: lift g * 0.5^((200/300)^2), asked with 256.
+    o.place(1, 1000, 100, 200, 0, 1024, 0);
+    o.copter_height = 300;
+    o.vehicle_motion(1.0);
+    EXPECT_EQ(o.lastCopterUse, 256);
+    EXPECT_DOUBLE_EQ(externalAcceleration.z, -0.5 + 0.5 * std::pow(0.5, 4.0 / 9.0));
+    EXPECT_EQ(o.copter_height, 300);
+
+    // Standing on the ground at 59 with a flight level of 20: 39 above it is more than 2 * 8, so it lands.
+    o.place(1, 1000, 100, 59, 0, 1024, 0);
+    o.copter_height = 20;
+    o.dynamicState = DS_GROUND;
+    o.vehicle_motion(1.0);
+    EXPECT_EQ(o.copter_height, 0);
+    EXPECT_EQ(o.rig_timer, fakeNow + 4000);
+    EXPECT_DOUBLE_EQ(externalAcceleration.z, -0.5);  // no lift at height 0
+    o.command(9, 0);
+    EXPECT_EQ(o.copter_height, 0);  // take-off refused
+    fakeNow += 4000;
+    o.command(9, 0);
+    EXPECT_EQ(o.copter_height, 69);  // round(R.z) + 10
+
+    // The rig stops answering: command 16 drives a height of 5 below 0, stored as 0, no lift.
+    o.copter = 0;
+    o.R.z = 200;
+    o.copter_height = 5;
+    o.vehicle_motion(1.0);
+    EXPECT_EQ(o.copter_height, 0);
+    EXPECT_DOUBLE_EQ(externalAcceleration.z, -0.5);
+    EXPECT_TRUE(std::isfinite(o.V.z));
 }
