@@ -135,6 +135,21 @@ public:
     void push(const Real3& direction, int power, int spin);
     void push_by_angles(int azimuth, int power, int polar, int spin);
     void jump();
+    // Motion: the per-frame entry, the vehicle driver and its sub-step, the other kinds' steps.
+    void motion_quant();
+    void vehicle_motion(double dt);
+    void vehicle_step(double dt, int final);
+    void body_motion(double dt);
+    void insect_step();
+    void skyfarmer_step(double timeScale);
+    void fish_step(double timeScale);
+    // Driving commands (codes 0..20), the player's keys, and the bound model against the terrain.
+    void command(int code, int value);
+    void keyboard_commands();
+    int bound_touches(int type);
+    int bound_free();
+    // Collapses the double-level cells under the body (terrain shaping).
+    void dent_terrain();
 
     // Drawing (object_render.cpp).
     void render();

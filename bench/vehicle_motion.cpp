@@ -1,0 +1,76 @@
+// One game frame of vehicle motion: 50 box vehicles with four wheels, driving over a 2048 x 2048 world of hills,
+// water and two-level places (motion quant: driver, sub-steps and position update of every vehicle).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "dynamics/common_params.h"
+#include "dynamics/vehicle_motion.h"
+#include "fixtures/box_vehicle.h"
+#include "fixtures/view_setup.h"
+#include "fixtures/world_builder.h"
+#include "game/view_state.h"
+#include "terrain/object.h"
+
+namespace {
+
+constexpr int kVehicles = 50;
+
+struct World {
+    fixtures::WorldBuilder world{11};  // 2048 rows
+    std::vector<std::unique_ptr<fixtures::BoxVehicle>> boxes;
+    std::vector<std::unique_ptr<Object>> vehicles;
+
+    explicit World(int half) {
+        const double turn = 6.283185307179586;
+        for (int y = 0; y < world.rows(); ++y)
+            for (int x = 0; x < 2048; x += 2) {
+                const int h = static_cast<int>(60 + 25 * std::sin(x * turn / 512) * std::cos(y * turn / 1024));
+                if (((x / 64) * 7 + (y / 32) * 3) % 8 == 0)
+                    world.twoLevel(x, y, h, h + 100, 5, h < 50 ? 0 : 2, 3);
+                else
+                    world.voxel(x, y, h, (h < 50 ? 0 : 1) << 3).voxel(x + 1, y, h + (x + y) % 3, (h < 50 ? 0 : 1) << 3);
+            }
+        world.waterLevel(50);
+        fixtures::flatView(1024, 1024, 800, 600);
+        fixtures::boxPhysics();
+        CommonParameters& c = commonParameters;
+        c.V_drag_free = 0.98;
+        c.W_drag_free = 0.9;
+        c.V_drag_speed = 0.999;
+        c.W_drag_speed = 0.99;
+        c.MIN_WALL_DELTA = 8;
+        c.k_wheel = 0.3;
+        c.traction_decrement = 4;
+        for (int i = 0; i < kVehicles; ++i) {
+            boxes.push_back(std::make_unique<fixtures::BoxVehicle>(half, 4));
+            vehicles.push_back(std::make_unique<Object>());
+            Object& o = *vehicles.back();
+            boxes.back()->attach(o);
+            o.place(16, 100 + (i % 10) * 190, 100 + (i / 10) * 390, 200, 0, (i * 700) & 4095, 0);
+        }
+        for (int frame = 0; frame < 40; ++frame)
+            step();
+    }
+    void step() {
+        for (auto& o : vehicles) {
+            o->command(CMD_FORWARD, 0);
+            o->motion_quant();
+        }
+    }
+};
+
+void BM_VehicleFrame50(benchmark::State& state) {
+    World w(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        w.step();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kVehicles);
+}
+// Half sides of 10 and 25 voxels: footprints of about 21 x 21 and 51 x 51 cells per face.
+BENCHMARK(BM_VehicleFrame50)->Arg(10)->Arg(25)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
