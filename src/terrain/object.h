@@ -148,8 +148,6 @@ public:
     void keyboard_commands();
     int bound_touches(int type);
     int bound_free();
-    // Collapses the double-level cells under the body (terrain shaping).
-    void dent_terrain();
 
     // Drawing (object_render.cpp).
     void render();
