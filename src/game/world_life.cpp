@@ -17,7 +17,7 @@
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
 #include "units/compas.h"
-#include "units/insect_list.h"
+#include "units/compas_standin.h"  // insectList
 #include "units/saved_words.h"
 #include "units/track_network.h"
 #include "universe/ekt_services.h"
@@ -67,13 +67,13 @@ void open_world() {
 
     localMapProcess.open(level);
     itemsDispatcher.open(level);
-    FishWarriorList::Open();
-    HordeSourceList::Open();
-    HordeList::Open();
-    SkyFarmerList::Open();
-    ClefList::Open();
+    fishWarriorList.Open();
+    hordeSourceList.Open();
+    hordeList.Open();
+    skyFarmerList.Open();
+    clefList.Open();
     ShotLists::Open();
-    InsectList::Open();
+    insectList.Open();
     effectDispatcher.open(level);
     actionDispatcher.open(level);
     EnterCenter::shuffle_all();
@@ -95,12 +95,12 @@ void close_world() {
     actionDispatcher.close();
     effectDispatcher.close();
     itemsDispatcher.close();
-    InsectList::Close();
-    FishWarriorList::Close();
-    HordeSourceList::Close();
-    HordeList::Close();
-    SkyFarmerList::Close();
-    ClefList::Close();
+    insectList.Close();
+    fishWarriorList.Close();
+    hordeSourceList.Close();
+    hordeList.Close();
+    skyFarmerList.Close();
+    clefList.Close();
     ShotLists::Close();
     localMapProcess.close();
     TrackNetwork::free();
