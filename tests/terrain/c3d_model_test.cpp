@@ -232,3 +232,154 @@ TEST(C3DRecord, ErrorsComeBackByReturnAndLeaveNothingHeld) {
         EXPECT_EQ(m.vertices, nullptr);
     }
 }
+
+// A tiny record typed out byte for byte from the file layout (little-endian; 0xAA and 0xBB fill the bytes
+// the reader skips): three vertices, two normals, two triangles, 367 bytes in all.
+static const uint8_t TinyModel[] = {
+    // Header, 176 bytes.
+    0x08, 0x00, 0x00, 0x00,  // version 8
+    0x03, 0x00, 0x00, 0x00,  // num_vert 3
+    0x02, 0x00, 0x00, 0x00,  // num_norm 2
+    0x02, 0x00, 0x00, 0x00,  // num_poly 2
+    0x06, 0x00, 0x00, 0x00,  // num_refs 6
+    0x14, 0x00, 0x00, 0x00,  // xmax 20
+    0x0A, 0x00, 0x00, 0x00,  // ymax 10
+    0x05, 0x00, 0x00, 0x00,  // zmax 5
+    0xEC, 0xFF, 0xFF, 0xFF,  // xmin -20
+    0xF6, 0xFF, 0xFF, 0xFF,  // ymin -10
+    0x00, 0x00, 0x00, 0x00,  // zmin 0
+    0x03, 0x00, 0x00, 0x00,  // x offset 3
+    0xFC, 0xFF, 0xFF, 0xFF,  // y offset -4
+    0x02, 0x01, 0x00, 0x00,  // z offset 258
+    0x17, 0x00, 0x00, 0x00,  // radius 23
+    0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA,  // three unused int32
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x40,  // volume 2.5
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F,  // centre of mass x 1.0
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0xBF,  //                y -0.5
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  //                z 0.0
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F,  // tensor [0] 1.0
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0xBF,  //        [1] -1.0
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  //        [2] 0.0
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  //        [3] 0.0
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40,  //        [4] 2.0
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  //        [5] 0.0
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  //        [6] 0.0
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  //        [7] 0.0
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x3F,  //        [8] 0.5
+    // Vertices, 19 bytes each: 12 skipped, x, y, z, 4 skipped.
+    // (20, -10, 0)
+    0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0x14, 0xF6, 0x00, 0xAA, 0xAA, 0xAA, 0xAA,
+    // (-20, 10, 5)
+    0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xEC, 0x0A, 0x05, 0xAA, 0xAA, 0xAA, 0xAA,
+    // (0, 10, 0)
+    0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0x00, 0x0A, 0x00, 0xAA, 0xAA, 0xAA, 0xAA,
+    // Normals, 8 bytes each: x, y, z, power, 4 skipped.
+    0x00, 0x00, 0x7F, 0x00, 0xAA, 0xAA, 0xAA, 0xAA,  // (0, 0, 127), diffuse only
+    0x81, 0x00, 0x00, 0x08, 0xAA, 0xAA, 0xAA, 0xAA,  // (-127, 0, 0), power 8
+    // Polygon 0, 23 + 8 * 3 bytes.
+    0x03, 0x00, 0x00, 0x00,  // 3 vertices
+    0xAA, 0xAA, 0xAA, 0xAA,  // skipped
+    0x07, 0x00, 0x00, 0x00,  // colour id 7
+    0xAA, 0xAA, 0xAA, 0xAA,  // skipped
+    0x00, 0x00, 0x7F, 0x00,  // flat normal (0, 0, 127), power 0
+    0x00, 0x03, 0x01,        // middle (0, 3, 1)
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // vertex 0, normal 0
+    0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // vertex 1, normal 0
+    0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,  // vertex 2, normal 1
+    // Polygon 1.
+    0x03, 0x00, 0x00, 0x00,  // 3 vertices
+    0xAA, 0xAA, 0xAA, 0xAA,  // skipped
+    0x1E, 0x00, 0x00, 0x00,  // colour id 30: above 24, read as 1
+    0xAA, 0xAA, 0xAA, 0xAA,  // skipped
+    0x81, 0x00, 0x00, 0x08,  // flat normal (-127, 0, 0), power 8
+    0xF9, 0x03, 0x02,        // middle (-7, 3, 2)
+    0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,  // vertex 2, normal 1
+    0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,  // vertex 1, normal 1
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // vertex 0, normal 0
+    // Trailer, 12 bytes per polygon, skipped.
+    0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB,
+    0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB,
+};
+static_assert(sizeof TinyModel == 367, "176 + 3 * 19 + 2 * 8 + 2 * 47 + 2 * 12");
+
+// The byte dump read both ways, field by field.
+TEST(C3DRecord, HandWrittenBytesReadFieldByField) {
+    for (int bound : {0, 1}) {
+        SCOPED_TRACE(bound ? "bound" : "triangles");
+        Image img(std::vector<uint8_t>(TinyModel, TinyModel + sizeof TinyModel));
+        Model m;
+        m.init();
+        ASSERT_TRUE(m.read(img.buf, bound));
+        EXPECT_EQ(img.buf.tell(), 367);
+        EXPECT_EQ(loadMemHeap.size, 0);
+        EXPECT_EQ(m.memory_own, 1);
+        ASSERT_EQ(m.num_vert, 3);
+        ASSERT_EQ(m.num_norm, 2);
+        ASSERT_EQ(m.num_poly, 2);
+        EXPECT_EQ(m.xmax, 20);
+        EXPECT_EQ(m.ymax, 10);
+        EXPECT_EQ(m.zmax, 5);
+        EXPECT_EQ(m.xmin, -20);
+        EXPECT_EQ(m.ymin, -10);
+        EXPECT_EQ(m.zmin, 0);
+        EXPECT_EQ(m.x_off, 3);
+        EXPECT_EQ(m.y_off, -4);
+        EXPECT_EQ(m.z_off, 258);
+        EXPECT_EQ(m.rmax, 23);
+        EXPECT_EQ(m.volume, 2.5);
+        EXPECT_EQ(m.rcm, Real3(1.0, -0.5, 0.0));
+        const double tensor[9] = {1.0, -1.0, 0, 0, 2.0, 0, 0, 0, 0.5};
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(m.J[i], tensor[i]) << i;
+        const int vertices[3][3] = {{20, -10, 0}, {-20, 10, 5}, {0, 10, 0}};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(m.vertices[i].x, vertices[i][0]) << i;
+            EXPECT_EQ(m.vertices[i].y, vertices[i][1]) << i;
+            EXPECT_EQ(m.vertices[i].z, vertices[i][2]) << i;
+        }
+        EXPECT_EQ(m.normals[0].x, 0);
+        EXPECT_EQ(m.normals[0].y, 0);
+        EXPECT_EQ(m.normals[0].z, 127);
+        EXPECT_EQ(m.normals[0].power, 0);
+        EXPECT_EQ(m.normals[1].x, -127);
+        EXPECT_EQ(m.normals[1].y, 0);
+        EXPECT_EQ(m.normals[1].z, 0);
+        EXPECT_EQ(m.normals[1].power, 8);
+        // Per polygon: vertex and normal numbers, colour id, middle point.
+        const int refs[2][3][2] = {{{0, 0}, {1, 0}, {2, 1}}, {{2, 1}, {1, 1}, {0, 0}}};
+        const int colours[2] = {7, 1};
+        const int middles[2][3] = {{0, 3, 1}, {-7, 3, 2}};
+        for (int p = 0; p < 2; ++p) {
+            SCOPED_TRACE(p);
+            if (!bound) {
+                ASSERT_EQ(m.polygons, nullptr);
+                const ModelTriangle& t = m.triangles[p];
+                for (int k = 0; k < 3; ++k) {
+                    EXPECT_EQ(t.vertices[k], m.vertices + refs[p][k][0]) << k;
+                    EXPECT_EQ(t.normals[k], m.normals + refs[p][k][1]) << k;
+                }
+                EXPECT_EQ(t.color_id, colours[p]);
+                EXPECT_EQ(t.middle_x, middles[p][0]);
+                EXPECT_EQ(t.middle_y, middles[p][1]);
+                EXPECT_EQ(t.middle_z, middles[p][2]);
+            } else {
+                ASSERT_EQ(m.triangles, nullptr);
+                const ModelPolygon& q = m.polygons[p];
+                ASSERT_EQ(q.num_vert, 3);
+                for (int k = 0; k < 3; ++k) {
+                    EXPECT_EQ(q.vertices[k], m.vertices + refs[p][k][0]) << k;
+                    EXPECT_EQ(q.normals[k], m.normals + refs[p][k][1]) << k;
+                }
+                EXPECT_EQ(q.color_id, colours[p]);
+                EXPECT_EQ(q.middle_x, middles[p][0]);
+                EXPECT_EQ(q.middle_y, middles[p][1]);
+                EXPECT_EQ(q.middle_z, middles[p][2]);
+                EXPECT_EQ(q.flat_x, p ? -127 : 0);
+                EXPECT_EQ(q.flat_y, 0);
+                EXPECT_EQ(q.flat_z, p ? 0 : 127);
+                EXPECT_EQ(q.flat_power, p ? 8 : 0);
+            }
+        }
+        m.free();
+    }
+}

@@ -7,7 +7,6 @@
 #include "game/view_state.h"
 #include "terrain/row_cache.h"
 #include "terrain/terrain_edit.h"
-#include "terrain_expect.h"
 #include "vmap_test_env.h"
 
 using fixtures::World;
@@ -98,11 +97,15 @@ TEST_F(RowCache, ResidentWorldLoadsEveryRowAndNeverEvicts) {
     EXPECT_EQ(loadedRows(), 2048);
     EXPECT_EQ(vMap->freeSlots, 2);
     expectSpanLoaded(0, 2047);
-    // Colour rows follow the shade rule.
-    std::vector<uint8_t> expected(2048);
+    // Loading built each colour row from the row's own data: rebuilding it gives the same bytes (the shade
+    // rule itself is checked against hand-worked colours in the shading tests).
+    std::vector<uint8_t> loaded(2048);
     for (int y : {0, 1, 700, 2047}) {
-        terrain_expect::colorRow(world.row(y), expected.data(), BeginColors, EndColors, WaterLevel);
-        ASSERT_EQ(0, std::memcmp(vMap->rowColor[y], expected.data(), 2048)) << "row " << y;
+        ASSERT_EQ(0, std::memcmp(vMap->rowData[y], world.row(y), 4096)) << "row " << y;
+        std::memcpy(loaded.data(), vMap->rowColor[y], 2048);
+        std::memset(vMap->rowColor[y], 0xEE, 2048);
+        buildColorRow(y);
+        ASSERT_EQ(0, std::memcmp(vMap->rowColor[y], loaded.data(), 2048)) << "row " << y;
     }
     std::vector<uint8_t*> before = vMap->rowData;
     for (auto [a, b] : {std::pair{100, 700}, std::pair{1900, 2100}, std::pair{-500, 10}, std::pair{1000, 1000}}) {

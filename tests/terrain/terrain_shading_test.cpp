@@ -9,7 +9,6 @@
 #include "fixtures/world_builder.h"
 #include "terrain/terrain_edit.h"
 #include "terrain/vmap.h"
-#include "terrain_expect.h"
 
 using fixtures::WorldBuilder;
 
@@ -49,9 +48,6 @@ protected:
         return *world;
     }
     static uint8_t color(int x, int y) { return vMap->rowColor[y & MapRowMask][x & 2047]; }
-    int shade(int t, int h, int s, bool shadowed) const {
-        return terrain_expect::shade(t, h, s, shadowed, BeginColors, EndColors, WaterLevel);
-    }
     bool shadowed(int x, int y) const { return world->attr(x, y) & ATTR_SHADOW; }
     bool raised(int x, int y) const { return world->attr(x, y) & ATTR_RAISED_SHADOW; }
 };
@@ -101,21 +97,76 @@ TEST_F(TerrainShading, ColorMaps) {
     EXPECT_EQ(TerrainColorMap[0][256 + 129], 41);
 }
 
-// The shade rule: light by slope, darkened by depth, halved in shadow.
+// The shade rule: light by slope, darkened by depth, halved in shadow. Colours worked out by hand with
+// type t spanning 32t..32t + 31 (d = 31) and water level 100 (water: n = 77, ramp over i = 0..178).
 TEST_F(TerrainShading, ShadeRule) {
     WorldBuilder& w = make();
     w.waterLevel(100);
     prepareTerrainShading();
-    // Type 2 (64..95): h 255, slope 0: v = 141 -> 64 + round(17.14); shadowed 70 -> 64 + round(8.51).
-    EXPECT_EQ(terrainShade(2, 255, 0, 0), 81);
-    EXPECT_EQ(terrainShade(2, 255, 0, 1), 73);
-    // h 55: v = 141 - 100 = 41 -> 69; shadowed 20 -> 66.
-    EXPECT_EQ(terrainShade(2, 55, 0, 0), 69);
-    EXPECT_EQ(terrainShade(2, 55, 0, 1), 66);
-    // Steep slopes facing away give light 0: v = -((255 - h) >> 1) < 0 -> the begin colour.
-    EXPECT_EQ(terrainShade(2, 0, 100, 0), 64);
-    // Water uses table 1: h 100, slope 0: v = 163 - 77 = 86 -> round(1.25 * 86 * 31 / 178 - 7.75) = 11.
-    EXPECT_EQ(terrainShade(0, 100, 0, 0), 11);
+    struct Case {
+        int type, height, slope, shadowed, colour;
+    } cases[] = {
+        // Type 2 (64..95): h 255, slope 0: v = 141 -> 64 + round(17.14); shadowed 70 -> 64 + round(8.51).
+        {2, 255, 0, 0, 81},
+        {2, 255, 0, 1, 73},
+        // h 55: v = 141 - 100 = 41 -> 69; shadowed 20 -> 66.
+        {2, 55, 0, 0, 69},
+        {2, 55, 0, 1, 66},
+        // Steep slopes facing away give light 0: v = -((255 - h) >> 1) < 0 -> the begin colour.
+        {2, 0, 100, 0, 64},
+        {2, 255, 128, 0, 64},                 // light 0, v 0: exactly the begin colour
+        {1, 0, 0, 0, 34},                     // v = 141 - 127 = 14 -> 32 + round(1.70)
+        {1, 128, 0, 0, 41},                   // v = 141 - 63 = 78 -> 32 + round(9.48)
+        {1, 255, 0, 0, 49},                   // v = 141 -> 32 + round(17.14)
+        {1, 255, 0, 1, 41},                   // v = 70 -> 32 + round(8.51)
+        {1, 255, -10, 0, 63},                 // light 254 -> 32 + round(30.88)
+        {1, 255, 5, 0, 33},                   // light 7 -> 32 + round(0.85)
+        {1, 200, -1, 1, 41},                  // (167 - 27) >> 1 = 70 -> 32 + round(8.51)
+        {1, 61, 2, 0, 32},                    // light 86, v = 86 - 97 = -11 -> begin
+        {3, 90, -100, 1, 105},                // (223 - 82) >> 1 = 70 -> 96 + round(8.51)
+        {5, 180, 1, 0, 169},                  // 114 - 37 = 77 -> 160 + round(9.36)
+        {6, 230, -20, 1, 206},                // (250 - 12) >> 1 = 119 -> 192 + round(14.47)
+        {7, 255, -255, 0, 250},               // light 217 -> 224 + round(26.38)
+        // Water uses table 1: h 100, slope 0: v = 163 - 77 = 86 -> round(1.25 * 86 * 31 / 178 - 7.75) = 11.
+        {0, 100, 0, 0, 11},
+        {0, 0, 0, 0, 0},                      // v = 163 - 127 = 36: round(7.84 - 7.75) = 0
+        {0, 255, 0, 0, 28},                   // v = 163: round(35.48 - 7.75) = 28
+        {0, 255, -100, 0, 31},                // light 255: v = 255 > 178 -> the end colour
+        {0, 255, -100, 1, 20},                // 127: round(27.66 - 7.75) = 20
+        {0, 255, -255, 1, 18},                // light 236, 118: round(25.69 - 7.75) = 18
+        {0, 200, 10, 1, 4},                   // light 138, (138 - 27) >> 1 = 55: round(11.97 - 7.75) = 4
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(terrainShade(c.type, c.height, c.slope, c.shadowed), c.colour)
+            << c.type << " " << c.height << " " << c.slope << " " << c.shadowed;
+}
+
+// Invariants of the shade rule over every type, height and slope: the colour stays in its type's range,
+// never falls as the voxel rises, and a shadow never makes it brighter.
+TEST_F(TerrainShading, ShadeRuleInvariants) {
+    for (int level : {0, 100, 255}) {
+        WorldBuilder& w = make();
+        w.waterLevel(level);
+        prepareTerrainShading();
+        for (int t = 0; t < 8; t++)
+            for (int s = -255; s <= 255; s++) {
+                SCOPED_TRACE(testing::Message() << "level " << level << " type " << t << " slope " << s);
+                int previousLit = -1, previousShadowed = -1;
+                for (int h = 0; h <= 255; h++) {
+                    const int lit = terrainShade(t, h, s, 0), dark = terrainShade(t, h, s, 1);
+                    ASSERT_GE(dark, 32 * t);
+                    ASSERT_LE(lit, 32 * t + 31);
+                    ASSERT_LE(dark, lit) << h;
+                    ASSERT_GE(lit, previousLit) << h;
+                    ASSERT_GE(dark, previousShadowed) << h;
+                    previousLit = lit;
+                    previousShadowed = dark;
+                }
+            }
+        // No light gives the begin colour of a type; the highest water in full light its end colour.
+        EXPECT_EQ(terrainShade(3, 255, 255, 0), 96);
+        EXPECT_EQ(terrainShade(0, 255, -100, 0), 31);
+    }
 }
 
 // Colour rows: single voxels by their own slopes, both pixels of a two-level cell from the upper level.
@@ -129,16 +180,33 @@ TEST_F(TerrainShading, BuildColorRow) {
     w.heights(y, 102, {175, 175});
     prepareTerrainShading();
     buildColorRow(y);
-    std::vector<uint8_t> expected(2048);
-    terrain_expect::colorRow(vMap->rowData[y], expected.data(), BeginColors, EndColors, WaterLevel);
+    // Worked out by hand (types span 32t..32t + 31; water level 40: n = 107, water ramp over i = 0..148).
+    // Every column not listed is flat ground: type 2, h 50, slope 0: light 141, v 39 -> 64 + round(4.74).
+    std::vector<int> expected(2048, 69);
+    const std::pair<int, int> columns[] = {
+        {2043, 80},   // type 2, h 50, slope H[2044] - H[2042] = -40: light 236, v 134
+        {2044, 32},   // type 1, h 10, slope 150: light 0, v -122 -> begin
+        {2045, 64},   // type 2, h 200, slope 20, shadow: light 0, v -14 -> begin
+        {2046, 28},   // water, h 30, slope 31 - 200: light 247, v 135: round(35.35 - 7.75)
+        {2047, 96},   // type 3, h 31, slope H[0] - H[2046] = 60: light 0 -> begin
+        {0, 179},     // type 5, h 90, slope H[1] - H[2047] = -31: light 241, v 159 -> 160 + round(19.33)
+        {1, 32},      // type 1, h 0, slope 165: light 0
+        {2, 64},      // type 2, h 255, slope 128: light 0, v 0
+        {3, 83},      // type 2, h 128, slope -195: light 218, v 155 -> 64 + round(18.84)
+        {4, 48},      // type 1, h 60, slope -67: light 227, v 130 -> 32 + round(15.80)
+        {5, 32},      // type 1, h 61, slope 2: light 86, v -11
+        {6, 32},      // type 1, h 62, slope 2: light 86, v -10
+        {7, 51},      // type 1, h 63, slope -12: light 255, v 159 -> 32 + round(19.33)
+        {8, 83},      // type 2, h 50, slope -13: light 255, v 153 -> 64 + round(18.60)
+        {99, 81},     // type 2, h 50, slope H[100] - H[98] = -30: light 241, v 139 -> 64 + round(16.90)
+        {100, 140},   // the two-level cell: its upper voxel, type 4, h 180, slope H[103] - H[101] = -5,
+        {101, 140},   //   shadowed: light 232, (232 - 37) >> 1 = 97 -> 128 + round(11.79), on both pixels
+        {102, 87},    // type 2, h 175, slope H[103] - H[101] = -5: light 232, v 192 -> 64 + round(23.34)
+        {103, 86},    // type 2, h 175, slope -125: light 221, v 181 -> 64 + round(22.00)
+        {104, 78},    // type 2, h 50, slope -125: light 221, v 119 -> 64 + round(14.47)
+    };
+    for (auto [x, colour] : columns) expected[x] = colour;
     for (int x = 0; x < 2048; x++) ASSERT_EQ(color(x, y), expected[x]) << "x " << x;
-    // Hand-checked entries: the two-level cell shows its shadowed upper level, slope H[103] - H[101].
-    EXPECT_EQ(color(100, y), shade(4, 180, -5, true));
-    EXPECT_EQ(color(101, y), shade(4, 180, -5, true));
-    // Column 0 (even, water) sees columns 2047 and 1: slope 31 - 30... its neighbours wrap.
-    EXPECT_EQ(color(2046, y), shade(0, 30, 31 - 200, false));
-    EXPECT_EQ(color(2047, y), shade(3, 31, 90 - 30, false));
-    EXPECT_EQ(color(2045, y), shade(2, 200, 30 - 10, true));
     // Other rows are untouched; an unloaded row is skipped.
     EXPECT_EQ(color(5, y + 1), SENTINEL);
     w.unload(y + 1);
@@ -153,16 +221,22 @@ TEST_F(TerrainShading, RaiseSingleLevelVoxel) {
         int height;            // new height of x
         bool shadowX;          // x shadowed afterwards
         bool shadowLeft;       // x - 1 shadowed afterwards
+        int colourX;           // type 2 (64..95), height n, slope 0
+        int colourLeft;        // type 2, height 50, slope n - 50
     } cases[] = {
-        {1001, 10, 60, false, true},    // odd: left gets shadow when H[x] - 1 >= H[x-2]
-        {1001, 1, 51, false, true},
-        {1001, -1, 49, false, false},   // odd x: shadow when H[x+1] - 2 >= H[x]: 48 >= 49 no
-        {1001, -2, 48, true, false},
-        {1000, 1, 51, false, false},    // even: left when H[x] - 2 >= H[x-2]
-        {1000, 2, 52, false, true},
-        {1000, -1, 49, true, false},    // even x: shadow when H[x+1] - 1 >= H[x]
-        {1000, 300, 255, false, true},  // clamped
-        {1000, -300, 0, true, false},
+        // odd: left gets shadow when H[x] - 1 >= H[x-2]. x: v = 141 - 97 = 44 -> 64 + round(5.35); left:
+        // light 0 (slope 10), v < 0 -> begin.
+        {1001, 10, 60, false, true, 69, 64},
+        {1001, 1, 51, false, true, 69, 65},    // left: light 114, (114 - 102) >> 1 = 6 -> 64 + round(0.73)
+        // odd x: shadow when H[x+1] - 2 >= H[x]: 48 >= 49 no. x: v = 141 - 103 = 38 -> 64 + round(4.62);
+        // left: light 167, v 65 -> 64 + round(7.90).
+        {1001, -1, 49, false, false, 69, 72},
+        {1001, -2, 48, true, false, 66, 75},   // x: (141 - 103) >> 1 = 19; left: light 189, v 87
+        {1000, 1, 51, false, false, 69, 65},   // even: left when H[x] - 2 >= H[x-2]. left: 114 - 102 = 12
+        {1000, 2, 52, false, true, 69, 64},    // left: light 86, (86 - 102) >> 1 < 0
+        {1000, -1, 49, true, false, 66, 72},   // even x: shadow when H[x+1] - 1 >= H[x]
+        {1000, 300, 255, false, true, 81, 64}, // clamped. x: v 141 -> 64 + round(17.14)
+        {1000, -300, 0, true, false, 65, 80},  // x: (141 - 127) >> 1 = 7; left: light 232, v 130
     };
     for (const Case& c : cases) {
         WorldBuilder& w = make(50, T2);
@@ -173,8 +247,8 @@ TEST_F(TerrainShading, RaiseSingleLevelVoxel) {
         EXPECT_EQ(w.height(c.x, y), c.height);
         EXPECT_EQ(shadowed(c.x, y), c.shadowX);
         EXPECT_EQ(shadowed(c.x - 1, y), c.shadowLeft);
-        EXPECT_EQ(color(c.x, y), shade(2, c.height, 0, c.shadowX));
-        EXPECT_EQ(color(c.x - 1, y), shade(2, 50, c.height - 50, c.shadowLeft));
+        EXPECT_EQ(color(c.x, y), c.colourX);
+        EXPECT_EQ(color(c.x - 1, y), c.colourLeft);
         EXPECT_EQ(color(c.x + 1, y), SENTINEL);
         EXPECT_EQ(color(c.x - 2, y), SENTINEL);
         EXPECT_EQ(w.type(c.x - 1, y), 5);
@@ -207,7 +281,7 @@ TEST_F(TerrainShading, RaiseAgainstTheWaterLevel) {
         pixSetShaded(x, y, 15);
         EXPECT_EQ(w.height(x, y), 100);
         EXPECT_EQ(w.type(x, y), 1);
-        EXPECT_EQ(color(x, y), shade(1, 100, 0, false));
+        EXPECT_EQ(color(x, y), 40);  // type 1, h 100, slope 0: v = 141 - 77 = 64 -> 32 + round(7.78)
     }
     {
         // Land below the level: water in the row above only (the one below is not loaded).
@@ -261,19 +335,21 @@ TEST_F(TerrainShading, RaiseTwoLevelCell) {
         EXPECT_EQ(w.height(1001, y), 105);
         EXPECT_TRUE(shadowed(1000, y));
         EXPECT_TRUE(shadowed(1001, y));
-        EXPECT_EQ(color(1000, y), shade(4, 105, 3, true));
-        EXPECT_EQ(color(1001, y), shade(4, 105, 3, true));
+        // Type 4 (128..159), h 105, slope 3, shadowed: light 58, (58 - 75) >> 1 < 0 -> begin.
+        EXPECT_EQ(color(1000, y), 128);
+        EXPECT_EQ(color(1001, y), 128);
         // The cell to the left (voxels x - 2 and x - 3): 20 < 103, shadowed, shaded with the edited type.
         EXPECT_TRUE(shadowed(999, y));
         EXPECT_TRUE(shadowed(998, y));
-        EXPECT_EQ(color(999, y), shade(4, 20, 85, true));
-        EXPECT_EQ(color(998, y), shade(4, 20, 85, true));
+        EXPECT_EQ(color(999, y), 128);  // h 20, slope 85: light 0
+        EXPECT_EQ(color(998, y), 128);
         EXPECT_EQ(color(997, y), SENTINEL);
         EXPECT_FALSE(shadowed(997, y));
         pixSetShaded(1001, y, 1);  // 106 = 108 - 2: no new shadow (the old one stays)
         EXPECT_TRUE(shadowed(1001, y));
-        EXPECT_EQ(color(1001, y), shade(4, 106, 2, true));
-        EXPECT_EQ(color(1000, y), shade(4, 106, 2, true));
+        // h 106, slope 2, shadowed: light 86, (86 - 74) >> 1 = 6 -> 128 + round(0.73).
+        EXPECT_EQ(color(1001, y), 129);
+        EXPECT_EQ(color(1000, y), 129);
     }
 }
 
@@ -490,7 +566,8 @@ TEST_F(TerrainShading, RegenerateTwoLevelSlab) {
     EXPECT_FALSE(shadowed(E, y));
     EXPECT_FALSE(shadowed(E + 1, y));
     // Both pixels of the cell show the upper level.
-    EXPECT_EQ(color(E, y), shade(1, 40, 0 - 40, false));
+    // Type 1, h 40, slope 0 - 40: light 236, v = 236 - 107 = 129 -> 32 + round(15.68).
+    EXPECT_EQ(color(E, y), 48);
     EXPECT_EQ(color(E + 1, y), color(E, y));
 }
 
@@ -521,9 +598,15 @@ TEST_F(TerrainShading, RegenerateWaterAndColours) {
         bool expected = (m & 1) ? 3 * ((m - 1) / 2) <= 10 - 3 : 3 * (m / 2) <= 10 - 1;
         EXPECT_EQ(shadowed(P - m, y), expected) << "m " << m;
     }
-    std::vector<uint8_t> expected(2048);
-    terrain_expect::colorRow(vMap->rowData[y], expected.data(), BeginColors, EndColors, WaterLevel);
-    for (int x = P - 100; x <= P + 10; x++) ASSERT_EQ(color(x, y), expected[x]) << x;
+    // Colours worked out by hand (water level 20: n = 117, water ramp over i = 0..138): open water, h 10,
+    // slope 0: light 163, v = 163 - 122 = 41 -> round(1.25 * 41 * 31 / 138 - 7.75) = round(3.76) = 4; in
+    // the shadow (41 >> 1 = 20 -> round(-2.13)) and at 1000 (slope 20: light 111, (111 - 122) >> 1 < 0)
+    // 0; the bank (type 1, h 30, slope 0: v = 141 - 112 = 29 -> 32 + round(3.53)) 36; 1002 (slope -20:
+    // light 206, v 84: round(23.59 - 7.75)) 16.
+    for (int x = P - 100; x <= P + 10; x++) {
+        const int expected = x == P ? 36 : x == P + 1 ? 16 : (x >= P - 6 && x < P) ? 0 : 4;
+        ASSERT_EQ(color(x, y), expected) << x;
+    }
 }
 
 // Rows: y0 up to y1 - 1, every row when they are equal, stopping at an unloaded row; markChanged.
