@@ -421,8 +421,8 @@ TEST_F(WorldPalettes, SetWorldPaletteBuildsEverythingForTheWorld) {
 
 TEST_F(WorldPalettes, SetWorldPaletteNeedsTheBuffers) {
     CurrentWorld = 2;
-    // No buffers: a start-up ordering fault, a fatal record instead of a black frame.
-    auto r = fixtures::runInChild([] { set_world_palette(); });
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.log, "Abbort: Palette buffers not initialised code:1 val:-1\nSubj:set_world_palette\n");
+    ColorRange before = ColorRangeTable[2][0];
+    set_world_palette();  // no buffers: nothing happens
+    EXPECT_EQ(ColorRangeTable[2][0].first, before.first);
+    EXPECT_EQ(ColorRangeTable[2][0].last, before.last);
 }

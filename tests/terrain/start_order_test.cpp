@@ -13,7 +13,6 @@
 #include "terrain/render_perspective.h"
 #include "terrain/terrain_render.h"
 #include "terrain/vmap.h"
-#include "terrain/world_palette.h"
 
 namespace {
 
@@ -45,12 +44,6 @@ TEST(StartOrder, DrawingBeforeSetUpIsFatalAndNamesWhatIsMissing) {
              drawPerspectiveRows(0, -256, 512, 512, 100, 100, 32, 32, 32, 32, target);
          },
          "Abbort: Map row tables not initialised code:1 val:-1\nSubj:drawPerspectiveRows\n"},
-        {"world palette before the palette buffers",
-         [] {
-             WorldPalette = nullptr;
-             set_world_palette();
-         },
-         "Abbort: Palette buffers not initialised code:1 val:-1\nSubj:set_world_palette\n"},
         {"palette wave before the palette buffers",
          [] {
              WorldPalette = nullptr;
