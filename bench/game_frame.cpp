@@ -14,6 +14,7 @@
 #include "game/game_view.h"
 #include "game/map_geometry.h"
 #include "game/object_lists.h"
+#include "game/game_start.h"
 #include "game/sin_tables.h"
 #include "game/view_state.h"
 #include "lib/dozuve/xgraph.h"
@@ -111,7 +112,7 @@ struct FrameScene {
         for (int i = 0; i < 768; ++i) pal[i] = static_cast<unsigned char>((i * 7) % 64);
         xgrScreen.setpal(pal, 0, 256);
         init_fixed_tables();
-        init_sin_tables();
+        gameStartTables();
         object_buffer_alloc();
         for (int t = 0; t < 8; ++t) {
             BeginColors[t] = static_cast<uint8_t>(16 * t);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/game_start.h"
 #include "game/sin_tables.h"
 #include "terrain/palette.h"
 #include "terrain/palette_animation.h"
@@ -34,7 +35,7 @@ void BM_TransitionStep(benchmark::State& state) {
 BENCHMARK(BM_TransitionStep);
 
 void BM_TerrainAnimation(benchmark::State& state) {
-    init_sin_tables();
+    gameStartTables();
     std::vector<uint8_t> world = pattern();
     WorldPalette = world.data();
     for (int t = 0; t < 8; ++t) {

@@ -5,6 +5,7 @@
 
 #include "fixtures/world_builder.h"
 #include "game/game_random.h"
+#include "game/game_start.h"
 #include "game/sin_tables.h"
 #include "terrain/terrain_marks.h"
 #include "world/terrain_type_flags.h"
@@ -15,7 +16,7 @@ namespace {
 struct Scene {
     fixtures::WorldBuilder world{8};
     Scene() {
-        init_sin_tables();
+        gameStartTables();
         world.fill(40, 2 << 3);
         TerrainTypeFlags[2] = 0x80;
         MoleImages.width = MoleImages.height = 16;

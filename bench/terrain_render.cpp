@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixtures/world_builder.h"
+#include "game/game_start.h"
 #include "game/sin_tables.h"
 #include "terrain/render_perspective.h"
 #include "terrain/terrain_edit.h"
@@ -21,7 +22,7 @@ constexpr int FRAME_W = 800, FRAME_H = 600;
 fixtures::WorldBuilder& world() {
     static std::unique_ptr<fixtures::WorldBuilder> w;
     if (!w) {
-        init_sin_tables();
+        gameStartTables();
         for (int t = 0; t < 8; t++) {
             BeginColors[t] = static_cast<uint8_t>(32 * t);
             EndColors[t] = static_cast<uint8_t>(32 * t + 31);

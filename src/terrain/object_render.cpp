@@ -16,6 +16,7 @@
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"
 #include "terrain/rasterizer.h"
+#include "terrain/require_initialised.h"
 #include "terrain/view3d.h"
 #include "terrain/view_mapping.h"
 #include "terrain/vmap.h"
@@ -462,8 +463,9 @@ void Object::render() {
         frame_phase = static_cast<int32_t>(phase);
         model = &models[(phase >> 8) % static_cast<uint32_t>(n_models)];
     }
-    if (!model || !objectBuffer)
+    if (!model)
         return;
+    requireInitialised(objectBuffer != nullptr, "Object buffer", "Object::render");
     const int half = prepareRenderState(*this);
     model->draw();
 
@@ -515,8 +517,9 @@ void Object::render() {
 }
 
 void Object::render_horde() {
-    if (!model || !objectBuffer)
+    if (!model)
         return;
+    requireInitialised(objectBuffer != nullptr, "Object buffer", "Object::render_horde");
     const int half = prepareRenderState(*this);
     model->draw_points();
     const int cornerX = screen_x - half, cornerY = screen_y - half;

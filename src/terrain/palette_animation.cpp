@@ -6,6 +6,7 @@
 #include "game/sin_tables.h"
 #include "lib/dozuve/xgraph.h"
 #include "terrain/palette.h"
+#include "terrain/require_initialised.h"
 #include "terrain/vmap.h"
 
 PaletteWaveState paletteWave;
@@ -35,8 +36,7 @@ void ambientSounds() {
 }
 
 void waveHighlight(int wave) {
-    if (!WorldPalette)
-        return;
+    requireInitialised(WorldPalette != nullptr, "Palette buffers", "paletteQuant");
     PaletteWaveState& w = paletteWave;
     int b = BeginColors[wave];
     int n = EndColors[wave] - b;

@@ -6,6 +6,7 @@
 #include "game/sin_tables.h"
 #include "lib/dozuve/xgraph.h"
 #include "terrain/row_cache.h"
+#include "terrain/require_initialised.h"
 #include "terrain/terrain_render.h"
 #include "terrain/vmap.h"
 
@@ -59,7 +60,8 @@ TerrainTarget terrainScreenTarget() {
 
 int vrtMap::drawFlat(int zoom, int cameraX, int cameraY, int centreX, int centreY, int halfWidth,
              int halfHeight, const TerrainTarget& target) {
-    if (!mapReady(*this) || halfWidth <= 0 || halfHeight <= 0)
+    requireInitialised(mapReady(*this), "Map row tables", "vrtMap::drawFlat");
+    if (halfWidth <= 0 || halfHeight <= 0)
         return 0;
     const int64_t W = 2 * halfWidth, N = 2 * halfHeight;
     const int64_t h = N * zoom / W;
@@ -139,7 +141,8 @@ int vrtMap::drawFlat(int zoom, int cameraX, int cameraY, int centreX, int centre
 
 int vrtMap::drawTurned(int zoom, int angle, int cameraX, int cameraY, int centreX, int centreY,
                int halfWidth, int halfHeight, const TerrainTarget& target) {
-    if (!mapReady(*this) || halfWidth <= 0 || halfHeight <= 0)
+    requireInitialised(mapReady(*this), "Map row tables", "vrtMap::drawTurned");
+    if (halfWidth <= 0 || halfHeight <= 0)
         return 0;
     const int64_t s = sinTable16[angle & 4095];
     const int64_t c = cosTable16[angle & 4095];

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/sin_tables.h"
+#include "terrain/require_initialised.h"
 #include "terrain/row_cache.h"
 #include "terrain/vmap.h"
 
@@ -36,11 +37,12 @@ struct Frame : WindowClip {
 };
 
 Frame setUpFrame(const PerspectiveProjection& p, int focusCurrent, int focus, int centreX, int centreY,
-                 const TerrainTarget& target) {
+                 const TerrainTarget& target, const char* where) {
     Frame f;
     vrtMap* map = vMap;
     const int hw = p.halfWidth, hh = p.halfHeight;
-    if (!map || static_cast<int>(map->rowColor.size()) != MapRows || hw <= 0 || hh <= 0)
+    requireInitialised(map && static_cast<int>(map->rowColor.size()) == MapRows, "Map row tables", where);
+    if (hw <= 0 || hh <= 0)
         return f;
 
     // Map rows of the window's four corners, unwrapped: a window that spans more than half the map's rows
@@ -163,7 +165,7 @@ void drawPerspectiveColumns(int turn, int slope, int focusCurrent, int focus, in
 void drawPerspectiveRows(int turn, int slope, int focusCurrent, int focus, int cameraX, int cameraY, int centreX,
                          int centreY, int halfWidth, int halfHeight, const TerrainTarget& target) {
     const PerspectiveProjection p(turn, slope, focusCurrent, focus, cameraX, cameraY, halfWidth, halfHeight);
-    const Frame f = setUpFrame(p, focusCurrent, focus, centreX, centreY, target);
+    const Frame f = setUpFrame(p, focusCurrent, focus, centreX, centreY, target, "drawPerspectiveRows");
     if (f.empty())
         return;
     for (int i = f.i0; i < f.i1; i++) {
@@ -178,7 +180,7 @@ void drawPerspectiveRows(int turn, int slope, int focusCurrent, int focus, int c
 void drawPerspectiveBands(int turn, int slope, int focusCurrent, int focus, int cameraX, int cameraY, int centreX,
                           int centreY, int halfWidth, int halfHeight, const TerrainTarget& target) {
     const PerspectiveProjection p(turn, slope, focusCurrent, focus, cameraX, cameraY, halfWidth, halfHeight);
-    const Frame f = setUpFrame(p, focusCurrent, focus, centreX, centreY, target);
+    const Frame f = setUpFrame(p, focusCurrent, focus, centreX, centreY, target, "drawPerspectiveBands");
     if (f.empty())
         return;
     for (int i = f.i0; i < f.i1; i++)

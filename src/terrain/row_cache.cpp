@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/view_state.h"
+#include "terrain/require_initialised.h"
 #include "terrain/terrain_edit.h"
 #include "terrain/vmap.h"
 
@@ -145,8 +146,7 @@ void vrtMapInitCache() {
 }
 
 void vrtMap::loadSpan(int first, int last) {
-    if (!tablesReady(*this))
-        return;
+    requireInitialised(tablesReady(*this), "Map row tables", "vrtMap::loadSpan");
     bool resident = mapIsResident();
     if (!resident) {
         first += -(rowSlotCount / 2) + 4;

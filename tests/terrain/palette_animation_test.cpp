@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fixtures/palette_writer.h"
+#include "game/game_start.h"
 #include "game/sin_tables.h"
 #include "lib/dozuve/xgraph.h"
 #include "terrain/palette.h"
@@ -39,7 +40,7 @@ protected:
     uint8_t savedBegin[8], savedEnd[8];
 
     void SetUp() override {
-        init_sin_tables();
+        gameStartTables();
         std::memcpy(savedBegin, BeginColors, 8);
         std::memcpy(savedEnd, EndColors, 8);
         for (int t = 0; t < 8; ++t) {

@@ -14,6 +14,7 @@
 #include "fixtures/golden_frame.h"
 #include "fixtures/guarded_frame.h"
 #include "fixtures/world_builder.h"
+#include "game/game_start.h"
 #include "game/sin_tables.h"
 #include "terrain/terrain_edit.h"
 #include "terrain/terrain_render.h"
@@ -48,7 +49,7 @@ public:
             BeginColors[t] = static_cast<uint8_t>(32 * t);
             EndColors[t] = static_cast<uint8_t>(32 * t + 31);
         }
-        init_sin_tables();
+        gameStartTables();
         builder = std::make_unique<fixtures::WorldBuilder>(mapPowerY, 0);
     }
     ~RenderWorld() {

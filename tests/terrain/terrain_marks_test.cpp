@@ -10,6 +10,7 @@
 #include "fixtures/terrain_mark_files.h"
 #include "fixtures/world_builder.h"
 #include "game/game_random.h"
+#include "game/game_start.h"
 #include "game/sin_tables.h"
 #include "lib/zurur/xerrh.h"
 #include "terrain/terrain_marks.h"
@@ -47,7 +48,7 @@ struct Marks : ::testing::Test {
     WorldBuilder world{6};
 
     void SetUp() override {
-        init_sin_tables();
+        gameStartTables();
         std::copy(TerrainTypeFlags, TerrainTypeFlags + 8, savedFlags);
         std::fill(TerrainTypeFlags, TerrainTypeFlags + 8, 0);
         TerrainTypeFlags[2] = 0x80;
