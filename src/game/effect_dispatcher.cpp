@@ -287,3 +287,18 @@ ParticleGenerator* EffectDispatcher::createGenerator(int x, int y, int z, int tx
     launch(e);
     return e;
 }
+
+void placeEffect(BaseObject& effect, const Int3& point, const BaseObject* followed) {
+    if (followed) {
+        effect.x = followed->x;
+        effect.y = followed->y;
+        effect.z = followed->z;
+    } else {
+        effect.x = point.x;
+        effect.y = point.y;
+        effect.z = point.z;
+    }
+    effect.z += 50;
+    effect.x &= 2047;
+    effect.y &= MapRowMask;
+}

@@ -91,3 +91,6 @@ extern int32_t particleMapWidth, particleMapHeight;
 
 // "Velocity" v and shift s as stored: v shifted left by s modulo 32, done on the unsigned bit pattern.
 int32_t particleVelocity(int32_t v, int32_t s);
+
+// Puts a starting effect at the followed object (at the point when none), 50 above it, wrapped onto the map.
+void placeEffect(BaseObject& effect, const Int3& point, const BaseObject* followed);

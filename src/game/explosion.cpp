@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/effect_dispatcher.h"
 #include "game/map_geometry.h"
 #include "game/object_lists.h"
 #include "terrain/vmap.h"
@@ -26,20 +27,9 @@ void ExplosionObject::Free() { process.release(); }
 
 void ExplosionObject::start(const Int3& point, BaseObject* followedObject, int startScale, int startGrowth) {
     followed = followedObject;
-    if (followed) {
-        x = followed->x;
-        y = followed->y;
-        z = followed->z;
-    } else {
-        x = point.x;
-        y = point.y;
-        z = point.z;
-    }
-    z += 50;
+    placeEffect(*this, point, followed);
     scale = startScale;
     growth = startGrowth;
-    x &= 2047;
-    y &= MapRowMask;
     Status = 0;
     check_visible();
     xtAbortOnFailure(process.activate());

@@ -1,6 +1,7 @@
 // Fire balls: start with its light, one frame of the set per game frame on or off screen.
 #include "game/fireball.h"
 
+#include "game/effect_dispatcher.h"
 #include "game/map_geometry.h"
 #include "game/object_lists.h"
 #include "terrain/vmap.h"
@@ -17,20 +18,9 @@ void FireBallObject::Init(ObjectStack* pool) {
 void FireBallObject::start(const Int3& point, BaseObject* followedObject, int startScale, int startGrowth,
                            const SpriteSet* s) {
     followed = followedObject;
-    if (followed) {
-        x = followed->x;
-        y = followed->y;
-        z = followed->z;
-    } else {
-        x = point.x;
-        y = point.y;
-        z = point.z;
-    }
-    z += 50;
+    placeEffect(*this, point, followed);
     scale = startScale;
     growth = startGrowth;
-    x &= 2047;
-    y &= MapRowMask;
     Status = 0;
     check_visible();
     set = s;
