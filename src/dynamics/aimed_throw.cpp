@@ -16,19 +16,39 @@ double lambert_w(double x) {
 }
 
 double throw_fall_steps(double dz, double G, double k) {
+    // No height to fall, or no gravity to fall by: one step.
+    if (!(dz > 0) || !(G > 0) || !std::isfinite(dz) || !std::isfinite(G))
+        return 1;
     if (!(k > 0))
         k = 0;
     else if (k > 1)
         k = 1;
-    double N;
-    if (k == 0) {
-        N = dz / G;  // the speed is taken away after every step: G a step
-    } else if (k == 1) {
-        N = (std::sqrt(1 + 8 * dz / G) - 1) / 2;  // G N (N + 1) / 2 = dz
-    } else {
-        const double Lg = std::log(k);
-        const double A = dz * (1 - k) / G + k / (1 - k);
-        N = A - lambert_w(Lg * std::pow(k, A + 1) / (1 - k)) / Lg;
+    if (k == 0)
+        return dz / G;  // the speed is taken away after every step: G a step
+    if (k == 1)
+        return (std::sqrt(1 + 8 * dz / G) - 1) / 2;  // G N (N + 1) / 2 = dz
+
+    const double Lg = std::log(k);
+    const double A = dz * (1 - k) / G + k / (1 - k);
+    double N = A - lambert_w(Lg * std::pow(k, A + 1) / (1 - k)) / Lg;
+    // Twenty rounds of the Lambert iteration are far from its limit when x lies near -1/e (a drag factor near
+    // 1 over a short drop), which would throw short or backwards: Newton steps on the fall itself finish the
+    // count. The fall grows and bends down with N, so steps from the left never pass the answer.
+    if (!(N > 0) || !std::isfinite(N))
+        N = (std::sqrt(1 + 8 * dz / G) - 1) / 2;
+    for (int i = 0; i < 50; ++i) {
+        const double kn = std::pow(k, N);
+        const double fall = G / (1 - k) * (N - k * (1 - kn) / (1 - k));
+        const double slope = G * (1 - k * kn) / (1 - k);
+        if (!(slope > 0))
+            break;
+        double next = N - (fall - dz) / slope;
+        if (!(next > 0))
+            next = N / 2;
+        const bool done = std::fabs(next - N) <= 1e-12 * (1 + N);
+        N = next;
+        if (done)
+            break;
     }
     if (!(N > 0) || !std::isfinite(N))
         N = 1;

@@ -6,7 +6,8 @@
 double lambert_w(double x);
 
 // The real number of steps N after which a body falling from rest under the body step's rule (velocity -= G,
-// position += velocity, velocity *= k, G = g * dt^2) has fallen dz. A drag factor of 1 (no drag) and one of 0
-// have closed forms of their own; a factor outside 0..1 counts as the nearer end. No finite positive answer
-// (no height to fall, no gravity) gives 1: the body is given one step to cover the way.
+// position += velocity, velocity *= k, G = g * dt^2) has fallen dz: the closed form with lambert_w, finished by
+// Newton steps on the fall. A drag factor of 1 (no drag) and one of 0 have closed forms of their own; a factor
+// outside 0..1 counts as the nearer end. No height to fall or no gravity gives 1: the body is given one step to
+// cover the way.
 double throw_fall_steps(double dz, double G, double k);
