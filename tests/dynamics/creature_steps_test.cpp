@@ -197,3 +197,36 @@ TEST(FishStep, TouchingAnObjectSnapsBack) {
     EXPECT_EQ(o.R, Real3(1000, 101, 50));
     EXPECT_TRUE(o.A_g2l == turn);
 }
+
+// Only the front probe is in the ground (a bump of 60 under it, the bottom elsewhere at 10): the fish is
+// pushed back with an impulse factor of 2 and no spring. The probe's vector is (-1, -1, 0) (mean column -1),
+// so the lever is (-1, 11, 0) and the wall direction m = (-0.1, 1.1, 0) / sqrt(1.22); without inertia the
+// impulse reflects V = (0, 2, 0) on it: (0.360656, -1.967213, 0), then V.x is damped by 0.7.
+TEST(FishStep, OneProbeInTheGroundIsPushedBackWithoutSpring) {
+    MotionGuard guard;
+    fixtures::WorldBuilder world(8);
+    world.fill(10, 0);
+    for (int y = 85; y <= 95; ++y)
+        for (int x = 990; x <= 1010; ++x)
+            world.voxel(x, y, 60, 1 << 3);
+    CommonParameters& c = commonParameters;
+    c.g = 0;
+    c.V_drag_float = 1;
+    c.V_drag_spring_debris = c.W_drag_spring_debris = 1;
+    c.k_elastic_fish = 1;
+    Object o;
+    o.ID = ID_FISH_WARRIOR;
+    o.place(1, 1000, 100, 50, 0, 1024, 0);
+    o.xmax = o.ymax = o.zmax = 10;
+    o.xmax_real = 6;
+    o.ymax_real = 20;
+    o.zmax_real = 6;
+    o.J_inv = Matrix33(0, 0, 0, 0, 0, 0, 0, 0, 0);
+    o.V = Real3(0, 2, 0);
+    o.fish_step(1.0);
+    EXPECT_EQ(o.dynamicState & DS_GROUND, DS_GROUND);
+    EXPECT_NEAR(o.V.x, 0.360656 * 0.7, 1e-6);
+    EXPECT_NEAR(o.V.y, -1.967213, 1e-6);
+    EXPECT_EQ(o.V.z, 0.0);
+    EXPECT_EQ(o.W, Real3());
+}
