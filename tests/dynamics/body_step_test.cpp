@@ -201,3 +201,42 @@ TEST(BodyStep, UpwardPolygonsOnlyMeetCeilings) {
     EXPECT_EQ(o.ground_depth, 0.0);
     EXPECT_NEAR((o.A_l2g * o.V).z, -0.5, 1e-12);
 }
+
+// In water inside a field zone (kind 1) 3 rows away: s = 1 / (9 + 1), the world force (s * 3 * rotator,
+// -s * 3 * tractor_xy, -tractor_z * sqrt(s)) with rotator 2, tractor 1 and 0.5: (0.6, -0.3, -0.158114), plus
+// gravity 0.5. Out of water (renderer bit 0x10 clear) the field does nothing.
+TEST(BodyStep, FieldZonePullsABodyInWater) {
+    MotionGuard guard;
+    bodyPhysics();
+    CommonParameters& c = commonParameters;
+    c.field_rotator = 2;
+    c.field_tractor_xy = 1;
+    c.field_tractor_z = 0.5;
+    WorldBuilder world(8);
+    world.fill(10, 0);
+    world.waterLevel(100);
+    DangerDataType field;
+    field.x = 1000;
+    field.y = 97;
+    field.radius = 50;
+    field.kind = 1;
+    BoxVehicle box(10);
+    Object o;
+    putBody(o, box, 50);
+    o.zone = &field;
+    o.dynamicState = DS_UNDER_WATER;
+    o.body_step(1.0);
+    const Real3 v = o.A_l2g * o.V;
+    EXPECT_NEAR(v.x, 0.6, 1e-12);
+    EXPECT_NEAR(v.y, -0.3, 1e-12);
+    EXPECT_NEAR(v.z, -0.5 - 0.5 * std::sqrt(0.1), 1e-12);
+    EXPECT_EQ(o.dynamicState & DS_UNDER_WATER, DS_UNDER_WATER);
+
+    Object p;
+    putBody(p, box, 50);
+    p.zone = &field;
+    p.body_step(1.0);
+    const Real3 w = p.A_l2g * p.V;
+    EXPECT_NEAR(w.x, 0.0, 1e-12);
+    EXPECT_NEAR(w.z, -0.5, 1e-12);
+}
