@@ -5,16 +5,11 @@
 
 #include "dynamics/common_params.h"
 #include "dynamics/terrain_sampling.h"
+#include "terrain/fixed_tables.h"
 #include "terrain/vmap.h"
 #include "world/terrain_destroy_level.h"
 
 namespace {
-
-const uint8_t* mapRow(int y) {
-    if (!vMap || vMap->rowData.empty())
-        return nullptr;
-    return vMap->rowData[static_cast<size_t>(y & MapRowMask) % vMap->rowData.size()];
-}
 
 // One terrain cell (voxel pair) as the scans see it.
 struct Cell {
@@ -71,7 +66,7 @@ bool fillPolygon(const ModelPolygon& p, int x0, int y0, Visit visit, Row rowDone
         }
         int32_t a = lx < rx ? lx : rx, b = lx < rx ? rx : lx;
         int lo = (a >> 16) & ~1, hi = (b >> 16) | 1;
-        const uint8_t* row = mapRow(y0 + r);
+        const uint8_t* row = motion_map_row(y0 + r);
         if (!row) {
             rowMissingFlag = 1;
         } else {
@@ -220,6 +215,19 @@ int scan_is_free(const ModelPolygon& polygon, int x0, int y0, int c) {
         },
         [](int) {});
     return blocked ? 0 : 1;
+}
+
+void project_bound(Model& bound, const Matrix33& A_l2g, double scale) {
+    Matrix33 scaled = A_l2g;
+    for (int i = 0; i < 9; ++i)
+        scaled[i] = scaled[i] * scale * 127;
+    IntMatrix33 B;
+    scaled.to_int(B);
+    for (int i = 0; i < bound.num_vert && bound.vertices; ++i) {
+        ModelVertex& v = bound.vertices[i];
+        v.sx = static_cast<uint8_t>(mul8(B(0, 0), v.x) + mul8(B(0, 1), v.y) + mul8(B(0, 2), v.z) + 126);
+        v.sy = static_cast<uint8_t>(mul8(B(1, 0), v.x) + mul8(B(1, 1), v.y) + mul8(B(1, 2), v.z) + 126);
+    }
 }
 
 void collision_matrix(Matrix33& K, const Real3& r, const Matrix33& J_inv) {

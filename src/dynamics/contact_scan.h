@@ -25,6 +25,11 @@ int scan_touches_type(const ModelPolygon& polygon, int x0, int y0, int level, in
 // 1 when no solid cell reaches into the polygon.
 int scan_is_free(const ModelPolygon& polygon, int x0, int y0, int level);
 
+// Projects the bound model into the terrain window around the body's centre: the byte matrix
+// round(127 * scale * A_l2g) through the multiply table, column and row 126 plus the first and second rows'
+// products, kept in each vertex's per-frame bytes. Needs the fixed-point tables.
+void project_bound(Model& bound, const Matrix33& A_l2g, double scale);
+
 // K = E - [r]x J_inv [r]x: the change of the contact point's velocity per unit impulse.
 void collision_matrix(Matrix33& K, const Real3& r, const Matrix33& J_inv);
 // out = a * b.

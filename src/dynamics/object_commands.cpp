@@ -36,17 +36,8 @@ int countDown(int& counter) {
 template <class Test>
 bool anyBoundPolygon(Object& o, Test test) {
     init_fixed_tables();
-    Matrix33 scaled = o.A_l2g;
-    for (int i = 0; i < 9; ++i)
-        scaled[i] = scaled[i] * (127 * o.scale);
-    IntMatrix33 M;
-    scaled.to_int(M);
     Model& b = *o.bound;
-    for (int i = 0; i < b.num_vert && b.vertices; ++i) {
-        ModelVertex& v = b.vertices[i];
-        v.sx = static_cast<uint8_t>(mul8(M(0, 0), v.x) + mul8(M(0, 1), v.y) + mul8(M(0, 2), v.z) + 126);
-        v.sy = static_cast<uint8_t>(mul8(M(1, 0), v.x) + mul8(M(1, 1), v.y) + mul8(M(1, 2), v.z) + 126);
-    }
+    project_bound(b, o.A_l2g, o.scale);
     const double s = o.scale * o.scale_bound;
     const int x0 = (round_to_int(o.R.x) - 126) & ~1;
     const int y0 = round_to_int(o.R.y) - 126;

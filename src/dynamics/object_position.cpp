@@ -13,13 +13,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kAngleUnits = 651.8986469044033;  // 4096 / 2pi
 
-// The shorter way round a torus of the given size.
-double shorterWay(double d, double size) {
-    if (std::fabs(d) > size - std::fabs(d))
-        d += d < 0 ? size : -size;
-    return d;
-}
-
 // Wraps v onto [0, size); a map without rows leaves it.
 double wrap(double v, double size) { return size > 0 ? std::fmod(v + size, size) : v; }
 
@@ -61,8 +54,8 @@ int Object::update_position(int keep_previous) {
         refY = y;
     }
 
-    double dx = shorterWay(shown.x - cameraX, 2048);
-    double dy = shorterWay(shown.y - cameraY, H);
+    double dx = shorter_way_real(shown.x - cameraX, 2048);
+    double dy = shorter_way_real(shown.y - cameraY, H);
     double p;
     if (!perspective) {
         screen_x = round_to_int(dx * cosInvScale - dy * sinInvScale) + centerX;

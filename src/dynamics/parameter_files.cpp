@@ -229,7 +229,7 @@ void Object::load_parameters(const char* fileName) {
     zone_factor = 1.0;
     ground_depth = water_depth = 0.0;
     skyfarmer_state = 0;
-    skyfarmer_heading = Real3(1, 0, 0);
+    skyfarmer_direction = Real3(1, 0, 0);
     V_drag = commonParameters.V_drag_free;
     W_drag = commonParameters.W_drag_free;
     update_position(0);

@@ -3,20 +3,32 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "terrain/vmap.h"
 
 int rowMissingFlag = 0;
 int impactWord = 0;
 
-namespace {
-
-// The row of map line y, or null when it is not loaded.
-const uint8_t* mapRow(int y) {
+const uint8_t* motion_map_row(int y) {
     if (!vMap || vMap->rowData.empty())
         return nullptr;
     return vMap->rowData[static_cast<size_t>(y & MapRowMask) % vMap->rowData.size()];
 }
+
+int shorter_way(int d, int period) {
+    if (std::abs(d) > period - std::abs(d))
+        d += d < 0 ? period : -period;
+    return d;
+}
+
+double shorter_way_real(double d, double period) {
+    if (std::fabs(d) > period - std::fabs(d))
+        d += d < 0 ? period : -period;
+    return d;
+}
+
+namespace {
 
 bool twoLevel(const uint8_t* row, int even) {
     return ((row[2048 + even] | row[2048 + even + 1]) & ATTR_DOUBLE_LEVEL) != 0;
@@ -32,7 +44,7 @@ int terrain_mean_height(int mode, int x, int y, int z, int h) {
     int64_t doubleCount = 0, singleCount = 0;
     if (h > 0) {
         for (int k = -h; k <= h; ++k) {
-            const uint8_t* row = mapRow(y + k);
+            const uint8_t* row = motion_map_row(y + k);
             if (!row)
                 continue;
             for (int c = 0; c < h; ++c) {
@@ -64,7 +76,7 @@ int terrain_mean_height(int mode, int x, int y, int z, int h) {
 int terrain_shadow_offset(int x, int y, int z) {
     int64_t level = static_cast<int64_t>(z) * 256;  // 8.8 fixed point
     int d = x;
-    if (const uint8_t* row = mapRow(y)) {
+    if (const uint8_t* row = motion_map_row(y)) {
         while ((level >> 8) > row[(d & 2046) | 1]) {
             level -= 384;
             --d;
@@ -84,7 +96,7 @@ double terrain_plane_fit(int x, int y, double z, int h, Real3& normal, int& top)
     int maxSurface = 0;
     bool inside = false;
     for (int k = -h; k <= h; ++k) {
-        const uint8_t* row = mapRow(y + k);
+        const uint8_t* row = motion_map_row(y + k);
         if (!row)
             continue;
         for (int l = -h; l < h; l += 2) {
@@ -154,7 +166,7 @@ int fish_terrain_probe(int x, int y, double z, int h, double& depth, Real3& v) {
     int64_t counted = 0, inGround = 0, sum = 0, columnSum = 0;
     int maxHeight = 0, minLower = 256;
     for (int k = -h; k <= h; ++k) {
-        const uint8_t* row = mapRow(y + k);
+        const uint8_t* row = motion_map_row(y + k);
         if (!row) {
             rowMissingFlag = 1;
             return 0;

@@ -4,6 +4,15 @@
 
 #include "terrain/math3d.h"
 
+#include <cstdint>
+
+// The loaded map row of y (masked to the map), or null while it is not loaded or no map exists.
+const uint8_t* motion_map_row(int y);
+
+// The shorter way round a torus of the given period (x across 2048 columns, y across the map height).
+int shorter_way(int d, int period);
+double shorter_way_real(double d, double period);
+
 // Set to 1 by a scan that meets a row that is not loaded; the vehicle step clears it every sub-step.
 extern int rowMissingFlag;
 // Bits of the current sub-step: 1 strong upward motion, 2 destructible terrain hit, 4 non-destructible hit.

@@ -16,19 +16,6 @@
 
 namespace {
 
-// The shorter way round a torus of the given period.
-int shorterWay(int d, int period) {
-    if (std::abs(d) > period - std::abs(d))
-        d += d < 0 ? period : -period;
-    return d;
-}
-
-const uint8_t* mapRow(int y) {
-    if (!vMap || vMap->rowData.empty())
-        return nullptr;
-    return vMap->rowData[static_cast<size_t>(y & MapRowMask) % vMap->rowData.size()];
-}
-
 Real3 column(const Matrix33& m, int c) { return Real3(m(0, c), m(1, c), m(2, c)); }
 
 // Step 1: damping factors, traction and buoyancy per wheel and polygon, wheel drag of the forward speed.
@@ -86,8 +73,8 @@ void zoneStep(Object& o, VehicleSubStep& s) {
     const int kind = zone ? zone->kind : -1;
     int dx = 0, dy = 0;
     if (zone) {
-        dx = shorterWay(static_cast<int>(std::trunc(o.R.x)) - zone->x, 2048);
-        dy = shorterWay(static_cast<int>(std::trunc(o.R.y)) - zone->y, MapRows);
+        dx = shorter_way(static_cast<int>(std::trunc(o.R.x)) - zone->x, 2048);
+        dy = shorter_way(static_cast<int>(std::trunc(o.R.y)) - zone->y, MapRows);
     }
     if ((kind == 1 || kind == 5) && (o.dynamicState & DS_UNDER_WATER)) {
         o.zone_factor = vehicle_depth_factor(o.water_depth);
@@ -145,18 +132,8 @@ void projectStep(Object& o, VehicleSubStep& s, int& x0, int& y0) {
     s.S = 0;
     s.Q = Real3();
 
-    Matrix33 scaled = o.A_l2g;
-    for (int i = 0; i < 9; ++i)
-        scaled[i] = scaled[i] * o.scale * 127;
-    IntMatrix33 B;
-    scaled.to_int(B);
-    if (o.bound) {
-        for (int i = 0; i < o.bound->num_vert; ++i) {
-            ModelVertex& v = o.bound->vertices[i];
-            v.sx = static_cast<uint8_t>(mul8(B(0, 0), v.x) + mul8(B(0, 1), v.y) + mul8(B(0, 2), v.z) + 126);
-            v.sy = static_cast<uint8_t>(mul8(B(1, 0), v.x) + mul8(B(1, 1), v.y) + mul8(B(1, 2), v.z) + 126);
-        }
-    }
+    if (o.bound)
+        project_bound(*o.bound, o.A_l2g, o.scale);
     x0 = (round_to_int(o.R.x) - 126) & ~1;
     y0 = round_to_int(o.R.y) - 126;
     impactWord = s.v_up > 30 ? 1 : 0;
@@ -196,7 +173,7 @@ void polygonStep(Object& o, VehicleSubStep& s, const ModelPolygon& p, int x0, in
     const double zc = o.R.z + P.z;
 
     if (o.crot_rig_counter == 0) {
-        if (const uint8_t* row = mapRow(round_to_int(o.R.y + P.y))) {
+        if (const uint8_t* row = motion_map_row(round_to_int(o.R.y + P.y))) {
             const int x = static_cast<int>(std::trunc(o.R.x + P.x)) & 2046;
             const double d = WaterLevel - zc;
             if (((row[2048 + x] >> 3) & 7) == 0 && d > 0) {

@@ -17,12 +17,6 @@
 
 namespace {
 
-const uint8_t* mapRow(int y) {
-    if (!vMap || vMap->rowData.empty())
-        return nullptr;
-    return vMap->rowData[static_cast<size_t>(y & MapRowMask) % vMap->rowData.size()];
-}
-
 // Step 5: what the contacts leave behind, and the water drive.
 void contactResults(Object& o, VehicleSubStep& s, Real3& Fs, Real3& Ts) {
     const CommonParameters& c = commonParameters;
@@ -90,7 +84,7 @@ void wheelStep(Object& o, VehicleSubStep& s, int index, int final) {
     if (final && wheel.work > 0) {
         const Real3 w = o.R + o.A_l2g * p;
         const int wx = round_to_int(w.x), wy = round_to_int(w.y), wz = round_to_int(w.z);
-        const uint8_t* row = mapRow(wy);
+        const uint8_t* row = motion_map_row(wy);
         const int h = row ? row[(wx & 2047) | 1] : 255;
         if (h < wz + 15) {
             const int upper = row ? row[2048 + (wx & 2047)] & ATTR_DOUBLE_LEVEL : 0;

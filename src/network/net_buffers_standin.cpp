@@ -71,6 +71,10 @@ void NetReceiveBuffer::skip_event() {
     bodyStart = next;
 }
 
+void NetReceiveBuffer::consume(size_t n) {
+    bodyStart = n < next - bodyStart ? bodyStart + n : next;
+}
+
 XReader NetReceiveBuffer::body() const {
     if (bodyStart >= next)
         return XReader();

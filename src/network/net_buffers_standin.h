@@ -30,6 +30,8 @@ public:
     int next_event();
     // Drops the rest of the current event's body.
     void skip_event();
+    // Moves the body's read position on by n bytes (at most to the end of the body).
+    void consume(size_t n);
     // A bounded reader over the current event's unread body; the body counts as read once skipped.
     XReader body() const;
     // Empties the buffer.

@@ -66,7 +66,7 @@ struct ObjectMotionState {
     int32_t rudder = 0;                  // steering
     int32_t traction = 0;                // throttle; also the animation speed of an .a3d object
     int32_t draw_mode = 0;               // 1 normal with shadow, 2 translucent
-    Real3 skyfarmer_heading;
+    Real3 skyfarmer_direction;           // a sky farmer's horizontal heading, world axes, z 0
 };
 
 class Object : public BaseObject,
@@ -84,6 +84,9 @@ public:
 
     // Draws the model (object_render.cpp).
     void DrawQuant() override { render(); }
+    // The motion state in the body of an object event (dynamics/net_state.cpp).
+    void NetEvent(int code, int id, int client, int time, int x, int y, int radius) override;
+    void NetSend() override;
 
     // Operations of the moving classes; the defaults do nothing or answer 0.
     virtual int TestCollisions() { return 0; }
@@ -140,9 +143,21 @@ public:
     void vehicle_motion(double dt);
     void vehicle_step(double dt, int final);
     void body_motion(double dt);
+    void body_step(double dt);
     void insect_step();
     void skyfarmer_step(double timeScale);
+    void skyfarmer_start(int x, int y, int heading);
+    void skyfarmer_heading(const Real3& direction);
+    void skyfarmer_leave();
     void fish_step(double timeScale);
+    // Gives a thrown item the launch state that lands it on the target point.
+    void throw_to(int x, int y, int z, int targetX, int targetY);
+    // Object-to-object contact: touches, the impulse of two solid bodies, damage between vehicles.
+    void collide(Object& other);
+    // 1 when one of this vehicle's wheels drives over the small object.
+    int runs_over(const Object& small) const;
+    // Breaks the vehicle into debris objects; the number made.
+    int blast(int spread, int value);
     // Driving commands (codes 0..20), the player's keys, and the bound model against the terrain.
     void command(int code, int value);
     void keyboard_commands();

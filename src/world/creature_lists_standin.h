@@ -4,6 +4,7 @@
 
 #include "game/object_lists.h"
 #include "game/world_object.h"
+#include "world/debris_standin.h"
 #include "world/glory_place_standin.h"
 
 class FishWarriorList : public UnitBaseListType {};
@@ -12,7 +13,6 @@ class HordeList : public UnitBaseListType {};
 class SkyFarmerList : public UnitBaseListType {};
 class ClefList : public UnitBaseListType {};
 class BulletList : public UnitBaseListType {};
-class DebrisList : public UnitBaseListType {};
 class JumpBallList : public UnitBaseListType {};
 
 extern FishWarriorList fishWarriorList;

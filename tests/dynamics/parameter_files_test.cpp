@@ -248,7 +248,7 @@ TEST(ObjectParameters, OwnFileReplacesTheScaleAndFillsTheModelValues) {
     EXPECT_EQ(o.zone_factor, 1.0);
     EXPECT_EQ(o.V_drag, 0.75);
     EXPECT_EQ(o.W_drag, 0.5);
-    EXPECT_EQ(o.skyfarmer_heading, Real3(1, 0, 0));
+    EXPECT_EQ(o.skyfarmer_direction, Real3(1, 0, 0));
     EXPECT_DOUBLE_EQ(o.draw_scale_max, 255 / 256.0);  // 32256 / 70 - 2 = 458, capped
     o.free_models();
 }

@@ -78,7 +78,7 @@ TEST(ObjectModelSide, FreshObjectDefaults) {
     EXPECT_EQ(o.V, Real3());
     EXPECT_EQ(o.W, Real3());
     EXPECT_EQ(o.correction, Real3());
-    EXPECT_EQ(o.skyfarmer_heading, Real3());
+    EXPECT_EQ(o.skyfarmer_direction, Real3());
     EXPECT_EQ(o.active, 0);
     EXPECT_EQ(o.collision_partner, nullptr);
 }
