@@ -26,9 +26,12 @@ inline int32_t wrapParticle(int32_t d, int32_t period) {
     return d;
 }
 
-// d made shorter by the period when it is beyond (period - margin) either way.
+// d made shorter by the period when it is beyond (period - margin) either way. On maps smaller than twice the
+// margin the limit is half the period, so a difference is only ever made shorter.
 inline int32_t shortenBeyond(int32_t d, int32_t period, int32_t margin) {
-    const int64_t limit = int64_t{period} - margin;
+    int64_t limit = int64_t{period} - margin;
+    if (limit < period / 2)
+        limit = period / 2;
     if (d > limit)
         return static_cast<int32_t>(int64_t{d} - period);
     if (d < -limit)
