@@ -3,12 +3,14 @@
 // divisions by zero that leave the state unchanged.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "game/effects_env.h"
 #include "game/game_random.h"
 #include "game/particle_objects.h"
 #include "game/particle_random.h"
+#include "game/sin_tables.h"
 #include "terrain/fixed_tables.h"
 
 using namespace effects_test;
@@ -288,4 +290,32 @@ TEST(ParticleObjects, SwarmParticleAim) {
     }
     EXPECT_GT(aimed, 0);
     EXPECT_GT(plain, 0);
+}
+
+TEST(ParticleObjects, VortexSpinsAtAFixedSpeedWhenOld) {
+    EffectsWorld env;
+    GameListSpec spec;
+    spec.effectPools[14] = 1;
+    env.init(spec);
+    init_sin_tables();
+    effectDispatcher.quant();
+    ParticleObject* v = effectDispatcher.createParticleRaw(14, 1024, 32, 20, 5, 4, 100, 108, 2560);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->mode, 1);
+    EXPECT_EQ(v->points[0].x, 1024 * 256 + 2560);
+    EXPECT_EQ(v->points[0].colourStep, 512);  // (108 - 100) * 256 / 4
+    for (int f = 0; f < 8; ++f) {
+        v->Quant();
+        v->DrawQuant();
+        for (int i = 0; i < v->capacity; ++i) {
+            const ParticlePoint& p = v->points[i];
+            EXPECT_EQ(p.z, 20 * 256);
+            EXPECT_EQ(p.colour, 100 * 256 + 512 * (f + 1));
+        }
+    }
+    // Past its life every point's speed is |sin16[4] * 25 >> 8| = 39, split between x and y.
+    for (int i = 0; i < v->capacity; ++i) {
+        const int s = std::abs(v->points[i].vx) + std::abs(v->points[i].vy);
+        EXPECT_TRUE(s >= 37 && s <= 39) << i << " " << s;
+    }
 }
