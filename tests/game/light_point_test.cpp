@@ -7,6 +7,7 @@
 #include "game/dust_env.h"
 #include "game/light_point.h"
 #include "game/light_tables.h"
+#include "units/action_dispatcher.h"
 
 using namespace dust_test;
 
@@ -231,4 +232,26 @@ TEST(LightTables, PrepareLightUsesTheWorldRangesAndReusesItsTables) {
     std::copy(savedEnd, savedEnd + 8, EndColors);
     LightColorTable = savedLight;
     DarkeningTable = savedDark;
+}
+
+TEST(LightPoint, WorksThroughBothOfItsTables) {
+    LightWorld env;
+    LightPoint light;
+    light.alloc(8);
+    light.setup(8, 32, LIGHT_FLICKER);
+    light.setPosition(300, 32, 200);
+    GeneralObject* asObject = &light;
+    BackgroundElement* asElement = &light;
+    asObject->Quant();  // draws and pushes itself
+    EXPECT_GT(env.lit(), 0);
+    ASSERT_EQ(backgroundStack.top, 1);
+    EXPECT_EQ(backgroundStack.items[0], asElement);
+    asElement->restore();
+    EXPECT_EQ(env.lit(), 0);
+    backgroundStack.clear();
+    // The action dispatcher's own light is a light point from the program's start.
+    GeneralObject* player = &actionDispatcher.light;
+    BackgroundElement* playerElement = &actionDispatcher.light;
+    EXPECT_EQ(static_cast<LightPoint*>(player), static_cast<LightPoint*>(playerElement));
+    EXPECT_EQ(actionDispatcher.light.savedColors, nullptr);  // buffers come with the vehicles' game data
 }
