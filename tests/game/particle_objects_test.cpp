@@ -319,3 +319,11 @@ TEST(ParticleObjects, VortexSpinsAtAFixedSpeedWhenOld) {
         EXPECT_TRUE(s >= 37 && s <= 39) << i << " " << s;
     }
 }
+
+TEST(ParticleObjects, OwnRandomGeneratorStepsFrom8383) {
+    const uint32_t gameState = gameRandomState;
+    particleRandomState = 8383;
+    EXPECT_EQ(particleRandom(), 9384u);
+    EXPECT_EQ(particleRandom(), 1342185533u);
+    EXPECT_EQ(gameRandomState, gameState);  // the game's generator is left alone
+}
