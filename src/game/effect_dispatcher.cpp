@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/deform.h"
-#include "game/effect_particle_standin.h"
+#include "game/particle_objects.h"
 #include "game/explosion.h"
 #include "game/fireball.h"
 #include "game/view_state.h"
@@ -231,7 +231,7 @@ ParticleObject* EffectDispatcher::createParticleBetween(int type, const Int3& fr
     if (!e)
         return nullptr;
     const ParticleType& k = particleTypes[t];
-    e->startBetween(k.lifeTime, k.velocity, k.firstRadius, k.endRadius, k.firstColor, k.endColor, from, to);
+    e->startBetween(k, from, to);
     launch(e);
     return e;
 }

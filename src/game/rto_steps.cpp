@@ -5,7 +5,7 @@
 #include "game/game_data.h"
 #include "game/game_start.h"
 #include "game/game_view.h"
-#include "game/light_prepare_standin.h"
+#include "game/light_tables.h"
 #include "game/loading_banner.h"
 #include "game/music_tracks.h"
 #include "game/sound_effects.h"
