@@ -65,6 +65,7 @@ XLoadStatus UnitMatrix::read(UnitMatrix& r, Parser& parser) {
 void UnitMatrix::load(UnitMatrix& record, Parser& parser) { xtAbortOnFailure(read(record, parser)); }
 
 int UnitMatrix::count(UnitMatrix& record) {
+    if (record.nodeCount > 0) return record.nodeCount;  // stored once the table was linked
     if (record.childCount <= 0 || !record.children) return 1;
     int total = 1;
     for (int i = 0; i < record.childCount; ++i)
@@ -80,6 +81,7 @@ void UnitMatrix::free(UnitMatrix& r) {
     r.childIndices = nullptr;
     r.slotSizes = r.slotNumbers = nullptr;
     r.childCount = r.slotCount = 0;
+    r.nodeCount = 0;
 }
 
 XLoadStatus link_unit_matrices(UnitMatrix* table, int32_t n) {

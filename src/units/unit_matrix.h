@@ -25,7 +25,7 @@ struct UnitMatrix {
     static XLoadStatus read(UnitMatrix& record, Parser& parser);
     // read, with a failure written as the fatal record.
     static void load(UnitMatrix& record, Parser& parser);
-    // Node count: 1 + the node counts of the children (recursive; the table is checked to be acyclic).
+    // Node count: 1 + the node counts of the children (the stored count once the table is linked).
     static int count(UnitMatrix& record);
     static void free(UnitMatrix& record);
 };

@@ -2,16 +2,21 @@
 // airborne crossing and the terrain contacts without a map or in world 4.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "game/current_world.h"
+#include "game/game_random.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"
+#include "units/saved_words.h"
+#include "units/shuffle_letters.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_net_step.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_items.h"
 #include "universe/tabu_task_standin.h"
+#include "world/item_generator_tables.h"
 #include "world/items_dispatcher.h"
 #include "world/map_traces_standin.h"
 
@@ -247,4 +252,33 @@ TEST(TovrelTerrainContact, WorldFourAndClosedDoorsLeaveNoMarks) {
     EXPECT_TRUE(mapTraceCalls.empty());
     EXPECT_EQ(u.wheelTouched[0], 0);
     CurrentWorld = -1;
+}
+
+TEST(ShuffleLetters, PermutationWithFixedPlacesAndTheTextCutAtSeven) {
+    for (uint32_t seed : {83u, 1u, 123456u, 0x7ffffffeu}) {
+        gameRandomState = seed;
+        shuffle_letters();
+        const char alphabet[] = "ABCDEFKLMNOPR";
+        bool seen[13] = {};
+        for (int k = 0; k < 13; ++k) {
+            ASSERT_GE(letterOrder[k], 0);
+            ASSERT_LT(letterOrder[k], 13);
+            EXPECT_FALSE(seen[letterOrder[k]]);
+            seen[letterOrder[k]] = true;
+            if (k != 7) EXPECT_EQ(shuffledLetters[k], alphabet[letterOrder[k]]) << k;
+        }
+        EXPECT_EQ(shuffledLetters[1], 'A');
+        EXPECT_EQ(shuffledLetters[3], 'E');
+        EXPECT_EQ(shuffledLetters[5], 'O');
+        EXPECT_EQ(letterOrder[1], 0);
+        EXPECT_EQ(letterOrder[3], 4);
+        EXPECT_EQ(letterOrder[5], 10);
+        EXPECT_EQ(shuffledLetters[7], 0);
+        EXPECT_EQ(std::strlen(shuffledLetters), 7u);
+        int sum = 0;
+        for (int i = 0; i < 4; ++i) sum += ItemGeneratorTables[0][i];
+        EXPECT_EQ(sum, 43 + 28 + 61 + 57);
+        free_shuffled_letters();
+    }
+    gameRandomState = 83;
 }
