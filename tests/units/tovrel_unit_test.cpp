@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "game/current_world.h"
+#include "game/game_data.h"
 #include "game/game_random.h"
+#include "terrain/palette.h"
+#include "terrain/world_palette.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"
 #include "units/saved_words.h"
@@ -16,6 +19,7 @@
 #include "universe/ekt_actors.h"
 #include "universe/ekt_items.h"
 #include "universe/tabu_task_standin.h"
+#include "universe/universe_state.h"
 #include "world/item_generator_tables.h"
 #include "world/items_dispatcher.h"
 #include "world/map_traces_standin.h"
@@ -265,7 +269,9 @@ TEST(ShuffleLetters, PermutationWithFixedPlacesAndTheTextCutAtSeven) {
             ASSERT_LT(letterOrder[k], 13);
             EXPECT_FALSE(seen[letterOrder[k]]);
             seen[letterOrder[k]] = true;
-            if (k != 7) EXPECT_EQ(shuffledLetters[k], alphabet[letterOrder[k]]) << k;
+            if (k != 7) {
+                EXPECT_EQ(shuffledLetters[k], alphabet[letterOrder[k]]) << k;
+            }
         }
         EXPECT_EQ(shuffledLetters[1], 'A');
         EXPECT_EQ(shuffledLetters[3], 'E');
@@ -281,4 +287,75 @@ TEST(ShuffleLetters, PermutationWithFixedPlacesAndTheTextCutAtSeven) {
         free_shuffled_letters();
     }
     gameRandomState = 83;
+}
+
+TEST(TovrelQuant, WorldFourDarknessScalesThePaletteThenTakesOxygen) {
+    std::vector<uint8_t> base(768, 200), work1(768, 0), work2(768, 0);
+    uint8_t* const saved[3] = {WorldPalette, WorkPalette1, WorkPalette2};
+    WorldPalette = base.data();
+    WorkPalette1 = work1.data();
+    WorkPalette2 = work2.data();
+    net_game_on = 0;
+    CurrentWorld = 4;
+    TovrelUnit u;
+    u.light = 38400;
+    u.darkness_step();
+    EXPECT_EQ(work1[0], 100);
+    EXPECT_EQ(work2[383], 100);
+    EXPECT_EQ(work1[384], 0);  // only the first 384 entries
+    EXPECT_EQ(u.light, 38400 - 192);
+    u.lightLevel = 10;  // from level 10 on the light stays
+    u.darkness_step();
+    EXPECT_EQ(u.light, 38400 - 192);
+    u.light = -1;
+    u.oxygen = 2;
+    u.armor = u.energy = 5 << 16;
+    actionDispatcher.playerUnit = &u;
+    u.darkness_step();
+    EXPECT_EQ(u.oxygen, 1);
+    EXPECT_EQ(actionDispatcher.oxygenShown, 1);
+    EXPECT_EQ(u.armor, 5 << 16);
+    u.darkness_step();
+    EXPECT_EQ(u.oxygen, 0);
+    EXPECT_EQ(u.armor, 0);
+    EXPECT_EQ(u.energy, 0);
+    actionDispatcher.playerUnit = nullptr;
+    // Other worlds are left alone.
+    CurrentWorld = 3;
+    u.light = 1000;
+    u.darkness_step();
+    EXPECT_EQ(u.light, 1000);
+    WorldPalette = saved[0];
+    WorkPalette1 = saved[1];
+    WorkPalette2 = saved[2];
+    CurrentWorld = -1;
+}
+
+TEST(ActionDispatcherPlayer, SetPlayerClearsTheItemsAndTheSpyAndShowsTheOxygenMaximum) {
+    TovrelUnit u;
+    StuffObject item;
+    actionDispatcher.activeItems[2] = &item;
+    actionDispatcher.spyIndex = 4;
+    actionDispatcher.spyCount = 9;
+    actionDispatcher.deathContinued = 1;
+    actionDispatcher.world7Sensors = 3;
+    MaxOxigenBar = 33;
+    LUCK = 95;
+    LuckBonus = 10;
+    DOMINANCE = -90;
+    DominanceBonus = -20;
+    actionDispatcher.set_player(&u);
+    EXPECT_EQ(actionDispatcher.playerUnit, &u);
+    EXPECT_EQ(actionDispatcher.activeItems[2], nullptr);
+    EXPECT_EQ(actionDispatcher.spyIndex, -1);
+    EXPECT_EQ(actionDispatcher.spyCount, 0);
+    EXPECT_EQ(actionDispatcher.deathContinued, 0);
+    EXPECT_EQ(actionDispatcher.world7Sensors, 0);
+    EXPECT_EQ(actionDispatcher.oxygenMaxShown, 33);
+    EXPECT_EQ(actionDispatcher.shownLuck, 100);
+    EXPECT_EQ(actionDispatcher.shownDominance, -100);
+    actionDispatcher.set_player(nullptr);
+    EXPECT_EQ(actionDispatcher.oxygenMaxShown, 0);
+    GamerResult.reset();
+    MaxOxigenBar = 0;
 }
