@@ -131,7 +131,7 @@ void load_game_data() {
     unitMatrixCount = read_game_list_count(file, "NumUnitMatrix", GAME_LIST_MAX_MATRICES);
     unitMatrices = new UnitMatrix[unitMatrixCount];
     for (int i = 0; i < unitMatrixCount; ++i) UnitMatrix::load(unitMatrices[i], file);
-    for (int i = 0; i < unitMatrixCount; ++i) UnitMatrix::count(unitMatrices[i]);
+    xtAbortOnFailure(link_unit_matrices(unitMatrices, unitMatrixCount));
 
     UnitTimeConst = readInt(file, "UnitTimeConst");
     WeaponWaitTime = readInt(file, "WeaponWaitTime");

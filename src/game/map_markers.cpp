@@ -7,7 +7,7 @@
 #include "game/world_object.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"
-#include "units/tovrel_unit_standin.h"
+#include "units/tovrel_unit.h"
 #include "universe/ekt_actors.h"
 #include "universe/universe_state.h"
 #include "universe/world_table.h"

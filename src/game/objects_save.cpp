@@ -110,22 +110,22 @@ void apply(const ReadBlock& b) {
     passageRecordA = b.passageA;
     passageRecordB = b.passageB;
     if (b.hasStory) {
-        worldStateFlagA = b.flagA;
-        worldStateFlagB = b.flagB;
-        playerDeathFlag = b.death;
+        actionDispatcher.spot1Done = b.flagA;
+        actionDispatcher.signDone = b.flagB;
+        actionDispatcher.deathContinued = b.death;
         std::memcpy(letterOrder, b.order, sizeof letterOrder);
         if (shuffledLetters) std::memcpy(shuffledLetters, b.letters, sizeof b.letters);
     }
     if (b.hasAllowed) {
-        item38Allowed = b.allowed38;
-        item37Allowed = b.allowed37;
+        actionDispatcher.item38Allowed = b.allowed38;
+        actionDispatcher.item37Allowed = b.allowed37;
         std::memcpy(worldFlags, b.flags, sizeof worldFlags);
     }
     if (b.hasTables) std::memcpy(ItemGeneratorTables, b.tables, sizeof ItemGeneratorTables);
     if (b.hasCounters) {
-        spotExitCount = b.counters[0];
-        townExitCount = b.counters[1];
-        cycleHints = b.counters[2];
+        actionDispatcher.spotExits = b.counters[0];
+        actionDispatcher.escaveExits = b.counters[1];
+        actionDispatcher.cycleHints = b.counters[2];
     }
     // The armor and energy kept between the player's units are not part of the block.
     savedArmor = -1;
@@ -152,21 +152,21 @@ void write_game_objects(std::vector<uint8_t>& out) {
     save_crypts(out);
     put32(out, passageRecordA);
     put32(out, passageRecordB);
-    put32(out, worldStateFlagA);
-    put32(out, worldStateFlagB);
-    put32(out, playerDeathFlag);
+    put32(out, actionDispatcher.spot1Done);
+    put32(out, actionDispatcher.signDone);
+    put32(out, actionDispatcher.deathContinued);
     for (int32_t v : letterOrder) put32(out, v);
     for (int i = 0; i < 13; ++i) out.push_back(shuffledLetters ? static_cast<uint8_t>(shuffledLetters[i]) : 0);
-    put32(out, item38Allowed);
-    put32(out, item37Allowed);
+    put32(out, actionDispatcher.item38Allowed);
+    put32(out, actionDispatcher.item37Allowed);
     for (int i = 0; i < 2; ++i) {
         put32(out, worldFlags[i]);      // world 0 flag i
         put32(out, worldFlags[2 + i]);  // world 1 flag i
         putGeneratorPair(out, i);
     }
-    put32(out, spotExitCount);
-    put32(out, townExitCount);
-    put32(out, cycleHints);
+    put32(out, actionDispatcher.spotExits);
+    put32(out, actionDispatcher.escaveExits);
+    put32(out, actionDispatcher.cycleHints);
     put32(out, SAVE_SIGNATURE_1);
     put32(out, SAVE_SIGNATURE_2);
 }

@@ -9,7 +9,7 @@
 #include "terrain/palette_file.h"
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"
-#include "units/world_state_flags.h"
+#include "units/action_dispatcher.h"
 #include "universe/world_table.h"
 
 const char* const objectsPaletteFile = "resource/pal/objects.pal";
@@ -102,8 +102,8 @@ void PalettePrepare() {
         for (int p = 0; p < CyclePaletteCount; ++p)
             std::memcpy(CyclePalettes[p] + 3 * 128, WorldPalette + 3 * 128, 3 * 128);
 
-    if (w == 3 && worldStateFlagA)
+    if (w == 3 && actionDispatcher.spot1Done)
         shadeWorld3();
-    if (w == 8 && worldStateFlagB)
+    if (w == 8 && actionDispatcher.signDone)
         shadeWorld8();
 }

@@ -18,7 +18,7 @@
 #include "terrain/fixed_tables.h"
 #include "units/action_dispatcher.h"
 #include "units/compas_standin.h"
-#include "units/tovrel_unit_standin.h"
+#include "units/tovrel_unit.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_items.h"
 #include "universe/tabu_task_standin.h"

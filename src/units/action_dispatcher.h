@@ -1,18 +1,69 @@
-// The dispatcher of the driving units: its unit list, the player's vehicle and the player's active items.
+// The dispatcher of the driving units: the fixed pool of vehicles, the player's vehicle and its state, the
+// touch queues and the steering tables.
 #pragma once
+
+#include <cstdint>
 
 #include "game/light_point.h"
 #include "game/object_lists.h"
+#include "game/object_pools.h"
 
 class TovrelUnit;
 class StuffObject;
 class Parser;
+class MoleProcess;
+
+constexpr int SPY_CANDIDATES = 100;
+constexpr int TOUCH_QUEUE_SIZE = 500;
+constexpr int ACTIVE_ITEMS = 8;
+
+// One touch of a unit this frame (written by the contact code, read by the computer drivers).
+struct TouchEvent {
+    int32_t kind = 0;
+    int32_t x = 0, y = 0;
+    void* subject = nullptr;
+};
 
 class ActionDispatcher : public UnitList {
 public:
-    TovrelUnit* playerUnit = nullptr;          // the player's vehicle; null while there is none
-    StuffObject* activeItems[8] = {};          // the player's eight active items (null when empty)
-    LightPoint light;                          // the player's own flickering light (both tables set at start)
+    int32_t pooledCount = 0;           // "NumActionUnit"
+    ObjectStack unitPool;              // idle units
+    TovrelUnit** units = nullptr;      // every built unit, in build order
+    int32_t passageCooldown = 0;
+    TovrelUnit* playerUnit = nullptr;  // the player's vehicle; null while there is none
+    MoleProcess* signLetter = nullptr;
+    int32_t spyCount = 0, spyIndex = -1;
+    TovrelUnit* spyCandidates[SPY_CANDIDATES] = {};
+    TovrelUnit* spyTarget = nullptr;
+    void* extraLight = nullptr;
+    int32_t remoteUnitsSeen = 0;
+    int32_t aiEventTotal = 0;
+    // Saved in the objects block (with letterOrder): exits from spots and escaves, production-cycle hints
+    // shown, the two sensor events, the item menus the dialogue unlocked and the continued death.
+    int32_t spotExits = 0, escaveExits = 0;
+    int32_t cycleHints = 0;
+    int32_t lastExitKind = 0, lastExitY = 0;
+    StuffObject* raceItem = nullptr;
+    int32_t raceCount = 0;
+    int32_t spot1Done = 0, signDone = 0;
+    int32_t item38Allowed = 0, item37Allowed = 0;
+    int32_t deathContinued = 0;
+    int32_t oxygenMaxShown = 0, oxygenShown = 0;
+    StuffObject* activeItems[ACTIVE_ITEMS] = {};  // the player's eight active items (null when empty)
+    int32_t crossingLineA = -1, crossingLineB = -1, crossingDirection = 0, crossingState = 2;
+    TovrelUnit* holderOfItem37 = nullptr;
+    TovrelUnit* holderOfItem38 = nullptr;
+    int32_t spotHintCount = 0, escaveHintCount = 0, stuckFrames = 0;
+    uint8_t protractorByte = 0, messiahByte = 0;
+    int32_t lightTimer = 0, ringTimer = 0, oxygenBarTimer = 0, finalTeleport = 0;
+    int32_t world3CameraCount = 0, world3DoorTouched = 0, world3DoorsOpen = 0, world7Sensors = 0;
+    // Touch queues: two sides of three queues; `touchSide` is written this frame, the other was last frame's.
+    TouchEvent touches[2][3][TOUCH_QUEUE_SIZE];
+    int32_t touchCounts[2][3] = {};
+    int32_t touchSide = 1, touchPrevSide = 0;
+    int32_t shownLuck = 0, shownDominance = 0;
+    int32_t spaceLatch = 0;
+    LightPoint light;                  // the player's own flickering light (both tables set at start)
 
     // Game-data init ("NumActionUnit" of "game.lst"), release, world open and world close.
     void init(Parser& gameList);
@@ -22,6 +73,34 @@ public:
 
     void quant();             // the units' steps, the camera and the removals
     void draw_effect_bars();  // the player's device-effect bars and rings
+
+    void NetEvent(int code, int id) override;
+    void set_player(TovrelUnit* unit);
+    void remove_unit(TovrelUnit* unit);
+    // Takes an idle unit from the pool and links it at the tail of the active list; null when none is idle.
+    TovrelUnit* take_unit();
+    void request_action();
+    void world_cycle_changed(int value);
+    void cycle_hint();
+    void allow_item37();
+    void allow_item38();
+    int spot1_flag_clear() const { return spot1Done == 0; }
+    int sign_flag_clear() const { return signDone == 0; }
+    int get_death_flag() const { return deathContinued; }
+    // The spy marker: candidates rebuilt from the units in view, the target kept or moved on.
+    void spy_step();
+
+private:
+    void remove_marked();
+    void release_unit(TovrelUnit* unit);
 };
 
 extern ActionDispatcher actionDispatcher;
+
+// The steering tables of the computer drivers (built by init, freed by free).
+extern int32_t* SteerCubeRoot;  // 256 entries
+extern int32_t* SteerPow06;     // 256 entries
+extern int32_t* SteerHalf;      // 2049 entries
+extern int32_t* SteerSine;      // 4096 entries
+void build_steering_tables();
+void free_steering_tables();

@@ -4,12 +4,8 @@
 int32_t cameraPointGiven = 0;
 int32_t terrainLoadRequest = 0;
 int32_t passageRecordA = -1, passageRecordB = -1;
-int32_t playerDeathFlag = 0;
 int32_t letterOrder[13] = {};
 char* shuffledLetters = nullptr;
-int32_t item38Allowed = 0, item37Allowed = 0;
-int32_t spotExitCount = 0, townExitCount = 0;
-int32_t cycleHints = 0;
 int32_t savedArmor = -1, savedEnergy = -1;
 int32_t earthPassageFlag = 0;
 int32_t pendingPassage = -1;

@@ -1,18 +1,60 @@
-// Stand-in: the letter shuffle made when the game's data are loaded (letters kept in their plain order).
+// The draws made when the game's data are loaded: the secret-code letters and their order, and the item
+// types of the special item generators.
 #include "units/shuffle_letters.h"
 
 #include <cstring>
+#include <utility>
 
+#include "game/game_random.h"
 #include "units/saved_words.h"
+#include "universe/universe_state.h"
 #include "world/item_generator_tables.h"
+
+namespace {
+
+// The alphabet of the check-point course: letter i names check sensor i.
+const char letterAlphabet[] = "ABCDEFKLMNOPR";
+
+uint32_t draw() {
+    gameRandomState = gameRandomStep(gameRandomState);
+    return gameRandomState;
+}
+
+}  // namespace
 
 void shuffle_letters() {
     free_shuffled_letters();
-    shuffledLetters = new char[14];
-    std::memcpy(shuffledLetters, "ABCDEFKLMNOPR", 14);
+    shuffledLetters = new char[14]();
+    std::memcpy(shuffledLetters, letterAlphabet, 13);
     for (int i = 0; i < 13; ++i) letterOrder[i] = i;
-    static const int32_t tableOne[4] = {43, 28, 61, 57};
-    for (int i = 0; i < 4; ++i) ItemGeneratorTables[0][i] = tableOne[i];
+    for (int pass = 0; pass < 13; ++pass) {
+        const int p = static_cast<int>(draw() % 13);
+        const int q = static_cast<int>(draw() % 13);
+        if (p == q) continue;
+        std::swap(letterOrder[p], letterOrder[q]);
+        std::swap(shuffledLetters[p], shuffledLetters[q]);
+    }
+    const char designated[3] = {'A', 'E', 'O'};
+    const int targets[3] = {1, 3, 5};
+    for (int k = 0; k < 3; ++k) {
+        int at = 0;
+        while (at < 13 && shuffledLetters[at] != designated[k]) ++at;
+        if (at >= 13 || at == targets[k]) continue;
+        std::swap(shuffledLetters[at], shuffledLetters[targets[k]]);
+        std::swap(letterOrder[at], letterOrder[targets[k]]);
+    }
+    shuffledLetters[7] = 0;
+    static const int32_t startTypes[4] = {43, 28, 61, 57};
+    for (int i = 0; i < 4; ++i) ItemGeneratorTables[0][i] = startTypes[i];
+    for (int pass = 0; pass < 8; ++pass) {
+        const int a = static_cast<int>((draw() & 1) * 2 + (draw() & 1));
+        const int b = static_cast<int>((draw() & 1) * 2 + (draw() & 1));
+        std::swap(ItemGeneratorTables[0][a], ItemGeneratorTables[0][b]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        ItemGeneratorTables[1][i] = 0;
+        ItemGeneratorTables[2][i] = UniquePoponkaColour;
+    }
 }
 
 void free_shuffled_letters() {

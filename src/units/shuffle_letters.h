@@ -1,4 +1,4 @@
-// Stand-in: the letter shuffle made when the game's data are loaded.
+// The draws made when the game's data are loaded: the secret-code letters, their order, the generator items.
 #pragma once
 
 // Allocates shuffledLetters, fills letterOrder and sets up the item generator tables.

@@ -114,6 +114,8 @@ public:
     // Takes an item into the cargo: always when forced, else only when the car's room by size class holds
     // it. Returns whether the item was added (a refused item stays the caller's).
     int addCargo(ektItem* item, int forced);
+    // The map vehicle reports where it is (stand-in body in ekt_travel_standin.cpp).
+    void setPosition(int x, int y);
 };
 
 // Deletes a tovrel with its car and cargo.

@@ -1,4 +1,8 @@
-// Stand-in: the task test (replaced by the universe's own code).
+// Stand-in: the task test (replaced by the universe's own code); the events asked for are listed.
 #include "universe/tabu_task_standin.h"
 
-void ektCheckTabuTasks(int, int, int, int) {}
+std::vector<int> ektCheckTabuTasksCalls;
+
+void ektCheckTabuTasks(int event, int, int, int) {
+    if (ektCheckTabuTasksCalls.size() < 1024) ektCheckTabuTasksCalls.push_back(event);
+}

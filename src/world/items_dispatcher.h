@@ -15,6 +15,9 @@ class TovrelUnit;
 class StuffObject : public Object {
 public:
     int32_t deviceClass = 0;
+    int32_t itemCode = 0;               // kind code of the item's record
+    int32_t charges = 0;                // the item's second parameter (charges of a rig item)
+    StuffObject* cargoNext = nullptr;   // next item in the cargo of the unit that carries it
 };
 
 class ItemsDispatcher : public UnitList {

@@ -12,7 +12,7 @@
 #include "game/game_view_env.h"
 #include "game/map_geometry.h"
 #include "game/view_state.h"
-#include "units/tovrel_unit_standin.h"
+#include "units/tovrel_unit.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_items.h"
 #include "universe/tabu_task_standin.h"

@@ -10,7 +10,8 @@
 #include "game/map_markers.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"
-#include "units/tovrel_unit_standin.h"
+#include "units/tovrel_unit.h"
+#include "world/items_dispatcher.h"
 #include "universe/ekt_actors.h"
 #include "universe/universe_state.h"
 #include "universe/world_table.h"
@@ -168,10 +169,15 @@ TEST_F(MapMarkersTest, NoDolliesBelowDominance50) {
 TEST_F(MapMarkersTest, PlayerItemQuery) {
     EXPECT_EQ(player_has_item_38(), 0);
     actionDispatcher.playerUnit = &units[0];
-    units[0].cargoKinds = {37, 39};
+    StuffObject a, b;
+    a.itemCode = 37;
+    b.itemCode = 39;
+    a.cargoNext = &b;
+    units[0].cargo = &a;
     EXPECT_EQ(player_has_item_38(), 0);
-    units[0].cargoKinds = {37, 38};
+    b.itemCode = 38;
     EXPECT_EQ(player_has_item_38(), 1);
+    units[0].cargo = nullptr;
 }
 
 }  // namespace

@@ -39,21 +39,21 @@ protected:
         dialogueCounter = 7;
         passageRecordA = 2;
         passageRecordB = 5;
-        worldStateFlagA = 1;
-        worldStateFlagB = 0;
-        playerDeathFlag = 1;
+        actionDispatcher.spot1Done = 1;
+        actionDispatcher.signDone = 0;
+        actionDispatcher.deathContinued = 1;
         for (int i = 0; i < 13; ++i) letterOrder[i] = 12 - i;
         delete[] shuffledLetters;
         shuffledLetters = new char[14];
         std::memcpy(shuffledLetters, "RPONMLKFEDCBA", 14);
-        item38Allowed = 1;
-        item37Allowed = 0;
+        actionDispatcher.item38Allowed = 1;
+        actionDispatcher.item37Allowed = 0;
         worldFlags[0] = 1; worldFlags[1] = 0; worldFlags[2] = 0; worldFlags[3] = 1;
         for (int t = 0; t < 3; ++t)
             for (int e = 0; e < 4; ++e) ItemGeneratorTables[t][e] = 100 * (t + 1) + e;
-        spotExitCount = 4;
-        townExitCount = 9;
-        cycleHints = 3;
+        actionDispatcher.spotExits = 4;
+        actionDispatcher.escaveExits = 9;
+        actionDispatcher.cycleHints = 3;
         savedArmor = 5 << 16;
         savedEnergy = 6 << 16;
     }
@@ -122,13 +122,13 @@ TEST_F(ObjectsSave, RoundTripRestoresEveryField) {
     // Scramble everything the block holds.
     ViewState::cameraX = ViewState::cameraY = 0;
     dialogueCounter = passageRecordA = passageRecordB = 0;
-    worldStateFlagA = 0; worldStateFlagB = 1; playerDeathFlag = 0;
+    actionDispatcher.spot1Done = 0; actionDispatcher.signDone = 1; actionDispatcher.deathContinued = 0;
     for (int32_t& v : letterOrder) v = 0;
     std::memcpy(shuffledLetters, "ABCDEFKLMNOPR", 14);
-    item38Allowed = 0; item37Allowed = 1;
+    actionDispatcher.item38Allowed = 0; actionDispatcher.item37Allowed = 1;
     for (int32_t& f : worldFlags) f = 0;
     std::memset(ItemGeneratorTables, 0, sizeof ItemGeneratorTables);
-    spotExitCount = townExitCount = cycleHints = 0;
+    actionDispatcher.spotExits = actionDispatcher.escaveExits = actionDispatcher.cycleHints = 0;
     cryptTables[0].records[0].contents = 0;
     cryptTables[0].records[1].state = 0;
     cameraPointGiven = terrainLoadRequest = 0;
@@ -162,9 +162,9 @@ TEST_F(ObjectsSave, Version0Consumes816BytesAndKeepsTheRest) {
     EXPECT_EQ(passageRecordA, 8);
     EXPECT_EQ(passageRecordB, 9);
     EXPECT_EQ(cryptTables[0].records[0].contents, 53);  // version 0 crypt states are ignored
-    EXPECT_EQ(worldStateFlagA, 1);
-    EXPECT_EQ(item38Allowed, 1);
-    EXPECT_EQ(cycleHints, 3);
+    EXPECT_EQ(actionDispatcher.spot1Done, 1);
+    EXPECT_EQ(actionDispatcher.item38Allowed, 1);
+    EXPECT_EQ(actionDispatcher.cycleHints, 3);
 }
 
 TEST_F(ObjectsSave, Version3ReadsStoryWordsAndLeavesTheLaterFields) {
@@ -186,17 +186,17 @@ TEST_F(ObjectsSave, Version3ReadsStoryWordsAndLeavesTheLaterFields) {
     EXPECT_EQ(cryptTables[0].records[0].contents, 60);
     EXPECT_EQ(cryptTables[0].records[1].state, 3);
     EXPECT_EQ(cryptTables[3].records[0].contents, 700);
-    EXPECT_EQ(worldStateFlagA, 0);
-    EXPECT_EQ(worldStateFlagB, 1);
-    EXPECT_EQ(playerDeathFlag, 0);
+    EXPECT_EQ(actionDispatcher.spot1Done, 0);
+    EXPECT_EQ(actionDispatcher.signDone, 1);
+    EXPECT_EQ(actionDispatcher.deathContinued, 0);
     EXPECT_EQ(letterOrder[12], 12);
     EXPECT_EQ(std::string(shuffledLetters, 13), "ABCDEFKLMNOPR");
     // Untouched by version 3.
-    EXPECT_EQ(item38Allowed, 1);
+    EXPECT_EQ(actionDispatcher.item38Allowed, 1);
     EXPECT_EQ(worldFlags[3], 1);
     EXPECT_EQ(ItemGeneratorTables[2][3], 303);
-    EXPECT_EQ(spotExitCount, 4);
-    EXPECT_EQ(cycleHints, 3);
+    EXPECT_EQ(actionDispatcher.spotExits, 4);
+    EXPECT_EQ(actionDispatcher.cycleHints, 3);
 }
 
 TEST_F(ObjectsSave, Versions4And5ReadWorldFlagsInTheirOrder) {
@@ -219,9 +219,9 @@ TEST_F(ObjectsSave, Versions4And5ReadWorldFlagsInTheirOrder) {
         EXPECT_EQ(worldFlags[1], 1);
         EXPECT_EQ(worldFlags[2], 1);
         EXPECT_EQ(worldFlags[3], 0);
-        EXPECT_EQ(item37Allowed, 1);
+        EXPECT_EQ(actionDispatcher.item37Allowed, 1);
         EXPECT_EQ(ItemGeneratorTables[0][0], 100);  // tables only in version 6
-        EXPECT_EQ(cycleHints, version == 5 ? 23 : 3);
+        EXPECT_EQ(actionDispatcher.cycleHints, version == 5 ? 23 : 3);
         SetUp();
     }
 }

@@ -14,7 +14,7 @@
 #include "terrain/palette.h"
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"
-#include "units/world_state_flags.h"
+#include "units/action_dispatcher.h"
 #include "universe/world_table.h"
 
 using fixtures::Palette;
@@ -66,7 +66,7 @@ protected:
         free_palette_buffers();
         for (auto& w : WorldTable)
             w = nullptr;
-        worldStateFlagA = worldStateFlagB = 0;
+        actionDispatcher.spot1Done = actionDispatcher.signDone = 0;
         CurrentWorld = savedWorld;
         std::memcpy(BeginColors, savedBegin, 8);
         std::memcpy(EndColors, savedEnd, 8);
@@ -147,7 +147,7 @@ TEST_F(PalettePreparation, CycleWorldsTakeTheCurrentCyclePaletteAndShareTheirUpp
 TEST_F(PalettePreparation, WorldThreeAfterItsStoryEventDarkensTerrainTwo) {
     prepare(3);
     EXPECT_EQ(at(CurrentPalette, 33), (Rgb{10, 20, 30}));
-    worldStateFlagA = 1;
+    actionDispatcher.spot1Done = 1;
     prepare(3);
     // Bytes 96..141 become 5 * (b - 96) / 45 in the world, fade and current palettes.
     for (const uint8_t* pal : {WorldPalette, FadePalette, CurrentPalette}) {
@@ -172,7 +172,7 @@ TEST_F(PalettePreparation, WorldThreeAfterItsStoryEventDarkensTerrainTwo) {
 }
 
 TEST_F(PalettePreparation, WorldEightAfterItsStoryEventTurnsTheFirstThreeTerrainsGrey) {
-    worldStateFlagB = 1;
+    actionDispatcher.signDone = 1;
     BeginColors[1] = EndColors[1] = 20;  // a range of one entry: the ramp's start
     BeginColors[2] = 50;                 // first above last: left alone
     EndColors[2] = 40;

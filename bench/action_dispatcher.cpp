@@ -1,0 +1,94 @@
+// One frame of the dispatcher of the driving units: 50 vehicles (one of them the player's) driving over a
+// 2048 x 2048 world of hills, water and two-level places, each through its full vehicle step with the dynamics.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "dynamics/common_params.h"
+#include "dynamics/vehicle_motion.h"
+#include "fixtures/box_vehicle.h"
+#include "fixtures/view_setup.h"
+#include "fixtures/world_builder.h"
+#include "game/current_world.h"
+#include "game/view_state.h"
+#include "units/action_dispatcher.h"
+#include "units/tovrel_unit.h"
+
+namespace {
+
+constexpr int kUnits = 50;
+
+struct World {
+    fixtures::WorldBuilder world{11};
+    std::vector<std::unique_ptr<fixtures::BoxVehicle>> boxes;
+    std::vector<std::unique_ptr<TovrelUnit>> units;
+
+    World() {
+        const double turn = 6.283185307179586;
+        for (int y = 0; y < world.rows(); ++y)
+            for (int x = 0; x < 2048; x += 2) {
+                const int h = static_cast<int>(60 + 25 * std::sin(x * turn / 512) * std::cos(y * turn / 1024));
+                if (((x / 64) * 7 + (y / 32) * 3) % 8 == 0)
+                    world.twoLevel(x, y, h, h + 100, 5, h < 50 ? 0 : 2, 3);
+                else
+                    world.voxel(x, y, h, (h < 50 ? 0 : 1) << 3).voxel(x + 1, y, h + (x + y) % 3, (h < 50 ? 0 : 1) << 3);
+            }
+        world.waterLevel(50);
+        fixtures::flatView(1024, 1024, 800, 600);
+        // The whole map in view, so that every unit runs the dynamics.
+        ViewState::halfZoomX = ViewState::halfZoomY = 1100;
+        fixtures::boxPhysics();
+        CommonParameters& c = commonParameters;
+        c.V_drag_free = 0.98;
+        c.W_drag_free = 0.9;
+        c.V_drag_speed = 0.999;
+        c.W_drag_speed = 0.99;
+        c.MIN_WALL_DELTA = 8;
+        c.k_wheel = 0.3;
+        c.traction_decrement = 4;
+        CurrentWorld = 5;
+        actionDispatcher.unitPool.init(kUnits);
+        for (int i = 0; i < kUnits; ++i) {
+            boxes.push_back(std::make_unique<fixtures::BoxVehicle>(10, 4));
+            units.push_back(std::make_unique<TovrelUnit>());
+            TovrelUnit& u = *units.back();
+            u.Init(&actionDispatcher.unitPool);
+            boxes.back()->attach(u);
+            u.Status = i == 0 ? STATUS_DRIVEN_HERE : STATUS_COMPUTER_DRIVEN;
+            u.x = 100 + (i % 10) * 190;
+            u.y = 100 + (i / 10) * 390;
+            u.z = 200;
+            u.heading = (i * 700) & 4095;
+            u.radius = 20;
+            actionDispatcher.connect_global(&u);
+        }
+        actionDispatcher.playerUnit = units[0].get();
+        for (int frame = 0; frame < 40; ++frame) step();
+    }
+    ~World() {
+        for (auto& u : units) {
+            gameObjectDispatcher.disconnect(u.get());
+            actionDispatcher.disconnect(u.get());
+        }
+        actionDispatcher.playerUnit = nullptr;
+        actionDispatcher.unitPool.free();
+    }
+    void step() {
+        for (auto& u : units) u->command(CMD_FORWARD, 0);
+        actionDispatcher.quant();
+    }
+};
+
+void BM_ActionDispatcherQuant50(benchmark::State& state) {
+    World w;
+    for (auto _ : state) {
+        w.step();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kUnits);
+}
+BENCHMARK(BM_ActionDispatcherQuant50)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,80 @@
+// The dispatcher's per-frame step: touch queues, the player's unit first, the camera, every other unit, then
+// the removals; the spy marker.
+#include "network/net_connect.h"
+#include "terrain/terrain_marks.h"
+#include "units/action_dispatcher.h"
+#include "units/dispatcher_steps_standin.h"
+#include "units/tovrel_unit.h"
+#include "world/items_dispatcher.h"
+
+void ActionDispatcher::spy_step() {
+    bool hasSpy = false;
+    for (StuffObject* item : activeItems)
+        if (item && item->itemCode == ITEM_SPY) hasSpy = true;
+    if (hasSpy) {
+        spyCount = 0;
+        bool targetFound = false;
+        for (BaseObject* p = tail; p; p = p->older) {
+            TovrelUnit* unit = static_cast<TovrelUnit*>(p);
+            if (unit == playerUnit || !unit->inView || unit->doorState != 1 || !unit->collisionsOn ||
+                (unit->Status & STATUS_OFF_MAP))
+                continue;
+            if (spyCount >= SPY_CANDIDATES) break;
+            spyCandidates[spyCount++] = unit;
+            if (unit == spyTarget) targetFound = true;
+        }
+        if (!targetFound) {
+            if (spyCount == 0) {
+                spyTarget = nullptr;
+                spyIndex = -1;
+            } else {
+                spyIndex = spyIndex == -1 ? 0 : (spyIndex + 1) % spyCount;
+                spyTarget = spyCandidates[spyIndex];
+            }
+        }
+    } else {
+        spyTarget = nullptr;
+    }
+    raceCount = 0;
+    raceItem = nullptr;
+}
+
+void ActionDispatcher::remove_marked() {
+    for (BaseObject* p = tail; p;) {
+        TovrelUnit* unit = static_cast<TovrelUnit*>(p);
+        p = p->older;
+        if (!(unit->Status & STATUS_REMOVE)) continue;
+        remove_unit(unit);
+        release_object(unit, 1);
+    }
+}
+
+void ActionDispatcher::quant() {
+    raceItem = nullptr;
+    holderOfItem37 = holderOfItem38 = nullptr;
+    remoteUnitsSeen = 1;
+    touchPrevSide = touchSide;
+    touchSide = 1 - touchSide;
+    for (int32_t& c : touchCounts[touchSide]) c = 0;
+    if (playerUnit) {
+        spy_step();
+        race_line_quant();
+        playerUnit->PreQuant();
+        playerUnit->Quant();
+        if (signLetter) signLetter->quant_letter();
+    }
+    camera_quant();
+    if (playerUnit) playerUnit->update_position(1);
+    for (BaseObject* p = tail; p; p = p->older)
+        if (!(p->Status & STATUS_DRIVEN_HERE)) static_cast<TovrelUnit*>(p)->PreQuant();
+    aiEventTotal = 0;
+    for (BaseObject* p = tail; p; p = p->older) {
+        if (p->Status & STATUS_DRIVEN_HERE) continue;
+        TovrelUnit* unit = static_cast<TovrelUnit*>(p);
+        unit->Quant();
+        aiEventTotal += unit->aiEventCounts[0] + unit->aiEventCounts[1];
+    }
+    remove_marked();
+    device_quant();
+    compas_hints();
+}

@@ -1,0 +1,95 @@
+// TovrelUnit: pool initialisation, network events, placement, the rig slots and the cargo lookup.
+#include "units/tovrel_unit.h"
+
+#include <algorithm>
+
+#include "game/current_world.h"
+#include "interface/aci_items_standin.h"
+#include "terrain/terrain_marks.h"
+#include "units/action_dispatcher.h"
+#include "universe/ekt_actors.h"
+#include "universe/ekt_item_type_standin.h"
+#include "world/items_dispatcher.h"
+
+StuffObject* ektUnitType::find_item(int32_t code) const {
+    int guard = 0;
+    for (StuffObject* p = cargo; p && guard < 4096; p = p->cargoNext, ++guard)
+        if (p->itemCode == code) return p;
+    return nullptr;
+}
+
+void TovrelUnit::Init(ObjectStack* pool) {
+    ID = ID_TOVREL;
+    ActionUnit::Init(pool);
+    ID = ID_TOVREL;
+}
+
+void TovrelUnit::NetEvent(int code, int id, int client, int time, int px, int py, int radiusValue) {
+    if (code == 2 || code == 8) {
+        Object::NetEvent(code, id, client, time, px, py, radiusValue);
+        Status &= ~STATUS_OFF_MAP;
+    } else if (code == 12) {
+        Status |= STATUS_OFF_MAP;
+    }
+}
+
+void TovrelUnit::Place() {
+    if (trackLink.directAim)
+        ground_place();
+    else
+        track_place();
+}
+
+void TovrelUnit::CrotRigStart() {
+    const int counter = std::min<int>(radius, 40);
+    if (signProcesses[1])
+        signProcesses[1]->start(x, y, z, 40, counter);
+    else
+        signProcesses[1] = new MoleProcess(x, y, z, 40, counter);
+}
+
+int rig_available(TovrelUnit& unit, int itemCode, int rigFlag, int use) {
+    if (itemCode == ITEM_CROT_RIG && CurrentWorld == 7) return 0;
+    const int carType = unit.tovrel && unit.tovrel->car ? unit.tovrel->car->type : -1;
+    if ((itemCode == ITEM_COPTER_RIG && carType == 22) || (itemCode == ITEM_CROT_RIG && carType == 23) ||
+        (itemCode == ITEM_CUTTER_RIG && (carType == 21 || (unit.carFlags & 0x4))))
+        return 1;
+    if (!(unit.rigFlags & rigFlag)) return 0;
+    if ((unit.Status & STATUS_DRIVEN_HERE) && !(unit.Status & STATUS_COMPUTER_DRIVEN)) {
+        for (StuffObject* item : actionDispatcher.activeItems) {
+            if (!item || item->itemCode != itemCode) continue;
+            if (use) {
+                if (item->charges > 0) --item->charges;
+                if (item->charges <= 0) {
+                    item->charges = 0;
+                    ektSetItemType(item);
+                    aciRefreshItem(item);
+                    aciSendEvent(2, item);
+                    aciSendEvent(1, item);
+                }
+            }
+            return 1;
+        }
+        if (StuffObject* carried = unit.find_item(itemCode)) {
+            aciSendEvent(9, carried);
+            return 1;
+        }
+        return 0;
+    }
+    if (itemCode != ITEM_COPTER_RIG || unit.trackLink.flight != 1) return 0;
+    if (!use) return 1;
+    StuffObject* item = unit.copterItem;
+    if (item && item->charges > 0) {
+        --item->charges;
+        return 1;
+    }
+    if (item) {
+        item->charges = 0;
+        ektSetItemType(item);
+    }
+    return 0;
+}
+
+int TovrelUnit::CopterRig(int use) { return rig_available(*this, ITEM_COPTER_RIG, 0x1, use); }
+int TovrelUnit::CrotRig(int use) { return rig_available(*this, ITEM_CROT_RIG, 0x2, use); }
+int TovrelUnit::CutterRig(int use) { return rig_available(*this, ITEM_CUTTER_RIG, 0x4, use); }

@@ -1,0 +1,117 @@
+// The vehicle of a driver of the universe: ektUnitType (energy, armor, cargo, car values) and TovrelUnit with
+// its per-frame step.
+#pragma once
+
+#include <cstdint>
+
+#include "units/action_unit.h"
+#include "units/ai_factor.h"
+#include "units/remote_units_standin.h"
+#include "universe/ekt_list.h"
+
+class StuffObject;
+class MoleProcess;
+struct UnitMatrix;
+
+// Status bits of units beyond the object system's own.
+constexpr int32_t STATUS_COMPUTER_DRIVEN = 0x4;  // the autopilot of the player's unit, and every AI unit
+
+// Item codes the vehicle step looks at.
+enum UnitItemCode : int32_t {
+    ITEM_COPTER_RIG = 14,
+    ITEM_CUTTER_RIG = 16,
+    ITEM_CROT_RIG = 18,
+    ITEM_SPY = 22,
+    ITEM_RACE_0 = 33,
+    ITEM_RACE_1A = 34,
+    ITEM_RACE_1B = 35,
+    ITEM_RACE_2 = 36,
+    ITEM_37 = 37,
+    ITEM_38 = 38,
+};
+
+class ektUnitType : public ektKernel {
+public:
+    int32_t cargoCount = 0;
+    StuffObject* cargo = nullptr;   // first carried item, the rest linked through cargoNext
+    UnitMatrix* slotLayout = nullptr;
+    int32_t maxEnergy = 0, maxArmor = 0, armor = 0, energy = 0;  // 16.16
+    int32_t energyRegen = 0, energyLow = 0, dropPeriod = 0, dropTimer = 0;
+    int32_t jumpReserve = 0;
+    int32_t oxygenMax = 0, oxygen = 0;
+    int32_t passageMax = 0, passageCount = 0;
+    int32_t explosionClass = 0;
+    uint8_t carFlags = 0;           // 0x1 special shot, 0x2 carries rigs, 0x4 cutter rig without an item
+
+    virtual ~ektUnitType() = default;
+    virtual void ItemsQuant() {}
+    virtual void LoadCargo() { cargo = nullptr; }
+    virtual void UnloadCargo() {}
+    virtual void CheckItem() {}
+    virtual void ItemRemoved() {}
+
+    // The first carried item of the code, or null.
+    StuffObject* find_item(int32_t code) const;
+};
+
+class TovrelUnit : public TrackUnit, public ektUnitType, public aiFactorType {
+public:
+    int32_t frameCounter = 0;
+    int32_t destroyStep = 0;
+    int32_t secondId = 0;
+    int32_t sendRequest = 0;
+    int32_t aiMode = 0;
+    int32_t aiEventCounts[3] = {};  // entries of the three AI event lists
+    int32_t rigFlags = 0;
+    StuffObject* copterItem = nullptr;
+    StuffObject* crotItem = nullptr;
+    StuffObject* cutterItem = nullptr;
+    int32_t raceState = 0;
+    int32_t actionRequest = 0;
+    int32_t killerClient = 0;
+    MoleProcess* signProcesses[3] = {};
+    TovrelUnit* exchangePartner = nullptr;
+    int32_t exchangeState = 0;
+    int32_t doorState = 1, doorTimer = 0, doorBusy = 0, collisionsOn = 1;
+    void* doorEngine = nullptr;
+    int32_t previousSensor = 0, currentSensor = 0, pushSteps = 0, pushAngle = 0;
+    void* netRecord = nullptr;
+    int32_t lastSentArmor = 0, lastSentEnergy = 0;
+    int32_t taskFlags = 0;
+    int32_t light = 76800, lightMax = 76800, lightLevel = 0;
+    int32_t killedByPlayer = 0;
+    int32_t presence = 1;           // cleared and set by the door and passage logic
+    int32_t dustA = 0, dustB = 0;   // dust words of the terrain contacts
+    int32_t autoDrive = 0;          // the player's automatic driving is on
+    int32_t netMenuCode = 0;        // code of the unit's entry in the network players menu
+    int32_t specialMarker = 0;      // not 0: the map shows the unit with the special marker
+    // Network position updates: the pending flag and the tick time of the last update.
+    int32_t positionPending = 0;
+    int32_t lastPositionTime = 0;
+
+    void Init(ObjectStack* pool) override;
+    using GeneralObject::Init;
+    void Quant() override;
+    void NetEvent(int code, int id, int client, int time, int x, int y, int radius) override;
+    void TerrainContact(int x, int y, int strength, int upper, int wheel) override;
+    void CrotRigStart() override;
+    int CopterRig(int use) override;
+    int CrotRig(int use) override;
+    int CutterRig(int use) override;
+    void Place() override;
+    void ReleaseToEkt() override { UnloadCargo(); }
+
+    void player_controls() {}  // weapon and device controls of the player's unit
+    void marks_quant() {}      // light and sign markers
+
+    // Steps of the vehicle step, in their order.
+    void cargo_scan();
+    void crossing_test();
+    void driving_branch();
+    void darkness_step();
+    void network_step();
+
+};
+
+// Whether a rig item answers for a unit (the shared body of the three rig slots).
+int rig_available(TovrelUnit& unit, int itemCode, int rigFlag, int use);

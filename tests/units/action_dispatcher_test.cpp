@@ -1,0 +1,267 @@
+// Tests of the dispatcher of the driving units: steering tables, the quant order and removals, the pool of
+// "NumActionUnit" 0, network events, the spy candidates and the production-cycle hint.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "fixtures/tempdir.h"
+#include "fixtures/terrain_mark_files.h"
+#include "game/ai_message.h"
+#include "game/current_world.h"
+#include "game/object_lists.h"
+#include "network/net_connect.h"
+#include "terrain/parser.h"
+#include "units/action_dispatcher.h"
+#include "units/tovrel_unit.h"
+#include "universe/world_table.h"
+#include "world/items_dispatcher.h"
+
+namespace {
+
+std::vector<std::string> steps;
+
+// A unit that writes its steps into `steps` and may mark itself for removal in its Quant.
+class RecordingUnit : public TovrelUnit {
+public:
+    std::string name;
+    bool removeInQuant = false;
+    void PreQuant() override {
+        steps.push_back(name + ".PreQuant");
+        TovrelUnit::PreQuant();
+    }
+    void Quant() override {
+        steps.push_back(name + ".Quant");
+        if (removeInQuant) Status |= STATUS_REMOVE;
+    }
+};
+
+class DispatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        steps.clear();
+        actionDispatcher.count = 0;
+        actionDispatcher.tail = nullptr;
+        actionDispatcher.playerUnit = nullptr;
+        actionDispatcher.unitPool.init(200);
+        for (StuffObject*& item : actionDispatcher.activeItems) item = nullptr;
+        actionDispatcher.spyTarget = nullptr;
+        actionDispatcher.spyIndex = -1;
+        actionDispatcher.touchSide = 1;
+        actionDispatcher.touchPrevSide = 0;
+        CurrentWorld = 5;
+        net_game_on = 0;
+    }
+    void TearDown() override {
+        for (BaseObject* p = actionDispatcher.tail; p;) {
+            BaseObject* next = p->older;
+            gameObjectDispatcher.disconnect(p);
+            actionDispatcher.disconnect(p);
+            p = next;
+        }
+        actionDispatcher.playerUnit = nullptr;
+        actionDispatcher.unitPool.free();
+        CurrentWorld = -1;
+    }
+    std::deque<RecordingUnit> owned;  // destroyed after TearDown has unlinked them
+    RecordingUnit& add(const char* name, int32_t status) {
+        RecordingUnit& u = owned.emplace_back();
+        u.Init(&actionDispatcher.unitPool);
+        u.name = name;
+        u.Status = status;
+        u.x = 1000;
+        u.y = 1000;  // away from the view centre: out of view
+        actionDispatcher.connect_global(&u);
+        return u;
+    }
+};
+
+}  // namespace
+
+TEST(SteeringTables, PartValues) {
+    build_steering_tables();
+    EXPECT_EQ(SteerSine[0], 0);
+    EXPECT_EQ(SteerSine[1024], 1048576);
+    EXPECT_EQ(SteerSine[512], 741376);  // sin(pi/4) * 1024 = 724.07 -> 724, << 10
+    EXPECT_EQ(SteerSine[3072], -1048576);
+    EXPECT_EQ(SteerCubeRoot[255], 1024);
+    EXPECT_EQ(SteerPow06[255], 1024);
+    EXPECT_EQ(SteerCubeRoot[0], 0);
+    EXPECT_EQ(SteerCubeRoot[32], 512);  // (32/255)^(1/3) = 0.5007 -> 512.7 truncated
+    EXPECT_EQ(SteerPow06[1], 36);       // (1/255)^0.6 = 0.03609 -> 36.96 truncated
+    EXPECT_EQ(SteerHalf[2048], 1024);
+    EXPECT_EQ(SteerHalf[7], 3);
+    free_steering_tables();
+    EXPECT_EQ(SteerSine, nullptr);
+}
+
+TEST_F(DispatcherTest, PlayerFirstThenPreQuantsThenQuantsThenRemovals) {
+    add("a", 0);
+    RecordingUnit& player = add("player", STATUS_DRIVEN_HERE);
+    RecordingUnit& b = add("b", 0);
+    add("c", 0);
+    b.removeInQuant = true;
+    actionDispatcher.playerUnit = &player;
+    const int32_t poolBefore = actionDispatcher.unitPool.top;
+    actionDispatcher.quant();
+    // List order is newest first: c, b, player, a.
+    EXPECT_EQ(steps, (std::vector<std::string>{"player.PreQuant", "player.Quant", "c.PreQuant", "b.PreQuant",
+                                               "a.PreQuant", "c.Quant", "b.Quant", "a.Quant"}));
+    // b marked itself in its own Quant: a, stepped after it, still ran; b left the list at the end of the frame.
+    EXPECT_EQ(actionDispatcher.count, 3);
+    for (BaseObject* p = actionDispatcher.tail; p; p = p->older) EXPECT_NE(p, &b);
+    EXPECT_EQ(actionDispatcher.unitPool.top, poolBefore + 1);
+    EXPECT_EQ(actionDispatcher.touchSide, 0);
+    EXPECT_EQ(actionDispatcher.touchPrevSide, 1);
+    EXPECT_EQ(actionDispatcher.remoteUnitsSeen, 1);
+}
+
+TEST_F(DispatcherTest, RemovingThePlayerClearsThePlayerUnit) {
+    RecordingUnit& player = add("player", STATUS_DRIVEN_HERE);
+    player.removeInQuant = true;
+    actionDispatcher.playerUnit = &player;
+    actionDispatcher.quant();
+    EXPECT_EQ(actionDispatcher.playerUnit, nullptr);
+    EXPECT_EQ(actionDispatcher.count, 0);
+}
+
+TEST_F(DispatcherTest, NetEventsSkipUnknownOwnAndRemovedUnits) {
+    RecordingUnit& a = add("a", 0);
+    RecordingUnit& own = add("own", STATUS_DRIVEN_HERE);
+    a.NetID = 0x90005;
+    own.NetID = 0x90006;
+    actionDispatcher.NetEvent(12, 0x90005);
+    EXPECT_TRUE(a.Status & STATUS_OFF_MAP);
+    actionDispatcher.NetEvent(12, 0x90006);  // the player's own unit: skipped
+    EXPECT_FALSE(own.Status & STATUS_OFF_MAP);
+    actionDispatcher.NetEvent(12, 0x90777);  // no such unit: skipped
+    a.Status = STATUS_REMOVE;
+    actionDispatcher.NetEvent(8, 0x90005);  // marked for removal: skipped
+    EXPECT_EQ(a.Status, STATUS_REMOVE);
+    a.Status = STATUS_OFF_MAP;
+    actionDispatcher.NetEvent(8, 0x90005);  // an update brings it back into play
+    EXPECT_FALSE(a.Status & STATUS_OFF_MAP);
+}
+
+TEST_F(DispatcherTest, SpyCandidatesStopAtAHundred) {
+    std::vector<RecordingUnit*> units;
+    for (int i = 0; i < 150; ++i) {
+        units.push_back(&add("u", 0));
+        units.back()->inView = 1;
+    }
+    RecordingUnit& player = add("player", STATUS_DRIVEN_HERE);
+    actionDispatcher.playerUnit = &player;
+    StuffObject spy;
+    spy.itemCode = ITEM_SPY;
+    actionDispatcher.activeItems[3] = &spy;
+    // PreQuant of the other units runs after the spy step, so the in-view words set above are what it sees.
+    actionDispatcher.quant();
+    EXPECT_EQ(actionDispatcher.spyCount, 100);
+    EXPECT_EQ(actionDispatcher.spyIndex, 0);
+    EXPECT_EQ(actionDispatcher.spyTarget, units[149]);  // the newest unit comes first in list order
+    actionDispatcher.activeItems[3] = nullptr;
+    actionDispatcher.quant();
+    EXPECT_EQ(actionDispatcher.spyTarget, nullptr);
+}
+
+TEST_F(DispatcherTest, SpyTargetMovesOnWhenItLeavesTheCandidates) {
+    RecordingUnit& a = add("a", 0);
+    RecordingUnit& b = add("b", 0);
+    RecordingUnit& player = add("player", STATUS_DRIVEN_HERE);
+    actionDispatcher.playerUnit = &player;
+    StuffObject spy;
+    spy.itemCode = ITEM_SPY;
+    actionDispatcher.activeItems[0] = &spy;
+    a.inView = b.inView = 0;
+    actionDispatcher.spy_step();
+    EXPECT_EQ(actionDispatcher.spyTarget, nullptr);
+    EXPECT_EQ(actionDispatcher.spyIndex, -1);
+    a.inView = b.inView = 1;
+    actionDispatcher.spy_step();
+    EXPECT_EQ(actionDispatcher.spyTarget, &b);  // index 0 of (b, a)
+    b.doorState = 3;                            // b leaves: the next index, wrapping over one candidate
+    actionDispatcher.spy_step();
+    EXPECT_EQ(actionDispatcher.spyTarget, &a);
+    EXPECT_EQ(actionDispatcher.spyIndex, 0);
+}
+
+TEST_F(DispatcherTest, CycleHintAtMostSevenTimes) {
+    RecordingUnit& player = add("player", STATUS_DRIVEN_HERE);
+    actionDispatcher.playerUnit = &player;
+    CurrentWorld = 0;
+    CurrentCycle = 1;
+    actionDispatcher.cycleHints = 0;
+    for (int i = 0; i < 10; ++i) actionDispatcher.cycle_hint();
+    EXPECT_EQ(actionDispatcher.cycleHints, 7);
+    actionDispatcher.cycleHints = 0;
+    CurrentCycle = 3;  // no message for other cycles
+    actionDispatcher.cycle_hint();
+    EXPECT_EQ(actionDispatcher.cycleHints, 0);
+    CurrentWorld = 1;
+    CurrentCycle = 0;
+    actionDispatcher.cycle_hint();
+    EXPECT_EQ(actionDispatcher.cycleHints, 0);
+    aiMessageQueue.clear();
+}
+
+TEST(ActionDispatcherLife, NoUnitsWithNumActionUnitZero) {
+    fixtures::TempDir dir;
+    fixtures::ScopedChdir cd(dir.path());
+    fixtures::SignFnt font;
+    font.letters.push_back({1, {{1, 0, 1, 1}}, -1});
+    fixtures::makeDirs(dir.path() + "/resource/bml");
+    fixtures::writeFileText(dir.path() + "/resource/bml/sign.fnt", fixtures::encodeSignFnt(font));
+    const std::string text = "NumActionUnit 0\n";
+    Parser game(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()), nullptr);
+    actionDispatcher.spotExits = actionDispatcher.cycleHints = actionDispatcher.spot1Done = 5;
+    actionDispatcher.init(game);
+    EXPECT_EQ(actionDispatcher.pooledCount, 0);
+    EXPECT_EQ(actionDispatcher.spotExits, 0);
+    EXPECT_EQ(actionDispatcher.cycleHints, 0);
+    EXPECT_EQ(actionDispatcher.spot1Done, 0);
+    CurrentWorld = 1;
+    Parser level(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()), nullptr);
+    actionDispatcher.open(level);
+    EXPECT_EQ(actionDispatcher.crossingLineA, 2600);
+    EXPECT_EQ(actionDispatcher.crossingLineB, 14830);
+    EXPECT_EQ(actionDispatcher.crossingDirection, 1);
+    EXPECT_EQ(actionDispatcher.crossingState, 2);
+    EXPECT_EQ(actionDispatcher.take_unit(), nullptr);
+    actionDispatcher.quant();
+    EXPECT_EQ(actionDispatcher.count, 0);
+    EXPECT_EQ(actionDispatcher.touchSide, 0);
+    actionDispatcher.close();
+    actionDispatcher.free();
+    CurrentWorld = -1;
+}
+
+TEST(ActionDispatcherLife, PoolUnitsWaitWithTheRemovalBit) {
+    fixtures::TempDir dir;
+    fixtures::ScopedChdir cd(dir.path());
+    fixtures::SignFnt font;
+    font.letters.push_back({1, {{1, 0, 1, 1}}, -1});
+    fixtures::makeDirs(dir.path() + "/resource/bml");
+    fixtures::writeFileText(dir.path() + "/resource/bml/sign.fnt", fixtures::encodeSignFnt(font));
+    const std::string text = "NumActionUnit 3\n";
+    Parser game(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()), nullptr);
+    actionDispatcher.init(game);
+    ASSERT_EQ(actionDispatcher.pooledCount, 3);
+    EXPECT_EQ(actionDispatcher.unitPool.top, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(actionDispatcher.units[i]->Status, STATUS_REMOVE);
+        EXPECT_EQ(actionDispatcher.units[i]->ID, ID_TOVREL);
+        EXPECT_EQ(actionDispatcher.units[i]->attackRadius, 300);
+    }
+    CurrentWorld = 0;
+    actionDispatcher.open(game);
+    TovrelUnit* u = actionDispatcher.take_unit();
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(actionDispatcher.count, 1);
+    EXPECT_EQ(actionDispatcher.unitPool.top, 2);
+    actionDispatcher.close();
+    EXPECT_EQ(actionDispatcher.count, 0);
+    EXPECT_EQ(actionDispatcher.unitPool.top, 3);
+    actionDispatcher.free();
+    CurrentWorld = -1;
+}
