@@ -1,5 +1,8 @@
-// Stand-in: the task test that the world quant runs when a slot holds a gun.
+// Stand-in: the task test that the world quant runs when a slot holds a gun, and the ageing of a task letter.
 #pragma once
 
 // Tests the active tasks against a game event; does nothing yet.
 void ektCheckTabuTasks(int event, int value1, int value2, int value3);
+// The expiry test of an active task whose letter has seen `age` cycle changes; 1 when the task expired or was
+// done (the outcome bit then goes into `param2`). Always 0 yet.
+int ektTaskLetterAge(int task, int age, int& param2);
