@@ -111,13 +111,11 @@ ektTovrel* makeRivalsAndCars() {
     return last;
 }
 
-ektTovrel* lastRival = nullptr;
-
 // The Gamer: the last tovrel made, in the current world's main escave with a car of its shop retyped to the
 // start type.
-void makeGamer(ektTovrel* last) {
+XLoadStatus makeGamer(ektTovrel* last) {
     if (!validWorld(CurrentWorld))
-        xtErrorLog.abort("Wrong Parameter File", 1, -1, "worlds.prm");
+        return XLoadStatus::failure("Wrong Parameter File", "worlds.prm");
     ektWorld* world = WorldTable[CurrentWorld];
     ++world->visits;
     ektEscave* main = world->mainTown();
@@ -142,6 +140,7 @@ void makeGamer(ektTovrel* last) {
         g->car = new ektMechos;
     g->car->type = type;
     g->car->update();
+    return XLoadStatus::success();
 }
 
 }  // namespace
@@ -215,7 +214,7 @@ void ektNetworkStart() {
         CurrentWorld = ektRandom(3);
 }
 
-void uniTovrPrepare() {
+XLoadStatus ektNewUniverse() {
     std::printf("uniTovrPrepare\n");
     std::fflush(stdout);
     CurrentTownName.clear();
@@ -233,20 +232,33 @@ void uniTovrPrepare() {
             NetTargetCarType = 0;
     }
     TownTransition.clear();
-    lastRival = nullptr;
+    ektTovrel* last = nullptr;
+    XLoadStatus linked = XLoadStatus::success();
     ektNewUniverseSteps steps;
-    steps.afterWorldArrays = ektLinkAndStockOrAbort;
-    steps.afterTovrelCount = [] { lastRival = makeRivalsAndCars(); };
-    ektReadNewUniverseOrAbort(steps);
+    steps.afterWorldArrays = [&linked] { linked = ektLinkAndStock(); };
+    steps.afterTovrelCount = [&last, &linked] {
+        if (linked)
+            last = makeRivalsAndCars();
+    };
+    XLoadStatus read = ektReadNewUniverse(steps);
+    // The first failure in file order: a goods link to no town comes before the files after the world arrays.
+    if (!linked)
+        return linked;
+    if (!read)
+        return read;
     ektNetworkStart();
-    makeGamer(lastRival);
+    if (XLoadStatus s = makeGamer(last); !s)
+        return s;
     const ektEscave* main = Gamer->escave;
     CurrentCycle = main && main->bunch ? main->bunch->currentCycle : 0;
     // Every bunch of a new universe is live.
     NoCycleLeft = 0;
     ektClock.init();
     GamerResult.reset();
+    return XLoadStatus::success();
 }
+
+void uniTovrPrepare() { xtAbortOnFailure(ektNewUniverse()); }
 
 void ektStub() {}
 

@@ -32,6 +32,9 @@ extern int NetTargetCarType;
 // Builds a new universe from the parameter files in the working directory and makes the Gamer; every failure
 // is fatal.
 void uniTovrPrepare();
+// The same steps with the first failure returned in place of the fatal record (the universe is then partly
+// built and must not be used).
+XLoadStatus ektNewUniverse();
 // Does nothing; the new-game loading runs it after uniTovrPrepare.
 void ektStub();
 // The settings of a network game (the random state, the start world, cash and the trade values).
