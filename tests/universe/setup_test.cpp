@@ -5,10 +5,15 @@
 #include <string>
 
 #include "fixtures/child.h"
+#include "fixtures/game_data_writer.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/universe_prm_writer.h"
 #include "game/current_world.h"
 #include "game/game_random.h"
+#include "game/world_life.h"
+#include "game/world_open.h"
+#include "terrain/world_palette.h"
+#include "units/saved_words.h"
 #include "interface/aci_cash.h"
 #include "lib/zurur/xrto.h"
 #include "network/net_connect.h"
@@ -396,4 +401,36 @@ TEST_F(UniverseSetup, PlacingRivalsOfAFinishedWorldTurnsTradersToBandits) {
     EXPECT_EQ(all[2]->car->colour, 3);
     EXPECT_EQ(all[2]->kind, EKT_COURIER);
     EXPECT_EQ(all[3]->car->colour, 1);
+}
+
+TEST_F(UniverseSetup, EnterWorldOpensTheGamersWorldAndSetsItsCycle) {
+    prepare();
+    fixtures::writeFile(dir.path() + "/level.lst", fixtures::levelListText("track.trk"));
+    ektBunch* podish = WorldTable[0]->mainTown()->bunch;
+    podish->currentCycle = 1;
+    podish->status = 3;
+    world_is_active = 0;
+    terrainLoadRequest = 0;
+    CurrentTownName = "VigBoo";
+    CurrentCycle = 0;
+    CurrentWorld = -1;  // the town screens leave no current world
+    ektEnterWorld();
+    EXPECT_EQ(world_is_active, 1);
+    EXPECT_EQ(world_is_open, 1);
+    EXPECT_EQ(terrainLoadRequest, 1);
+    EXPECT_EQ(CurrentWorld, 0);
+    EXPECT_EQ(CurrentCycle, 1);
+    EXPECT_EQ(NoCycleLeft, 1);
+    EXPECT_EQ(WorldCycleIndex, 1);
+    EXPECT_EQ(WorldCycleFactor, 256);
+    EXPECT_EQ(CurrentTownName, "Podish");
+    close_world();
+
+    // A town the dialogue asked for is gone to directly: the flag is cleared.
+    TownTransition = "Lampasso";
+    world_is_active = 0;
+    ektEnterWorld();
+    EXPECT_EQ(world_is_active, 1);
+    EXPECT_TRUE(TownTransition.empty());
+    close_world();
 }
