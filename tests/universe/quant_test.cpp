@@ -6,6 +6,8 @@
 #include "fixtures/universe_prm_writer.h"
 #include "game/current_world.h"
 #include "game/game_random.h"
+#include "network/net_buffers_standin.h"
+#include "network/net_connect.h"
 #include "universe/ekt_quant.h"
 #include "universe/ekt_setup.h"
 #include "universe/ekt_shop.h"
@@ -255,4 +257,31 @@ TEST_F(UniverseQuant, CycleCheckRunsToAGameTheGamerCanJoin) {
     CycleCheckRequest = 0;
     ektCycleCheck(3);
     EXPECT_EQ(CycleCheckRequest, 0);
+}
+
+TEST_F(UniverseQuant, NetworkFirstStepAnnouncesTheBunchesAndDriftsByChance) {
+    net_game_on = 1;
+    NetCycleDrift = 1;
+    net_send_buffer.reset();
+    Gamer->status = 18;
+    for (int i = 0; i < podish->cycleCount; ++i)
+        podish->cycles[i].cirtQ = 100;  // no cycle ends here
+    podish->cycles[podish->currentCycle].counter = 0;
+    ektClock.init();
+    gameRandomState = stateWithChanceAt(1);
+    ektQuant();
+    // Day 1, 00:00:00: one world event per bunch, whose identifier is the world << 22 | 83.
+    EXPECT_EQ(podish->netId, 83);
+    EXPECT_EQ(lampasso->netId, (1 << 22) | 83);
+    EXPECT_EQ(vigboo->netId, (2 << 22) | 83);
+    EXPECT_EQ(ektClock.second, 1);  // then the half step ends the call in town
+    EXPECT_EQ(podish->cycles[podish->currentCycle].counter, 1);
+    EXPECT_FALSE(net_send_buffer.data.empty());
+    // The in-town chance of single play does not apply to a network game.
+    gameRandomState = stateWithChanceAt(2);
+    ektQuant();
+    EXPECT_EQ(podish->cycles[podish->currentCycle].counter, 1);
+    net_game_on = 0;
+    NetCycleDrift = 0;
+    net_send_buffer.reset();
 }
