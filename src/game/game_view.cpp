@@ -22,7 +22,7 @@
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"
 #include "units/camera_standin.h"
-#include "universe/ekt_quant_standin.h"
+#include "universe/ekt_quant.h"
 #include "world/mobile_location.h"
 
 iGameMap* iGameMapPtr = nullptr;

@@ -16,6 +16,8 @@
 #include "terrain/terrain_marks.h"
 #include "terrain/vmap.h"
 #include "universe/ekt_rto_standin.h"
+#include "universe/ekt_setup.h"
+#include "universe/ekt_world_entry.h"
 #include "world/mobile_location.h"
 
 GameFlowSteps gameFlowDefaultSteps() {
@@ -43,7 +45,10 @@ GameFlowSteps gameFlowDefaultSteps() {
     s.aciPrepareImages = aciPrepareImages;
     s.aciPrepareExitImage = aciPrepareExitImage;
     s.aciImageQuant = aciImageQuant;
-    s.uniTovrPrepare = uniTovrPrepare;
+    s.uniTovrPrepare = [] {
+        uniTovrPrepare();
+        ektStub();
+    };
     s.ektPrepareWorld = [](int resume) { ektPrepareWorld(resume); };
     s.ektLoadWorld = ektLoadWorld;
     s.ektPlaceTovrels = ektPlaceTovrels;

@@ -1,6 +1,7 @@
-// Stand-in: the interface's item calls that the vehicles make (they do nothing yet).
+// Stand-in: the interface's item calls that the vehicles and the universe make (they do nothing yet).
 #include "interface/aci_items_standin.h"
 
 void aciRefreshItem(StuffObject*) {}
 void aciSendEvent(int, StuffObject*) {}
 void aciActivateItemFunction(int, int, int) {}
+int aciChangeItemAt(int, int, int, int) { return 0; }

@@ -1,4 +1,4 @@
-// Stand-in: the interface's item calls that the vehicles make (refresh, item events, item menu entries).
+// Stand-in: the interface's item calls (refresh, item events, item menu entries, the change of a shown cargo item).
 #pragma once
 
 class StuffObject;
@@ -6,3 +6,5 @@ class StuffObject;
 void aciRefreshItem(StuffObject* item);
 void aciSendEvent(int code, StuffObject* item);
 void aciActivateItemFunction(int itemType, int entry, int on);
+// Changes the interface item of `code` at cell (x, y) to `newCode`; 1 when one was changed.
+int aciChangeItemAt(int code, int newCode, int x, int y);

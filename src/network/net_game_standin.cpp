@@ -3,6 +3,7 @@
 
 int32_t net_time_shift = 0;
 NetGameParams net_game_params;
+int32_t net_game_extra = 0;
 XBuffer net_statistics_text(10000);
 ChatMessageList net_chat_list;
 

@@ -1,7 +1,9 @@
-// Start of the game of a bunch's current cycle.
+// Start and end of the game of a bunch's current cycle.
 #pragma once
 
 class ektBunch;
 
 // Starts the RACE or HARVEST of the bunch's current cycle.
 void ektCycleGameStart(ektBunch* bunch);
+// Evaluates the game of the bunch's cycle that ends.
+void ektCycleGameEnd(ektBunch* bunch);

@@ -64,6 +64,13 @@ public:
     int currentCycle = 0;  // picks the cycle palette and the light level
     int timer = 0;
     int status = 0;        // 0 running, bit 0 a dolly of its bios was caught, 2 no cycle left
+    int32_t netId = 0;     // network identifier of the bunch's production events
+
+    // One step of the town's production: the rest timer, the end of the current cycle and the next live one.
+    void Quant();
+    // The index of the first live cycle after the current one (the current one itself last); -1 when no cycle
+    // is live, and the bunch is then finished.
+    int nextLiveCycle();
 
     // A record of bunches.prm for a new universe: the record, then the current cycle, the dollies and the
     // timer drawn from the game random generator, and the current cycle's game started.
@@ -82,3 +89,6 @@ private:
 int ektBiosByName(const char* name);
 // Deletes a bunch with its cycles' names, games and score lists.
 void ektFreeBunch(ektBunch* bunch);
+
+// Whether a bunch has no cycle left: status 2, with or without the caught-dolly bit.
+inline bool ektBunchIsFinished(const ektBunch* bunch) { return (bunch->status & ~1) == 2; }

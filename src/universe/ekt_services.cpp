@@ -3,6 +3,3 @@
 
 int32_t effectiveLuck = 0, effectiveDominance = 0;
 int32_t dialogueCounter = 0;
-int32_t ektCurrentCycle = 0;
-
-int ektWorldHasCycles(int) { return 0; }

@@ -10,6 +10,9 @@
 extern int32_t effectiveLuck, effectiveDominance;
 // A counter that dialogue commands raise and lower; kept in the objects save block.
 extern int32_t dialogueCounter;
-// The universe's current production cycle, and whether the current world has production cycles.
-extern int32_t ektCurrentCycle;
+#include "universe/world_table.h"           // CurrentCycle
+
+// The universe's current production cycle (the same value as CurrentCycle), and whether a world has production
+// cycles (both real, in the universe's own files).
+inline int32_t& ektCurrentCycle = CurrentCycle;
 int ektWorldHasCycles(int world);

@@ -1,4 +1,4 @@
-// Stand-in: the task test that the world quant runs when a slot holds a gun.
+// Stand-in: the task test that the world quant runs when a slot holds a gun, and the ageing of a task letter.
 #pragma once
 
 #include <vector>
@@ -7,3 +7,6 @@
 void ektCheckTabuTasks(int event, int value1, int value2, int value3);
 // The events asked for, in order (tests clear it).
 extern std::vector<int> ektCheckTabuTasksCalls;
+// The expiry test of an active task whose letter has seen `age` cycle changes; 1 when the task expired or was
+// done (the outcome bit then goes into `param2`). Always 0 yet.
+int ektTaskLetterAge(int task, int age, int& param2);

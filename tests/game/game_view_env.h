@@ -21,7 +21,7 @@
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
 #include "units/camera_standin.h"
-#include "universe/ekt_quant_standin.h"
+#include "universe/ekt_quant.h"
 #include "world/creature_lists_standin.h"
 
 namespace game_view_test {

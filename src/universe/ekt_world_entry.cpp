@@ -1,0 +1,122 @@
+// World entry: the departure settlement before a world loads, the world's opening, its cycle palette and the
+// vehicles put onto the map.
+#include "universe/ekt_world_entry.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "game/current_world.h"
+#include "game/loading_banner.h"
+#include "game/music_tracks.h"
+#include "game/world_life.h"
+#include "game/world_open.h"
+#include "network/net_connect.h"
+#include "terrain/world_palette.h"
+#include "units/saved_words.h"
+#include "units/unit_creation_standin.h"
+#include "universe/ekt_rto_standin.h"
+#include "universe/ekt_setup.h"
+#include "universe/universe_state.h"
+
+namespace {
+
+ektWorld* currentWorldRecord() { return CurrentWorld >= 0 && CurrentWorld < 10 ? WorldTable[CurrentWorld] : nullptr; }
+
+// A rival of a finished world's colour loses the colour, and a trader turns bandit.
+void finishedWorldRule(ektTovrel* t) {
+    if (!t->car || t->car->colour < 0 || t->car->colour > 2 || t->kind == EKT_FORMER_GAMER)
+        return;
+    const ektWorld* w = WorldTable[t->car->colour];
+    const ektEscave* main = w ? w->mainTown() : nullptr;
+    if (!main || !main->bunch || !ektBunchIsFinished(main->bunch))
+        return;
+    t->car->colour = 3;
+    if (t->kind == EKT_TRADER)
+        t->kind = EKT_BANDIT;
+}
+
+// The current cycle's palette into the screen, world, fade and first work palettes, with the view factor.
+void setCyclePalette(int w, int cycle) {
+    WorldCycleIndex = cycle;
+    shade_world_palette();
+    if (CyclePalettes && cycle >= 0 && cycle < CyclePaletteCount) {
+        const uint8_t* p = CyclePalettes[cycle];
+        std::memcpy(CurrentPalette, p, PALETTE_SIZE);
+        for (uint8_t* dst : {WorldPalette, FadePalette, WorkPalette1})
+            if (dst)
+                std::memcpy(dst, p, PALETTE_SIZE);
+    } else {
+        // A world without cycle palettes gets its own palette back.
+        set_world_palette();
+    }
+    // The factor table holds three cycles per world.
+    WorldCycleFactor = WorldCycleFactorTable[w][std::clamp(cycle, 0, 2)];
+}
+
+}  // namespace
+
+ektWorld* ektPrepareWorld(int loaded) {
+    if (!loaded)
+        ArrivalCarType = -1;
+    return ektTownLeave();
+}
+
+void ektLoadWorld() { open_world(); }
+
+void ektPlaceTovrels() {
+    ektWorld* world = currentWorldRecord();
+    if (Gamer) {
+        ektTown* town = Gamer->escave ? static_cast<ektTown*>(Gamer->escave) : Gamer->spot;
+        if (net_game_on) {
+            const int x = town ? town->x : Gamer->x;
+            const int y = town ? town->y : Gamer->y;
+            create_tovrel_at_point(Gamer, x, y, 1);
+        } else if (Gamer->escave) {
+            create_tovrel_from_escave(Gamer, Gamer->escave, 1);
+        } else if (Gamer->spot) {
+            create_tovrel_from_spot(Gamer, Gamer->spot, 1);
+        } else {
+            create_tovrel_at_point(Gamer, Gamer->x, Gamer->y, 1);
+        }
+    }
+    for (ektElement* e = ElementList; e && world; e = e->next) {
+        if (e->type != 2)
+            continue;
+        auto* t = static_cast<ektTovrel*>(e);
+        if (t->kind == EKT_GAMER || t->world != world || t->status < 10 || t->status > 16)
+            continue;
+        finishedWorldRule(t);
+        create_tovrel_at_point(t, t->x, t->y, 0);
+    }
+    musicPlayWorld();
+}
+
+void ektEnterWorld() {
+    drawLoadingBanner(1);
+    world_is_active = 1;
+    terrainLoadRequest = 1;
+    // The town screens leave no current world: the Gamer's world is the one to open.
+    if (CurrentWorld < 0 && Gamer && Gamer->world)
+        CurrentWorld = Gamer->world->index;
+    open_world();
+    ektWorld* world = currentWorldRecord();
+    if (world && world->escaveCount > 0) {
+        const ektBunch* b = world->mainTown()->bunch;
+        CurrentCycle = b ? b->currentCycle : 0;
+        const ektEscave* gamerMain = Gamer && Gamer->world ? Gamer->world->mainTown() : nullptr;
+        NoCycleLeft = gamerMain && gamerMain->bunch && ektBunchIsFinished(gamerMain->bunch) ? 1 : 0;
+        setCyclePalette(CurrentWorld, CurrentCycle);
+    } else {
+        CurrentCycle = 0;
+        NoCycleLeft = 0;
+        set_world_palette();
+    }
+    ektTownLeave();
+    world = currentWorldRecord();
+    CurrentTownName = world && world->mainTown() ? world->mainTown()->name : std::string();
+    if (!TownTransition.empty()) {
+        TownTransition.clear();
+        return;
+    }
+    ektPlaceTovrels();
+}
