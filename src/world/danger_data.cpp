@@ -18,7 +18,15 @@
 #include "world/local_map_process.h"
 #include "world/terrain_brush_standin.h"
 
+namespace {
+// Heights and radii from a table are kept within this bound, so that the steps' sums never overflow.
+constexpr int DANGER_LIMIT = 1 << 16;
+int clampTo(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+}  // namespace
+
 void DangerDataType::place(int px, int py, int pz, int r, int type, int fromTable) {
+    pz = clampTo(pz, -DANGER_LIMIT, DANGER_LIMIT);
+    r = clampTo(r, 0, DANGER_LIMIT);
     ID = ID_STATIC_LOCATION;
     Status = 0;
     inert = 0;

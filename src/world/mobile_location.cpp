@@ -124,6 +124,10 @@ XLoadStatus MobileLocation::read(XReader& in) {
         f.packedHeightSize = in.s32();
         f.packedAttrSize = in.s32();
         in.skip(8);
+        // Positions are kept within the map's wrap (every map's row count divides 32768), so the sums below
+        // never overflow; stamping wraps them the same way.
+        f.x &= MAP_WIDTH_MASK;
+        f.y &= ML_MAX_FRAME_EDGE - 1;
         if (in.failed() || f.width <= 0 || f.height <= 0 || f.width > MAP_WIDTH || f.height > maxRows) {
             ok = false;
             break;
@@ -131,7 +135,6 @@ XLoadStatus MobileLocation::read(XReader& in) {
         const int64_t size64 = int64_t(f.width) * f.height;
         f.size = static_cast<int32_t>(size64);
         f.signWords = f.size / 32 + 1;
-        if (f.size + 2 > largestFrameSize) largestFrameSize = f.size + 2;
         ok = readLayer(in, f.packedHeightSize, f.size, f.heights, f.heightsLength, scratch);
         if (ok && f.terrainType > 7)
             ok = readLayer(in, f.packedAttrSize, f.size, f.attrs, f.attrsLength, scratch);
@@ -147,6 +150,8 @@ XLoadStatus MobileLocation::read(XReader& in) {
             if (f.width > maxWidth) maxWidth = f.width;
             if (f.height > maxHeight) maxHeight = f.height;
             if (f.steps > 1) hasAccumulator = 1;
+            if (f.size > maxSize) maxSize = f.size;
+            if (f.size + 2 > largestFrameSize) largestFrameSize = f.size + 2;
         }
     }
     if (!ok || in.failed()) {
@@ -154,10 +159,15 @@ XLoadStatus MobileLocation::read(XReader& in) {
         return XLoadStatus::failure(badVot);
     }
 
-    totalSteps = 0;
+    int64_t steps = 0;
+    for (int i = 0; i < count; ++i) steps += frames[i].steps;
+    if (steps < -ML_MAX_TOTAL_STEPS || steps > ML_MAX_TOTAL_STEPS) {
+        release();
+        return XLoadStatus::failure(badVot);
+    }
+    totalSteps = static_cast<int32_t>(steps);
     for (int i = 0; i < count; ++i) {
         const MobileFrame& f = frames[i];
-        totalSteps += f.steps;
         if (i == 0) {
             x0 = f.x;
             y0 = f.y;
@@ -170,7 +180,7 @@ XLoadStatus MobileLocation::read(XReader& in) {
         if (wrapX(f.x + f.width - 1 - x1) > 0) x1 = f.x + f.width - 1;
         if (wrapY(f.y + f.height - 1 - y1) > 0) y1 = f.y + f.height - 1;
     }
-    if (hasAccumulator) accumulator = new int32_t[static_cast<size_t>(maxWidth) * maxHeight]();
+    if (hasAccumulator) accumulator = new int32_t[static_cast<size_t>(maxSize)]();
     progress = new int32_t[static_cast<size_t>(count ? count : 1)]();
     currentFrame = 0;
     stepCounter = -1;
@@ -210,7 +220,8 @@ MobileLocation* MobileLocation::copy(int ox, int oy, const char* newName) const 
     m->offsetX = ox;
     m->offsetY = oy;
     m->hasAccumulator = hasAccumulator;
-    if (hasAccumulator) m->accumulator = new int32_t[static_cast<size_t>(maxWidth) * maxHeight]();
+    m->maxSize = maxSize;
+    if (hasAccumulator) m->accumulator = new int32_t[static_cast<size_t>(maxSize)]();
     m->progress = new int32_t[static_cast<size_t>(frameCount ? frameCount : 1)]();
     m->absolute = absolute;
     m->dryTerrainType = dryTerrainType;
@@ -234,7 +245,7 @@ void MobileLocation::release() {
     delete[] progress;
     progress = nullptr;
     frameCount = 0;
-    maxWidth = maxHeight = 0;
+    maxWidth = maxHeight = maxSize = 0;
     hasAccumulator = 0;
 }
 

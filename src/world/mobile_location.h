@@ -32,6 +32,8 @@ enum MobileStampMode : int32_t { ML_STAMP_NORMAL = 0, ML_STAMP_JUMP = 1, ML_STAM
 constexpr int32_t ML_MAX_FRAME_EDGE = 32768;
 // The most frames one piece may hold.
 constexpr int32_t ML_MAX_FRAMES = 65536;
+// The most steps one cycle of a piece may take (the step counter stays far from overflowing).
+constexpr int64_t ML_MAX_TOTAL_STEPS = int64_t(1) << 30;
 constexpr int ML_HEADER_SIZE = 51;
 constexpr int ML_FRAME_HEADER_SIZE = 40;
 
@@ -39,9 +41,10 @@ struct MobileLocation {
     int32_t frameCount = 0;
     int32_t currentFrame = 0;
     MobileFrame* frames = nullptr;    // owned unless this is a copy
-    int32_t* accumulator = nullptr;   // 16.16 heights of gradual frames, maxWidth x maxHeight
+    int32_t* accumulator = nullptr;   // 16.16 heights of gradual frames, one per cell of the largest frame
     int32_t* progress = nullptr;      // steps applied of each frame
     int32_t maxWidth = 0, maxHeight = 0;
+    int32_t maxSize = 0;              // cells of the largest frame
     int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // bounding box over the frames
     int32_t offsetX = 0, offsetY = 0;
     int32_t target = -1;              // step count at which the piece stops; -1 runs on

@@ -32,6 +32,10 @@ int wrapDy(int d) {
     if (MapRows <= 0) return d;
     return ((d + MapRows / 2) & (MapRows - 1)) - MapRows / 2;
 }
+// Heights from a table are kept within this bound, so that offsets above and below never overflow.
+constexpr int32_t TNT_Z_LIMIT = 1 << 16;
+int32_t clampZ(int32_t v) { return v < -TNT_Z_LIMIT ? -TNT_Z_LIMIT : v > TNT_Z_LIMIT ? TNT_Z_LIMIT : v; }
+
 int roundHalfAway(double v) { return static_cast<int>(v < 0 ? v - 0.5 : v + 0.5); }
 
 // The object lies within the view: |d| - 2 radius below the view's half extents, distances to its centre.
@@ -78,7 +82,7 @@ void TntCreature::setup(int rx, int ry, int rz, int k, const MobileLocation& pro
     GeneralObject::Init();
     x = rx & 2047;
     y = MapRows > 0 ? (ry & MapRowMask) : ry;
-    z = rz;
+    z = clampZ(rz);
     kind = k;
     Status = 0;
     ID = ID_STATIC_LOCATION;

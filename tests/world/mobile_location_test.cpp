@@ -241,6 +241,7 @@ TEST(MobileLocation, DamagedFilesAreRefused) {
         {"negative packed size", withInt(frame + 24, 0x80000000u)},
         {"packed stream ends short", packedShort},
         {"packed run overruns the frame", overrun},
+        {"steps past the cycle bound", withInt(frame + 16, 0x7FFFFFFF)},
         {"sign words missing", std::vector<uint8_t>(good.begin(), good.end() - 4)},
     };
     for (const Case& c : cases) {
