@@ -100,9 +100,7 @@ void TntCreature::setup(int rx, int ry, int rz, int k, const MobileLocation& pro
     location->go_to(lastFrame, 1);
     dormant = 1;
     neighbourCount = 0;
-    if (net_game_on)
-        NetID = static_cast<int32_t>(netClassField(NETCLASS_BARREL) | static_cast<uint32_t>(netIdBase) |
-                                     static_cast<uint32_t>(++netSerialCounters[NETCLASS_BARREL] & NID_SERIAL_MASK));
+    if (net_game_on) NetID = netIdCreate(NETCLASS_BARREL);
 }
 
 void TntCreature::Quant() {

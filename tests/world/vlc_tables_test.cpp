@@ -6,11 +6,18 @@
 #include <vector>
 
 #include "fixtures/child.h"
+#include "fixtures/net_event_writer.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/vot_writer.h"
 #include "fixtures/world_builder.h"
 #include "game/current_world.h"
 #include "game/game_random.h"
+#include "game/net_frame_time_standin.h"
+#include "game/net_routing.h"
+#include "game/net_start.h"
+#include "game/view_state.h"
+#include "network/net_buffers_standin.h"
+#include "network/net_connect.h"
 #include "terrain/vmap.h"
 #include "world/location_engine_standin.h"
 #include "world/mobile_location.h"
@@ -325,6 +332,64 @@ TEST(TntCreature, ChainGoesOffFiveFramesLaterAndJustExplodedIgnoresTouches) {
     EXPECT_EQ(w.world.height(100, 20), 60);
     EXPECT_EQ(w.world.height(107, 27), 60);
     EXPECT_EQ(w.world.height(108, 27), 10);
+}
+
+// Network play: the object announces its explosion with the time until which it regrows; a received event
+// makes it explode without sending; an event serial outside the table is skipped.
+TEST(TntCreature, NetworkExplosionIsSentAndReceivedEventExplodesWithoutSending) {
+    TntWorld w;
+    net_game_on = 1;
+    netWorldEntryStatus = 1;
+    netIdStart(2);
+    netIdEnterWorld(3);
+    net_send_buffer.reset();
+    net_receive_buffer.reset();
+    ASSERT_TRUE(readTable(VLC_TNT, fixtures::vlcTntBytes({{100, 20, 0, 0}})));
+    TntCreature& t = *TntTable.barrels[0];
+    EXPECT_EQ(static_cast<uint32_t>(t.NetID), 0x80000000u | (14u << 16) | (3u << 22) | (2u << 26) | 1u);
+    EXPECT_EQ(t.growthDelay, 1);
+    EXPECT_EQ(t.regrowDelay, 350);
+    ViewState::cameraX = t.x;
+    ViewState::cameraY = t.y;
+    ViewState::halfZoomX = ViewState::halfZoomY = 100;
+    net_frame_time = 1000;
+    open_vlc_tables();
+    quant_vlc_objects();  // in view: wakes regrown, the last frame stamped
+    EXPECT_EQ(t.dormant, 0);
+    EXPECT_EQ(t.currentFrame, 2);
+    EXPECT_EQ(w.world.height(100, 20), 70);
+
+    t.Touch(nullptr);
+    EXPECT_EQ(t.currentFrame, 0);
+    EXPECT_EQ(t.explosionTime, 1000 + 5973);  // 350 x 256 / 15
+    ASSERT_GE(net_send_buffer.data.size(), 4u);
+    const size_t n = net_send_buffer.data.size();
+    EXPECT_EQ(net_send_buffer.data[n - 4] | net_send_buffer.data[n - 3] << 8, 6973);
+    quant_vlc_objects();  // regrows only after the explosion time
+    EXPECT_EQ(t.currentFrame, 0);
+    net_frame_time = 7000;
+    quant_vlc_objects();
+    quant_vlc_objects();
+    EXPECT_EQ(t.currentFrame, 2);
+
+    const size_t sent = net_send_buffer.data.size();
+    const std::vector<uint8_t> past = fixtures::netEvent(0x08, t.NetID, fixtures::netBody32({100}));
+    const std::vector<uint8_t> future = fixtures::netEvent(0x08, t.NetID, fixtures::netBody32({9000}));
+    const std::vector<uint8_t> stranger = fixtures::netEvent(0x08, t.NetID + 1, fixtures::netBody32({9000}));
+    for (const auto* e : {&past, &stranger}) net_receive_buffer.feed(e->data(), e->size());
+    route_net_events();
+    EXPECT_EQ(t.currentFrame, 2);
+    net_receive_buffer.feed(future.data(), future.size());
+    route_net_events();
+    EXPECT_EQ(t.currentFrame, 0);
+    EXPECT_EQ(t.explosionTime, 7000 + 5973);
+    EXPECT_EQ(net_send_buffer.data.size(), sent);  // nothing sent
+
+    net_send_buffer.reset();
+    net_receive_buffer.reset();
+    net_game_on = 0;
+    net_frame_time = 0;
+    netIdStart(0);
 }
 
 }  // namespace
