@@ -86,6 +86,12 @@ void ml_reserve_stamp_buffers(int32_t size) {
     if (stampAttrs.size() < static_cast<size_t>(size)) stampAttrs.resize(static_cast<size_t>(size));
 }
 
+void ml_free_stamp_buffers() {
+    std::vector<uint8_t>().swap(stampHeights);
+    std::vector<uint8_t>().swap(stampAttrs);
+    largestFrameSize = 0;
+}
+
 void check_vot_header(XStream& stream) {
     char tag[3] = {};
     if (stream.read(tag, 3) != 3 || std::memcmp(tag, "ML3", 3) != 0) xtErrorLog.abort(badVot, 1, -1);
@@ -301,6 +307,7 @@ int MobileLocation::apply_frame(int index, int redraw) {
     }
     if (!stamp) return finished ? 1 : 0;
 
+    if (stampHeights.size() < static_cast<size_t>(f.size)) ml_reserve_stamp_buffers(f.size);  // after a free_all
     if (rleDecode(stampHeights.data(), f.size, f.heights, f.heightsLength) != RLE_OK) return 1;
     if (f.attrs) rleDecode(stampAttrs.data(), f.size, f.attrs, f.attrsLength);
     const bool gradual = !absolute && !whole;
@@ -448,6 +455,7 @@ void MobileLocation::stamp_at(int px, int py) {
     f.x = (px - f.width / 2) & MAP_WIDTH_MASK;
     f.y = (py - f.height / 2) & MapRowMask;
     if (!rowsLoaded(f.y, f.height)) return;
+    if (stampHeights.size() < static_cast<size_t>(f.size)) ml_reserve_stamp_buffers(f.size);
     if (rleDecode(stampHeights.data(), f.size, f.heights, f.heightsLength) != RLE_OK) return;
     static const int chance[8] = {100, 100, 5, 5, 0, 0, 10, 10};
     int cell = 0;

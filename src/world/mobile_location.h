@@ -114,3 +114,5 @@ extern MobileLocation* MLTntPrototypes[2];
 const char* ml_tnt_prototype_name(int world, int kind);
 // Makes the shared stamp buffers hold at least `size` cells.
 void ml_reserve_stamp_buffers(int32_t size);
+// Frees the shared stamp buffers (the largest frame size starts again).
+void ml_free_stamp_buffers();

@@ -113,6 +113,7 @@ void MobileLocation::load_all() {
 }
 
 void MobileLocation::free_all() {
+    ml_free_stamp_buffers();
     free_vlc_tables();
     for (int i = 0; i < MLTableSize; ++i) delete MLTable[i];
     delete[] MLTable;
