@@ -7,6 +7,7 @@
 #include "terrain/vmap.h"
 #include "universe/ekt_services.h"
 #include "world/sensor_data.h"
+#include "world/vlc_tables.h"
 
 CryptTable cryptTables[CRYPT_WORLD_COUNT];
 
@@ -28,11 +29,11 @@ std::string cryptFileName(int world) { return "resource/crypts/crypt" + std::to_
 
 XLoadStatus read_crypt_list(XReader& in, CryptTable& table, int32_t rowMask) {
     emptyTable(table);
-    const uint8_t* tag = in.span(4);
-    if (!tag || tag[0] != 'V' || tag[1] != 'L' || tag[2] != 'S' || tag[3] != '1')
-        return XLoadStatus::failure(badCryptList);
-    uint32_t n = in.count32(CRYPT_MAX_COUNT, SENSOR_RECORD_FIXED);
-    if (in.failed())
+    uint32_t n = 0;
+    XLoadStatus header = read_vlc_header(in, vlc_signature(VLC_SENSOR), SENSOR_RECORD_FIXED, n, badCryptList);
+    if (!header)
+        return header;
+    if (n > static_cast<uint32_t>(CRYPT_MAX_COUNT))
         return XLoadStatus::failure(badCryptList);
     if (n == 0)
         return XLoadStatus::success();

@@ -23,6 +23,7 @@
 #include "universe/ekt_services.h"
 #include "world/items_dispatcher.h"
 #include "world/local_map_process.h"
+#include "world/location_engine_standin.h"
 #include "world/mobile_location.h"
 #include "world/world_lists.h"
 

@@ -3,9 +3,15 @@
 
 #include <cstring>
 
+#include "world/location_engine_standin.h"
+
 void SensorDataType::Close() {
     delete[] name;
     name = nullptr;
+}
+
+void SensorDataType::Touch(GeneralObject* other) {
+    if (engine) engine->SensorEvent(other, this);
 }
 
 bool SensorDataType::load(XReader& in, int recordIndex, int32_t rowMask) {

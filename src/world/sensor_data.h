@@ -1,4 +1,4 @@
-// SensorDataType: the trigger box of a world's sensor table, also the record of the crypt lists.
+// SensorDataType: the trigger box of a world's sensor table ("VLS1" records), also the record of the crypt lists.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +41,8 @@ public:
 
     // Frees the name.
     void Close() override;
+    // Forwards the touch to the linked engine's SensorEvent (nothing when no engine is linked).
+    void Touch(GeneralObject* other) override;
 
     // Reads one record; the row mask wraps y (0 keeps y as read). False (and nothing owned) on a short record
     // or a name length outside 0..SENSOR_NAME_MAX or beyond the data.
