@@ -10,7 +10,7 @@
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
-#include "world/danger_zone_standin.h"
+#include "world/danger_data.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "units/tovrel_unit.h"
 #include "units/unit_steps_standin.h"
 #include "universe/ekt_actors.h"
-#include "universe/ekt_travel_standin.h"
+#include "universe/ekt_quant.h"
 #include "universe/tabu_task_standin.h"
 #include "universe/world_table.h"
 #include "world/items_dispatcher.h"

@@ -13,7 +13,8 @@
 #include "terrain/object.h"
 #include "units/action_dispatcher.h"
 #include "units/saved_words.h"
-#include "units/tovrel_unit_standin.h"
+#include "units/action_dispatcher.h"
+#include "units/tovrel_unit.h"
 #include "world/bullet_launch_standin.h"
 #include "world/local_map_process.h"
 #include "world/terrain_brush_standin.h"
@@ -105,7 +106,7 @@ void turretStep(DangerDataType& d) {
     case 3: c = 800; a = 341; bullet = 4; break;
     case 5: c = 200; a = 512; bullet = 10; break;
     case 8:
-        if (worldStateFlagB) return;  // the sign of world 8 is done
+        if (actionDispatcher.signDone) return;  // the sign of world 8 is done
         c = 500; a = 256;
         break;
     case 9: c = 1000; a = 341; bullet = 3; break;

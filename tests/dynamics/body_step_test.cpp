@@ -6,7 +6,7 @@
 #include "fixtures/world_builder.h"
 #include "terrain/object.h"
 #include "vehicle_motion_guard.h"
-#include "world/danger_zone_standin.h"
+#include "world/danger_data.h"
 
 using fixtures::BoxVehicle;
 using fixtures::WorldBuilder;

@@ -8,6 +8,7 @@
 #include "fixtures/game_data_writer.h"
 #include "fixtures/memory_frame.h"
 #include "fixtures/tempdir.h"
+#include "fixtures/vot_writer.h"
 #include "game/current_world.h"
 #include "game/loading_picture.h"
 #include "game/view_state.h"
@@ -27,6 +28,7 @@ protected:
         XGR_ScreenWidth = 8;
         XGR_ScreenHeight = 6;
         fixtures::writeFile(dir.path() + "/level.lst", fixtures::levelListText("t.trk"));
+        fixtures::writeMlvotResources(dir.path());
         fixtures::makeDirs(dir.path() + "/resource/video/svs");
         std::vector<uint8_t> pixels(48);
         for (int i = 0; i < 48; ++i) pixels[i] = static_cast<uint8_t>(100 + i);
