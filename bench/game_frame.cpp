@@ -18,7 +18,6 @@
 #include "game/sin_tables.h"
 #include "game/view_state.h"
 #include "lib/dozuve/xgraph.h"
-#include "terrain/fixed_tables.h"
 #include "terrain/object.h"
 #include "terrain/rasterizer.h"
 #include "terrain/terrain_edit.h"
@@ -111,9 +110,8 @@ struct FrameScene {
         unsigned char pal[768];
         for (int i = 0; i < 768; ++i) pal[i] = static_cast<unsigned char>((i * 7) % 64);
         xgrScreen.setpal(pal, 0, 256);
-        init_fixed_tables();
         gameStartTables();
-        object_buffer_alloc();
+        gameViewTables();
         for (int t = 0; t < 8; ++t) {
             BeginColors[t] = static_cast<uint8_t>(16 * t);
             EndColors[t] = static_cast<uint8_t>(16 * t + 15);

@@ -10,7 +10,7 @@
 #include "fixtures/view_setup.h"
 #include "fixtures/world_builder.h"
 #include "game/view_state.h"
-#include "terrain/fixed_tables.h"
+#include "game/game_start.h"
 #include "terrain/object.h"
 #include "terrain/rasterizer.h"
 #include "terrain/view3d.h"
@@ -65,8 +65,7 @@ void perspectiveView(int slope) {
 }
 
 void BM_Render100Models(benchmark::State& state) {
-    init_fixed_tables();
-    object_buffer_alloc();
+    gameViewTables();
     fixtures::WorldBuilder world(11);
     uint32_t seed = 777;
     auto next = [&seed](int n) {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "terrain/fixed_tables.h"
+#include "game/game_start.h"
 #include "terrain/rasterizer.h"
 
 namespace {
@@ -44,8 +44,7 @@ Scene makeScene() {
 }
 
 void BM_DrawTenThousandSmallTriangles(benchmark::State& state) {
-    init_fixed_tables();
-    object_buffer_alloc();
+    gameViewTables();
     objectBufferShift = 8;
     objectOffsetX = objectOffsetY = 0;
     Scene scene = makeScene();

@@ -83,12 +83,20 @@ void compositeRow(uint8_t* screen, int x0, int x1, const uint8_t* cells, int64_t
     // Any other mode word mixes like mode 2; without a darkening table the cell is drawn plainly.
     if (mode != COMPOSITE_SHADOW && mode != COMPOSITE_DRAW)
         mode = mix ? COMPOSITE_TRANSLUCENT : COMPOSITE_DRAW;
+    // The row table, the row mask and the shade table in locals: the pixel stores below may alias any memory,
+    // so globals would be read again for every pixel.
+    const uint8_t* const* rows = vMap ? vMap->rowData.data() : nullptr;
+    const size_t rowCount = vMap ? vMap->rowData.size() : 0;
+    const int64_t rowMask = MapRowMask;
+    const uint8_t* const dark = DarkerShadeTable;
+    auto darkerLocal = [dark](uint8_t p) { return dark ? dark[p] : p; };
     uint8_t bits = 0;
     for (int i = first; i < last; ++i, X += dX, Y += dY) {
         const int h = cells[i * 2];
         if (!h)
             continue;
-        const uint8_t* row = mapRow(Y);
+        const size_t index = static_cast<size_t>((Y >> 16) & rowMask);
+        const uint8_t* row = index < rowCount ? rows[index] : nullptr;
         if (!row)
             continue;
         const int column = static_cast<int>((X >> 16) & 0x7fe);
@@ -97,7 +105,7 @@ void compositeRow(uint8_t* screen, int x0, int x1, const uint8_t* cells, int64_t
         uint8_t& pixel = screen[x0 + i];
         if (mode == COMPOSITE_SHADOW) {
             if (T < h + baseGround)
-                pixel = darker(pixel);
+                pixel = darkerLocal(pixel);
             continue;
         }
         const int c = cells[i * 2 + 1];
@@ -116,7 +124,7 @@ void compositeRow(uint8_t* screen, int x0, int x1, const uint8_t* cells, int64_t
         }
         const bool shaded = (A & ATTR_RAISED_SHADOW) && (water ? h + baseWater < 51 : d <= 50);
         if (mode == COMPOSITE_DRAW)
-            pixel = shaded ? darker(static_cast<uint8_t>(c)) : static_cast<uint8_t>(c);
+            pixel = shaded ? darkerLocal(static_cast<uint8_t>(c)) : static_cast<uint8_t>(c);
         else
             pixel = shaded ? mix[pixel + (c & 0x0E) * 128] : mix[pixel + (c & 0x0F) * 256];
         bits |= 0x20;
@@ -352,12 +360,17 @@ void shadow_flat(int x, int y, int z, int size, int shift, const uint8_t* buffer
         uint8_t* line = view_mapping::line(target, sy);
         int64_t sx256 = static_cast<int64_t>(sx) * 256;
         const int64_t left256 = static_cast<int64_t>(w.left) * 256;
+        const int64_t left = w.left, right = w.right;
+        const uint8_t* const dark = DarkerShadeTable;
         marchShadow(row, column, top, bottom, [&](bool darken) {
             const int64_t next = sx256 - step256;
-            // The pixels of the column just stepped to: from its screen position up to the previous one.
-            if (darken)
-                for (int64_t p = next >> 8; p < (sx256 >> 8); ++p)
-                    darkenPixel(line, static_cast<int>(p), w.left, w.right);
+            // The pixels of the column just stepped to: from its screen position up to the previous one, inside
+            // the window.
+            if (darken && dark) {
+                const int64_t to = std::min(sx256 >> 8, right);
+                for (int64_t p = std::max(next >> 8, left); p < to; ++p)
+                    line[p] = dark[line[p]];
+            }
             sx256 = next;
             return sx256 > left256;
         });

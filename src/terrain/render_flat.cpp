@@ -111,7 +111,9 @@ int vrtMap::drawFlat(int zoom, int cameraX, int cameraY, int centreX, int centre
 [[gnu::noinline]] static void drawTurnedScaled(const uint8_t* const* rows, int64_t s, int64_t c, int64_t l, int zoom,
                                                double B, int cameraX, int cameraY, const WindowClip& clip,
                                                const TerrainTarget& target) {
-    static std::vector<int64_t> columnS, columnC;
+    // Only the low 16 bits of a 16.16 offset's whole part reach the masked row and column, and those depend only on
+    // the low 32 bits of the products: the per-column products and the sums are kept in 32-bit wrapping words.
+    static std::vector<uint32_t> columnS, columnC;
     const int n = clip.j1 - clip.j0;
     if (static_cast<int>(columnS.size()) < n) {
         columnS.resize(n);
@@ -121,20 +123,22 @@ int vrtMap::drawFlat(int zoom, int cameraX, int cameraY, int centreX, int centre
     for (int j = 0; j < clip.j0; j++) U += B;
     for (int j = 0; j < n; j++, U += B) {
         const int64_t Ui = static_cast<int64_t>(static_cast<float>(U));
-        columnS[j] = s * Ui;
-        columnC[j] = c * Ui;
+        columnS[j] = static_cast<uint32_t>(s * Ui);
+        columnC[j] = static_cast<uint32_t>(c * Ui);
     }
-    const int64_t* sU = columnS.data();
-    const int64_t* cU = columnC.data();
+    const uint32_t* sU = columnS.data();
+    const uint32_t* cU = columnC.data();
     double V = -static_cast<double>(l / 2);
     for (int i = 0; i < clip.i0; i++) V += B;
     for (int i = clip.i0; i < clip.i1; i++, V += B) {
         uint8_t* dst = target.pixels + static_cast<size_t>(clip.top + i) * target.pitch + (clip.left + clip.j0);
         const int64_t Vi = static_cast<int64_t>(static_cast<float>(V));
-        const int64_t sV = s * Vi, cV = c * Vi;
+        const uint32_t sV = static_cast<uint32_t>(s * Vi), cV = static_cast<uint32_t>(c * Vi);
+        const uint32_t rowMask = static_cast<uint32_t>(MapRowMask);
+        const uint32_t camY = static_cast<uint32_t>(cameraY), camX = static_cast<uint32_t>(cameraX);
         for (int j = 0; j < n; j++) {
-            const uint8_t* row = rows[(cameraY + ((sU[j] + cV) >> 16)) & MapRowMask];
-            dst[j] = row ? row[(cameraX + ((cU[j] - sV) >> 16)) & MAP_WIDTH_MASK] : 0;
+            const uint8_t* row = rows[(camY + ((sU[j] + cV) >> 16)) & rowMask];
+            dst[j] = row ? row[(camX + ((cU[j] - sV) >> 16)) & MAP_WIDTH_MASK] : 0;
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "terrain/vmap.h"
 
@@ -284,67 +285,78 @@ constexpr int TRAILING_CELLS = 86;
 void markRange(int lo, int hi) {
     lo = std::max(lo, 0);
     hi = std::min(hi, SHADOW_BUFFER_SIZE - 1);
-    for (int p = lo; p <= hi; p++) ShadowBuffer[p] = 1;
+    if (lo <= hi) std::memset(ShadowBuffer + lo, 1, static_cast<size_t>(hi - lo + 1));
 }
 
 bool marked(int p) { return p >= 0 && p < SHADOW_BUFFER_SIZE && ShadowBuffer[p]; }
 
-void setBit(uint8_t& attr, uint8_t bit, bool on) {
-    attr = on ? static_cast<uint8_t>(attr | bit) : static_cast<uint8_t>(attr & ~bit);
+uint8_t withBit(uint8_t attr, uint8_t bit, bool on) {
+    return on ? static_cast<uint8_t>(attr | bit) : static_cast<uint8_t>(attr & ~bit);
 }
 
 // One cell of the main and trailing passes: odd voxel x, even voxel x - 1, base position of the cell, shadow
 // line t. Returns whether every voxel of the cell stands above the line and none is (or was) shadowed.
-bool regenerateCell(uint8_t* row, uint8_t* colors, int x, int base, int& t) {
+// Everything is read into locals first: the byte stores below may alias any other memory, so values kept in
+// globals or behind references would be read again after each store.
+bool regenerateCell(uint8_t* row, uint8_t* colors, int x, int base, int& tLine) {
     uint8_t* H = row;
     uint8_t* A = row + MAP_WIDTH;
-    auto h = [&](int i) { return static_cast<int>(H[i & W]); };
-    auto level = [&](int i) { return typeOf(A[i & W]) == 0 ? static_cast<int>(WaterLevel) : h(i); };
-    int e = (x - 1) & W;
-    bool wasShadowed = (A[x] & ATTR_SHADOW) || (A[e] & ATTR_SHADOW);
+    const int water = WaterLevel;
+    const int e = (x - 1) & W;
+    uint8_t ax = A[x], ae = A[e];
+    const int hx = H[x], he = H[e];
+    const bool wasShadowed = ((ax | ae) & ATTR_SHADOW) != 0;
+    int t = tLine;
 
-    if (A[x] & ATTR_DOUBLE_LEVEL) {
+    if (ax & ATTR_DOUBLE_LEVEL) {
         t -= 3;
-        int L = level(x);
-        bool shadow = marked(base + L), raised = marked(base + L + 32);
-        for (int i : {x, e}) {
-            setBit(A[i], ATTR_SHADOW, shadow);
-            setBit(A[i], ATTR_RAISED_SHADOW, raised);
-        }
-        uint8_t c = terrainShade(typeOf(A[x]), h(x), h(x + 2) - h(x), shadow);
-        putColor(colors, x, c);
-        putColor(colors, e, c);
-        bool above = t < h(e);
+        const int L = typeOf(ax) == 0 ? water : hx;
+        const bool shadow = marked(base + L), raised = marked(base + L + 32);
+        ax = withBit(withBit(ax, ATTR_SHADOW, shadow), ATTR_RAISED_SHADOW, raised);
+        ae = withBit(withBit(ae, ATTR_SHADOW, shadow), ATTR_RAISED_SHADOW, raised);
+        A[x] = ax;
+        A[e] = ae;
+        const uint8_t c = terrainShade(typeOf(ax), hx, H[(x + 2) & W] - hx, shadow);
+        if (colors) colors[x] = colors[e] = c;
+        const bool above = t < he;
         if (above) {
-            markRange(base + t, base + h(e) - 1);
-            t = h(e);
+            markRange(base + t, base + he - 1);
+            t = he;
         }
-        markRange(base + h(x) - 16, base + h(x));
+        markRange(base + hx - 16, base + hx);
+        tLine = t;
         return above && !wasShadowed && !shadow;
     }
 
-    bool shadowOdd = marked(base + level(x) - 2);
-    setBit(A[x], ATTR_SHADOW, shadowOdd);
-    setBit(A[x], ATTR_RAISED_SHADOW, marked(base + level(x) + 30));
-    putColor(colors, x, terrainShade(typeOf(A[x]), h(x), h(x + 1) - h(x - 1), shadowOdd));
-    bool aboveOdd = t - 1 < h(x);
+    const int levelX = typeOf(ax) == 0 ? water : hx;
+    const bool shadowOdd = marked(base + levelX - 2);
+    ax = withBit(withBit(ax, ATTR_SHADOW, shadowOdd), ATTR_RAISED_SHADOW, marked(base + levelX + 30));
+    A[x] = ax;
+    const uint8_t cx = terrainShade(typeOf(ax), hx, H[(x + 1) & W] - he, shadowOdd);
+    const bool aboveOdd = t - 1 < hx;
     if (aboveOdd) {
-        markRange(base + t - 3, base + h(x) - 3);
-        t = h(x);
+        markRange(base + t - 3, base + hx - 3);
+        t = hx;
     } else {
         t = t - 1;
     }
 
     t -= 2;
-    bool shadowEven = marked(base + level(e));
-    setBit(A[e], ATTR_SHADOW, shadowEven);
-    setBit(A[e], ATTR_RAISED_SHADOW, marked(base + level(e) + 32));
-    putColor(colors, e, terrainShade(typeOf(A[e]), h(e), h(x) - h(x - 2), shadowEven));
-    bool aboveEven = t < h(e);
-    if (aboveEven) {
-        markRange(base + t, base + h(e) - 1);
-        t = h(e);
+    const int levelE = typeOf(ae) == 0 ? water : he;
+    const bool shadowEven = marked(base + levelE);
+    ae = withBit(withBit(ae, ATTR_SHADOW, shadowEven), ATTR_RAISED_SHADOW, marked(base + levelE + 32));
+    A[e] = ae;
+    const uint8_t ce = terrainShade(typeOf(ae), he, hx - H[(x - 2) & W], shadowEven);
+    if (colors) {
+        colors[x] = cx;
+        colors[e] = ce;
     }
+    const bool aboveEven = t < he;
+    if (aboveEven) {
+        markRange(base + t, base + he - 1);
+        t = he;
+    }
+    tLine = t;
     return aboveOdd && aboveEven && !wasShadowed;
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fixtures/world_builder.h"
-#include "game/sin_tables.h"
+#include "game/game_start.h"
 #include "terrain/terrain_edit.h"
 #include "terrain/terrain_render.h"
 #include "terrain/vmap.h"
@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 16)
         return 0;
-    static bool tables = (init_sin_tables(), true);
+    static bool tables = (gameStartTables(), true);
     (void)tables;
     auto byte = [&](size_t i) { return static_cast<int>(data[i % size]); };
     auto word = [&](size_t i) { return byte(i) | byte(i + 1) << 8; };

@@ -9,6 +9,7 @@
 
 #include "dynamics/common_params.h"
 #include "fixtures/view_setup.h"
+#include "game/game_start.h"
 #include "game/light_tables.h"
 #include "game/view_state.h"
 #include "terrain/color_id.h"
@@ -127,8 +128,7 @@ struct RenderStateSnapshot {
 class ViewGuard {
 public:
     ViewGuard() {
-        init_fixed_tables();
-        object_buffer_alloc();
+        gameViewTables();
         std::memcpy(colors, ColorIdTable, sizeof colors);
         std::memcpy(ColorIdTable, kInitialColorIds, sizeof colors);
 

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "game/game_start.h"
 #include "terrain/color_id.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/rasterizer.h"
@@ -42,8 +43,7 @@ using Cells = std::map<std::pair<int, int>, Cell>;  // (column, row) -> cell
 class Rasterizer : public ::testing::Test {
 protected:
     void SetUp() override {
-        init_fixed_tables();
-        object_buffer_alloc();
+        gameViewTables();
         std::memset(objectBuffer, 0, OBJECT_BUFFER_SIZE);
         objectBufferShift = 8;
         objectOffsetX = objectOffsetY = 0;

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "fixtures/world_writer.h"
+#include "game/current_world.h"
+#include "game/game_start.h"
 #include "game/view_state.h"
 #include "terrain/row_cache.h"
 #include "terrain/terrain_edit.h"
@@ -17,13 +19,16 @@ class RowCache : public VmapEnv {
 protected:
     World world;
     int savedCameraY = 0;
+    int savedWorld = 0;
 
     void SetUp() override {
         VmapEnv::SetUp();
         savedCameraY = ViewState::cameraY;
+        savedWorld = CurrentWorld;
     }
     void TearDown() override {
         ViewState::cameraY = savedCameraY;
+        CurrentWorld = savedWorld;
         VmapEnv::TearDown();
     }
 
@@ -31,8 +36,8 @@ protected:
     void open(int powerY, bool compressed = false, uint32_t seed = 7) {
         world = fixtures::makeWorld("w", "worlds/w/", powerY, compressed, seed);
         fixtures::writeWorlds(".", {world});
-        vrtMapCreate("wrlds.dat", 0);
-        vrtMapInitCache(*vMap);
+        CurrentWorld = 0;
+        gameWorldMap();
         prepareTerrainShading();
     }
 

@@ -17,7 +17,7 @@ constexpr uint32_t MaxRate = 768000;
 
 }  // namespace
 
-bool xsoundDecodeWav(const uint8_t* data, size_t size, XSoundPcm& out) {
+XLoadStatus xsoundDecodeWav(const uint8_t* data, size_t size, XSoundPcm& out) {
     out = XSoundPcm();
     XReader file(data, size);
     char riff[4] = {}, wave[4] = {};
@@ -25,7 +25,7 @@ bool xsoundDecodeWav(const uint8_t* data, size_t size, XSoundPcm& out) {
     file.skip(4);
     file.bytes(wave, 4);
     if (file.failed() || !tagIs(riff, "RIFF") || !tagIs(wave, "WAVE"))
-        return false;
+        return XLoadStatus::failure("Not a RIFF WAVE file");
 
     bool haveFormat = false;
     int channels = 0, bits = 0;
@@ -52,7 +52,7 @@ bool xsoundDecodeWav(const uint8_t* data, size_t size, XSoundPcm& out) {
                 format = fmt.u16();   // the sub-format's leading code
             }
             if (format != FormatPcm)
-                return false;
+                return XLoadStatus::failure("WAV data is not PCM");
             haveFormat = true;
         } else if (tagIs(tag, "data") && !pcm) {
             pcm = file.span(body);
@@ -67,11 +67,11 @@ bool xsoundDecodeWav(const uint8_t* data, size_t size, XSoundPcm& out) {
 
     if (!haveFormat || !pcm || (channels != 1 && channels != 2) || (bits != 8 && bits != 16) || rate == 0 ||
         rate > MaxRate)
-        return false;
+        return XLoadStatus::failure("Unsupported WAV format");
     size_t frameBytes = size_t(channels) * (bits / 8);
     size_t frames = pcmBytes / frameBytes;
     if (frames == 0)
-        return false;
+        return XLoadStatus::failure("WAV file without samples");
 
     out.channels = channels;
     out.rate = int(rate);
@@ -85,13 +85,18 @@ bool xsoundDecodeWav(const uint8_t* data, size_t size, XSoundPcm& out) {
         for (size_t i = 0; i < count; i++)
             out.pcm[i] = samples.s16();
     }
-    return true;
+    return XLoadStatus::success();
 }
 
-bool xsoundLoadWav(const std::string& file, XSoundPcm& out) {
+XLoadStatus xsoundLoadWav(const std::string& file, XSoundPcm& out) {
     out = XSoundPcm();
     std::vector<uint8_t> bytes;
     if (!xtReadWholeFile(file.c_str(), bytes))
-        return false;
-    return xsoundDecodeWav(bytes.data(), bytes.size(), out);
+        return XLoadStatus::failure("WAV file cannot be read", file.c_str());
+    XLoadStatus status = xsoundDecodeWav(bytes.data(), bytes.size(), out);
+    if (!status.ok()) {
+        status.subject = file;
+        status.hasSubject = true;
+    }
+    return status;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "lib/zurur/xreader.h"
+
 struct XSoundPcm {
     std::vector<int16_t> pcm;   // interleaved frames
     int channels = 0;           // 1 or 2
@@ -13,7 +15,8 @@ struct XSoundPcm {
     size_t frames() const { return channels ? pcm.size() / channels : 0; }
 };
 
-// Decodes a whole WAV file held in memory; false (with `out` left empty) for anything it cannot play.
-bool xsoundDecodeWav(const uint8_t* data, size_t size, XSoundPcm& out);
-// Reads and decodes a WAV file; false when it cannot be read or decoded.
-bool xsoundLoadWav(const std::string& file, XSoundPcm& out);
+// Decodes a whole WAV file held in memory; a failed status (with `out` left empty) for anything it cannot play.
+// The callers turn a failure into a log note, never a fatal record.
+XLoadStatus xsoundDecodeWav(const uint8_t* data, size_t size, XSoundPcm& out);
+// Reads and decodes a WAV file; a failed status (the file's name as subject) when it cannot be read or decoded.
+XLoadStatus xsoundLoadWav(const std::string& file, XSoundPcm& out);

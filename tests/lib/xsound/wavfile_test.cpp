@@ -145,7 +145,10 @@ TEST(WavDecode, ExtensibleFormatWithPcmSubformat) {
 
 TEST(WavDecode, MissingFileIsNotLoaded) {
     XSoundPcm out;
-    EXPECT_FALSE(xsoundLoadWav("/nonexistent/dir/none.wav", out));
+    XLoadStatus status = xsoundLoadWav("/nonexistent/dir/none.wav", out);
+    EXPECT_FALSE(status.ok());
+    EXPECT_STREQ(status.message, "WAV file cannot be read");
+    EXPECT_EQ(status.subject, "/nonexistent/dir/none.wav");
 }
 
 }  // namespace
