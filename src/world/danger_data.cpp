@@ -6,6 +6,7 @@
 #include "game/current_world.h"
 #include "game/effect_dispatcher.h"
 #include "game/game_random.h"
+#include "game/particle_objects.h"
 #include "game/sin_tables.h"
 #include "game/sound_effects.h"
 #include "network/net_connect.h"
@@ -13,7 +14,6 @@
 #include "terrain/object.h"
 #include "units/action_dispatcher.h"
 #include "units/saved_words.h"
-#include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "world/bullet_launch_standin.h"
 #include "world/local_map_process.h"
@@ -77,6 +77,15 @@ void lavaStep(DangerDataType& d) {
     if (gameRandom(100) == 0) d.active = 0;
 }
 
+// A splash of 30 drops thrown up at the geyser and linked to the effects; none when the pool is empty.
+void startGeyserSplash(const DangerDataType& d) {
+    ObjectStack* pool = effectDispatcher.pool(POOL_SPLASH_30);
+    auto* splash = pool ? static_cast<WaterParticleObject*>(pool->pop()) : nullptr;
+    if (!splash) return;
+    splash->start(30, 5, 128, d.radius, 10, 31, 5, Int3(d.x, d.y, d.z), 1);
+    effectDispatcher.connect_global(splash);
+}
+
 void geyserStep(DangerDataType& d) {
     const int frames = effectDispatcher.deformSetCount > 0 ? effectDispatcher.deformSets[0].frameCount : 0;
     if (!d.active) {
@@ -89,7 +98,7 @@ void geyserStep(DangerDataType& d) {
     }
     if (d.counter > 0) {
         --d.counter;
-        // Every fourth count a water splash starts here (the splash pool belongs to the effects).
+        if (d.counter % 4 == 0) startGeyserSplash(d);
         return;
     }
     if (gameRandom(100) == 0) {
