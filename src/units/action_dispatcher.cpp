@@ -9,6 +9,7 @@
 #include "game/current_world.h"
 #include "game/game_data.h"
 #include "interface/aci_items_standin.h"
+#include "menus/iscreen_option_value.h"
 #include "network/net_buffers_standin.h"
 #include "network/net_connect.h"
 #include "terrain/palette_transition.h"
@@ -107,7 +108,7 @@ void ActionDispatcher::world_cycle_changed(int value) {
 }
 
 void ActionDispatcher::cycle_hint() {
-    if (CurrentWorld != 0 || !playerUnit || cycleHints > 6 || net_game_on) return;
+    if (CurrentWorld != 0 || !playerUnit || cycleHints > 6 || net_game_on || iscreen_option_value(6) != 0) return;
     if (WorldTable[1] && WorldTable[1]->visits != 0) return;
     if (CurrentCycle < 0 || CurrentCycle > 2) return;
     aiMessageQueue.post(32 + CurrentCycle, 0, 255, 0);

@@ -35,7 +35,7 @@ public:
     int32_t spyCount = 0, spyIndex = -1;
     TovrelUnit* spyCandidates[SPY_CANDIDATES] = {};
     TovrelUnit* spyTarget = nullptr;
-    void* extraLight = nullptr;
+    LightPoint* extraLight = nullptr;  // placed by the device code, stopped at close
     int32_t remoteUnitsSeen = 0;
     int32_t aiEventTotal = 0;
     // Saved in the objects block (with letterOrder): exits from spots and escaves, production-cycle hints
@@ -63,7 +63,7 @@ public:
     int32_t touchSide = 1, touchPrevSide = 0;
     int32_t shownLuck = 0, shownDominance = 0;
     int32_t spaceLatch = 0;
-    LightPoint light;                  // the player's own flickering light (both tables set at start)
+    LightPoint spyLight;               // the player's own flickering light over the spy target
 
     // Game-data init ("NumActionUnit" of "game.lst"), release, world open and world close.
     void init(Parser& gameList);

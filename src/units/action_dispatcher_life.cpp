@@ -41,6 +41,9 @@ void ActionDispatcher::init(Parser& gameList) {
     xtAbortOnFailure(load_sign_font("resource/bml/sign.fnt"));
     delete signLetter;
     signLetter = new MoleProcess(83, 83, 83, 0);
+    spyLight.Init(nullptr);
+    spyLight.alloc(64);
+    spyLight.setup(63, 12, 6);
     spot1Done = signDone = finalTeleport = deathContinued = 0;
     item38Allowed = item37Allowed = 0;
     spotExits = escaveExits = cycleHints = lastExitKind = lastExitY = 0;
@@ -49,6 +52,7 @@ void ActionDispatcher::init(Parser& gameList) {
 
 void ActionDispatcher::free() {
     free_sign_font();
+    spyLight.Free();
     delete signLetter;
     signLetter = nullptr;
     free_steering_tables();
@@ -91,6 +95,7 @@ void ActionDispatcher::open(Parser& levelList) {
 }
 
 void ActionDispatcher::close() {
+    if (extraLight) extraLight->stop();
     extraLight = nullptr;
     BaseObject* p = tail;
     // Collect first: removal unlinks the units from the list being walked.

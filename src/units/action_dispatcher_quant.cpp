@@ -32,6 +32,10 @@ void ActionDispatcher::spy_step() {
                 spyTarget = spyCandidates[spyIndex];
             }
         }
+        if (spyTarget) {
+            spyLight.setPosition(spyTarget->x, spyTarget->y, spyTarget->z);
+            spyLight.Quant();
+        }
     } else {
         spyTarget = nullptr;
     }

@@ -250,8 +250,8 @@ TEST(LightPoint, WorksThroughBothOfItsTables) {
     EXPECT_EQ(env.lit(), 0);
     backgroundStack.clear();
     // The action dispatcher's own light is a light point from the program's start.
-    GeneralObject* player = &actionDispatcher.light;
-    BackgroundElement* playerElement = &actionDispatcher.light;
+    GeneralObject* player = &actionDispatcher.spyLight;
+    BackgroundElement* playerElement = &actionDispatcher.spyLight;
     EXPECT_EQ(static_cast<LightPoint*>(player), static_cast<LightPoint*>(playerElement));
-    EXPECT_EQ(actionDispatcher.light.savedColors, nullptr);  // buffers come with the vehicles' game data
+    EXPECT_EQ(actionDispatcher.spyLight.savedColors, nullptr);  // buffers come with the vehicles' game data
 }

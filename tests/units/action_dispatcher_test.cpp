@@ -10,8 +10,10 @@
 #include "fixtures/terrain_mark_files.h"
 #include "game/ai_message.h"
 #include "game/current_world.h"
+#include "game/light_point.h"
 #include "game/object_lists.h"
 #include "network/net_connect.h"
+#include "terrain/background_stack.h"
 #include "terrain/parser.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
@@ -52,6 +54,7 @@ protected:
         actionDispatcher.touchPrevSide = 0;
         CurrentWorld = 5;
         net_game_on = 0;
+        backgroundStack.init(16);  // lights stepped by the dispatcher push themselves here
     }
     void TearDown() override {
         for (BaseObject* p = actionDispatcher.tail; p;) {
@@ -62,6 +65,7 @@ protected:
         }
         actionDispatcher.playerUnit = nullptr;
         actionDispatcher.unitPool.free();
+        backgroundStack.free();
         CurrentWorld = -1;
     }
     std::deque<RecordingUnit> owned;  // destroyed after TearDown has unlinked them
@@ -178,8 +182,17 @@ TEST_F(DispatcherTest, SpyTargetMovesOnWhenItLeavesTheCandidates) {
     EXPECT_EQ(actionDispatcher.spyTarget, nullptr);
     EXPECT_EQ(actionDispatcher.spyIndex, -1);
     a.inView = b.inView = 1;
+    b.x = 500;
+    b.y = 700;
+    b.z = 30;
+    actionDispatcher.spyLight.width = actionDispatcher.spyLight.height = 20;
     actionDispatcher.spy_step();
     EXPECT_EQ(actionDispatcher.spyTarget, &b);  // index 0 of (b, a)
+    // The spy light stands over the target: its 20 x 20 square centred there.
+    EXPECT_EQ(actionDispatcher.spyLight.left, 490);
+    EXPECT_EQ(actionDispatcher.spyLight.top, 690);
+    EXPECT_EQ(actionDispatcher.spyLight.lightHeight, 30);
+    EXPECT_EQ(backgroundStack.top, 1);  // the stepped light pushed itself to be restored next frame
     b.doorState = 3;                            // b leaves: the next index, wrapping over one candidate
     actionDispatcher.spy_step();
     EXPECT_EQ(actionDispatcher.spyTarget, &a);
@@ -220,6 +233,12 @@ TEST(ActionDispatcherLife, NoUnitsWithNumActionUnitZero) {
     EXPECT_EQ(actionDispatcher.spotExits, 0);
     EXPECT_EQ(actionDispatcher.cycleHints, 0);
     EXPECT_EQ(actionDispatcher.spot1Done, 0);
+    // The spy light: buffers for radius 64, a flickering ring of radius 63 at intensity 12.
+    EXPECT_EQ(actionDispatcher.spyLight.maxRadius, 64);
+    EXPECT_NE(actionDispatcher.spyLight.savedColors, nullptr);
+    EXPECT_EQ(actionDispatcher.spyLight.width, 126);
+    EXPECT_EQ(actionDispatcher.spyLight.mode, 6);
+    EXPECT_EQ(actionDispatcher.spyLight.level, 12 * 32768);
     CurrentWorld = 1;
     Parser level(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()), nullptr);
     actionDispatcher.open(level);
@@ -231,8 +250,13 @@ TEST(ActionDispatcherLife, NoUnitsWithNumActionUnitZero) {
     actionDispatcher.quant();
     EXPECT_EQ(actionDispatcher.count, 0);
     EXPECT_EQ(actionDispatcher.touchSide, 0);
+    LightPoint placed;  // a light the device code placed is stopped at close
+    actionDispatcher.extraLight = &placed;
     actionDispatcher.close();
+    EXPECT_TRUE(placed.Status & STATUS_TOUCHED);
+    EXPECT_EQ(actionDispatcher.extraLight, nullptr);
     actionDispatcher.free();
+    EXPECT_EQ(actionDispatcher.spyLight.savedColors, nullptr);
     CurrentWorld = -1;
 }
 
