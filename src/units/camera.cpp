@@ -133,7 +133,8 @@ void camera_follow(int32_t targetX, int32_t targetY, int32_t targetTurn, int32_t
     c.lastTargetX = targetX;
     c.lastTargetY = targetY;
 
-    // 3. The zoom.
+    // 3. The zoom (none without a game view to take the base zoom from).
+    if (z0 > 0) {
     int32_t m = cameraZoomTarget;
     if (cameraScaleMode) {
         if (speed < FULL_SPEED)
@@ -148,6 +149,7 @@ void camera_follow(int32_t targetX, int32_t targetY, int32_t targetTurn, int32_t
     if (ViewState::zoom > 384 * z0 / 256) ViewState::zoom = 384 * z0 / 256;
     if (ViewState::zoom < 128 * z0 / 256) ViewState::zoom = 128 * z0 / 256;
     if (absolute(ViewState::zoom - z0) <= ZOOM_SNAP) ViewState::zoom = z0;
+    }
 
     // 4. The slope.
     int32_t slopeTarget = 0;

@@ -106,6 +106,8 @@ public:
     int TestCollisions() override;
     // The model, then the oxygen and liquid rules and the players' names.
     void DrawQuant() override;
+    // World 2: the active explosive objects the unit's bound model reaches while it touches the ground.
+    void touch_explosives();
     // The nearest danger zone's sound and task event of the own unit.
     void danger_events();
 

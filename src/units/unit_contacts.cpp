@@ -16,6 +16,7 @@
 #include "universe/tabu_task_standin.h"
 #include "world/creature_lists_standin.h"
 #include "world/items_dispatcher.h"
+#include "world/tnt_creature.h"
 #include "world/vlc_tables.h"
 
 namespace {
@@ -23,6 +24,7 @@ namespace {
 constexpr int32_t CONTACT_UNDER_WATER = 0x10;
 constexpr int32_t CONTACT_ABOVE = 0x20;
 constexpr int32_t DANGER_SEARCH_MARGIN = 200;
+constexpr int32_t EXPLOSIVE_REACH_Y = 40;
 
 int32_t wrapX(int32_t d) {
     d &= 2047;
@@ -121,6 +123,24 @@ int TovrelUnit::TestCollisions() {
     // 7.
     if (Status & STATUS_DRIVEN_HERE) danger_events();
     return 0;
+}
+
+void TovrelUnit::touch_explosives() {
+    if (CurrentWorld != 2 || !VlcSorted.tnt || TntTable.count <= 0) return;
+    if (!bound_touches(7)) return;
+    const int32_t r = BaseObject::radius;
+    // y within 40 either way (both ends included).
+    const int lo = y - EXPLOSIVE_REACH_Y - 1, hi = y + EXPLOSIVE_REACH_Y + 1;
+    int i = find_sorted_by_y(lo, hi, VlcSorted.tnt, TntTable.count);
+    for (; i >= 0 && i < TntTable.count && VlcSorted.tnt[i]->y < hi; ++i) {
+        TntCreature* t = VlcSorted.tnt[i];
+        if (!t->active) continue;
+        const double ddx = wrapX(t->x - x), ddy = wrapY(t->y - y), ddz = t->z - z;
+        const double sum = static_cast<double>(r) + t->radius;
+        if (ddx * ddx + ddy * ddy + ddz * ddz >= sum * sum) continue;
+        t->Touch(this);
+        Touch(t);
+    }
 }
 
 void TovrelUnit::danger_events() {
