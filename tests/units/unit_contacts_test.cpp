@@ -4,6 +4,8 @@
 
 #include <deque>
 
+#include "fixtures/box_vehicle.h"
+#include "fixtures/world_builder.h"
 #include "game/current_world.h"
 #include "game/object_lists.h"
 #include "network/net_connect.h"
@@ -11,6 +13,7 @@
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "universe/tabu_task_standin.h"
+#include "world/tnt_creature.h"
 #include "world/vlc_tables.h"
 
 namespace {
@@ -219,4 +222,42 @@ TEST_F(ContactTest, OnlyTheOwnUnitsOxygenRuns) {
     EXPECT_EQ(player_below_level(), 0);
     actionDispatcher.playerUnit = nullptr;
     EXPECT_EQ(player_below_level(), 0);
+}
+
+namespace {
+class RecordingTnt : public TntCreature {
+public:
+    int touched = 0;
+    void Touch(GeneralObject*) override { ++touched; }
+};
+}  // namespace
+
+TEST_F(ContactTest, WorldTwoExplosivesTouchedOnTheGroundOnly) {
+    fixtures::WorldBuilder world(8);
+    world.fill(50, 7 << 3);
+    fixtures::BoxVehicle box(10);
+    TovrelUnit& u = add(0);
+    box.attach(u);
+    u.place(1, 1000, 100, 70, 0, 1024, 0);  // bottom at 60: clear of the ground
+    RecordingTnt nearT, farT, offT;
+    nearT.x = u.x + 5, nearT.y = u.y - 40, nearT.z = u.z, nearT.radius = 10;  // y 40 away, 3-D distance 40.3
+    farT.x = u.x + 200, farT.y = u.y + 1, farT.z = u.z, farT.radius = 10;
+    offT.x = u.x, offT.y = u.y + 2, offT.z = u.z, offT.radius = 10, offT.active = 0;
+    TntCreature* sorted[] = {&nearT, &farT, &offT};
+    VlcSorted.tnt = sorted;
+    TntTable.count = 3;
+    u.BaseObject::radius = 40;
+    CurrentWorld = 2;
+    u.touch_explosives();
+    EXPECT_EQ(nearT.touched, 0);  // not on the ground
+    u.R.z = 55;  // bottom at 45: on the type-7 ground
+    u.touch_explosives();
+    EXPECT_EQ(nearT.touched, 1);
+    EXPECT_EQ(farT.touched, 0);
+    EXPECT_EQ(offT.touched, 0);
+    CurrentWorld = 5;
+    u.touch_explosives();
+    EXPECT_EQ(nearT.touched, 1);
+    VlcSorted.tnt = nullptr;
+    TntTable.count = 0;
 }
