@@ -21,7 +21,7 @@
 #include "terrain/terrain_render.h"
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"
-#include "units/camera_standin.h"
+#include "units/camera.h"
 #include "universe/ekt_quant.h"
 #include "world/mobile_location.h"
 

@@ -17,12 +17,16 @@ constexpr int SPY_CANDIDATES = 100;
 constexpr int TOUCH_QUEUE_SIZE = 500;
 constexpr int ACTIVE_ITEMS = 8;
 
-// One touch of a unit this frame (written by the contact code, read by the computer drivers).
+// One touch of this frame (written by the contact and item code, read by the computer drivers).
 struct TouchEvent {
-    int32_t kind = 0;
-    int32_t x = 0, y = 0;
-    void* subject = nullptr;
+    int32_t kind = 0;                  // 0x40 a vehicle contact, 1 a bullet hit, else the item's ObjectID
+    int32_t valid = 0;                 // 0 once the event's object went away
+    GeneralObject* source = nullptr;   // the acting unit (for a bullet hit the unit hit)
+    GeneralObject* target = nullptr;   // the object acted on (for a bullet hit the bullet's owner)
 };
+
+// The touch queues: items leaving a unit, items taken from the map, vehicle contacts and bullet hits.
+enum TouchQueue : int { TOUCH_ITEM_DROPPED = 0, TOUCH_ITEM_TAKEN = 1, TOUCH_CONTACT = 2 };
 
 class ActionDispatcher : public UnitList {
 public:
@@ -71,6 +75,9 @@ public:
     void open(Parser& levelList);
     void close();
 
+    // Appends an event to queue q of this frame's side; a full queue drops it.
+    void add_touch(int queue, int32_t kind, GeneralObject* source, GeneralObject* target);
+
     void quant();             // the units' steps, the camera and the removals
     void draw_effect_bars();  // the player's device-effect bars and rings
 
@@ -96,6 +103,9 @@ private:
 };
 
 extern ActionDispatcher actionDispatcher;
+
+// 1 when there is a player's unit and it is below the water level (contact bit 0x10), else 0.
+int player_below_level();
 
 // The steering tables of the computer drivers (built by init, freed by free).
 extern int32_t* SteerCubeRoot;  // 256 entries

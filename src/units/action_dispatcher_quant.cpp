@@ -3,6 +3,7 @@
 #include "network/net_connect.h"
 #include "terrain/terrain_marks.h"
 #include "units/action_dispatcher.h"
+#include "units/camera.h"
 #include "units/dispatcher_steps_standin.h"
 #include "units/tovrel_unit.h"
 #include "world/items_dispatcher.h"

@@ -1,10 +1,9 @@
-// Stand-in: the dispatcher's calls into the race line, the camera, device effects, compass hints and removal.
+// Stand-in: the dispatcher's calls into the race line, device effects, compass hints and removal.
 #include "units/dispatcher_steps_standin.h"
 
 #include "units/action_dispatcher.h"
 
 void race_line_quant() {}
-void camera_quant() {}
 void device_quant() {}
 void compas_hints() {}
 void sky_farmers_leave() {}

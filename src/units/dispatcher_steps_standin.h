@@ -1,11 +1,10 @@
-// Stand-in: the steps the dispatcher's quant calls into the race line, the camera, the device effects, the
+// Stand-in: the steps the dispatcher's quant calls into the race line, the device effects, the
 // compass hints and the destruction code, until their own code is built.
 #pragma once
 
 class TovrelUnit;
 
 void race_line_quant();               // the race line of the current single-play race
-void camera_quant();                  // the camera step
 void device_quant();                  // the timed device effects
 void compas_hints();                  // the compass hints
 void release_object(TovrelUnit* unit, int flag);  // a removed unit's last step (clears the player's unit)

@@ -72,7 +72,7 @@ void TovrelUnit::crossing_test() {
 void TovrelUnit::driving_branch() {
     const bool own = (Status & STATUS_DRIVEN_HERE) != 0;
     if (net_game_on && !own) {
-        tovrel_touch_explosives(*this);
+        touch_explosives();
         track_link_upkeep(*this);
         track_border_force(*this);
         tovrel_landslide_test(*this);
@@ -80,7 +80,7 @@ void TovrelUnit::driving_branch() {
     }
     if ((Status & STATUS_COMPUTER_DRIVEN) || (own && autoDrive)) {
         if (inView) {
-            tovrel_touch_explosives(*this);
+            touch_explosives();
             if (trackLink.directAim == 1)
                 ++trackLink.relocations;
             else
@@ -100,7 +100,7 @@ void TovrelUnit::driving_branch() {
     }
     tovrel_pending_requests(*this);
     if (doorState == 1 && actionDispatcher.passageCooldown > 0) --actionDispatcher.passageCooldown;
-    tovrel_touch_explosives(*this);
+    touch_explosives();
     track_link_upkeep(*this);
     track_border_force(*this);
     tovrel_landslide_test(*this);

@@ -100,6 +100,16 @@ public:
     int CutterRig(int use) override;
     void Place() override;
     void ReleaseToEkt() override { UnloadCargo(); }
+    // A vehicle's contact with another: a touch event of queue 2.
+    void Touch(GeneralObject* other) override;
+    // The collision test after the motion step: bullets, earlier units, items, creatures, danger zones.
+    int TestCollisions() override;
+    // The model, then the oxygen and liquid rules and the players' names.
+    void DrawQuant() override;
+    // World 2: the active explosive objects the unit's bound model reaches while it touches the ground.
+    void touch_explosives();
+    // The nearest danger zone's sound and task event of the own unit.
+    void danger_events();
 
     void player_controls() {}  // weapon and device controls of the player's unit
     void marks_quant() {}      // light and sign markers

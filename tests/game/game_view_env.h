@@ -20,7 +20,7 @@
 #include "terrain/object_view_env.h"
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
-#include "units/camera_standin.h"
+#include "units/camera.h"
 #include "universe/ekt_quant.h"
 #include "world/creature_lists_standin.h"
 

@@ -1,0 +1,187 @@
+// A vehicle's contacts with the world: the touch queues, the collision test after the motion step, the
+// nearest danger zone with its sound and task event, and the draw step with the oxygen and liquid rules.
+#include <cmath>
+
+#include "dynamics/object_dynamics.h"
+#include "game/current_world.h"
+#include "game/sound_effects.h"
+#include "game/sound_ids.h"
+#include "game/view_state.h"
+#include "network/net_connect.h"
+#include "terrain/vmap.h"
+#include "units/action_dispatcher.h"
+#include "units/compas_standin.h"
+#include "units/tovrel_unit.h"
+#include "units/unit_hit_standin.h"
+#include "universe/tabu_task_standin.h"
+#include "world/creature_lists_standin.h"
+#include "world/items_dispatcher.h"
+#include "world/tnt_creature.h"
+#include "world/vlc_tables.h"
+
+namespace {
+
+constexpr int32_t CONTACT_UNDER_WATER = 0x10;
+constexpr int32_t CONTACT_ABOVE = 0x20;
+constexpr int32_t DANGER_SEARCH_MARGIN = 200;
+constexpr int32_t EXPLOSIVE_REACH_Y = 40;
+
+int32_t wrapX(int32_t d) {
+    d &= 2047;
+    return d >= 1024 ? d - 2048 : d;
+}
+int32_t wrapY(int32_t d) {
+    if (MapRows <= 0) return d;
+    d %= MapRows;
+    if (d < 0) d += MapRows;
+    return d > MapRows / 2 ? d - MapRows : d;
+}
+
+// Object::collide with every in-view object of a list, oldest first.
+void collide_list(Object& unit, BaseObject* tail) {
+    BaseObject* first = tail;
+    while (first && first->older) first = first->older;
+    for (BaseObject* p = first; p; p = p->newer) {
+        if (p->Visibility != 1 || p == &unit) continue;
+        unit.collide(*static_cast<Object*>(p));
+    }
+}
+
+}  // namespace
+
+void ActionDispatcher::add_touch(int queue, int32_t kind, GeneralObject* source, GeneralObject* target) {
+    if (queue < 0 || queue > 2) return;
+    int32_t& n = touchCounts[touchSide][queue];
+    if (n >= TOUCH_QUEUE_SIZE) return;
+    touches[touchSide][queue][n++] = TouchEvent{kind, 1, source, target};
+}
+
+int player_below_level() {
+    const TovrelUnit* u = actionDispatcher.playerUnit;
+    return u && (u->dynamicState & CONTACT_UNDER_WATER) ? 1 : 0;
+}
+
+void TovrelUnit::Touch(GeneralObject* other) {
+    if (!other || other->ID != ID_TOVREL) return;
+    if (net_game_on && !(Status & STATUS_DRIVEN_HERE)) return;
+    actionDispatcher.add_touch(TOUCH_CONTACT, ID_TOVREL, this, other);
+}
+
+int TovrelUnit::TestCollisions() {
+    if (doorState != 1 || !collisionsOn) return 0;
+    // 1. Bullets.
+    collide_list(*this, bulletList.tail);
+    // 2. Every unit before this one in the active list: each pair once per frame, by the later unit.
+    const bool rigRunning = crot_rig_counter != 0;
+    if (!rigRunning)
+        for (BaseObject* p = older; p; p = p->older) {
+            TovrelUnit* other = static_cast<TovrelUnit*>(p);
+            if (other->inView == 1) collide(*other);
+        }
+    // 3, 4. Items: only the own unit in a network game.
+    const bool itemsSkipped = net_game_on && !(Status & STATUS_DRIVEN_HERE);
+    if (itemsSkipped) {
+        if (rigRunning) return 0;
+    } else {
+        BaseObject* first = itemsDispatcher.tail;
+        while (first && first->older) first = first->older;
+        for (BaseObject* p = first; p; p = p->newer) {
+            if (p->Visibility != 1) continue;
+            Object* item = static_cast<Object*>(p);
+            if (rigRunning && item->analysis_off) continue;
+            collide(*item);
+        }
+        if (rigRunning) return 0;
+    }
+    // 5. Creatures, by kind.
+    collide_list(*this, jumpBallList.tail);
+    collide_list(*this, fishWarriorList.tail);
+    collide_list(*this, hordeSourceList.tail);
+    collide_list(*this, hordeList.tail);
+    collide_list(*this, clefList.tail);
+    collide_list(*this, debrisList.tail);
+    collide_list(*this, insectList.tail);
+    // 6. The nearest danger zone.
+    zone = nullptr;
+    if (VlcSorted.dangers && DangerTable.count > 0) {
+        const int32_t r = BaseObject::radius;
+        const int lo = y - r - DANGER_SEARCH_MARGIN, hi = y + r + DANGER_SEARCH_MARGIN;
+        int64_t best = -1;
+        int i = find_sorted_by_y(lo, hi, VlcSorted.dangers, DangerTable.count);
+        for (; i >= 0 && i < DangerTable.count && VlcSorted.dangers[i]->y < hi; ++i) {
+            DangerDataType* d = VlcSorted.dangers[i];
+            if (!d->active || z >= d->z + r) continue;
+            const double ddx = wrapX(d->x - x), ddy = wrapY(d->y - y);
+            const int64_t dist = static_cast<int64_t>(std::sqrt(ddx * ddx + ddy * ddy));
+            if (dist >= r + d->radius) continue;
+            if (best < 0 || dist < best) {
+                best = dist;
+                zone = d;
+            }
+        }
+    }
+    // 7.
+    if (Status & STATUS_DRIVEN_HERE) danger_events();
+    return 0;
+}
+
+void TovrelUnit::touch_explosives() {
+    if (CurrentWorld != 2 || !VlcSorted.tnt || TntTable.count <= 0) return;
+    if (!bound_touches(7)) return;
+    const int32_t r = BaseObject::radius;
+    // y within 40 either way (both ends included).
+    const int lo = y - EXPLOSIVE_REACH_Y - 1, hi = y + EXPLOSIVE_REACH_Y + 1;
+    int i = find_sorted_by_y(lo, hi, VlcSorted.tnt, TntTable.count);
+    for (; i >= 0 && i < TntTable.count && VlcSorted.tnt[i]->y < hi; ++i) {
+        TntCreature* t = VlcSorted.tnt[i];
+        if (!t->active) continue;
+        const double ddx = wrapX(t->x - x), ddy = wrapY(t->y - y), ddz = t->z - z;
+        const double sum = static_cast<double>(r) + t->radius;
+        if (ddx * ddx + ddy * ddy + ddz * ddz >= sum * sum) continue;
+        t->Touch(this);
+        Touch(t);
+    }
+}
+
+void TovrelUnit::danger_events() {
+    if (!zone || zone->kind < 0 || zone->kind > 2) return;
+    const TovrelUnit* player = actionDispatcher.playerUnit;
+    soundPlay(SOUND_SWAMP, 0, player ? wrapX(zone->x - player->x) : 0);
+    if (zone->openWord) return;
+    ektCheckTabuTasks(zone->kind == 1 ? 12 : 13, 1, 0, 0);
+    zone->openWord = 1;
+}
+
+void TovrelUnit::DrawQuant() {
+    if (!collisionsOn || (Status & STATUS_OFF_MAP)) return;
+    ActionUnit::DrawQuant();
+    if (doorState != 1) return;
+    const int32_t contact = dynamicState;
+    if (Status & STATUS_DRIVEN_HERE) {
+        if (crot_rig_counter != 0) return;
+        auto breathe = [this] {
+            if (oxygen > 0) {
+                --oxygen;
+            } else {
+                armor = energy = 0;
+            }
+        };
+        if ((contact & CONTACT_ABOVE) && CurrentWorld != 4) {
+            if (oxygen < oxygenMax - 10) {
+                oxygen += 10;
+                if (this == actionDispatcher.playerUnit) actionDispatcher.oxygenShown = oxygen;
+            }
+        } else if (!(contact & (CONTACT_ABOVE | CONTACT_UNDER_WATER))) {
+            breathe();
+        }
+        if (contact & CONTACT_UNDER_WATER) {
+            if (CurrentWorld == 8) {
+                tovrel_unit_hit(*this, (maxEnergy + maxArmor) / (net_game_on ? 150 : 20), nullptr);
+            } else if (!(contact & CONTACT_ABOVE)) {
+                breathe();
+            }
+        }
+    } else if ((contact & CONTACT_UNDER_WATER) && CurrentWorld == 8) {
+        tovrel_unit_hit(*this, energy / 20, nullptr);
+    }
+}
