@@ -448,8 +448,9 @@ void shadow_turned(int x, int y, int z, const TerrainTarget& target) {
                     const int64_t n = std::max<int64_t>(
                         1, std::max(std::llabs((nx >> 16) - (px >> 16)), std::llabs((ny >> 16) - (py >> 16))));
                     for (int64_t k = 1; k <= n; ++k) {
-                        const int qx = static_cast<int>((px + (nx - px) * k / n) >> 16);
-                        const int qy = static_cast<int>((py + (ny - py) * k / n) >> 16);
+                        // One pixel per step is the common case: the division (exact at n == 1) is skipped.
+                        const int qx = static_cast<int>((n == 1 ? nx : px + (nx - px) * k / n) >> 16);
+                        const int qy = static_cast<int>((n == 1 ? ny : py + (ny - py) * k / n) >> 16);
                         if (qx == lastX && qy == lastY)
                             continue;
                         lastX = qx;
