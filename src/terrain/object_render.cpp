@@ -132,12 +132,6 @@ void compositeRow(uint8_t* screen, int x0, int x1, const uint8_t* cells, int64_t
     objectResultBits |= bits;
 }
 
-// Screen pixel p of row `line` darkened when inside [left, right).
-inline void darkenPixel(uint8_t* line, int p, int left, int right) {
-    if (p >= left && p < right)
-        line[p] = darker(line[p]);
-}
-
 // The shadow march of one silhouette end: from map column `column` of `row` leftwards, the ray's top and bottom
 // (1/256 height units) sinking by "SHADOWDEEP_3D" per column. `advance(darken)` moves the screen position by one
 // column, darkening the pixels passed when asked, and answers false once the window's edge is reached.
