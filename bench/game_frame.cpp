@@ -1,6 +1,6 @@
 // Benchmark of one whole game frame on an 800x600 view: the world quant, the terrain (perspective or turned),
 // the far-to-near draw pass of 40 objects (10 vehicles of about 300 triangles with steering wheels, 30 smaller
-// models) and the present of the frame.
+// models) and the present of the frame; and the object draw pass alone of 30 mixed objects on the turned view.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -103,7 +103,7 @@ struct FrameScene {
     iGameMap view;
     std::vector<uint8_t> darker;
 
-    FrameScene() {
+    explicit FrameScene(int count = 40) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_RENDER_DRIVER", "software", 0);
         if (!(xgrScreen.flags & XGR_INIT)) xgrScreen.init(800, 600, 1);
@@ -152,7 +152,7 @@ struct FrameScene {
         ViewState::cameraY = 1024;
         iGameMapPtr = &view;
         view.init(400, 300, 400, 300);
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < count; ++i) {
             auto o = std::make_unique<BenchObject>();
             const bool vehicle = i < 10;
             o->model = vehicle ? &body.model : &item.model;
@@ -210,5 +210,24 @@ void BM_GameFramePerspective(benchmark::State& state) { runFrames(state, 300, -3
 void BM_GameFrameTurned(benchmark::State& state) { runFrames(state, 700, 0); }
 BENCHMARK(BM_GameFramePerspective)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameTurned)->Unit(benchmark::kMillisecond);
+
+// The draw pass of 30 objects (10 vehicles with wheels, 20 items) over a turned view: one whole frame places
+// them and draws the terrain, then each iteration draws every listed object again over that frame.
+void BM_Objects30Turned(benchmark::State& state) {
+    FrameScene scene(30);
+    ViewState::turn = 700;
+    ViewState::slope = 0;
+    ViewState::zoom = 800;
+    calcViewProjection();
+    drawGameFrame();
+    int visible = 0;
+    for (BaseObject* p = gameObjectDispatcher.drawHead; p; p = p->drawNext) ++visible;
+    for (auto _ : state) {
+        for (BaseObject* p = gameObjectDispatcher.drawHead; p; p = p->drawNext) p->DrawQuant();
+        benchmark::DoNotOptimize(xgrScreen.ScreenBuf);
+    }
+    state.counters["visible"] = visible;
+}
+BENCHMARK(BM_Objects30Turned)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -132,12 +132,6 @@ void compositeRow(uint8_t* screen, int x0, int x1, const uint8_t* cells, int64_t
     objectResultBits |= bits;
 }
 
-// Screen pixel p of row `line` darkened when inside [left, right).
-inline void darkenPixel(uint8_t* line, int p, int left, int right) {
-    if (p >= left && p < right)
-        line[p] = darker(line[p]);
-}
-
 // The shadow march of one silhouette end: from map column `column` of `row` leftwards, the ray's top and bottom
 // (1/256 height units) sinking by "SHADOWDEEP_3D" per column. `advance(darken)` moves the screen position by one
 // column, darkening the pixels passed when asked, and answers false once the window's edge is reached.
@@ -440,30 +434,47 @@ void shadow_turned(int x, int y, int z, const TerrainTarget& target) {
                 return;
             // The march runs along the map row; the screen point follows, and the pixels of each column stepped
             // to along the screen's major axis are darkened.
-            // A pixel met again (steps shorter than a pixel) is darkened once.
             int lastX = static_cast<int>(px >> 16), lastY = static_cast<int>(py >> 16);
-            marchShadow(row, static_cast<int>(X >> 16), top + base, bottom + base, [&](bool darken) {
-                const int64_t nx = px + ux, ny = py + uy;
-                if (darken) {
-                    const int64_t n = std::max<int64_t>(
-                        1, std::max(std::llabs((nx >> 16) - (px >> 16)), std::llabs((ny >> 16) - (py >> 16))));
-                    for (int64_t k = 1; k <= n; ++k) {
-                        const int qx = static_cast<int>((px + (nx - px) * k / n) >> 16);
-                        const int qy = static_cast<int>((py + (ny - py) * k / n) >> 16);
-                        if (qx == lastX && qy == lastY)
-                            continue;
-                        lastX = qx;
-                        lastY = qy;
-                        if (qy >= w.top && qy < w.bottom)
-                            darkenPixel(view_mapping::line(target, qy), qx, w.left, w.right);
-                    }
-                } else {
-                    lastX = static_cast<int>(nx >> 16);
-                    lastY = static_cast<int>(ny >> 16);
+            // The march's values are copied into locals: the byte stores of the darkening may alias anything
+            // reached through a reference or a global, which would be read again after every store.
+            uint8_t* const pixels = target.pixels;
+            const ptrdiff_t pitch = target.pitch;
+            const uint8_t* const dark = DarkerShadeTable;
+            const int left = w.left, right = w.right, topRow = w.top, bottomRow = w.bottom;
+            const int64_t stepX = ux, stepY = uy;
+            auto darkenAt = [pixels, pitch, dark, left, right, topRow, bottomRow](int qx, int qy) {
+                if (qy >= topRow && qy < bottomRow && qx >= left && qx < right && dark) {
+                    uint8_t* p = pixels + static_cast<ptrdiff_t>(qy) * pitch + qx;
+                    *p = dark[*p];
                 }
+            };
+            marchShadow(row, static_cast<int>(X >> 16), top + base, bottom + base, [&](bool darken) {
+                const int64_t nx = px + stepX, ny = py + stepY;
+                const int cx = static_cast<int>(nx >> 16), cy = static_cast<int>(ny >> 16);
+                if (darken) {
+                    const int64_t n = std::max(std::llabs(cx - (px >> 16)), std::llabs(cy - (py >> 16)));
+                    if (n <= 1) {
+                        // At most one pixel per step, the common case: the point reached is the next pixel.
+                        if (cx != lastX || cy != lastY)
+                            darkenAt(cx, cy);
+                    } else {
+                        // A pixel met again (steps shorter than a pixel) is darkened once.
+                        for (int64_t k = 1; k <= n; ++k) {
+                            const int qx = static_cast<int>((px + (nx - px) * k / n) >> 16);
+                            const int qy = static_cast<int>((py + (ny - py) * k / n) >> 16);
+                            if (qx == lastX && qy == lastY)
+                                continue;
+                            lastX = qx;
+                            lastY = qy;
+                            darkenAt(qx, qy);
+                        }
+                    }
+                }
+                lastX = cx;
+                lastY = cy;
                 px = nx;
                 py = ny;
-                return inside(static_cast<int>(px >> 16), static_cast<int>(py >> 16));
+                return cx >= left && cx < right && cy >= topRow && cy < bottomRow;
             });
         });
     }
