@@ -10,6 +10,7 @@
 #include "game/shade_tables.h"
 #include "terrain/color_id.h"
 #include "terrain/palette_file.h"
+#include "terrain/require_initialised.h"
 #include "terrain/vmap.h"
 #include "universe/world_table.h"
 
@@ -158,7 +159,8 @@ void shade_world_palette() {
 }
 
 void set_world_palette() {
-    if (!WorldPalette || !currentWorldValid())
+    requireInitialised(WorldPalette != nullptr, "Palette buffers", "set_world_palette");
+    if (!currentWorldValid())
         return;
     const int w = CurrentWorld;
     for (int t = 0; t < 8; ++t)

@@ -1,15 +1,12 @@
 // Golden frames of the effects over a small world: an explosion partly hidden by a raised half of the ground, and
 // a fire ball. Each frame is an 8-bit BMP with its palette under tests/game/golden/, compared byte for byte;
-// TOVRELS_UPDATE_GOLDEN=1 rewrites the files instead. A mismatch writes the actual frame to "golden-failures/".
+// TOVRELS_UPDATE_GOLDEN=1 rewrites the files instead; the expected files are found whatever the working directory.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
+#include <vector>
 
-#include "fixtures/bmp_writer.h"
+#include "fixtures/golden_frame.h"
 #include "game/effects_env.h"
 #include "game/explosion.h"
 #include "game/fireball.h"
@@ -20,45 +17,13 @@ using fixtures::GameListSpec;
 
 namespace {
 
-bool updatingGolden() {
-    const char* v = std::getenv("TOVRELS_UPDATE_GOLDEN");
-    return v && *v && std::strcmp(v, "0") != 0;
-}
-
-std::vector<uint8_t> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The tests' working directory, taken before any test moves into its temporary resource tree.
-const std::filesystem::path startDir = std::filesystem::current_path();
-
+// Checks the frame against tests/game/golden/<name>.bmp, in the fire palette the effects draw with.
 void checkGolden(const std::string& name, const fixtures::MemoryFrame& frame) {
-    // A relative source name (a compiler cache's base directory) is relative to the test build directory, the
-    // parent of the working directory the tests run in.
-    std::filesystem::path source(__FILE__);
-    if (source.is_relative()) source = startDir.parent_path() / source;
-    const std::filesystem::path expected = source.parent_path() / "golden" / (name + ".bmp");
-    std::filesystem::create_directories(startDir / "golden-failures");
-    const std::string actual = (startDir / "golden-failures" / (name + ".bmp")).string();
     const std::vector<uint8_t> pal6 = firePaletteForTests();
-    std::vector<std::array<unsigned char, 3>> pal(256);
+    fixtures::Palette pal(256);
     for (int i = 0; i < 256; ++i)
         for (int c = 0; c < 3; ++c) pal[i][c] = static_cast<unsigned char>(pal6[3 * i + c] * 4);
-    fixtures::writeBmp8(actual, frame.width(), frame.height(), frame.data(), pal);
-    if (updatingGolden()) {
-        std::filesystem::create_directories(expected.parent_path());
-        std::filesystem::copy_file(actual, expected, std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::remove(actual);
-        return;
-    }
-    const std::vector<uint8_t> want = readBytes(expected.string()), got = readBytes(actual);
-    ASSERT_FALSE(want.empty()) << "no golden frame " << expected;
-    if (want == got) {
-        std::filesystem::remove(actual);
-        return;
-    }
-    ADD_FAILURE() << "golden frame " << name << " differs from " << expected << "; actual frame written to " << actual;
+    fixtures::expectGoldenFrame("game", name, frame.width(), frame.height(), frame.data(), pal);
 }
 
 // The background the terrain renderer would leave: a gradient of the low palette entries.

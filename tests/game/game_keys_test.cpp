@@ -64,7 +64,9 @@ protected:
         controlsKeyboardState = fakeKeyboard;
         view.xsize = 400;
         iGameMapPtr = &view;
+        // A new table frees the one before: the suite's own table is set aside first and put back after.
         savedTable = xtRuntimeObjects;
+        xtRuntimeObjects = nullptr;
         rto_table_create(13);
         rto_register(&frame);
     }

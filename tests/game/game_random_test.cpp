@@ -13,6 +13,9 @@ uint32_t referenceStep(uint32_t s) {
     return static_cast<uint32_t>(v & 0x7fffffffull);
 }
 
+// The state as the program starts (a constant initial value, read before any test steps it).
+const uint32_t stateAtProgramStart = gameRandomState;
+
 class GameRandom : public ::testing::Test {
 protected:
     void SetUp() override { saved = gameRandomState; }
@@ -20,7 +23,7 @@ protected:
     uint32_t saved = 0;
 };
 
-TEST_F(GameRandom, StartStateIs83) { EXPECT_EQ(saved, 83u); }
+TEST_F(GameRandom, StartStateIs83) { EXPECT_EQ(stateAtProgramStart, 83u); }
 
 TEST_F(GameRandom, FirstStepFrom83) {
     gameRandomState = 83;

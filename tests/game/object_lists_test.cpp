@@ -56,6 +56,12 @@ protected:
         gameObjectDispatcher.count = 0;
         gameObjectDispatcher.head = nullptr;
     }
+    // The tests' objects live on the stack: none may stay in the all-objects list after the test.
+    void TearDown() override {
+        gameObjectDispatcher.count = 0;
+        gameObjectDispatcher.head = nullptr;
+        gameObjectDispatcher.drawHead = nullptr;
+    }
 };
 
 }  // namespace

@@ -7,15 +7,20 @@
 #include "dynamics/motion_scale.h"
 #include "fixtures/game_data_writer.h"
 #include "fixtures/memory_frame.h"
+#include "fixtures/palette_writer.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/vot_writer.h"
+#include "fixtures/world_writer.h"
 #include "game/current_world.h"
+#include "game/game_start.h"
 #include "game/loading_picture.h"
 #include "game/view_state.h"
 #include "game/world_life.h"
 #include "game/world_object.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"
+#include "terrain/vmap.h"
+#include "terrain/world_palette.h"
 #include "units/saved_words.h"
 
 namespace {
@@ -35,6 +40,19 @@ protected:
         std::vector<uint8_t> bytes = fixtures::loadingPictureBytes(std::vector<uint8_t>(768, 40), 8, 6, pixels);
         fixtures::writeFile(dir.path() + "/resource/video/svs/p.bmp",
                             std::vector<unsigned char>(bytes.begin(), bytes.end()));
+        // A small world listed five times, so that worlds 0 to 4 open, with its palette and the objects' palette;
+        // the map and the palette buffers are made as the game makes them before any world change.
+        const fixtures::World world = fixtures::makeWorld("w", "worlds/w0/", 8, false);
+        fixtures::writeFile(dir.path() + "/wrlds.dat", fixtures::worldListText({world, world, world, world, world}));
+        fixtures::writeWorld(dir.path(), world);
+        fixtures::writeFile(dir.path() + "/" + world.dir + "level.lst", fixtures::levelListText("t.trk"));
+        fixtures::writePaletteFile(dir.path() + "/" + world.paletteFile, fixtures::solidPalette(10, 20, 30));
+        fixtures::makeDirs(dir.path() + "/resource/pal");
+        fixtures::writePaletteFile(dir.path() + "/resource/pal/objects.pal", fixtures::solidPalette(40, 50, 60));
+        fixtures::ScopedChdir cd(dir.path());
+        CurrentWorld = 0;
+        gameWorldMap();
+        gameWorldPalette();
     }
     void TearDown() override {
         XGR_ScreenWidth = savedW;
@@ -44,6 +62,11 @@ protected:
         world_open_pending = 0;
         CurrentWorld = 0;
         motionScaleFactor = 1.0;
+        free_world_palettes();
+        free_palette_buffers();
+        delete vMap;
+        vMap = nullptr;
+        worldPath(nullptr);
     }
     void loadPictures(int width) {
         free_loading_pictures();
@@ -84,7 +107,11 @@ TEST_F(WorldChange, PictureShownThenTheWorldOpensLater) {
     EXPECT_EQ(world_is_open, 0);
     EXPECT_DOUBLE_EQ(motionScaleFactor, 1.0);  // leaving world 4 undoes its halving
 
+    EXPECT_EQ(WorldPalette[3], 0);  // world 1 without a main town: no cycle palette, a black terrain part
+
     change_world_with_picture(4, 1);
+    EXPECT_EQ(WorldPalette[3], 10);  // world 4 takes its map's palette file
+    EXPECT_EQ(WorldPalette[3 * 1 + 2], 30);
     EXPECT_EQ(world_open_pending, 0);
     EXPECT_EQ(world_is_open, 1);
     EXPECT_DOUBLE_EQ(motionScaleFactor, 0.5);

@@ -419,10 +419,3 @@ TEST_F(WorldPalettes, SetWorldPaletteBuildsEverythingForTheWorld) {
     std::memcpy(ColorIdTable, saved, sizeof saved);
 }
 
-TEST_F(WorldPalettes, SetWorldPaletteNeedsTheBuffers) {
-    CurrentWorld = 2;
-    ColorRange before = ColorRangeTable[2][0];
-    set_world_palette();  // no buffers: nothing happens
-    EXPECT_EQ(ColorRangeTable[2][0].first, before.first);
-    EXPECT_EQ(ColorRangeTable[2][0].last, before.last);
-}

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "fixtures/child.h"
+#include "game/current_world.h"
 #include "terrain/palette.h"
 #include "terrain/palette_animation.h"
 #include "terrain/palette_dynamic.h"
 #include "terrain/render_perspective.h"
 #include "terrain/terrain_render.h"
 #include "terrain/vmap.h"
+#include "terrain/world_palette.h"
 
 namespace {
 
@@ -51,6 +53,13 @@ TEST(StartOrder, DrawingBeforeSetUpIsFatalAndNamesWhatIsMissing) {
              paletteQuant();
          },
          "Abbort: Palette buffers not initialised code:1 val:-1\nSubj:paletteQuant\n"},
+        {"world palette before the palette buffers",
+         [] {
+             WorldPalette = nullptr;
+             CurrentWorld = 2;
+             set_world_palette();
+         },
+         "Abbort: Palette buffers not initialised code:1 val:-1\nSubj:set_world_palette\n"},
     };
     for (const StartOrderCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,10 +6,12 @@
 
 #include "fixtures/child.h"
 #include "fixtures/game_data_writer.h"
+#include "fixtures/palette_writer.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/universe_prm_writer.h"
 #include "game/current_world.h"
 #include "game/game_random.h"
+#include "game/game_start.h"
 #include "game/world_life.h"
 #include "game/world_open.h"
 #include "terrain/world_palette.h"
@@ -36,6 +38,8 @@ protected:
 
     void SetUp() override { reset(); }
     void TearDown() override {
+        free_world_palettes();
+        free_palette_buffers();
         ektFreeUniverse();
         reset();
         xtTicksFunction = savedTicks;
@@ -413,6 +417,11 @@ TEST_F(UniverseSetup, EnterWorldOpensTheGamersWorldAndSetsItsCycle) {
     terrainLoadRequest = 0;
     CurrentTownName = "VigBoo";
     CurrentCycle = 0;
+    // What the loading chain has done before a town is left: the cycle palettes loaded, the palette buffers made.
+    fixtures::makeDirs(dir.path() + "/resource/pal");
+    fixtures::writePaletteFile(dir.path() + "/resource/pal/objects.pal", fixtures::solidPalette(40, 50, 60));
+    load_world_palettes();
+    gameWorldPalette();
     CurrentWorld = -1;  // the town screens leave no current world
     ektEnterWorld();
     EXPECT_EQ(world_is_active, 1);
