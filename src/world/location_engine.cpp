@@ -200,19 +200,27 @@ int LocationEngine::frame_near_view() const {
     return std::abs(dy) <= f.height + ViewState::halfZoomY && std::abs(dx) <= f.width + ViewState::halfZoomX;
 }
 
-void LocationEngine::play_sound() {
-    if (!frame_near_view()) return;
-    int sound = -1, panned = 0;
-    switch (SoundID) {
-    case 1: sound = 27; panned = 1; break;
+int location_engine_sound(int soundId, int* panned) {
+    int p = 0, sound = -1;
+    switch (soundId) {
+    case 1: sound = 27; p = 1; break;
     case 2: sound = 44; break;
     case 3: sound = 58; break;
     case 4: sound = 57; break;
-    case 5: sound = 62; panned = 1; break;
-    case 6: sound = 63; panned = 1; break;
+    case 5: sound = 62; p = 1; break;
+    case 6: sound = 63; p = 1; break;
     case 7: sound = 37; break;
-    default: return;
+    default: break;
     }
+    if (panned) *panned = p;
+    return sound;
+}
+
+void LocationEngine::play_sound() {
+    if (!frame_near_view()) return;
+    int panned = 0;
+    const int sound = location_engine_sound(SoundID, &panned);
+    if (sound < 0) return;
     if (panned) {
         if (!actionDispatcher.playerUnit) return;
         soundPlay(static_cast<::SoundID>(sound), 0, shorter(actionDispatcher.playerUnit->x - x, 2048));

@@ -134,5 +134,8 @@ extern LocationEngineTableType LocationEngineTable;
 // Set while the door of the dialogue room of world 8 is open.
 extern int32_t threall_open;
 
+// The sound effect of an engine's SoundID (-1: none); `panned` tells whether it is panned by the player's x.
+int location_engine_sound(int soundId, int* panned);
+
 // A new engine of a type (null outside 0..12).
 LocationEngine* create_location_engine(int type);

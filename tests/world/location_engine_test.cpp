@@ -352,6 +352,17 @@ TEST_F(EngineWorld, SignPlayPlaysItsReplaysAndStops) {
     EXPECT_EQ(sign->state, ENGINE_DEACTIVE);
 }
 
+TEST(LocationEngineSound, TableOfSoundIDs) {
+    const int sound[9] = {-1, 27, 44, 58, 57, 62, 63, 37, -1};
+    const int panned[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+    for (int id = 0; id < 9; ++id) {
+        int p = -1;
+        EXPECT_EQ(location_engine_sound(id, &p), sound[id]) << id;
+        EXPECT_EQ(p, panned[id]) << id;
+    }
+    EXPECT_EQ(location_engine_sound(-3, nullptr), -1);
+}
+
 TEST_F(EngineWorld, NetworkStateOfAnEngine) {
     ASSERT_TRUE(load(fixtures::locationListText({onGate(0, {"S0"})})));
     // An update (code 8): size, code, int32 id, client byte, int32 time, int16 x, y, then the state byte.
