@@ -23,7 +23,7 @@
 #include "universe/ekt_services.h"
 #include "world/items_dispatcher.h"
 #include "world/local_map_process.h"
-#include "world/location_engine_standin.h"
+#include "world/location_engine.h"
 #include "world/mobile_location.h"
 #include "world/world_lists.h"
 
@@ -55,7 +55,7 @@ void open_world() {
     char* levelName = worldPath("level.lst");
     Parser level(levelName);
     delete[] levelName;
-    LocationEngine::load_all(level);
+    LocationEngine::load_all();
     level.find_key("TrackName");
     const char* track = level.next_token();
     TrackNetwork::load(track ? track : "");

@@ -25,7 +25,7 @@
 #include "world/creature_lists_standin.h"
 #include "world/items_dispatcher.h"
 #include "world/local_map_process.h"
-#include "world/location_engine_standin.h"
+#include "world/location_engine.h"
 #include "world/mobile_location.h"
 
 int32_t net_time_now() {

@@ -4,6 +4,6 @@
 
 #include "game/crypts.h"
 #include "world/glory_place_standin.h"
-#include "world/location_engine_standin.h"
+#include "world/location_engine.h"
 #include "world/sensor_data.h"
 #include "world/tnt_creature.h"

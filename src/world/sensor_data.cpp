@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "world/location_engine_standin.h"
+#include "world/location_engine.h"
 
 void SensorDataType::Close() {
     delete[] name;

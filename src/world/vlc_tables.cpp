@@ -233,6 +233,11 @@ SensorDataType* find_nearest_sensor(int y, int type) {
 }
 
 void quant_vlc_objects() {
+    quant_vlc_tnt();
+    quant_vlc_dangers();
+}
+
+void quant_vlc_tnt() {
     for (int i = 0; i < TntTable.count; ++i) {
         TntCreature* t = TntTable.barrels[i];
         if (net_game_on) {
@@ -252,6 +257,9 @@ void quant_vlc_objects() {
         }
         t->Quant();
     }
+}
+
+void quant_vlc_dangers() {
     // Hazards whose rows lie near the view, found through the y-sorted array across the wrap of y.
     if (!VlcSorted.dangers || DangerTable.count == 0 || MapRows <= 0) return;
     const int margin = ViewState::halfZoomY + 64;

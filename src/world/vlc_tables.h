@@ -65,6 +65,10 @@ void open_vlc_tables();
 void close_vlc_tables();
 // The per-frame step of the explosive objects and of the hazards near the view.
 void quant_vlc_objects();
+// The explosive objects' step (network variant in a network game).
+void quant_vlc_tnt();
+// The step of the hazards near the view.
+void quant_vlc_dangers();
 
 // The first sensor of the y-sorted array (the table before the world opens) whose name equals the text.
 SensorDataType* find_sensor(const char* name);

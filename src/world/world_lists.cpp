@@ -4,4 +4,3 @@
 void ShotLists::Open() {}
 void ShotLists::Close() {}
 void GloryPlace::free_all() {}
-void EnterCenter::shuffle_all() {}

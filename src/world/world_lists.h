@@ -6,4 +6,4 @@
 
 // The bullets, debris and jump balls: emptied at world open, every member freed at world close.
 struct ShotLists { static void Open(); static void Close(); };
-struct EnterCenter { static void shuffle_all(); };
+#include "world/enter_center_standin.h"  // EnterCenter

@@ -6,6 +6,7 @@
 
 #include "dynamics/motion_scale.h"
 #include "fixtures/game_data_writer.h"
+#include "fixtures/location_list_writer.h"
 #include "fixtures/memory_frame.h"
 #include "fixtures/palette_writer.h"
 #include "fixtures/tempdir.h"
@@ -33,6 +34,7 @@ protected:
         XGR_ScreenWidth = 8;
         XGR_ScreenHeight = 6;
         fixtures::writeFile(dir.path() + "/level.lst", fixtures::levelListText("t.trk"));
+        fixtures::writeFile(dir.path() + "/location.lst", fixtures::emptyLocationListText());
         fixtures::writeMlvotResources(dir.path());
         fixtures::makeDirs(dir.path() + "/resource/video/svs");
         std::vector<uint8_t> pixels(48);

@@ -5,6 +5,7 @@
 
 #include "fixtures/child.h"
 #include "fixtures/game_data_writer.h"
+#include "fixtures/location_list_writer.h"
 #include "fixtures/tempdir.h"
 #include "dynamics/motion_scale.h"
 #include "game/compass_targets.h"
@@ -59,6 +60,7 @@ TEST(CompassTargets, DisplayNamesOfBothEditions) {
 TEST(WorldLife, OpenAndCloseAWorld) {
     fixtures::TempDir dir;
     fixtures::writeFile(dir.path() + "/level.lst", fixtures::levelListText("track.trk"));
+    fixtures::writeFile(dir.path() + "/location.lst", fixtures::emptyLocationListText());
     fixtures::ScopedChdir cd(dir.path());
     CurrentWorld = 2;
     LUCK = 90; LuckBonus = 20;
@@ -100,6 +102,7 @@ TEST(WorldLife, OpenAndCloseAWorld) {
 TEST(WorldLife, MissingTrackNameIsFatal) {
     fixtures::TempDir dir;
     fixtures::writeFile(dir.path() + "/level.lst", std::string("NumDustType 0\n"));
+    fixtures::writeFile(dir.path() + "/location.lst", fixtures::emptyLocationListText());
     fixtures::ChildResult r = fixtures::runInChild([] { open_world(); }, dir.path());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.log.find("Parser: Name not found"), std::string::npos);

@@ -6,6 +6,7 @@
 
 #include "fixtures/child.h"
 #include "fixtures/game_data_writer.h"
+#include "fixtures/location_list_writer.h"
 #include "fixtures/palette_writer.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/universe_prm_writer.h"
@@ -410,6 +411,7 @@ TEST_F(UniverseSetup, PlacingRivalsOfAFinishedWorldTurnsTradersToBandits) {
 TEST_F(UniverseSetup, EnterWorldOpensTheGamersWorldAndSetsItsCycle) {
     prepare();
     fixtures::writeFile(dir.path() + "/level.lst", fixtures::levelListText("track.trk"));
+    fixtures::writeFile(dir.path() + "/location.lst", fixtures::emptyLocationListText());
     ektBunch* podish = WorldTable[0]->mainTown()->bunch;
     podish->currentCycle = 1;
     podish->status = 3;

@@ -19,7 +19,7 @@
 #include "network/net_buffers_standin.h"
 #include "network/net_connect.h"
 #include "terrain/vmap.h"
-#include "world/location_engine_standin.h"
+#include "world/location_engine.h"
 #include "world/mobile_location.h"
 #include "world/vlc_tables.h"
 

@@ -1,0 +1,6 @@
+// Stand-in: the dialogue rooms (no room is entered yet).
+#include "universe/diagen_room_standin.h"
+
+void diagenEnterThreall() {}
+const char* diagenNextPhrase() { return nullptr; }
+void diagenLeaveRoom() {}

@@ -1,0 +1,371 @@
+// The location engine kinds: their keys, the door, latch, cyclic and sign-play steps.
+#include "world/location_engine_types.h"
+
+#include <cstring>
+
+#include "game/current_world.h"
+#include "game/world_life.h"
+#include "interface/aci_items_standin.h"
+#include "interface/aci_message_standin.h"
+#include "network/net_connect.h"
+#include "universe/diagen_room_standin.h"
+#include "world/mobile_location.h"
+#include "world/sensor_data.h"
+#include "world/vlc_tables.h"
+
+namespace {
+
+bool isNone(const char* name) { return name && std::strcmp(name, "None") == 0; }
+
+// The world flag of a "YLI1"/"YLI2" location of worlds 0 and 1; -1 when the engine has none.
+int locationFlagIndex(const MobileLocation* location) {
+    if (!location || CurrentWorld < 0 || CurrentWorld > 1) return -1;
+    if (std::strcmp(location->name, "YLI1") == 0) return CurrentWorld * 2;
+    if (std::strcmp(location->name, "YLI2") == 0) return CurrentWorld * 2 + 1;
+    return -1;
+}
+
+void linkSensor(SensorDataType* sensor, LocationEngine* engine, int active) {
+    if (!sensor) return;
+    sensor->engine = engine;
+    sensor->active = static_cast<uint8_t>(active);
+}
+
+}  // namespace
+
+LocationEngine* create_location_engine(int type) {
+    LocationEngine* e = nullptr;
+    switch (type) {
+    case ENGINE_DOOR: e = new DoorEngine; break;
+    case ENGINE_ESCAVE:
+    case ENGINE_ELEVATOR:
+    case ENGINE_IMPULSE_ESCAVE:
+    case ENGINE_IMPULSE_SPOT: e = new EnterEngine; break;
+    case ENGINE_PASSAGE: e = new PassageEngine; break;
+    case ENGINE_CYCLIC: e = new CyclicEngine; break;
+    case ENGINE_TRAIN: e = new TrainEngine; break;
+    case ENGINE_TIRISTOR: e = new TiristorEngine; break;
+    case ENGINE_CHECK_POINT: e = new CheckPointEngine; break;
+    case ENGINE_LAND_SLIDE: e = new LandSlideEngine; break;
+    case ENGINE_SIGN_PLAY: e = new SignPlayEngine; break;
+    case ENGINE_ITEM_GENERATOR: e = new ItemGenerator; break;
+    default: return nullptr;
+    }
+    e->type = type;
+    return e;
+}
+
+void SensorLinks::read(LocationKeys& keys, LocationEngine* engine, const char* countKey, const char* nameKey,
+                       int active) {
+    release();
+    // Every link names a sensor of the world: more links than sensors cannot be right.
+    const int32_t n = keys.count(countKey, SensorTable.count);
+    if (!keys.ok()) return;
+    sensors = new SensorDataType*[n + 1]();
+    for (int i = 0; i < n; ++i) {
+        SensorDataType* s = keys.sensor(nameKey);
+        if (!keys.ok()) return;
+        sensors[count++] = s;
+        linkSensor(s, engine, active);
+    }
+}
+
+void SensorLinks::release() {
+    delete[] sensors;
+    sensors = nullptr;
+    count = 0;
+}
+
+// ---- door ----
+
+void DoorEngine::Open(LocationKeys& keys) {
+    LocationEngine::Open(keys);
+    links.read(keys, this, "NumSensorLink", "SensorName", 1);
+    LockFlag = keys.number("LockFlag");
+    Luck = keys.number("Luck");
+    if (!keys.ok()) return;
+    if (net_game_on) Luck = 0;
+    state = ENGINE_DEACTIVE;
+    touches = moving = timer = occupied = 0;
+    set_phase(DeactivePhase);
+}
+
+void DoorEngine::SensorEvent(GeneralObject*, SensorDataType*) {
+    if (enabled && location && !location->dormant) ++touches;
+}
+
+// The door of world 8 that leads into the dialogue room.
+static bool threallDoor(const LocationEngine& e) {
+    return CurrentWorld == 8 && e.location && std::strcmp(e.location->name, "MMMM") == 0;
+}
+
+void DoorEngine::Quant() {
+    if (!location) return;
+    if (location->dormant) {
+        if (state != ENGINE_DEACTIVE) set_phase(DeactivePhase);
+        state = ENGINE_DEACTIVE;
+        timer = moving = occupied = 0;
+        return;
+    }
+    occupied = touches;
+    if (!at_rest()) return;
+    moving = 0;
+    if (net_game_on && state != netState) {
+        if (remoteChanged) {
+            if (netState == ENGINE_ACTIVE)
+                activate_for(0);
+            else
+                deactivate_for(0);
+            remoteChanged = 0;
+            return;
+        }
+        send_state();
+    }
+    if (timer) {
+        --timer;
+        touches = 0;
+        return;
+    }
+    if (touches) {
+        if (state != ENGINE_ACTIVE && !(LockFlag & 1)) {
+            if (threallDoor(*this)) {
+                diagenEnterThreall();
+                if (const char* phrase = diagenNextPhrase()) aciShowMessage(phrase);
+                threall_open = 1;
+            }
+            state = ENGINE_ACTIVE;
+            set_phase(ActivePhase);
+            moving = 1;
+            play_sound();
+        }
+        touches = 0;
+    } else if (state != ENGINE_DEACTIVE && !(LockFlag & 2)) {
+        if (threallDoor(*this)) {
+            aciSendEvent(13, nullptr);
+            diagenLeaveRoom();
+            threall_open = 0;
+        }
+        state = ENGINE_DEACTIVE;
+        set_phase(DeactivePhase);
+        moving = 1;
+        play_sound();
+    }
+}
+
+// ---- latch ----
+
+void TiristorEngine::Open(LocationKeys& keys) {
+    LocationEngine::Open(keys);
+    links.read(keys, this, "NumSensorLink", "SensorName", 1);
+    LockFlag = keys.number("LockFlag");
+    Luck = keys.number("Luck");
+    if (!keys.ok()) return;
+    if (net_game_on) Luck = 0;
+    state = ENGINE_DEACTIVE;
+    touches = moving = seen = 0;
+    set_phase(DeactivePhase);
+    const int flag = locationFlagIndex(location);
+    if (flag >= 0 && worldFlags[flag] == 0) enabled = 0;
+}
+
+void TiristorEngine::SensorEvent(GeneralObject*, SensorDataType*) {
+    if (enabled && location && !location->dormant) ++touches;
+}
+
+void TiristorEngine::Quant() {
+    if (!location) return;
+    if (location->dormant) {
+        if (state != ENGINE_DEACTIVE) set_phase(DeactivePhase);
+        state = ENGINE_DEACTIVE;
+        moving = seen = 0;
+        return;
+    }
+    seen = touches;
+    if (!at_rest()) return;
+    if (net_game_on && state != netState) {
+        if (remoteChanged) {
+            if (netState == ENGINE_ACTIVE) activate_hold();
+            remoteChanged = 0;
+            return;
+        }
+        send_state();
+    }
+    moving = 0;
+    if (touches) {
+        if (state != ENGINE_ACTIVE && !(LockFlag & 1)) {
+            state = ENGINE_ACTIVE;
+            set_phase(ActivePhase);
+            play_sound();
+            moving = 1;
+        }
+        touches = 0;
+    }
+}
+
+// ---- cyclic piece ----
+
+void CyclicEngine::Open(LocationKeys& keys) {
+    LocationEngine::Open(keys);
+    ActionMode = keys.number("ActionMode");
+    if (!keys.ok()) return;
+    if (ActionMode >= 0) links.read(keys, this, "NumActionLink", "ActionName", 0);
+    if (!keys.ok()) return;
+    state = 3;
+    counter = 0;
+    set_phase(DeactivePhase);
+}
+
+void CyclicEngine::Quant() {
+    if (!location) return;
+    if (location->dormant) {
+        state = 3;
+        counter = 0;
+        return;
+    }
+    if (!at_rest()) return;
+    if (!frame_near_view()) return;
+    switch (state) {
+    case 0:
+        if (++counter > DeactiveTime) {
+            set_phase(ActivePhase);
+            play_sound();
+            counter = 0;
+            state = 1;
+        }
+        break;
+    case 1: state = 2; break;
+    case 2:
+        if (++counter > ActiveTime) {
+            set_phase(DeactivePhase);
+            play_sound();
+            counter = 0;
+            state = 3;
+        }
+        break;
+    default: state = 0; break;
+    }
+    const uint8_t on = state == ActionMode ? 1 : 0;
+    for (int i = 0; i < links.count; ++i)
+        if (links.sensors[i]) links.sensors[i]->active = on;
+}
+
+// ---- sign play ----
+
+void SignPlayEngine::Open(LocationKeys& keys) {
+    LocationEngine::Open(keys);
+    links.read(keys, this, "NumSensorLink", "SensorName", 1);
+    NumReplay = keys.number("NumReplay");
+    if (!keys.ok()) return;
+    state = ENGINE_DEACTIVE;
+    countdown = plays = 0;
+    set_phase(DeactivePhase);
+}
+
+void SignPlayEngine::SensorEvent(GeneralObject*, SensorDataType*) {
+    if (!enabled || !location || location->dormant || state == ENGINE_ACTIVE) return;
+    state = ENGINE_ACTIVE;
+    set_phase(ActivePhase);
+    plays = 0;
+    countdown = ActivePhase;
+}
+
+void SignPlayEngine::Quant() {
+    if (!location) return;
+    if (location->dormant) {
+        if (state != ENGINE_DEACTIVE) set_phase(DeactivePhase);
+        state = ENGINE_DEACTIVE;
+        countdown = 0;
+        return;
+    }
+    if (state != ENGINE_ACTIVE || !at_rest()) return;
+    if (plays >= NumReplay) {
+        state = ENGINE_DEACTIVE;
+        return;
+    }
+    if (countdown > 0) {
+        --countdown;
+        return;
+    }
+    if (plays % 2 == 0) {
+        set_phase(DeactivePhase);
+        countdown = DeactiveTime;
+    } else {
+        set_phase(ActivePhase);
+        countdown = ActiveTime;
+    }
+    play_sound();
+    ++plays;
+}
+
+// ---- keys of the entry and trigger engines ----
+
+void EnterEngine::Open(LocationKeys& keys) {
+    LocationEngine::Open(keys);
+    action = keys.sensor("ActionName");
+    if (!keys.ok()) return;
+    linkSensor(action, this, 1);
+    action->stationMark = 0;
+    const char* door = keys.text("DoorName");
+    if (door) doorName = door;
+    if (type == ENGINE_ESCAVE) StartAngle = keys.number("StartAngle");
+    if (type == ENGINE_IMPULSE_ESCAVE || type == ENGINE_IMPULSE_SPOT) {
+        impulse = keys.sensor("ImpulseName", "Bad Find Impulse Sensor");
+        if (impulse) impulse->active = 0;
+    }
+}
+
+void PassageEngine::Open(LocationKeys& keys) {
+    LocationEngine::Open(keys);
+    action = keys.sensor("ActionName");
+    linkSensor(action, this, 1);
+    const char* name = keys.text("PassageName");
+    if (name) passageName = name;
+}
+
+void TrainEngine::Open(LocationKeys& keys) {
+    LocationEngine::Open(keys);
+    firstStation = keys.sensor("FirstStationName");
+    secondStation = keys.sensor("SecondStationName");
+    EffectID = keys.number("EffectID");
+    if (!keys.ok()) return;
+    linkSensor(firstStation, this, 1);
+    firstStation->stationMark = 0;
+    linkSensor(secondStation, this, 1);
+    secondStation->stationMark = 1;
+}
+
+void CheckPointEngine::Open(LocationKeys& keys) {
+    LocationEngine::Open(keys);
+    const int32_t n = keys.count("NumCheckSensor", SensorTable.count);
+    for (int i = 0; i < n && keys.ok(); ++i) {
+        SensorDataType* s = keys.sensor("SensorName");
+        const char* name = keys.text("CheckLocationName");
+        if (!keys.ok()) return;
+        linkSensor(s, this, 1);
+        checkSensors.push_back(s);
+        checkNames.emplace_back(name);
+    }
+    const char* main = keys.text("MainLocationName");
+    if (main) mainName = main;
+    WrongCheckAction = keys.number("WrongCheckAction");
+}
+
+void LandSlideEngine::Open(LocationKeys& keys) {
+    LocationEngine::Open(keys);
+    for (SensorDataType*& s : border) {
+        s = keys.sensor("BorderSensorName");
+        linkSensor(s, this, 1);
+    }
+    signal = keys.sensor("SignalSensorName");
+    linkSensor(signal, this, 1);
+    LifeTime = keys.number("LifeTime");
+}
+
+void ItemGenerator::Open(LocationKeys& keys) {
+    LocationEngine::Open(keys);
+    sensor = keys.sensor("SensorName");
+    linkSensor(sensor, this, 1);
+    const char* door = keys.text("DoorName");
+    if (door && !isNone(door)) doorName = door;
+    state = ENGINE_DEACTIVE;
+}

@@ -1,0 +1,134 @@
+// The location engine kinds: doors, latches, cyclic pieces and sign plays with their steps, and the keys of the
+// entry and trigger engines (their behaviour is added on these records).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "world/location_engine.h"
+
+// Sensors named by an engine's keys.
+struct SensorLinks {
+    int32_t count = 0;
+    SensorDataType** sensors = nullptr;
+
+    ~SensorLinks() { release(); }
+    // "NumSensorLink" n, n x "SensorName"; each is linked to `engine` with the active flag given.
+    void read(LocationKeys& keys, LocationEngine* engine, const char* countKey, const char* nameKey, int active);
+    void release();
+};
+
+class DoorEngine : public LocationEngine {
+public:
+    SensorLinks links;
+    int32_t touches = 0;
+    int32_t moving = 0;
+    int32_t timer = 0;
+    int32_t LockFlag = 0;   // bit 0: touches never open, bit 1: the door never closes by itself
+    int32_t occupied = 0;   // the touch count of the previous frame
+    int32_t Luck = 0;
+
+    void Open(LocationKeys& keys) override;
+    void Close() override { links.release(); }
+    void Quant() override;
+    void SensorEvent(GeneralObject* object, SensorDataType* sensor) override;
+
+protected:
+    void set_timer(int frames) override { timer = frames; }
+    void set_moving(int on) override { moving = on; }
+};
+
+class TiristorEngine : public LocationEngine {
+public:
+    SensorLinks links;
+    int32_t touches = 0;
+    int32_t moving = 0;
+    int32_t LockFlag = 0;
+    int32_t seen = 0;       // the touch count seen this frame
+    int32_t Luck = 0;
+
+    void Open(LocationKeys& keys) override;
+    void Close() override { links.release(); }
+    void Quant() override;
+    void SensorEvent(GeneralObject* object, SensorDataType* sensor) override;
+
+protected:
+    void set_moving(int on) override { moving = on; }
+};
+
+class CyclicEngine : public LocationEngine {
+public:
+    SensorLinks links;      // action sensors, made active in the state that equals ActionMode
+    int32_t counter = 0;
+    int32_t ActionMode = -1;
+
+    void Open(LocationKeys& keys) override;
+    void Close() override { links.release(); }
+    void Quant() override;
+};
+
+class SignPlayEngine : public LocationEngine {
+public:
+    SensorLinks links;
+    int32_t countdown = 0;
+    int32_t plays = 0;
+    int32_t NumReplay = 0;
+
+    void Open(LocationKeys& keys) override;
+    void Close() override { links.release(); }
+    void Quant() override;
+    void SensorEvent(GeneralObject* object, SensorDataType* sensor) override;
+};
+
+// The entry engines (escave, elevator, impulse escave and spot) as read from their keys.
+class EnterEngine : public LocationEngine {
+public:
+    SensorDataType* action = nullptr;
+    std::string doorName;             // "None" kept as read
+    int32_t StartAngle = 0;
+    SensorDataType* impulse = nullptr;
+
+    void Open(LocationKeys& keys) override;
+    // A vehicle is being created at this entry to leave the town.
+    virtual void StartExit() {}
+};
+
+class PassageEngine : public LocationEngine {
+public:
+    SensorDataType* action = nullptr;
+    std::string passageName;
+    void Open(LocationKeys& keys) override;
+};
+
+class TrainEngine : public LocationEngine {
+public:
+    SensorDataType* firstStation = nullptr;
+    SensorDataType* secondStation = nullptr;
+    int32_t EffectID = 0;
+    void Open(LocationKeys& keys) override;
+};
+
+class CheckPointEngine : public LocationEngine {
+public:
+    std::vector<SensorDataType*> checkSensors;
+    std::vector<std::string> checkNames;   // "CheckLocationName" of each ("None" kept as read)
+    std::string mainName;
+    int32_t WrongCheckAction = 0;
+    void Open(LocationKeys& keys) override;
+};
+
+class LandSlideEngine : public LocationEngine {
+public:
+    SensorDataType* border[4] = {};
+    SensorDataType* signal = nullptr;
+    int32_t LifeTime = 0;
+    void Open(LocationKeys& keys) override;
+};
+
+class ItemGenerator : public LocationEngine {
+public:
+    SensorDataType* sensor = nullptr;
+    std::string doorName;
+    void Open(LocationKeys& keys) override;
+};

@@ -1,0 +1,59 @@
+// Fuzz target: a "location.lst" text read into the engine table of a small world (one piece "GATE", sensors
+// S0 .. S9), then stepped, touched and freed.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fixtures/vot_writer.h"
+#include "fixtures/world_builder.h"
+#include "terrain/parser.h"
+#include "world/location_engine.h"
+#include "world/mobile_location.h"
+#include "world/vlc_tables.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static fixtures::WorldBuilder* world = [] {
+        auto* w = new fixtures::WorldBuilder(6);
+        w->fill(100, 1 << 3);
+        fixtures::VotPiece p = fixtures::gradualPiece("GATE", 40, 20, 2, 2, 1, 1);
+        p.frames.push_back(p.frames[0]);
+        p.phases[0] = 1;
+        auto* gate = new MobileLocation;
+        std::vector<uint8_t> bytes = fixtures::votBytes(p);
+        XReader in(bytes);
+        (void)gate->read(in);
+        MLTable = new MobileLocation*[1]{gate};
+        MLTableSize = 1;
+        auto** table = new SensorDataType*[10];
+        for (int i = 0; i < 10; ++i) {
+            table[i] = new SensorDataType;
+            std::string n = "S" + std::to_string(i);
+            table[i]->name = new char[n.size() + 1];
+            std::memcpy(table[i]->name, n.c_str(), n.size() + 1);
+        }
+        SensorTable = {10, table};
+        return w;
+    }();
+    (void)world;
+    if (size > (1u << 16)) return 0;
+    open_vlc_tables();
+    Parser list(data, static_cast<int>(size), nullptr);
+    if (LocationEngine::read_list(list).ok()) {
+        GeneralObject car;
+        for (int i = 0; i < 10; ++i) SensorTable.sensors[i]->Touch(&car);
+        for (int i = 0; i < 6; ++i) {
+            LocationEngine::quant_all();
+            MLTable[0]->step(1, 0, 0);
+        }
+        for (int i = 0; i < LocationEngineTable.count; ++i) LocationEngineTable.engines[i]->activate();
+        (void)LocationEngine::find_by_ml_name("GATE");
+    }
+    LocationEngine::free_all();
+    for (int i = 0; i < 10; ++i) {
+        SensorTable.sensors[i]->engine = nullptr;
+        SensorTable.sensors[i]->active = 1;
+    }
+    return 0;
+}
