@@ -51,6 +51,18 @@ const DamageCase damageCases[] = {
     {"resource/bml/mole.bml", Damage::Truncated, "Abbort: Bad mole image file code:1 val:515\nSubj:resource/bml/mole.bml\n"},
     {"resource/worlds/w0/level.lst", Damage::Removed,
      "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/worlds/w0/level.lst\n"},
+    {"resource/bml/sign.fnt", Damage::Removed,
+     "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/bml/sign.fnt\n"},
+    // The value is the size of what is left of the file.
+    {"resource/bml/sign.fnt", Damage::Truncated, "Abbort: Bad sign font file code:1 val:7\nSubj:resource/bml/sign.fnt\n"},
+    {"resource/mlvot/bugtrl3.vot", Damage::Removed,
+     "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/mlvot/bugtrl3.vot\n"},
+    {"resource/mlvot/exptrl1.vot", Damage::Truncated, "Abbort: ML-VOT invalid format code:1 val:-1\nSubj:"},
+    {"resource/mlvot/fgrib1.vot", Damage::Truncated, "Abbort: ML-VOT invalid format code:1 val:-1\nSubj:"},
+    {"resource/worlds/w0/data.vot/mound.vot", Damage::Truncated,
+     "Abbort: ML-VOT invalid format code:1 val:-1\nSubj:"},
+    {"resource/worlds/w0/data.vot/snstable.vlc", Damage::Truncated,
+     "Abbort: Wrong VLC format code:1 val:-1\nSubj:"},
 };
 
 struct RunResult {

@@ -2,8 +2,9 @@
 // frames of the first world, a screenshot (F11) and the window's close, headless and on a clock of the test's
 // own; and the fatal records of a damaged tree.
 //
-// The menus, the towns and the universe are still stand-ins: the run reaches the game frame because they end
-// at once and open the first world of the list. This test relies on that, and on nothing else they return.
+// The menus, the towns and the unit creation are still stand-ins: the run reaches the game frame because the
+// menus and the towns end at once and the player's vehicle is a bare unit at its start town, with the view over
+// it. This test relies on that, and on nothing else they return.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
