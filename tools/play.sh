@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the English edition and starts it in the current directory's resource tree.
+# Installs what is missing, builds the English edition and starts it: in the current directory when it holds a
+# resource tree ("wrlds.dat"), else in the sample tree, written once into the build folder.
 set -euo pipefail
 src="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$src/tools/setup.sh"
-cmake -S "$src" -B "$src/build-play" -DCMAKE_BUILD_TYPE=Release -DTOVRELS_TESTS=OFF -DTOVRELS_BENCH=OFF >/dev/null
-cmake --build "$src/build-play" -j"$(nproc)" --target tovrels tovrels_ru
-exec "$src/build-play/src/tovrels" "$@"
+build="$src/build-play"
+cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOVRELS_TESTS=OFF -DTOVRELS_BENCH=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target tovrels tovrels_ru make_sample_tree
+if [ ! -f wrlds.dat ]; then
+  tree="$build/sample-tree"
+  if [ ! -f "$tree/wrlds.dat" ]; then
+    echo "No wrlds.dat here: writing the sample resource tree into $tree"
+    rm -rf "$tree.tmp"
+    "$build/tools/make_sample_tree" "$tree.tmp"
+    mv "$tree.tmp" "$tree"
+  fi
+  cd "$tree"
+fi
+exec "$build/src/tovrels" "$@"
