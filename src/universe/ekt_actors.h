@@ -187,6 +187,9 @@ private:
 
 // A rival destroyed by the Gamer: DOMINANCE rises by less as its car type's kill count grows.
 void ektTovrelKilled(ektTovrel* tovrel);
+// The Gamer enters a world (through a passage, a reappearance or a world change): its visit count rises and the
+// first visit raises DOMINANCE by 10.
+void ektGamerVisitsWorld(ektWorld* world);
 // Puts the travelling rivals of world i onto the map as the Gamer arrives there, and makes i current.
 void ektPlaceWorldTovrels(int i);
 

@@ -28,15 +28,6 @@ bool isTraveller(int kind) {
 
 bool randomBit() { return (ektRandomValue() & 1) != 0; }
 
-// The first visit of the Gamer in a world (its visit count has just risen to 1) raises DOMINANCE by 10.
-void firstVisitReward(const ektWorld* w) {
-    if (!w || w->visits != 1)
-        return;
-    DOMINANCE += 10;
-    show_dominance_change(10);
-    if (DOMINANCE > 100)
-        DOMINANCE = 100;
-}
 
 // CurrentCycle and NoCycleLeft from a world's main town (0 and 0 without one).
 void cycleGlobalsOf(const ektWorld* w) {
@@ -60,6 +51,15 @@ void townNameOf(const ektWorld* w) {
 bool timerDone(int& countdown) { return --countdown <= 0; }
 
 }  // namespace
+
+void ektGamerVisitsWorld(ektWorld* w) {
+    if (!w || ++w->visits != 1)
+        return;
+    DOMINANCE += 10;
+    show_dominance_change(10);
+    if (DOMINANCE > 100)
+        DOMINANCE = 100;
+}
 
 bool ektTovrel::onScreen() const { return world && world->index == CurrentWorld && world_is_open; }
 
@@ -201,22 +201,20 @@ void ektTovrel::Quant() {
         case 19:
             soundOff();
             if (world) {
-                ++world->visits;
+                ektGamerVisitsWorld(world);
                 cycleGlobalsOf(world);
                 townNameOf(world);
                 change_world_with_picture(world->index, 1);
                 create_tovrel_at_point(this, x, y, 1);
                 ektPlaceWorldTovrels(world->index);
-                firstVisitReward(world);
             }
             status = 11;
             break;
         case 20:
             if (world) {
-                ++world->visits;
+                ektGamerVisitsWorld(world);
                 cycleGlobalsOf(world);
                 change_world_with_picture(world->index, 0);
-                firstVisitReward(world);
             }
             status = 17;
             countdown = 1;
@@ -407,13 +405,12 @@ int ektTovrel::gamerJump() {
     soundOff();
     passage = back;
     world = w;
-    ++w->visits;
+    ektGamerVisitsWorld(w);
     cycleGlobalsOf(w);
     townNameOf(w);
     change_world_with_picture(w->index, 1);
     create_tovrel_from_passage(this, passage, 1);
     ektPlaceWorldTovrels(w->index);
-    firstVisitReward(w);
     return 1;
 }
 
