@@ -449,3 +449,38 @@ TEST_F(TovrelTravel, TheGamersFirstVisitsRaiseDominanceOnce) {
     EXPECT_EQ(Gamer->status, 18);
     EXPECT_EQ(pendingRTOID, 8);
 }
+
+TEST_F(TovrelTravel, ATovrelWithoutOrderIsSentHomeWhenAskedForItsTarget) {
+    // In a world above 2 its home becomes the main town of a random world 0 to 2, reached through world 1.
+    t->world = WorldTable[3];
+    t->bunch = nullptr;
+    gameRandomState = 83;
+    const int home = static_cast<int>(gameRandomStep(83) % 3);
+    ektTarget* target = nullptr;
+    EXPECT_EQ(t->getTarget(target), EKT_TARGET_PASSAGE);
+    EXPECT_EQ(target, passage("Xetra-Glorx"));
+    EXPECT_EQ(t->bunch, WorldTable[home]->mainTown()->bunch);
+    EXPECT_EQ(t->status, 11);
+    // In worlds 0 to 2 its home is its own world's main town: the escave itself.
+    clearOrders(t);
+    t->world = WorldTable[2];
+    EXPECT_EQ(t->getTarget(target), EKT_TARGET_ESCAVE);
+    EXPECT_EQ(target, escave("VigBoo"));
+    EXPECT_EQ(t->bunch, escave("VigBoo")->bunch);
+}
+
+TEST_F(TovrelTravel, NoThirdHunterIsMade) {
+    int made = 0;
+    for (ektElement* e = ElementList; e && made < 2; e = e->next)
+        if (e->type == 2 && e != Gamer && e != t) {
+            static_cast<ektTovrel*>(e)->kind = EKT_HUNTER;
+            ++made;
+        }
+    ektEscave* podish = escave("Podish");
+    podish->bunch->status |= 1;
+    t->escave = podish;
+    t->status = 1;
+    t->becomeHunter();
+    EXPECT_EQ(t->kind, EKT_TRADER);
+    EXPECT_EQ(podish->bunch->status & 1, 1);
+}
