@@ -148,7 +148,8 @@ static void leaveByGoodsLink(ektTovrel* t, ektTown* town, bool fromSpot) {
     } else if (ektEscave* main = w->mainTown()) {
         // A world without spots sends the tovrel to its main town.
         ektSetOrder(t->orders[0], 1, 3, EKT_TARGET_ESCAVE, main);
-        t->escave = main;
+        if (fromSpot)
+            t->escave = main;
         t->status = 11;
     }
 }
