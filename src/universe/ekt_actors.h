@@ -9,6 +9,8 @@ class ektEscave;
 class ektSpot;
 class ektPassage;
 class ektBunch;
+class ektShop;
+struct ektCycleGame;
 
 // A creature of a production cycle; in the element list and (through its listElem part) in the dolly list.
 class ektDolly : public ektElement, public ektTarget, public listElem {
@@ -114,9 +116,82 @@ public:
     // Takes an item into the cargo: always when forced, else only when the car's room by size class holds
     // it. Returns whether the item was added (a refused item stays the caller's).
     int addCargo(ektItem* item, int forced);
-    // The map vehicle reports where it is (stand-in body in ekt_travel_standin.cpp).
+    // The map vehicle reports where it is.
     void setPosition(int x, int y);
+
+    // ---- travel (ekt_travel.cpp, ekt_travel_goods.cpp) ----
+    // Order 0 aims at a town (type 1, 2), a tovrel (5) or a fly farmer (7), with its status; 0, 10, 14 and
+    // types above 18 change nothing, any other type is fatal.
+    void set_target(ektTarget* target, int targetType);
+    // Aims at the destination town of the current cycle game of its world's main town.
+    void retarget();
+    // Fills the orders with the passages from world `from` to world `to`; returns the first free order (0..7).
+    int buildWay(ektWorld* from, ektWorld* to);
+    // Goes to the escave of its bunch through the worlds.
+    void goToCycleTown();
+    // Drops order 0, noting the town or passage it reached (not for the Gamer or in a network game).
+    void shift();
+    // One emulated step toward order 0's target.
+    void emuStep();
+    // Order 0's target type and target; a tovrel without a travel order is sent home first.
+    int getTarget(ektTarget*& target);
+    // Id of the current cycle's dolly of its world's main town, -1 when none.
+    int getCycleDolly();
+    void buyGoods();
+    void go_from_escave();
+    void go_from_spot();
+    void addAggression(int points);
+    void becomeHunter();
+    void huntGamer();
+    void huntDolly();
+    void dollyReached();
+    void thief_from_shop(ektShop* shop);
+    void thief_from_escave(ektEscave* escave);
+    void thief_from_spot(ektSpot* spot);
+    void robShop();
+    void flee();
+    void deliverGoods(ektShop* shop, int preferKind8);
+    void sellLoot(ektShop* shop);
+    // Returns 1 when the escave took its treasure back from the cargo.
+    int returnTreasure(ektEscave* escave);
+
+    // ---- life cycle (ekt_life.cpp, ekt_arrival.cpp) ----
+    void Quant() override;
+    void emuQuant() override;
+    // Arrival test after an emulated step.
+    void emuCheck();
+    void onEvent(int code);
+    // 1 when the tovrel passed into the next world, 0 when the way is closed or the world busy.
+    int makeJump();
+    void destroy(int byPlayer);
+    void arriveSpot();
+    void arriveEscave();
+    // Gives the cirt items of the cargo to the escave's bunch; 1 when the levels handed over sum above 0.
+    int handOverCirt();
+    // Whether the tovrel's world is the open current world (its map vehicle drives it).
+    bool onScreen() const;
+
+    // ---- cycle games ----
+    // Joins a race that starts at its town; 1 when it joined.
+    int joinRace(ektCycleGame* game);
+    // Its delivery for the game of the bunch's current cycle at the town; the value added to its aggression.
+    int gameDelivery(ektBunch* bunch, const char* townName);
+
+private:
+    void clearOrders();
+    void leaveTown(int restStatus);
+    void jumpDone();
+    int rivalJump();
+    int gamerJump();
 };
+
+// A rival destroyed by the Gamer: DOMINANCE rises by less as its car type's kill count grows.
+void ektTovrelKilled(ektTovrel* tovrel);
+// The Gamer enters a world (through a passage, a reappearance or a world change): its visit count rises and the
+// first visit raises DOMINANCE by 10.
+void ektGamerVisitsWorld(ektWorld* world);
+// Puts the travelling rivals of world i onto the map as the Gamer arrives there, and makes i current.
+void ektPlaceWorldTovrels(int i);
 
 // Deletes a tovrel with its car and cargo.
 void ektDeleteTovrel(ektTovrel* tovrel);

@@ -10,6 +10,7 @@ class PrmFile;
 class XStream;
 class ektEscave;
 class ektDolly;
+class ektTovrel;
 
 // Size of a HARVEST game's score list.
 constexpr int ektScoreListSize = 200;
@@ -77,6 +78,12 @@ public:
     XLoadStatus read(PrmFile& file, const char* escaveName);
     // The same record read again for a loaded game, with the run-time words of the saved block.
     XLoadStatus read(XStream& in, PrmFile& file, const char* escaveName, int version);
+    // Whether the next live cycle holds a race that starts at the town.
+    int nextRaceStartsAt(const char* townName);
+    // Whether the current cycle's race starts at the town and admits joiners (`game` out when it admits any).
+    int raceOpenAt(const char* townName, ektCycleGame*& game);
+    // The go signal for a racer waiting at the start (handing it one unit of the race's goods).
+    int raceStartSignal(ektTovrel* tovrel);
     // The ageing of a game minute: every cycle but the current one whose period divides `tick` loses half
     // its counter.
     void age(int tick);

@@ -22,8 +22,9 @@ namespace {
 
 ektWorld* currentWorldRecord() { return CurrentWorld >= 0 && CurrentWorld < 10 ? WorldTable[CurrentWorld] : nullptr; }
 
-// A rival of a finished world's colour loses the colour, and a trader turns bandit.
-void finishedWorldRule(ektTovrel* t) {
+}  // namespace
+
+void ektFinishedWorldRule(ektTovrel* t) {
     if (!t->car || t->car->colour < 0 || t->car->colour > 2 || t->kind == EKT_FORMER_GAMER)
         return;
     const ektWorld* w = WorldTable[t->car->colour];
@@ -34,6 +35,8 @@ void finishedWorldRule(ektTovrel* t) {
     if (t->kind == EKT_TRADER)
         t->kind = EKT_BANDIT;
 }
+
+namespace {
 
 // The current cycle's palette into the screen, world, fade and first work palettes, with the view factor.
 void setCyclePalette(int w, int cycle) {
@@ -85,7 +88,7 @@ void ektPlaceTovrels() {
         auto* t = static_cast<ektTovrel*>(e);
         if (t->kind == EKT_GAMER || t->world != world || t->status < 10 || t->status > 16)
             continue;
-        finishedWorldRule(t);
+        ektFinishedWorldRule(t);
         create_tovrel_at_point(t, t->x, t->y, 0);
     }
     musicPlayWorld();

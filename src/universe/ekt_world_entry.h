@@ -2,6 +2,7 @@
 #pragma once
 
 class ektWorld;
+class ektTovrel;
 
 // Before the terrain of the Gamer's world loads (`loaded` 0 for a new game's first world): the departure
 // settlement; returns its world.
@@ -12,3 +13,5 @@ void ektLoadWorld();
 void ektPlaceTovrels();
 // Leaving a town back to the map.
 void ektEnterWorld();
+// A rival whose car has the colour of a world with no cycle left loses the colour, and a trader turns bandit.
+void ektFinishedWorldRule(ektTovrel* tovrel);

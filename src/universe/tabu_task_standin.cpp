@@ -7,3 +7,4 @@ void ektCheckTabuTasks(int event, int, int, int) {
     if (ektCheckTabuTasksCalls.size() < 1024) ektCheckTabuTasksCalls.push_back(event);
 }
 int ektTaskLetterAge(int, int, int&) { return 0; }
+void ektCheckTovrelTasks(ektTovrel*, int) {}

@@ -1,4 +1,5 @@
-// Stand-in: the task test that the world quant runs when a slot holds a gun, and the ageing of a task letter.
+// Stand-in: the task test that the world quant runs when a slot holds a gun, the ageing of a task letter and the
+// rival-tovrel hooks.
 #pragma once
 
 #include <vector>
@@ -10,3 +11,6 @@ extern std::vector<int> ektCheckTabuTasksCalls;
 // The expiry test of an active task whose letter has seen `age` cycle changes; 1 when the task expired or was
 // done (the outcome bit then goes into `param2`). Always 0 yet.
 int ektTaskLetterAge(int task, int age, int& param2);
+class ektTovrel;
+// The tasks aimed at a rival: `how` 0 an arrival or a jump, 1 destroyed, 2 destroyed by the player. Does nothing yet.
+void ektCheckTovrelTasks(ektTovrel* tovrel, int how);

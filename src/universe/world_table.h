@@ -60,7 +60,7 @@ public:
     ektShop* shop = nullptr;    // always present in an escave
     ektItem* treasure = nullptr;  // at most one from the file; parameter 1 becomes 1 once stolen
     int busy = 0;
-    int extra = 0;
+    int gamerVisits = 0;  // the Gamer's arrivals here (the town's further saved word)
     int tasksDone = 0;
     int firstTask = 0;
     int taskCount = 0;
@@ -150,6 +150,11 @@ public:
     void placeStock(int type);
     // The restock of every town of the world (and the return of world 1's treasure).
     void restock();
+    // Every tovrel of this world heading for `target` turns to the destination of the cycle game of the main
+    // town; fatal without such a game.
+    void remove_target(ektTarget* target, int targetType);
+    // The fly farmer within 511 of (x, y), else the first one, else null; `key` must be 3.
+    ektFlyFarmer* get_anymal(int x, int y, int key);
     // The main town (first escave), or null.
     ektEscave* mainTown() const { return escaveCount > 0 ? escaves[0] : nullptr; }
 };
