@@ -63,6 +63,8 @@ const DamageCase damageCases[] = {
      "Abbort: ML-VOT invalid format code:1 val:-1\nSubj:"},
     {"resource/worlds/w0/data.vot/snstable.vlc", Damage::Truncated,
      "Abbort: Wrong VLC format code:1 val:-1\nSubj:"},
+    {"resource/worlds/w0/location.lst", Damage::Removed,
+     "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/worlds/w0/location.lst\n"},
 };
 
 struct RunResult {

@@ -34,7 +34,6 @@ protected:
         XGR_ScreenWidth = 8;
         XGR_ScreenHeight = 6;
         fixtures::writeFile(dir.path() + "/level.lst", fixtures::levelListText("t.trk"));
-        fixtures::writeFile(dir.path() + "/location.lst", fixtures::emptyLocationListText());
         fixtures::writeMlvotResources(dir.path());
         fixtures::makeDirs(dir.path() + "/resource/video/svs");
         std::vector<uint8_t> pixels(48);
@@ -48,6 +47,7 @@ protected:
         fixtures::writeFile(dir.path() + "/wrlds.dat", fixtures::worldListText({world, world, world, world, world}));
         fixtures::writeWorld(dir.path(), world);
         fixtures::writeFile(dir.path() + "/" + world.dir + "level.lst", fixtures::levelListText("t.trk"));
+        fixtures::writeFile(dir.path() + "/" + world.dir + "location.lst", fixtures::emptyLocationListText());
         fixtures::writePaletteFile(dir.path() + "/" + world.paletteFile, fixtures::solidPalette(10, 20, 30));
         fixtures::makeDirs(dir.path() + "/resource/pal");
         fixtures::writePaletteFile(dir.path() + "/resource/pal/objects.pal", fixtures::solidPalette(40, 50, 60));
