@@ -2,7 +2,6 @@
 // hills, water and two-level places (the body driver with its sub-steps and the position update of each).
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -22,16 +21,7 @@ struct World {
     std::vector<std::unique_ptr<Object>> bodies;
 
     explicit World(int half) {
-        const double turn = 6.283185307179586;
-        for (int y = 0; y < world.rows(); ++y)
-            for (int x = 0; x < 2048; x += 2) {
-                const int h = static_cast<int>(60 + 25 * std::sin(x * turn / 512) * std::cos(y * turn / 1024));
-                if (((x / 64) * 7 + (y / 32) * 3) % 8 == 0)
-                    world.twoLevel(x, y, h, h + 100, 5, h < 50 ? 0 : 2, 3);
-                else
-                    world.voxel(x, y, h, (h < 50 ? 0 : 1) << 3).voxel(x + 1, y, h + (x + y) % 3, (h < 50 ? 0 : 1) << 3);
-            }
-        world.waterLevel(50);
+        world.rollingHills();
         fixtures::flatView(1024, 1024, 800, 600);
         fixtures::boxPhysics();
         CommonParameters& c = commonParameters;
