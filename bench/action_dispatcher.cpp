@@ -2,7 +2,6 @@
 // 2048 x 2048 world of hills, water and two-level places, each through its full vehicle step with the dynamics.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -12,8 +11,10 @@
 #include "fixtures/view_setup.h"
 #include "fixtures/world_builder.h"
 #include "game/current_world.h"
+#include "game/game_view.h"
 #include "game/view_state.h"
 #include "units/action_dispatcher.h"
+#include "units/camera_state.h"
 #include "units/tovrel_unit.h"
 
 namespace {
@@ -24,21 +25,18 @@ struct World {
     fixtures::WorldBuilder world{11};
     std::vector<std::unique_ptr<fixtures::BoxVehicle>> boxes;
     std::vector<std::unique_ptr<TovrelUnit>> units;
+    iGameMap view;
+    int32_t savedZoomTarget = cameraZoomTarget;
 
     World() {
-        const double turn = 6.283185307179586;
-        for (int y = 0; y < world.rows(); ++y)
-            for (int x = 0; x < 2048; x += 2) {
-                const int h = static_cast<int>(60 + 25 * std::sin(x * turn / 512) * std::cos(y * turn / 1024));
-                if (((x / 64) * 7 + (y / 32) * 3) % 8 == 0)
-                    world.twoLevel(x, y, h, h + 100, 5, h < 50 ? 0 : 2, 3);
-                else
-                    world.voxel(x, y, h, (h < 50 ? 0 : 1) << 3).voxel(x + 1, y, h + (x + y) % 3, (h < 50 ? 0 : 1) << 3);
-            }
-        world.waterLevel(50);
+        world.rollingHills();
         fixtures::flatView(1024, 1024, 800, 600);
-        // The whole map in view, so that every unit runs the dynamics.
-        ViewState::halfZoomX = ViewState::halfZoomY = 1100;
+        // The whole map in view, so that every unit runs the dynamics: a 2200 x 2200 view at zoom 2200, which the
+        // camera keeps (its zoom target is the view's own) while it recomputes the projection every frame.
+        view.xsize = view.ysize = 2200;
+        iGameMapPtr = &view;
+        ViewState::zoom = cameraZoomTarget = 2200;
+        calcViewProjection();
         fixtures::boxPhysics();
         CommonParameters& c = commonParameters;
         c.V_drag_free = 0.98;
@@ -74,6 +72,8 @@ struct World {
         }
         actionDispatcher.playerUnit = nullptr;
         actionDispatcher.unitPool.free();
+        iGameMapPtr = nullptr;
+        cameraZoomTarget = savedZoomTarget;
     }
     void step() {
         for (auto& u : units) u->command(CMD_FORWARD, 0);
@@ -88,6 +88,9 @@ void BM_ActionDispatcherQuant50(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kUnits);
+    int inView = 0;  // the units that ran the dynamics in the last frame
+    for (auto& u : w.units) inView += u->inView ? 1 : 0;
+    state.counters["in_view"] = inView;
 }
 BENCHMARK(BM_ActionDispatcherQuant50)->Unit(benchmark::kMicrosecond);
 
