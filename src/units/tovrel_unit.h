@@ -119,8 +119,9 @@ public:
     void liquid_rules();
     // A burst of water drops thrown up at the unit.
     void water_burst();
-    // In a network game: the names of the players whose universe vehicle this unit is, over it.
-    void draw_player_names();
+    // In a network game: the names of the players whose universe vehicle this unit is, over it; returns how
+    // many were written.
+    int draw_player_names();
     // The surfacing timer: 20 when the unit came up from fully dug in, else counting down to 0.
     void surfacing_step();
 

@@ -182,8 +182,9 @@ void TovrelUnit::water_burst() {
     effectDispatcher.connect_global(burst);
 }
 
-void TovrelUnit::draw_player_names() {
-    if (!net_game_on || !(Status & STATUS_COMPUTER_DRIVEN) || !tovrel) return;
+int TovrelUnit::draw_player_names() {
+    if (!net_game_on || !(Status & STATUS_COMPUTER_DRIVEN) || !tovrel) return 0;
+    int written = 0;
     for (const NetPlayer& p : net_player_list) {
         if (p.vehicle != tovrel || p.name.empty()) continue;
         int cl, ct, cr, cb;
@@ -191,7 +192,9 @@ void TovrelUnit::draw_player_names() {
         xgrScreen.set_clip(ViewState::clipLeft, ViewState::clipTop, ViewState::clipRight, ViewState::clipBottom);
         aciOutText(screen_x, screen_y, PLAYER_NAME_COLOUR, p.name.c_str(), 0, 0, 0);
         xgrScreen.set_clip(cl, ct, cr, cb);
+        ++written;
     }
+    return written;
 }
 
 void TovrelUnit::DrawQuant() {
