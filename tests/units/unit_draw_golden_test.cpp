@@ -66,14 +66,17 @@ struct DrawScene {
     TovrelUnit unit;
     ektTovrel vehicle;
 
-    explicit DrawScene(bool water) {
+    // water: 0 none, 1 left of the centre (the top face's left half under the surface), 2 everywhere.
+    explicit DrawScene(int water) {
         env.world.fill(50, 1 << 3);
-        if (water) {
-            // Water left of the centre; the surface 80 above the base puts the top face's left half under it.
+        if (water == 2) {
+            env.world.fill(10, 0);
+        } else if (water == 1) {
             for (int x = CAM_X - 40; x < CAM_X; ++x)
                 for (int y = 0; y < env.world.rows(); ++y) env.world.voxel(x, y, 10, 0);
-            env.world.waterLevel(80);
         }
+        // The surface 80 above the base puts the top face under it where there is water.
+        if (water) env.world.waterLevel(80);
         env.writeFile("splash.def", fixtures::mssBytes(SPLASH_FRAMES, SPLASH, SPLASH, SPLASH_BASE, 0, splashSteps()));
         fixtures::GameListSpec spec;
         spec.effectPools[POOL_SPLASH_30] = 4;
@@ -131,7 +134,7 @@ struct DrawScene {
 
 // On land the unit is its model and nothing else: no splash, no burst even while it moves.
 TEST(UnitDrawGolden, UnitOnLand) {
-    DrawScene s(false);
+    DrawScene s(0);
     s.unit.speed = 20;
     for (int n = 0; n < 3; ++n) s.frame();
     EXPECT_EQ(s.unit.dynamicState & 0x30, 0x20);
@@ -146,7 +149,7 @@ TEST(UnitDrawGolden, UnitOnLand) {
 // Half sunk in water and moving: the model, the splash over it (the third of its four frames after three
 // frames) and the drops of the bursts of the three frames.
 TEST(UnitDrawGolden, MovingUnitHalfInWaterWithSplashAndBursts) {
-    DrawScene s(true);
+    DrawScene s(1);
     s.unit.speed = 20;
     for (int n = 0; n < 3; ++n) s.frame();
     EXPECT_EQ(s.unit.dynamicState & 0x30, 0x30);
@@ -170,7 +173,7 @@ TEST(UnitDrawGolden, MovingUnitHalfInWaterWithSplashAndBursts) {
 // At rest in water: the splash plays and restarts, but no burst starts. The counter reports done once it stands
 // at the last frame, so the set's last frame is never shown: frames 1, 2, 3, 1, 2, 3, ...
 TEST(UnitDrawGolden, UnitAtRestInWaterSplashesWithoutBursts) {
-    DrawScene s(true);
+    DrawScene s(1);
     s.unit.speed = 0;
     for (int n = 0; n < SPLASH_FRAMES - 1; ++n) s.frame();
     EXPECT_EQ(s.unit.deformFrame, 3 * SPLASH * SPLASH);  // at the last frame: done
@@ -187,7 +190,7 @@ TEST(UnitDrawGolden, UnitAtRestInWaterSplashesWithoutBursts) {
 // In a network game every unit but the own one writes the names of the players driving its universe vehicle
 // (set names only); the screen's clip is widened for each text and put back. The text output is the interface's.
 TEST(UnitDrawGolden, PlayerNamesOfANetworkGame) {
-    DrawScene s(false);
+    DrawScene s(0);
     ektTovrel other;
     net_player_list = {NetPlayer{1, 1, "", &s.vehicle}, NetPlayer{2, 1, "Fly", &s.vehicle},
                        NetPlayer{3, 1, "Bee", &other}, NetPlayer{4, 1, "Ant", &s.vehicle}};
@@ -208,4 +211,33 @@ TEST(UnitDrawGolden, PlayerNamesOfANetworkGame) {
     EXPECT_EQ(s.unit.draw_player_names(), 0);
     net_player_list.clear();
     net_game_on = 0;
+}
+
+// The own unit: wholly under water it loses a unit of oxygen a frame and throws a burst while it moves; with a
+// part above the surface it breathes (+10 up to the maximum - 10) and throws none.
+TEST(UnitDrawGolden, OwnUnitUnderWaterBreathesOutAndSplashes) {
+    {
+        DrawScene s(2);
+        s.unit.Status = STATUS_DRIVEN_HERE;
+        s.unit.oxygenMax = 100;
+        s.unit.oxygen = 50;
+        s.unit.speed = 20;
+        for (int n = 0; n < 2; ++n) s.frame();
+        EXPECT_EQ(s.unit.dynamicState & 0x30, 0x10);
+        EXPECT_EQ(s.unit.oxygen, 48);
+        EXPECT_EQ(effectDispatcher.count, 2);
+        s.unit.speed = 0;
+        s.frame();
+        EXPECT_EQ(s.unit.oxygen, 47);
+        EXPECT_EQ(effectDispatcher.count, 2);  // at rest: no new burst (the first ones still play)
+    }
+    DrawScene half(1);
+    half.unit.Status = STATUS_DRIVEN_HERE;
+    half.unit.oxygenMax = 100;
+    half.unit.oxygen = 50;
+    half.unit.speed = 20;
+    half.frame();
+    EXPECT_EQ(half.unit.dynamicState & 0x30, 0x30);
+    EXPECT_EQ(half.unit.oxygen, 60);
+    EXPECT_EQ(effectDispatcher.count, 0);
 }
