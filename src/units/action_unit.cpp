@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/sprite_set.h"
 #include "game/view_state.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/vmap.h"
@@ -57,6 +58,14 @@ void ActionUnit::PreQuant() {
         inView = 1;
     else
         inView = in_view_test() ? 1 : 0;
+}
+
+void ActionUnit::DrawQuant() {
+    render();
+    if (!(dynamicState & DS_UNDER_WATER) || !deformSet) return;
+    if (deformSet->isDone(deformFrame)) deformFrame = 0;
+    // Drawn over the unit itself: the opaque displacement.
+    deformSet->draw(screen_x, screen_y, deformFrame, 1);
 }
 
 void ActionUnit::keyhandler(int key) { std::printf("virtual ActionUnit::keyhandler key:%d\n", key); }

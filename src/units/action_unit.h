@@ -8,6 +8,8 @@
 #include "terrain/object.h"
 #include "units/track_link_standin.h"
 
+class DeformSet;
+
 constexpr int UNIT_WHEEL_MARKS = 6;
 
 class ActionUnit : public Object {
@@ -26,13 +28,15 @@ public:
     int32_t previousInView = 0;
     int32_t underGround = 0;
     int32_t modelIndex = 0;
-    void* deformSet = nullptr;
-    int32_t deformFrame = 0;
+    DeformSet* deformSet = nullptr;  // the splash animation drawn while the unit is in a liquid
+    int32_t deformFrame = 0;         // its frame position
 
     // Pool initialisation: the object's own Init, then Status 2 and attack radius 300.
     void Init(ObjectStack* pool) override;
     using GeneralObject::Init;
     void Quant() override { action_quant(); }
+    // The model, then, while the contact word has the liquid bit, the splash animation over it.
+    void DrawQuant() override;
 
     // The view test of every frame; the player's own unit is always in view.
     virtual void PreQuant();

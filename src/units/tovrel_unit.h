@@ -88,6 +88,11 @@ public:
     // Network position updates: the pending flag and the tick time of the last update.
     int32_t positionPending = 0;
     int32_t lastPositionTime = 0;
+    // Frames left after the unit came up from under the ground (it meets no vehicles and no items meanwhile),
+    // and the dig depth of the last frame (0 on the surface, 256 fully dug in).
+    int32_t surfacingTimer = 0;
+    int32_t previousDigDepth = 0;
+    int32_t disguiseFlag = 0;       // set while the unit wears the insect shape of its device
 
     void Init(ObjectStack* pool) override;
     using GeneralObject::Init;
@@ -110,9 +115,18 @@ public:
     void touch_explosives();
     // The nearest danger zone's sound and task event of the own unit.
     void danger_events();
+    // The oxygen and liquid rules of the draw step (door state 1).
+    void liquid_rules();
+    // A burst of water drops thrown up at the unit.
+    void water_burst();
+    // In a network game: the names of the players whose universe vehicle this unit is, over it; returns how
+    // many were written.
+    int draw_player_names();
+    // The surfacing timer: 20 when the unit came up from fully dug in, else counting down to 0.
+    void surfacing_step();
 
     void player_controls() {}  // weapon and device controls of the player's unit
-    void marks_quant() {}      // light and sign markers
+    void marks_quant() { surfacing_step(); }  // light and sign markers, the surfacing timer
 
     // Steps of the vehicle step, in their order.
     void cargo_scan();

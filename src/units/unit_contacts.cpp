@@ -4,10 +4,15 @@
 
 #include "dynamics/object_dynamics.h"
 #include "game/current_world.h"
+#include "game/effect_dispatcher.h"
+#include "game/particle_objects.h"
 #include "game/sound_effects.h"
 #include "game/sound_ids.h"
 #include "game/view_state.h"
+#include "interface/aci_out_text_standin.h"
+#include "lib/dozuve/xgraph.h"
 #include "network/net_connect.h"
+#include "network/net_player_standin.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
 #include "units/compas_standin.h"
@@ -25,6 +30,9 @@ constexpr int32_t CONTACT_UNDER_WATER = 0x10;
 constexpr int32_t CONTACT_ABOVE = 0x20;
 constexpr int32_t DANGER_SEARCH_MARGIN = 200;
 constexpr int32_t EXPLOSIVE_REACH_Y = 40;
+constexpr int32_t FULLY_DUG_IN = 256;
+constexpr int32_t SURFACING_FRAMES = 20;
+constexpr int32_t PLAYER_NAME_COLOUR = 0x200A5;
 
 int32_t wrapX(int32_t d) {
     d &= 2047;
@@ -65,6 +73,19 @@ void TovrelUnit::Touch(GeneralObject* other) {
     if (!other || other->ID != ID_TOVREL) return;
     if (net_game_on && !(Status & STATUS_DRIVEN_HERE)) return;
     actionDispatcher.add_touch(TOUCH_CONTACT, ID_TOVREL, this, other);
+    // A vehicle that touches a unit in the insect's shape crushes it.
+    if (disguiseFlag) {
+        armor = energy = 0;
+        collisionsOn = 0;
+    }
+}
+
+void TovrelUnit::surfacing_step() {
+    if (previousDigDepth == FULLY_DUG_IN && crot_rig_counter != FULLY_DUG_IN)
+        surfacingTimer = SURFACING_FRAMES;
+    else if (surfacingTimer > 0)
+        --surfacingTimer;
+    previousDigDepth = crot_rig_counter;
 }
 
 int TovrelUnit::TestCollisions() {
@@ -73,7 +94,8 @@ int TovrelUnit::TestCollisions() {
     collide_list(*this, bulletList.tail);
     // 2. Every unit before this one in the active list: each pair once per frame, by the later unit.
     const bool rigRunning = crot_rig_counter != 0;
-    if (!rigRunning)
+    const bool digging = rigRunning || surfacingTimer != 0;
+    if (!digging)
         for (BaseObject* p = older; p; p = p->older) {
             TovrelUnit* other = static_cast<TovrelUnit*>(p);
             if (other->inView == 1) collide(*other);
@@ -81,7 +103,7 @@ int TovrelUnit::TestCollisions() {
     // 3, 4. Items: only the own unit in a network game.
     const bool itemsSkipped = net_game_on && !(Status & STATUS_DRIVEN_HERE);
     if (itemsSkipped) {
-        if (rigRunning) return 0;
+        if (digging) return 0;
     } else {
         BaseObject* first = itemsDispatcher.tail;
         while (first && first->older) first = first->older;
@@ -91,7 +113,7 @@ int TovrelUnit::TestCollisions() {
             if (rigRunning && item->analysis_off) continue;
             collide(*item);
         }
-        if (rigRunning) return 0;
+        if (digging) return 0;
     }
     // 5. Creatures, by kind.
     collide_list(*this, jumpBallList.tail);
@@ -152,10 +174,37 @@ void TovrelUnit::danger_events() {
     zone->openWord = 1;
 }
 
+void TovrelUnit::water_burst() {
+    ObjectStack* pool = effectDispatcher.pool(POOL_SPLASH_30);
+    auto* burst = pool ? static_cast<WaterParticleObject*>(pool->pop()) : nullptr;
+    if (!burst) return;
+    burst->start(30, 5, 128, BaseObject::radius, 5, 28, 5, Int3(x, y, z), 0);
+    effectDispatcher.connect_global(burst);
+}
+
+int TovrelUnit::draw_player_names() {
+    if (!net_game_on || !(Status & STATUS_COMPUTER_DRIVEN) || !tovrel) return 0;
+    int written = 0;
+    for (const NetPlayer& p : net_player_list) {
+        if (p.vehicle != tovrel || p.name.empty()) continue;
+        int cl, ct, cr, cb;
+        xgrScreen.get_clip(&cl, &ct, &cr, &cb);
+        xgrScreen.set_clip(ViewState::clipLeft, ViewState::clipTop, ViewState::clipRight, ViewState::clipBottom);
+        aciOutText(screen_x, screen_y, PLAYER_NAME_COLOUR, p.name.c_str(), 0, 0, 0);
+        xgrScreen.set_clip(cl, ct, cr, cb);
+        ++written;
+    }
+    return written;
+}
+
 void TovrelUnit::DrawQuant() {
     if (!collisionsOn || (Status & STATUS_OFF_MAP)) return;
     ActionUnit::DrawQuant();
-    if (doorState != 1) return;
+    if (doorState == 1) liquid_rules();
+    draw_player_names();
+}
+
+void TovrelUnit::liquid_rules() {
     const int32_t contact = dynamicState;
     if (Status & STATUS_DRIVEN_HERE) {
         if (crot_rig_counter != 0) return;
@@ -179,9 +228,13 @@ void TovrelUnit::DrawQuant() {
                 tovrel_unit_hit(*this, (maxEnergy + maxArmor) / (net_game_on ? 150 : 20), nullptr);
             } else if (!(contact & CONTACT_ABOVE)) {
                 breathe();
+                if (speed != 0) water_burst();
             }
         }
-    } else if ((contact & CONTACT_UNDER_WATER) && CurrentWorld == 8) {
-        tovrel_unit_hit(*this, energy / 20, nullptr);
+    } else if (contact & CONTACT_UNDER_WATER) {
+        if (CurrentWorld == 8)
+            tovrel_unit_hit(*this, energy / 20, nullptr);
+        else if (speed != 0)
+            water_burst();
     }
 }

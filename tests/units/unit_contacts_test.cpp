@@ -261,3 +261,56 @@ TEST_F(ContactTest, WorldTwoExplosivesTouchedOnTheGroundOnly) {
     VlcSorted.tnt = nullptr;
     TntTable.count = 0;
 }
+
+TEST_F(ContactTest, AUnitInTheInsectsShapeIsCrushedByAVehicleThatTouchesIt) {
+    TovrelUnit& bug = add(0);
+    TovrelUnit& car = add(0);
+    bug.armor = bug.energy = car.armor = car.energy = 7 << 16;
+    car.Touch(&bug);  // the touching unit is not in the shape: nothing happens to either
+    EXPECT_EQ(bug.armor, 7 << 16);
+    EXPECT_EQ(car.collisionsOn, 1);
+    bug.disguiseFlag = 1;
+    bug.Touch(&car);
+    EXPECT_EQ(contacts(), 2);  // the contact is recorded first
+    EXPECT_EQ(bug.armor, 0);
+    EXPECT_EQ(bug.energy, 0);
+    EXPECT_EQ(bug.collisionsOn, 0);
+    EXPECT_EQ(car.armor, 7 << 16);
+    // Touched by anything but a vehicle: no crush.
+    TovrelUnit& other = add(0);
+    other.disguiseFlag = 1;
+    other.armor = 5;
+    GeneralObject item;
+    item.ID = ID_ITEM;
+    other.Touch(&item);
+    EXPECT_EQ(other.armor, 5);
+    EXPECT_EQ(other.collisionsOn, 1);
+}
+
+TEST_F(ContactTest, SurfacingTimerKeepsVehiclesAndItemsAwayForTwentyFrames) {
+    TovrelUnit& a = add(0);
+    TovrelUnit& b = add(0);
+    // Dug in fully, then up: the timer starts at 20 on the frame the depth leaves 256.
+    b.crot_rig_counter = 256;
+    b.surfacing_step();
+    EXPECT_EQ(b.surfacingTimer, 0);
+    b.crot_rig_counter = 0;
+    b.surfacing_step();
+    EXPECT_EQ(b.surfacingTimer, 20);
+    b.TestCollisions();
+    EXPECT_EQ(contacts(), 0);
+    for (int i = 0; i < 19; ++i) b.surfacing_step();
+    EXPECT_EQ(b.surfacingTimer, 1);
+    b.TestCollisions();
+    EXPECT_EQ(contacts(), 0);
+    b.surfacing_step();
+    EXPECT_EQ(b.surfacingTimer, 0);
+    b.TestCollisions();
+    EXPECT_EQ(contacts(), 2);
+    // Part of the way down and up again starts nothing.
+    a.crot_rig_counter = 128;
+    a.surfacing_step();
+    a.crot_rig_counter = 0;
+    a.surfacing_step();
+    EXPECT_EQ(a.surfacingTimer, 0);
+}
