@@ -248,6 +248,8 @@ LocationEngine* LocationEngine::find_by_ml_name(const char* name) {
 }
 
 XLoadStatus LocationEngine::read_list(Parser& list) {
+    // The centres of the last list point at its engines: both go together.
+    EnterCenter::free_all();
     releaseEngines();
     LocationKeys keys{list, {}};
     const int32_t numEngine = keys.count("NumEngine", LOCATION_MAX_COUNT);
