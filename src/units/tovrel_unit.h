@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "terrain/math3d.h"
 #include "units/action_unit.h"
 #include "units/ai_factor.h"
 #include "units/remote_units_standin.h"
@@ -110,6 +111,13 @@ public:
     void touch_explosives();
     // The nearest danger zone's sound and task event of the own unit.
     void danger_events();
+
+    // The door and passage step, first in the vehicle step.
+    void door_quant();
+    // Particles that fly from the unit's model to the point (r: spread of the rest); only in view.
+    void dissolve(const Int3& point, int radius);
+    // The reverse of dissolve: particles that gather from a ring around the point into the model.
+    void materialise(const Int3& point, int radius, int lifetime = 120);
 
     void player_controls() {}  // weapon and device controls of the player's unit
     void marks_quant() {}      // light and sign markers
