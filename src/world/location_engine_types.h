@@ -8,6 +8,9 @@
 
 #include "world/location_engine.h"
 
+struct EnterCenter;
+class ektPassage;
+
 // Sensors named by an engine's keys.
 struct SensorLinks {
     int32_t count = 0;
@@ -88,6 +91,7 @@ public:
     std::string doorName;             // "None" kept as read
     int32_t StartAngle = 0;
     SensorDataType* impulse = nullptr;
+    EnterCenter* center = nullptr;    // the town's enter center this gate belongs to
 
     void Open(LocationKeys& keys) override;
     // A vehicle is being created at this entry to leave the town.
@@ -98,6 +102,7 @@ class PassageEngine : public LocationEngine {
 public:
     SensorDataType* action = nullptr;
     std::string passageName;
+    ektPassage* passage = nullptr;    // the universe's passage this gate serves
     void Open(LocationKeys& keys) override;
 };
 
