@@ -9,6 +9,7 @@
 #include "game/current_world.h"
 #include "game/game_random.h"
 #include "game/game_rto.h"
+#include "game/game_view.h"
 #include "network/net_connect.h"
 #include "terrain/palette_transition.h"
 #include "terrain/vmap.h"
@@ -59,6 +60,7 @@ protected:
         worldLinked = 1;
         doorCalls = DoorCalls{record_universe, record_interface, answer_link};
         gameRandomState = 83;
+        iGameMapPtr = nullptr;  // the view flights of the own unit run without a game view
         CurrentWorld = 3;
         net_game_on = 0;
         MapRowMask = 2047;
