@@ -3,14 +3,20 @@
 // respawn target and the end types of the final exit.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
 #include "game/current_world.h"
+#include "game/effect_dispatcher.h"
+#include "game/object_lists.h"
+#include "game/particle_objects.h"
 #include "game/game_random.h"
 #include "game/game_rto.h"
 #include "game/game_view.h"
 #include "network/net_connect.h"
+#include "terrain/color_id.h"
+#include "terrain/fixed_tables.h"
 #include "terrain/palette_transition.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
@@ -627,4 +633,115 @@ TEST_F(DoorTest, BrokenRecordsDoNotCrash) {
     EXPECT_EQ(unit.doorState, 1);
     EXPECT_TRUE(universeEvents.empty());
     EXPECT_TRUE(unit.Status & STATUS_REMOVE);
+}
+
+namespace {
+
+// A unit with a two-triangle body in view, and an effect dispatcher whose trail pool holds one small trail.
+class DoorEffectsTest : public ::testing::Test {
+protected:
+    ObjectStack pools[EFFECT_POOL_COUNT];
+    TargetParticleObject trail{10};
+    ModelTriangle triangles[2] = {};
+    Model body;
+    ColorIdEntry savedColours[2] = {};
+    TovrelUnit unit;
+
+    void SetUp() override {
+        init_fixed_tables();
+        gameRandomState = 83;
+        MapRowMask = 2047;
+        pools[POOL_TARGET_TRAIL].init(1);
+        pools[POOL_TARGET_TRAIL].push(&trail);
+        effectDispatcher.pools = pools;
+        savedColours[0] = ColorIdTable[3];
+        savedColours[1] = ColorIdTable[4];
+        ColorIdTable[3] = {64, 3};
+        ColorIdTable[4] = {96, 3};
+        triangles[0].color_id = 3;
+        triangles[0].middle_x = 10;
+        triangles[1].color_id = 4;
+        triangles[1].middle_y = -20;
+        triangles[1].middle_z = 5;
+        body.num_poly = 2;
+        body.triangles = triangles;
+        unit.model = &body;
+        unit.scale_size = 1.0;
+        unit.A_l2g = Matrix33(1, 0, 0, 0, 1, 0, 0, 0, 1);
+        unit.x = 1000;
+        unit.y = 500;
+        unit.z = 40;
+        unit.inView = 1;
+    }
+    void TearDown() override {
+        if (effectDispatcher.count) {
+            gameObjectDispatcher.disconnect(&trail);
+            effectDispatcher.disconnect(&trail);
+        }
+        effectDispatcher.pools = nullptr;
+        for (ObjectStack& p : pools) p.free();
+        unit.model = nullptr;
+        body.triangles = nullptr;
+        body.num_poly = 0;
+        ColorIdTable[3] = savedColours[0];
+        ColorIdTable[4] = savedColours[1];
+    }
+};
+
+}  // namespace
+
+TEST_F(DoorEffectsTest, DissolveSendsTheBodyAndAFillIntoThePoint) {
+    unit.dissolve(Int3(1200, 600, 30), 30);
+    EXPECT_EQ(effectDispatcher.count, 1);
+    EXPECT_EQ(trail.homing, 1);
+    EXPECT_EQ(trail.life, 120);
+    EXPECT_EQ(trail.centerX, 1200 * 256);
+    EXPECT_EQ(trail.centerY, 600 * 256);
+    ASSERT_EQ(trail.pointCount, 10);  // two a triangle, the rest of the room filled around the point
+    const int starts[4][3] = {{1010, 500, 64}, {1010, 500, 64}, {1000, 480, 96}, {1000, 480, 96}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(trail.points[i].x, starts[i][0] * 256);
+        EXPECT_EQ(trail.points[i].y, starts[i][1] * 256);
+        EXPECT_EQ(trail.points[i].colour, starts[i][2]);
+        EXPECT_EQ(trail.points[i].targetX, 1200 * 256);
+    }
+    for (int i = 4; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        const int dx = trail.points[i].x / 256 - 1200, dy = trail.points[i].y / 256 - 600;
+        EXPECT_LE(dx * dx + dy * dy, 31 * 31);
+    }
+}
+
+TEST_F(DoorEffectsTest, MaterialiseGathersFromARingAndNothingOutOfView) {
+    unit.inView = 0;
+    unit.materialise(Int3(1000, 500, 40), 50, 60);
+    unit.dissolve(Int3(1000, 500, 40), 50);
+    EXPECT_EQ(effectDispatcher.count, 0);
+    EXPECT_EQ(pools[POOL_TARGET_TRAIL].top, 1);
+
+    unit.inView = 1;
+    unit.materialise(Int3(1000, 500, 40), 50, 60);
+    EXPECT_EQ(effectDispatcher.count, 1);
+    EXPECT_EQ(trail.homing, 0);
+    EXPECT_EQ(trail.life, 60);
+    ASSERT_EQ(trail.pointCount, 4);
+    const int starts[4][2] = {{1010, 500}, {1010, 500}, {1000, 480}, {1000, 480}};
+    int angles[4];
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(trail.points[i].x, starts[i][0] * 256);
+        EXPECT_EQ(trail.points[i].y, starts[i][1] * 256);
+        EXPECT_EQ(trail.points[i].distance, 60);
+        const double dx = trail.points[i].targetX / 256.0 - 1000, dy = trail.points[i].targetY / 256.0 - 500;
+        const double d = std::sqrt(dx * dx + dy * dy);
+        EXPECT_GE(d, 49.0);
+        EXPECT_LE(d, 101.0);
+        angles[i] = static_cast<int>(std::lround(std::atan2(dy, dx) * 4096 / (2 * M_PI))) & 4095;
+    }
+    // Spread evenly: a quarter turn apart (give or take the rounding of the points).
+    for (int i = 1; i < 4; ++i) {
+        const int step = (angles[i] - angles[i - 1]) & 4095;
+        EXPECT_NEAR(step, 1024, 40) << i;
+    }
 }
