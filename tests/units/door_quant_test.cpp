@@ -14,6 +14,9 @@
 #include "game/game_random.h"
 #include "game/game_rto.h"
 #include "game/game_view.h"
+#include "game/net_start.h"
+#include "game/view_state.h"
+#include "network/net_game_standin.h"
 #include "network/net_connect.h"
 #include "terrain/color_id.h"
 #include "terrain/fixed_tables.h"
@@ -744,4 +747,81 @@ TEST_F(DoorEffectsTest, MaterialiseGathersFromARingAndNothingOutOfView) {
         const int step = (angles[i] - angles[i - 1]) & 4095;
         EXPECT_NEAR(step, 1024, 40) << i;
     }
+}
+
+struct EndingCase {
+    const char* name;
+    int state;
+    int32_t status;
+    int stateAfter;
+    bool current;       // currentSensor becomes doorEngine
+    bool removed;
+    std::vector<int> interface;
+    int universe;       // -1 none
+    bool keepsArmor;
+};
+
+TEST_F(DoorTest, EveryStateEndsAsItShould) {
+    const EndingCase cases[] = {
+        {"out of a passage, own", 4, STATUS_DRIVEN_HERE, 1, true, false, {11}, -1, false},
+        {"out of a passage, other", 4, 0, 1, true, false, {}, -1, false},
+        {"out of an escave", 5, STATUS_DRIVEN_HERE, 1, true, false, {}, -1, false},
+        {"out of a spot", 6, 0, 1, true, false, {}, -1, false},
+        {"world jump", 10, STATUS_DRIVEN_HERE, 1, false, true, {}, 18, true},
+        {"leaving for another vehicle", 20, STATUS_DRIVEN_HERE, 20, false, true, {}, -1, false},
+        {"the chosen vehicle arrived", 21, STATUS_DRIVEN_HERE, 1, true, false, {}, -1, false},
+    };
+    for (const EndingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ViewState::cameraX = 321;
+        ViewState::cameraY = 654;
+        arrivalX = arrivalY = 0;
+        unit.Status = c.status;
+        unit.doorState = c.state;
+        unit.doorTimer = 2;
+        unit.doorBusy = 1;
+        unit.collisionsOn = c.state == 4 ? 0 : 1;
+        unit.doorEngine = &escaveSensor;
+        frame(nullptr);
+        EXPECT_EQ(unit.doorState, c.state);  // one frame left
+        EXPECT_TRUE(interfaceEvents.empty());
+        frame(nullptr);
+        EXPECT_EQ(unit.doorState, c.stateAfter);
+        EXPECT_EQ(unit.currentSensor, c.current ? &escaveSensor : nullptr);
+        EXPECT_EQ((unit.Status & STATUS_REMOVE) != 0, c.removed);
+        EXPECT_EQ(interfaceEvents, c.interface);
+        if (c.universe < 0)
+            EXPECT_TRUE(universeEvents.empty());
+        else
+            EXPECT_EQ(universeEvents, (std::vector<std::pair<ektTovrel*, int>>{{&driver, c.universe}}));
+        EXPECT_EQ(savedArmor, c.keepsArmor ? 7 << 16 : -1);
+        if (c.state == 10) {
+            EXPECT_EQ(arrivalX, 321);
+            EXPECT_EQ(arrivalY, 654);
+        }
+        if (c.stateAfter == 1) {
+            EXPECT_EQ(unit.doorBusy, 0);
+            EXPECT_EQ(unit.collisionsOn, 1);
+        }
+    }
+}
+
+TEST_F(DoorTest, NetworkRaceEndsTheGameWhenEveryGloryPlaceIsPassed) {
+    net_game_on = 1;
+    net_game_params.gameType = 2;
+    const int32_t savedCount = gloryPlaceCount, savedIndex = gloryPlaceIndex;
+    gloryPlaceCount = 3;
+    gloryPlaceIndex = 3;
+    unit.doorState = 10;
+    unit.doorTimer = 1;
+    frame(nullptr);
+    EXPECT_EQ(gameEndType, 8);
+    EXPECT_EQ(pendingRTOID, 4);
+    EXPECT_TRUE(unit.Status & STATUS_REMOVE);
+    EXPECT_TRUE(universeEvents.empty());
+    gloryPlaceCount = savedCount;
+    gloryPlaceIndex = savedIndex;
+    net_game_params.gameType = 0;
+    net_game_on = 0;
 }
