@@ -20,8 +20,8 @@
 #include "universe/tabu_task_standin.h"
 #include "universe/universe_state.h"
 #include "universe/world_table.h"
-#include "world/enter_center_standin.h"
-#include "world/location_engine_types.h"
+#include "world/enter_center.h"
+#include "world/entry_engine.h"
 #include "world/sensor_data.h"
 
 std::vector<DoorRide*> doorRides;
@@ -61,14 +61,8 @@ int32_t engine_time(const SensorDataType* sensor) {
 }
 
 EnterCenter* sensor_center(const SensorDataType* sensor) {
-    if (!sensor || !sensor->engine) return nullptr;
-    switch (sensor->engine->type) {
-    case ENGINE_ESCAVE:
-    case ENGINE_ELEVATOR:
-    case ENGINE_IMPULSE_ESCAVE:
-    case ENGINE_IMPULSE_SPOT: return static_cast<EnterEngine*>(sensor->engine)->center;
-    default: return nullptr;
-    }
+    if (!sensor || !sensor->engine || !is_entry_engine_type(sensor->engine->type)) return nullptr;
+    return static_cast<EnterEngine*>(sensor->engine)->center;
 }
 
 ektPassage* sensor_passage(const SensorDataType* sensor) {

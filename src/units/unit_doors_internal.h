@@ -9,7 +9,7 @@ class SensorDataType;
 class TovrelUnit;
 class ektTown;
 class ektPassage;
-struct EnterCenter;
+class EnterCenter;
 
 namespace doors {
 

@@ -20,7 +20,7 @@
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
-#include "world/enter_center_standin.h"
+#include "world/enter_center.h"
 #include "world/location_engine_types.h"
 #include "world/mobile_location.h"
 #include "world/vlc_tables.h"

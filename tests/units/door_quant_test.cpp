@@ -30,8 +30,8 @@
 #include "universe/tabu_task_standin.h"
 #include "universe/universe_state.h"
 #include "universe/world_table.h"
-#include "world/enter_center_standin.h"
-#include "world/location_engine_types.h"
+#include "world/enter_center.h"
+#include "world/entry_engine.h"
 #include "world/sensor_data.h"
 
 namespace {
