@@ -122,14 +122,21 @@ void TovrelUnit::touch_sensor(SensorDataType* sensor) {
 
 namespace {
 
-// The push away from a passage or exit the unit may not take (random parts drawn in argument order).
-void bounce(TovrelUnit& unit, int zRange, int fixedZ, int power, int spin) {
+// The push back from a passage the unit may not take: (32 - r1, 32 - r2, 64), power 30, no spin.
+void bounce_from_passage(TovrelUnit& unit) {
     const int r1 = static_cast<int>(gameRandom(64));
     const int r2 = static_cast<int>(gameRandom(64));
-    const int r3 = zRange ? static_cast<int>(gameRandom(static_cast<uint32_t>(zRange))) : fixedZ;
-    const int p = power < 0 ? static_cast<int>(gameRandom(static_cast<uint32_t>(-power))) : power;
-    const int s = spin < 0 ? static_cast<int>(gameRandom(static_cast<uint32_t>(-spin))) : spin;
-    unit.push(Real3(32 - r1, 32 - r2, r3), p, s);
+    unit.push(Real3(32 - r1, 32 - r2, 64), 30, 0);
+}
+
+// The push back from the final exit: (32 - r1, 32 - r2, r3), then a random power below 30 and spin below 10.
+void bounce_from_exit(TovrelUnit& unit) {
+    const int r1 = static_cast<int>(gameRandom(64));
+    const int r2 = static_cast<int>(gameRandom(64));
+    const int r3 = static_cast<int>(gameRandom(64));
+    const int power = static_cast<int>(gameRandom(30));
+    const int spin = static_cast<int>(gameRandom(10));
+    unit.push(Real3(32 - r1, 32 - r2, r3), power, spin);
 }
 
 // The own unit's view flies to the sensor and the palette fades while the unit goes.
@@ -162,7 +169,7 @@ void TovrelUnit::door_quant() {
                 const bool linked = passage && passage->from && passage->to &&
                                     doorCalls.worldLinkExist(passage->from->index, passage->to->index, 1);
                 if (!linked) {
-                    bounce(*this, 0, 64, 30, 0);
+                    bounce_from_passage(*this);
                     soundPlay(SOUND_FAILEDPASS, 0, 0);
                     break;
                 }
@@ -212,7 +219,7 @@ void TovrelUnit::door_quant() {
         case SENSOR_FINAL_EXIT: {
             const TovrelUnit* shown = actionDispatcher.playerUnit ? actionDispatcher.playerUnit : this;
             if (!GamerResult.words[41] || shown->passageCount < 1) {
-                bounce(*this, 64, 0, -30, -10);
+                bounce_from_exit(*this);
                 break;
             }
             doorState = DOOR_FINAL_EXIT;

@@ -825,3 +825,31 @@ TEST_F(DoorTest, NetworkRaceEndsTheGameWhenEveryGloryPlaceIsPassed) {
     net_game_params.gameType = 0;
     net_game_on = 0;
 }
+
+TEST_F(DoorTest, DoorRideInViewPlacesTheBodyOnItsWay) {
+    SensorDataType endA, endB;
+    sensor(endA, 6, nullptr, 100, 100);
+    sensor(endB, 6, nullptr, 100, 160);  // straight ahead along y: heading 1024
+    endB.z = 30;
+    DoorRide ride;
+    ride.ends[0] = &endA;
+    ride.ends[1] = &endB;
+    ride.rideTime = 2;
+    doorRides.push_back(&ride);
+    unit.x = 100;
+    unit.y = 100;
+    unit.z = 30;
+    unit.inView = 1;
+    frame(&endA);
+    // d = 60, v = 30: half the way; the body is placed there with the heading negated and that speed.
+    EXPECT_EQ(unit.y, 130);
+    EXPECT_EQ(unit.heading, 1024);
+    EXPECT_EQ(unit.speed, 30);
+    EXPECT_DOUBLE_EQ(unit.R.x, 100.0);
+    EXPECT_DOUBLE_EQ(unit.R.y, 130.0);
+    EXPECT_DOUBLE_EQ(unit.R.z, 30.0);
+    EXPECT_DOUBLE_EQ(unit.V.y, 30.0);
+    frame(nullptr);
+    EXPECT_EQ(unit.y, 160);
+    EXPECT_EQ(unit.doorState, 1);
+}
