@@ -853,3 +853,22 @@ TEST_F(DoorTest, DoorRideInViewPlacesTheBodyOnItsWay) {
     EXPECT_EQ(unit.y, 160);
     EXPECT_EQ(unit.doorState, 1);
 }
+
+TEST_F(DoorTest, PassageOfWorldNineWithTheSpecialShotReportsTheTask) {
+    const struct {
+        int world;
+        uint8_t flags;
+        std::vector<int> tasks;
+    } cases[] = {{9, 0x1, {16}}, {9, 0x2, {}}, {3, 0x1, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.world * 16 + c.flags);
+        SetUp();
+        CurrentWorld = c.world;
+        unit.carFlags = c.flags;
+        unit.inView = 1;
+        unit.Status = 0;
+        frame(&passageSensor);
+        EXPECT_EQ(unit.doorState, 9);
+        EXPECT_EQ(ektCheckTabuTasksCalls, c.tasks);
+    }
+}
