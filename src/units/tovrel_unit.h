@@ -4,12 +4,14 @@
 
 #include <cstdint>
 
+#include "terrain/math3d.h"
 #include "units/action_unit.h"
 #include "units/ai_factor.h"
 #include "units/remote_units_standin.h"
 #include "universe/ekt_list.h"
 
 class StuffObject;
+class SensorDataType;
 class MoleProcess;
 struct UnitMatrix;
 
@@ -73,8 +75,17 @@ public:
     TovrelUnit* exchangePartner = nullptr;
     int32_t exchangeState = 0;
     int32_t doorState = 1, doorTimer = 0, doorBusy = 0, collisionsOn = 1;
-    void* doorEngine = nullptr;
-    int32_t previousSensor = 0, currentSensor = 0, pushSteps = 0, pushAngle = 0;
+    SensorDataType* doorEngine = nullptr;      // the sensor (or door end) the running door state works with
+    SensorDataType* previousSensor = nullptr;  // the door sensor of the previous frame
+    SensorDataType* currentSensor = nullptr;   // the door sensor touched this frame
+    int32_t pushSteps = 0, pushAngle = 0;
+    // An inactive town or passage sensor the unit stands at (the AI waits there), and its wait counter.
+    SensorDataType* waitingSensor = nullptr;
+    int32_t waitingCounter = 1;
+    // The AI's current town or passage event: type 4 (object: the town's EnterCenter), 5 (object: the
+    // ektPassage), 0 none.
+    int32_t aiTargetType = 0;
+    void* aiTargetObject = nullptr;
     void* netRecord = nullptr;
     int32_t lastSentArmor = 0, lastSentEnergy = 0;
     int32_t taskFlags = 0;
@@ -124,6 +135,20 @@ public:
     int draw_player_names();
     // The surfacing timer: 20 when the unit came up from fully dug in, else counting down to 0.
     void surfacing_step();
+
+    // The door and passage step, first in the vehicle step.
+    void door_quant();
+    // The step of the running door state, and its door-ride part.
+    void door_state_step();
+    void door_ride_step();
+    // The own unit's armor and energy kept for the player's next unit.
+    void keep_armor_for_next_unit();
+    // Contact with a sensor the unit overlaps: its Touch, a push, the door sensor or the waiting sensor.
+    void touch_sensor(SensorDataType* sensor);
+    // Particles that fly from the unit's model to the point (r: spread of the rest); only in view.
+    void dissolve(const Int3& point, int radius);
+    // The reverse of dissolve: particles that gather from a ring around the point into the model.
+    void materialise(const Int3& point, int radius, int lifetime = 120);
 
     void player_controls() {}  // weapon and device controls of the player's unit
     void marks_quant() { surfacing_step(); }  // light and sign markers, the surfacing timer

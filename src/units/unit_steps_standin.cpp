@@ -1,7 +1,6 @@
-// Stand-in: the vehicle step's calls into the door and passage states, items and the landslide.
+// Stand-in: the vehicle step's calls into items, the landslide and the network.
 #include "units/unit_steps_standin.h"
 
-void tovrel_door_step(TovrelUnit&) {}
 void tovrel_pending_requests(TovrelUnit&) {}
 void tovrel_landslide_test(TovrelUnit&) {}
 void tovrel_exchange_step(TovrelUnit&) {}

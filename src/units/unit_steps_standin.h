@@ -1,10 +1,9 @@
-// Stand-in: the vehicle step's calls into the door and passage states, items and the landslide,
-// until their own code is built.
+// Stand-in: the vehicle step's calls into the interface requests, the landslide and the network, until their
+// own code is built.
 #pragma once
 
 class TovrelUnit;
 
-void tovrel_door_step(TovrelUnit& unit);        // the door and passage states (advances nothing yet)
 void tovrel_pending_requests(TovrelUnit& unit); // world jump and vehicle choice of the interface
 void tovrel_landslide_test(TovrelUnit& unit);   // the landslide of world 1
 void tovrel_exchange_step(TovrelUnit& unit);    // the car-exchange partnership check
