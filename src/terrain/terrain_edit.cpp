@@ -282,28 +282,37 @@ namespace {
 // Cells the trailing pass may run past the rectangle.
 constexpr int TRAILING_CELLS = 86;
 
-void markRange(int lo, int hi) {
-    lo = std::max(lo, 0);
-    hi = std::min(hi, SHADOW_BUFFER_SIZE - 1);
-    if (lo <= hi) std::memset(ShadowBuffer + lo, 1, static_cast<size_t>(hi - lo + 1));
+// Ray levels are positions in ShadowBuffer; a cell's levels count from its base position, which moves 3 up per
+// cell leftwards, as fast as the shadow line falls. The shadow that the passes drag along is one run of levels
+// from LINE_START up to the line, so it is kept as the line alone: with t the line relative to the cell's base,
+// level p of the cell is in that run when p < t. ShadowBuffer holds only what lies off the run: the marks that
+// the upper levels of two-level cells leave (they may float above the line).
+constexpr int LINE_START = 510;
+constexpr int ISLAND_BELOW = 16;  // an upper level marks itself and the 16 levels below it
+
+void markIsland(int p) { std::memset(ShadowBuffer + p - ISLAND_BELOW, 1, ISLAND_BELOW + 1); }
+
+// The shadow and raised-shadow bits of attr set to the two flags.
+uint8_t withShadows(uint8_t attr, bool shadow, bool raised) {
+    return static_cast<uint8_t>((attr & ~(ATTR_SHADOW | ATTR_RAISED_SHADOW)) | (shadow ? ATTR_SHADOW : 0) |
+                                (raised ? ATTR_RAISED_SHADOW : 0));
 }
 
-bool marked(int p) { return p >= 0 && p < SHADOW_BUFFER_SIZE && ShadowBuffer[p]; }
-
-uint8_t withBit(uint8_t attr, uint8_t bit, bool on) {
-    return on ? static_cast<uint8_t>(attr | bit) : static_cast<uint8_t>(attr & ~bit);
+// terrainShade for a slope already within -255..255, with no branch.
+uint8_t shade(int type, int height, int slope, bool shadowed) {
+    const int v = LightTable[type == 0][slope + 255] - ((255 - height) >> 1);
+    return TerrainColorMap[type][256 + (v >> static_cast<int>(shadowed))];
 }
 
 // One cell of the main and trailing passes: odd voxel x, even voxel x - 1, base position of the cell, shadow
-// line t. Returns whether every voxel of the cell stands above the line and none is (or was) shadowed.
-// Everything is read into locals first: the byte stores below may alias any other memory, so values kept in
-// globals or behind references would be read again after each store.
-bool regenerateCell(uint8_t* row, uint8_t* colors, int x, int base, int& tLine) {
+// line t relative to the base. Returns whether every voxel of the cell stands above the line and none is (or
+// was) shadowed. Everything is read into locals first: the byte stores below may alias any other memory.
+inline bool regenerateCell(uint8_t* row, uint8_t* colors, int x, int base, int& tLine, int water) {
     uint8_t* H = row;
     uint8_t* A = row + MAP_WIDTH;
-    const int water = WaterLevel;
+    const uint8_t* island = ShadowBuffer + base;
     const int e = (x - 1) & W;
-    uint8_t ax = A[x], ae = A[e];
+    const uint8_t ax = A[x], ae = A[e];
     const int hx = H[x], he = H[e];
     const bool wasShadowed = ((ax | ae) & ATTR_SHADOW) != 0;
     int t = tLine;
@@ -311,52 +320,33 @@ bool regenerateCell(uint8_t* row, uint8_t* colors, int x, int base, int& tLine) 
     if (ax & ATTR_DOUBLE_LEVEL) {
         t -= 3;
         const int L = typeOf(ax) == 0 ? water : hx;
-        const bool shadow = marked(base + L), raised = marked(base + L + 32);
-        ax = withBit(withBit(ax, ATTR_SHADOW, shadow), ATTR_RAISED_SHADOW, raised);
-        ae = withBit(withBit(ae, ATTR_SHADOW, shadow), ATTR_RAISED_SHADOW, raised);
-        A[x] = ax;
-        A[e] = ae;
-        const uint8_t c = terrainShade(typeOf(ax), hx, H[(x + 2) & W] - hx, shadow);
-        if (colors) colors[x] = colors[e] = c;
+        const bool shadow = (L < t) | island[L], raised = (L + 32 < t) | island[L + 32];
+        A[x] = withShadows(ax, shadow, raised);
+        A[e] = withShadows(ae, shadow, raised);
+        colors[x] = colors[e] = shade(typeOf(ax), hx, H[(x + 2) & W] - hx, shadow);
         const bool above = t < he;
-        if (above) {
-            markRange(base + t, base + he - 1);
-            t = he;
-        }
-        markRange(base + hx - 16, base + hx);
-        tLine = t;
+        tLine = std::max(t, he);
+        markIsland(base + hx);
         return above && !wasShadowed && !shadow;
     }
 
+    // The odd voxel is tested 2 and 3 levels lower than the even one.
     const int levelX = typeOf(ax) == 0 ? water : hx;
-    const bool shadowOdd = marked(base + levelX - 2);
-    ax = withBit(withBit(ax, ATTR_SHADOW, shadowOdd), ATTR_RAISED_SHADOW, marked(base + levelX + 30));
-    A[x] = ax;
-    const uint8_t cx = terrainShade(typeOf(ax), hx, H[(x + 1) & W] - he, shadowOdd);
-    const bool aboveOdd = t - 1 < hx;
-    if (aboveOdd) {
-        markRange(base + t - 3, base + hx - 3);
-        t = hx;
-    } else {
-        t = t - 1;
-    }
+    const bool shadowOdd = (levelX + 1 < t) | island[levelX - 2];
+    const bool raisedOdd = (levelX + 33 < t) | island[levelX + 30];
+    const bool aboveOdd = t <= hx;
+    t = std::max(t - 1, hx) - 2;
 
-    t -= 2;
     const int levelE = typeOf(ae) == 0 ? water : he;
-    const bool shadowEven = marked(base + levelE);
-    ae = withBit(withBit(ae, ATTR_SHADOW, shadowEven), ATTR_RAISED_SHADOW, marked(base + levelE + 32));
-    A[e] = ae;
-    const uint8_t ce = terrainShade(typeOf(ae), he, hx - H[(x - 2) & W], shadowEven);
-    if (colors) {
-        colors[x] = cx;
-        colors[e] = ce;
-    }
+    const bool shadowEven = (levelE < t) | island[levelE];
+    const bool raisedEven = (levelE + 32 < t) | island[levelE + 32];
     const bool aboveEven = t < he;
-    if (aboveEven) {
-        markRange(base + t, base + he - 1);
-        t = he;
-    }
-    tLine = t;
+    tLine = std::max(t, he);
+
+    A[x] = withShadows(ax, shadowOdd, raisedOdd);
+    A[e] = withShadows(ae, shadowEven, raisedEven);
+    colors[x] = shade(typeOf(ax), hx, H[(x + 1) & W] - he, shadowOdd);
+    colors[e] = shade(typeOf(ae), he, hx - H[(x - 2) & W], shadowEven);
     return aboveOdd && aboveEven && !wasShadowed;
 }
 
@@ -371,6 +361,8 @@ void terrainRegenerate(int x0, int y0, int x1, int y1, int markChanged) {
     if (rows == 0) rows = MapRows;
     const int cells = (w + 1) / 2;
     const int lastCellBase = 513 + 3 * (cells + TRAILING_CELLS - 1);
+    const int water = WaterLevel;
+    static uint8_t noColors[MAP_WIDTH];  // written instead of a colour row that is not loaded
 
     for (int i = 0; i < rows; i++) {
         int y = (first + i) & MapRowMask;
@@ -378,37 +370,34 @@ void terrainRegenerate(int x0, int y0, int x1, int y1, int markChanged) {
         if (!row) break;
         if (markChanged && vMap && y < static_cast<int>(vMap->rowChanged.size())) vMap->rowChanged[y] = 1;
         uint8_t* colors = colorsOf(y);
+        if (!colors) colors = noColors;
         const uint8_t* H = row;
         const uint8_t* A = row + MAP_WIDTH;
 
-        // The buffer is cleared through the last position the trailing pass can read (the first
-        // (w * 3 >> 1) + 1020 bytes would leave marks of an earlier, wider call there).
+        // The buffer is cleared through the last position the trailing pass can read.
         std::fill(ShadowBuffer, ShadowBuffer + std::min(std::max((w * 3 >> 1) + 1020, lastCellBase + 288), SHADOW_BUFFER_SIZE), 0);
 
-        // Source pass: the voxels right of the rectangle cast their shadows into it.
-        int top = 255;
+        // Source pass: the voxels right of the rectangle cast their shadows into it. The run in shadow is
+        // LINE_START .. top + 254.
+        int top = LINE_START - 255;
         for (int k = 0;; k++) {
             int xe = (xr + 1 + 2 * k) & W;
             int xo = (xe + 1) & W;
-            int he = H[xe], ho = H[xo];
-            markRange(top + 255, (255 - 3 * k) + he + 254);
-            top = std::max(top, (255 - 3 * k) + he);
-            if (A[xe] & ATTR_DOUBLE_LEVEL) {
-                markRange((253 - 3 * k) + ho + 239, (253 - 3 * k) + ho + 255);
-            } else {
-                markRange(top + 255, (253 - 3 * k) + ho + 254);
-                top = std::max(top, (253 - 3 * k) + ho);
-            }
+            top = std::max(top, (255 - 3 * k) + H[xe]);
+            if (A[xe] & ATTR_DOUBLE_LEVEL)
+                markIsland((253 - 3 * k) + H[xo] + 255);
+            else
+                top = std::max(top, (253 - 3 * k) + H[xo]);
             if (top - (255 - 3 * (k + 1)) >= 255) break;
         }
         int t = top - 255;
 
         // Main pass, right to left over the rectangle.
         int c = 0;
-        for (; c < cells; c++) regenerateCell(row, colors, (xr - 2 * c) & W, 513 + 3 * c, t);
+        for (; c < cells; c++) regenerateCell(row, colors, (xr - 2 * c) & W, 513 + 3 * c, t, water);
 
         // Trailing pass: as far as the changed shadows fall.
         for (int k = 0; k < TRAILING_CELLS; k++, c++)
-            if (regenerateCell(row, colors, (xr - 2 * c) & W, 513 + 3 * c, t)) break;
+            if (regenerateCell(row, colors, (xr - 2 * c) & W, 513 + 3 * c, t, water)) break;
     }
 }
