@@ -292,62 +292,75 @@ constexpr int ISLAND_BELOW = 16;  // an upper level marks itself and the 16 leve
 
 void markIsland(int p) { std::memset(ShadowBuffer + p - ISLAND_BELOW, 1, ISLAND_BELOW + 1); }
 
-// The shadow and raised-shadow bits of attr set to the two flags.
-uint8_t withShadows(uint8_t attr, bool shadow, bool raised) {
-    return static_cast<uint8_t>((attr & ~(ATTR_SHADOW | ATTR_RAISED_SHADOW)) | (shadow ? ATTR_SHADOW : 0) |
-                                (raised ? ATTR_RAISED_SHADOW : 0));
+// Shadow bits of the voxels of the row, as the line pass finds them; the colour pass puts them in.
+uint8_t VoxelBits[MAP_WIDTH];
+// The odd voxels of the two-level cells the line pass met in the row (a cell met twice is listed twice).
+constexpr int MAX_CELLS = MAP_WIDTH / 2 + TRAILING_CELLS;
+int DoubleCells[MAX_CELLS];
+// LightTable by terrain type, 512 a type like TerrainColorMap: both read at (attr & ATTR_TERRAIN_MASK) << 6.
+uint8_t LightByType[8 * 512];
+
+// The shadow and raised-shadow bits of a voxel tested at position p of its cell (32 higher for the raised
+// shadow), with the line at t.
+uint8_t shadowBits(const uint8_t* island, int p, int t) {
+    return static_cast<uint8_t>((((p < t) | island[p]) ? ATTR_SHADOW : 0) |
+                                (((p + 32 < t) | island[p + 32]) ? ATTR_RAISED_SHADOW : 0));
 }
 
-// terrainShade for a slope already within -255..255, with no branch.
-uint8_t shade(int type, int height, int slope, bool shadowed) {
-    const int v = LightTable[type == 0][slope + 255] - ((255 - height) >> 1);
-    return TerrainColorMap[type][256 + (v >> static_cast<int>(shadowed))];
-}
-
-// One cell of the main and trailing passes: odd voxel x, even voxel x - 1, base position of the cell, shadow
-// line t relative to the base. Returns whether every voxel of the cell stands above the line and none is (or
-// was) shadowed. Everything is read into locals first: the byte stores below may alias any other memory.
-inline bool regenerateCell(uint8_t* row, uint8_t* colors, int x, int base, int& tLine, int water) {
-    uint8_t* H = row;
-    uint8_t* A = row + MAP_WIDTH;
+// The line pass of one cell: odd voxel x, even voxel x - 1, base position of the cell, shadow line t relative to
+// the base. Sets the cell's VoxelBits and lists a two-level cell. Returns whether every voxel of the cell
+// stands above the line and the cell is lit.
+inline bool lineCell(const uint8_t* H, const uint8_t* A, int x, int base, int& tLine, int water, int& doubles) {
     const uint8_t* island = ShadowBuffer + base;
-    const int e = (x - 1) & W;
-    const uint8_t ax = A[x], ae = A[e];
-    const int hx = H[x], he = H[e];
-    const bool wasShadowed = ((ax | ae) & ATTR_SHADOW) != 0;
+    const uint8_t ax = A[x], ae = A[x - 1];
+    const int hx = H[x], he = H[x - 1];
     int t = tLine;
 
     if (ax & ATTR_DOUBLE_LEVEL) {
         t -= 3;
-        const int L = typeOf(ax) == 0 ? water : hx;
-        const bool shadow = (L < t) | island[L], raised = (L + 32 < t) | island[L + 32];
-        A[x] = withShadows(ax, shadow, raised);
-        A[e] = withShadows(ae, shadow, raised);
-        colors[x] = colors[e] = shade(typeOf(ax), hx, H[(x + 2) & W] - hx, shadow);
+        const uint8_t bits = shadowBits(island, (ax & ATTR_TERRAIN_MASK) ? hx : water, t);
+        VoxelBits[x] = VoxelBits[x - 1] = bits;
+        DoubleCells[doubles++] = x;
         const bool above = t < he;
         tLine = std::max(t, he);
         markIsland(base + hx);
-        return above && !wasShadowed && !shadow;
+        return above && !(bits & ATTR_SHADOW);
     }
 
-    // The odd voxel is tested 2 and 3 levels lower than the even one.
-    const int levelX = typeOf(ax) == 0 ? water : hx;
-    const bool shadowOdd = (levelX + 1 < t) | island[levelX - 2];
-    const bool raisedOdd = (levelX + 33 < t) | island[levelX + 30];
+    // The odd voxel is tested 2 positions below its level, against the line 3 lower.
+    VoxelBits[x] = shadowBits(island, ((ax & ATTR_TERRAIN_MASK) ? hx : water) - 2, t - 3);
     const bool aboveOdd = t <= hx;
     t = std::max(t - 1, hx) - 2;
-
-    const int levelE = typeOf(ae) == 0 ? water : he;
-    const bool shadowEven = (levelE < t) | island[levelE];
-    const bool raisedEven = (levelE + 32 < t) | island[levelE + 32];
+    VoxelBits[x - 1] = shadowBits(island, (ae & ATTR_TERRAIN_MASK) ? he : water, t);
     const bool aboveEven = t < he;
     tLine = std::max(t, he);
+    return aboveOdd && aboveEven;
+}
 
-    A[x] = withShadows(ax, shadowOdd, raisedOdd);
-    A[e] = withShadows(ae, shadowEven, raisedEven);
-    colors[x] = shade(typeOf(ax), hx, H[(x + 1) & W] - he, shadowOdd);
-    colors[e] = shade(typeOf(ae), he, hx - H[(x - 2) & W], shadowEven);
-    return aboveOdd && aboveEven && !wasShadowed;
+// The colour pass over n voxels from lo on (wrapping): the shadow bits into the attributes, and the colours
+// (terrainShade, through tables read at the attribute's type bits).
+void colourSpan(const uint8_t* H, uint8_t* A, uint8_t* colors, int lo, int n) {
+    const uint8_t keep = static_cast<uint8_t>(~(ATTR_SHADOW | ATTR_RAISED_SHADOW));
+    const uint8_t* colourMap = TerrainColorMap[0];
+    // The heights left of, at and right of voxel v, carried along (the stores may alias any memory).
+    int left = H[(lo - 1) & W], here = H[lo & W];
+    for (int k = 0; k < n; k++) {
+        const int v = (lo + k) & W;
+        const int right = H[(v + 1) & W];
+        const uint8_t a = static_cast<uint8_t>((A[v] & keep) | VoxelBits[v]);
+        A[v] = a;
+        const int type = (a & ATTR_TERRAIN_MASK) << 6;
+        const int value = LightByType[type + 255 + right - left] - ((255 - here) >> 1);
+        colors[v] = colourMap[type + 256 + ((a & ATTR_SHADOW) ? value >> 1 : value)];
+        left = here;
+        here = right;
+    }
+}
+
+// Both voxels of a two-level cell show its upper level.
+void colourDoubleCell(const uint8_t* H, const uint8_t* A, uint8_t* colors, int x) {
+    const int hx = H[x];
+    colors[x] = colors[x - 1] = terrainShade(typeOf(A[x]), hx, H[(x + 2) & W] - hx, A[x] & ATTR_SHADOW);
 }
 
 }  // namespace
@@ -363,6 +376,7 @@ void terrainRegenerate(int x0, int y0, int x1, int y1, int markChanged) {
     const int lastCellBase = 513 + 3 * (cells + TRAILING_CELLS - 1);
     const int water = WaterLevel;
     static uint8_t noColors[MAP_WIDTH];  // written instead of a colour row that is not loaded
+    for (int type = 0; type < 8; type++) std::memcpy(LightByType + 512 * type, LightTable[type == 0], 511);
 
     for (int i = 0; i < rows; i++) {
         int y = (first + i) & MapRowMask;
@@ -392,12 +406,20 @@ void terrainRegenerate(int x0, int y0, int x1, int y1, int markChanged) {
         }
         int t = top - 255;
 
-        // Main pass, right to left over the rectangle.
-        int c = 0;
-        for (; c < cells; c++) regenerateCell(row, colors, (xr - 2 * c) & W, 513 + 3 * c, t, water);
-
-        // Trailing pass: as far as the changed shadows fall.
-        for (int k = 0; k < TRAILING_CELLS; k++, c++)
-            if (regenerateCell(row, colors, (xr - 2 * c) & W, 513 + 3 * c, t, water)) break;
+        // Main pass, right to left over the rectangle, then the trailing pass as far as the changed shadows
+        // fall; then the colour pass over the voxels they reached. A pass wider than the map comes round to cells
+        // it has already done, and sees their new bits.
+        int doubles = 0, c = 0;
+        for (; c < cells; c++) lineCell(H, A, (xr - 2 * c) & W, 513 + 3 * c, t, water, doubles);
+        for (const int end = cells + TRAILING_CELLS; c < end;) {
+            const int x = (xr - 2 * c) & W;
+            const uint8_t* was = c < MAP_WIDTH / 2 ? A : VoxelBits;
+            const bool wasLit = !((was[x] | was[x - 1]) & ATTR_SHADOW);
+            const bool done = lineCell(H, A, x, 513 + 3 * c, t, water, doubles);
+            c++;
+            if (done && wasLit) break;
+        }
+        colourSpan(H, row + MAP_WIDTH, colors, (xr - 2 * c + 1) & W, std::min(2 * c, MAP_WIDTH));
+        for (int k = 0; k < doubles; k++) colourDoubleCell(H, A, colors, DoubleCells[k]);
     }
 }
