@@ -297,14 +297,28 @@ uint8_t VoxelBits[MAP_WIDTH];
 // The odd voxels of the two-level cells the line pass met in the row (a cell met twice is listed twice).
 constexpr int MAX_CELLS = MAP_WIDTH / 2 + TRAILING_CELLS;
 int DoubleCells[MAX_CELLS];
-// LightTable by terrain type, 512 a type like TerrainColorMap: both read at (attr & ATTR_TERRAIN_MASK) << 6.
-uint8_t LightByType[8 * 512];
+// The shade rule as two tables read at (attr & SHADE_BITS) << 6, i.e. 512 entries by terrain type and again
+// for shadowed voxels: the light by slope + 255, and the colour by light value + 256 (halved in shadow).
+constexpr int SHADE_BITS = ATTR_SHADOW | ATTR_TERRAIN_MASK;
+constexpr int SHADE_TABLE_SIZE = (SHADE_BITS << 6) + 512;
+uint8_t LightByAttr[SHADE_TABLE_SIZE];
+uint8_t ColourByAttr[SHADE_TABLE_SIZE];
+
+void prepareShadeByAttr() {
+    for (int shadow = 0; shadow < 2; shadow++)
+        for (int type = 0; type < 8; type++) {
+            const int at = ((shadow ? ATTR_SHADOW : 0) | type << 3) << 6;
+            std::memcpy(LightByAttr + at, LightTable[type == 0], 511);
+            for (int v = -256; v < 256; v++) ColourByAttr[at + 256 + v] = TerrainColorMap[type][256 + (v >> shadow)];
+        }
+}
 
 // The shadow and raised-shadow bits of a voxel tested at position p of its cell (32 higher for the raised
 // shadow), with the line at t.
 uint8_t shadowBits(const uint8_t* island, int p, int t) {
-    return static_cast<uint8_t>((((p < t) | island[p]) ? ATTR_SHADOW : 0) |
-                                (((p + 32 < t) | island[p + 32]) ? ATTR_RAISED_SHADOW : 0));
+    static_assert(ATTR_SHADOW == 1 << 7 && ATTR_RAISED_SHADOW == 1 << 2);  // the marks are 0 or 1
+    return static_cast<uint8_t>(((static_cast<int>(p < t) | island[p]) << 7) |
+                                ((static_cast<int>(p + 32 < t) | island[p + 32]) << 2));
 }
 
 // The line pass of one cell: odd voxel x, even voxel x - 1, base position of the cell, shadow line t relative to
@@ -341,7 +355,6 @@ inline bool lineCell(const uint8_t* H, const uint8_t* A, int x, int base, int& t
 // (terrainShade, through tables read at the attribute's type bits).
 void colourSpan(const uint8_t* H, uint8_t* A, uint8_t* colors, int lo, int n) {
     const uint8_t keep = static_cast<uint8_t>(~(ATTR_SHADOW | ATTR_RAISED_SHADOW));
-    const uint8_t* colourMap = TerrainColorMap[0];
     // The heights left of, at and right of voxel v, carried along (the stores may alias any memory).
     int left = H[(lo - 1) & W], here = H[lo & W];
     for (int k = 0; k < n; k++) {
@@ -349,9 +362,9 @@ void colourSpan(const uint8_t* H, uint8_t* A, uint8_t* colors, int lo, int n) {
         const int right = H[(v + 1) & W];
         const uint8_t a = static_cast<uint8_t>((A[v] & keep) | VoxelBits[v]);
         A[v] = a;
-        const int type = (a & ATTR_TERRAIN_MASK) << 6;
-        const int value = LightByType[type + 255 + right - left] - ((255 - here) >> 1);
-        colors[v] = colourMap[type + 256 + ((a & ATTR_SHADOW) ? value >> 1 : value)];
+        const unsigned at = static_cast<unsigned>(a & SHADE_BITS) << 6;
+        const int value = LightByAttr[at + 255 + right - left] - ((255 - here) >> 1);
+        colors[v] = ColourByAttr[at + 256 + value];
         left = here;
         here = right;
     }
@@ -376,7 +389,7 @@ void terrainRegenerate(int x0, int y0, int x1, int y1, int markChanged) {
     const int lastCellBase = 513 + 3 * (cells + TRAILING_CELLS - 1);
     const int water = WaterLevel;
     static uint8_t noColors[MAP_WIDTH];  // written instead of a colour row that is not loaded
-    for (int type = 0; type < 8; type++) std::memcpy(LightByType + 512 * type, LightTable[type == 0], 511);
+    prepareShadeByAttr();
 
     for (int i = 0; i < rows; i++) {
         int y = (first + i) & MapRowMask;
