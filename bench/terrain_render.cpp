@@ -81,7 +81,16 @@ void BM_DrawTurned(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_DrawTurned)->Args({800, 300})->Args({800, 1500})->Args({1000, 300})->Args({1000, 2900});
+// Each angle at zoom 800 (integer stepping) and at other zooms (scaled stepping), to compare like with like.
+BENCHMARK(BM_DrawTurned)
+    ->Args({800, 300})
+    ->Args({1000, 300})
+    ->Args({600, 300})
+    ->Args({800, 1500})
+    ->Args({1000, 1500})
+    ->Args({800, 2900})
+    ->Args({1000, 2900})
+    ->Args({600, 2900});
 
 // args: turn, slope, focusCurrent (turns below 45 degrees from the y axis draw row by row).
 void BM_DrawPerspective(benchmark::State& state) {
@@ -109,5 +118,23 @@ void BM_TerrainRegenerate256(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TerrainRegenerate256);
+
+// The same area of a landscape as the game has it: smooth sine hills over water with a scatter of two-level
+// cells (the synthetic world above jumps up to 31 between neighbours and shadows nearly everything).
+void BM_TerrainRegenerate256Rolling(benchmark::State& state) {
+    world();
+    {
+        fixtures::WorldBuilder hills(10, 6);  // the current map until the end of this block
+        hills.rollingHills();
+        prepareTerrainShading();
+        terrainRegenerate(0, 0, 2047, 0, 0);
+        for (auto _ : state) {
+            terrainRegenerate(900, 500, 1155, 756, 0);
+            benchmark::ClobberMemory();
+        }
+    }
+    prepareTerrainShading();  // the synthetic world's tables again
+}
+BENCHMARK(BM_TerrainRegenerate256Rolling);
 
 }  // namespace

@@ -282,82 +282,98 @@ namespace {
 // Cells the trailing pass may run past the rectangle.
 constexpr int TRAILING_CELLS = 86;
 
-void markRange(int lo, int hi) {
-    lo = std::max(lo, 0);
-    hi = std::min(hi, SHADOW_BUFFER_SIZE - 1);
-    if (lo <= hi) std::memset(ShadowBuffer + lo, 1, static_cast<size_t>(hi - lo + 1));
+// Ray levels are positions in ShadowBuffer; a cell's levels count from its base position, which moves 3 up per
+// cell leftwards, as fast as the shadow line falls. The shadow that the passes drag along is one run of levels
+// from LINE_START up to the line, so it is kept as the line alone: with t the line relative to the cell's base,
+// level p of the cell is in that run when p < t. ShadowBuffer holds only what lies off the run: the marks that
+// the upper levels of two-level cells leave (they may float above the line).
+constexpr int LINE_START = 510;
+constexpr int ISLAND_BELOW = 16;  // an upper level marks itself and the 16 levels below it
+
+void markIsland(int p) { std::memset(ShadowBuffer + p - ISLAND_BELOW, 1, ISLAND_BELOW + 1); }
+
+// Shadow bits of the voxels of the row, as the line pass finds them; the colour pass puts them in.
+uint8_t VoxelBits[MAP_WIDTH];
+// The odd voxels of the two-level cells the line pass met in the row (a cell met twice is listed twice).
+constexpr int MAX_CELLS = MAP_WIDTH / 2 + TRAILING_CELLS;
+int DoubleCells[MAX_CELLS];
+// The shade rule as two tables read at (attr & SHADE_BITS) << 6, i.e. 512 entries by terrain type and again
+// for shadowed voxels: the light by slope + 255, and the colour by light value + 256 (halved in shadow).
+constexpr int SHADE_BITS = ATTR_SHADOW | ATTR_TERRAIN_MASK;
+constexpr int SHADE_TABLE_SIZE = (SHADE_BITS << 6) + 512;
+uint8_t LightByAttr[SHADE_TABLE_SIZE];
+uint8_t ColourByAttr[SHADE_TABLE_SIZE];
+
+void prepareShadeByAttr() {
+    for (int shadow = 0; shadow < 2; shadow++)
+        for (int type = 0; type < 8; type++) {
+            const int at = ((shadow ? ATTR_SHADOW : 0) | type << 3) << 6;
+            std::memcpy(LightByAttr + at, LightTable[type == 0], 511);
+            for (int v = -256; v < 256; v++) ColourByAttr[at + 256 + v] = TerrainColorMap[type][256 + (v >> shadow)];
+        }
 }
 
-bool marked(int p) { return p >= 0 && p < SHADOW_BUFFER_SIZE && ShadowBuffer[p]; }
-
-uint8_t withBit(uint8_t attr, uint8_t bit, bool on) {
-    return on ? static_cast<uint8_t>(attr | bit) : static_cast<uint8_t>(attr & ~bit);
+// The shadow and raised-shadow bits of a voxel tested at position p of its cell (32 higher for the raised
+// shadow), with the line at t.
+uint8_t shadowBits(const uint8_t* island, int p, int t) {
+    static_assert(ATTR_SHADOW == 1 << 7 && ATTR_RAISED_SHADOW == 1 << 2);  // the marks are 0 or 1
+    return static_cast<uint8_t>(((static_cast<int>(p < t) | island[p]) << 7) |
+                                ((static_cast<int>(p + 32 < t) | island[p + 32]) << 2));
 }
 
-// One cell of the main and trailing passes: odd voxel x, even voxel x - 1, base position of the cell, shadow
-// line t. Returns whether every voxel of the cell stands above the line and none is (or was) shadowed.
-// Everything is read into locals first: the byte stores below may alias any other memory, so values kept in
-// globals or behind references would be read again after each store.
-bool regenerateCell(uint8_t* row, uint8_t* colors, int x, int base, int& tLine) {
-    uint8_t* H = row;
-    uint8_t* A = row + MAP_WIDTH;
-    const int water = WaterLevel;
-    const int e = (x - 1) & W;
-    uint8_t ax = A[x], ae = A[e];
-    const int hx = H[x], he = H[e];
-    const bool wasShadowed = ((ax | ae) & ATTR_SHADOW) != 0;
+// The line pass of one cell: odd voxel x, even voxel x - 1, base position of the cell, shadow line t relative to
+// the base. Sets the cell's VoxelBits and lists a two-level cell. Returns whether every voxel of the cell
+// stands above the line and the cell is lit.
+inline bool lineCell(const uint8_t* H, const uint8_t* A, int x, int base, int& tLine, int water, int& doubles) {
+    const uint8_t* island = ShadowBuffer + base;
+    const uint8_t ax = A[x], ae = A[x - 1];
+    const int hx = H[x], he = H[x - 1];
     int t = tLine;
 
     if (ax & ATTR_DOUBLE_LEVEL) {
         t -= 3;
-        const int L = typeOf(ax) == 0 ? water : hx;
-        const bool shadow = marked(base + L), raised = marked(base + L + 32);
-        ax = withBit(withBit(ax, ATTR_SHADOW, shadow), ATTR_RAISED_SHADOW, raised);
-        ae = withBit(withBit(ae, ATTR_SHADOW, shadow), ATTR_RAISED_SHADOW, raised);
-        A[x] = ax;
-        A[e] = ae;
-        const uint8_t c = terrainShade(typeOf(ax), hx, H[(x + 2) & W] - hx, shadow);
-        if (colors) colors[x] = colors[e] = c;
+        const uint8_t bits = shadowBits(island, (ax & ATTR_TERRAIN_MASK) ? hx : water, t);
+        VoxelBits[x] = VoxelBits[x - 1] = bits;
+        DoubleCells[doubles++] = x;
         const bool above = t < he;
-        if (above) {
-            markRange(base + t, base + he - 1);
-            t = he;
-        }
-        markRange(base + hx - 16, base + hx);
-        tLine = t;
-        return above && !wasShadowed && !shadow;
+        tLine = std::max(t, he);
+        markIsland(base + hx);
+        return above && !(bits & ATTR_SHADOW);
     }
 
-    const int levelX = typeOf(ax) == 0 ? water : hx;
-    const bool shadowOdd = marked(base + levelX - 2);
-    ax = withBit(withBit(ax, ATTR_SHADOW, shadowOdd), ATTR_RAISED_SHADOW, marked(base + levelX + 30));
-    A[x] = ax;
-    const uint8_t cx = terrainShade(typeOf(ax), hx, H[(x + 1) & W] - he, shadowOdd);
-    const bool aboveOdd = t - 1 < hx;
-    if (aboveOdd) {
-        markRange(base + t - 3, base + hx - 3);
-        t = hx;
-    } else {
-        t = t - 1;
-    }
-
-    t -= 2;
-    const int levelE = typeOf(ae) == 0 ? water : he;
-    const bool shadowEven = marked(base + levelE);
-    ae = withBit(withBit(ae, ATTR_SHADOW, shadowEven), ATTR_RAISED_SHADOW, marked(base + levelE + 32));
-    A[e] = ae;
-    const uint8_t ce = terrainShade(typeOf(ae), he, hx - H[(x - 2) & W], shadowEven);
-    if (colors) {
-        colors[x] = cx;
-        colors[e] = ce;
-    }
+    // The odd voxel is tested 2 positions below its level, against the line 3 lower.
+    VoxelBits[x] = shadowBits(island, ((ax & ATTR_TERRAIN_MASK) ? hx : water) - 2, t - 3);
+    const bool aboveOdd = t <= hx;
+    t = std::max(t - 1, hx) - 2;
+    VoxelBits[x - 1] = shadowBits(island, (ae & ATTR_TERRAIN_MASK) ? he : water, t);
     const bool aboveEven = t < he;
-    if (aboveEven) {
-        markRange(base + t, base + he - 1);
-        t = he;
+    tLine = std::max(t, he);
+    return aboveOdd && aboveEven;
+}
+
+// The colour pass over n voxels from lo on (wrapping): the shadow bits into the attributes, and the colours
+// (terrainShade, through tables read at the attribute's type bits).
+void colourSpan(const uint8_t* H, uint8_t* A, uint8_t* colors, int lo, int n) {
+    const uint8_t keep = static_cast<uint8_t>(~(ATTR_SHADOW | ATTR_RAISED_SHADOW));
+    // The heights left of, at and right of voxel v, carried along (the stores may alias any memory).
+    int left = H[(lo - 1) & W], here = H[lo & W];
+    for (int k = 0; k < n; k++) {
+        const int v = (lo + k) & W;
+        const int right = H[(v + 1) & W];
+        const uint8_t a = static_cast<uint8_t>((A[v] & keep) | VoxelBits[v]);
+        A[v] = a;
+        const unsigned at = static_cast<unsigned>(a & SHADE_BITS) << 6;
+        const int value = LightByAttr[at + 255 + right - left] - ((255 - here) >> 1);
+        colors[v] = ColourByAttr[at + 256 + value];
+        left = here;
+        here = right;
     }
-    tLine = t;
-    return aboveOdd && aboveEven && !wasShadowed;
+}
+
+// Both voxels of a two-level cell show its upper level.
+void colourDoubleCell(const uint8_t* H, const uint8_t* A, uint8_t* colors, int x) {
+    const int hx = H[x];
+    colors[x] = colors[x - 1] = terrainShade(typeOf(A[x]), hx, H[(x + 2) & W] - hx, A[x] & ATTR_SHADOW);
 }
 
 }  // namespace
@@ -371,6 +387,9 @@ void terrainRegenerate(int x0, int y0, int x1, int y1, int markChanged) {
     if (rows == 0) rows = MapRows;
     const int cells = (w + 1) / 2;
     const int lastCellBase = 513 + 3 * (cells + TRAILING_CELLS - 1);
+    const int water = WaterLevel;
+    static uint8_t noColors[MAP_WIDTH];  // written instead of a colour row that is not loaded
+    prepareShadeByAttr();
 
     for (int i = 0; i < rows; i++) {
         int y = (first + i) & MapRowMask;
@@ -378,37 +397,42 @@ void terrainRegenerate(int x0, int y0, int x1, int y1, int markChanged) {
         if (!row) break;
         if (markChanged && vMap && y < static_cast<int>(vMap->rowChanged.size())) vMap->rowChanged[y] = 1;
         uint8_t* colors = colorsOf(y);
+        if (!colors) colors = noColors;
         const uint8_t* H = row;
         const uint8_t* A = row + MAP_WIDTH;
 
-        // The buffer is cleared through the last position the trailing pass can read (the first
-        // (w * 3 >> 1) + 1020 bytes would leave marks of an earlier, wider call there).
+        // The buffer is cleared through the last position the trailing pass can read.
         std::fill(ShadowBuffer, ShadowBuffer + std::min(std::max((w * 3 >> 1) + 1020, lastCellBase + 288), SHADOW_BUFFER_SIZE), 0);
 
-        // Source pass: the voxels right of the rectangle cast their shadows into it.
-        int top = 255;
+        // Source pass: the voxels right of the rectangle cast their shadows into it. The run in shadow is
+        // LINE_START .. top + 254.
+        int top = LINE_START - 255;
         for (int k = 0;; k++) {
             int xe = (xr + 1 + 2 * k) & W;
             int xo = (xe + 1) & W;
-            int he = H[xe], ho = H[xo];
-            markRange(top + 255, (255 - 3 * k) + he + 254);
-            top = std::max(top, (255 - 3 * k) + he);
-            if (A[xe] & ATTR_DOUBLE_LEVEL) {
-                markRange((253 - 3 * k) + ho + 239, (253 - 3 * k) + ho + 255);
-            } else {
-                markRange(top + 255, (253 - 3 * k) + ho + 254);
-                top = std::max(top, (253 - 3 * k) + ho);
-            }
+            top = std::max(top, (255 - 3 * k) + H[xe]);
+            if (A[xe] & ATTR_DOUBLE_LEVEL)
+                markIsland((253 - 3 * k) + H[xo] + 255);
+            else
+                top = std::max(top, (253 - 3 * k) + H[xo]);
             if (top - (255 - 3 * (k + 1)) >= 255) break;
         }
         int t = top - 255;
 
-        // Main pass, right to left over the rectangle.
-        int c = 0;
-        for (; c < cells; c++) regenerateCell(row, colors, (xr - 2 * c) & W, 513 + 3 * c, t);
-
-        // Trailing pass: as far as the changed shadows fall.
-        for (int k = 0; k < TRAILING_CELLS; k++, c++)
-            if (regenerateCell(row, colors, (xr - 2 * c) & W, 513 + 3 * c, t)) break;
+        // Main pass, right to left over the rectangle, then the trailing pass as far as the changed shadows
+        // fall; then the colour pass over the voxels they reached. A pass wider than the map comes round to cells
+        // it has already done, and sees their new bits.
+        int doubles = 0, c = 0;
+        for (; c < cells; c++) lineCell(H, A, (xr - 2 * c) & W, 513 + 3 * c, t, water, doubles);
+        for (const int end = cells + TRAILING_CELLS; c < end;) {
+            const int x = (xr - 2 * c) & W;
+            const uint8_t* was = c < MAP_WIDTH / 2 ? A : VoxelBits;
+            const bool wasLit = !((was[x] | was[x - 1]) & ATTR_SHADOW);
+            const bool done = lineCell(H, A, x, 513 + 3 * c, t, water, doubles);
+            c++;
+            if (done && wasLit) break;
+        }
+        colourSpan(H, row + MAP_WIDTH, colors, (xr - 2 * c + 1) & W, std::min(2 * c, MAP_WIDTH));
+        for (int k = 0; k < doubles; k++) colourDoubleCell(H, A, colors, DoubleCells[k]);
     }
 }
