@@ -161,13 +161,13 @@ void marchShadow(const uint8_t* row, int column, int64_t top, int64_t bottom, Ad
     }
 }
 
-// The silhouettes of one sample line of the buffer, scanned from its upwind end (`count` samples, the cell of
-// sample j from `cell(j)`, 0 when empty): each silhouette's last cell and the ray's top and bottom there (1/256
+// The silhouettes of one sample line of the buffer, scanned from its upwind end (samples `first` to `count`,
+// those before `first` empty; the cell of sample j from `cell(j)`, 0 when empty): each silhouette's last cell and the ray's top and bottom there (1/256
 // height units, sinking by `sampleSink` per sample). A gap of one or two empty samples is bridged; a longer
 // one ends the silhouette. `found(end, top, bottom)` is called once per silhouette, upwind first.
 template <typename Cell, typename Found>
-void scanSilhouettes(int count, int64_t sampleSink, Cell cell, Found found) {
-    int i = 0;
+void scanSilhouettes(int first, int count, int64_t sampleSink, Cell cell, Found found) {
+    int i = first;
     while (i < count) {
         while (i < count && !cell(i))
             ++i;
@@ -197,6 +197,71 @@ void scanSilhouettes(int count, int64_t sampleSink, Cell cell, Found found) {
     }
 }
 
+// The occupied part of a buffer square: the rows and columns in [0, size) holding a cell of non-zero height
+// (rowMin > rowMax when there is none).
+struct CellBounds {
+    int rowMin, rowMax, colMin, colMax;
+};
+
+CellBounds occupiedCells(const uint8_t* buffer, int size, int shift) {
+    CellBounds b{size, -1, size, -1};
+    const size_t stride = static_cast<size_t>(2) << shift;
+    for (int r = 0; r < size; ++r) {
+        const uint8_t* row = buffer + static_cast<size_t>(r) * stride;
+        int first = -1, last = -1;
+        if (shift >= 2) {
+            // Four cells a word (the row stride is a whole number of words); the heights are the even bytes.
+            const int bytes = 2 * size, words = (bytes + 7) / 8;
+            for (int k = 0; k < words; ++k) {
+                uint64_t v;
+                std::memcpy(&v, row + 8 * k, 8);
+                v &= 0x00FF00FF00FF00FFull;
+                if (k == words - 1 && (bytes & 7))
+                    v &= (uint64_t{1} << ((bytes & 7) * 8)) - 1;
+                if (!v)
+                    continue;
+                if (first < 0)
+                    first = 4 * k + __builtin_ctzll(v) / 16;
+                last = 4 * k + (63 - __builtin_clzll(v)) / 16;
+            }
+        } else {
+            for (int c = 0; c < size; ++c)
+                if (row[2 * c]) {
+                    if (first < 0)
+                        first = c;
+                    last = c;
+                }
+        }
+        if (first < 0)
+            continue;
+        b.rowMin = std::min(b.rowMin, r);
+        b.rowMax = r;
+        b.colMin = std::min(b.colMin, first);
+        b.colMax = std::max(b.colMax, last);
+    }
+    return b;
+}
+
+// Floor and ceiling of n / d for d > 0.
+inline int64_t floorDiv(int64_t n, int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+inline int64_t ceilDiv(int64_t n, int64_t d) { return -floorDiv(-n, d); }
+
+// The steps k >= 0 for which (v0 + k * step) >> 16 lies in [lo, hi), as [kLo, kHi] (kLo > kHi when none).
+void stepsWithin(int64_t v0, int64_t step, int lo, int hi, int64_t& kLo, int64_t& kHi) {
+    const int64_t L = static_cast<int64_t>(lo) * 65536 - v0, H = static_cast<int64_t>(hi) * 65536 - 1 - v0;
+    if (step > 0) {
+        kLo = ceilDiv(L, step);
+        kHi = floorDiv(H, step);
+    } else if (step < 0) {
+        kLo = ceilDiv(-H, -step);
+        kHi = floorDiv(-L, -step);
+    } else {
+        kLo = 0;
+        kHi = L <= 0 && 0 <= H ? INT64_MAX : -1;
+    }
+    kLo = std::max<int64_t>(kLo, 0);
+}
+
 // Shadow of the buffer rows in the unturned view: silhouettes scanned right to left in each row. A silhouette
 // ending left of the window casts nothing; one ending right of it starts at the window's last column, sunk by
 // the pixels between. `setup(sx, sy, top, bottom)` starts the march with terrain heights.
@@ -211,7 +276,7 @@ void castShadow(int x, int y, int z, int size, int shift, const uint8_t* buffer,
         if (sy < w.top || sy >= w.bottom)
             continue;
         const uint8_t* cells = buffer + (static_cast<size_t>(r) << shift) * 2;
-        scanSilhouettes(size, pixelSink, [&](int j) { return cells[(size - 1 - j) * 2]; },
+        scanSilhouettes(0, size, pixelSink, [&](int j) { return cells[(size - 1 - j) * 2]; },
                         [&](int end, int64_t top, int64_t bottom) {
                             int sx = x + (size - 1 - end);
                             if (sx < w.left)
@@ -395,37 +460,51 @@ void shadow_turned(int x, int y, int z, const TerrainTarget& target) {
                                             static_cast<double>(std::llabs(majorStep)));
     const int64_t base = static_cast<int64_t>(z) * 256 + 128;
     const int a0 = dir < 0 ? size - 1 : 0;  // the upwind edge along the major axis
+    // Only the occupied part of the square casts: the samples of a line outside it along the major axis are
+    // empty, and so are the lines that miss it along the minor axis.
+    const CellBounds cells = occupiedCells(objectBuffer, size, shift);
+    if (cells.rowMin > cells.rowMax)
+        return;
+    const int aLo = majorX ? cells.colMin : cells.rowMin, aHi = majorX ? cells.colMax : cells.rowMax;
+    const int mLo = majorX ? cells.rowMin : cells.colMin, mHi = majorX ? cells.rowMax : cells.colMax;
+    const int jLo = dir > 0 ? aLo : size - 1 - aHi, jHi = dir > 0 ? aHi : size - 1 - aLo;
+    // Minor offset of sample j from its line's start.
+    auto minorOffset = [slope](int j) { return static_cast<int>((0x8000 + slope * j) >> 16); };
+    const int offMin = std::min(minorOffset(jLo), minorOffset(jHi)), offMax = std::max(minorOffset(jLo), minorOffset(jHi));
     // The lines through the square: minor start b such that some sample lands in [0, size).
     const int64_t drift = (std::llabs(slope) * (size - 1) + 65535) >> 16;
-    const int64_t bFirst = slope > 0 ? -drift : 0, bLast = slope < 0 ? size - 1 + drift : size - 1;
-    auto inside = [&](int sx, int sy) { return sx >= w.left && sx < w.right && sy >= w.top && sy < w.bottom; };
+    const int64_t bFirst = std::max<int64_t>(slope > 0 ? -drift : 0, mLo - offMax);
+    const int64_t bLast = std::min<int64_t>(slope < 0 ? size - 1 + drift : size - 1, mHi - offMin);
+    const int reach = (w.right - w.left) + (w.bottom - w.top) + 2 * size;
+    const int majorLo = majorX ? w.left : w.top, majorHi = majorX ? w.right : w.bottom;
+    const int minorLo = majorX ? w.top : w.left, minorHi = majorX ? w.bottom : w.right;
     for (int64_t b = bFirst; b <= bLast; ++b) {
         const int64_t minor0 = (b << 16) + 0x8000;
         auto cellAt = [&](int j) -> int {
             const int a = a0 + dir * j;
             const int64_t m = (minor0 + slope * j) >> 16;
-            if (m < 0 || m >= size)
+            if (m < mLo || m > mHi)
                 return 0;
             const int col = majorX ? a : static_cast<int>(m), row = majorX ? static_cast<int>(m) : a;
             return objectBuffer[((static_cast<size_t>(row) << shift) + col) * 2];
         };
-        scanSilhouettes(size, sampleSink, cellAt, [&](int end, int64_t top, int64_t bottom) {
+        scanSilhouettes(jLo, jHi + 1, sampleSink, cellAt, [&](int end, int64_t top, int64_t bottom) {
             // The screen point of the silhouette's end (16.16, pixel centres), moved along the light into the
-            // window when it lies upwind of it, sinking on the way.
+            // window when it lies upwind of it, sinking on the way: the first of the next `reach` steps that
+            // lands inside, found from the steps that keep each axis inside.
             int64_t pa = (static_cast<int64_t>((majorX ? x : y) + a0 + dir * end) << 16) + 0x8000;
             int64_t pm = (static_cast<int64_t>(majorX ? y : x) << 16) + minor0 + slope * end;
-            const int reach = (w.right - w.left) + (w.bottom - w.top) + 2 * size;
-            for (int k = 0;; ++k) {
-                const int sx = static_cast<int>((majorX ? pa : pm) >> 16), sy = static_cast<int>((majorX ? pm : pa) >> 16);
-                if (inside(sx, sy))
-                    break;
-                if (k >= reach)
-                    return;
-                pa += static_cast<int64_t>(dir) << 16;
-                pm += slope;
-                top -= sampleSink;
-                bottom -= sampleSink;
-            }
+            int64_t kLo, kHi, mkLo, mkHi;
+            stepsWithin(pa, static_cast<int64_t>(dir) << 16, majorLo, majorHi, kLo, kHi);
+            stepsWithin(pm, slope, minorLo, minorHi, mkLo, mkHi);
+            kLo = std::max(kLo, mkLo);
+            kHi = std::min({kHi, mkHi, static_cast<int64_t>(reach)});
+            if (kLo > kHi)
+                return;
+            pa += (kLo * dir) << 16;
+            pm += slope * kLo;
+            top -= sampleSink * kLo;
+            bottom -= sampleSink * kLo;
             int64_t px = majorX ? pa : pm, py = majorX ? pm : pa;
             int64_t X, Y;
             view_mapping::flatPoint(static_cast<int>(px >> 16), static_cast<int>(py >> 16), X, Y);
