@@ -444,7 +444,9 @@ void shadow_turned(int x, int y, int z, const TerrainTarget& target) {
     w.right -= margin;
     w.bottom -= margin;
     const int size = objectSize, shift = objectBufferShift;
-    if (w.empty() || !objectBuffer || size <= 0)
+    // Darkening is all a shadow does: without the shade table there is nothing to draw.
+    const uint8_t* const dark = DarkerShadeTable;
+    if (w.empty() || !objectBuffer || size <= 0 || !dark)
         return;
     // One map column toward -x moves the screen point by (ux, uy) (16.16): the light's direction on the screen.
     const int64_t ux = -static_cast<int64_t>(ViewState::cosInvStep), uy = -static_cast<int64_t>(ViewState::sinInvStep);
@@ -468,9 +470,16 @@ void shadow_turned(int x, int y, int z, const TerrainTarget& target) {
     const int aLo = majorX ? cells.colMin : cells.rowMin, aHi = majorX ? cells.colMax : cells.rowMax;
     const int mLo = majorX ? cells.rowMin : cells.colMin, mHi = majorX ? cells.rowMax : cells.colMax;
     const int jLo = dir > 0 ? aLo : size - 1 - aHi, jHi = dir > 0 ? aHi : size - 1 - aLo;
-    // Minor offset of sample j from its line's start.
-    auto minorOffset = [slope](int j) { return static_cast<int>((0x8000 + slope * j) >> 16); };
-    const int offMin = std::min(minorOffset(jLo), minorOffset(jHi)), offMax = std::max(minorOffset(jLo), minorOffset(jHi));
+    // Per sample j of the line through minor start 0: its minor offset and its cell index; the line through b
+    // has its cells lineStep * b further on.
+    int offset[256], cellIndex[256];
+    for (int j = jLo; j <= jHi; ++j) {
+        offset[j] = static_cast<int>((0x8000 + slope * j) >> 16);
+        const int a = a0 + dir * j;
+        cellIndex[j] = majorX ? (offset[j] << shift) + a : (a << shift) + offset[j];
+    }
+    const int lineStep = majorX ? 1 << shift : 1;
+    const int offMin = std::min(offset[jLo], offset[jHi]), offMax = std::max(offset[jLo], offset[jHi]);
     // The lines through the square: minor start b such that some sample lands in [0, size).
     const int64_t drift = (std::llabs(slope) * (size - 1) + 65535) >> 16;
     const int64_t bFirst = std::max<int64_t>(slope > 0 ? -drift : 0, mLo - offMax);
@@ -478,17 +487,35 @@ void shadow_turned(int x, int y, int z, const TerrainTarget& target) {
     const int reach = (w.right - w.left) + (w.bottom - w.top) + 2 * size;
     const int majorLo = majorX ? w.left : w.top, majorHi = majorX ? w.right : w.bottom;
     const int minorLo = majorX ? w.top : w.left, minorHi = majorX ? w.bottom : w.right;
+    // The march's values in locals: the byte stores of the darkening may alias anything reached through a
+    // reference or a global, which would be read again after every store.
+    uint8_t* const pixels = target.pixels;
+    const ptrdiff_t pitch = target.pitch;
+    const int left = w.left, right = w.right, topRow = w.top, bottomRow = w.bottom;
+    const uint8_t* const buffer = objectBuffer;
+    // At most one pixel per column stepped, the common case (no zoom-in): no pixel is passed over.
+    const bool unitSteps = std::llabs(ux) <= 65536 && std::llabs(uy) <= 65536;
     for (int64_t b = bFirst; b <= bLast; ++b) {
+        // The samples of this line inside the occupied minor range: a run, as the offsets are monotonic.
+        const int lo = static_cast<int>(mLo - b), hi = static_cast<int>(mHi - b);
+        int js = jLo, je = jHi;
+        if (slope >= 0) {
+            while (js <= je && offset[js] < lo)
+                ++js;
+            while (je >= js && offset[je] > hi)
+                --je;
+        } else {
+            while (js <= je && offset[js] > hi)
+                ++js;
+            while (je >= js && offset[je] < lo)
+                --je;
+        }
+        if (js > je)
+            continue;
+        const ptrdiff_t lineBase = static_cast<ptrdiff_t>(b) * lineStep;
         const int64_t minor0 = (b << 16) + 0x8000;
-        auto cellAt = [&](int j) -> int {
-            const int a = a0 + dir * j;
-            const int64_t m = (minor0 + slope * j) >> 16;
-            if (m < mLo || m > mHi)
-                return 0;
-            const int col = majorX ? a : static_cast<int>(m), row = majorX ? static_cast<int>(m) : a;
-            return objectBuffer[((static_cast<size_t>(row) << shift) + col) * 2];
-        };
-        scanSilhouettes(jLo, jHi + 1, sampleSink, cellAt, [&](int end, int64_t top, int64_t bottom) {
+        auto cellAt = [buffer, lineBase, &cellIndex](int j) -> int { return buffer[(lineBase + cellIndex[j]) * 2]; };
+        scanSilhouettes(js, je + 1, sampleSink, cellAt, [&](int end, int64_t top, int64_t bottom) {
             // The screen point of the silhouette's end (16.16, pixel centres), moved along the light into the
             // window when it lies upwind of it, sinking on the way: the first of the next `reach` steps that
             // lands inside, found from the steps that keep each axis inside.
@@ -512,41 +539,50 @@ void shadow_turned(int x, int y, int z, const TerrainTarget& target) {
             if (!row)
                 return;
             // The march runs along the map row; the screen point follows, and the pixels of each column stepped
-            // to along the screen's major axis are darkened.
+            // to along the screen's major axis are darkened. It ends at the first step that leaves the window.
             int lastX = static_cast<int>(px >> 16), lastY = static_cast<int>(py >> 16);
-            // The march's values are copied into locals: the byte stores of the darkening may alias anything
-            // reached through a reference or a global, which would be read again after every store.
-            uint8_t* const pixels = target.pixels;
-            const ptrdiff_t pitch = target.pitch;
-            const uint8_t* const dark = DarkerShadeTable;
-            const int left = w.left, right = w.right, topRow = w.top, bottomRow = w.bottom;
-            const int64_t stepX = ux, stepY = uy;
+            if (unitSteps) {
+                int64_t sx0, sx1, sy0, sy1;
+                stepsWithin(px, ux, left, right, sx0, sx1);
+                stepsWithin(py, uy, topRow, bottomRow, sy0, sy1);
+                const int64_t steps = std::min(sx1, sy1);
+                int64_t k = 0;
+                marchShadow(row, static_cast<int>(X >> 16), top + base, bottom + base, [&](bool darken) {
+                    if (k++ >= steps)
+                        return false;
+                    px += ux;
+                    py += uy;
+                    const int cx = static_cast<int>(px >> 16), cy = static_cast<int>(py >> 16);
+                    if (darken && (cx != lastX || cy != lastY)) {
+                        uint8_t* p = pixels + static_cast<ptrdiff_t>(cy) * pitch + cx;
+                        *p = dark[*p];
+                    }
+                    lastX = cx;
+                    lastY = cy;
+                    return true;
+                });
+                return;
+            }
             auto darkenAt = [pixels, pitch, dark, left, right, topRow, bottomRow](int qx, int qy) {
-                if (qy >= topRow && qy < bottomRow && qx >= left && qx < right && dark) {
+                if (qy >= topRow && qy < bottomRow && qx >= left && qx < right) {
                     uint8_t* p = pixels + static_cast<ptrdiff_t>(qy) * pitch + qx;
                     *p = dark[*p];
                 }
             };
             marchShadow(row, static_cast<int>(X >> 16), top + base, bottom + base, [&](bool darken) {
-                const int64_t nx = px + stepX, ny = py + stepY;
+                const int64_t nx = px + ux, ny = py + uy;
                 const int cx = static_cast<int>(nx >> 16), cy = static_cast<int>(ny >> 16);
                 if (darken) {
+                    // A pixel met again (steps shorter than a pixel) is darkened once.
                     const int64_t n = std::max(std::llabs(cx - (px >> 16)), std::llabs(cy - (py >> 16)));
-                    if (n <= 1) {
-                        // At most one pixel per step, the common case: the point reached is the next pixel.
-                        if (cx != lastX || cy != lastY)
-                            darkenAt(cx, cy);
-                    } else {
-                        // A pixel met again (steps shorter than a pixel) is darkened once.
-                        for (int64_t k = 1; k <= n; ++k) {
-                            const int qx = static_cast<int>((px + (nx - px) * k / n) >> 16);
-                            const int qy = static_cast<int>((py + (ny - py) * k / n) >> 16);
-                            if (qx == lastX && qy == lastY)
-                                continue;
-                            lastX = qx;
-                            lastY = qy;
-                            darkenAt(qx, qy);
-                        }
+                    for (int64_t k = 1; k <= n; ++k) {
+                        const int qx = static_cast<int>((px + (nx - px) * k / n) >> 16);
+                        const int qy = static_cast<int>((py + (ny - py) * k / n) >> 16);
+                        if (qx == lastX && qy == lastY)
+                            continue;
+                        lastX = qx;
+                        lastY = qy;
+                        darkenAt(qx, qy);
                     }
                 }
                 lastX = cx;
