@@ -64,6 +64,87 @@ inline bool emptyPair(const uint8_t* p) {
     return (v & 0x00FF00FFu) == 0;
 }
 
+// One screen row of a composite in mode Mode (shadow, draw or translucent): pixels [first, last) of `screen`
+// from the cells at `cells`, map positions from (X, Y) by (dX, dY) per pixel. With OneRow the whole row lies on
+// the map row `row` (dY is 0).
+template <int Mode, bool OneRow>
+void compositeRowIn(uint8_t* screen, int first, int last, const uint8_t* cells, int64_t X, int64_t Y, int64_t dX,
+                    int64_t dY, const uint8_t* row) {
+    const int baseGround = objectBaseGround, baseWater = objectBaseWater;
+    const uint8_t* const mix = DarkeningTable;
+    // The row table, the row mask and the shade table in locals: the pixel stores below may alias any memory,
+    // so globals would be read again for every pixel.
+    const uint8_t* const* rows = vMap ? vMap->rowData.data() : nullptr;
+    const size_t rowCount = vMap ? vMap->rowData.size() : 0;
+    const int64_t rowMask = MapRowMask;
+    const uint8_t* const dark = DarkerShadeTable;
+    auto darker = [dark](uint8_t p) { return dark ? dark[p] : p; };
+    unsigned bits = 0;
+    for (int i = first; i < last; ++i, X += dX, Y += dY) {
+        const int h = cells[i * 2];
+        if (!h)
+            continue;
+        if constexpr (!OneRow) {
+            const size_t index = static_cast<size_t>((Y >> 16) & rowMask);
+            row = index < rowCount ? rows[index] : nullptr;
+            if (!row)
+                continue;
+        }
+        const int column = static_cast<int>((X >> 16) & 0x7fe);
+        const int T = row[column | 1];
+        uint8_t& pixel = screen[i];
+        if constexpr (Mode == COMPOSITE_SHADOW) {
+            if (T < h + baseGround)
+                pixel = darker(pixel);
+            continue;
+        } else {
+            const int d = baseGround + h - T;
+            if (d < 1) {
+                // Under the terrain the pixel stays; the even voxel of a two-level cell still reports the level.
+                const uint8_t left = row[MAP_WIDTH + column];
+                if (left & ATTR_DOUBLE_LEVEL)
+                    bits |= ((left & ATTR_TERRAIN_MASK) == 0 && h + baseWater < 1) ? 0x10 : 0x20;
+                continue;
+            }
+            const uint8_t A = row[MAP_WIDTH + (column | 1)];
+            const int c = cells[i * 2 + 1];
+            if (!(A & ATTR_RAISED_SHADOW) && (A & ATTR_TERRAIN_MASK)) {
+                // Dry land out of the raised shadow, the common case: the cell's colour.
+                pixel = Mode == COMPOSITE_DRAW ? static_cast<uint8_t>(c) : mix[pixel + (c & 0x0F) * 256];
+                bits |= 0x20;
+                continue;
+            }
+            const bool water = (A & ATTR_TERRAIN_MASK) == 0;
+            if (water && h + baseWater < 1) {
+                pixel = Mode == COMPOSITE_DRAW ? static_cast<uint8_t>(c & 0x0F) : mix[pixel + (c & 0x0C) * 64];
+                bits |= 0x10;
+                continue;
+            }
+            const bool shaded = (A & ATTR_RAISED_SHADOW) && (water ? h + baseWater < 51 : d <= 50);
+            if constexpr (Mode == COMPOSITE_DRAW)
+                pixel = shaded ? darker(static_cast<uint8_t>(c)) : static_cast<uint8_t>(c);
+            else
+                pixel = shaded ? mix[pixel + (c & 0x0E) * 128] : mix[pixel + (c & 0x0F) * 256];
+            bits |= 0x20;
+        }
+    }
+    if constexpr (Mode != COMPOSITE_SHADOW)
+        objectResultBits |= static_cast<uint8_t>(bits);
+}
+
+template <int Mode>
+void compositeRowMode(uint8_t* screen, int first, int last, const uint8_t* cells, int64_t X, int64_t Y, int64_t dX,
+                      int64_t dY) {
+    if (dY == 0) {
+        // One map row for the whole screen row; none loaded, nothing drawn.
+        const uint8_t* row = view_mapping::row(Y);
+        if (row)
+            compositeRowIn<Mode, true>(screen, first, last, cells, X, Y, dX, dY, row);
+    } else {
+        compositeRowIn<Mode, false>(screen, first, last, cells, X, Y, dX, dY, nullptr);
+    }
+}
+
 // One screen row of a composite: pixels [x0, x1) from the cells at `cells`, map positions from (X, Y) by
 // (dX, dY) per pixel.
 void compositeRow(uint8_t* screen, int x0, int x1, const uint8_t* cells, int64_t X, int64_t Y, int64_t dX, int64_t dY,
@@ -78,58 +159,15 @@ void compositeRow(uint8_t* screen, int x0, int x1, const uint8_t* cells, int64_t
         return;
     X += dX * first;
     Y += dY * first;
-    const int baseGround = objectBaseGround, baseWater = objectBaseWater;
-    const uint8_t* mix = DarkeningTable;
     // Any other mode word mixes like mode 2; without a darkening table the cell is drawn plainly.
     if (mode != COMPOSITE_SHADOW && mode != COMPOSITE_DRAW)
-        mode = mix ? COMPOSITE_TRANSLUCENT : COMPOSITE_DRAW;
-    // The row table, the row mask and the shade table in locals: the pixel stores below may alias any memory,
-    // so globals would be read again for every pixel.
-    const uint8_t* const* rows = vMap ? vMap->rowData.data() : nullptr;
-    const size_t rowCount = vMap ? vMap->rowData.size() : 0;
-    const int64_t rowMask = MapRowMask;
-    const uint8_t* const dark = DarkerShadeTable;
-    auto darkerLocal = [dark](uint8_t p) { return dark ? dark[p] : p; };
-    uint8_t bits = 0;
-    for (int i = first; i < last; ++i, X += dX, Y += dY) {
-        const int h = cells[i * 2];
-        if (!h)
-            continue;
-        const size_t index = static_cast<size_t>((Y >> 16) & rowMask);
-        const uint8_t* row = index < rowCount ? rows[index] : nullptr;
-        if (!row)
-            continue;
-        const int column = static_cast<int>((X >> 16) & 0x7fe);
-        const int T = row[column | 1];
-        const uint8_t A = row[MAP_WIDTH + (column | 1)];
-        uint8_t& pixel = screen[x0 + i];
-        if (mode == COMPOSITE_SHADOW) {
-            if (T < h + baseGround)
-                pixel = darkerLocal(pixel);
-            continue;
-        }
-        const int c = cells[i * 2 + 1];
-        const int d = baseGround + h - T;
-        if (d < 1) {
-            const uint8_t left = row[MAP_WIDTH + column];
-            if (left & ATTR_DOUBLE_LEVEL)
-                bits |= ((left & ATTR_TERRAIN_MASK) == 0 && h + baseWater < 1) ? 0x10 : 0x20;
-            continue;
-        }
-        const bool water = (A & ATTR_TERRAIN_MASK) == 0;
-        if (water && h + baseWater < 1) {
-            pixel = mode == COMPOSITE_DRAW ? static_cast<uint8_t>(c & 0x0F) : mix[pixel + (c & 0x0C) * 64];
-            bits |= 0x10;
-            continue;
-        }
-        const bool shaded = (A & ATTR_RAISED_SHADOW) && (water ? h + baseWater < 51 : d <= 50);
-        if (mode == COMPOSITE_DRAW)
-            pixel = shaded ? darkerLocal(static_cast<uint8_t>(c)) : static_cast<uint8_t>(c);
-        else
-            pixel = shaded ? mix[pixel + (c & 0x0E) * 128] : mix[pixel + (c & 0x0F) * 256];
-        bits |= 0x20;
-    }
-    objectResultBits |= bits;
+        mode = DarkeningTable ? COMPOSITE_TRANSLUCENT : COMPOSITE_DRAW;
+    if (mode == COMPOSITE_SHADOW)
+        compositeRowMode<COMPOSITE_SHADOW>(screen + x0, first, last, cells, X, Y, dX, dY);
+    else if (mode == COMPOSITE_DRAW)
+        compositeRowMode<COMPOSITE_DRAW>(screen + x0, first, last, cells, X, Y, dX, dY);
+    else
+        compositeRowMode<COMPOSITE_TRANSLUCENT>(screen + x0, first, last, cells, X, Y, dX, dY);
 }
 
 // The shadow march of one silhouette end: from map column `column` of `row` leftwards, the ray's top and bottom
@@ -393,13 +431,29 @@ void composite_perspective(int x, int y, int size, int shift, const uint8_t* buf
     const Span s = clipSquare(x, y, size, view_mapping::window(target));
     if (s.empty || !buffer)
         return;
-    for (int sy = s.y0; sy < s.y1; ++sy) {
+    // The rows' mappings first, a batch at a time, so that their divisions do not wait on the compositing. A row
+    // on the horizon cannot be mapped: nothing from there on is drawn.
+    struct RowMapping {
         int64_t X, Y, dX, dY;
-        // A row on the horizon cannot be mapped: nothing from there on is drawn.
-        if (!view_mapping::perspectiveRow(sy, s.x0, s.x1, rowOffset, X, Y, dX, dY))
+    };
+    constexpr int BATCH = 64;
+    RowMapping mapped[BATCH];
+    for (int y0 = s.y0; y0 < s.y1; y0 += BATCH) {
+        const int count = std::min(BATCH, s.y1 - y0);
+        int rows = 0;
+        for (; rows < count; ++rows) {
+            RowMapping& m = mapped[rows];
+            if (!view_mapping::perspectiveRow(y0 + rows, s.x0, s.x1, rowOffset, m.X, m.Y, m.dX, m.dY))
+                break;
+        }
+        for (int k = 0; k < rows; ++k) {
+            const int sy = y0 + k;
+            const RowMapping& m = mapped[k];
+            const uint8_t* cells = buffer + ((static_cast<size_t>(s.row0 + sy - s.y0) << shift) + s.cell0) * 2;
+            compositeRow(view_mapping::line(target, sy), s.x0, s.x1, cells, m.X, m.Y, m.dX, m.dY, mode);
+        }
+        if (rows < count)
             return;
-        const uint8_t* cells = buffer + ((static_cast<size_t>(s.row0 + sy - s.y0) << shift) + s.cell0) * 2;
-        compositeRow(view_mapping::line(target, sy), s.x0, s.x1, cells, X, Y, dX, dY, mode);
     }
 }
 
