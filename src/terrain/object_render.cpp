@@ -211,13 +211,12 @@ void scanSilhouettes(int first, int count, int64_t sampleSink, Cell cell, Found 
             ++i;
         if (i >= count)
             break;
-        int64_t top = static_cast<int64_t>(cell(i)) * 256, bottom = top / 2;
-        // The ray at the silhouette's last cell: sinking over a gap that ends the silhouette does not count.
-        int64_t endTop = top, endBottom = bottom;
+        // The ray's top at sample k is the highest of h * 256 - sampleSink * (k - i) over the cells i passed, so
+        // the highest h * 256 + sampleSink * i is kept and the sinking applied once at the end.
+        const int start = i;
+        int64_t raised = static_cast<int64_t>(cell(i)) * 256 + sampleSink * i;
         int end = i, gap = 0;
         for (++i; i < count; ++i) {
-            top -= sampleSink;
-            bottom -= sampleSink;
             const int h = cell(i);
             if (!h) {
                 if (++gap > 2)
@@ -226,10 +225,11 @@ void scanSilhouettes(int first, int count, int64_t sampleSink, Cell cell, Found 
             }
             gap = 0;
             end = i;
-            top = std::max(top, static_cast<int64_t>(h) * 256);
-            endTop = top;
-            endBottom = bottom;
+            raised = std::max(raised, static_cast<int64_t>(h) * 256 + sampleSink * i);
         }
+        // The ray at the silhouette's last cell: sinking over a gap that ends the silhouette does not count.
+        const int64_t endTop = raised - sampleSink * end;
+        const int64_t endBottom = static_cast<int64_t>(cell(start)) * 128 - sampleSink * (end - start);
         found(end, endTop, endBottom);
         i = end + 1;
     }
