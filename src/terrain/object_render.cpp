@@ -459,7 +459,9 @@ void composite_perspective(int x, int y, int size, int shift, const uint8_t* buf
 
 void shadow_flat(int x, int y, int z, int size, int shift, const uint8_t* buffer, const TerrainTarget& target) {
     const Window w = view_mapping::window(target);
-    if (!buffer)
+    // Darkening is all a shadow does: without the shade table there is nothing to draw.
+    const uint8_t* const dark = DarkerShadeTable;
+    if (!buffer || !dark)
         return;
     const int64_t step256 = ViewState::invScale256;
     castShadow(x, y, z, size, shift, buffer, w, [&](int sx, int sy, int64_t top, int64_t bottom) {
@@ -474,12 +476,25 @@ void shadow_flat(int x, int y, int z, int size, int shift, const uint8_t* buffer
         int64_t sx256 = static_cast<int64_t>(sx) * 256;
         const int64_t left256 = static_cast<int64_t>(w.left) * 256;
         const int64_t left = w.left, right = w.right;
-        const uint8_t* const dark = DarkerShadeTable;
+        if (step256 <= 256) {
+            // At most one pixel per column (no zoom-in): no loop over the pixels passed.
+            marchShadow(row, column, top, bottom, [&](bool darken) {
+                const int64_t next = sx256 - step256;
+                if (darken) {
+                    const int64_t p = std::max(next >> 8, left);
+                    if (p < std::min(sx256 >> 8, right))
+                        line[p] = dark[line[p]];
+                }
+                sx256 = next;
+                return sx256 > left256;
+            });
+            return;
+        }
         marchShadow(row, column, top, bottom, [&](bool darken) {
             const int64_t next = sx256 - step256;
             // The pixels of the column just stepped to: from its screen position up to the previous one, inside
             // the window.
-            if (darken && dark) {
+            if (darken) {
                 const int64_t to = std::min(sx256 >> 8, right);
                 for (int64_t p = std::max(next >> 8, left); p < to; ++p)
                     line[p] = dark[line[p]];
