@@ -200,9 +200,10 @@ void marchShadow(const uint8_t* row, int column, int64_t top, int64_t bottom, Ad
 }
 
 // The silhouettes of one sample line of the buffer, scanned from its upwind end (samples `first` to `count`,
-// those before `first` empty; the cell of sample j from `cell(j)`, 0 when empty): each silhouette's last cell and the ray's top and bottom there (1/256
-// height units, sinking by `sampleSink` per sample). A gap of one or two empty samples is bridged; a longer
-// one ends the silhouette. `found(end, top, bottom)` is called once per silhouette, upwind first.
+// those before `first` empty; the cell of sample j from `cell(j)`, 0 when empty): each silhouette's last cell
+// and the ray's top and bottom there (1/256 height units, sinking by `sampleSink` per sample). A gap of one or
+// two empty samples is bridged; a longer one ends the silhouette. `found(end, top, bottom)` is called once per
+// silhouette, upwind first.
 template <typename Cell, typename Found>
 void scanSilhouettes(int first, int count, int64_t sampleSink, Cell cell, Found found) {
     int i = first;
