@@ -64,6 +64,87 @@ inline bool emptyPair(const uint8_t* p) {
     return (v & 0x00FF00FFu) == 0;
 }
 
+// One screen row of a composite in mode Mode (shadow, draw or translucent): pixels [first, last) of `screen`
+// from the cells at `cells`, map positions from (X, Y) by (dX, dY) per pixel. With OneRow the whole row lies on
+// the map row `row` (dY is 0).
+template <int Mode, bool OneRow>
+void compositeRowIn(uint8_t* screen, int first, int last, const uint8_t* cells, int64_t X, int64_t Y, int64_t dX,
+                    int64_t dY, const uint8_t* row) {
+    const int baseGround = objectBaseGround, baseWater = objectBaseWater;
+    const uint8_t* const mix = DarkeningTable;
+    // The row table, the row mask and the shade table in locals: the pixel stores below may alias any memory,
+    // so globals would be read again for every pixel.
+    const uint8_t* const* rows = vMap ? vMap->rowData.data() : nullptr;
+    const size_t rowCount = vMap ? vMap->rowData.size() : 0;
+    const int64_t rowMask = MapRowMask;
+    const uint8_t* const dark = DarkerShadeTable;
+    auto darker = [dark](uint8_t p) { return dark ? dark[p] : p; };
+    unsigned bits = 0;
+    for (int i = first; i < last; ++i, X += dX, Y += dY) {
+        const int h = cells[i * 2];
+        if (!h)
+            continue;
+        if constexpr (!OneRow) {
+            const size_t index = static_cast<size_t>((Y >> 16) & rowMask);
+            row = index < rowCount ? rows[index] : nullptr;
+            if (!row)
+                continue;
+        }
+        const int column = static_cast<int>((X >> 16) & 0x7fe);
+        const int T = row[column | 1];
+        uint8_t& pixel = screen[i];
+        if constexpr (Mode == COMPOSITE_SHADOW) {
+            if (T < h + baseGround)
+                pixel = darker(pixel);
+            continue;
+        } else {
+            const int d = baseGround + h - T;
+            if (d < 1) {
+                // Under the terrain the pixel stays; the even voxel of a two-level cell still reports the level.
+                const uint8_t left = row[MAP_WIDTH + column];
+                if (left & ATTR_DOUBLE_LEVEL)
+                    bits |= ((left & ATTR_TERRAIN_MASK) == 0 && h + baseWater < 1) ? 0x10 : 0x20;
+                continue;
+            }
+            const uint8_t A = row[MAP_WIDTH + (column | 1)];
+            const int c = cells[i * 2 + 1];
+            if (!(A & ATTR_RAISED_SHADOW) && (A & ATTR_TERRAIN_MASK)) {
+                // Dry land out of the raised shadow, the common case: the cell's colour.
+                pixel = Mode == COMPOSITE_DRAW ? static_cast<uint8_t>(c) : mix[pixel + (c & 0x0F) * 256];
+                bits |= 0x20;
+                continue;
+            }
+            const bool water = (A & ATTR_TERRAIN_MASK) == 0;
+            if (water && h + baseWater < 1) {
+                pixel = Mode == COMPOSITE_DRAW ? static_cast<uint8_t>(c & 0x0F) : mix[pixel + (c & 0x0C) * 64];
+                bits |= 0x10;
+                continue;
+            }
+            const bool shaded = (A & ATTR_RAISED_SHADOW) && (water ? h + baseWater < 51 : d <= 50);
+            if constexpr (Mode == COMPOSITE_DRAW)
+                pixel = shaded ? darker(static_cast<uint8_t>(c)) : static_cast<uint8_t>(c);
+            else
+                pixel = shaded ? mix[pixel + (c & 0x0E) * 128] : mix[pixel + (c & 0x0F) * 256];
+            bits |= 0x20;
+        }
+    }
+    if constexpr (Mode != COMPOSITE_SHADOW)
+        objectResultBits |= static_cast<uint8_t>(bits);
+}
+
+template <int Mode>
+void compositeRowMode(uint8_t* screen, int first, int last, const uint8_t* cells, int64_t X, int64_t Y, int64_t dX,
+                      int64_t dY) {
+    if (dY == 0) {
+        // One map row for the whole screen row; none loaded, nothing drawn.
+        const uint8_t* row = view_mapping::row(Y);
+        if (row)
+            compositeRowIn<Mode, true>(screen, first, last, cells, X, Y, dX, dY, row);
+    } else {
+        compositeRowIn<Mode, false>(screen, first, last, cells, X, Y, dX, dY, nullptr);
+    }
+}
+
 // One screen row of a composite: pixels [x0, x1) from the cells at `cells`, map positions from (X, Y) by
 // (dX, dY) per pixel.
 void compositeRow(uint8_t* screen, int x0, int x1, const uint8_t* cells, int64_t X, int64_t Y, int64_t dX, int64_t dY,
@@ -78,58 +159,15 @@ void compositeRow(uint8_t* screen, int x0, int x1, const uint8_t* cells, int64_t
         return;
     X += dX * first;
     Y += dY * first;
-    const int baseGround = objectBaseGround, baseWater = objectBaseWater;
-    const uint8_t* mix = DarkeningTable;
     // Any other mode word mixes like mode 2; without a darkening table the cell is drawn plainly.
     if (mode != COMPOSITE_SHADOW && mode != COMPOSITE_DRAW)
-        mode = mix ? COMPOSITE_TRANSLUCENT : COMPOSITE_DRAW;
-    // The row table, the row mask and the shade table in locals: the pixel stores below may alias any memory,
-    // so globals would be read again for every pixel.
-    const uint8_t* const* rows = vMap ? vMap->rowData.data() : nullptr;
-    const size_t rowCount = vMap ? vMap->rowData.size() : 0;
-    const int64_t rowMask = MapRowMask;
-    const uint8_t* const dark = DarkerShadeTable;
-    auto darkerLocal = [dark](uint8_t p) { return dark ? dark[p] : p; };
-    uint8_t bits = 0;
-    for (int i = first; i < last; ++i, X += dX, Y += dY) {
-        const int h = cells[i * 2];
-        if (!h)
-            continue;
-        const size_t index = static_cast<size_t>((Y >> 16) & rowMask);
-        const uint8_t* row = index < rowCount ? rows[index] : nullptr;
-        if (!row)
-            continue;
-        const int column = static_cast<int>((X >> 16) & 0x7fe);
-        const int T = row[column | 1];
-        const uint8_t A = row[MAP_WIDTH + (column | 1)];
-        uint8_t& pixel = screen[x0 + i];
-        if (mode == COMPOSITE_SHADOW) {
-            if (T < h + baseGround)
-                pixel = darkerLocal(pixel);
-            continue;
-        }
-        const int c = cells[i * 2 + 1];
-        const int d = baseGround + h - T;
-        if (d < 1) {
-            const uint8_t left = row[MAP_WIDTH + column];
-            if (left & ATTR_DOUBLE_LEVEL)
-                bits |= ((left & ATTR_TERRAIN_MASK) == 0 && h + baseWater < 1) ? 0x10 : 0x20;
-            continue;
-        }
-        const bool water = (A & ATTR_TERRAIN_MASK) == 0;
-        if (water && h + baseWater < 1) {
-            pixel = mode == COMPOSITE_DRAW ? static_cast<uint8_t>(c & 0x0F) : mix[pixel + (c & 0x0C) * 64];
-            bits |= 0x10;
-            continue;
-        }
-        const bool shaded = (A & ATTR_RAISED_SHADOW) && (water ? h + baseWater < 51 : d <= 50);
-        if (mode == COMPOSITE_DRAW)
-            pixel = shaded ? darkerLocal(static_cast<uint8_t>(c)) : static_cast<uint8_t>(c);
-        else
-            pixel = shaded ? mix[pixel + (c & 0x0E) * 128] : mix[pixel + (c & 0x0F) * 256];
-        bits |= 0x20;
-    }
-    objectResultBits |= bits;
+        mode = DarkeningTable ? COMPOSITE_TRANSLUCENT : COMPOSITE_DRAW;
+    if (mode == COMPOSITE_SHADOW)
+        compositeRowMode<COMPOSITE_SHADOW>(screen + x0, first, last, cells, X, Y, dX, dY);
+    else if (mode == COMPOSITE_DRAW)
+        compositeRowMode<COMPOSITE_DRAW>(screen + x0, first, last, cells, X, Y, dX, dY);
+    else
+        compositeRowMode<COMPOSITE_TRANSLUCENT>(screen + x0, first, last, cells, X, Y, dX, dY);
 }
 
 // The shadow march of one silhouette end: from map column `column` of `row` leftwards, the ray's top and bottom
@@ -161,25 +199,25 @@ void marchShadow(const uint8_t* row, int column, int64_t top, int64_t bottom, Ad
     }
 }
 
-// The silhouettes of one sample line of the buffer, scanned from its upwind end (`count` samples, the cell of
-// sample j from `cell(j)`, 0 when empty): each silhouette's last cell and the ray's top and bottom there (1/256
-// height units, sinking by `sampleSink` per sample). A gap of one or two empty samples is bridged; a longer
-// one ends the silhouette. `found(end, top, bottom)` is called once per silhouette, upwind first.
+// The silhouettes of one sample line of the buffer, scanned from its upwind end (samples `first` to `count`,
+// those before `first` empty; the cell of sample j from `cell(j)`, 0 when empty): each silhouette's last cell
+// and the ray's top and bottom there (1/256 height units, sinking by `sampleSink` per sample). A gap of one or
+// two empty samples is bridged; a longer one ends the silhouette. `found(end, top, bottom)` is called once per
+// silhouette, upwind first.
 template <typename Cell, typename Found>
-void scanSilhouettes(int count, int64_t sampleSink, Cell cell, Found found) {
-    int i = 0;
+void scanSilhouettes(int first, int count, int64_t sampleSink, Cell cell, Found found) {
+    int i = first;
     while (i < count) {
         while (i < count && !cell(i))
             ++i;
         if (i >= count)
             break;
-        int64_t top = static_cast<int64_t>(cell(i)) * 256, bottom = top / 2;
-        // The ray at the silhouette's last cell: sinking over a gap that ends the silhouette does not count.
-        int64_t endTop = top, endBottom = bottom;
+        // The ray's top at sample k is the highest of h * 256 - sampleSink * (k - i) over the cells i passed, so
+        // the highest h * 256 + sampleSink * i is kept and the sinking applied once at the end.
+        const int start = i;
+        int64_t raised = static_cast<int64_t>(cell(i)) * 256 + sampleSink * i;
         int end = i, gap = 0;
         for (++i; i < count; ++i) {
-            top -= sampleSink;
-            bottom -= sampleSink;
             const int h = cell(i);
             if (!h) {
                 if (++gap > 2)
@@ -188,13 +226,79 @@ void scanSilhouettes(int count, int64_t sampleSink, Cell cell, Found found) {
             }
             gap = 0;
             end = i;
-            top = std::max(top, static_cast<int64_t>(h) * 256);
-            endTop = top;
-            endBottom = bottom;
+            raised = std::max(raised, static_cast<int64_t>(h) * 256 + sampleSink * i);
         }
+        // The ray at the silhouette's last cell: sinking over a gap that ends the silhouette does not count.
+        const int64_t endTop = raised - sampleSink * end;
+        const int64_t endBottom = static_cast<int64_t>(cell(start)) * 128 - sampleSink * (end - start);
         found(end, endTop, endBottom);
         i = end + 1;
     }
+}
+
+// The occupied part of a buffer square: the rows and columns in [0, size) holding a cell of non-zero height
+// (rowMin > rowMax when there is none).
+struct CellBounds {
+    int rowMin, rowMax, colMin, colMax;
+};
+
+CellBounds occupiedCells(const uint8_t* buffer, int size, int shift) {
+    CellBounds b{size, -1, size, -1};
+    const size_t stride = static_cast<size_t>(2) << shift;
+    for (int r = 0; r < size; ++r) {
+        const uint8_t* row = buffer + static_cast<size_t>(r) * stride;
+        int first = -1, last = -1;
+        if (shift >= 2) {
+            // Four cells a word (the row stride is a whole number of words); the heights are the even bytes.
+            const int bytes = 2 * size, words = (bytes + 7) / 8;
+            for (int k = 0; k < words; ++k) {
+                uint64_t v;
+                std::memcpy(&v, row + 8 * k, 8);
+                v &= 0x00FF00FF00FF00FFull;
+                if (k == words - 1 && (bytes & 7))
+                    v &= (uint64_t{1} << ((bytes & 7) * 8)) - 1;
+                if (!v)
+                    continue;
+                if (first < 0)
+                    first = 4 * k + __builtin_ctzll(v) / 16;
+                last = 4 * k + (63 - __builtin_clzll(v)) / 16;
+            }
+        } else {
+            for (int c = 0; c < size; ++c)
+                if (row[2 * c]) {
+                    if (first < 0)
+                        first = c;
+                    last = c;
+                }
+        }
+        if (first < 0)
+            continue;
+        b.rowMin = std::min(b.rowMin, r);
+        b.rowMax = r;
+        b.colMin = std::min(b.colMin, first);
+        b.colMax = std::max(b.colMax, last);
+    }
+    return b;
+}
+
+// Floor and ceiling of n / d for d > 0.
+inline int64_t floorDiv(int64_t n, int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+inline int64_t ceilDiv(int64_t n, int64_t d) { return -floorDiv(-n, d); }
+
+// The steps k >= 0 for which (v0 + k * step) >> 16 lies in [lo, hi), as [kLo, kHi] (kLo > kHi when none).
+void stepsWithin(int64_t v0, int64_t step, int lo, int hi, int64_t& kLo, int64_t& kHi) {
+    const int64_t L = static_cast<int64_t>(lo) * 65536 - v0, H = static_cast<int64_t>(hi) * 65536 - 1 - v0;
+    if (step > 0) {
+        kLo = ceilDiv(L, step);
+        kHi = floorDiv(H, step);
+    } else if (step < 0) {
+        kLo = ceilDiv(-H, -step);
+        kHi = floorDiv(-L, -step);
+    } else {
+        kLo = 0;
+        kHi = L <= 0 && 0 <= H ? INT64_MAX : -1;
+    }
+    kLo = std::max<int64_t>(kLo, 0);
 }
 
 // Shadow of the buffer rows in the unturned view: silhouettes scanned right to left in each row. A silhouette
@@ -211,7 +315,7 @@ void castShadow(int x, int y, int z, int size, int shift, const uint8_t* buffer,
         if (sy < w.top || sy >= w.bottom)
             continue;
         const uint8_t* cells = buffer + (static_cast<size_t>(r) << shift) * 2;
-        scanSilhouettes(size, pixelSink, [&](int j) { return cells[(size - 1 - j) * 2]; },
+        scanSilhouettes(0, size, pixelSink, [&](int j) { return cells[(size - 1 - j) * 2]; },
                         [&](int end, int64_t top, int64_t bottom) {
                             int sx = x + (size - 1 - end);
                             if (sx < w.left)
@@ -328,19 +432,37 @@ void composite_perspective(int x, int y, int size, int shift, const uint8_t* buf
     const Span s = clipSquare(x, y, size, view_mapping::window(target));
     if (s.empty || !buffer)
         return;
-    for (int sy = s.y0; sy < s.y1; ++sy) {
+    // The rows' mappings first, a batch at a time, so that their divisions do not wait on the compositing. A row
+    // on the horizon cannot be mapped: nothing from there on is drawn.
+    struct RowMapping {
         int64_t X, Y, dX, dY;
-        // A row on the horizon cannot be mapped: nothing from there on is drawn.
-        if (!view_mapping::perspectiveRow(sy, s.x0, s.x1, rowOffset, X, Y, dX, dY))
+    };
+    constexpr int BATCH = 64;
+    RowMapping mapped[BATCH];
+    for (int y0 = s.y0; y0 < s.y1; y0 += BATCH) {
+        const int count = std::min(BATCH, s.y1 - y0);
+        int rows = 0;
+        for (; rows < count; ++rows) {
+            RowMapping& m = mapped[rows];
+            if (!view_mapping::perspectiveRow(y0 + rows, s.x0, s.x1, rowOffset, m.X, m.Y, m.dX, m.dY))
+                break;
+        }
+        for (int k = 0; k < rows; ++k) {
+            const int sy = y0 + k;
+            const RowMapping& m = mapped[k];
+            const uint8_t* cells = buffer + ((static_cast<size_t>(s.row0 + sy - s.y0) << shift) + s.cell0) * 2;
+            compositeRow(view_mapping::line(target, sy), s.x0, s.x1, cells, m.X, m.Y, m.dX, m.dY, mode);
+        }
+        if (rows < count)
             return;
-        const uint8_t* cells = buffer + ((static_cast<size_t>(s.row0 + sy - s.y0) << shift) + s.cell0) * 2;
-        compositeRow(view_mapping::line(target, sy), s.x0, s.x1, cells, X, Y, dX, dY, mode);
     }
 }
 
 void shadow_flat(int x, int y, int z, int size, int shift, const uint8_t* buffer, const TerrainTarget& target) {
     const Window w = view_mapping::window(target);
-    if (!buffer)
+    // Darkening is all a shadow does: without the shade table there is nothing to draw.
+    const uint8_t* const dark = DarkerShadeTable;
+    if (!buffer || !dark)
         return;
     const int64_t step256 = ViewState::invScale256;
     castShadow(x, y, z, size, shift, buffer, w, [&](int sx, int sy, int64_t top, int64_t bottom) {
@@ -355,12 +477,25 @@ void shadow_flat(int x, int y, int z, int size, int shift, const uint8_t* buffer
         int64_t sx256 = static_cast<int64_t>(sx) * 256;
         const int64_t left256 = static_cast<int64_t>(w.left) * 256;
         const int64_t left = w.left, right = w.right;
-        const uint8_t* const dark = DarkerShadeTable;
+        if (step256 <= 256) {
+            // At most one pixel per column (no zoom-in): no loop over the pixels passed.
+            marchShadow(row, column, top, bottom, [&](bool darken) {
+                const int64_t next = sx256 - step256;
+                if (darken) {
+                    const int64_t p = std::max(next >> 8, left);
+                    if (p < std::min(sx256 >> 8, right))
+                        line[p] = dark[line[p]];
+                }
+                sx256 = next;
+                return sx256 > left256;
+            });
+            return;
+        }
         marchShadow(row, column, top, bottom, [&](bool darken) {
             const int64_t next = sx256 - step256;
             // The pixels of the column just stepped to: from its screen position up to the previous one, inside
             // the window.
-            if (darken && dark) {
+            if (darken) {
                 const int64_t to = std::min(sx256 >> 8, right);
                 for (int64_t p = std::max(next >> 8, left); p < to; ++p)
                     line[p] = dark[line[p]];
@@ -379,7 +514,9 @@ void shadow_turned(int x, int y, int z, const TerrainTarget& target) {
     w.right -= margin;
     w.bottom -= margin;
     const int size = objectSize, shift = objectBufferShift;
-    if (w.empty() || !objectBuffer || size <= 0)
+    // Darkening is all a shadow does: without the shade table there is nothing to draw.
+    const uint8_t* const dark = DarkerShadeTable;
+    if (w.empty() || !objectBuffer || size <= 0 || !dark)
         return;
     // One map column toward -x moves the screen point by (ux, uy) (16.16): the light's direction on the screen.
     const int64_t ux = -static_cast<int64_t>(ViewState::cosInvStep), uy = -static_cast<int64_t>(ViewState::sinInvStep);
@@ -395,37 +532,76 @@ void shadow_turned(int x, int y, int z, const TerrainTarget& target) {
                                             static_cast<double>(std::llabs(majorStep)));
     const int64_t base = static_cast<int64_t>(z) * 256 + 128;
     const int a0 = dir < 0 ? size - 1 : 0;  // the upwind edge along the major axis
+    // Only the occupied part of the square casts: the samples of a line outside it along the major axis are
+    // empty, and so are the lines that miss it along the minor axis.
+    const CellBounds cells = occupiedCells(objectBuffer, size, shift);
+    if (cells.rowMin > cells.rowMax)
+        return;
+    const int aLo = majorX ? cells.colMin : cells.rowMin, aHi = majorX ? cells.colMax : cells.rowMax;
+    const int mLo = majorX ? cells.rowMin : cells.colMin, mHi = majorX ? cells.rowMax : cells.colMax;
+    const int jLo = dir > 0 ? aLo : size - 1 - aHi, jHi = dir > 0 ? aHi : size - 1 - aLo;
+    // Per sample j of the line through minor start 0: its minor offset and its cell index; the line through b
+    // has its cells lineStep * b further on.
+    int offset[256], cellIndex[256];
+    for (int j = jLo; j <= jHi; ++j) {
+        offset[j] = static_cast<int>((0x8000 + slope * j) >> 16);
+        const int a = a0 + dir * j;
+        cellIndex[j] = majorX ? (offset[j] << shift) + a : (a << shift) + offset[j];
+    }
+    const int lineStep = majorX ? 1 << shift : 1;
+    const int offMin = std::min(offset[jLo], offset[jHi]), offMax = std::max(offset[jLo], offset[jHi]);
     // The lines through the square: minor start b such that some sample lands in [0, size).
     const int64_t drift = (std::llabs(slope) * (size - 1) + 65535) >> 16;
-    const int64_t bFirst = slope > 0 ? -drift : 0, bLast = slope < 0 ? size - 1 + drift : size - 1;
-    auto inside = [&](int sx, int sy) { return sx >= w.left && sx < w.right && sy >= w.top && sy < w.bottom; };
+    const int64_t bFirst = std::max<int64_t>(slope > 0 ? -drift : 0, mLo - offMax);
+    const int64_t bLast = std::min<int64_t>(slope < 0 ? size - 1 + drift : size - 1, mHi - offMin);
+    const int reach = (w.right - w.left) + (w.bottom - w.top) + 2 * size;
+    const int majorLo = majorX ? w.left : w.top, majorHi = majorX ? w.right : w.bottom;
+    const int minorLo = majorX ? w.top : w.left, minorHi = majorX ? w.bottom : w.right;
+    // The march's values in locals: the byte stores of the darkening may alias anything reached through a
+    // reference or a global, which would be read again after every store.
+    uint8_t* const pixels = target.pixels;
+    const ptrdiff_t pitch = target.pitch;
+    const int left = w.left, right = w.right, topRow = w.top, bottomRow = w.bottom;
+    const uint8_t* const buffer = objectBuffer;
+    // At most one pixel per column stepped, the common case (no zoom-in): no pixel is passed over.
+    const bool unitSteps = std::llabs(ux) <= 65536 && std::llabs(uy) <= 65536;
     for (int64_t b = bFirst; b <= bLast; ++b) {
+        // The samples of this line inside the occupied minor range: a run, as the offsets are monotonic.
+        const int lo = static_cast<int>(mLo - b), hi = static_cast<int>(mHi - b);
+        int js = jLo, je = jHi;
+        if (slope >= 0) {
+            while (js <= je && offset[js] < lo)
+                ++js;
+            while (je >= js && offset[je] > hi)
+                --je;
+        } else {
+            while (js <= je && offset[js] > hi)
+                ++js;
+            while (je >= js && offset[je] < lo)
+                --je;
+        }
+        if (js > je)
+            continue;
+        const ptrdiff_t lineBase = static_cast<ptrdiff_t>(b) * lineStep;
         const int64_t minor0 = (b << 16) + 0x8000;
-        auto cellAt = [&](int j) -> int {
-            const int a = a0 + dir * j;
-            const int64_t m = (minor0 + slope * j) >> 16;
-            if (m < 0 || m >= size)
-                return 0;
-            const int col = majorX ? a : static_cast<int>(m), row = majorX ? static_cast<int>(m) : a;
-            return objectBuffer[((static_cast<size_t>(row) << shift) + col) * 2];
-        };
-        scanSilhouettes(size, sampleSink, cellAt, [&](int end, int64_t top, int64_t bottom) {
+        auto cellAt = [buffer, lineBase, &cellIndex](int j) -> int { return buffer[(lineBase + cellIndex[j]) * 2]; };
+        scanSilhouettes(js, je + 1, sampleSink, cellAt, [&](int end, int64_t top, int64_t bottom) {
             // The screen point of the silhouette's end (16.16, pixel centres), moved along the light into the
-            // window when it lies upwind of it, sinking on the way.
+            // window when it lies upwind of it, sinking on the way: the first of the next `reach` steps that
+            // lands inside, found from the steps that keep each axis inside.
             int64_t pa = (static_cast<int64_t>((majorX ? x : y) + a0 + dir * end) << 16) + 0x8000;
             int64_t pm = (static_cast<int64_t>(majorX ? y : x) << 16) + minor0 + slope * end;
-            const int reach = (w.right - w.left) + (w.bottom - w.top) + 2 * size;
-            for (int k = 0;; ++k) {
-                const int sx = static_cast<int>((majorX ? pa : pm) >> 16), sy = static_cast<int>((majorX ? pm : pa) >> 16);
-                if (inside(sx, sy))
-                    break;
-                if (k >= reach)
-                    return;
-                pa += static_cast<int64_t>(dir) << 16;
-                pm += slope;
-                top -= sampleSink;
-                bottom -= sampleSink;
-            }
+            int64_t kLo, kHi, mkLo, mkHi;
+            stepsWithin(pa, static_cast<int64_t>(dir) << 16, majorLo, majorHi, kLo, kHi);
+            stepsWithin(pm, slope, minorLo, minorHi, mkLo, mkHi);
+            kLo = std::max(kLo, mkLo);
+            kHi = std::min({kHi, mkHi, static_cast<int64_t>(reach)});
+            if (kLo > kHi)
+                return;
+            pa += (kLo * dir) << 16;
+            pm += slope * kLo;
+            top -= sampleSink * kLo;
+            bottom -= sampleSink * kLo;
             int64_t px = majorX ? pa : pm, py = majorX ? pm : pa;
             int64_t X, Y;
             view_mapping::flatPoint(static_cast<int>(px >> 16), static_cast<int>(py >> 16), X, Y);
@@ -433,41 +609,50 @@ void shadow_turned(int x, int y, int z, const TerrainTarget& target) {
             if (!row)
                 return;
             // The march runs along the map row; the screen point follows, and the pixels of each column stepped
-            // to along the screen's major axis are darkened.
+            // to along the screen's major axis are darkened. It ends at the first step that leaves the window.
             int lastX = static_cast<int>(px >> 16), lastY = static_cast<int>(py >> 16);
-            // The march's values are copied into locals: the byte stores of the darkening may alias anything
-            // reached through a reference or a global, which would be read again after every store.
-            uint8_t* const pixels = target.pixels;
-            const ptrdiff_t pitch = target.pitch;
-            const uint8_t* const dark = DarkerShadeTable;
-            const int left = w.left, right = w.right, topRow = w.top, bottomRow = w.bottom;
-            const int64_t stepX = ux, stepY = uy;
+            if (unitSteps) {
+                int64_t sx0, sx1, sy0, sy1;
+                stepsWithin(px, ux, left, right, sx0, sx1);
+                stepsWithin(py, uy, topRow, bottomRow, sy0, sy1);
+                const int64_t steps = std::min(sx1, sy1);
+                int64_t k = 0;
+                marchShadow(row, static_cast<int>(X >> 16), top + base, bottom + base, [&](bool darken) {
+                    if (k++ >= steps)
+                        return false;
+                    px += ux;
+                    py += uy;
+                    const int cx = static_cast<int>(px >> 16), cy = static_cast<int>(py >> 16);
+                    if (darken && (cx != lastX || cy != lastY)) {
+                        uint8_t* p = pixels + static_cast<ptrdiff_t>(cy) * pitch + cx;
+                        *p = dark[*p];
+                    }
+                    lastX = cx;
+                    lastY = cy;
+                    return true;
+                });
+                return;
+            }
             auto darkenAt = [pixels, pitch, dark, left, right, topRow, bottomRow](int qx, int qy) {
-                if (qy >= topRow && qy < bottomRow && qx >= left && qx < right && dark) {
+                if (qy >= topRow && qy < bottomRow && qx >= left && qx < right) {
                     uint8_t* p = pixels + static_cast<ptrdiff_t>(qy) * pitch + qx;
                     *p = dark[*p];
                 }
             };
             marchShadow(row, static_cast<int>(X >> 16), top + base, bottom + base, [&](bool darken) {
-                const int64_t nx = px + stepX, ny = py + stepY;
+                const int64_t nx = px + ux, ny = py + uy;
                 const int cx = static_cast<int>(nx >> 16), cy = static_cast<int>(ny >> 16);
                 if (darken) {
+                    // A pixel met again (steps shorter than a pixel) is darkened once.
                     const int64_t n = std::max(std::llabs(cx - (px >> 16)), std::llabs(cy - (py >> 16)));
-                    if (n <= 1) {
-                        // At most one pixel per step, the common case: the point reached is the next pixel.
-                        if (cx != lastX || cy != lastY)
-                            darkenAt(cx, cy);
-                    } else {
-                        // A pixel met again (steps shorter than a pixel) is darkened once.
-                        for (int64_t k = 1; k <= n; ++k) {
-                            const int qx = static_cast<int>((px + (nx - px) * k / n) >> 16);
-                            const int qy = static_cast<int>((py + (ny - py) * k / n) >> 16);
-                            if (qx == lastX && qy == lastY)
-                                continue;
-                            lastX = qx;
-                            lastY = qy;
-                            darkenAt(qx, qy);
-                        }
+                    for (int64_t k = 1; k <= n; ++k) {
+                        const int qx = static_cast<int>((px + (nx - px) * k / n) >> 16);
+                        const int qy = static_cast<int>((py + (ny - py) * k / n) >> 16);
+                        if (qx == lastX && qy == lastY)
+                            continue;
+                        lastX = qx;
+                        lastY = qy;
+                        darkenAt(qx, qy);
                     }
                 }
                 lastX = cx;

@@ -65,6 +65,21 @@ void fillSpan(int row, const Side& left, const Side& right) {
     uint8_t* buf = objectBuffer;
     uint32_t cell = (static_cast<uint32_t>(row + objectOffsetY) << objectBufferShift) +
                     static_cast<uint32_t>(from + objectOffsetX);
+    const uint32_t start = (cell * 2) & (OBJECT_BUFFER_WRAP - 1);
+    if (start + 2u * static_cast<uint32_t>(w) <= static_cast<uint32_t>(OBJECT_BUFFER_WRAP)) {
+        // The span does not reach the wrap: its cells follow one another.
+        uint8_t* p = buf + start;
+        for (int k = 0; k < w; ++k, p += 2) {
+            const uint8_t top = static_cast<uint8_t>(h >> 8);
+            if (p[0] < top) {
+                p[0] = top;
+                p[1] = static_cast<uint8_t>(c >> 8);
+            }
+            h = static_cast<uint16_t>(h + sh);
+            c = static_cast<uint16_t>(c + sc);
+        }
+        return;
+    }
     for (int k = 0; k < w; ++k, ++cell) {
         uint8_t* p = buf + ((cell * 2) & (OBJECT_BUFFER_WRAP - 1));
         uint8_t top = static_cast<uint8_t>(h >> 8);

@@ -63,7 +63,9 @@ inline int64_t toFixed(double v) {
         return -static_cast<int64_t>(limit);
     if (v > limit)
         return static_cast<int64_t>(limit);
-    return static_cast<int64_t>(std::floor(v));
+    // The floor without a library call: truncation, one down for a negative fraction.
+    const int64_t t = static_cast<int64_t>(v);
+    return static_cast<double>(t) > v ? t - 1 : t;
 }
 
 // 16.16 map position of screen offset (a, b) from the view centre in the perspective view; false when the
