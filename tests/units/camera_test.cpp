@@ -19,12 +19,17 @@ protected:
     int savedRows = 0;
     double savedRatio = 0;
     CommonParameters savedParams;
+    bool saved = false;
 
+    // Table cases call this again per case: the state to restore is kept from the first call only.
     void SetUp() override {
-        savedView = iGameMapPtr;
-        savedRows = MapRows;
-        savedRatio = xtFrameRatio;
-        savedParams = commonParameters;
+        if (!saved) {
+            savedView = iGameMapPtr;
+            savedRows = MapRows;
+            savedRatio = xtFrameRatio;
+            savedParams = commonParameters;
+            saved = true;
+        }
         view.xsize = 400;
         view.ysize = 300;
         iGameMapPtr = &view;
