@@ -127,7 +127,7 @@ void TovrelUnit::darkness_step() {
 void TovrelUnit::Quant() {
     if (Status & STATUS_OFF_MAP) return;
     ++frameCounter;
-    tovrel_door_step(*this);
+    door_quant();
     rigFlags = 0;
     copterItem = crotItem = cutterItem = nullptr;
     if (raceState != 4) raceState = 0;

@@ -4,12 +4,15 @@
 
 #include <cstdint>
 
+#include "terrain/math3d.h"
 #include "units/action_unit.h"
 #include "units/ai_factor.h"
 #include "units/remote_units_standin.h"
 #include "universe/ekt_list.h"
 
 class StuffObject;
+class EnterEngine;
+class PassageEngine;
 class MoleProcess;
 struct UnitMatrix;
 
@@ -88,6 +91,25 @@ public:
     // Network position updates: the pending flag and the tick time of the last update.
     int32_t positionPending = 0;
     int32_t lastPositionTime = 0;
+    // Creation and set-up: the colour class of the body, the AI sight distances and wanted item kinds, the
+    // AI start delay, the burrow flag and vehicles-menu code, the waiting sensor of the pre-step with its
+    // counter, the frame of the last station use, the state record's exchange and kept device bytes, the
+    // surfacing timer, the state record's four times, the last leave time received and the frame of the last
+    // impulse sound.
+    int32_t colourClass = 0;
+    int32_t unitSight = 400, itemSight = 400;
+    int32_t wantedKind[2] = {-1, -1};
+    int32_t aiDelay = 0;
+    int32_t burrowFlag = 0, vehiclesMenuCode = 0;
+    void* waitingSensor = nullptr;
+    int32_t waitingCounter = 1;
+    int32_t lastStationFrame = -1;
+    uint8_t exchangeByte = 0, keptDeviceByte = 0;
+    int32_t surfacingTimer = 0;
+    int32_t stateTimes[4] = {};
+    int32_t lastLeaveTime = 0;
+    int32_t lastImpulseFrame = 0;
+    int32_t previousActionRequest = 0;
 
     void Init(ObjectStack* pool) override;
     using GeneralObject::Init;
@@ -111,6 +133,13 @@ public:
     // The nearest danger zone's sound and task event of the own unit.
     void danger_events();
 
+    // The door and passage step, first in the vehicle step.
+    void door_quant();
+    // Particles that fly from the unit's model to the point (r: spread of the rest); only in view.
+    void dissolve(const Int3& point, int radius);
+    // The reverse of dissolve: particles that gather from a ring around the point into the model.
+    void materialise(const Int3& point, int radius, int lifetime = 120);
+
     void player_controls() {}  // weapon and device controls of the player's unit
     void marks_quant() {}      // light and sign markers
 
@@ -120,6 +149,17 @@ public:
     void driving_branch();
     void darkness_step();
     void network_step();
+
+    // Creation (unit_setup.cpp, unit_arrival.cpp): the universe values of the vehicle, the common set-up, the
+    // AI choice, and the three ways of arriving on the map.
+    void set_from_vehicle(ektTovrel* vehicle);
+    void setup();
+    void ai_setup();
+    // Leaving a town through a gate (doorState 5 or 6 is set by the caller); `gate` is the gate's entry
+    // engine, null when the town has no gate on this map.
+    void leave_town(EnterEngine* gate);
+    void arrive_by_passage(PassageEngine* engine, int32_t ex, int32_t ey, int32_t ez);
+    void arrive_at_point();
 
 };
 
