@@ -57,6 +57,8 @@ void ActionUnit::PreQuant() {
         inView = 1;
     else
         inView = in_view_test() ? 1 : 0;
+    // The object's own in-view word, which the draw pass reads.
+    Visibility = inView;
 }
 
 void ActionUnit::keyhandler(int key) { std::printf("virtual ActionUnit::keyhandler key:%d\n", key); }

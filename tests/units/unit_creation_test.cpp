@@ -16,6 +16,7 @@
 #include "game/current_world.h"
 #include "game/game_data.h"
 #include "game/game_random.h"
+#include "game/game_view.h"
 #include "game/object_lists.h"
 #include "game/view_state.h"
 #include "game/world_object.h"
@@ -115,6 +116,7 @@ protected:
         ViewState::halfZoomX = ViewState::halfZoomY = 200;
         paletteTransitionQueue.clear();
         cameraState.flightCounter = 0;
+        iGameMapPtr = nullptr;  // no game view: the camera's flights keep their zoom
     }
 
     void TearDown() override {
