@@ -20,7 +20,7 @@
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
-#include "world/enter_center_standin.h"
+#include "world/enter_center.h"
 #include "world/location_engine_types.h"
 #include "world/mobile_location.h"
 #include "world/vlc_tables.h"
@@ -248,6 +248,8 @@ LocationEngine* LocationEngine::find_by_ml_name(const char* name) {
 }
 
 XLoadStatus LocationEngine::read_list(Parser& list) {
+    // The centres of the last list point at its engines: both go together.
+    EnterCenter::free_all();
     releaseEngines();
     LocationKeys keys{list, {}};
     const int32_t numEngine = keys.count("NumEngine", LOCATION_MAX_COUNT);

@@ -37,10 +37,10 @@ LocationEngine* create_location_engine(int type) {
     LocationEngine* e = nullptr;
     switch (type) {
     case ENGINE_DOOR: e = new DoorEngine; break;
-    case ENGINE_ESCAVE:
-    case ENGINE_ELEVATOR:
-    case ENGINE_IMPULSE_ESCAVE:
-    case ENGINE_IMPULSE_SPOT: e = new EnterEngine; break;
+    case ENGINE_ESCAVE: e = new EscaveEngine; break;
+    case ENGINE_ELEVATOR: e = new ElevatorEngine; break;
+    case ENGINE_IMPULSE_ESCAVE: e = new ImpulseEscave; break;
+    case ENGINE_IMPULSE_SPOT: e = new ImpulseSpot; break;
     case ENGINE_PASSAGE: e = new PassageEngine; break;
     case ENGINE_CYCLIC: e = new CyclicEngine; break;
     case ENGINE_TRAIN: e = new TrainEngine; break;
@@ -297,30 +297,7 @@ void SignPlayEngine::Quant() {
     ++plays;
 }
 
-// ---- keys of the entry and trigger engines ----
-
-void EnterEngine::Open(LocationKeys& keys) {
-    LocationEngine::Open(keys);
-    action = keys.sensor("ActionName");
-    if (!keys.ok()) return;
-    linkSensor(action, this, 1);
-    action->stationMark = 0;
-    const char* door = keys.text("DoorName");
-    if (door) doorName = door;
-    if (type == ENGINE_ESCAVE) StartAngle = keys.number("StartAngle");
-    if (type == ENGINE_IMPULSE_ESCAVE || type == ENGINE_IMPULSE_SPOT) {
-        impulse = keys.sensor("ImpulseName", "Bad Find Impulse Sensor");
-        if (impulse) impulse->active = 0;
-    }
-}
-
-void PassageEngine::Open(LocationKeys& keys) {
-    LocationEngine::Open(keys);
-    action = keys.sensor("ActionName");
-    linkSensor(action, this, 1);
-    const char* name = keys.text("PassageName");
-    if (name) passageName = name;
-}
+// ---- keys of the trigger engines ----
 
 void TrainEngine::Open(LocationKeys& keys) {
     LocationEngine::Open(keys);

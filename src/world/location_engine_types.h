@@ -1,11 +1,12 @@
 // The location engine kinds: doors, latches, cyclic pieces and sign plays with their steps, and the keys of the
-// entry and trigger engines (their behaviour is added on these records).
+// trigger engines (their behaviour is added on these records); the entry engines are in entry_engine.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "world/entry_engine.h"
 #include "world/location_engine.h"
 
 // Sensors named by an engine's keys.
@@ -79,26 +80,6 @@ public:
     void Close() override { links.release(); }
     void Quant() override;
     void SensorEvent(GeneralObject* object, SensorDataType* sensor) override;
-};
-
-// The entry engines (escave, elevator, impulse escave and spot) as read from their keys.
-class EnterEngine : public LocationEngine {
-public:
-    SensorDataType* action = nullptr;
-    std::string doorName;             // "None" kept as read
-    int32_t StartAngle = 0;
-    SensorDataType* impulse = nullptr;
-
-    void Open(LocationKeys& keys) override;
-    // A vehicle is being created at this entry to leave the town.
-    virtual void StartExit() {}
-};
-
-class PassageEngine : public LocationEngine {
-public:
-    SensorDataType* action = nullptr;
-    std::string passageName;
-    void Open(LocationKeys& keys) override;
 };
 
 class TrainEngine : public LocationEngine {

@@ -6,7 +6,7 @@
 #include "game/world_object.h"
 #include "lib/zurur/xreader.h"
 
-struct LocationEngine;
+class LocationEngine;
 
 // Longest sensor name a record may carry; longer lengths mark a damaged table.
 constexpr int32_t SENSOR_NAME_MAX = 1024;

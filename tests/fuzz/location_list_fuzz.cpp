@@ -1,5 +1,6 @@
-// Fuzz target: a "location.lst" text read into the engine table of a small world (one piece "GATE", sensors
-// S0 .. S9), then stepped, touched and freed.
+// Fuzz target: a "location.lst" text read into the engine table and enter centres of a small world (one piece
+// "GATE", sensors S0 .. S9, the escave "E1", the spot "T1", the passage "P1"), then stepped, touched, its gates
+// taken for leaving vehicles, and freed.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,9 @@
 #include "fixtures/vot_writer.h"
 #include "fixtures/world_builder.h"
 #include "terrain/parser.h"
+#include "universe/universe_state.h"
+#include "world/enter_center.h"
+#include "world/entry_engine.h"
 #include "world/location_engine.h"
 #include "world/mobile_location.h"
 #include "world/vlc_tables.h"
@@ -34,6 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::memcpy(table[i]->name, n.c_str(), n.size() + 1);
         }
         SensorTable = {10, table};
+        auto* escave = new ektEscave;
+        escave->name = "E1";
+        ektLink(EscaveList, escave);
+        auto* spot = new ektSpot;
+        spot->name = "T1";
+        ektLink(SpotList, spot);
+        auto* passage = new ektPassage;
+        passage->name = "P1";
+        ektLink(PassageList, passage);
         return w;
     }();
     (void)world;
@@ -41,6 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     open_vlc_tables();
     Parser list(data, static_cast<int>(size), nullptr);
     if (LocationEngine::read_list(list).ok()) {
+        EnterCenter::shuffle_all();
+        // A leaving vehicle at every centre that has a free gate.
+        for (int c = 0; c < EnterCenterTable.count; ++c) {
+            EnterCenter& center = EnterCenterTable.centers[c];
+            (void)center.choose(40, 20);
+            if (center.freeCount <= 0) continue;
+            (void)center.get();
+            if (EnterEngine* gate = center.just_taken()) gate->StartExit();
+        }
         GeneralObject car;
         for (int i = 0; i < 10; ++i) SensorTable.sensors[i]->Touch(&car);
         for (int i = 0; i < 6; ++i) {
@@ -49,6 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         for (int i = 0; i < LocationEngineTable.count; ++i) LocationEngineTable.engines[i]->activate();
         (void)LocationEngine::find_by_ml_name("GATE");
+        for (int i = 0; i < LocationEngineTable.count; ++i) {
+            int type = 0;
+            (void)EnterCenter::find_by_engine(LocationEngineTable.engines[i], &type);
+        }
     }
     LocationEngine::free_all();
     for (int i = 0; i < 10; ++i) {

@@ -15,6 +15,7 @@
 #include "game/world_life.h"
 #include "network/net_buffers_standin.h"
 #include "terrain/parser.h"
+#include "universe/universe_state.h"
 #include "world/location_engine.h"
 #include "world/location_engine_types.h"
 #include "world/mobile_location.h"
@@ -32,6 +33,7 @@ protected:
     MobileLocation* mlTable[1] = {&gate};
     SensorDataType sensors[10];
     SensorDataType* sensorTable[10] = {};
+    ektPassage passage;  // "P1", the passage of the passage gate
 
     void SetUp() override {
         world.fill(100, 1 << 3);
@@ -55,6 +57,8 @@ protected:
         ViewState::cameraX = 41;
         ViewState::cameraY = 21;
         ViewState::halfZoomX = ViewState::halfZoomY = 16;
+        passage.name = "P1";
+        ektLink(PassageList, &passage);
     }
     void TearDown() override {
         LocationEngine::free_all();
@@ -64,6 +68,7 @@ protected:
         SensorTable = {};
         CurrentWorld = 0;
         threall_open = 0;
+        ektUnlink(PassageList, &passage);
     }
 
     XLoadStatus load(const std::string& text) {
@@ -103,7 +108,7 @@ TEST_F(EngineWorld, EveryEngineTypeLoadsAndLinksItsSensors) {
     EXPECT_EQ(sensors[5].active, 0);         // the impulse sensor is never linked
     EXPECT_EQ(sensors[5].engine, nullptr);
     EXPECT_EQ(sensors[8].stationMark, 1);    // second station of the train
-    auto* escave = static_cast<EnterEngine*>(engine(1));
+    auto* escave = static_cast<EscaveEngine*>(engine(1));
     EXPECT_EQ(escave->StartAngle, 1024);
     EXPECT_EQ(escave->doorName, "S0");
     EXPECT_EQ(static_cast<PassageEngine*>(engine(3))->passageName, "P1");

@@ -1,0 +1,464 @@
+// Enter centres and entry engines: the free stack of gates, the nearest gate, the rotation at world open,
+// the gates' steps around their doors, and refused lists.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fixtures/child.h"
+#include "fixtures/location_list_writer.h"
+#include "fixtures/vot_writer.h"
+#include "fixtures/world_builder.h"
+#include "game/current_world.h"
+#include "game/game_random.h"
+#include "game/view_state.h"
+#include "network/net_connect.h"
+#include "terrain/parser.h"
+#include "universe/universe_state.h"
+#include "world/enter_center.h"
+#include "world/entry_engine.h"
+#include "world/location_engine.h"
+#include "world/location_engine_types.h"
+#include "world/mobile_location.h"
+#include "world/vlc_tables.h"
+
+namespace {
+
+using fixtures::EnterCenterSpec;
+using fixtures::LocationPart;
+
+// A world with one two-frame piece "GATE", the sensors S0 .. S9, the escave "Podish", the spot "Lampasso"
+// and the passage "P1".
+class GateWorld : public ::testing::Test {
+protected:
+    fixtures::WorldBuilder world{6};
+    MobileLocation gate;
+    MobileLocation* mlTable[1] = {&gate};
+    SensorDataType sensors[10];
+    SensorDataType* sensorTable[10] = {};
+    ektEscave escave;
+    ektSpot spot;
+    ektPassage passage;
+
+    void SetUp() override {
+        world.fill(100, 1 << 3);
+        fixtures::VotPiece p = fixtures::gradualPiece("GATE", 40, 20, 2, 2, 1, 1);
+        p.frames.push_back(p.frames[0]);
+        p.phases[0] = 1;
+        std::vector<uint8_t> bytes = fixtures::votBytes(p);
+        XReader in(bytes);
+        ASSERT_TRUE(gate.read(in));
+        MLTable = mlTable;
+        MLTableSize = 1;
+        for (int i = 0; i < 10; ++i) {
+            std::string n = "S" + std::to_string(i);
+            sensors[i].name = new char[n.size() + 1];
+            std::memcpy(sensors[i].name, n.c_str(), n.size() + 1);
+            sensors[i].x = 100 * i;
+            sensors[i].y = i;
+            sensorTable[i] = &sensors[i];
+        }
+        SensorTable = {10, sensorTable};
+        CurrentWorld = 3;
+        ViewState::cameraX = 41;
+        ViewState::cameraY = 21;
+        ViewState::halfZoomX = ViewState::halfZoomY = 16;
+        escave.name = "Podish";
+        spot.name = "Lampasso";
+        passage.name = "P1";
+        passage.closed = 1;
+        ektLink(EscaveList, &escave);
+        ektLink(SpotList, &spot);
+        ektLink(PassageList, &passage);
+    }
+    void TearDown() override {
+        LocationEngine::free_all();
+        MLTable = nullptr;
+        MLTableSize = 0;
+        SensorTable = {};
+        CurrentWorld = 0;
+        net_game_on = 0;
+        ektUnlink(EscaveList, &escave);
+        ektUnlink(SpotList, &spot);
+        ektUnlink(PassageList, &passage);
+    }
+
+    XLoadStatus load(const std::string& text) {
+        open_vlc_tables();
+        Parser list(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()), nullptr);
+        return LocationEngine::read_list(list);
+    }
+    // One game frame: the pieces step after the engines have set their targets.
+    void frame(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            LocationEngine::quant_all();
+            gate.step(1, 0, 0);
+        }
+    }
+    LocationEngine* engine(int i) { return LocationEngineTable.engines[i]; }
+    EnterCenter& center(int i) { return EnterCenterTable.centers[i]; }
+    std::vector<LocationEngine*> stack(int c) {
+        return {center(c).freeStack, center(c).freeStack + center(c).freeCount};
+    }
+};
+
+LocationPart doorPart(int number, const std::string& sensor) {
+    LocationPart p;
+    p.number = number;
+    p.type = ENGINE_DOOR;
+    p.mlName = "GATE";
+    p.sensors = {sensor};
+    return p;
+}
+
+LocationPart gatePart(int number, int type, const std::string& action, const std::string& door = "S0") {
+    LocationPart p;
+    p.number = number;
+    p.type = type;
+    p.mlName = "GATE";
+    p.action = action;
+    p.door = door;
+    p.startAngle = 1024;
+    p.impulse = "S5";
+    return p;
+}
+
+// Three elevator gates without doors (S4, S6, S7) in one centre of "Podish".
+std::string threeGates() {
+    return fixtures::locationListText(
+        {gatePart(0, ENGINE_ELEVATOR, "S4", "None"), gatePart(1, ENGINE_ELEVATOR, "S6", "None"),
+         gatePart(2, ENGINE_ELEVATOR, "S7", "None")},
+        std::vector<EnterCenterSpec>{{0, "Podish", {"S4", "S6", "S7"}}});
+}
+
+TEST_F(GateWorld, CentresLoadTheirGatesInFileOrderAndLinkTheirTown) {
+    ASSERT_TRUE(load(threeGates()));
+    ASSERT_EQ(EnterCenterTable.count, 1);
+    EnterCenter& c = center(0);
+    EXPECT_EQ(c.capacity, 3);
+    EXPECT_EQ(stack(0), (std::vector<LocationEngine*>{engine(0), engine(1), engine(2)}));
+    EXPECT_EQ(c.gates[2], engine(2));
+    EXPECT_EQ(escave.location, &c);
+    EXPECT_EQ(c.busyFlag, &escave.busy);
+    EXPECT_EQ(static_cast<EnterEngine*>(engine(1))->center, &c);
+    EXPECT_EQ(static_cast<ElevatorEngine*>(engine(1))->door, nullptr);
+}
+
+// Operations on the free stack of three gates 0, 1, 2 (pushed in file order).
+TEST_F(GateWorld, FreeStackTable) {
+    struct Op {
+        char kind;  // 'g' get, 't' take, 'r' release
+        int gate;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Op> ops;
+        std::vector<int> stackAfter;     // gates bottom to top
+        std::vector<int> busyAfterEach;  // the town's busy word after each operation
+        const char* fatal;               // the log's message when the last operation is fatal
+    };
+    const Case cases[] = {
+        {"three gets", {{'g', 0}, {'g', 0}, {'g', 0}}, {}, {0, 0, 1}, nullptr},
+        {"a fourth get", {{'g', 0}, {'g', 0}, {'g', 0}, {'g', 0}}, {}, {}, "Bad get Center"},
+        {"take of the bottom", {{'t', 0}}, {2, 1}, {0}, nullptr},
+        {"take of the middle, then the top", {{'t', 1}, {'t', 2}}, {0}, {0, 0}, nullptr},
+        {"take of the last free gate", {{'t', 0}, {'t', 1}, {'t', 2}}, {}, {0, 0, 1}, nullptr},
+        {"release into the empty stack", {{'g', 0}, {'g', 0}, {'g', 0}, {'r', 1}}, {1}, {0, 0, 1, 0}, nullptr},
+        {"release on a full stack", {{'r', 0}}, {}, {}, "Bad put Center"},
+        {"take of a gate not on the stack", {{'g', 0}, {'t', 2}}, {}, {}, "Bad LockedCenter"},
+        {"take from the empty stack", {{'g', 0}, {'g', 0}, {'g', 0}, {'t', 0}}, {}, {}, "Bad Locked Num Enter"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(load(threeGates())) << c.what;
+        auto gateOf = [&](int i) { return static_cast<EnterEngine*>(engine(i)); };
+        std::vector<SensorDataType*> got;
+        auto apply = [&](const Op& op) {
+            if (op.kind == 'g') got.push_back(center(0).get());
+            if (op.kind == 't') center(0).take(gateOf(op.gate));
+            if (op.kind == 'r') center(0).release(gateOf(op.gate));
+        };
+        if (c.fatal) {
+            fixtures::ChildResult r = fixtures::runInChild([&] {
+                for (const Op& op : c.ops) apply(op);
+            });
+            EXPECT_EQ(r.exitCode, 1) << c.what;
+            EXPECT_NE(r.log.find(std::string("Abbort: ") + c.fatal), std::string::npos) << c.what << r.log;
+        } else {
+            escave.busy = 0;
+            for (size_t i = 0; i < c.ops.size(); ++i) {
+                apply(c.ops[i]);
+                EXPECT_EQ(escave.busy, c.busyAfterEach[i]) << c.what << " op " << i;
+            }
+            std::vector<LocationEngine*> expected;
+            for (int g : c.stackAfter) expected.push_back(engine(g));
+            EXPECT_EQ(stack(0), expected) << c.what;
+        }
+        if (std::string(c.what) == "three gets") {
+            // The gates come out in reverse file order, as their action sensors.
+            EXPECT_EQ(got, (std::vector<SensorDataType*>{&sensors[7], &sensors[6], &sensors[4]}));
+        }
+        LocationEngine::free_all();
+    }
+}
+
+TEST_F(GateWorld, GetLeavesTheTakenGateJustAboveTheTop) {
+    ASSERT_TRUE(load(threeGates()));
+    EXPECT_EQ(center(0).get(), &sensors[7]);
+    EXPECT_EQ(center(0).just_taken(), engine(2));
+    EXPECT_EQ(center(0).get(), &sensors[6]);
+    EXPECT_EQ(center(0).just_taken(), engine(1));
+}
+
+TEST_F(GateWorld, NearestAndChoose) {
+    ASSERT_TRUE(load(threeGates()));
+    EnterCenter& c = center(0);
+    sensors[4].x = 2;    sensors[4].y = 30;
+    sensors[6].x = 2040; sensors[6].y = 30;
+    sensors[7].x = 1000; sensors[7].y = 2;
+    // x wraps at 2048: from 2047 the gate at 2 is 3 away, the one at 2040 is 7 away.
+    EXPECT_EQ(c.nearest(2047, 30), engine(0));
+    // y wraps at the 64 rows: from row 62 the gate at row 2 is 4 away.
+    EXPECT_EQ(c.nearest(1000, 62), engine(2));
+    // A tie goes to the earlier gate: (2045, 30) is 5 from both 2 and 2040.
+    EXPECT_EQ(c.nearest(2045, 30), engine(0));
+    EXPECT_EQ(c.choose(1001, 3), &sensors[7]);
+    // Every gate busy: the first slot of the stack, whatever the point.
+    c.get();
+    c.get();
+    c.get();
+    EXPECT_EQ(escave.busy, 1);
+    EXPECT_EQ(c.choose(1001, 3), &sensors[4]);
+}
+
+TEST_F(GateWorld, ShuffleRotatesEachStackWithOneDrawPerCentre) {
+    // A centre without gates still steps the generator: seed 777 gives 1 for the second draw below 3
+    // (the first draw alone would give 2).
+    const std::string text = fixtures::locationListText(
+        {gatePart(0, ENGINE_ELEVATOR, "S4", "None"), gatePart(1, ENGINE_ELEVATOR, "S6", "None"),
+         gatePart(2, ENGINE_ELEVATOR, "S7", "None")},
+        std::vector<EnterCenterSpec>{{0, "Podish", {}, 0, true}, {1, "Lampasso", {"S4", "S6", "S7"}}});
+    ASSERT_TRUE(load(text));
+    gameRandomState = 777;
+    EnterCenter::shuffle_all();
+    EXPECT_EQ(stack(1), (std::vector<LocationEngine*>{engine(1), engine(2), engine(0)}));
+    EXPECT_EQ(spot.location, &center(1));
+
+    // A network game keeps the file order and leaves the generator alone.
+    ASSERT_TRUE(load(text));
+    net_game_on = 1;
+    gameRandomState = 777;
+    EnterCenter::shuffle_all();
+    EXPECT_EQ(gameRandomState, 777u);
+    EXPECT_EQ(stack(1), (std::vector<LocationEngine*>{engine(0), engine(1), engine(2)}));
+}
+
+// A door (S0) and one gate of the type (action S4, impulse S5) in a centre of "Podish".
+std::string doorAndGate(int type) {
+    return fixtures::locationListText({doorPart(0, "S0"), gatePart(1, type, "S4")},
+                                      std::vector<EnterCenterSpec>{{0, "Podish", {"S4"}}});
+}
+
+TEST_F(GateWorld, ElevatorGateIsTakenWhileItsDoorIsOccupied) {
+    ASSERT_TRUE(load(doorAndGate(ENGINE_ELEVATOR)));
+    auto* door = static_cast<DoorEngine*>(engine(0));
+    auto* gateEngine = static_cast<ElevatorEngine*>(engine(1));
+    EXPECT_EQ(gateEngine->door, door);
+    frame();  // the piece wakes
+    ASSERT_EQ(gate.dormant, 0);
+    GeneralObject car;
+    sensors[0].Touch(&car);
+    frame();
+    EXPECT_EQ(gateEngine->busy, 1);
+    EXPECT_EQ(center(0).freeCount, 0);
+    EXPECT_EQ(escave.busy, 1);
+    for (int i = 0; i < 3; ++i) {
+        sensors[0].Touch(&car);
+        frame();
+    }
+    ASSERT_EQ(door->state, ENGINE_ACTIVE);
+    ASSERT_EQ(door->moving, 0);
+    // Touching the gate's own sensor while the door stands open closes the door at once.
+    sensors[0].Touch(&car);
+    sensors[4].Touch(&car);
+    EXPECT_EQ(gateEngine->touchedWhileBusy, 1);
+    frame();
+    EXPECT_EQ(door->state, ENGINE_DEACTIVE);
+    EXPECT_EQ(gateEngine->touchedWhileBusy, 0);
+    EXPECT_EQ(gateEngine->busy, 1);
+    // Nobody on the door: the gate is free again.
+    frame(2);
+    EXPECT_EQ(gateEngine->busy, 0);
+    EXPECT_EQ(stack(0), (std::vector<LocationEngine*>{gateEngine}));
+    EXPECT_EQ(escave.busy, 0);
+    EXPECT_EQ(EnterCenter::find_by_engine(door, nullptr), &center(0));
+}
+
+TEST_F(GateWorld, EscaveGateIsNotReleasedInTheFrameOfItsExit) {
+    ASSERT_TRUE(load(doorAndGate(ENGINE_ESCAVE)));
+    auto* gateEngine = static_cast<EscaveEngine*>(engine(1));
+    frame();
+    ASSERT_EQ(gate.dormant, 0);
+    EXPECT_EQ(center(0).get(), &sensors[4]);
+    EnterEngine* taken = center(0).just_taken();
+    ASSERT_EQ(taken, gateEngine);
+    EXPECT_TRUE(taken->has_heading());
+    EXPECT_EQ(taken->heading(), 1024);
+    taken->StartExit();
+    EXPECT_EQ(sensors[4].active, 0);
+    frame();  // the door is still closed, but the exit is pending
+    EXPECT_EQ(gateEngine->busy, 1);
+    EXPECT_EQ(center(0).freeCount, 0);
+    EXPECT_EQ(gateEngine->exitPending, 0);
+    frame();  // the new vehicle never touched the door
+    EXPECT_EQ(gateEngine->busy, 0);
+    EXPECT_EQ(center(0).freeCount, 1);
+    EXPECT_EQ(sensors[4].active, 1);
+    EXPECT_EQ(escave.busy, 0);
+}
+
+// Every town gate type: StartExit, then the door left alone until the gate is free again.
+TEST_F(GateWorld, ExitOfEachGateTypeTable) {
+    struct Case {
+        int type;
+        int busyAtExit;       // the gate's busy word (exit state) after StartExit
+        int doorOpened;       // StartExit opens the door
+        int actionAtExit, impulseAtExit;
+        bool heading;
+        int freeAfterOneFrame;  // an elevator gate is back at once: nobody stands on its door
+    };
+    const Case cases[] = {
+        {ENGINE_ELEVATOR, 1, 1, 1, 0, false, 1},
+        {ENGINE_ESCAVE, 1, 0, 0, 0, true, 0},
+        {ENGINE_IMPULSE_ESCAVE, 2, 1, 1, 1, false, 0},
+        {ENGINE_IMPULSE_SPOT, 2, 1, 0, 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(load(doorAndGate(c.type))) << c.type;
+        auto* door = static_cast<DoorEngine*>(engine(0));
+        auto* g = static_cast<ElevatorEngine*>(engine(1));
+        EXPECT_EQ(g->type, c.type);
+        EXPECT_EQ(sensors[5].active, 0) << c.type;
+        frame();
+        center(0).get();
+        EXPECT_EQ(center(0).just_taken()->has_heading(), c.heading) << c.type;
+        g->StartExit();
+        EXPECT_EQ(g->busy, c.busyAtExit) << c.type;
+        EXPECT_EQ(door->state == ENGINE_ACTIVE, c.doorOpened == 1) << c.type;
+        EXPECT_EQ(sensors[4].active, c.actionAtExit) << c.type;
+        EXPECT_EQ(sensors[5].active, c.impulseAtExit) << c.type;
+        // The door opens (when StartExit opened it), closes by itself, and the gate comes back.
+        frame();
+        EXPECT_EQ(center(0).freeCount, c.freeAfterOneFrame) << c.type;
+        EXPECT_EQ(sensors[5].active, c.impulseAtExit) << c.type;
+        frame(6);
+        EXPECT_EQ(door->state, ENGINE_DEACTIVE) << c.type;
+        EXPECT_EQ(g->busy, 0) << c.type;
+        EXPECT_EQ(center(0).freeCount, 1) << c.type;
+        EXPECT_EQ(sensors[4].active, 1) << c.type;
+        EXPECT_EQ(sensors[5].active, 0) << c.type;
+        EXPECT_EQ(escave.busy, 0) << c.type;
+        LocationEngine::free_all();
+        gate.dormant = 1;
+    }
+}
+
+TEST_F(GateWorld, DormantCentreHasEveryGateFree) {
+    const std::string text = fixtures::locationListText(
+        {doorPart(0, "S0"), gatePart(1, ENGINE_ESCAVE, "S4"), gatePart(2, ENGINE_ELEVATOR, "S6"),
+         gatePart(3, ENGINE_IMPULSE_ESCAVE, "S7"), gatePart(4, ENGINE_IMPULSE_SPOT, "S8")},
+        std::vector<EnterCenterSpec>{{1, "Lampasso", {"S4", "S6", "S7", "S8"}}});
+    ASSERT_TRUE(load(text));
+    ASSERT_EQ(gate.dormant, 1);
+    for (int i = 0; i < 4; ++i) {
+        center(0).get();
+        center(0).just_taken()->StartExit();
+    }
+    EXPECT_EQ(spot.busy, 1);
+    LocationEngine::quant_all();
+    EXPECT_EQ(center(0).freeCount, 4);
+    EXPECT_EQ(spot.busy, 0);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(static_cast<ElevatorEngine*>(engine(i))->busy, 0) << i;
+    EXPECT_EQ(sensors[5].active, 0);
+    for (int s : {4, 6, 7, 8}) EXPECT_EQ(sensors[s].active, 1) << s;
+}
+
+TEST_F(GateWorld, GateWithoutDoorIsNeverTakenByItsStepsAndComesBackAfterItsExit) {
+    ASSERT_TRUE(load(fixtures::locationListText({gatePart(0, ENGINE_IMPULSE_ESCAVE, "S4", "None")},
+                                                std::vector<EnterCenterSpec>{{0, "Podish", {"S4"}}})));
+    auto* g = static_cast<ElevatorEngine*>(engine(0));
+    EXPECT_EQ(g->door, nullptr);
+    frame(2);
+    EXPECT_EQ(center(0).freeCount, 1);
+    center(0).get();
+    g->StartExit();
+    EXPECT_EQ(sensors[5].active, 1);
+    frame();
+    EXPECT_EQ(center(0).freeCount, 1);
+    EXPECT_EQ(sensors[5].active, 0);
+    EXPECT_EQ(EnterCenter::find_by_engine(nullptr, nullptr), nullptr);
+}
+
+TEST_F(GateWorld, PassageGateLinksItsUniversePassage) {
+    LocationPart p;
+    p.type = ENGINE_PASSAGE;
+    p.action = "S6";
+    p.passage = "P1";
+    ASSERT_TRUE(load(fixtures::locationListText({p})));
+    auto* e = static_cast<PassageEngine*>(engine(0));
+    EXPECT_EQ(e->passage, &passage);
+    EXPECT_EQ(passage.location, e);
+    EXPECT_EQ(passage.closed, 0);
+    EXPECT_EQ(sensors[6].engine, e);
+}
+
+TEST_F(GateWorld, BadListsAreRefusedWithTheirMessage) {
+    struct Case {
+        const char* what;
+        std::vector<LocationPart> parts;
+        std::vector<EnterCenterSpec> centers;
+        const char* message;
+    };
+    LocationPart latch = doorPart(0, "S0");
+    latch.type = ENGINE_TIRISTOR;
+    LocationPart passageGate;
+    passageGate.number = 1;
+    passageGate.type = ENGINE_PASSAGE;
+    passageGate.action = "S6";
+    passageGate.passage = "P9";
+    const auto door = doorPart(0, "S0");
+    const auto escaveGate = gatePart(1, ENGINE_ESCAVE, "S4");
+    const Case cases[] = {
+        {"eleven gates", {door, escaveGate}, {{0, "Podish", {"S4"}, 11, true}}, "Bad Location"},
+        {"negative gate count", {door, escaveGate}, {{0, "Podish", {"S4"}, -1, true}}, "Bad Location"},
+        {"unknown escave", {door, escaveGate}, {{0, "Nowhere", {"S4"}}}, "Bad Escave Center Name"},
+        {"unknown spot", {door, escaveGate}, {{2, "Podish", {"S4"}}}, "Bad Spot Center Name"},
+        {"gate sensor that does not exist", {door, escaveGate}, {{0, "Podish", {"S44"}}}, "Bad Find Sensor"},
+        {"gate that is a door", {door, escaveGate}, {{0, "Podish", {"S0"}}}, "Bad Location"},
+        {"gate sensor without engine", {door, escaveGate}, {{0, "Podish", {"S9"}}}, "Bad Location"},
+        {"one gate twice", {door, escaveGate}, {{0, "Podish", {"S4", "S4"}}}, "Bad put Center"},
+        {"gate in two centres", {door, escaveGate}, {{0, "Podish", {"S4"}}, {1, "Lampasso", {"S4"}}},
+         "Bad put Center"},
+        {"door sensor without engine", {door, gatePart(1, ENGINE_ESCAVE, "S4", "S9")}, {}, "Bad Door Object"},
+        {"door that names no sensor", {door, gatePart(1, ENGINE_ELEVATOR, "S4", "S99")}, {}, "Bad Door Object"},
+        {"door that is a latch", {latch, gatePart(1, ENGINE_IMPULSE_SPOT, "S4")}, {}, "Bad Door Object"},
+        {"unknown passage", {door, passageGate}, {}, "Bad ektPort"},
+    };
+    for (const Case& c : cases) {
+        XLoadStatus s = load(fixtures::locationListText(c.parts, c.centers));
+        ASSERT_FALSE(s.ok()) << c.what;
+        EXPECT_STREQ(s.message, c.message) << c.what;
+        LocationEngine::free_all();
+    }
+    // A "MaxEnter" of ten is the most a centre holds.
+    std::vector<LocationPart> parts;
+    EnterCenterSpec ten{0, "Podish", {}};
+    for (int i = 0; i < 10; ++i) {
+        parts.push_back(gatePart(i, ENGINE_ELEVATOR, "S" + std::to_string(i), "None"));
+        ten.sensors.push_back("S" + std::to_string(i));
+    }
+    ASSERT_TRUE(load(fixtures::locationListText(parts, std::vector<EnterCenterSpec>{ten})));
+    EXPECT_EQ(center(0).freeCount, 10);
+}
+
+}  // namespace
