@@ -37,6 +37,9 @@
 #include "universe/ekt_actors.h"
 #include "universe/ekt_items.h"
 #include "universe/world_table.h"
+#include "world/enter_center.h"
+#include "world/entry_engine.h"
+#include "world/sensor_data.h"
 
 namespace {
 
@@ -524,6 +527,153 @@ TEST_F(CreationTest, PlayersArmorAndEnergyComeBack) {
         }
         actionDispatcher.playerUnit = nullptr;
     }
+}
+
+// A town with two gates on its enter center: an escave gate (heading 1000, exit time 30) at the bottom of the
+// free stack and an elevator gate (no heading of its own, exit time 12) on top.
+struct TownGates {
+    SensorDataType escaveSensor, elevatorSensor;
+    EscaveEngine escaveGate;
+    ElevatorEngine elevatorGate;
+    EnterEngine* stack[2];
+    EnterEngine* all[2];
+    EnterCenter center;
+    int32_t busy = 0;
+    TownGates() {
+        escaveSensor.x = 300;
+        escaveSensor.y = 400;
+        escaveSensor.z = 90;
+        escaveSensor.active = 1;
+        elevatorSensor.x = 620;
+        elevatorSensor.y = 410;
+        escaveGate.type = ENGINE_ESCAVE;
+        escaveGate.StartAngle = 1000;
+        escaveGate.ActiveTime = 30;
+        escaveGate.action = &escaveSensor;
+        elevatorGate.type = ENGINE_ELEVATOR;
+        elevatorGate.ActiveTime = 12;
+        elevatorGate.action = &elevatorSensor;
+        stack[0] = all[0] = &escaveGate;
+        stack[1] = all[1] = &elevatorGate;
+        center.capacity = 2;
+        center.freeCount = 2;
+        center.freeStack = stack;
+        center.gates = all;
+        center.busyFlag = &busy;
+    }
+    ~TownGates() {
+        center.freeStack = nullptr;
+        center.gates = nullptr;
+    }
+};
+
+TEST_F(CreationTest, LeavingAnEscaveTakesTheTopGate) {
+    TownGates town;
+    ektEscave escave;
+    escave.x = 50;
+    escave.y = 60;
+    escave.location = &town.center;
+    Driver gamer(3, EKT_GAMER);
+    savedArmor = 0x70000;
+    savedEnergy = 0x20000;
+    // The top gate is the elevator gate: its place, a random heading, its exit time.
+    gameRandomState = 12345;
+    const uint32_t heading = gameRandomStep(12345) % 4096;
+    TovrelUnit* u = create_tovrel_from_escave(&gamer.tovrel, &escave, 1);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->x, 620);
+    EXPECT_EQ(u->y, 410);
+    EXPECT_EQ(u->heading, static_cast<int32_t>(heading));
+    EXPECT_EQ(u->doorState, 5);
+    EXPECT_EQ(u->doorEngine, &town.elevatorGate);
+    EXPECT_EQ(u->doorTimer, 12);
+    EXPECT_EQ(u->doorBusy, 1);
+    EXPECT_EQ(u->collisionsOn, 1);
+    EXPECT_EQ(u->analysis_off, 1);
+    EXPECT_EQ(u->armor, 0x70000);
+    EXPECT_EQ(u->energy, 0x20000);
+    EXPECT_EQ(town.center.freeCount, 1);
+    EXPECT_EQ(town.elevatorGate.busy, 1);  // its exit has started
+    EXPECT_EQ(town.busy, 0);
+    EXPECT_EQ(actionDispatcher.escaveExits, 1);
+    EXPECT_EQ(actionDispatcher.lastExitKind, 1);
+    EXPECT_EQ(actionDispatcher.lastExitY, 410);
+
+    // The next vehicle takes the escave gate: its heading, and the town has no free gate left.
+    Driver rival;
+    TovrelUnit* v = create_tovrel_from_escave(&rival.tovrel, &escave, 0);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->x, 300);
+    EXPECT_EQ(v->y, 400);
+    EXPECT_EQ(v->heading, 1000);
+    EXPECT_EQ(v->doorState, 5);
+    EXPECT_EQ(v->doorTimer, 30);
+    EXPECT_EQ(v->armor, 2621440);  // not the player's kept values
+    EXPECT_EQ(town.escaveGate.exitPending, 1);
+    EXPECT_EQ(town.escaveSensor.active, 0);
+    EXPECT_EQ(town.busy, 1);
+    EXPECT_EQ(actionDispatcher.escaveExits, 1);  // only the player's exits count
+}
+
+TEST_F(CreationTest, LeavingASpotFacesHeadingZero) {
+    TownGates town;
+    town.center.freeCount = 1;  // only the escave gate is free
+    ektSpot spot;
+    spot.location = &town.center;
+    Driver gamer(3, EKT_GAMER);
+    TovrelUnit* u = create_tovrel_from_spot(&gamer.tovrel, &spot, 1);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->x, 300);
+    EXPECT_EQ(u->y, 400);
+    EXPECT_EQ(u->heading, 0);
+    EXPECT_EQ(u->doorState, 6);
+    EXPECT_EQ(u->doorTimer, 30);
+    EXPECT_EQ(actionDispatcher.spotExits, 1);
+    EXPECT_EQ(actionDispatcher.lastExitKind, 0);
+}
+
+TEST_F(CreationTest, TownWithoutGatesOnTheMap) {
+    ektEscave escave;
+    escave.x = 2048 + 70;
+    escave.y = 80;
+    Driver gamer(3, EKT_GAMER);
+    TovrelUnit* u = create_tovrel_from_escave(&gamer.tovrel, &escave, 1);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->x, 70);
+    EXPECT_EQ(u->y, 80);
+    EXPECT_EQ(u->doorState, 5);
+    EXPECT_EQ(u->doorEngine, nullptr);
+    EXPECT_EQ(u->doorTimer, 0);
+}
+
+TEST_F(CreationTest, PassageEngineGivesPlaceAndTime) {
+    SensorDataType action;
+    action.z = 77;
+    PassageEngine engine;
+    engine.type = ENGINE_PASSAGE;
+    engine.x = 1500;
+    engine.y = 700;
+    engine.ActiveTime = 40;
+    engine.action = &action;
+    ektPassage passage;
+    passage.x = 10;  // the engine's place wins over the universe's
+    passage.y = 20;
+    passage.location = &engine;
+    Driver gamer(3, EKT_GAMER);
+    gamer.tovrel.passage = &passage;
+    TovrelUnit* u = create_tovrel_from_passage(&gamer.tovrel, &passage, 1);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->x, 1500);
+    EXPECT_EQ(u->y, 700);
+    EXPECT_EQ(u->doorState, 4);
+    EXPECT_EQ(u->doorEngine, &engine);
+    EXPECT_EQ(u->doorTimer, 40);
+    EXPECT_EQ(gamer.tovrel.passage, nullptr);  // the vehicle's passage link is cleared
+    ASSERT_NE(paletteTransitionQueue.head, nullptr);
+    EXPECT_EQ(paletteTransitionQueue.head->remaining, 40);
+    EXPECT_EQ(cameraState.flightCounter, 41);
+    // Neither a spot nor an escave exit.
+    EXPECT_EQ(actionDispatcher.spotExits + actionDispatcher.escaveExits, 0);
 }
 
 }  // namespace
