@@ -41,13 +41,14 @@ struct Arrival {
 int32_t maskY(int32_t y) { return MapRows > 0 ? (y & (MapRows - 1)) : y; }
 
 // A town's gate: the enter center's free gate starts its exit and gives the place (and, at an escave, the
-// heading). A town without an enter center on this map (its location link is empty) is left at its own
-// position, heading 0.
+// heading). A town without an enter center on this map is left at its own position, heading 0.
 void takeGate(ektTarget& town, bool escave, Arrival& a) {
     a.x = town.x;
     a.y = town.y;
     auto* center = static_cast<EnterCenter*>(town.location);
-    if (!center) return;
+    // Only a centre of the open world counts: a link left from a world read earlier is not followed.
+    const EnterCenterTableType& table = EnterCenterTable;
+    if (!center || !table.centers || center < table.centers || center >= table.centers + table.count) return;
     SensorDataType* sensor = center->get();
     EnterEngine* gate = center->just_taken();
     if (sensor) {

@@ -560,8 +560,13 @@ struct TownGates {
         center.freeStack = stack;
         center.gates = all;
         center.busyFlag = &busy;
+        // The open world's table of centres holds this one.
+        EnterCenterTable.centers = &center;
+        EnterCenterTable.count = 1;
     }
     ~TownGates() {
+        EnterCenterTable.centers = nullptr;
+        EnterCenterTable.count = 0;
         center.freeStack = nullptr;
         center.gates = nullptr;
     }
@@ -633,7 +638,12 @@ TEST_F(CreationTest, LeavingASpotFacesHeadingZero) {
 }
 
 TEST_F(CreationTest, TownWithoutGatesOnTheMap) {
+    // A link to a centre that is not one of the open world's is not followed.
+    TownGates stale;
+    EnterCenterTable.centers = nullptr;
+    EnterCenterTable.count = 0;
     ektEscave escave;
+    escave.location = &stale.center;
     escave.x = 2048 + 70;
     escave.y = 80;
     Driver gamer(3, EKT_GAMER);
@@ -644,6 +654,7 @@ TEST_F(CreationTest, TownWithoutGatesOnTheMap) {
     EXPECT_EQ(u->doorState, 5);
     EXPECT_EQ(u->doorEngine, nullptr);
     EXPECT_EQ(u->doorTimer, 0);
+    EXPECT_EQ(stale.center.freeCount, 2);
 }
 
 TEST_F(CreationTest, PassageEngineGivesPlaceAndTime) {
