@@ -11,8 +11,7 @@
 #include "universe/ekt_list.h"
 
 class StuffObject;
-class EnterEngine;
-class PassageEngine;
+class SensorDataType;
 class MoleProcess;
 struct UnitMatrix;
 
@@ -76,8 +75,17 @@ public:
     TovrelUnit* exchangePartner = nullptr;
     int32_t exchangeState = 0;
     int32_t doorState = 1, doorTimer = 0, doorBusy = 0, collisionsOn = 1;
-    void* doorEngine = nullptr;
-    int32_t previousSensor = 0, currentSensor = 0, pushSteps = 0, pushAngle = 0;
+    SensorDataType* doorEngine = nullptr;      // the sensor (or door end) the running door state works with
+    SensorDataType* previousSensor = nullptr;  // the door sensor of the previous frame
+    SensorDataType* currentSensor = nullptr;   // the door sensor touched this frame
+    int32_t pushSteps = 0, pushAngle = 0;
+    // An inactive town or passage sensor the unit stands at (the AI waits there), and its wait counter.
+    SensorDataType* waitingSensor = nullptr;
+    int32_t waitingCounter = 1;
+    // The AI's current town or passage event: type 4 (object: the town's EnterCenter), 5 (object: the
+    // ektPassage), 0 none.
+    int32_t aiTargetType = 0;
+    void* aiTargetObject = nullptr;
     void* netRecord = nullptr;
     int32_t lastSentArmor = 0, lastSentEnergy = 0;
     int32_t taskFlags = 0;
@@ -92,17 +100,14 @@ public:
     int32_t positionPending = 0;
     int32_t lastPositionTime = 0;
     // Creation and set-up: the colour class of the body, the AI sight distances and wanted item kinds, the
-    // AI start delay, the burrow flag and vehicles-menu code, the waiting sensor of the pre-step with its
-    // counter, the frame of the last station use, the state record's exchange and kept device bytes, the
-    // surfacing timer, the state record's four times, the last leave time received and the frame of the last
-    // impulse sound.
+    // AI start delay, the burrow flag and vehicles-menu code, the frame of the last station use, the state
+    // record's exchange and kept device bytes, the surfacing timer, the state record's four times, the last
+    // leave time received, the frame of the last impulse sound and the pre-step's previous action request.
     int32_t colourClass = 0;
     int32_t unitSight = 400, itemSight = 400;
     int32_t wantedKind[2] = {-1, -1};
     int32_t aiDelay = 0;
     int32_t burrowFlag = 0, vehiclesMenuCode = 0;
-    void* waitingSensor = nullptr;
-    int32_t waitingCounter = 1;
     int32_t lastStationFrame = -1;
     uint8_t exchangeByte = 0, keptDeviceByte = 0;
     int32_t surfacingTimer = 0;
@@ -155,10 +160,11 @@ public:
     void set_from_vehicle(ektTovrel* vehicle);
     void setup();
     void ai_setup();
-    // Leaving a town through a gate (doorState 5 or 6 is set by the caller); `gate` is the gate's entry
-    // engine, null when the town has no gate on this map.
-    void leave_town(EnterEngine* gate);
-    void arrive_by_passage(PassageEngine* engine, int32_t ex, int32_t ey, int32_t ez);
+    // Leaving a town through a gate (doorState 5 or 6 is set by the caller): the gate's entry engine and its
+    // action sensor, both null when the town has no gate on this map.
+    void leave_town(class EnterEngine* gate, SensorDataType* sensor);
+    // Coming out of a passage at (ex, ey, ez): the passage's engine, null when it has none on this map.
+    void arrive_by_passage(class PassageEngine* engine, int32_t ex, int32_t ey, int32_t ez);
     void arrive_at_point();
 
 };

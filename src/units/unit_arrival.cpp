@@ -31,8 +31,8 @@ void driveAtOnce(TovrelUnit& unit) {
 
 }  // namespace
 
-void TovrelUnit::leave_town(EnterEngine* gate) {
-    doorEngine = gate;
+void TovrelUnit::leave_town(EnterEngine* gate, SensorDataType* sensor) {
+    doorEngine = sensor;
     doorTimer = gate ? gate->exit_time() : 0;
     doorBusy = 1;
     collisionsOn = 1;
@@ -47,7 +47,7 @@ void TovrelUnit::arrive_by_passage(PassageEngine* engine, int32_t ex, int32_t ey
         return;
     }
     doorState = 4;
-    doorEngine = engine;
+    doorEngine = engine ? engine->action : nullptr;
     doorTimer = engine ? engine->ActiveTime : 0;
     doorBusy = 1;
     collisionsOn = 0;

@@ -35,6 +35,7 @@ struct Arrival {
     int32_t x = 0, y = 0, z = 128;
     int32_t heading = 0;
     EnterEngine* gate = nullptr;
+    SensorDataType* gateSensor = nullptr;
     PassageEngine* passage = nullptr;
 };
 
@@ -59,6 +60,7 @@ void takeGate(ektTarget& town, bool escave, Arrival& a) {
         a.heading = gate && gate->has_heading() ? gate->heading() : static_cast<int32_t>(gameRandom(4096));
     if (gate) gate->StartExit();
     a.gate = gate;
+    a.gateSensor = sensor;
 }
 
 // The car type record of a vehicle, null when it has none (or an index the table does not hold).
@@ -126,11 +128,11 @@ TovrelUnit* create(ektTovrel* vehicle, Origin origin, void* place, int px, int p
     switch (origin) {
     case Origin::Spot:
         unit->doorState = 6;
-        unit->leave_town(a.gate);
+        unit->leave_town(a.gate, a.gateSensor);
         break;
     case Origin::Escave:
         unit->doorState = 5;
-        unit->leave_town(a.gate);
+        unit->leave_town(a.gate, a.gateSensor);
         break;
     case Origin::Passage:
         if (!remoteCopy) unit->arrive_by_passage(a.passage, a.x, a.y, a.z);

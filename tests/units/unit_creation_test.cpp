@@ -590,7 +590,7 @@ TEST_F(CreationTest, LeavingAnEscaveTakesTheTopGate) {
     EXPECT_EQ(u->y, 410);
     EXPECT_EQ(u->heading, static_cast<int32_t>(heading));
     EXPECT_EQ(u->doorState, 5);
-    EXPECT_EQ(u->doorEngine, &town.elevatorGate);
+    EXPECT_EQ(u->doorEngine, &town.elevatorSensor);  // the gate's action sensor
     EXPECT_EQ(u->doorTimer, 12);
     EXPECT_EQ(u->doorBusy, 1);
     EXPECT_EQ(u->collisionsOn, 1);
@@ -613,6 +613,7 @@ TEST_F(CreationTest, LeavingAnEscaveTakesTheTopGate) {
     EXPECT_EQ(v->heading, 1000);
     EXPECT_EQ(v->doorState, 5);
     EXPECT_EQ(v->doorTimer, 30);
+    EXPECT_EQ(v->doorEngine, &town.escaveSensor);
     EXPECT_EQ(v->armor, 2621440);  // not the player's kept values
     EXPECT_EQ(town.escaveGate.exitPending, 1);
     EXPECT_EQ(town.escaveSensor.active, 0);
@@ -677,7 +678,7 @@ TEST_F(CreationTest, PassageEngineGivesPlaceAndTime) {
     EXPECT_EQ(u->x, 1500);
     EXPECT_EQ(u->y, 700);
     EXPECT_EQ(u->doorState, 4);
-    EXPECT_EQ(u->doorEngine, &engine);
+    EXPECT_EQ(u->doorEngine, &action);  // the engine's action sensor
     EXPECT_EQ(u->doorTimer, 40);
     EXPECT_EQ(gamer.tovrel.passage, nullptr);  // the vehicle's passage link is cleared
     ASSERT_NE(paletteTransitionQueue.head, nullptr);
