@@ -140,6 +140,13 @@ public:
 
     // The door and passage step, first in the vehicle step.
     void door_quant();
+    // The step of the running door state, and its door-ride part.
+    void door_state_step();
+    void door_ride_step();
+    // The own unit's armor and energy kept for the player's next unit.
+    void keep_armor_for_next_unit();
+    // Contact with a sensor the unit overlaps: its Touch, a push, the door sensor or the waiting sensor.
+    void touch_sensor(SensorDataType* sensor);
     // Particles that fly from the unit's model to the point (r: spread of the rest); only in view.
     void dissolve(const Int3& point, int radius);
     // The reverse of dissolve: particles that gather from a ring around the point into the model.
