@@ -9,12 +9,16 @@ cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOVRELS_TESTS=OFF -DTOV
 cmake --build "$build" -j"$(nproc)" --target tovrels tovrels_ru make_sample_tree
 if [ ! -f wrlds.dat ]; then
   tree="$build/sample-tree"
-  if [ ! -f "$tree/wrlds.dat" ]; then
+  # Written again when the writer is newer than the tree (a tree of an older build may lack what the game reads).
+  if [ ! -f "$tree/wrlds.dat" ] || [ "$build/tools/make_sample_tree" -nt "$tree/wrlds.dat" ]; then
     echo "No wrlds.dat here: writing the sample resource tree into $tree"
-    rm -rf "$tree.tmp"
+    rm -rf "$tree.tmp" "$tree.old"
+    [ -d "$tree" ] && mv "$tree" "$tree.old"
     "$build/tools/make_sample_tree" "$tree.tmp"
     mv "$tree.tmp" "$tree"
+    rm -rf "$tree.old"
   fi
+  echo "Your vehicle stands at the gate of your first town: the arrow keys drive it, F11 takes a screenshot."
   cd "$tree"
 fi
 exec "$build/src/tovrels" "$@"

@@ -1,13 +1,19 @@
 // Stand-in: the menu system's entry points (no menus yet: every menu ends at once and the game goes on).
 #include "menus/iscreen_standin.h"
 
+#include "game/controls.h"
+
 int32_t iScreenResult = 0;
 int32_t inTownFlag = 0;
 unsigned char iscreenPalette[768] = {};
 
 void terrain_brush_init() {}
 void iscreen_prepare() {}
-void iscreen_init() {}
+// The key-binding table with its defaults and "controls.dat" (the menus' own start comes later).
+void iscreen_init() {
+    controls_create();
+    controls_load();
+}
 void iscreen_restore_state() {}
 void iscreen_finit() {}
 

@@ -58,6 +58,8 @@ void ActionUnit::PreQuant() {
         inView = 1;
     else
         inView = in_view_test() ? 1 : 0;
+    // The object's own in-view word, which the draw pass reads.
+    Visibility = inView;
 }
 
 void ActionUnit::DrawQuant() {

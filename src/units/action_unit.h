@@ -30,6 +30,12 @@ public:
     int32_t modelIndex = 0;
     DeformSet* deformSet = nullptr;  // the splash animation drawn while the unit is in a liquid
     int32_t deformFrame = 0;         // its frame position
+    // Driving start values (set when the unit is created): the aim vector, the border steering (length,
+    // angle) and its impulse count, the gear, the maximum, wander and base values of speed and acceleration.
+    int32_t aimVector[3] = {};
+    int32_t borderLength = 0, borderAngle = 0, borderImpulses = 0;
+    int32_t gear = 1;
+    int32_t maxSpeed = 50, wanderSpeed = 50, baseAcceleration = 200;
 
     // Pool initialisation: the object's own Init, then Status 2 and attack radius 300.
     void Init(ObjectStack* pool) override;

@@ -14,3 +14,9 @@ struct aiFactorType {
 
 constexpr int AI_FACTOR_COUNT = 13;
 extern aiFactorType aiFactorTable[AI_FACTOR_COUNT];
+
+// Copies the groups of `record` whose bits its "Type" sets (nothing yet: the records hold only "Type").
+inline void ai_factor_apply(aiFactorType& target, const aiFactorType& record) {
+    (void)target;
+    (void)record;
+}

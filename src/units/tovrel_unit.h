@@ -104,6 +104,21 @@ public:
     int32_t surfacingTimer = 0;
     int32_t previousDigDepth = 0;
     int32_t disguiseFlag = 0;       // set while the unit wears the insect shape of its device
+    // Creation and set-up: the colour class of the body, the AI sight distances and wanted item kinds, the
+    // AI start delay, the burrow flag and vehicles-menu code, the frame of the last station use, the state
+    // record's exchange and kept device bytes, the state record's four times, the last
+    // leave time received, the frame of the last impulse sound and the pre-step's previous action request.
+    int32_t colourClass = 0;
+    int32_t unitSight = 400, itemSight = 400;
+    int32_t wantedKind[2] = {-1, -1};
+    int32_t aiDelay = 0;
+    int32_t burrowFlag = 0, vehiclesMenuCode = 0;
+    int32_t lastStationFrame = -1;
+    uint8_t exchangeByte = 0, keptDeviceByte = 0;
+    int32_t stateTimes[4] = {};
+    int32_t lastLeaveTime = 0;
+    int32_t lastImpulseFrame = 0;
+    int32_t previousActionRequest = 0;
 
     void Init(ObjectStack* pool) override;
     using GeneralObject::Init;
@@ -159,6 +174,18 @@ public:
     void driving_branch();
     void darkness_step();
     void network_step();
+
+    // Creation (unit_setup.cpp, unit_arrival.cpp): the universe values of the vehicle, the common set-up, the
+    // AI choice, and the three ways of arriving on the map.
+    void set_from_vehicle(ektTovrel* vehicle);
+    void setup();
+    void ai_setup();
+    // Leaving a town through a gate (doorState 5 or 6 is set by the caller): the gate's entry engine and its
+    // action sensor, both null when the town has no gate on this map.
+    void leave_town(class EnterEngine* gate, SensorDataType* sensor);
+    // Coming out of a passage at (ex, ey, ez): the passage's engine, null when it has none on this map.
+    void arrive_by_passage(class PassageEngine* engine, int32_t ex, int32_t ey, int32_t ez);
+    void arrive_at_point();
 
 };
 

@@ -22,3 +22,6 @@ void track_border_force(TrackUnit& unit);
 void track_way_step(TrackUnit& unit);
 void track_drive_in_view(TrackUnit& unit);
 void track_drive_out_of_view(TrackUnit& unit);
+// Links a new unit to the nearest place of the track network; fills the way table of its branches.
+void track_place_on_track(TrackUnit& unit);
+void track_fill_way_table(TrackUnit& unit);

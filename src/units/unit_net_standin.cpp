@@ -5,3 +5,4 @@
 
 void weapon_slot_net_event(int /*code*/, int /*id*/) { net_receive_buffer.skip_event(); }
 void tovrel_net_event(int /*code*/, int /*id*/) { net_receive_buffer.skip_event(); }
+void unit_net_create(TovrelUnit&, int) {}

@@ -5,3 +5,7 @@
 void weapon_slot_net_event(int code, int id);
 // An event addressed to a unit's second identifier (class 3); reads or skips the body.
 void tovrel_net_event(int code, int id);
+class TovrelUnit;
+// The network creation of the player's new unit, given the place it came from (0 spot, 1 escave, 2 passage,
+// 3 point); nothing yet.
+void unit_net_create(TovrelUnit& unit, int origin);

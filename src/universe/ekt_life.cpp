@@ -11,7 +11,7 @@
 #include "game/world_life.h"
 #include "game/world_open.h"
 #include "network/net_connect.h"
-#include "units/unit_creation_standin.h"
+#include "units/unit_creation.h"
 #include "universe/ekt_setup.h"
 #include "universe/ekt_travel_util.h"
 #include "universe/ekt_world_entry.h"

@@ -13,7 +13,7 @@
 #include "network/net_connect.h"
 #include "terrain/world_palette.h"
 #include "units/saved_words.h"
-#include "units/unit_creation_standin.h"
+#include "units/unit_creation.h"
 #include "universe/ekt_rto_standin.h"
 #include "universe/ekt_setup.h"
 #include "universe/universe_state.h"

@@ -1,10 +1,10 @@
-// The whole program on the sample resource tree: start-up, the main menu and the loading steps, 100 game
-// frames of the first world, a screenshot (F11) and the window's close, headless and on a clock of the test's
-// own; and the fatal records of a damaged tree.
+// The whole program on the sample resource tree: start-up, the main menu and the loading steps, the game frame
+// of the first world where the player's vehicle leaves the Gamer's first town, is driven with the bound keys
+// (forward, a turn, then rolling to a stop) while the view follows it, a screenshot (F11) and the window's
+// close, headless and on a clock of the test's own; and the fatal records of a damaged tree.
 //
-// The menus, the towns and the unit creation are still stand-ins: the run reaches the game frame because the
-// menus and the towns end at once and the player's vehicle is a bare unit at its start town, with the view over
-// it. This test relies on that, and on nothing else they return.
+// The menus and the towns are still stand-ins: the run reaches the game frame because they end at once. This
+// test relies on that, and on nothing else they return.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -22,7 +22,11 @@
 #include "fixtures/tempdir.h"
 #include "game/edition.h"
 #include "game/game_view.h"
+#include "game/view_state.h"
 #include "game/world_open.h"
+#include "game/controls.h"
+#include "units/action_dispatcher.h"
+#include "units/tovrel_unit.h"
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xgame.h"
 #include "lib/zurur/xrto.h"
@@ -37,8 +41,22 @@ int fakeNow = 1000;
 int fakeTicks() { return fakeNow; }
 void fakeDelay(int ms) { fakeNow += ms > 0 ? ms : 1; }
 
-constexpr int FramesBeforeShot = 100;
+// The script of the run, in game frames: the view settles, the forward key is held for 50 frames, then the
+// left key with it for 20, then nothing for 30 (the vehicle rolls to a stop), then the screenshot.
+constexpr int StartFrame = 20;
+constexpr int ForwardFrames = 50;
+constexpr int TurnFrames = 20;
+constexpr int StopFrames = 30;
+constexpr int ShotFrame = StartFrame + ForwardFrames + TurnFrames + StopFrames;
 int passesAfterShot = -1;
+int phaseFrame = -1;  // the last game frame whose script step ran
+
+// The keyboard the bound keys are read from: the script holds keys here.
+Uint8 heldKeys[SDL_NUM_SCANCODES] = {};
+const Uint8* fakeKeyboard(int* length) {
+    if (length) *length = SDL_NUM_SCANCODES;
+    return heldKeys;
+}
 
 void pushKey(SDL_Scancode code) {
     SDL_Event e{};
@@ -50,10 +68,34 @@ void pushKey(SDL_Scancode code) {
     SDL_PushEvent(&e);
 }
 
+// One line the test reads back: the player's vehicle and the view centre.
+void report(const char* label) {
+    const TovrelUnit* u = actionDispatcher.playerUnit;
+    if (!u) {
+        std::printf("SCRIPT %s none\n", label);
+        return;
+    }
+    std::printf("SCRIPT %s %d %d %d %d %d %d %d\n", label, u->x, u->y, u->heading, ViewState::cameraX,
+                ViewState::cameraY, u->doorState, u->modelIndex);
+}
+
 // Runs after the event pump on every pass of the loop.
 void scriptPass() {
     if (passesAfterShot < 0) {
-        if (world_is_open && frameCount >= FramesBeforeShot) {
+        if (!world_is_open || frameCount == phaseFrame) return;
+        phaseFrame = frameCount;
+        if (frameCount == StartFrame) {
+            report("start");
+            heldKeys[SDL_SCANCODE_UP] = 1;
+        } else if (frameCount == StartFrame + ForwardFrames) {
+            report("forward");
+            heldKeys[SDL_SCANCODE_RIGHT] = 1;
+        } else if (frameCount == StartFrame + ForwardFrames + TurnFrames) {
+            report("turned");
+            heldKeys[SDL_SCANCODE_UP] = 0;
+            heldKeys[SDL_SCANCODE_RIGHT] = 0;
+        } else if (frameCount >= ShotFrame) {
+            report("stopped");
             pushKey(SDL_SCANCODE_F11);
             passesAfterShot = 0;
         }
@@ -65,6 +107,28 @@ void scriptPass() {
         e.type = SDL_QUIT;
         SDL_PushEvent(&e);
     }
+}
+
+// The values of a script line: x, y, heading, view x, view y, door state, model.
+struct ScriptLine {
+    bool found = false;
+    int v[7] = {};
+};
+ScriptLine scriptLine(const std::string& out, const std::string& label) {
+    ScriptLine r;
+    const size_t at = out.find("SCRIPT " + label + " ");
+    if (at == std::string::npos) return r;
+    r.found = std::sscanf(out.c_str() + at + 8 + label.size(), "%d %d %d %d %d %d %d", &r.v[0], &r.v[1], &r.v[2],
+                          &r.v[3], &r.v[4], &r.v[5], &r.v[6]) == 7;
+    return r;
+}
+
+// The shorter way round a map of `size`.
+int wrapped(int d, int size) {
+    d %= size;
+    if (d > size / 2) d -= size;
+    if (d < -size / 2) d += size;
+    return d;
 }
 
 std::string readAll(const std::string& path) { return fixtures::readFile(path); }
@@ -79,6 +143,7 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     const fixtures::ChildResult r = fixtures::runInChild([] {
         xtTicksFunction = fakeTicks;
         xtDelayFunction = fakeDelay;
+        controlsKeyboardState = fakeKeyboard;
         xt_add_quant_function(scriptPass, 29001);
         xtMessageBuffer = new XMessageBuffer;
         const int first = gameInit();
@@ -92,6 +157,32 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.log, "");
     ASSERT_NE(r.out.find("ScreenShot name:"), std::string::npos) << r.out;
+    // The player's vehicle stands at the gate of the Gamer's first town, drives forward, turns and stops, and
+    // the view follows it.
+    const ScriptLine start = scriptLine(r.out, "start"), forward = scriptLine(r.out, "forward"),
+                     turned = scriptLine(r.out, "turned"), stopped = scriptLine(r.out, "stopped");
+    ASSERT_TRUE(start.found && forward.found && turned.found && stopped.found) << r.out;
+    // At the start: the Gamer's first town (100, 200 in the sample universe), driving normally (door state 1),
+    // with the model of its car type (after the catalogue's first three models), the view over it.
+    EXPECT_EQ(start.v[0], 100) << r.out;
+    EXPECT_EQ(start.v[1], 200) << r.out;
+    EXPECT_EQ(start.v[5], 1) << r.out;
+    EXPECT_GE(start.v[6], 3) << r.out;
+    // Forward (heading 0 is +x): well away along x, hardly across.
+    const int fx = wrapped(forward.v[0] - start.v[0], 2048), fy = wrapped(forward.v[1] - start.v[1], 1024);
+    EXPECT_GT(fx, 100) << r.out;
+    EXPECT_LT(std::abs(fy), 20) << r.out;
+    // The turn changes the heading by more than a sixty-fourth of a turn.
+    EXPECT_GT(std::abs(wrapped(turned.v[2] - forward.v[2], 4096)), 64) << r.out;
+    // Without the keys it slows down: the last 30 frames cover less ground than the 50 with the key held.
+    const int sx = wrapped(stopped.v[0] - turned.v[0], 2048), sy = wrapped(stopped.v[1] - turned.v[1], 1024);
+    EXPECT_LT(sx * sx + sy * sy, fx * fx + fy * fy) << r.out;
+    // The view followed the vehicle all along.
+    for (const ScriptLine* l : {&start, &forward, &turned, &stopped}) {
+        EXPECT_LE(std::abs(wrapped(l->v[3] - l->v[0], 2048)), 8) << r.out;
+        EXPECT_LE(std::abs(wrapped(l->v[4] - l->v[1], 1024)), 8) << r.out;
+    }
+
     EXPECT_NE(r.out.find("Exit!"), std::string::npos) << r.out;
 
     const std::string shot = dir.file("Tovrels0000.bmp");
