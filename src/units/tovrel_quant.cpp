@@ -124,6 +124,13 @@ void TovrelUnit::darkness_step() {
     if (lightLevel <= 9) light -= 192;
 }
 
+void TovrelUnit::PreQuant() {
+    ActionUnit::PreQuant();
+    if (net_game_on && !(Status & STATUS_DRIVEN_HERE)) return;
+    previousSensor = currentSensor;
+    currentSensor = nullptr;
+}
+
 void TovrelUnit::Quant() {
     if (Status & STATUS_OFF_MAP) return;
     ++frameCounter;

@@ -122,6 +122,9 @@ public:
 
     void Init(ObjectStack* pool) override;
     using GeneralObject::Init;
+    // The pre-step: the base one, then the door sensor of this frame becomes the last frame's (a network game's
+    // copies of other players' vehicles keep theirs).
+    void PreQuant() override;
     void Quant() override;
     void NetEvent(int code, int id, int client, int time, int x, int y, int radius) override;
     void TerrainContact(int x, int y, int strength, int upper, int wheel) override;

@@ -51,8 +51,10 @@ void takeGate(ektTarget& town, bool escave, Arrival& a) {
     SensorDataType* sensor = center->get();
     EnterEngine* gate = center->just_taken();
     if (sensor) {
+        // The gate's own height, as a passage's: the town's map point has none.
         a.x = sensor->x;
         a.y = sensor->y;
+        a.z = sensor->z;
     }
     if (escave)
         a.heading = gate && gate->has_heading() ? gate->heading() : static_cast<int32_t>(gameRandom(4096));

@@ -50,6 +50,7 @@ constexpr int StopFrames = 30;
 constexpr int ShotFrame = StartFrame + ForwardFrames + TurnFrames + StopFrames;
 int passesAfterShot = -1;
 int phaseFrame = -1;  // the last game frame whose script step ran
+int createdFrame = -1, drivingFrame = -1;
 
 // The keyboard the bound keys are read from: the script holds keys here.
 Uint8 heldKeys[SDL_NUM_SCANCODES] = {};
@@ -84,6 +85,17 @@ void scriptPass() {
     if (passesAfterShot < 0) {
         if (!world_is_open || frameCount == phaseFrame) return;
         phaseFrame = frameCount;
+        // The first frame with the player's vehicle and the first in which it drives (door state 1).
+        const TovrelUnit* u = actionDispatcher.playerUnit;
+        if (u && createdFrame < 0) {
+            createdFrame = frameCount;
+            report("created");
+            std::printf("SCRIPT leaving %d\n", u->doorTimer);
+        }
+        if (u && u->doorState == 1 && drivingFrame < 0) {
+            drivingFrame = frameCount;
+            std::printf("SCRIPT frames %d %d\n", createdFrame, drivingFrame);
+        }
         if (frameCount == StartFrame) {
             report("start");
             heldKeys[SDL_SCANCODE_UP] = 1;
@@ -162,12 +174,35 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     const ScriptLine start = scriptLine(r.out, "start"), forward = scriptLine(r.out, "forward"),
                      turned = scriptLine(r.out, "turned"), stopped = scriptLine(r.out, "stopped");
     ASSERT_TRUE(start.found && forward.found && turned.found && stopped.found) << r.out;
-    // At the start: the Gamer's first town (100, 200 in the sample universe), driving normally (door state 1),
-    // with the model of its car type (after the catalogue's first three models), the view over it.
-    EXPECT_EQ(start.v[0], 100) << r.out;
-    EXPECT_EQ(start.v[1], 200) << r.out;
+    // The vehicle is created at a gate of the Gamer's first town ("Podish" at 100, 200 in the sample universe;
+    // the tree gives it two gates, (116, 168) and (116, 200), facing east, that a vehicle passes in 10 frames),
+    // not at the town's own point, and is leaving the town (door state 5, the gate's frames counting down), with
+    // the model of its car type (after the catalogue's first three models).
+    const ScriptLine created = scriptLine(r.out, "created");
+    ASSERT_TRUE(created.found) << r.out;
+    EXPECT_EQ(created.v[0], 116) << r.out;
+    EXPECT_TRUE(created.v[1] == 168 || created.v[1] == 200) << r.out;
+    EXPECT_EQ(created.v[2], 0) << r.out;
+    EXPECT_EQ(created.v[5], 5) << r.out;
+    EXPECT_GE(created.v[6], 3) << r.out;
+    int leavingTimer = -1;
+    const size_t leavingAt = r.out.find("SCRIPT leaving ");
+    ASSERT_NE(leavingAt, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + leavingAt + 15, "%d", &leavingTimer), 1) << r.out;
+    EXPECT_GT(leavingTimer, 0) << r.out;
+    EXPECT_LE(leavingTimer, 10) << r.out;
+    // It drives (door state 1) once the gate's time has passed: not at once, and before the script starts.
+    int createdAt = -1, drivingAt = -1;
+    const size_t framesAt = r.out.find("SCRIPT frames ");
+    ASSERT_NE(framesAt, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + framesAt + 14, "%d %d", &createdAt, &drivingAt), 2) << r.out;
+    EXPECT_GT(drivingAt, createdAt) << r.out;
+    EXPECT_LT(drivingAt, StartFrame) << r.out;
+    // At the start of the script it still stands at the gate, driving normally, the view over it.
+    EXPECT_EQ(start.v[0], created.v[0]) << r.out;
+    EXPECT_EQ(start.v[1], created.v[1]) << r.out;
     EXPECT_EQ(start.v[5], 1) << r.out;
-    EXPECT_GE(start.v[6], 3) << r.out;
+    EXPECT_EQ(start.v[6], created.v[6]) << r.out;
     // Forward (heading 0 is +x): well away along x, hardly across.
     const int fx = wrapped(forward.v[0] - start.v[0], 2048), fy = wrapped(forward.v[1] - start.v[1], 1024);
     EXPECT_GT(fx, 100) << r.out;

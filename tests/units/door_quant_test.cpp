@@ -872,3 +872,50 @@ TEST_F(DoorTest, PassageOfWorldNineWithTheSpecialShotReportsTheTask) {
         EXPECT_EQ(ektCheckTabuTasksCalls, c.tasks);
     }
 }
+
+// A vehicle that comes out of a town ends its leaving state standing on the gate's sensor: the unit's own pre-step
+// makes that the last frame's sensor, so the next frames do not take it back in through the same gate. A network
+// game's copy of another player's vehicle keeps its sensors as they are.
+TEST_F(DoorTest, PreStepKeepsAVehicleLeavingATownFromGoingBackIn) {
+    const struct {
+        const char* name;
+        int netGame;
+        int32_t status;
+    } cases[] = {{"own, single play", 0, STATUS_DRIVEN_HERE}, {"computer driver", 0, STATUS_COMPUTER_DRIVEN},
+                 {"own, network game", 1, STATUS_DRIVEN_HERE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        net_game_on = c.netGame;
+        unit.Status = c.status;
+        unit.aiTargetType = 4;  // a computer driver heading for this very town would go in at a fresh touch
+        unit.aiTargetObject = &escaveCenter;
+        unit.doorState = 5;
+        unit.doorTimer = 1;
+        unit.doorBusy = 1;
+        unit.doorEngine = &escaveSensor;
+        unit.PreQuant();
+        unit.door_quant();
+        EXPECT_EQ(unit.doorState, 1);
+        EXPECT_EQ(unit.currentSensor, &escaveSensor);
+        for (int i = 0; i < 3; ++i) {
+            unit.PreQuant();
+            unit.door_quant();
+            EXPECT_EQ(unit.doorState, 1);
+            EXPECT_EQ(unit.doorBusy, 0);
+        }
+        EXPECT_EQ(unit.previousSensor, nullptr);
+        EXPECT_EQ(unit.currentSensor, nullptr);
+        EXPECT_TRUE(universeEvents.empty());
+    }
+    // A remote copy in a network game: the pre-step leaves its sensors alone.
+    SetUp();
+    net_game_on = 1;
+    unit.Status = 0;
+    unit.currentSensor = &spotSensor;
+    unit.previousSensor = &escaveSensor;
+    unit.PreQuant();
+    EXPECT_EQ(unit.currentSensor, &spotSensor);
+    EXPECT_EQ(unit.previousSensor, &escaveSensor);
+    net_game_on = 0;
+}

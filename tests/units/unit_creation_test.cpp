@@ -546,6 +546,7 @@ struct TownGates {
         escaveSensor.active = 1;
         elevatorSensor.x = 620;
         elevatorSensor.y = 410;
+        elevatorSensor.z = 140;
         escaveGate.type = ENGINE_ESCAVE;
         escaveGate.StartAngle = 1000;
         escaveGate.ActiveTime = 30;
@@ -588,6 +589,7 @@ TEST_F(CreationTest, LeavingAnEscaveTakesTheTopGate) {
     ASSERT_NE(u, nullptr);
     EXPECT_EQ(u->x, 620);
     EXPECT_EQ(u->y, 410);
+    EXPECT_EQ(u->z, 140);  // at the gate's height, not the town's
     EXPECT_EQ(u->heading, static_cast<int32_t>(heading));
     EXPECT_EQ(u->doorState, 5);
     EXPECT_EQ(u->doorEngine, &town.elevatorSensor);  // the gate's action sensor
@@ -610,6 +612,7 @@ TEST_F(CreationTest, LeavingAnEscaveTakesTheTopGate) {
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->x, 300);
     EXPECT_EQ(v->y, 400);
+    EXPECT_EQ(v->z, 90);
     EXPECT_EQ(v->heading, 1000);
     EXPECT_EQ(v->doorState, 5);
     EXPECT_EQ(v->doorTimer, 30);
@@ -631,6 +634,7 @@ TEST_F(CreationTest, LeavingASpotFacesHeadingZero) {
     ASSERT_NE(u, nullptr);
     EXPECT_EQ(u->x, 300);
     EXPECT_EQ(u->y, 400);
+    EXPECT_EQ(u->z, 90);
     EXPECT_EQ(u->heading, 0);
     EXPECT_EQ(u->doorState, 6);
     EXPECT_EQ(u->doorTimer, 30);
@@ -652,6 +656,7 @@ TEST_F(CreationTest, TownWithoutGatesOnTheMap) {
     ASSERT_NE(u, nullptr);
     EXPECT_EQ(u->x, 70);
     EXPECT_EQ(u->y, 80);
+    EXPECT_EQ(u->z, 128);
     EXPECT_EQ(u->doorState, 5);
     EXPECT_EQ(u->doorEngine, nullptr);
     EXPECT_EQ(u->doorTimer, 0);

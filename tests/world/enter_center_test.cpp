@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fixtures/child.h"
 #include "fixtures/location_list_writer.h"
+#include "fixtures/sample_tree.h"
+#include "fixtures/tempdir.h"
 #include "fixtures/vot_writer.h"
 #include "fixtures/world_builder.h"
 #include "game/current_world.h"
@@ -462,3 +466,122 @@ TEST_F(GateWorld, BadListsAreRefusedWithTheirMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The location list of a sample world folder over its sensor table and pieces, with the sample universe's six
+// towns in the universe's lists.
+class SampleTreeGates : public ::testing::Test {
+protected:
+    ektEscave escaves[3];
+    ektSpot spots[3];
+    std::vector<std::unique_ptr<MobileLocation>> pieces;
+    std::vector<MobileLocation*> pieceTable;
+
+    void SetUp() override {
+        const char* escaveNames[3] = {"Podish", "Lampasso", "VigBoo"};
+        const char* spotNames[3] = {"B-Zone", "Ogorod", "Kelp Hollow"};
+        for (int i = 0; i < 3; ++i) {
+            escaves[i].name = escaveNames[i];
+            spots[i].name = spotNames[i];
+            ektLink(EscaveList, &escaves[i]);
+            ektLink(SpotList, &spots[i]);
+        }
+    }
+    void TearDown() override {
+        LocationEngine::free_all();
+        free_vlc_tables();
+        MLTable = nullptr;
+        MLTableSize = 0;
+        for (int i = 0; i < 3; ++i) {
+            ektUnlink(EscaveList, &escaves[i]);
+            ektUnlink(SpotList, &spots[i]);
+        }
+    }
+    // Reads folder `dir` of the tree as a world open does (the tree's gate sensors lie within their maps).
+    XLoadStatus open(const std::string& dir) {
+        pieces.clear();
+        pieceTable.clear();
+        const char* names[3] = {"mound", "pit", "ridge"};
+        for (int i = 0; i < 3; ++i) {
+            std::vector<uint8_t> bytes;
+            EXPECT_TRUE(xtReadWholeFile((dir + "data.vot/" + names[i] + ".vot").c_str(), bytes));
+            XReader in(bytes);
+            pieces.push_back(std::make_unique<MobileLocation>());
+            EXPECT_TRUE(pieces.back()->read(in));
+            pieceTable.push_back(pieces.back().get());
+        }
+        MLTable = pieceTable.data();
+        MLTableSize = 3;
+        std::vector<uint8_t> sensors;
+        EXPECT_TRUE(xtReadWholeFile((dir + "data.vot/snstable.vlc").c_str(), sensors));
+        XReader in(sensors);
+        const XLoadStatus s = read_vlc_table(VLC_SENSOR, in);
+        if (!s) return s;
+        open_vlc_tables();
+        const std::string text = fixtures::readFile(dir + "location.lst");
+        Parser list(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()), nullptr);
+        return LocationEngine::read_list(list);
+    }
+    struct Gate {
+        int type, x, y;
+    };
+    // The gates of the centre of `town` (engine type and action sensor's place), in file order.
+    static std::vector<Gate> gatesOf(const ektTown& town) {
+        std::vector<Gate> v;
+        const auto* c = static_cast<const EnterCenter*>(town.location);
+        for (int i = 0; c && i < c->capacity; ++i)
+            v.push_back({c->gates[i]->type, c->gates[i]->action->x, c->gates[i]->action->y});
+        return v;
+    }
+};
+
+}  // namespace
+
+// Every town of the sample universe gets its gates in the folder its world reads: an escave two escave gates 16
+// east of its point (32 north of it and level with it), a spot one spot gate 16 east of it; y wraps at the map.
+TEST_F(SampleTreeGates, EveryTownHasItsGatesInItsWorldsFolder) {
+    fixtures::TempDir tree;
+    fixtures::writeSampleTree(tree.path());
+    struct Expect {
+        const ektTown* town;
+        std::vector<std::vector<int>> gates;  // type, x, y
+    };
+    const struct {
+        const char* dir;
+        std::vector<Expect> towns;
+    } folders[] = {
+        {"/resource/worlds/w0/",
+         {{&escaves[0], {{1, 116, 168}, {1, 116, 200}}}, {&escaves[2], {{1, 516, 568}, {1, 516, 600}}},
+          {&spots[0], {{8, 716, 800}}}}},
+        {"/resource/worlds/w1/",
+         {{&escaves[1], {{1, 316, 368}, {1, 316, 400}}}, {&spots[1], {{8, 916, 488}}}, {&spots[2], {{8, 66, 60}}}}},
+    };
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.dir);
+        for (auto& e : escaves) e.location = nullptr;
+        for (auto& s : spots) s.location = nullptr;
+        const XLoadStatus s = open(tree.path() + f.dir);
+        ASSERT_TRUE(s) << s.message << " " << s.subject;
+        EXPECT_EQ(EnterCenterTable.count, 3);
+        for (const Expect& e : f.towns) {
+            SCOPED_TRACE(e.town->name);
+            std::vector<std::vector<int>> got;
+            for (const Gate& g : gatesOf(*e.town)) got.push_back({g.type, g.x, g.y});
+            EXPECT_EQ(got, e.gates);
+            // Every gate is free at world open; an escave gate faces east and has no door.
+            const auto* c = static_cast<const EnterCenter*>(e.town->location);
+            ASSERT_NE(c, nullptr);
+            EXPECT_EQ(c->freeCount, c->capacity);
+            for (int i = 0; i < c->capacity; ++i) {
+                EXPECT_EQ(c->gates[i]->ActiveTime, 10);
+                if (c->gates[i]->type == ENGINE_ESCAVE) {
+                    EXPECT_EQ(c->gates[i]->heading(), 0);
+                    EXPECT_EQ(static_cast<ElevatorEngine*>(c->gates[i])->door, nullptr);
+                }
+            }
+        }
+        LocationEngine::free_all();
+        free_vlc_tables();
+    }
+}
