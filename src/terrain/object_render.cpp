@@ -276,17 +276,20 @@ void scanSilhouettes(int first, int count, int64_t sampleSink, Cell cell, Found 
         // the highest h * 256 + sampleSink * i is kept and the sinking applied once at the end.
         const int start = i;
         int64_t raised = static_cast<int64_t>(cell(i)) * 256 + sampleSink * i;
-        int end = i, gap = 0;
-        for (++i; i < count; ++i) {
-            const int h = cell(i);
-            if (!h) {
-                if (++gap > 2)
-                    break;
-                continue;
-            }
-            gap = 0;
-            end = i;
-            raised = std::max(raised, static_cast<int64_t>(h) * 256 + sampleSink * i);
+        int end;
+        ++i;
+        for (;;) {
+            // A run of cells with a height, then over a gap of one or two empty samples to the next run.
+            int64_t at = sampleSink * i;
+            for (int h; i < count && (h = cell(i)) != 0; ++i, at += sampleSink)
+                raised = std::max(raised, static_cast<int64_t>(h) * 256 + at);
+            end = i - 1;
+            if (i + 1 < count && cell(i + 1))
+                i += 1;
+            else if (i + 2 < count && cell(i + 2))
+                i += 2;
+            else
+                break;
         }
         // The ray at the silhouette's last cell: sinking over a gap that ends the silhouette does not count.
         const int64_t endTop = raised - sampleSink * end;
