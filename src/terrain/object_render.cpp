@@ -305,6 +305,21 @@ struct CellBounds {
     int rowMin, rowMax, colMin, colMax;
 };
 
+// The occupied part of a square from its rows' ranges.
+CellBounds rangeBounds(const RowRanges& ranges, int size) {
+    CellBounds b{size, -1, size, -1};
+    for (int r = 0; r < size; ++r) {
+        if (ranges.first[r] > ranges.last[r])
+            continue;
+        b.rowMin = std::min(b.rowMin, r);
+        b.rowMax = r;
+        b.colMin = std::min<int>(b.colMin, ranges.first[r]);
+        b.colMax = std::max<int>(b.colMax, ranges.last[r]);
+    }
+    return b;
+}
+
+// The same found by searching the buffer.
 CellBounds occupiedCells(const uint8_t* buffer, int size, int shift) {
     CellBounds b{size, -1, size, -1};
     const size_t stride = static_cast<size_t>(2) << shift;
@@ -429,6 +444,7 @@ void compositePerspective(int x, int y, int size, int shift, const uint8_t* buff
                           int mode, int rowOffset, const TerrainTarget& target);
 void shadowFlat(int x, int y, int z, int size, int shift, const uint8_t* buffer, const RowRanges* ranges,
                 const TerrainTarget& target);
+void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTarget& target);
 
 // The ranges of the object buffer's rows once the object is drawn.
 RowRanges drawnRows;
@@ -615,7 +631,11 @@ void shadowFlat(int x, int y, int z, int size, int shift, const uint8_t* buffer,
 
 }  // namespace
 
-void shadow_turned(int x, int y, int z, const TerrainTarget& target) {
+void shadow_turned(int x, int y, int z, const TerrainTarget& target) { shadowTurned(x, y, z, nullptr, target); }
+
+namespace {
+
+void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTarget& target) {
     Window w = view_mapping::window(target);
     const int margin = std::max(3, round_to_int(ViewState::invScale));
     w.left += margin;
@@ -643,7 +663,7 @@ void shadow_turned(int x, int y, int z, const TerrainTarget& target) {
     const int a0 = dir < 0 ? size - 1 : 0;  // the upwind edge along the major axis
     // Only the occupied part of the square casts: the samples of a line outside it along the major axis are
     // empty, and so are the lines that miss it along the minor axis.
-    const CellBounds cells = occupiedCells(objectBuffer, size, shift);
+    const CellBounds cells = ranges ? rangeBounds(*ranges, size) : occupiedCells(objectBuffer, size, shift);
     if (cells.rowMin > cells.rowMax)
         return;
     const int aLo = majorX ? cells.colMin : cells.rowMin, aHi = majorX ? cells.colMax : cells.rowMax;
@@ -774,6 +794,8 @@ void shadow_turned(int x, int y, int z, const TerrainTarget& target) {
     }
 }
 
+}  // namespace
+
 void Object::render() {
     if (n_models > 1 && models) {
         // The phase runs on as an unsigned word: it wraps instead of overflowing.
@@ -829,7 +851,7 @@ void Object::render() {
             shadowFlat(cornerX, cornerY, z - objectHeightCentre, objectSize, objectBufferShift, objectBuffer,
                        &drawnRows, terrainScreenTarget());
         } else {
-            shadow_turned(cornerX, cornerY, z - objectHeightCentre);
+            shadowTurned(cornerX, cornerY, z - objectHeightCentre, &drawnRows, terrainScreenTarget());
         }
     }
     compositeView(cornerX, cornerY, draw_mode);
