@@ -121,8 +121,10 @@ void compositeRowIn(uint8_t* screen, int first, int last, const uint8_t* cells, 
             if (!row)
                 continue;
         }
-        const int column = static_cast<int>((X >> 16) & 0x7fe);
-        const int T = row[column | 1];
+        // The cell's even column; its odd voxel is one byte on.
+        const size_t column = static_cast<size_t>(static_cast<uint64_t>(X) >> 16) & 0x7fe;
+        const uint8_t* const odd = row + 1;
+        const int T = odd[column];
         uint8_t& pixel = screen[i];
         if constexpr (Mode == COMPOSITE_SHADOW) {
             if (T < h + baseGround)
@@ -137,7 +139,7 @@ void compositeRowIn(uint8_t* screen, int first, int last, const uint8_t* cells, 
                     bits |= ((left & ATTR_TERRAIN_MASK) == 0 && h + baseWater < 1) ? 0x10 : 0x20;
                 continue;
             }
-            const uint8_t A = row[MAP_WIDTH + (column | 1)];
+            const uint8_t A = odd[MAP_WIDTH + column];
             const int c = cells[i * 2 + 1];
             if (!(A & ATTR_RAISED_SHADOW) && (A & ATTR_TERRAIN_MASK)) {
                 // Dry land out of the raised shadow, the common case: the cell's colour.
