@@ -243,12 +243,12 @@ void marchShadow(const uint8_t* row, int column, int64_t top, int64_t bottom, Ad
         --column;
         top -= sink;
         bottom -= sink;
-        const int odd = (column & 0x7fe) | 1, even = column & 0x7fe;
-        const int64_t T = static_cast<int64_t>(row[odd]) * 256;
+        const size_t even = static_cast<unsigned>(column) & 0x7fe;
+        const int64_t T = static_cast<int64_t>(row[even + 1]) * 256;
         bool darken = false;
         if (T > top) {
             // Under an upper level the ray goes on below it while the lower ground stays under the ray.
-            if (!((row[MAP_WIDTH + odd] | row[MAP_WIDTH + even]) & ATTR_DOUBLE_LEVEL))
+            if (!((row[MAP_WIDTH + even + 1] | row[MAP_WIDTH + even]) & ATTR_DOUBLE_LEVEL))
                 return;
             top = std::min(top, T - 16 * 256);
             if (static_cast<int64_t>(row[even]) * 256 > top || top <= bottom)
