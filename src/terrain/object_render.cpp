@@ -95,6 +95,16 @@ bool heightExtent(const uint8_t* p, int n, int& first, int& last) {
     }
 }
 
+// Per attribute byte: dry land out of the raised shadow.
+constexpr struct DryUnshaded {
+    bool is[256];
+    constexpr DryUnshaded() : is{} {
+        for (int a = 0; a < 256; ++a)
+            is[a] = !(a & ATTR_RAISED_SHADOW) && (a & ATTR_TERRAIN_MASK);
+    }
+    constexpr bool operator[](uint8_t a) const { return is[a]; }
+} dryUnshaded;
+
 // One screen row of a composite in mode Mode (shadow, draw or translucent): pixels [first, last) of `screen`
 // from the cells at `cells`, map positions from (X, Y) by (dX, dY) per pixel. With OneRow the whole row lies on
 // the map row `row` (dY is 0).
@@ -141,7 +151,7 @@ void compositeRowIn(uint8_t* screen, int first, int last, const uint8_t* cells, 
             }
             const uint8_t A = odd[MAP_WIDTH + column];
             const int c = cells[i * 2 + 1];
-            if (!(A & ATTR_RAISED_SHADOW) && (A & ATTR_TERRAIN_MASK)) {
+            if (dryUnshaded[A]) {
                 // Dry land out of the raised shadow, the common case: the cell's colour.
                 pixel = Mode == COMPOSITE_DRAW ? static_cast<uint8_t>(c) : mix[pixel + (c & 0x0F) * 256];
                 bits |= 0x20;
