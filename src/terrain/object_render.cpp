@@ -416,7 +416,9 @@ void castShadow(int x, int y, int z, int size, int shift, const uint8_t* buffer,
         } else if (!heightExtent(cells, size, firstCell, lastCell)) {
             continue;
         }
-        scanSilhouettes(size - 1 - lastCell, size - firstCell, pixelSink, [&](int j) { return cells[(size - 1 - j) * 2]; },
+        const uint8_t* const rightmost = cells + static_cast<ptrdiff_t>(size - 1) * 2;
+        scanSilhouettes(size - 1 - lastCell, size - firstCell, pixelSink,
+                        [rightmost](int j) { return rightmost[-2 * static_cast<ptrdiff_t>(j)]; },
                         [&](int end, int64_t top, int64_t bottom) {
                             int sx = x + (size - 1 - end);
                             if (sx < w.left)
