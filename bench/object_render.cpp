@@ -111,6 +111,10 @@ void BM_Render100Models(benchmark::State& state) {
             o->draw_matrix[k] *= 0.25;
         objects.push_back(std::move(o));
     }
+    // The picture of one pass over the fill, so that a change that alters it shows.
+    for (auto& o : objects)
+        o->render();
+    state.counters["checksum"] = frame.checksum();
     for (auto _ : state) {
         for (auto& o : objects)
             o->render();

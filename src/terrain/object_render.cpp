@@ -57,12 +57,53 @@ Span clipSquare(int x, int y, int size, const Window& w) {
     return s;
 }
 
-// Whether the cell pair at p (two cells of height, colour) is empty: one 32-bit test.
-inline bool emptyPair(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return (v & 0x00FF00FFu) == 0;
+// The first and last of the n cells at p (height, colour) with a height, four cells a word; false when none.
+bool heightExtent(const uint8_t* p, int n, int& first, int& last) {
+    const int words = n / 4;
+    first = -1;
+    for (int k = 0; k < words; ++k) {
+        uint64_t v;
+        std::memcpy(&v, p + 8 * k, 8);
+        v &= 0x00FF00FF00FF00FFull;
+        if (v) {
+            first = 4 * k + __builtin_ctzll(v) / 16;
+            break;
+        }
+    }
+    if (first < 0) {
+        for (int c = 4 * words; c < n; ++c)
+            if (p[2 * c]) {
+                first = c;
+                break;
+            }
+        if (first < 0)
+            return false;
+    }
+    for (int c = n - 1; c >= 4 * words; --c)
+        if (p[2 * c]) {
+            last = c;
+            return true;
+        }
+    for (int k = words - 1;; --k) {
+        uint64_t v;
+        std::memcpy(&v, p + 8 * k, 8);
+        v &= 0x00FF00FF00FF00FFull;
+        if (v) {
+            last = 4 * k + (63 - __builtin_clzll(v)) / 16;
+            return true;
+        }
+    }
 }
+
+// Per attribute byte: dry land out of the raised shadow.
+constexpr struct DryUnshaded {
+    bool is[256];
+    constexpr DryUnshaded() : is{} {
+        for (int a = 0; a < 256; ++a)
+            is[a] = !(a & ATTR_RAISED_SHADOW) && (a & ATTR_TERRAIN_MASK);
+    }
+    constexpr bool operator[](uint8_t a) const { return is[a]; }
+} dryUnshaded;
 
 // One screen row of a composite in mode Mode (shadow, draw or translucent): pixels [first, last) of `screen`
 // from the cells at `cells`, map positions from (X, Y) by (dX, dY) per pixel. With OneRow the whole row lies on
@@ -90,8 +131,10 @@ void compositeRowIn(uint8_t* screen, int first, int last, const uint8_t* cells, 
             if (!row)
                 continue;
         }
-        const int column = static_cast<int>((X >> 16) & 0x7fe);
-        const int T = row[column | 1];
+        // The cell's even column; its odd voxel is one byte on.
+        const size_t column = static_cast<size_t>(static_cast<uint64_t>(X) >> 16) & 0x7fe;
+        const uint8_t* const odd = row + 1;
+        const int T = odd[column];
         uint8_t& pixel = screen[i];
         if constexpr (Mode == COMPOSITE_SHADOW) {
             if (T < h + baseGround)
@@ -106,9 +149,9 @@ void compositeRowIn(uint8_t* screen, int first, int last, const uint8_t* cells, 
                     bits |= ((left & ATTR_TERRAIN_MASK) == 0 && h + baseWater < 1) ? 0x10 : 0x20;
                 continue;
             }
-            const uint8_t A = row[MAP_WIDTH + (column | 1)];
+            const uint8_t A = odd[MAP_WIDTH + column];
             const int c = cells[i * 2 + 1];
-            if (!(A & ATTR_RAISED_SHADOW) && (A & ATTR_TERRAIN_MASK)) {
+            if (dryUnshaded[A]) {
                 // Dry land out of the raised shadow, the common case: the cell's colour.
                 pixel = Mode == COMPOSITE_DRAW ? static_cast<uint8_t>(c) : mix[pixel + (c & 0x0F) * 256];
                 bits |= 0x20;
@@ -145,18 +188,47 @@ void compositeRowMode(uint8_t* screen, int first, int last, const uint8_t* cells
     }
 }
 
-// One screen row of a composite: pixels [x0, x1) from the cells at `cells`, map positions from (X, Y) by
+// Per buffer row of a square, the first and last cells with a height (first > last when none).
+struct RowRanges {
+    uint8_t first[256];
+    uint8_t last[256];
+
+    // The ranges of the `size` rows (of 2^shift cells) of the square at `buffer`.
+    void find(const uint8_t* buffer, int size, int shift) {
+        for (int r = 0; r < size; ++r) {
+            int f, l;
+            if (heightExtent(buffer + (static_cast<size_t>(r) << shift) * 2, size, f, l)) {
+                first[r] = static_cast<uint8_t>(f);
+                last[r] = static_cast<uint8_t>(l);
+            } else {
+                first[r] = 1;
+                last[r] = 0;
+            }
+        }
+    }
+};
+
+// The pixels [first, last) of a screen row over n cells (an even count) at `cells` that hold the row's cells with
+// a height, in whole pairs; false when there are none. With ranges the cells are those of buffer row `row` from
+// column `cell0` on.
+bool rowPixels(const uint8_t* cells, int n, const RowRanges* ranges, int row, int cell0, int& first, int& last) {
+    if (ranges) {
+        first = std::max(ranges->first[row] - cell0, 0);
+        last = std::min(ranges->last[row] - cell0, n - 1);
+        if (first > last)
+            return false;
+    } else if (!heightExtent(cells, n, first, last)) {
+        return false;
+    }
+    first &= ~1;
+    last = (last & ~1) + 2;
+    return true;
+}
+
+// One screen row of a composite: pixels x0 + [first, last) from the cells at `cells`, map positions from (X, Y) by
 // (dX, dY) per pixel.
-void compositeRow(uint8_t* screen, int x0, int x1, const uint8_t* cells, int64_t X, int64_t Y, int64_t dX, int64_t dY,
-                  int mode) {
-    // Empty pairs at both ends are skipped.
-    int first = 0, last = x1 - x0;
-    while (first < last && emptyPair(cells + first * 2))
-        first += 2;
-    while (last > first && emptyPair(cells + (last - 2) * 2))
-        last -= 2;
-    if (first >= last)
-        return;
+void compositeRow(uint8_t* screen, int x0, int first, int last, const uint8_t* cells, int64_t X, int64_t Y, int64_t dX,
+                  int64_t dY, int mode) {
     X += dX * first;
     Y += dY * first;
     // Any other mode word mixes like mode 2; without a darkening table the cell is drawn plainly.
@@ -181,12 +253,12 @@ void marchShadow(const uint8_t* row, int column, int64_t top, int64_t bottom, Ad
         --column;
         top -= sink;
         bottom -= sink;
-        const int odd = (column & 0x7fe) | 1, even = column & 0x7fe;
-        const int64_t T = static_cast<int64_t>(row[odd]) * 256;
+        const size_t even = static_cast<unsigned>(column) & 0x7fe;
+        const int64_t T = static_cast<int64_t>(row[even + 1]) * 256;
         bool darken = false;
         if (T > top) {
             // Under an upper level the ray goes on below it while the lower ground stays under the ray.
-            if (!((row[MAP_WIDTH + odd] | row[MAP_WIDTH + even]) & ATTR_DOUBLE_LEVEL))
+            if (!((row[MAP_WIDTH + even + 1] | row[MAP_WIDTH + even]) & ATTR_DOUBLE_LEVEL))
                 return;
             top = std::min(top, T - 16 * 256);
             if (static_cast<int64_t>(row[even]) * 256 > top || top <= bottom)
@@ -216,17 +288,20 @@ void scanSilhouettes(int first, int count, int64_t sampleSink, Cell cell, Found 
         // the highest h * 256 + sampleSink * i is kept and the sinking applied once at the end.
         const int start = i;
         int64_t raised = static_cast<int64_t>(cell(i)) * 256 + sampleSink * i;
-        int end = i, gap = 0;
-        for (++i; i < count; ++i) {
-            const int h = cell(i);
-            if (!h) {
-                if (++gap > 2)
-                    break;
-                continue;
-            }
-            gap = 0;
-            end = i;
-            raised = std::max(raised, static_cast<int64_t>(h) * 256 + sampleSink * i);
+        int end;
+        ++i;
+        for (;;) {
+            // A run of cells with a height, then over a gap of one or two empty samples to the next run.
+            int64_t at = sampleSink * i;
+            for (int h; i < count && (h = cell(i)) != 0; ++i, at += sampleSink)
+                raised = std::max(raised, static_cast<int64_t>(h) * 256 + at);
+            end = i - 1;
+            if (i + 1 < count && cell(i + 1))
+                i += 1;
+            else if (i + 2 < count && cell(i + 2))
+                i += 2;
+            else
+                break;
         }
         // The ray at the silhouette's last cell: sinking over a gap that ends the silhouette does not count.
         const int64_t endTop = raised - sampleSink * end;
@@ -242,6 +317,21 @@ struct CellBounds {
     int rowMin, rowMax, colMin, colMax;
 };
 
+// The occupied part of a square from its rows' ranges.
+CellBounds rangeBounds(const RowRanges& ranges, int size) {
+    CellBounds b{size, -1, size, -1};
+    for (int r = 0; r < size; ++r) {
+        if (ranges.first[r] > ranges.last[r])
+            continue;
+        b.rowMin = std::min(b.rowMin, r);
+        b.rowMax = r;
+        b.colMin = std::min<int>(b.colMin, ranges.first[r]);
+        b.colMax = std::max<int>(b.colMax, ranges.last[r]);
+    }
+    return b;
+}
+
+// The same found by searching the buffer.
 CellBounds occupiedCells(const uint8_t* buffer, int size, int shift) {
     CellBounds b{size, -1, size, -1};
     const size_t stride = static_cast<size_t>(2) << shift;
@@ -305,7 +395,8 @@ void stepsWithin(int64_t v0, int64_t step, int lo, int hi, int64_t& kLo, int64_t
 // ending left of the window casts nothing; one ending right of it starts at the window's last column, sunk by
 // the pixels between. `setup(sx, sy, top, bottom)` starts the march with terrain heights.
 template <typename RowSetup>
-void castShadow(int x, int y, int z, int size, int shift, const uint8_t* buffer, const Window& w, RowSetup setup) {
+void castShadow(int x, int y, int z, int size, int shift, const uint8_t* buffer, const RowRanges* ranges,
+                const Window& w, RowSetup setup) {
     if (w.empty() || size <= 0)
         return;
     const int64_t pixelSink = round_to_int(commonParameters.SHADOWDEEP_3D * ViewState::scale);
@@ -315,7 +406,19 @@ void castShadow(int x, int y, int z, int size, int shift, const uint8_t* buffer,
         if (sy < w.top || sy >= w.bottom)
             continue;
         const uint8_t* cells = buffer + (static_cast<size_t>(r) << shift) * 2;
-        scanSilhouettes(0, size, pixelSink, [&](int j) { return cells[(size - 1 - j) * 2]; },
+        // Samples right of the row's last cell and left of its first are empty.
+        int firstCell, lastCell;
+        if (ranges) {
+            firstCell = ranges->first[r];
+            lastCell = ranges->last[r];
+            if (firstCell > lastCell)
+                continue;
+        } else if (!heightExtent(cells, size, firstCell, lastCell)) {
+            continue;
+        }
+        const uint8_t* const rightmost = cells + static_cast<ptrdiff_t>(size - 1) * 2;
+        scanSilhouettes(size - 1 - lastCell, size - firstCell, pixelSink,
+                        [rightmost](int j) { return rightmost[-2 * static_cast<ptrdiff_t>(j)]; },
                         [&](int end, int64_t top, int64_t bottom) {
                             int sx = x + (size - 1 - end);
                             if (sx < w.left)
@@ -349,12 +452,24 @@ Matrix33 slotTurn(int angle) {
 
 inline Int3 nearest(const Real3& v) { return Int3(round_to_int(v.x), round_to_int(v.y), round_to_int(v.z)); }
 
-// Composite by the mapping of the current view.
-void compositeView(int x, int y, int size, int shift, const uint8_t* buffer, int mode) {
+void compositeFlat(int x, int y, int size, int shift, const uint8_t* buffer, const RowRanges* ranges, int mode,
+                   const TerrainTarget& target);
+void compositePerspective(int x, int y, int size, int shift, const uint8_t* buffer, const RowRanges* ranges,
+                          int mode, int rowOffset, const TerrainTarget& target);
+void shadowFlat(int x, int y, int z, int size, int shift, const uint8_t* buffer, const RowRanges* ranges,
+                const TerrainTarget& target);
+void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTarget& target);
+
+// The ranges of the object buffer's rows once the object is drawn.
+RowRanges drawnRows;
+
+// Composite of the object buffer (its rows' ranges in drawnRows) by the mapping of the current view.
+void compositeView(int x, int y, int mode) {
     if (ViewState::perspective)
-        composite_perspective(x, y, size, shift, buffer, mode, 0);
+        compositePerspective(x, y, objectSize, objectBufferShift, objectBuffer, &drawnRows, mode, 0,
+                             terrainScreenTarget());
     else
-        composite_flat(x, y, size, shift, buffer, mode);
+        compositeFlat(x, y, objectSize, objectBufferShift, objectBuffer, &drawnRows, mode, terrainScreenTarget());
 }
 
 // Render state of an object (steps shared by the body and the horde draws): colour id 1 from the body colour,
@@ -403,8 +518,7 @@ int prepareRenderState(const Object& o) {
 // Insect and horde shadows: the buffer composited in shadow mode, moved by d pixels along the view's x axis.
 void compositeDropShadow(int cornerX, int cornerY, double d) {
     const Matrix33& V = ViewState::rotation;
-    compositeView(cornerX - round_to_int(V(0, 0) * d), cornerY + round_to_int(V(0, 1) * d), objectSize,
-                  objectBufferShift, objectBuffer, COMPOSITE_SHADOW);
+    compositeView(cornerX - round_to_int(V(0, 0) * d), cornerY + round_to_int(V(0, 1) * d), COMPOSITE_SHADOW);
 }
 
 }  // namespace
@@ -415,6 +529,22 @@ int object_buffer_shift_for(int size) {
 }
 
 void composite_flat(int x, int y, int size, int shift, const uint8_t* buffer, int mode, const TerrainTarget& target) {
+    compositeFlat(x, y, size, shift, buffer, nullptr, mode, target);
+}
+
+void composite_perspective(int x, int y, int size, int shift, const uint8_t* buffer, int mode, int rowOffset,
+                           const TerrainTarget& target) {
+    compositePerspective(x, y, size, shift, buffer, nullptr, mode, rowOffset, target);
+}
+
+void shadow_flat(int x, int y, int z, int size, int shift, const uint8_t* buffer, const TerrainTarget& target) {
+    shadowFlat(x, y, z, size, shift, buffer, nullptr, target);
+}
+
+namespace {
+
+void compositeFlat(int x, int y, int size, int shift, const uint8_t* buffer, const RowRanges* ranges, int mode,
+                   const TerrainTarget& target) {
     const Span s = clipSquare(x, y, size, view_mapping::window(target));
     if (s.empty || !buffer)
         return;
@@ -422,13 +552,16 @@ void composite_flat(int x, int y, int size, int shift, const uint8_t* buffer, in
     for (int sy = s.y0; sy < s.y1; ++sy) {
         int64_t X, Y;
         view_mapping::flatPoint(s.x0, sy, X, Y);
-        const uint8_t* cells = buffer + ((static_cast<size_t>(s.row0 + sy - s.y0) << shift) + s.cell0) * 2;
-        compositeRow(view_mapping::line(target, sy), s.x0, s.x1, cells, X, Y, cosStep, -sinStep, mode);
+        const int row = s.row0 + sy - s.y0;
+        const uint8_t* cells = buffer + ((static_cast<size_t>(row) << shift) + s.cell0) * 2;
+        int first, last;
+        if (rowPixels(cells, s.x1 - s.x0, ranges, row, s.cell0, first, last))
+            compositeRow(view_mapping::line(target, sy), s.x0, first, last, cells, X, Y, cosStep, -sinStep, mode);
     }
 }
 
-void composite_perspective(int x, int y, int size, int shift, const uint8_t* buffer, int mode, int rowOffset,
-                           const TerrainTarget& target) {
+void compositePerspective(int x, int y, int size, int shift, const uint8_t* buffer, const RowRanges* ranges,
+                          int mode, int rowOffset, const TerrainTarget& target) {
     const Span s = clipSquare(x, y, size, view_mapping::window(target));
     if (s.empty || !buffer)
         return;
@@ -450,22 +583,26 @@ void composite_perspective(int x, int y, int size, int shift, const uint8_t* buf
         for (int k = 0; k < rows; ++k) {
             const int sy = y0 + k;
             const RowMapping& m = mapped[k];
-            const uint8_t* cells = buffer + ((static_cast<size_t>(s.row0 + sy - s.y0) << shift) + s.cell0) * 2;
-            compositeRow(view_mapping::line(target, sy), s.x0, s.x1, cells, m.X, m.Y, m.dX, m.dY, mode);
+            const int row = s.row0 + sy - s.y0;
+            const uint8_t* cells = buffer + ((static_cast<size_t>(row) << shift) + s.cell0) * 2;
+            int first, last;
+            if (rowPixels(cells, s.x1 - s.x0, ranges, row, s.cell0, first, last))
+                compositeRow(view_mapping::line(target, sy), s.x0, first, last, cells, m.X, m.Y, m.dX, m.dY, mode);
         }
         if (rows < count)
             return;
     }
 }
 
-void shadow_flat(int x, int y, int z, int size, int shift, const uint8_t* buffer, const TerrainTarget& target) {
+void shadowFlat(int x, int y, int z, int size, int shift, const uint8_t* buffer, const RowRanges* ranges,
+                const TerrainTarget& target) {
     const Window w = view_mapping::window(target);
     // Darkening is all a shadow does: without the shade table there is nothing to draw.
     const uint8_t* const dark = DarkerShadeTable;
     if (!buffer || !dark)
         return;
     const int64_t step256 = ViewState::invScale256;
-    castShadow(x, y, z, size, shift, buffer, w, [&](int sx, int sy, int64_t top, int64_t bottom) {
+    castShadow(x, y, z, size, shift, buffer, ranges, w, [&](int sx, int sy, int64_t top, int64_t bottom) {
         // The row's first screen x (the window's left edge) and its map column.
         int64_t X0, Y;
         view_mapping::flatPoint(w.left, sy, X0, Y);
@@ -506,7 +643,13 @@ void shadow_flat(int x, int y, int z, int size, int shift, const uint8_t* buffer
     });
 }
 
-void shadow_turned(int x, int y, int z, const TerrainTarget& target) {
+}  // namespace
+
+void shadow_turned(int x, int y, int z, const TerrainTarget& target) { shadowTurned(x, y, z, nullptr, target); }
+
+namespace {
+
+void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTarget& target) {
     Window w = view_mapping::window(target);
     const int margin = std::max(3, round_to_int(ViewState::invScale));
     w.left += margin;
@@ -534,7 +677,7 @@ void shadow_turned(int x, int y, int z, const TerrainTarget& target) {
     const int a0 = dir < 0 ? size - 1 : 0;  // the upwind edge along the major axis
     // Only the occupied part of the square casts: the samples of a line outside it along the major axis are
     // empty, and so are the lines that miss it along the minor axis.
-    const CellBounds cells = occupiedCells(objectBuffer, size, shift);
+    const CellBounds cells = ranges ? rangeBounds(*ranges, size) : occupiedCells(objectBuffer, size, shift);
     if (cells.rowMin > cells.rowMax)
         return;
     const int aLo = majorX ? cells.colMin : cells.rowMin, aHi = majorX ? cells.colMax : cells.rowMax;
@@ -665,6 +808,8 @@ void shadow_turned(int x, int y, int z, const TerrainTarget& target) {
     }
 }
 
+}  // namespace
+
 void Object::render() {
     if (n_models > 1 && models) {
         // The phase runs on as an unsigned word: it wraps instead of overflowing.
@@ -706,6 +851,7 @@ void Object::render() {
         }
     }
 
+    drawnRows.find(objectBuffer, objectSize, objectBufferShift);
     const int cornerX = screen_x - half, cornerY = screen_y - half;
     if (draw_mode == COMPOSITE_DRAW) {
         if (ID == ID_INSECT) {
@@ -716,12 +862,13 @@ void Object::render() {
                 h = terrain_shadow_offset(x, y, z);
             compositeDropShadow(cornerX, cornerY, h * ViewState::invScale);
         } else if (ViewState::turn == 0) {
-            shadow_flat(cornerX, cornerY, z - objectHeightCentre, objectSize, objectBufferShift, objectBuffer);
+            shadowFlat(cornerX, cornerY, z - objectHeightCentre, objectSize, objectBufferShift, objectBuffer,
+                       &drawnRows, terrainScreenTarget());
         } else {
-            shadow_turned(cornerX, cornerY, z - objectHeightCentre);
+            shadowTurned(cornerX, cornerY, z - objectHeightCentre, &drawnRows, terrainScreenTarget());
         }
     }
-    compositeView(cornerX, cornerY, objectSize, objectBufferShift, objectBuffer, draw_mode);
+    compositeView(cornerX, cornerY, draw_mode);
     dynamicState = (dynamicState & ~0x30) | (objectResultBits & 0x30);
 }
 
@@ -731,8 +878,9 @@ void Object::render_horde() {
     requireInitialised(objectBuffer != nullptr, "Object buffer", "Object::render_horde");
     const int half = prepareRenderState(*this);
     model->draw_points();
+    drawnRows.find(objectBuffer, objectSize, objectBufferShift);
     const int cornerX = screen_x - half, cornerY = screen_y - half;
     compositeDropShadow(cornerX, cornerY, terrain_shadow_offset(x, y, z) * ViewState::invScale);
-    compositeView(cornerX, cornerY, objectSize, objectBufferShift, objectBuffer, COMPOSITE_DRAW);
+    compositeView(cornerX, cornerY, COMPOSITE_DRAW);
     dynamicState = (dynamicState & ~0x30) | (objectResultBits & 0x30);
 }
