@@ -286,11 +286,29 @@ constexpr int TRAILING_CELLS = 86;
 // cell leftwards, as fast as the shadow line falls. The shadow that the passes drag along is one run of levels
 // from LINE_START up to the line, so it is kept as the line alone: with t the line relative to the cell's base,
 // level p of the cell is in that run when p < t. ShadowBuffer holds only what lies off the run: the marks that
-// the upper levels of two-level cells leave (they may float above the line).
+// the upper levels of two-level cells leave (they may float above the line), as the bits a voxel takes from
+// them: ATTR_SHADOW at a marked level, ATTR_RAISED_SHADOW at a level 32 below a marked one. It is all clear
+// between rows: each row clears the part it marked.
 constexpr int LINE_START = 510;
 constexpr int ISLAND_BELOW = 16;  // an upper level marks itself and the 16 levels below it
+constexpr int RAISED = 32;        // the raised-shadow bit tests the level this far above the voxel's
 
-void markIsland(int p) { std::memset(ShadowBuffer + p - ISLAND_BELOW, 1, ISLAND_BELOW + 1); }
+// Lowest and highest position the row has marked (lowest above highest: none).
+int MarkedLo = SHADOW_BUFFER_SIZE, MarkedHi = -1;
+
+void markIsland(int p) {
+    for (int i = p - ISLAND_BELOW; i <= p; i++) ShadowBuffer[i] |= ATTR_SHADOW;
+    for (int i = p - ISLAND_BELOW - RAISED; i <= p - RAISED; i++) ShadowBuffer[i] |= ATTR_RAISED_SHADOW;
+    MarkedLo = std::min(MarkedLo, p - ISLAND_BELOW - RAISED);
+    MarkedHi = std::max(MarkedHi, p);
+}
+
+void clearIslands() {
+    if (MarkedHi < MarkedLo) return;
+    std::memset(ShadowBuffer + MarkedLo, 0, MarkedHi - MarkedLo + 1);
+    MarkedLo = SHADOW_BUFFER_SIZE;
+    MarkedHi = -1;
+}
 
 // Shadow bits of the voxels of the row, as the line pass finds them; the colour pass puts them in.
 uint8_t VoxelBits[MAP_WIDTH];
@@ -313,12 +331,12 @@ void prepareShadeByAttr() {
         }
 }
 
-// The shadow and raised-shadow bits of a voxel tested at position p of its cell (32 higher for the raised
-// shadow), with the line at t.
+// The shadow and raised-shadow bits of a voxel tested at position p of its cell (RAISED higher for the raised
+// shadow), with the line at t: the sign of p - t, moved to the bit, and the marks.
 uint8_t shadowBits(const uint8_t* island, int p, int t) {
-    static_assert(ATTR_SHADOW == 1 << 7 && ATTR_RAISED_SHADOW == 1 << 2);  // the marks are 0 or 1
-    return static_cast<uint8_t>(((static_cast<int>(p < t) | island[p]) << 7) |
-                                ((static_cast<int>(p + 32 < t) | island[p + 32]) << 2));
+    static_assert(ATTR_SHADOW == 1 << 7 && ATTR_RAISED_SHADOW == 1 << 2);
+    const int d = p - t;  // |d| < 2^16
+    return static_cast<uint8_t>(island[p] | ((d >> 24) & ATTR_SHADOW) | (((d + RAISED) >> 24) & ATTR_RAISED_SHADOW));
 }
 
 // The line pass of one cell: odd voxel x, even voxel x - 1, base position of the cell, shadow line t relative to
@@ -351,22 +369,42 @@ inline bool lineCell(const uint8_t* H, const uint8_t* A, int x, int base, int& t
     return aboveOdd && aboveEven;
 }
 
-// The colour pass over n voxels from lo on (wrapping): the shadow bits into the attributes, and the colours
-// (terrainShade, through tables read at the attribute's type bits).
+// Scratch of the colour pass: the heights of the span with one more on each side, and per voxel its index in
+// LightByAttr and its colour base in ColourByAttr (the index the light value is added to).
+uint8_t SpanHeights[MAP_WIDTH + 2];
+uint16_t LightAt[MAP_WIDTH];
+uint16_t ColourAt[MAP_WIDTH];
+
+// The colour pass over n voxels from lo on (wrapping, n <= MAP_WIDTH): the shadow bits into the attributes, and
+// the colours (terrainShade, through tables read at the attribute's type bits). The table indices are formed a
+// stretch of the row at a time, then the colours read through them.
 void colourSpan(const uint8_t* H, uint8_t* A, uint8_t* colors, int lo, int n) {
-    const uint8_t keep = static_cast<uint8_t>(~(ATTR_SHADOW | ATTR_RAISED_SHADOW));
-    // The heights left of, at and right of voxel v, carried along (the stores may alias any memory).
-    int left = H[(lo - 1) & W], here = H[lo & W];
-    for (int k = 0; k < n; k++) {
-        const int v = (lo + k) & W;
-        const int right = H[(v + 1) & W];
-        const uint8_t a = static_cast<uint8_t>((A[v] & keep) | VoxelBits[v]);
-        A[v] = a;
-        const unsigned at = static_cast<unsigned>(a & SHADE_BITS) << 6;
-        const int value = LightByAttr[at + 255 + right - left] - ((255 - here) >> 1);
-        colors[v] = ColourByAttr[at + 256 + value];
-        left = here;
-        here = right;
+    if (n <= 0) return;
+    lo &= W;
+    for (int k = 0, from = (lo - 1) & W; k < n + 2;) {
+        const int len = std::min(n + 2 - k, MAP_WIDTH - from);
+        std::memcpy(SpanHeights + k, H + from, len);
+        k += len;
+        from = 0;
+    }
+    constexpr uint8_t keep = static_cast<uint8_t>(~(ATTR_SHADOW | ATTR_RAISED_SHADOW));
+    for (int k0 = 0, v0 = lo; k0 < n; v0 = 0) {
+        const int len = std::min(n - k0, MAP_WIDTH - v0);
+        uint8_t* __restrict a = A + v0;
+        const uint8_t* __restrict bits = VoxelBits + v0;
+        const uint8_t* __restrict h = SpanHeights + k0;
+        uint16_t* __restrict light = LightAt + k0;
+        uint16_t* __restrict colour = ColourAt + k0;
+        for (int i = 0; i < len; i++) {
+            const uint8_t av = static_cast<uint8_t>((a[i] & keep) | bits[i]);
+            a[i] = av;
+            const int at = (av & SHADE_BITS) << 6;
+            light[i] = static_cast<uint16_t>(at + 255 + h[i + 2] - h[i]);
+            colour[i] = static_cast<uint16_t>(at + 256 - ((255 - h[i + 1]) >> 1));
+        }
+        uint8_t* __restrict c = colors + v0;
+        for (int i = 0; i < len; i++) c[i] = ColourByAttr[colour[i] + LightByAttr[light[i]]];
+        k0 += len;
     }
 }
 
@@ -386,7 +424,6 @@ void terrainRegenerate(int x0, int y0, int x1, int y1, int markChanged) {
     int rows = (y1 - y0) & MapRowMask;
     if (rows == 0) rows = MapRows;
     const int cells = (w + 1) / 2;
-    const int lastCellBase = 513 + 3 * (cells + TRAILING_CELLS - 1);
     const int water = WaterLevel;
     static uint8_t noColors[MAP_WIDTH];  // written instead of a colour row that is not loaded
     prepareShadeByAttr();
@@ -400,9 +437,6 @@ void terrainRegenerate(int x0, int y0, int x1, int y1, int markChanged) {
         if (!colors) colors = noColors;
         const uint8_t* H = row;
         const uint8_t* A = row + MAP_WIDTH;
-
-        // The buffer is cleared through the last position the trailing pass can read.
-        std::fill(ShadowBuffer, ShadowBuffer + std::min(std::max((w * 3 >> 1) + 1020, lastCellBase + 288), SHADOW_BUFFER_SIZE), 0);
 
         // Source pass: the voxels right of the rectangle cast their shadows into it. The run in shadow is
         // LINE_START .. top + 254.
@@ -432,6 +466,7 @@ void terrainRegenerate(int x0, int y0, int x1, int y1, int markChanged) {
             c++;
             if (done && wasLit) break;
         }
+        clearIslands();
         colourSpan(H, row + MAP_WIDTH, colors, (xr - 2 * c + 1) & W, std::min(2 * c, MAP_WIDTH));
         for (int k = 0; k < doubles; k++) colourDoubleCell(H, A, colors, DoubleCells[k]);
     }
