@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 
 #include "terrain/vmap.h"
@@ -315,6 +316,7 @@ uint8_t VoxelBits[MAP_WIDTH];
 // The odd voxels of the two-level cells the line pass met in the row (a cell met twice is listed twice).
 constexpr int MAX_CELLS = MAP_WIDTH / 2 + TRAILING_CELLS;
 int DoubleCells[MAX_CELLS];
+int DoubleCount = 0;
 // The shade rule as two tables read at (attr & SHADE_BITS) << 6, i.e. 512 entries by terrain type and again
 // for shadowed voxels: the light by slope + 255, and the colour by light value + 256 (halved in shadow).
 constexpr int SHADE_BITS = ATTR_SHADOW | ATTR_TERRAIN_MASK;
@@ -331,42 +333,85 @@ void prepareShadeByAttr() {
         }
 }
 
-// The shadow and raised-shadow bits of a voxel tested at position p of its cell (RAISED higher for the raised
-// shadow), with the line at t: the sign of p - t, moved to the bit, and the marks.
-uint8_t shadowBits(const uint8_t* island, int p, int t) {
-    static_assert(ATTR_SHADOW == 1 << 7 && ATTR_RAISED_SHADOW == 1 << 2);
-    const int d = p - t;  // |d| < 2^16
-    return static_cast<uint8_t>(island[p] | ((d >> 24) & ATTR_SHADOW) | (((d + RAISED) >> 24) & ATTR_RAISED_SHADOW));
+// The line t after a cell is never below 0 (the cell's levels stop it) nor above 255 (where the source pass
+// starts it), and a voxel is tested at most 6 below it, at a position p of -2..255: p - t lies within
+// -SIGN_RANGE..SIGN_RANGE - 1. LineBits[SIGN_RANGE + p - t] holds the bits of a voxel tested at p from the run
+// alone: ATTR_SHADOW when p < t, ATTR_RAISED_SHADOW when p + RAISED < t.
+constexpr int SIGN_RANGE = 512;
+struct LineBitsTable {
+    uint8_t at[2 * SIGN_RANGE];
+    constexpr LineBitsTable() : at() {
+        for (int d = -SIGN_RANGE; d < SIGN_RANGE; d++)
+            at[SIGN_RANGE + d] = static_cast<uint8_t>((d < 0 ? ATTR_SHADOW : 0) | (d + RAISED < 0 ? ATTR_RAISED_SHADOW : 0));
+    }
+};
+constexpr LineBitsTable LineBits;
+
+// The shadow and raised-shadow bits of a voxel tested at position p of its cell, with the line at t.
+// (Positions, levels and lines are kept in address-sized integers, so nothing is widened per voxel.)
+uint8_t shadowBits(const uint8_t* island, ptrdiff_t p, ptrdiff_t t) {
+    return static_cast<uint8_t>(island[p] | LineBits.at[SIGN_RANGE + p - t]);
+}
+
+// What the line pass leaves after a cell: the line relative to the cell's base, and whether every voxel of the
+// cell stands above the line and the cell is lit.
+struct LineStep {
+    ptrdiff_t t;
+    bool done;
+};
+
+// A two-level cell in the line pass (see lineCell): the upper level's bits serve both voxels; its lower level
+// raises the line and its upper level leaves marks.
+[[gnu::noinline]] LineStep lineDoubleCell(const uint8_t* H, const uint8_t* A, size_t x, ptrdiff_t base, ptrdiff_t tLine,
+                                                        ptrdiff_t water) {
+    const uint8_t* island = ShadowBuffer + base;
+    const uint8_t ax = A[x];
+    const ptrdiff_t hx = H[x], he = H[x - 1];
+    const ptrdiff_t t = tLine - 3;
+    const uint8_t bits = shadowBits(island, (ax & ATTR_TERRAIN_MASK) ? hx : water, t);
+    VoxelBits[x] = VoxelBits[x - 1] = bits;
+    DoubleCells[DoubleCount++] = static_cast<int>(x);
+    markIsland(static_cast<int>(base + hx));
+    return {std::max<ptrdiff_t>(t, he), t < he && !(bits & ATTR_SHADOW)};
 }
 
 // The line pass of one cell: odd voxel x, even voxel x - 1, base position of the cell, shadow line t relative to
-// the base. Sets the cell's VoxelBits and lists a two-level cell. Returns whether every voxel of the cell
-// stands above the line and the cell is lit.
-inline bool lineCell(const uint8_t* H, const uint8_t* A, int x, int base, int& tLine, int water, int& doubles) {
+// the base. Sets the cell's VoxelBits and lists a two-level cell.
+inline LineStep lineCell(const uint8_t* H, const uint8_t* A, size_t x, ptrdiff_t base, ptrdiff_t t, ptrdiff_t water) {
+    const uint8_t ax = A[x];
+    if (ax & ATTR_DOUBLE_LEVEL) [[unlikely]]
+        return lineDoubleCell(H, A, x, base, t, water);
     const uint8_t* island = ShadowBuffer + base;
-    const uint8_t ax = A[x], ae = A[x - 1];
-    const int hx = H[x], he = H[x - 1];
-    int t = tLine;
-
-    if (ax & ATTR_DOUBLE_LEVEL) {
-        t -= 3;
-        const uint8_t bits = shadowBits(island, (ax & ATTR_TERRAIN_MASK) ? hx : water, t);
-        VoxelBits[x] = VoxelBits[x - 1] = bits;
-        DoubleCells[doubles++] = x;
-        const bool above = t < he;
-        tLine = std::max(t, he);
-        markIsland(base + hx);
-        return above && !(bits & ATTR_SHADOW);
-    }
-
+    const uint8_t ae = A[x - 1];
+    const ptrdiff_t hx = H[x], he = H[x - 1];
     // The odd voxel is tested 2 positions below its level, against the line 3 lower.
     VoxelBits[x] = shadowBits(island, ((ax & ATTR_TERRAIN_MASK) ? hx : water) - 2, t - 3);
     const bool aboveOdd = t <= hx;
-    t = std::max(t - 1, hx) - 2;
+    t = std::max<ptrdiff_t>(t - 1, hx) - 2;
     VoxelBits[x - 1] = shadowBits(island, (ae & ATTR_TERRAIN_MASK) ? he : water, t);
-    const bool aboveEven = t < he;
-    tLine = std::max(t, he);
-    return aboveOdd && aboveEven;
+    return {std::max<ptrdiff_t>(t, he), aboveOdd && t < he};
+}
+
+// The line pass over cells 0..cells-1 from odd voxel xr leftwards, with the line at t; returns the line after.
+[[gnu::noinline]] int mainPass(const uint8_t* H, const uint8_t* A, int xr, int cells, ptrdiff_t t, ptrdiff_t water) {
+    for (ptrdiff_t c = 0; c < cells; c++) t = lineCell(H, A, (xr - 2 * c) & W, 513 + 3 * c, t, water).t;
+    return static_cast<int>(t);
+}
+
+// The trailing pass from cell c on, as far as the changed shadows fall (a cell that was lit and is lit and
+// stands above the line ends it), at most TRAILING_CELLS cells; returns the cell after the last one done.
+[[gnu::noinline]] int trailingPass(const uint8_t* H, const uint8_t* A, int xr, ptrdiff_t c, ptrdiff_t t,
+                                   ptrdiff_t water) {
+    for (const ptrdiff_t end = c + TRAILING_CELLS; c < end;) {
+        const size_t x = (xr - 2 * c) & W;
+        const uint8_t* was = c < MAP_WIDTH / 2 ? A : VoxelBits;
+        const bool wasLit = !((was[x] | was[x - 1]) & ATTR_SHADOW);
+        const LineStep step = lineCell(H, A, x, 513 + 3 * c, t, water);
+        t = step.t;
+        c++;
+        if (step.done && wasLit) break;
+    }
+    return static_cast<int>(c);
 }
 
 // Scratch of the colour pass: the heights of the span with one more on each side, and per voxel its index in
@@ -456,18 +501,11 @@ void terrainRegenerate(int x0, int y0, int x1, int y1, int markChanged) {
         // Main pass, right to left over the rectangle, then the trailing pass as far as the changed shadows
         // fall; then the colour pass over the voxels they reached. A pass wider than the map comes round to cells
         // it has already done, and sees their new bits.
-        int doubles = 0, c = 0;
-        for (; c < cells; c++) lineCell(H, A, (xr - 2 * c) & W, 513 + 3 * c, t, water, doubles);
-        for (const int end = cells + TRAILING_CELLS; c < end;) {
-            const int x = (xr - 2 * c) & W;
-            const uint8_t* was = c < MAP_WIDTH / 2 ? A : VoxelBits;
-            const bool wasLit = !((was[x] | was[x - 1]) & ATTR_SHADOW);
-            const bool done = lineCell(H, A, x, 513 + 3 * c, t, water, doubles);
-            c++;
-            if (done && wasLit) break;
-        }
+        DoubleCount = 0;
+        t = mainPass(H, A, xr, cells, t, water);
+        const int c = trailingPass(H, A, xr, cells, t, water);
         clearIslands();
         colourSpan(H, row + MAP_WIDTH, colors, (xr - 2 * c + 1) & W, std::min(2 * c, MAP_WIDTH));
-        for (int k = 0; k < doubles; k++) colourDoubleCell(H, A, colors, DoubleCells[k]);
+        for (int k = 0; k < DoubleCount; k++) colourDoubleCell(H, A, colors, DoubleCells[k]);
     }
 }
