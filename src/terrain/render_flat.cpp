@@ -113,8 +113,9 @@ constexpr int TILE_COLUMNS = 16, TILE_ROWS = 64;
 // The turned view: map-unit coordinates advanced by B per pixel from the window's corner (U0, -l / 2), truncated
 // through single precision. The column coordinate U runs the same way on every row and the row
 // coordinate V the same way in every column, so their products with the sine and cosine are formed once per frame,
-// the camera folded in; unloaded rows read from a blank row. Tables are kept between frames: no allocation once
-// the widest view of the largest map has been drawn.
+// the camera folded in. The rows are read through a table of the rows the view spans, where unloaded rows read
+// from a blank row. Tables are kept between frames: no allocation once the widest view of the largest map has been
+// drawn.
 static void drawTurnedTiles(const uint8_t* const* rows, int64_t s, int64_t c, int64_t l, double U0, double B,
                             int cameraX, int cameraY, const WindowClip& clip, const TerrainTarget& target) {
     // Only the low 16 bits of a 16.16 offset's whole part reach the masked row and column, and those depend only on
@@ -132,15 +133,15 @@ static void drawTurnedTiles(const uint8_t* const* rows, int64_t s, int64_t c, in
         rowS.resize(m);
         rowC.resize(m);
     }
-    rowTable.resize(MapRows);
-    for (int r = 0; r < MapRows; r++) rowTable[r] = rows[r] ? rows[r] : blankRow;
-
+    int64_t uLow = INT64_MAX, uHigh = INT64_MIN, vLow = INT64_MAX, vHigh = INT64_MIN;
     double U = U0;
     for (int j = 0; j < clip.j0; j++) U += B;
     for (int j = 0; j < n; j++, U += B) {
         const int64_t Ui = static_cast<int64_t>(static_cast<float>(U));
         columnS[j] = static_cast<uint32_t>(s * Ui);
         columnC[j] = static_cast<uint32_t>(c * Ui);
+        uLow = std::min(uLow, Ui);
+        uHigh = std::max(uHigh, Ui);
     }
     double V = -static_cast<double>(l / 2);
     for (int i = 0; i < clip.i0; i++) V += B;
@@ -148,6 +149,23 @@ static void drawTurnedTiles(const uint8_t* const* rows, int64_t s, int64_t c, in
         const int64_t Vi = static_cast<int64_t>(static_cast<float>(V));
         rowS[i] = static_cast<uint32_t>(s * Vi) - (static_cast<uint32_t>(cameraX) << 16);
         rowC[i] = static_cast<uint32_t>(c * Vi) + (static_cast<uint32_t>(cameraY) << 16);
+        vLow = std::min(vLow, Vi);
+        vHigh = std::max(vHigh, Vi);
+    }
+
+    // The row table over the rows read: the row offsets (s U + c V) >> 16 lie between those at the corners.
+    int64_t first = INT64_MAX, last = INT64_MIN;
+    for (int64_t u : {uLow, uHigh})
+        for (int64_t v : {vLow, vHigh}) {
+            first = std::min(first, (s * u + c * v) >> 16);
+            last = std::max(last, (s * u + c * v) >> 16);
+        }
+    if (static_cast<int>(rowTable.size()) < MapRows)
+        rowTable.resize(MapRows);
+    const int64_t count = std::min<int64_t>(last - first + 1, MapRows);
+    for (int64_t k = 0; k < count; k++) {
+        const int r = static_cast<int>((cameraY + first + k) & MapRowMask);
+        rowTable[r] = rows[r] ? rows[r] : blankRow;
     }
 
     const uint32_t* sU = columnS.data();
