@@ -111,16 +111,15 @@ int vrtMap::drawFlat(int zoom, int cameraX, int cameraY, int centreX, int centre
 constexpr int TILE_COLUMNS = 16, TILE_ROWS = 64;
 
 // The turned view: map-unit coordinates advanced by B per pixel from the window's corner (U0, -l / 2), truncated
-// through single precision. The column coordinate U runs the same way on every row and the row
-// coordinate V the same way in every column, so their products with the sine and cosine are formed once per frame,
-// the camera folded in. The rows are read through a table of the rows the view spans, where unloaded rows read
-// from a blank row. Tables are kept between frames: no allocation once the widest view of the largest map has been
-// drawn.
+// through single precision. The column coordinate U runs the same way on every row and the row coordinate V the
+// same way in every column, so their products with the sine and cosine are formed once per frame, the camera folded
+// in. The rows are read through a table of the rows the view spans, where unloaded rows read from a blank row.
+// Tables are kept between frames: no allocation once the widest view of the largest map has been drawn.
 static void drawTurnedTiles(const uint8_t* const* rows, int64_t s, int64_t c, int64_t l, double U0, double B,
                             int cameraX, int cameraY, const WindowClip& clip, const TerrainTarget& target) {
     // Only the low 16 bits of a 16.16 offset's whole part reach the masked row and column, and those depend only on
     // the low 32 bits of the products: the products and the sums are kept in 32-bit wrapping words, and the camera
-    // goes into the whole part (c + s * V + camera Y * 65536, with the row products).
+    // goes into the whole part of the row products (c V + 65536 camera Y, s V - 65536 camera X).
     static std::vector<uint32_t> columnS, columnC, rowS, rowC;
     static std::vector<const uint8_t*> rowTable;
     static const uint8_t blankRow[MAP_WIDTH] = {};
@@ -172,7 +171,8 @@ static void drawTurnedTiles(const uint8_t* const* rows, int64_t s, int64_t c, in
     const uint32_t* cU = columnC.data();
     const uint8_t* const* table = rowTable.data();
     const uint32_t rowMask = static_cast<uint32_t>(MapRowMask);
-    uint8_t* const corner = target.pixels + static_cast<size_t>(clip.top + clip.i0) * target.pitch + (clip.left + clip.j0);
+    uint8_t* const corner =
+        target.pixels + static_cast<size_t>(clip.top + clip.i0) * target.pitch + (clip.left + clip.j0);
     for (int i0 = 0; i0 < m; i0 += TILE_ROWS) {
         const int i1 = std::min(m, i0 + TILE_ROWS);
         for (int j0 = 0; j0 < n; j0 += TILE_COLUMNS) {

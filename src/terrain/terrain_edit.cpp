@@ -334,7 +334,7 @@ void prepareShadeByAttr() {
 }
 
 // The line t after a cell is never below 0 (the cell's levels stop it) nor above 255 (where the source pass
-// starts it), and a voxel is tested at most 6 below it, at a position p of -2..255: p - t lies within
+// starts it), and a voxel is tested against it at most 3 lower, at a position p of -2..255: p - t lies within
 // -SIGN_RANGE..SIGN_RANGE - 1. LineBits[SIGN_RANGE + p - t] holds the bits of a voxel tested at p from the run
 // alone: ATTR_SHADOW when p < t, ATTR_RAISED_SHADOW when p + RAISED < t.
 constexpr int SIGN_RANGE = 512;
@@ -342,7 +342,8 @@ struct LineBitsTable {
     uint8_t at[2 * SIGN_RANGE];
     constexpr LineBitsTable() : at() {
         for (int d = -SIGN_RANGE; d < SIGN_RANGE; d++)
-            at[SIGN_RANGE + d] = static_cast<uint8_t>((d < 0 ? ATTR_SHADOW : 0) | (d + RAISED < 0 ? ATTR_RAISED_SHADOW : 0));
+            at[SIGN_RANGE + d] =
+                static_cast<uint8_t>((d < 0 ? ATTR_SHADOW : 0) | (d + RAISED < 0 ? ATTR_RAISED_SHADOW : 0));
     }
 };
 constexpr LineBitsTable LineBits;
@@ -362,8 +363,8 @@ struct LineStep {
 
 // A two-level cell in the line pass (see lineCell): the upper level's bits serve both voxels; its lower level
 // raises the line and its upper level leaves marks.
-[[gnu::noinline]] LineStep lineDoubleCell(const uint8_t* H, const uint8_t* A, size_t x, ptrdiff_t base, ptrdiff_t tLine,
-                                                        ptrdiff_t water) {
+[[gnu::noinline]] LineStep lineDoubleCell(const uint8_t* H, const uint8_t* A, size_t x, ptrdiff_t base,
+                                          ptrdiff_t tLine, ptrdiff_t water) {
     const uint8_t* island = ShadowBuffer + base;
     const uint8_t ax = A[x];
     const ptrdiff_t hx = H[x], he = H[x - 1];
