@@ -81,7 +81,7 @@ void BM_DrawTurned(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-// Each angle at zoom 800 (integer stepping) and at other zooms (scaled stepping), to compare like with like.
+// Each angle at zoom 800 (scale 1) and at other zooms, to compare like with like.
 BENCHMARK(BM_DrawTurned)
     ->Args({800, 300})
     ->Args({1000, 300})

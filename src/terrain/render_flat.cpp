@@ -105,40 +105,84 @@ int vrtMap::drawFlat(int zoom, int cameraX, int cameraY, int centreX, int centre
     return 0;
 }
 
-// Floating stepping of the turned view: map-unit coordinates advanced by B per pixel, truncated through single
-// precision. The column coordinate U runs the same way on every row, so its products with the sine and cosine
-// are formed once per frame (kept between frames: no allocation once the widest view has been drawn).
-[[gnu::noinline]] static void drawTurnedScaled(const uint8_t* const* rows, int64_t s, int64_t c, int64_t l, int zoom,
-                                               double B, int cameraX, int cameraY, const WindowClip& clip,
-                                               const TerrainTarget& target) {
+// Screen columns and rows are drawn in tiles of this size. A screen row of a turned view crosses map rows at about
+// the same column, and colour rows lie 2048 bytes apart, so a long run of one screen row lands in a handful of
+// cache sets and evicts what the next screen row needs; a run of 16 pixels stays within them.
+constexpr int TILE_COLUMNS = 16, TILE_ROWS = 64;
+
+// The turned view: map-unit coordinates advanced by B per pixel from the window's corner (U0, -l / 2), truncated
+// through single precision. The column coordinate U runs the same way on every row and the row coordinate V the
+// same way in every column, so their products with the sine and cosine are formed once per frame, the camera folded
+// in. The rows are read through a table of the rows the view spans, where unloaded rows read from a blank row.
+// Tables are kept between frames: no allocation once the widest view of the largest map has been drawn.
+static void drawTurnedTiles(const uint8_t* const* rows, int64_t s, int64_t c, int64_t l, double U0, double B,
+                            int cameraX, int cameraY, const WindowClip& clip, const TerrainTarget& target) {
     // Only the low 16 bits of a 16.16 offset's whole part reach the masked row and column, and those depend only on
-    // the low 32 bits of the products: the per-column products and the sums are kept in 32-bit wrapping words.
-    static std::vector<uint32_t> columnS, columnC;
-    const int n = clip.j1 - clip.j0;
+    // the low 32 bits of the products: the products and the sums are kept in 32-bit wrapping words, and the camera
+    // goes into the whole part of the row products (c V + 65536 camera Y, s V - 65536 camera X).
+    static std::vector<uint32_t> columnS, columnC, rowS, rowC;
+    static std::vector<const uint8_t*> rowTable;
+    static const uint8_t blankRow[MAP_WIDTH] = {};
+    const int n = clip.j1 - clip.j0, m = clip.i1 - clip.i0;
     if (static_cast<int>(columnS.size()) < n) {
         columnS.resize(n);
         columnC.resize(n);
     }
-    double U = -static_cast<double>(zoom / 2);
+    if (static_cast<int>(rowS.size()) < m) {
+        rowS.resize(m);
+        rowC.resize(m);
+    }
+    int64_t uLow = INT64_MAX, uHigh = INT64_MIN, vLow = INT64_MAX, vHigh = INT64_MIN;
+    double U = U0;
     for (int j = 0; j < clip.j0; j++) U += B;
     for (int j = 0; j < n; j++, U += B) {
         const int64_t Ui = static_cast<int64_t>(static_cast<float>(U));
         columnS[j] = static_cast<uint32_t>(s * Ui);
         columnC[j] = static_cast<uint32_t>(c * Ui);
+        uLow = std::min(uLow, Ui);
+        uHigh = std::max(uHigh, Ui);
     }
-    const uint32_t* sU = columnS.data();
-    const uint32_t* cU = columnC.data();
     double V = -static_cast<double>(l / 2);
     for (int i = 0; i < clip.i0; i++) V += B;
-    for (int i = clip.i0; i < clip.i1; i++, V += B) {
-        uint8_t* dst = target.pixels + static_cast<size_t>(clip.top + i) * target.pitch + (clip.left + clip.j0);
+    for (int i = 0; i < m; i++, V += B) {
         const int64_t Vi = static_cast<int64_t>(static_cast<float>(V));
-        const uint32_t sV = static_cast<uint32_t>(s * Vi), cV = static_cast<uint32_t>(c * Vi);
-        const uint32_t rowMask = static_cast<uint32_t>(MapRowMask);
-        const uint32_t camY = static_cast<uint32_t>(cameraY), camX = static_cast<uint32_t>(cameraX);
-        for (int j = 0; j < n; j++) {
-            const uint8_t* row = rows[(camY + ((sU[j] + cV) >> 16)) & rowMask];
-            dst[j] = row ? row[(camX + ((cU[j] - sV) >> 16)) & MAP_WIDTH_MASK] : 0;
+        rowS[i] = static_cast<uint32_t>(s * Vi) - (static_cast<uint32_t>(cameraX) << 16);
+        rowC[i] = static_cast<uint32_t>(c * Vi) + (static_cast<uint32_t>(cameraY) << 16);
+        vLow = std::min(vLow, Vi);
+        vHigh = std::max(vHigh, Vi);
+    }
+
+    // The row table over the rows read: the row offsets (s U + c V) >> 16 lie between those at the corners.
+    int64_t first = INT64_MAX, last = INT64_MIN;
+    for (int64_t u : {uLow, uHigh})
+        for (int64_t v : {vLow, vHigh}) {
+            first = std::min(first, (s * u + c * v) >> 16);
+            last = std::max(last, (s * u + c * v) >> 16);
+        }
+    if (static_cast<int>(rowTable.size()) < MapRows)
+        rowTable.resize(MapRows);
+    const int64_t count = std::min<int64_t>(last - first + 1, MapRows);
+    for (int64_t k = 0; k < count; k++) {
+        const int r = static_cast<int>((cameraY + first + k) & MapRowMask);
+        rowTable[r] = rows[r] ? rows[r] : blankRow;
+    }
+
+    const uint32_t* sU = columnS.data();
+    const uint32_t* cU = columnC.data();
+    const uint8_t* const* table = rowTable.data();
+    const uint32_t rowMask = static_cast<uint32_t>(MapRowMask);
+    uint8_t* const corner =
+        target.pixels + static_cast<size_t>(clip.top + clip.i0) * target.pitch + (clip.left + clip.j0);
+    for (int i0 = 0; i0 < m; i0 += TILE_ROWS) {
+        const int i1 = std::min(m, i0 + TILE_ROWS);
+        for (int j0 = 0; j0 < n; j0 += TILE_COLUMNS) {
+            const int j1 = std::min(n, j0 + TILE_COLUMNS);
+            for (int i = i0; i < i1; i++) {
+                uint8_t* dst = corner + static_cast<size_t>(i) * target.pitch;
+                const uint32_t sV = rowS[i], cV = rowC[i];
+                for (int j = j0; j < j1; j++)
+                    dst[j] = table[((sU[j] + cV) >> 16) & rowMask][((cU[j] - sV) >> 16) & MAP_WIDTH_MASK];
+            }
         }
     }
 }
@@ -168,23 +212,8 @@ int vrtMap::drawTurned(int zoom, int angle, int cameraX, int cameraY, int centre
     const uint8_t* const* rows = rowColor.data();
     const double B = static_cast<double>(l) / (2.0 * halfHeight);
 
-    if (B == 1.0) {
-        // Integer stepping: 16.16 map offsets from the camera, one step of (c, s) per pixel.
-        const uint32_t cs = static_cast<uint32_t>(c), ss = static_cast<uint32_t>(s);
-        const int64_t u0 = -halfWidth, v0 = -halfHeight;
-        for (int i = clip.i0; i < clip.i1; i++) {
-            uint8_t* dst = target.pixels + static_cast<size_t>(clip.top + i) * target.pitch + (clip.left + clip.j0);
-            const int64_t u = u0 + clip.j0, v = v0 + i;
-            uint32_t X = static_cast<uint32_t>(c * u - s * v);
-            uint32_t Y = static_cast<uint32_t>(s * u + c * v);
-            for (int j = 0, n = clip.j1 - clip.j0; j < n; j++, X += cs, Y += ss) {
-                const uint8_t* row = rows[(cameraY + (static_cast<int32_t>(Y) >> 16)) & MapRowMask];
-                dst[j] = row ? row[(cameraX + (static_cast<int32_t>(X) >> 16)) & MAP_WIDTH_MASK] : 0;
-            }
-        }
-        return 0;
-    }
-
-    drawTurnedScaled(rows, s, c, l, zoom, B, cameraX, cameraY, clip, target);
+    // At scale 1 the columns count from the half width (which zoom / 2 may pass by a unit or two).
+    const double U0 = -static_cast<double>(B == 1.0 ? halfWidth : zoom / 2);
+    drawTurnedTiles(rows, s, c, l, U0, B, cameraX, cameraY, clip, target);
     return 0;
 }

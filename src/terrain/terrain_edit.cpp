@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 
 #include "terrain/vmap.h"
@@ -286,17 +287,36 @@ constexpr int TRAILING_CELLS = 86;
 // cell leftwards, as fast as the shadow line falls. The shadow that the passes drag along is one run of levels
 // from LINE_START up to the line, so it is kept as the line alone: with t the line relative to the cell's base,
 // level p of the cell is in that run when p < t. ShadowBuffer holds only what lies off the run: the marks that
-// the upper levels of two-level cells leave (they may float above the line).
+// the upper levels of two-level cells leave (they may float above the line), as the bits a voxel takes from
+// them: ATTR_SHADOW at a marked level, ATTR_RAISED_SHADOW at a level 32 below a marked one. It is all clear
+// between rows: each row clears the part it marked.
 constexpr int LINE_START = 510;
 constexpr int ISLAND_BELOW = 16;  // an upper level marks itself and the 16 levels below it
+constexpr int RAISED = 32;        // the raised-shadow bit tests the level this far above the voxel's
 
-void markIsland(int p) { std::memset(ShadowBuffer + p - ISLAND_BELOW, 1, ISLAND_BELOW + 1); }
+// Lowest and highest position the row has marked (lowest above highest: none).
+int MarkedLo = SHADOW_BUFFER_SIZE, MarkedHi = -1;
+
+void markIsland(int p) {
+    for (int i = p - ISLAND_BELOW; i <= p; i++) ShadowBuffer[i] |= ATTR_SHADOW;
+    for (int i = p - ISLAND_BELOW - RAISED; i <= p - RAISED; i++) ShadowBuffer[i] |= ATTR_RAISED_SHADOW;
+    MarkedLo = std::min(MarkedLo, p - ISLAND_BELOW - RAISED);
+    MarkedHi = std::max(MarkedHi, p);
+}
+
+void clearIslands() {
+    if (MarkedHi < MarkedLo) return;
+    std::memset(ShadowBuffer + MarkedLo, 0, MarkedHi - MarkedLo + 1);
+    MarkedLo = SHADOW_BUFFER_SIZE;
+    MarkedHi = -1;
+}
 
 // Shadow bits of the voxels of the row, as the line pass finds them; the colour pass puts them in.
 uint8_t VoxelBits[MAP_WIDTH];
 // The odd voxels of the two-level cells the line pass met in the row (a cell met twice is listed twice).
 constexpr int MAX_CELLS = MAP_WIDTH / 2 + TRAILING_CELLS;
 int DoubleCells[MAX_CELLS];
+int DoubleCount = 0;
 // The shade rule as two tables read at (attr & SHADE_BITS) << 6, i.e. 512 entries by terrain type and again
 // for shadowed voxels: the light by slope + 255, and the colour by light value + 256 (halved in shadow).
 constexpr int SHADE_BITS = ATTR_SHADOW | ATTR_TERRAIN_MASK;
@@ -313,60 +333,124 @@ void prepareShadeByAttr() {
         }
 }
 
-// The shadow and raised-shadow bits of a voxel tested at position p of its cell (32 higher for the raised
-// shadow), with the line at t.
-uint8_t shadowBits(const uint8_t* island, int p, int t) {
-    static_assert(ATTR_SHADOW == 1 << 7 && ATTR_RAISED_SHADOW == 1 << 2);  // the marks are 0 or 1
-    return static_cast<uint8_t>(((static_cast<int>(p < t) | island[p]) << 7) |
-                                ((static_cast<int>(p + 32 < t) | island[p + 32]) << 2));
+// The line t after a cell is never below 0 (the cell's levels stop it) nor above 255 (where the source pass
+// starts it), and a voxel is tested against it at most 3 lower, at a position p of -2..255: p - t lies within
+// -SIGN_RANGE..SIGN_RANGE - 1. LineBits[SIGN_RANGE + p - t] holds the bits of a voxel tested at p from the run
+// alone: ATTR_SHADOW when p < t, ATTR_RAISED_SHADOW when p + RAISED < t.
+constexpr int SIGN_RANGE = 512;
+struct LineBitsTable {
+    uint8_t at[2 * SIGN_RANGE];
+    constexpr LineBitsTable() : at() {
+        for (int d = -SIGN_RANGE; d < SIGN_RANGE; d++)
+            at[SIGN_RANGE + d] =
+                static_cast<uint8_t>((d < 0 ? ATTR_SHADOW : 0) | (d + RAISED < 0 ? ATTR_RAISED_SHADOW : 0));
+    }
+};
+constexpr LineBitsTable LineBits;
+
+// The shadow and raised-shadow bits of a voxel tested at position p of its cell, with the line at t.
+// (Positions, levels and lines are kept in address-sized integers, so nothing is widened per voxel.)
+uint8_t shadowBits(const uint8_t* island, ptrdiff_t p, ptrdiff_t t) {
+    return static_cast<uint8_t>(island[p] | LineBits.at[SIGN_RANGE + p - t]);
+}
+
+// What the line pass leaves after a cell: the line relative to the cell's base, and whether every voxel of the
+// cell stands above the line and the cell is lit.
+struct LineStep {
+    ptrdiff_t t;
+    bool done;
+};
+
+// A two-level cell in the line pass (see lineCell): the upper level's bits serve both voxels; its lower level
+// raises the line and its upper level leaves marks.
+[[gnu::noinline]] LineStep lineDoubleCell(const uint8_t* H, const uint8_t* A, size_t x, ptrdiff_t base,
+                                          ptrdiff_t tLine, ptrdiff_t water) {
+    const uint8_t* island = ShadowBuffer + base;
+    const uint8_t ax = A[x];
+    const ptrdiff_t hx = H[x], he = H[x - 1];
+    const ptrdiff_t t = tLine - 3;
+    const uint8_t bits = shadowBits(island, (ax & ATTR_TERRAIN_MASK) ? hx : water, t);
+    VoxelBits[x] = VoxelBits[x - 1] = bits;
+    DoubleCells[DoubleCount++] = static_cast<int>(x);
+    markIsland(static_cast<int>(base + hx));
+    return {std::max<ptrdiff_t>(t, he), t < he && !(bits & ATTR_SHADOW)};
 }
 
 // The line pass of one cell: odd voxel x, even voxel x - 1, base position of the cell, shadow line t relative to
-// the base. Sets the cell's VoxelBits and lists a two-level cell. Returns whether every voxel of the cell
-// stands above the line and the cell is lit.
-inline bool lineCell(const uint8_t* H, const uint8_t* A, int x, int base, int& tLine, int water, int& doubles) {
+// the base. Sets the cell's VoxelBits and lists a two-level cell.
+inline LineStep lineCell(const uint8_t* H, const uint8_t* A, size_t x, ptrdiff_t base, ptrdiff_t t, ptrdiff_t water) {
+    const uint8_t ax = A[x];
+    if (ax & ATTR_DOUBLE_LEVEL) [[unlikely]]
+        return lineDoubleCell(H, A, x, base, t, water);
     const uint8_t* island = ShadowBuffer + base;
-    const uint8_t ax = A[x], ae = A[x - 1];
-    const int hx = H[x], he = H[x - 1];
-    int t = tLine;
-
-    if (ax & ATTR_DOUBLE_LEVEL) {
-        t -= 3;
-        const uint8_t bits = shadowBits(island, (ax & ATTR_TERRAIN_MASK) ? hx : water, t);
-        VoxelBits[x] = VoxelBits[x - 1] = bits;
-        DoubleCells[doubles++] = x;
-        const bool above = t < he;
-        tLine = std::max(t, he);
-        markIsland(base + hx);
-        return above && !(bits & ATTR_SHADOW);
-    }
-
+    const uint8_t ae = A[x - 1];
+    const ptrdiff_t hx = H[x], he = H[x - 1];
     // The odd voxel is tested 2 positions below its level, against the line 3 lower.
     VoxelBits[x] = shadowBits(island, ((ax & ATTR_TERRAIN_MASK) ? hx : water) - 2, t - 3);
     const bool aboveOdd = t <= hx;
-    t = std::max(t - 1, hx) - 2;
+    t = std::max<ptrdiff_t>(t - 1, hx) - 2;
     VoxelBits[x - 1] = shadowBits(island, (ae & ATTR_TERRAIN_MASK) ? he : water, t);
-    const bool aboveEven = t < he;
-    tLine = std::max(t, he);
-    return aboveOdd && aboveEven;
+    return {std::max<ptrdiff_t>(t, he), aboveOdd && t < he};
 }
 
-// The colour pass over n voxels from lo on (wrapping): the shadow bits into the attributes, and the colours
-// (terrainShade, through tables read at the attribute's type bits).
+// The line pass over cells 0..cells-1 from odd voxel xr leftwards, with the line at t; returns the line after.
+[[gnu::noinline]] int mainPass(const uint8_t* H, const uint8_t* A, int xr, int cells, ptrdiff_t t, ptrdiff_t water) {
+    for (ptrdiff_t c = 0; c < cells; c++) t = lineCell(H, A, (xr - 2 * c) & W, 513 + 3 * c, t, water).t;
+    return static_cast<int>(t);
+}
+
+// The trailing pass from cell c on, as far as the changed shadows fall (a cell that was lit and is lit and
+// stands above the line ends it), at most TRAILING_CELLS cells; returns the cell after the last one done.
+[[gnu::noinline]] int trailingPass(const uint8_t* H, const uint8_t* A, int xr, ptrdiff_t c, ptrdiff_t t,
+                                   ptrdiff_t water) {
+    for (const ptrdiff_t end = c + TRAILING_CELLS; c < end;) {
+        const size_t x = (xr - 2 * c) & W;
+        const uint8_t* was = c < MAP_WIDTH / 2 ? A : VoxelBits;
+        const bool wasLit = !((was[x] | was[x - 1]) & ATTR_SHADOW);
+        const LineStep step = lineCell(H, A, x, 513 + 3 * c, t, water);
+        t = step.t;
+        c++;
+        if (step.done && wasLit) break;
+    }
+    return static_cast<int>(c);
+}
+
+// Scratch of the colour pass: the heights of the span with one more on each side, and per voxel its index in
+// LightByAttr and its colour base in ColourByAttr (the index the light value is added to).
+uint8_t SpanHeights[MAP_WIDTH + 2];
+uint16_t LightAt[MAP_WIDTH];
+uint16_t ColourAt[MAP_WIDTH];
+
+// The colour pass over n voxels from lo on (wrapping, n <= MAP_WIDTH): the shadow bits into the attributes, and
+// the colours (terrainShade, through tables read at the attribute's type bits). The table indices are formed a
+// stretch of the row at a time, then the colours read through them.
 void colourSpan(const uint8_t* H, uint8_t* A, uint8_t* colors, int lo, int n) {
-    const uint8_t keep = static_cast<uint8_t>(~(ATTR_SHADOW | ATTR_RAISED_SHADOW));
-    // The heights left of, at and right of voxel v, carried along (the stores may alias any memory).
-    int left = H[(lo - 1) & W], here = H[lo & W];
-    for (int k = 0; k < n; k++) {
-        const int v = (lo + k) & W;
-        const int right = H[(v + 1) & W];
-        const uint8_t a = static_cast<uint8_t>((A[v] & keep) | VoxelBits[v]);
-        A[v] = a;
-        const unsigned at = static_cast<unsigned>(a & SHADE_BITS) << 6;
-        const int value = LightByAttr[at + 255 + right - left] - ((255 - here) >> 1);
-        colors[v] = ColourByAttr[at + 256 + value];
-        left = here;
-        here = right;
+    if (n <= 0) return;
+    lo &= W;
+    for (int k = 0, from = (lo - 1) & W; k < n + 2;) {
+        const int len = std::min(n + 2 - k, MAP_WIDTH - from);
+        std::memcpy(SpanHeights + k, H + from, len);
+        k += len;
+        from = 0;
+    }
+    constexpr uint8_t keep = static_cast<uint8_t>(~(ATTR_SHADOW | ATTR_RAISED_SHADOW));
+    for (int k0 = 0, v0 = lo; k0 < n; v0 = 0) {
+        const int len = std::min(n - k0, MAP_WIDTH - v0);
+        uint8_t* __restrict a = A + v0;
+        const uint8_t* __restrict bits = VoxelBits + v0;
+        const uint8_t* __restrict h = SpanHeights + k0;
+        uint16_t* __restrict light = LightAt + k0;
+        uint16_t* __restrict colour = ColourAt + k0;
+        for (int i = 0; i < len; i++) {
+            const uint8_t av = static_cast<uint8_t>((a[i] & keep) | bits[i]);
+            a[i] = av;
+            const int at = (av & SHADE_BITS) << 6;
+            light[i] = static_cast<uint16_t>(at + 255 + h[i + 2] - h[i]);
+            colour[i] = static_cast<uint16_t>(at + 256 - ((255 - h[i + 1]) >> 1));
+        }
+        uint8_t* __restrict c = colors + v0;
+        for (int i = 0; i < len; i++) c[i] = ColourByAttr[colour[i] + LightByAttr[light[i]]];
+        k0 += len;
     }
 }
 
@@ -386,7 +470,6 @@ void terrainRegenerate(int x0, int y0, int x1, int y1, int markChanged) {
     int rows = (y1 - y0) & MapRowMask;
     if (rows == 0) rows = MapRows;
     const int cells = (w + 1) / 2;
-    const int lastCellBase = 513 + 3 * (cells + TRAILING_CELLS - 1);
     const int water = WaterLevel;
     static uint8_t noColors[MAP_WIDTH];  // written instead of a colour row that is not loaded
     prepareShadeByAttr();
@@ -400,9 +483,6 @@ void terrainRegenerate(int x0, int y0, int x1, int y1, int markChanged) {
         if (!colors) colors = noColors;
         const uint8_t* H = row;
         const uint8_t* A = row + MAP_WIDTH;
-
-        // The buffer is cleared through the last position the trailing pass can read.
-        std::fill(ShadowBuffer, ShadowBuffer + std::min(std::max((w * 3 >> 1) + 1020, lastCellBase + 288), SHADOW_BUFFER_SIZE), 0);
 
         // Source pass: the voxels right of the rectangle cast their shadows into it. The run in shadow is
         // LINE_START .. top + 254.
@@ -422,17 +502,11 @@ void terrainRegenerate(int x0, int y0, int x1, int y1, int markChanged) {
         // Main pass, right to left over the rectangle, then the trailing pass as far as the changed shadows
         // fall; then the colour pass over the voxels they reached. A pass wider than the map comes round to cells
         // it has already done, and sees their new bits.
-        int doubles = 0, c = 0;
-        for (; c < cells; c++) lineCell(H, A, (xr - 2 * c) & W, 513 + 3 * c, t, water, doubles);
-        for (const int end = cells + TRAILING_CELLS; c < end;) {
-            const int x = (xr - 2 * c) & W;
-            const uint8_t* was = c < MAP_WIDTH / 2 ? A : VoxelBits;
-            const bool wasLit = !((was[x] | was[x - 1]) & ATTR_SHADOW);
-            const bool done = lineCell(H, A, x, 513 + 3 * c, t, water, doubles);
-            c++;
-            if (done && wasLit) break;
-        }
+        DoubleCount = 0;
+        t = mainPass(H, A, xr, cells, t, water);
+        const int c = trailingPass(H, A, xr, cells, t, water);
+        clearIslands();
         colourSpan(H, row + MAP_WIDTH, colors, (xr - 2 * c + 1) & W, std::min(2 * c, MAP_WIDTH));
-        for (int k = 0; k < doubles; k++) colourDoubleCell(H, A, colors, DoubleCells[k]);
+        for (int k = 0; k < DoubleCount; k++) colourDoubleCell(H, A, colors, DoubleCells[k]);
     }
 }
