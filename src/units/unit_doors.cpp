@@ -146,6 +146,25 @@ void leave_view(TovrelUnit& unit, const SensorDataType* sensor) {
     palette_transition(3, unit.doorTimer);
 }
 
+// The unit starts to go out through the sensor: the state, its timer (0 out of view), the body dissolving into
+// the sensor while in view, busy, the sensor as its door record, motion analysis off.
+void start_going(TovrelUnit& unit, int state, SensorDataType* sensor, int32_t timer) {
+    unit.doorState = state;
+    unit.doorTimer = unit.inView ? timer : 0;
+    if (unit.inView) unit.dissolve(sensor_point(sensor), sensor->radius);
+    unit.doorBusy = 1;
+    unit.doorEngine = sensor;
+    unit.switch_analysis(1);
+}
+
+// A driver's unit leaving the map through the sensor: the view and the palette follow it, it leaves the
+// collisions and the music stops.
+void leave_map(TovrelUnit& unit, const SensorDataType* sensor) {
+    leave_view(unit, sensor);
+    unit.collisionsOn = 0;
+    musicHalt();
+}
+
 }  // namespace
 
 void TovrelUnit::door_quant() {
@@ -176,24 +195,12 @@ void TovrelUnit::door_quant() {
                 if (actionDispatcher.passageCooldown != 0) break;
                 --passageCount;
                 doorCalls.interfaceEvent(10);
-                doorState = DOOR_INTO_PASSAGE;
-                doorTimer = inView ? engine_time(sensor) : 0;
-                if (inView) dissolve(sensor_point(sensor), sensor->radius);
-                leave_view(*this, sensor);
-                doorBusy = 1;
-                collisionsOn = 0;
-                doorEngine = sensor;
-                switch_analysis(1);
-                musicHalt();
+                start_going(*this, DOOR_INTO_PASSAGE, sensor, engine_time(sensor));
+                leave_map(*this, sensor);
                 sendRequest = 1;
                 if (CurrentWorld == 9 && (carFlags & 0x1)) ektCheckTabuTasks(16, 0, 0, 0);
             } else if (passage && aiTargetType == 5 && aiTargetObject == passage) {
-                doorState = DOOR_INTO_PASSAGE;
-                doorTimer = inView ? engine_time(sensor) : 0;
-                if (inView) dissolve(sensor_point(sensor), sensor->radius);
-                doorBusy = 1;
-                doorEngine = sensor;
-                switch_analysis(1);
+                start_going(*this, DOOR_INTO_PASSAGE, sensor, engine_time(sensor));
             }
             break;
         }
@@ -222,16 +229,9 @@ void TovrelUnit::door_quant() {
                 bounce_from_exit(*this);
                 break;
             }
-            doorState = DOOR_FINAL_EXIT;
             doorCalls.interfaceEvent(10);
-            doorTimer = inView ? 120 : 0;
-            if (inView) dissolve(sensor_point(sensor), sensor->radius);
-            leave_view(*this, sensor);
-            doorBusy = 1;
-            collisionsOn = 0;
-            doorEngine = sensor;
-            switch_analysis(1);
-            musicHalt();
+            start_going(*this, DOOR_FINAL_EXIT, sensor, 120);
+            leave_map(*this, sensor);
             break;
         }
         default: break;
