@@ -101,23 +101,14 @@ void polygonContact(Object& o, BodyStep& s, const ModelPolygon& p, int x0, int y
     const Real3 cc = Real3(p.middle_x, p.middle_y, p.middle_z) * k;
     const double ccz = row(o.A_l2g, 2).dot(cc);
     const double zc = ccz + o.R.z;
-    Real3 n(p.flat_x, p.flat_y, p.flat_z);
-    const double nl = n.norm();
-    n = nl > 1e-15 ? n / nl : Real3();
-
-    const bool down = n.dot(s.up) < 0;
-    double x1 = 0, y1 = 0, d1 = 0, x2 = 0, y2 = 0, d2 = 0;
-    const int level = round_to_int(zc);
-    const int r = down ? scan_contact(p, x0, y0, level, x1, y1, d1, x2, y2, d2)
-                       : scan_contact_under(p, x0, y0, level, x1, y1, d1, x2, y2, d2);
+    const PolygonContact pc = scan_polygon_contact(p, s.up, x0, y0, zc);
+    const int r = pc.bits;
     if (!r)
         return;
-    o.ground_depth += std::fabs(d1) + std::fabs(d2);
-    if (!(r & CONTACT_GROUND)) {
-        x1 = x2;
-        y1 = y2;
-        d1 = d2;
-    }
+    o.ground_depth += std::fabs(pc.ground_depth) + std::fabs(pc.wall_depth);
+    const bool down = pc.down;
+    const Real3& n = pc.normal;
+    const double x1 = pc.x, y1 = pc.y, d1 = pc.depth, x2 = pc.wall_x, y2 = pc.wall_y;
 
     const Real3 uc = o.V + o.W.cross(cc);
     if (!(r & CONTACT_WALL) || uc.x * uc.x + uc.y * uc.y <= uc.z * uc.z) {

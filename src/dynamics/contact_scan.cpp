@@ -187,6 +187,24 @@ int scan_contact_under(const ModelPolygon& polygon, int x0, int y0, int c, doubl
     return contactResult(ground, wall, covered, gx, gy, gd, wx, wy, wd);
 }
 
+PolygonContact scan_polygon_contact(const ModelPolygon& p, const Real3& up, int x0, int y0, double zc) {
+    PolygonContact c;
+    const Real3 n(p.flat_x, p.flat_y, p.flat_z);
+    const double nl = n.norm();
+    c.normal = nl > 1e-15 ? n / nl : Real3();
+    c.down = c.normal.dot(up) < 0;
+    const int level = round_to_int(zc);
+    c.bits = c.down ? scan_contact(p, x0, y0, level, c.ground_x, c.ground_y, c.ground_depth, c.wall_x, c.wall_y,
+                                   c.wall_depth)
+                    : scan_contact_under(p, x0, y0, level, c.ground_x, c.ground_y, c.ground_depth, c.wall_x,
+                                         c.wall_y, c.wall_depth);
+    const bool ground = c.bits & CONTACT_GROUND;
+    c.x = ground ? c.ground_x : c.wall_x;
+    c.y = ground ? c.ground_y : c.wall_y;
+    c.depth = ground ? c.ground_depth : c.wall_depth;
+    return c;
+}
+
 int scan_touches_type(const ModelPolygon& polygon, int x0, int y0, int c, int type) {
     bool found = !fillPolygon(
         polygon, x0, y0,

@@ -20,6 +20,18 @@ int scan_contact(const ModelPolygon& polygon, int x0, int y0, int level, double&
 // destructible ceiling was hit.
 int scan_contact_under(const ModelPolygon& polygon, int x0, int y0, int level, double& ground_x, double& ground_y,
                        double& ground_depth, double& wall_x, double& wall_y, double& wall_depth);
+// A bound polygon against the terrain at its height zc: its unit normal, whether it faces down (against the up
+// axis: the ground scan) or up (the underside scan), the scan's bits and means, and the contact point: the
+// ground mean, or the wall mean when there is no ground contact.
+struct PolygonContact {
+    int bits = 0;
+    bool down = false;
+    Real3 normal;
+    double ground_x = 0, ground_y = 0, ground_depth = 0;
+    double wall_x = 0, wall_y = 0, wall_depth = 0;
+    double x = 0, y = 0, depth = 0;
+};
+PolygonContact scan_polygon_contact(const ModelPolygon& polygon, const Real3& up, int x0, int y0, double zc);
 // 1 when a cell of the terrain type reaches into the polygon.
 int scan_touches_type(const ModelPolygon& polygon, int x0, int y0, int level, int type);
 // 1 when no solid cell reaches into the polygon.

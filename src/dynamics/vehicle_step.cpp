@@ -188,23 +188,14 @@ void polygonStep(Object& o, VehicleSubStep& s, const ModelPolygon& p, int x0, in
         }
     }
 
-    Real3 n(p.flat_x, p.flat_y, p.flat_z);
-    const double nl = n.norm();
-    n = nl > 1e-15 ? n / nl : Real3();
-    const bool ground = n.dot(s.up) < 0;
-    double gx = 0, gy = 0, gd = 0, wx = 0, wy = 0, wd = 0;
-    const int level = round_to_int(zc);
-    const int bits = ground ? scan_contact(p, x0, y0, level, gx, gy, gd, wx, wy, wd)
-                            : scan_contact_under(p, x0, y0, level, gx, gy, gd, wx, wy, wd);
+    const PolygonContact pc = scan_polygon_contact(p, s.up, x0, y0, zc);
+    const int bits = pc.bits;
     if (!bits)
         return;
-    o.ground_depth += std::fabs(gd) + std::fabs(wd);
-    double px = gx, py = gy, d = gd;
-    if (!(bits & CONTACT_GROUND)) {
-        px = wx;
-        py = wy;
-        d = wd;
-    }
+    o.ground_depth += std::fabs(pc.ground_depth) + std::fabs(pc.wall_depth);
+    const bool ground = pc.down;
+    const Real3& n = pc.normal;
+    const double px = pc.x, py = pc.y, d = pc.depth, wx = pc.wall_x, wy = pc.wall_y;
     const Real3 vc = o.V + o.W.cross(cc);
     const bool vertical = !(bits & CONTACT_WALL) || vc.x * vc.x + vc.y * vc.y <= vc.z * vc.z;
     const bool spring = bits & (CONTACT_GROUND | CONTACT_WALL_WIDE);
