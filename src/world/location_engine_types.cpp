@@ -76,22 +76,28 @@ void SensorLinks::release() {
     count = 0;
 }
 
-// ---- door ----
-
-void DoorEngine::Open(LocationKeys& keys) {
+bool TouchedEngine::open_touched(LocationKeys& keys) {
     LocationEngine::Open(keys);
     links.read(keys, this, "NumSensorLink", "SensorName", 1);
     LockFlag = keys.number("LockFlag");
     Luck = keys.number("Luck");
-    if (!keys.ok()) return;
+    if (!keys.ok()) return false;
     if (net_game_on) Luck = 0;
     state = ENGINE_DEACTIVE;
-    touches = moving = timer = occupied = 0;
+    touches = moving = 0;
     set_phase(DeactivePhase);
+    return true;
 }
 
-void DoorEngine::SensorEvent(GeneralObject*, SensorDataType*) {
+void TouchedEngine::SensorEvent(GeneralObject*, SensorDataType*) {
     if (enabled && location && !location->dormant) ++touches;
+}
+
+// ---- door ----
+
+void DoorEngine::Open(LocationKeys& keys) {
+    if (!open_touched(keys)) return;
+    timer = occupied = 0;
 }
 
 // The door of world 8 that leads into the dialogue room.
@@ -155,21 +161,10 @@ void DoorEngine::Quant() {
 // ---- latch ----
 
 void TiristorEngine::Open(LocationKeys& keys) {
-    LocationEngine::Open(keys);
-    links.read(keys, this, "NumSensorLink", "SensorName", 1);
-    LockFlag = keys.number("LockFlag");
-    Luck = keys.number("Luck");
-    if (!keys.ok()) return;
-    if (net_game_on) Luck = 0;
-    state = ENGINE_DEACTIVE;
-    touches = moving = seen = 0;
-    set_phase(DeactivePhase);
+    if (!open_touched(keys)) return;
+    seen = 0;
     const int flag = locationFlagIndex(location);
     if (flag >= 0 && worldFlags[flag] == 0) enabled = 0;
-}
-
-void TiristorEngine::SensorEvent(GeneralObject*, SensorDataType*) {
-    if (enabled && location && !location->dormant) ++touches;
 }
 
 void TiristorEngine::Quant() {

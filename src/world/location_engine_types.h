@@ -20,42 +20,44 @@ struct SensorLinks {
     void release();
 };
 
-class DoorEngine : public LocationEngine {
+// A piece that its sensors' touches move: the door and the latch.
+class TouchedEngine : public LocationEngine {
 public:
     SensorLinks links;
     int32_t touches = 0;
     int32_t moving = 0;
-    int32_t timer = 0;
     int32_t LockFlag = 0;   // bit 0: touches never open, bit 1: the door never closes by itself
-    int32_t occupied = 0;   // the touch count of the previous frame
     int32_t Luck = 0;
 
-    void Open(LocationKeys& keys) override;
+    // The sensors ("NumSensorLink" x "SensorName", active), "LockFlag" and "Luck" (0 in a network game); the
+    // piece starts closed and still. false when a key is bad.
+    bool open_touched(LocationKeys& keys);
     void Close() override { links.release(); }
-    void Quant() override;
+    // A touch counts while the piece is enabled and its location awake.
     void SensorEvent(GeneralObject* object, SensorDataType* sensor) override;
 
 protected:
-    void set_timer(int frames) override { timer = frames; }
     void set_moving(int on) override { moving = on; }
 };
 
-class TiristorEngine : public LocationEngine {
+class DoorEngine : public TouchedEngine {
 public:
-    SensorLinks links;
-    int32_t touches = 0;
-    int32_t moving = 0;
-    int32_t LockFlag = 0;
-    int32_t seen = 0;       // the touch count seen this frame
-    int32_t Luck = 0;
+    int32_t timer = 0;
+    int32_t occupied = 0;   // the touch count of the previous frame
 
     void Open(LocationKeys& keys) override;
-    void Close() override { links.release(); }
     void Quant() override;
-    void SensorEvent(GeneralObject* object, SensorDataType* sensor) override;
 
 protected:
-    void set_moving(int on) override { moving = on; }
+    void set_timer(int frames) override { timer = frames; }
+};
+
+class TiristorEngine : public TouchedEngine {
+public:
+    int32_t seen = 0;       // the touch count seen this frame
+
+    void Open(LocationKeys& keys) override;
+    void Quant() override;
 };
 
 class CyclicEngine : public LocationEngine {
