@@ -156,38 +156,34 @@ inline __m128i standsAbove(__m128i h, __m128i T, __m128i base) {
     return _mm_andnot_si128(_mm_cmpeq_epi16(h, _mm_setzero_si128()), _mm_cmpgt_epi16(_mm_add_epi16(h, base), T));
 }
 
-// The map under the pixels of a stretch of a screen row, gathered first (any mapping).
-constexpr int CHUNK = 256;
-struct MapSamples {
-    int16_t height[CHUNK];  // the odd voxel's height, or NO_ROW
-    uint16_t attrs[CHUNK];  // the even voxel's attribute | the odd voxel's attribute << 8
-};
-
-// Eight pixels of a composite in mode Mode from screen pixel `screen` on, their cells at `cells` and their map
-// samples at (T, attrs); the lanes below `from` were done already. Lanes drawn plainly go to drawnAny, the bits of
-// the per-pixel rules to `bits`.
+// Eight pixels of a composite in mode Mode from screen pixel `screen` on, their cells at `cells` and the map under
+// them in T (the odd voxels' heights, NO_ROW where no row is loaded) and attrs (the even voxels' attributes | the
+// odd voxels' << 8); the lanes below `from` were done already. Lanes drawn plainly go to drawnAny, the bits of the
+// per-pixel rules to `bits`.
 template <int Mode>
-inline void compositeEight(uint8_t* screen, const uint8_t* cells, const int16_t* T, const uint16_t* attrs, int from,
+inline void compositeEight(uint8_t* screen, const uint8_t* cells, __m128i T, __m128i attrs, int from,
                            const CellRules& r, __m128i base, __m128i& drawnAny, unsigned& bits) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i cellPairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
     const __m128i h = heightsFrom(cellPairs, from);
-    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(T));
-    const __m128i above = _mm_cmpgt_epi16(_mm_add_epi16(h, base), t);
+    const __m128i above = _mm_cmpgt_epi16(_mm_add_epi16(h, base), T);
     const __m128i empty = _mm_cmpeq_epi16(h, zero);
     const __m128i drawn = _mm_andnot_si128(empty, above);
     if constexpr (Mode != COMPOSITE_SHADOW) {
         // Lanes for the per-pixel rules: drawn over water or in the raised shadow, or under a two-level cell.
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(attrs));
         const __m128i raisedBit = _mm_set1_epi16(ATTR_RAISED_SHADOW << 8), twoLevelBit = _mm_set1_epi16(ATTR_DOUBLE_LEVEL);
-        const __m128i water = _mm_cmpeq_epi16(_mm_and_si128(a, _mm_set1_epi16(ATTR_TERRAIN_MASK << 8)), zero);
-        const __m128i raised = _mm_cmpeq_epi16(_mm_and_si128(a, raisedBit), raisedBit);
-        const __m128i twoLevel = _mm_cmpeq_epi16(_mm_and_si128(a, twoLevelBit), twoLevelBit);
+        const __m128i water = _mm_cmpeq_epi16(_mm_and_si128(attrs, _mm_set1_epi16(ATTR_TERRAIN_MASK << 8)), zero);
+        const __m128i raised = _mm_cmpeq_epi16(_mm_and_si128(attrs, raisedBit), raisedBit);
+        const __m128i twoLevel = _mm_cmpeq_epi16(_mm_and_si128(attrs, twoLevelBit), twoLevelBit);
         const __m128i slow = _mm_or_si128(_mm_and_si128(drawn, _mm_or_si128(water, raised)),
                                           _mm_andnot_si128(_mm_or_si128(above, empty), twoLevel));
         if (_mm_movemask_epi8(slow)) {
+            alignas(16) int16_t t[8];
+            alignas(16) uint16_t a[8];
+            _mm_store_si128(reinterpret_cast<__m128i*>(t), T);
+            _mm_store_si128(reinterpret_cast<__m128i*>(a), attrs);
             for (int j = from; j < 8; ++j)
-                compositePixel<Mode>(screen[j], cells[j * 2], cells[j * 2 + 1], T[j], attrs[j], r, bits);
+                compositePixel<Mode>(screen[j], cells[j * 2], cells[j * 2 + 1], t[j], a[j], r, bits);
             return;
         }
         drawnAny = _mm_or_si128(drawnAny, drawn);
@@ -209,13 +205,27 @@ inline bool plainAttributes(const uint8_t* attr, int n, int64_t X, int64_t dX) {
     const __m128i flags = _mm_set1_epi16(ATTR_RAISED_SHADOW << 8 | ATTR_DOUBLE_LEVEL);
     const __m128i terrain = _mm_set1_epi16(static_cast<int16_t>(ATTR_TERRAIN_MASK << 8));
     __m128i bad = _mm_setzero_si128();
-    // The bytes of the even columns [from, to), 16 at a time, none read beyond the row.
+    auto check = [&](__m128i v, __m128i mask) {
+        const __m128i water = _mm_cmpeq_epi16(_mm_and_si128(v, terrain), _mm_setzero_si128());
+        bad = _mm_or_si128(bad, _mm_and_si128(_mm_or_si128(_mm_and_si128(v, flags), water), mask));
+    };
+    // The bytes of the even columns [from, to), none read beyond the row: up to 48 in three loads, the bytes past
+    // `to` masked out, or else 16 at a time.
     auto stretch = [&](int from, int to) {
+        static const uint8_t inFirst[96] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+                                            0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+                                            0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+                                            0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+        if (to - from <= 48 && from <= MAP_WIDTH - 48) {
+            const uint8_t* const mask = inFirst + 48 - (to - from);
+            for (int j = 0; j < 48; j += 16)
+                check(_mm_loadu_si128(reinterpret_cast<const __m128i*>(attr + from + j)),
+                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + j)));
+            return;
+        }
         for (;; from += 16) {
-            const __m128i v =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(attr + std::min(from, MAP_WIDTH - 16)));
-            bad = _mm_or_si128(bad, _mm_and_si128(v, flags));
-            bad = _mm_or_si128(bad, _mm_cmpeq_epi16(_mm_and_si128(v, terrain), _mm_setzero_si128()));
+            check(_mm_loadu_si128(reinterpret_cast<const __m128i*>(attr + std::min(from, MAP_WIDTH - 16))),
+                  _mm_set1_epi8(-1));
             if (from + 16 >= to)
                 break;
         }
@@ -289,7 +299,6 @@ private:
     const int64_t rowMask;
     __m128i drawnAny = _mm_setzero_si128();
     unsigned bits = 0;
-    MapSamples samples;
 
     const uint8_t* mapRow(int64_t Y) const {
         const size_t index = static_cast<size_t>((Y >> 16) & rowMask);
@@ -302,76 +311,84 @@ private:
     void plainRow(uint8_t* screen, int n, const uint8_t* cells, uint32_t x, uint32_t dx, const uint8_t* row) {
         const uint8_t* const odd = row + 1;
         const __m128i steps = _mm_set_epi32(static_cast<int>(3 * dx), static_cast<int>(2 * dx), static_cast<int>(dx), 0);
-        const __m128i four = _mm_set1_epi32(static_cast<int>(4 * dx));
-        auto eight = [&](int k, int from) {
-            // The map x of pixels k..k+3 and k+4..k+7, their even columns as 16-bit lanes.
-            const __m128i x0 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(x + k * dx)), steps);
-            const __m128i x1 = _mm_add_epi32(x0, four);
+        const __m128i four = _mm_set1_epi32(static_cast<int>(4 * dx)), eightSteps = _mm_set1_epi32(static_cast<int>(8 * dx));
+        // Pixels k..k+7 with the map x of k..k+3 in x0 and of k+4..k+7 in x1; `heights` masks the height bytes of
+        // the lanes to do.
+        auto eight = [&](int k, __m128i x0, __m128i x1, __m128i heights) {
             const __m128i columns = _mm_and_si128(_mm_packs_epi32(_mm_srai_epi32(x0, 16), _mm_srai_epi32(x1, 16)),
                                                   _mm_set1_epi16(0x7fe));
             const __m128i cellPairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + k * 2));
-            const __m128i drawn = standsAbove(heightsFrom(cellPairs, from), oddHeights(odd, columns), base);
+            const __m128i drawn = standsAbove(_mm_and_si128(cellPairs, heights), oddHeights(odd, columns), base);
             drawnAny = _mm_or_si128(drawnAny, drawn);
             applyDrawn<Mode>(screen + k, cells + k * 2, cellPairs, drawn, rules);
         };
         // Eight at a time; the last eight end the row, the pixels done already left out.
+        __m128i x0 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(x)), steps);
         for (int k = 0;; k += 8) {
             if (k + 8 >= n) {
-                eight(n - 8, k - (n - 8));
+                const __m128i end = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(x + (n - 8) * dx)), steps);
+                eight(n - 8, end, _mm_add_epi32(end, four),
+                      _mm_and_si128(_mm_set1_epi16(0xff), lanesFrom(k - (n - 8))));
                 break;
             }
-            eight(k, 0);
+            eight(k, x0, _mm_add_epi32(x0, four), _mm_set1_epi16(0xff));
+            x0 = _mm_add_epi32(x0, eightSteps);
         }
     }
 
-    // Any mapping: the map samples gathered first, then eight pixels at a time.
+    // The map under one pixel at the 16.16 map position (X, Y), from map row `row` with OneRow: the odd voxel's
+    // height (NO_ROW where no row is loaded) and the attributes (even | odd << 8, 0 where no row is loaded).
+    template <bool OneRow>
+    void sample(int64_t X, int64_t Y, const uint8_t* row, int& T, unsigned& attrs) const {
+        if constexpr (!OneRow)
+            row = mapRow(Y);
+        if (!OneRow && !row) {
+            T = NO_ROW;
+            attrs = 0;
+            return;
+        }
+        const size_t column = static_cast<size_t>(static_cast<uint64_t>(X) >> 16) & 0x7fe;
+        T = row[column + 1];
+        attrs = row[MAP_WIDTH + column] | row[MAP_WIDTH + column + 1] << 8;
+    }
+
+    // The samples of eight pixels from (X, Y) by (dX, dY) per pixel, as 16-bit lanes.
+    template <bool OneRow, int... J>
+    void sampleEight(int64_t X, int64_t Y, int64_t dX, int64_t dY, const uint8_t* row, __m128i& T, __m128i& attrs,
+                     std::integer_sequence<int, J...>) const {
+        T = attrs = _mm_setzero_si128();
+        auto lane = [&](auto j) {
+            int t;
+            unsigned a;
+            sample<OneRow>(X + dX * j.value, Y + dY * j.value, row, t, a);
+            T = _mm_insert_epi16(T, t, j.value);
+            attrs = _mm_insert_epi16(attrs, static_cast<int>(a), j.value);
+        };
+        (lane(std::integral_constant<int, J>()), ...);
+    }
+
+    // Any mapping: the map under each eight pixels sampled, then the rules on the eight; with OneRow all on map row
+    // `row`.
     template <bool OneRow>
     void gathered(uint8_t* screen, int n, const uint8_t* cells, int64_t X, int64_t Y, int64_t dX, int64_t dY,
                   const uint8_t* row) {
-        MapSamples& s = samples;
-        for (int k0 = 0; k0 < n; k0 += CHUNK) {
-            const int m = std::min(CHUNK, n - k0);
-            gather<OneRow>(m, X + dX * k0, Y + dY * k0, dX, dY, row);
-            uint8_t* const p = screen + k0;
-            const uint8_t* const c = cells + k0 * 2;
-            if (m < 8) {
-                for (int j = 0; j < m; ++j)
-                    compositePixel<Mode>(p[j], c[j * 2], c[j * 2 + 1], s.height[j], s.attrs[j], rules, bits);
-                continue;
+        if (n < 8) {
+            for (int j = 0; j < n; ++j) {
+                int t;
+                unsigned a;
+                sample<OneRow>(X + dX * j, Y + dY * j, row, t, a);
+                compositePixel<Mode>(screen[j], cells[j * 2], cells[j * 2 + 1], t, a, rules, bits);
             }
-            int k = 0;
-            for (; k + 8 <= m; k += 8)
-                compositeEight<Mode>(p + k, c + k * 2, s.height + k, s.attrs + k, 0, rules, base, drawnAny, bits);
-            if (k < m)
-                compositeEight<Mode>(p + m - 8, c + (m - 8) * 2, s.height + m - 8, s.attrs + m - 8, 8 - (m - k),
-                                     rules, base, drawnAny, bits);
+            return;
         }
-    }
-
-    // The samples of m pixels from the map position (X, Y) by (dX, dY) per pixel; with OneRow all on map row `row`.
-    template <bool OneRow>
-    void gather(int m, int64_t X, int64_t Y, int64_t dX, int64_t dY, const uint8_t* row) {
-        MapSamples& s = samples;
-        if constexpr (OneRow) {
-            uint32_t x = static_cast<uint32_t>(X);
-            const uint32_t dx = static_cast<uint32_t>(dX);
-            for (int k = 0; k < m; ++k, x += dx) {
-                const uint32_t column = (x >> 16) & 0x7fe;
-                s.height[k] = row[column + 1];
-                s.attrs[k] = static_cast<uint16_t>(row[MAP_WIDTH + column] | row[MAP_WIDTH + column + 1] << 8);
-            }
-        } else {
-            for (int k = 0; k < m; ++k, X += dX, Y += dY) {
-                const uint8_t* const r = mapRow(Y);
-                if (!r) {
-                    s.height[k] = NO_ROW;
-                    s.attrs[k] = 0;
-                    continue;
-                }
-                const size_t column = static_cast<size_t>(static_cast<uint64_t>(X) >> 16) & 0x7fe;
-                s.height[k] = r[column + 1];
-                s.attrs[k] = static_cast<uint16_t>(r[MAP_WIDTH + column] | r[MAP_WIDTH + column + 1] << 8);
-            }
+        // Eight at a time; the last eight end the row, the pixels done already left out.
+        for (int k = 0;; k += 8) {
+            const int at = std::min(k, n - 8);
+            __m128i T, attrs;
+            sampleEight<OneRow>(X + dX * at, Y + dY * at, dX, dY, row, T, attrs, std::make_integer_sequence<int, 8>());
+            compositeEight<Mode>(screen + at, cells + at * 2, T, attrs, k - at, rules, base, drawnAny, bits);
+            if (k + 8 >= n)
+                break;
         }
     }
 };
@@ -520,6 +537,9 @@ void compositePerspective(int x, int y, int size, int shift, const uint8_t* buff
         };
         constexpr int BATCH = 64;
         RowWork work[BATCH];
+        const int n = s.x1 - s.x0;
+        const size_t stride = static_cast<size_t>(2) << shift;
+        const uint8_t* const cells0 = buffer + static_cast<size_t>(s.cell0) * 2;
         bool horizon = false;
         for (int y0 = s.y0; y0 < s.y1 && !horizon; y0 += BATCH) {
             const int end = std::min(y0 + BATCH, s.y1);
@@ -531,9 +551,9 @@ void compositePerspective(int x, int y, int size, int shift, const uint8_t* buff
                     break;
                 }
                 const int row = s.row0 + sy - s.y0;
-                const uint8_t* cells = buffer + ((static_cast<size_t>(row) << shift) + s.cell0) * 2;
+                const uint8_t* const cells = cells0 + row * stride;
                 int first, last;
-                if (!rowPixels(cells, s.x1 - s.x0, ranges, row, s.cell0, first, last))
+                if (!rowPixels(cells, n, ranges, row, s.cell0, first, last))
                     continue;
                 RowWork& r = work[count++];
                 r.screen = view_mapping::line(target, sy) + s.x0 + first;
