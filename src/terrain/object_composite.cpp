@@ -171,7 +171,8 @@ inline void compositeEight(uint8_t* screen, const uint8_t* cells, __m128i T, __m
     const __m128i drawn = _mm_andnot_si128(empty, above);
     if constexpr (Mode != COMPOSITE_SHADOW) {
         // Lanes for the per-pixel rules: drawn over water or in the raised shadow, or under a two-level cell.
-        const __m128i raisedBit = _mm_set1_epi16(ATTR_RAISED_SHADOW << 8), twoLevelBit = _mm_set1_epi16(ATTR_DOUBLE_LEVEL);
+        const __m128i raisedBit = _mm_set1_epi16(ATTR_RAISED_SHADOW << 8);
+        const __m128i twoLevelBit = _mm_set1_epi16(ATTR_DOUBLE_LEVEL);
         const __m128i water = _mm_cmpeq_epi16(_mm_and_si128(attrs, _mm_set1_epi16(ATTR_TERRAIN_MASK << 8)), zero);
         const __m128i raised = _mm_cmpeq_epi16(_mm_and_si128(attrs, raisedBit), raisedBit);
         const __m128i twoLevel = _mm_cmpeq_epi16(_mm_and_si128(attrs, twoLevelBit), twoLevelBit);
@@ -310,8 +311,10 @@ private:
     // positions wrap the same way.
     void plainRow(uint8_t* screen, int n, const uint8_t* cells, uint32_t x, uint32_t dx, const uint8_t* row) {
         const uint8_t* const odd = row + 1;
-        const __m128i steps = _mm_set_epi32(static_cast<int>(3 * dx), static_cast<int>(2 * dx), static_cast<int>(dx), 0);
-        const __m128i four = _mm_set1_epi32(static_cast<int>(4 * dx)), eightSteps = _mm_set1_epi32(static_cast<int>(8 * dx));
+        const __m128i steps =
+            _mm_set_epi32(static_cast<int>(3 * dx), static_cast<int>(2 * dx), static_cast<int>(dx), 0);
+        const __m128i four = _mm_set1_epi32(static_cast<int>(4 * dx));
+        const __m128i eightSteps = _mm_set1_epi32(static_cast<int>(8 * dx));
         // Pixels k..k+7 with the map x of k..k+3 in x0 and of k+4..k+7 in x1; `heights` masks the height bytes of
         // the lanes to do.
         auto eight = [&](int k, __m128i x0, __m128i x1, __m128i heights) {
