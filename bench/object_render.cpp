@@ -12,6 +12,8 @@
 #include "game/view_state.h"
 #include "game/game_start.h"
 #include "terrain/object.h"
+#include "terrain/object_draw_parts.h"
+#include "terrain/object_render.h"
 #include "terrain/rasterizer.h"
 #include "terrain/view3d.h"
 #include "terrain/world_palette.h"
@@ -124,5 +126,76 @@ void BM_Render100Models(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_Render100Models)->Unit(benchmark::kMillisecond);
+
+// The composite alone of BM_Render100Models: each cone is drawn once and its buffer kept, then every pass
+// composites the 100 kept buffers over the same terrain in the same view (draw mode 1).
+void BM_Composite100Models(benchmark::State& state) {
+    gameViewTables();
+    fixtures::WorldBuilder world(11);
+    uint32_t seed = 777;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+    };
+    world.fill(40, 1 << 3);
+    for (int y = 700; y < 1400; ++y)
+        for (int x = 600; x < 1450; x += 2)
+            world.voxel(x, y, 30 + next(40), (1 << 3) | (next(8) == 0 ? 4 : 0))
+                .voxel(x + 1, y, 30 + next(40), 1 << 3);
+    fixtures::MemoryFrame frame(800, 600, 7);
+    perspectiveView(-300);
+    commonParameters.dz_between_water_and_mask_levels = 0;
+
+    Cone cone;
+    struct Drawn {
+        std::vector<uint8_t> buffer;
+        object_draw::RowRanges ranges;
+        int x, y, size, shift, baseGround, baseWater;
+    };
+    std::vector<Drawn> drawn(100);
+    for (Drawn& d : drawn) {
+        Object o;
+        o.model = &cone.model;
+        o.n_models = 1;
+        o.ID = ID_ITEM;
+        o.draw_mode = 1;
+        o.radius = 20;
+        o.radius_real = 20;
+        o.screen_x = 40 + next(720);
+        o.screen_y = 40 + next(520);
+        o.x = 1024 + o.screen_x - 400;
+        o.y = 1024 + o.screen_y - 300;
+        o.z = 80;
+        o.scale = 0.25;
+        const double a = next(360) * M_PI / 180;
+        o.A_l2g = Matrix33(std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0, 0, 0, 1);
+        o.A_g2l = o.A_l2g.transposed();
+        o.draw_matrix = o.A_l2g;
+        for (int k = 0; k < 9; ++k)
+            o.draw_matrix[k] *= 0.25;
+        o.render();
+        d.size = objectSize;
+        d.shift = objectBufferShift;
+        d.buffer.assign(objectBuffer, objectBuffer + (static_cast<size_t>(d.size) << d.shift) * 2);
+        d.ranges.find(d.buffer.data(), d.size, d.shift);
+        d.x = o.screen_x - o.radius_real - 2;
+        d.y = o.screen_y - o.radius_real - 2;
+        d.baseGround = objectBaseGround;
+        d.baseWater = objectBaseWater;
+    }
+    const TerrainTarget target = terrainScreenTarget();
+    for (auto _ : state) {
+        for (const Drawn& d : drawn) {
+            objectBaseGround = d.baseGround;
+            objectBaseWater = d.baseWater;
+            object_draw::compositePerspective(d.x, d.y, d.size, d.shift, d.buffer.data(), &d.ranges, COMPOSITE_DRAW,
+                                              0, target);
+        }
+        benchmark::DoNotOptimize(frame.data().data());
+    }
+    state.counters["checksum"] = frame.checksum();
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_Composite100Models)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 // views, hand-computed pixels, result bits, sub-models, animation frames and the buffer size limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "object_view_env.h"
 #include "terrain/object.h"
 #include "terrain/object_render.h"
+#include "terrain/view_mapping.h"
 #include "terrain/vmap.h"
 
 using namespace fixtures;
@@ -800,4 +802,135 @@ TEST(Composite, CellRulesTable) {
             s.frame.set(40, 30, P);
             EXPECT_EQ(s.frame.checksum(), others);
         }
+}
+
+namespace {
+
+// A plain model of the composite, kept short and slow on purpose: every pixel of the clipped square on its own,
+// mapped through view_mapping, with the cell rules written out. The composites must give the same frame and bits.
+void modelComposite(bool perspective, int x, int y, int size, int shift, int mode, int rowOffset,
+                    std::vector<uint8_t>& frame) {
+    const int left = std::max(ViewState::clipLeft, 0), right = std::min(ViewState::clipRight, W);
+    const int top = std::max(ViewState::clipTop, 0), bottom = std::min(ViewState::clipBottom, H);
+    int x0 = std::max(x, left), x1 = std::min(x + size, right);
+    if (left >= right || x0 >= x1 || top >= bottom)
+        return;
+    // An odd count loses its first pixel when the right edge is clipped, else its last.
+    if ((x1 - x0) & 1) {
+        if (x + size > right)
+            ++x0;
+        else
+            --x1;
+    }
+    if (mode != COMPOSITE_SHADOW && mode != COMPOSITE_DRAW)
+        mode = DarkeningTable ? COMPOSITE_TRANSLUCENT : COMPOSITE_DRAW;
+    auto darker = [](int p) { return DarkerShadeTable ? DarkerShadeTable[p] : p; };
+    for (int sy = std::max(y, top); sy < std::min(y + size, bottom) && x0 < x1; ++sy) {
+        int64_t X, Y, dX = ViewState::cosStep, dY = -static_cast<int64_t>(ViewState::sinStep);
+        if (perspective ? !view_mapping::perspectiveRow(sy, x0, x1, rowOffset, X, Y, dX, dY) : false)
+            return;
+        if (!perspective)
+            view_mapping::flatPoint(x0, sy, X, Y);
+        const uint8_t* cells = objectBuffer + (static_cast<size_t>(sy - y) << shift) * 2 + (x0 - x) * 2;
+        int first = -1, last = -1;
+        for (int i = 0; i < x1 - x0; ++i)
+            if (cells[i * 2]) {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        if (first < 0)
+            continue;
+        for (int i = first & ~1; i < (last & ~1) + 2; ++i) {
+            const int h = cells[i * 2], c = cells[i * 2 + 1];
+            const uint8_t* row = view_mapping::row(Y + dY * i);
+            if (!h || !row)
+                continue;
+            const size_t column = (static_cast<uint64_t>(X + dX * i) >> 16) & 0x7fe;
+            const int T = row[column + 1], A = row[MAP_WIDTH + column + 1], even = row[MAP_WIDTH + column];
+            uint8_t& pixel = frame[static_cast<size_t>(sy) * W + x0 + i];
+            const int p = pixel, d = objectBaseGround + h - T;
+            const bool water = (A & ATTR_TERRAIN_MASK) == 0, wet = water && h + objectBaseWater < 1;
+            const bool shaded = (A & ATTR_RAISED_SHADOW) && (water ? h + objectBaseWater < 51 : d <= 50);
+            int v = p;
+            if (mode == COMPOSITE_SHADOW) {
+                v = T < h + objectBaseGround ? darker(p) : p;
+            } else if (d < 1) {
+                if (even & ATTR_DOUBLE_LEVEL)
+                    objectResultBits |= ((even & ATTR_TERRAIN_MASK) == 0 && h + objectBaseWater < 1) ? 0x10 : 0x20;
+            } else {
+                objectResultBits |= wet ? 0x10 : 0x20;
+                if (mode == COMPOSITE_DRAW)
+                    v = wet ? c & 0x0F : shaded ? darker(c) : c;
+                else
+                    v = DarkeningTable[p + (wet ? (c & 0x0C) * 64 : shaded ? (c & 0x0E) * 128 : (c & 0x0F) * 256)];
+            }
+            pixel = static_cast<uint8_t>(v);
+        }
+    }
+}
+
+}  // namespace
+
+TEST(Composite, MatchesAPlainPerPixelModel) {
+    ViewGuard guard;
+    Scene s;
+    uint32_t seed = 19;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    // Land, water, raised shadows and two-level cells under the view, every attribute mix in some stretch.
+    for (int y = 0; y < s.world.rows(); ++y)
+        for (int x = 0; x < 2048; ++x) {
+            // Stretches of 32 columns: plain land, land with two-level cells, land with raised shadows, all mixed.
+            const int stretch = (x >> 5) & 3;
+            const int type = stretch != 3 || next(4) ? 1 + next(7) : 0;
+            const int raised = (stretch & 2) && next(5) == 0 ? ATTR_RAISED_SHADOW : 0;
+            const int twoLevel = (stretch & 1) && next(7) == 0 ? ATTR_DOUBLE_LEVEL : 0;
+            s.world.voxel(x, y, 40 + next(60), type << 3 | raised | twoLevel);
+        }
+    s.world.unload(7);
+    std::vector<uint8_t> model(W * H);
+    for (int k = 0; k < 600; ++k) {
+        SCOPED_TRACE(k);
+        const int view = k % 3;
+        if (view == 0)
+            object_test::flatView(CAM_X + next(600), CAM_Y, W, H);
+        else if (view == 1)
+            object_test::turnedView(CAM_X + next(600), CAM_Y, W, H, next(4096));
+        else
+            object_test::perspectiveView(CAM_X + next(600), CAM_Y, W, H, -100 - next(700));
+        if (view == 2 && k % 4 == 0)
+            ViewState::screenToMap[4] = -ViewState::screenToMap[6] * next(40);  // the horizon on a row
+        ViewState::clipLeft = next(10);
+        ViewState::clipRight = W - next(10);
+        const int size = 1 + next(40), shift = 6, mode = k % 5 == 4 ? 9 : k % 3;
+        const int x = next(W + size) - size, y = next(H + size) - size, rowOffset = next(3) * 17;
+        std::memset(objectBuffer, 0, OBJECT_BUFFER_SIZE);
+        for (int r = 0; r < size; ++r)
+            for (int c = next(size), end = next(size + 1); c < end; ++c) {
+                objectBuffer[((r << shift) + c) * 2] = static_cast<uint8_t>(next(4) ? 1 + next(120) : 0);
+                objectBuffer[((r << shift) + c) * 2 + 1] = static_cast<uint8_t>(next(256));
+            }
+        objectBaseGround = next(120) - 60;
+        objectBaseWater = objectBaseGround - next(80);
+        DarkeningTable = k % 7 == 3 ? nullptr : guard.mix;
+        for (int py = 0; py < H; ++py)
+            for (int px = 0; px < W; ++px) {
+                const uint8_t v = static_cast<uint8_t>(next(256));
+                s.frame.set(px, py, v);
+                model[py * W + px] = v;
+            }
+        objectResultBits = 0;
+        modelComposite(view == 2, x, y, size, shift, mode, rowOffset, model);
+        const uint8_t modelBits = objectResultBits;
+        objectResultBits = 0;
+        if (view == 2)
+            composite_perspective(x, y, size, shift, objectBuffer, mode, rowOffset);
+        else
+            composite_flat(x, y, size, shift, objectBuffer, mode);
+        EXPECT_EQ(objectResultBits, modelBits);
+        ASSERT_EQ(s.frame.data(), model);
+    }
 }
