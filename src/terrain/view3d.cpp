@@ -2,7 +2,6 @@
 #include "terrain/view3d.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "game/view_state.h"
@@ -33,15 +32,6 @@ inline int8_t mul(int a, int b) { return MulTable[((a & 255) << 8) | (b & 255)];
 // Sum of two signed bytes wrapping as a signed byte.
 inline int8_t add8(int8_t a, int8_t b) { return static_cast<int8_t>(static_cast<uint8_t>(a) + static_cast<uint8_t>(b)); }
 
-// Offset in PowerTables of the row used for each power: powers 0 to 2 read the row of 2, powers above 16 the
-// row of 16.
-constexpr auto kPowerRow = [] {
-    std::array<uint16_t, 256> rows{};
-    for (int p = 0; p < 256; ++p)
-        rows[p] = static_cast<uint16_t>((std::clamp(p, 2, 16) - 2) * 256);
-    return rows;
-}();
-
 // Lighting of normals by the object's light and eye vectors, used through the low bytes of their components;
 // every sum wraps as a signed byte.
 struct NormalLighting {
@@ -55,30 +45,27 @@ struct NormalLighting {
     int8_t lx = static_cast<int8_t>(objectLightVector.x), ly = static_cast<int8_t>(objectLightVector.y),
            lz = static_cast<int8_t>(objectLightVector.z);
 
-    // Every term is formed whatever the signs and the power (all reads stay in the tables) and the result is
-    // picked at the end, so that no branch depends on the normal.
     uint8_t light(const ModelNormal& n) const {
         const uint8_t nx = static_cast<uint8_t>(n.x), ny = static_cast<uint8_t>(n.y), nz = static_cast<uint8_t>(n.z);
         const int8_t d = add8(add8(Lx[nx], Ly[ny]), Lz[nz]);
+        if (d < 0)
+            return 0;
+        if (n.power == 0)
+            return static_cast<uint8_t>(d > 123 ? 123 : d);
         // Reflection r = L + 2 Mul(d, n), component by component in bytes.
         const int8_t mx = mul(d, n.x), my = mul(d, n.y), mz = mul(d, n.z);
         const int8_t rx = add8(lx, add8(mx, mx)), ry = add8(ly, add8(my, my)), rz = add8(lz, add8(mz, mz));
         const int8_t s = add8(add8(Ex[static_cast<uint8_t>(rx)], Ey[static_cast<uint8_t>(ry)]),
                               Ez[static_cast<uint8_t>(rz)]);
+        if (s < 0)
+            return 0;
         // Specular term of power p: s^p/128^(p-1) from the table of powers 2..16; a power of 1 is the sum itself,
-        // a power above 16 is taken as 16 (a power of 0 reads the row of 2 and is not used).
-        // The choices below are made with masks (all ones or zero) rather than branches.
+        // a power above 16 is taken as 16.
         const int p = n.power;
-        const int power = PowerTables[kPowerRow[p] + static_cast<uint8_t>(s)];
-        const int powerOne = -static_cast<int>(p == 1);
-        const int specular = (s & powerOne) | (power & ~powerOne);
+        const int specular = p == 1 ? s : PowerTables[(std::min(p, 16) - 2) * 256 + s];
         // The final sum is capped, not wrapped: a specular sum above 123 gives exactly 123.
-        const int value = std::clamp((d >> 1) + 4 * specular, 0, 123);
-        // No light with a negative dot product, nor with a negative reflection sum unless the power is 0
-        // (diffuse only, capped at 123).
-        const int powerZero = -static_cast<int>(p == 0);
-        const int lit = (std::min<int>(d, 123) & powerZero) | (value & ~(s >> 7) & ~powerZero);
-        return static_cast<uint8_t>(lit & ~(d >> 7));
+        const int value = (d >> 1) + 4 * specular;
+        return static_cast<uint8_t>(value > 123 ? 123 : (value < 0 ? 0 : value));
     }
 };
 
@@ -111,25 +98,24 @@ uint8_t light_normal(const ModelNormal& n) { return NormalLighting().light(n); }
 
 void project_model(const Model& model) {
     const IntMatrix33& m = objectIntMatrix;
-    // mul(a, b) reads MulTable[(a << 8) | b]: with b a matrix entry, the table column is fixed per model and
-    // each vertex component picks the row.
-    const int8_t* const c0 = MulTable + (m[0] & 255);
-    const int8_t* const c1 = MulTable + (m[1] & 255);
-    const int8_t* const c2 = MulTable + (m[2] & 255);
-    const int8_t* const c3 = MulTable + (m[3] & 255);
-    const int8_t* const c4 = MulTable + (m[4] & 255);
-    const int8_t* const c5 = MulTable + (m[5] & 255);
-    const int8_t* const c6 = MulTable + (m[6] & 255);
-    const int8_t* const c7 = MulTable + (m[7] & 255);
-    const int8_t* const c8 = MulTable + (m[8] & 255);
+    // mul(a, b) = MulTable[(a << 8) | b] is symmetric in a and b (the table is built so): the row of each
+    // matrix entry is read at the vertex component, so that a model reads nine rows of the table instead of
+    // cells scattered over all of it.
+    const int8_t* const c0 = MulTable + ((m[0] & 255) << 8);
+    const int8_t* const c1 = MulTable + ((m[1] & 255) << 8);
+    const int8_t* const c2 = MulTable + ((m[2] & 255) << 8);
+    const int8_t* const c3 = MulTable + ((m[3] & 255) << 8);
+    const int8_t* const c4 = MulTable + ((m[4] & 255) << 8);
+    const int8_t* const c5 = MulTable + ((m[5] & 255) << 8);
+    const int8_t* const c6 = MulTable + ((m[6] & 255) << 8);
+    const int8_t* const c7 = MulTable + ((m[7] & 255) << 8);
+    const int8_t* const c8 = MulTable + ((m[8] & 255) << 8);
     const uint8_t centre = objectCentre;
     const uint8_t heightCentre = static_cast<uint8_t>(objectHeightCentre);
     ModelVertex* const vertices = model.vertices;
     for (int i = 0; i < model.num_vert; ++i) {
         ModelVertex& v = vertices[i];
-        const size_t x = static_cast<size_t>(static_cast<uint8_t>(v.x)) << 8;
-        const size_t y = static_cast<size_t>(static_cast<uint8_t>(v.y)) << 8;
-        const size_t z = static_cast<size_t>(static_cast<uint8_t>(v.z)) << 8;
+        const uint8_t x = static_cast<uint8_t>(v.x), y = static_cast<uint8_t>(v.y), z = static_cast<uint8_t>(v.z);
         // Byte sums wrap whatever order they are added in.
         v.sx = static_cast<uint8_t>(centre + c0[x] + c1[y] + c2[z]);
         v.sy = static_cast<uint8_t>(centre + c3[x] + c4[y] + c5[z]);
