@@ -54,36 +54,38 @@ void findNarrow(RowRanges& out, const uint8_t* buffer, int size, size_t stride) 
         storeExtent(occupiedRow<Chunks>(buffer + r * stride, valid), out.first[r], out.last[r]);
 }
 
-// Rows of up to 256 cells: an occupancy word per 64 cells, then the first and last words with a bit.
+// Rows of more than 64 cells, in rows of Words * 64 cells read whole into Words occupancy words (the cells past
+// `size` cleared); the first and last words holding a bit are picked without a branch through a mask of the
+// words that are not empty.
+template <int Words>
 void findWide(RowRanges& out, const uint8_t* buffer, int size, size_t stride) {
-    const int chunks = (size + 15) / 16;
+    const uint64_t lastValid = size % 64 ? (uint64_t{1} << (size % 64)) - 1 : ~uint64_t{0};
+    const int lastWord = (size - 1) / 64;
     for (int r = 0; r < size; ++r) {
         const uint8_t* row = buffer + r * stride;
-        uint64_t words[4] = {0, 0, 0, 0};
-        for (int k = 0; k < chunks; ++k)
+        // A fifth word with bit 0 stands in when the four are empty: first and last are then both 256.
+        uint64_t words[5] = {0, 0, 0, 0, 1};
+        for (int k = 0; k < 4 * Words; ++k)
             words[k / 4] |= static_cast<uint64_t>(empty16(row + 32 * k) ^ 0xFFFFu) << (16 * (k % 4));
-        if (size % 64)
-            words[size / 64] &= (uint64_t{1} << (size % 64)) - 1;
-        int lo = 0, hi = 3;
-        while (lo < 4 && !words[lo])
-            ++lo;
-        if (lo == 4) {
-            out.first[r] = 1;
-            out.last[r] = 0;
-            continue;
-        }
-        while (!words[hi])
-            --hi;
-        out.first[r] = static_cast<uint8_t>(64 * lo + __builtin_ctzll(words[lo]));
-        out.last[r] = static_cast<uint8_t>(64 * hi + 63 - __builtin_clzll(words[hi]));
+        words[lastWord] &= lastValid;
+        for (int w = lastWord + 1; w < Words; ++w)
+            words[w] = 0;
+        const unsigned any = (words[0] != 0) | (words[1] != 0) << 1 | (words[2] != 0) << 2 | (words[3] != 0) << 3;
+        const int lo = __builtin_ctz(any | 16);
+        const int hi = 31 - __builtin_clz(any | 16 * (any == 0));
+        const int f = 64 * lo + __builtin_ctzll(words[lo]);
+        const int l = 64 * hi + 63 - __builtin_clzll(words[hi]);
+        // 256 is stored as 0; an empty row has first 1 and last 0.
+        out.first[r] = static_cast<uint8_t>(f + static_cast<int>(any == 0));
+        out.last[r] = static_cast<uint8_t>(l);
     }
 }
 
 }  // namespace
 
 bool heightExtent(const uint8_t* p, int n, int& first, int& last) {
-    // Eight cells a 16-byte block while whole blocks remain, then four cells a word, then single cells: the
-    // reads never pass the n cells.
+    // Eight cells a 16-byte block while whole blocks remain, then single cells: the reads never pass the n
+    // cells.
     const int blocks = n / 8;
     first = -1;
     for (int k = 0; k < blocks; ++k)
@@ -129,8 +131,10 @@ void RowRanges::find(const uint8_t* buffer, int size, int shift) {
         case 4:
             return findNarrow<4>(*this, buffer, size, stride);
         default:
-            if (size <= 256)
-                return findWide(*this, buffer, size, stride);
+            if (shift == 7)
+                return findWide<2>(*this, buffer, size, stride);
+            if (shift == 8)
+                return findWide<4>(*this, buffer, size, stride);
             break;
         }
     }
