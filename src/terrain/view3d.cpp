@@ -98,9 +98,9 @@ uint8_t light_normal(const ModelNormal& n) { return NormalLighting().light(n); }
 
 void project_model(const Model& model) {
     const IntMatrix33& m = objectIntMatrix;
-    // mul(a, b) = MulTable[(a << 8) | b] is symmetric in a and b (the table is built so): the row of each
-    // matrix entry is read at the vertex component, so that a model reads nine rows of the table instead of
-    // cells scattered over all of it.
+    // mul(a, b) = MulTable[(a << 8) | b] is symmetric in a and b (the table is built so, and its test checks
+    // every entry): the row of each matrix entry is read at the vertex component, so that a model reads nine
+    // rows of the table instead of cells scattered over all of it.
     const int8_t* const c0 = MulTable + ((m[0] & 255) << 8);
     const int8_t* const c1 = MulTable + ((m[1] & 255) << 8);
     const int8_t* const c2 = MulTable + ((m[2] & 255) << 8);
