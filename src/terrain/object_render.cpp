@@ -31,14 +31,18 @@ using object_draw::RowRanges;
 using object_draw::shadowFlat;
 using object_draw::shadowTurned;
 
-// Row shift of the object buffer for a square of `size` cells.
-int significantBits(unsigned v) {
-    int n = 0;
-    while (v) {
-        ++n;
-        v >>= 1;
-    }
-    return n;
+// Significant bits of v (0 for 0).
+int significantBits(unsigned v) { return v ? 32 - __builtin_clz(v) : 0; }
+
+// round_to_int without a library call for the values a render state meets: below 2^30 in size the fraction
+// v - trunc(v) is exact, so comparing it with one half rounds half away from zero as round_to_int does. Larger
+// values and NaN take round_to_int itself.
+inline int roundNear(double v) {
+    if (!(std::fabs(v) < 1073741824.0))
+        return round_to_int(v);
+    const int t = static_cast<int>(v);
+    const double f = v - t;
+    return t + static_cast<int>(f >= 0.5) - static_cast<int>(f <= -0.5);
 }
 
 // The rotation about the model's y axis by a slot angle.
@@ -47,7 +51,7 @@ Matrix33 slotTurn(int angle) {
     return Matrix33(c, 0, s, 0, 1, 0, -s, 0, c);
 }
 
-inline Int3 nearest(const Real3& v) { return Int3(round_to_int(v.x), round_to_int(v.y), round_to_int(v.z)); }
+inline Int3 nearest(const Real3& v) { return Int3(roundNear(v.x), roundNear(v.y), roundNear(v.z)); }
 
 // The ranges of the object buffer's rows once the object is drawn.
 RowRanges drawnRows;
@@ -99,8 +103,7 @@ int prepareRenderState(const Object& o) {
         D(2, c) = o.A_l2g(2, c) * o.scale;
     objectDrawMatrix = D;
     for (int i = 0; i < 9; ++i)
-        D[i] *= 127.0;
-    D.to_int(objectIntMatrix);
+        objectIntMatrix[i] = roundNear(D[i] * 127.0);
     return half;
 }
 

@@ -1,6 +1,7 @@
 // 3-D view set-up, vertex projection and normal lighting in wrapping 8-bit arithmetic, model and sub-model draws.
 #include "terrain/view3d.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/view_state.h"
@@ -30,18 +31,43 @@ inline int8_t mul(int a, int b) { return MulTable[((a & 255) << 8) | (b & 255)];
 
 // Sum of two signed bytes wrapping as a signed byte.
 inline int8_t add8(int8_t a, int8_t b) { return static_cast<int8_t>(static_cast<uint8_t>(a) + static_cast<uint8_t>(b)); }
-// Sum of two unsigned bytes wrapping as a byte.
-inline uint8_t add8u(uint8_t a, int8_t b) { return static_cast<uint8_t>(a + static_cast<uint8_t>(b)); }
 
-// Specular term of power p for a reflection sum s (0..127): s^p/128^(p-1). The table holds the powers 2..16;
-// a power of 1 is the sum itself, a power above 16 is taken as 16.
-inline int specular(int p, int s) {
-    if (p == 1)
-        return s;
-    if (p > 16)
-        p = 16;
-    return PowerTables[(p - 2) * 256 + (s & 255)];
-}
+// Lighting of normals by the object's light and eye vectors, used through the low bytes of their components;
+// every sum wraps as a signed byte.
+struct NormalLighting {
+    // mul(L, a) reads MulTable[(L << 8) | a]: the table row of each vector component, fixed per object.
+    const int8_t* Lx = MulTable + ((objectLightVector.x & 255) << 8);
+    const int8_t* Ly = MulTable + ((objectLightVector.y & 255) << 8);
+    const int8_t* Lz = MulTable + ((objectLightVector.z & 255) << 8);
+    const int8_t* Ex = MulTable + ((objectEyeVector.x & 255) << 8);
+    const int8_t* Ey = MulTable + ((objectEyeVector.y & 255) << 8);
+    const int8_t* Ez = MulTable + ((objectEyeVector.z & 255) << 8);
+    int8_t lx = static_cast<int8_t>(objectLightVector.x), ly = static_cast<int8_t>(objectLightVector.y),
+           lz = static_cast<int8_t>(objectLightVector.z);
+
+    uint8_t light(const ModelNormal& n) const {
+        const uint8_t nx = static_cast<uint8_t>(n.x), ny = static_cast<uint8_t>(n.y), nz = static_cast<uint8_t>(n.z);
+        const int8_t d = add8(add8(Lx[nx], Ly[ny]), Lz[nz]);
+        if (d < 0)
+            return 0;
+        if (n.power == 0)
+            return static_cast<uint8_t>(d > 123 ? 123 : d);
+        // Reflection r = L + 2 Mul(d, n), component by component in bytes.
+        const int8_t mx = mul(d, n.x), my = mul(d, n.y), mz = mul(d, n.z);
+        const int8_t rx = add8(lx, add8(mx, mx)), ry = add8(ly, add8(my, my)), rz = add8(lz, add8(mz, mz));
+        const int8_t s = add8(add8(Ex[static_cast<uint8_t>(rx)], Ey[static_cast<uint8_t>(ry)]),
+                              Ez[static_cast<uint8_t>(rz)]);
+        if (s < 0)
+            return 0;
+        // Specular term of power p: s^p/128^(p-1) from the table of powers 2..16; a power of 1 is the sum itself,
+        // a power above 16 is taken as 16.
+        const int p = n.power;
+        const int specular = p == 1 ? s : PowerTables[(std::min(p, 16) - 2) * 256 + s];
+        // The final sum is capped, not wrapped: a specular sum above 123 gives exactly 123.
+        const int value = (d >> 1) + 4 * specular;
+        return static_cast<uint8_t>(value > 123 ? 123 : (value < 0 ? 0 : value));
+    }
+};
 
 }  // namespace
 
@@ -68,44 +94,35 @@ void init_3d_view() {
     ViewState::clipBottom = xgrScreen.ysize ? xgrScreen.ysize : 480;
 }
 
-uint8_t light_normal(const ModelNormal& n) {
-    // The vectors are used through the low bytes of their components; every sum wraps as a signed byte.
-    const int8_t Lx = static_cast<int8_t>(objectLightVector.x), Ly = static_cast<int8_t>(objectLightVector.y),
-                 Lz = static_cast<int8_t>(objectLightVector.z);
-    const int8_t Ex = static_cast<int8_t>(objectEyeVector.x), Ey = static_cast<int8_t>(objectEyeVector.y),
-                 Ez = static_cast<int8_t>(objectEyeVector.z);
-    const int8_t d = add8(add8(mul(Lx, n.x), mul(Ly, n.y)), mul(Lz, n.z));
-    if (d < 0)
-        return 0;
-    if (n.power == 0)
-        return static_cast<uint8_t>(d > 123 ? 123 : d);
-    // Reflection r = L + 2 Mul(d, n), component by component in bytes.
-    const int8_t mx = mul(d, n.x), my = mul(d, n.y), mz = mul(d, n.z);
-    const int8_t rx = add8(Lx, add8(mx, mx)), ry = add8(Ly, add8(my, my)), rz = add8(Lz, add8(mz, mz));
-    const int8_t s = add8(add8(mul(Ex, rx), mul(Ey, ry)), mul(Ez, rz));
-    if (s < 0)
-        return 0;
-    // The final sum is capped, not wrapped: a specular sum above 123 gives exactly 123.
-    const int value = (d >> 1) + 4 * specular(n.power, s);
-    return static_cast<uint8_t>(value > 123 ? 123 : (value < 0 ? 0 : value));
-}
+uint8_t light_normal(const ModelNormal& n) { return NormalLighting().light(n); }
 
 void project_model(const Model& model) {
     const IntMatrix33& m = objectIntMatrix;
-    const int8_t m0 = static_cast<int8_t>(m[0]), m1 = static_cast<int8_t>(m[1]), m2 = static_cast<int8_t>(m[2]);
-    const int8_t m3 = static_cast<int8_t>(m[3]), m4 = static_cast<int8_t>(m[4]), m5 = static_cast<int8_t>(m[5]);
-    const int8_t m6 = static_cast<int8_t>(m[6]), m7 = static_cast<int8_t>(m[7]), m8 = static_cast<int8_t>(m[8]);
+    // mul(a, b) = MulTable[(a << 8) | b] is symmetric in a and b (the table is built so, and its test checks
+    // every entry): the row of each matrix entry is read at the vertex component, so that a model reads nine
+    // rows of the table instead of cells scattered over all of it.
+    const int8_t* const c0 = MulTable + ((m[0] & 255) << 8);
+    const int8_t* const c1 = MulTable + ((m[1] & 255) << 8);
+    const int8_t* const c2 = MulTable + ((m[2] & 255) << 8);
+    const int8_t* const c3 = MulTable + ((m[3] & 255) << 8);
+    const int8_t* const c4 = MulTable + ((m[4] & 255) << 8);
+    const int8_t* const c5 = MulTable + ((m[5] & 255) << 8);
+    const int8_t* const c6 = MulTable + ((m[6] & 255) << 8);
+    const int8_t* const c7 = MulTable + ((m[7] & 255) << 8);
+    const int8_t* const c8 = MulTable + ((m[8] & 255) << 8);
     const uint8_t centre = objectCentre;
     const uint8_t heightCentre = static_cast<uint8_t>(objectHeightCentre);
+    ModelVertex* const vertices = model.vertices;
     for (int i = 0; i < model.num_vert; ++i) {
-        ModelVertex& v = model.vertices[i];
-        const uint8_t col = add8u(add8u(add8u(centre, mul(v.x, m0)), mul(v.y, m1)), mul(v.z, m2));
-        const uint8_t row = add8u(add8u(add8u(centre, mul(v.x, m3)), mul(v.y, m4)), mul(v.z, m5));
-        const uint8_t h = add8u(add8u(add8u(heightCentre, mul(v.x, m6)), mul(v.y, m7)), mul(v.z, m8));
-        v.sx = col;
-        v.sy = row;
-        v.h = h;
+        ModelVertex& v = vertices[i];
+        const uint8_t x = static_cast<uint8_t>(v.x), y = static_cast<uint8_t>(v.y), z = static_cast<uint8_t>(v.z);
+        // Byte sums wrap whatever order they are added in.
+        v.sx = static_cast<uint8_t>(centre + c0[x] + c1[y] + c2[z]);
+        v.sy = static_cast<uint8_t>(centre + c3[x] + c4[y] + c5[z]);
+        v.h = static_cast<uint8_t>(heightCentre + c6[x] + c7[y] + c8[z]);
     }
+    const NormalLighting lighting;
+    ModelNormal* const normals = model.normals;
     for (int i = 0; i < model.num_norm; ++i)
-        model.normals[i].light = light_normal(model.normals[i]);
+        normals[i].light = lighting.light(normals[i]);
 }
