@@ -1,8 +1,11 @@
 // The shadows objects cast on the terrain: silhouettes of the object buffer marched along the light over the map
 // rows, in the unturned and the turned view.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "dynamics/common_params.h"
 #include "game/light_tables.h"
@@ -53,6 +56,34 @@ void marchShadow(const uint8_t* row, int column, int64_t top, int64_t bottom, Ad
     }
 }
 
+// The march of marchShadow with one screen pixel per map column, the common unturned case: the column stepped to
+// k columns on is pixel at[-k], and the march ends after `steps` columns (the window's left edge). The pixels
+// passed are read and written back whether darkened or not, the choice made without a branch.
+void marchUnitSteps(const uint8_t* row, int column, int64_t top, int64_t bottom, uint8_t* at, int steps,
+                    const uint8_t* dark) {
+    const int64_t sink = commonParameters.SHADOWDEEP_3D;
+    steps = std::min(steps, 1024);
+    for (int n = 0; n < steps; ++n) {
+        --column;
+        top -= sink;
+        bottom -= sink;
+        --at;
+        const size_t even = static_cast<unsigned>(column) & 0x7fe;
+        const int64_t T = static_cast<int64_t>(row[even + 1]) * 256;
+        if (T > top) {
+            // Under an upper level (see marchShadow): nothing darkened, the march goes on.
+            if (!((row[MAP_WIDTH + even + 1] | row[MAP_WIDTH + even]) & ATTR_DOUBLE_LEVEL))
+                return;
+            top = std::min(top, T - 16 * 256);
+            if (static_cast<int64_t>(row[even]) * 256 > top || top <= bottom)
+                return;
+            continue;
+        }
+        const uint8_t v = *at;
+        *at = static_cast<uint8_t>(v ^ ((v ^ dark[v]) & -static_cast<int>(T > bottom)));
+    }
+}
+
 // The silhouettes of one sample line of the buffer, scanned from its upwind end (samples `first` to `count`,
 // those before `first` empty; the cell of sample j from `cell(j)`, 0 when empty): each silhouette's last cell
 // and the ray's top and bottom there (1/256 height units, sinking by `sampleSink` per sample). A gap of one or
@@ -91,6 +122,53 @@ void scanSilhouettes(int first, int count, int64_t sampleSink, Cell cell, Found 
         found(end, endTop, endBottom);
         i = end + 1;
     }
+}
+
+// The highest h * 256 - sink * c over the cells c in [first, last] of a buffer row (height in the even byte),
+// eight cells at a time; false when one of them is empty (the row then has gaps and takes the full scan). Needs
+// at least eight cells, |sink| <= 2^22 and last < 256, so that every value fits 32 bits.
+bool solidRowTop(const uint8_t* cells, int first, int last, int64_t sink, int64_t& best) {
+    const __m128i zero = _mm_setzero_si128();
+    const int32_t s = static_cast<int32_t>(sink);
+    // Lanes of cells c .. c + 3 and c + 4 .. c + 7: -sink * c per lane.
+    auto offsets = [s](int c) {
+        return std::pair{_mm_setr_epi32(-s * c, -s * (c + 1), -s * (c + 2), -s * (c + 3)),
+                         _mm_setr_epi32(-s * (c + 4), -s * (c + 5), -s * (c + 6), -s * (c + 7))};
+    };
+    // Signed 32-bit maximum (SSE2 has none): a compare and a select.
+    auto max32 = [](__m128i a, __m128i b) {
+        const __m128i gt = _mm_cmpgt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(gt, a), _mm_andnot_si128(gt, b));
+    };
+    __m128i emptyCells = zero;
+    __m128i bestLo = _mm_set1_epi32(INT32_MIN), bestHi = bestLo;
+    auto take = [&](int c, __m128i lo, __m128i hi) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 2 * static_cast<ptrdiff_t>(c)));
+        const __m128i h256 = _mm_slli_epi16(v, 8);  // the height times 256, the colour shifted out
+        emptyCells = _mm_or_si128(emptyCells, _mm_cmpeq_epi16(h256, zero));
+        bestLo = max32(bestLo, _mm_add_epi32(_mm_unpacklo_epi16(h256, zero), lo));
+        bestHi = max32(bestHi, _mm_add_epi32(_mm_unpackhi_epi16(h256, zero), hi));
+    };
+    auto [lo, hi] = offsets(first);
+    const __m128i step = _mm_set1_epi32(-8 * s);
+    int c = first;
+    for (; c + 8 <= last + 1; c += 8) {
+        take(c, lo, hi);
+        lo = _mm_add_epi32(lo, step);
+        hi = _mm_add_epi32(hi, step);
+    }
+    // The last few cells from a load ending at `last`: cells taken twice change no maximum.
+    if (c <= last) {
+        auto [tailLo, tailHi] = offsets(last - 7);
+        take(last - 7, tailLo, tailHi);
+    }
+    if (_mm_movemask_epi8(emptyCells))
+        return false;
+    __m128i m = max32(bestLo, bestHi);
+    m = max32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = max32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    best = _mm_cvtsi128_si32(m);
+    return true;
 }
 
 // The occupied part of a buffer square: the rows and columns in [0, size) holding a cell of non-zero height
@@ -183,6 +261,8 @@ void castShadow(int x, int y, int z, int size, int shift, const uint8_t* buffer,
         return;
     const int64_t pixelSink = round_to_int(commonParameters.SHADOWDEEP_3D * ViewState::scale);
     const int64_t base = static_cast<int64_t>(z) * 256 + 128;
+    // The eight-cell scan of solid rows keeps its sums in 32 bits.
+    const bool solidRows = size <= 256 && std::llabs(pixelSink) <= (int64_t{1} << 22);
     for (int r = 0; r < size; ++r) {
         const int sy = y + r;
         if (sy < w.top || sy >= w.bottom)
@@ -198,21 +278,30 @@ void castShadow(int x, int y, int z, int size, int shift, const uint8_t* buffer,
         } else if (!heightExtent(cells, size, firstCell, lastCell)) {
             continue;
         }
+        auto found = [&](int end, int64_t top, int64_t bottom) {
+            int sx = x + (size - 1 - end);
+            if (sx < w.left)
+                return;
+            if (sx >= w.right) {
+                const int64_t sunk = pixelSink * (static_cast<int64_t>(sx) - (w.right - 1));
+                top -= sunk;
+                bottom -= sunk;
+                sx = w.right - 1;
+            }
+            setup(sx, sy, top + base, bottom + base);
+        };
+        // A row without empty cells between its first and last is one silhouette, from sample size - 1 - last
+        // to size - 1 - first: its top is the highest h * 256 + pixelSink * (size - 1 - c) sunk to the end,
+        // i.e. the highest h * 256 - pixelSink * c raised by pixelSink * first.
+        int64_t best;
+        if (solidRows && lastCell - firstCell >= 7 && solidRowTop(cells, firstCell, lastCell, pixelSink, best)) {
+            found(size - 1 - firstCell, best + pixelSink * firstCell,
+                  static_cast<int64_t>(cells[2 * lastCell]) * 128 - pixelSink * (lastCell - firstCell));
+            continue;
+        }
         const uint8_t* const rightmost = cells + static_cast<ptrdiff_t>(size - 1) * 2;
         scanSilhouettes(size - 1 - lastCell, size - firstCell, pixelSink,
-                        [rightmost](int j) { return rightmost[-2 * static_cast<ptrdiff_t>(j)]; },
-                        [&](int end, int64_t top, int64_t bottom) {
-                            int sx = x + (size - 1 - end);
-                            if (sx < w.left)
-                                return;
-                            if (sx >= w.right) {
-                                const int64_t sunk = pixelSink * (static_cast<int64_t>(sx) - (w.right - 1));
-                                top -= sunk;
-                                bottom -= sunk;
-                                sx = w.right - 1;
-                            }
-                            setup(sx, sy, top + base, bottom + base);
-                        });
+                        [rightmost](int j) { return rightmost[-2 * static_cast<ptrdiff_t>(j)]; }, found);
     }
 }
 
@@ -238,15 +327,20 @@ void shadowFlat(int x, int y, int z, int size, int shift, const uint8_t* buffer,
         int64_t sx256 = static_cast<int64_t>(sx) * 256;
         const int64_t left256 = static_cast<int64_t>(w.left) * 256;
         const int64_t left = w.left, right = w.right;
-        if (step256 <= 256) {
-            // At most one pixel per column (no zoom-in): no loop over the pixels passed.
+        if (step256 == 256) {
+            marchUnitSteps(row, column, top, bottom, line + sx, sx - w.left, dark);
+            return;
+        }
+        if (step256 > 0 && step256 < 256) {
+            // At most one pixel per column (no zoom-in): no loop over the pixels passed. The pixel tried lies
+            // in [left, sx] (sx256 only falls and stays above left256), so it is read and written back
+            // whether darkened or not, the choice made without a branch.
             marchShadow(row, column, top, bottom, [&](bool darken) {
                 const int64_t next = sx256 - step256;
-                if (darken) {
-                    const int64_t p = std::max(next >> 8, left);
-                    if (p < std::min(sx256 >> 8, right))
-                        line[p] = dark[line[p]];
-                }
+                const int64_t p = std::max(next >> 8, left);
+                const int take = darken & (p < (sx256 >> 8));
+                const uint8_t v = line[p];
+                line[p] = static_cast<uint8_t>(v ^ ((v ^ dark[v]) & -take));
                 sx256 = next;
                 return sx256 > left256;
             });
