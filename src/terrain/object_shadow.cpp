@@ -56,15 +56,84 @@ void marchShadow(const uint8_t* row, int column, int64_t top, int64_t bottom, Ad
     }
 }
 
+// The first sixteen steps of the unit march at once, for the march of a shadow that stops within a few columns:
+// the terrain under the sixteen columns is compared with the ray's top and bottom (floor(top / 256) against
+// the height, as T * 256 > top exactly when T > floor(top / 256)) in 16-bit lanes, lane i holding the column
+// 16 - i steps on, so that the lanes ascend in memory with the columns and the pixels. The steps before the
+// first one that meets the terrain darken their pixels; that step and the rest are left to the exact step.
+class MarchBlock {
+public:
+    explicit MarchBlock(int64_t sink) : usable(std::llabs(sink) <= (int64_t{1} << 25)) {
+        const int32_t s = usable ? static_cast<int32_t>(sink) : 0;
+        for (int q = 0; q < 4; ++q) {
+            const int k = 16 - 4 * q;  // the steps of lanes 4q .. 4q + 3
+            sunk[q] = _mm_setr_epi32(k * s, (k - 1) * s, (k - 2) * s, (k - 3) * s);
+        }
+    }
+
+    // The steps taken (16 when none meets the terrain), with their pixels darkened; 0 when the block does not
+    // apply: fewer than 16 steps, a block across the map's wrap-around, or values beyond 32 bits.
+    int run(const uint8_t* row, int column, int64_t top, int64_t bottom, uint8_t* at, int steps,
+            const uint8_t* dark) const {
+        const int64_t limit = int64_t{1} << 30;
+        const unsigned lo = static_cast<unsigned>(column - 16) & 0x7ff;  // the map column of lane 0
+        if (!usable || steps < 16 || lo > 2032 || top < -limit || top > limit || bottom < -limit || bottom > limit)
+            return 0;
+        // The heights of the pairs from the even column at or below lo (the odd byte of each pair), then per
+        // column: for an odd lo the lanes start half a pair later.
+        const unsigned even = lo & ~1u;
+        const __m128i pairs = _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + even)), 8);
+        const __m128i later = _mm_or_si128(
+            _mm_srli_si128(pairs, 2),
+            _mm_slli_si128(_mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + even + 16)), 8), 14));
+        const __m128i odd = _mm_set1_epi16(static_cast<int16_t>(-static_cast<int>(lo & 1)));
+        const __m128i next = _mm_or_si128(_mm_and_si128(odd, later), _mm_andnot_si128(odd, pairs));
+        const __m128i T0 = _mm_unpacklo_epi16(pairs, next), T1 = _mm_unpackhi_epi16(pairs, next);
+        // floor((top - k * sink) / 256) per lane, saturated to 16 bits (the heights are 0..255).
+        auto limits = [this](int64_t v, __m128i& l0, __m128i& l1) {
+            const __m128i v32 = _mm_set1_epi32(static_cast<int32_t>(v));
+            auto at = [&](int q) { return _mm_srai_epi32(_mm_sub_epi32(v32, sunk[q]), 8); };
+            l0 = _mm_packs_epi32(at(0), at(1));
+            l1 = _mm_packs_epi32(at(2), at(3));
+        };
+        __m128i top0, top1, bottom0, bottom1;
+        limits(top, top0, top1);
+        limits(bottom, bottom0, bottom1);
+        const unsigned stops = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpgt_epi16(T0, top0), _mm_cmpgt_epi16(T1, top1))));
+        unsigned darken = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpgt_epi16(T0, bottom0), _mm_cmpgt_epi16(T1, bottom1))));
+        // The highest lane that meets the terrain plus one (0 when none): the lanes above it are the steps taken.
+        const int met = 31 - __builtin_clz(2 * stops + 1);
+        darken &= ~((1u << met) - 1);
+        uint8_t* const p = at - 16;
+        for (int i = 15; i >= 0; --i) {
+            const uint8_t v = p[i], d = dark[v];
+            p[i] = (darken >> i) & 1 ? d : v;
+        }
+        return 16 - met;
+    }
+
+private:
+    bool usable;
+    __m128i sunk[4];  // k * sink of the lanes 4q .. 4q + 3
+};
+
 // The march of marchShadow with one screen pixel per map column, the common unturned case: the column stepped to
-// k columns on is pixel at[-k], and the march ends after `steps` columns (the window's left edge). The ray's
-// sinking is added to the terrain instead (T + k * sink against the starting top and bottom), and the pixels
-// passed are read and written back whether darkened or not, the choice made without a branch.
+// k columns on is pixel at[-k], and the march ends after `steps` columns (the window's left edge). The first
+// steps go through the block; after them, the ray's sinking is added to the terrain instead (T + k * sink
+// against the starting top and bottom), and the pixels passed are read and written back whether darkened or
+// not, the choice made without a branch.
 void marchUnitSteps(const uint8_t* row, int column, int64_t top, int64_t bottom, uint8_t* at, int steps,
-                    const uint8_t* dark) {
+                    const uint8_t* dark, const MarchBlock& block) {
     const int64_t sink = commonParameters.SHADOWDEEP_3D;
-    int64_t sunk = 0;
-    for (int n = std::min(steps, 1024); n > 0; --n) {
+    int n = std::min(steps, 1024);
+    const int taken = block.run(row, column, top, bottom, at, n, dark);
+    column -= taken;
+    at -= taken;
+    n -= taken;
+    int64_t sunk = sink * taken;
+    for (; n > 0; --n) {
         --column;
         --at;
         sunk += sink;
@@ -332,6 +401,7 @@ void shadowFlat(int x, int y, int z, int size, int shift, const uint8_t* buffer,
     const size_t mapRowCount = vMap->rowData.size();
     const int64_t rowMask = MapRowMask;
     const SolidRowScan solid(pixelSink);
+    const MarchBlock block(commonParameters.SHADOWDEEP_3D);
     for (int r = 0; r < size; ++r) {
         const int sy = y + r;
         if (sy < topRow || sy >= bottomRow)
@@ -371,7 +441,7 @@ void shadowFlat(int x, int y, int z, int size, int shift, const uint8_t* buffer,
             // The map column under sx.
             const int column = static_cast<int>((((static_cast<int64_t>(sx) - left) * scale256) >> 8) + (X0 >> 16));
             if (step256 == 256) {
-                marchUnitSteps(row, column, top, bottom, line + sx, sx - left, dark);
+                marchUnitSteps(row, column, top, bottom, line + sx, sx - left, dark, block);
                 return;
             }
             int64_t sx256 = static_cast<int64_t>(sx) * 256;
