@@ -268,9 +268,9 @@ void modelShadowFlat(int x, int y, int z, int size, int shift, const uint8_t* bu
             rayTop += z * 256 + 128;
             rayBottom += z * 256 + 128;
             const int64_t dx = left - ViewState::centerX, dy = sy - ViewState::centerY;
-            const int64_t c = ViewState::cosStep, s = ViewState::sinStep;
-            const int64_t mapX = int64_t{ViewState::cameraX} * 65536 + 0x8000 + c * dx + s * dy;
-            const int64_t mapY = int64_t{ViewState::cameraY} * 65536 + 0x8000 + c * dy - s * dx;
+            const int64_t cs = ViewState::cosStep, sn = ViewState::sinStep;
+            const int64_t mapX = int64_t{ViewState::cameraX} * 65536 + 0x8000 + cs * dx + sn * dy;
+            const int64_t mapY = int64_t{ViewState::cameraY} * 65536 + 0x8000 + cs * dy - sn * dx;
             const uint8_t* row = vMap->rowData[(mapY >> 16) & MapRowMask];
             int column = static_cast<int>((((sx - left) * int64_t{ViewState::scale256}) >> 8) + (mapX >> 16));
             int64_t pos = int64_t{sx} * 256;  // the screen position, 1/256 pixel
