@@ -63,21 +63,29 @@ void marchShadow(const uint8_t* row, int column, int64_t top, int64_t bottom, Ad
 // first one that meets the terrain darken their pixels; that step and the rest are left to the exact step.
 class MarchBlock {
 public:
-    explicit MarchBlock(int64_t sink) : usable(std::llabs(sink) <= (int64_t{1} << 25)) {
+    explicit MarchBlock(int64_t sink)
+        : usable(std::llabs(sink) <= (int64_t{1} << 25)), whole(sink % 256 == 0 && std::llabs(sink) <= 127 * 256) {
         const int32_t s = usable ? static_cast<int32_t>(sink) : 0;
         for (int q = 0; q < 4; ++q) {
             const int k = 16 - 4 * q;  // the steps of lanes 4q .. 4q + 3
             sunk[q] = _mm_setr_epi32(k * s, (k - 1) * s, (k - 2) * s, (k - 3) * s);
         }
+        // With whole height units m = sink / 256, floor((v - k * sink) / 256) is floor(v / 256) - k * m.
+        const int16_t m = static_cast<int16_t>(whole ? sink / 256 : 0);
+        sunkUnits[0] = _mm_setr_epi16(16 * m, 15 * m, 14 * m, 13 * m, 12 * m, 11 * m, 10 * m, 9 * m);
+        sunkUnits[1] = _mm_setr_epi16(8 * m, 7 * m, 6 * m, 5 * m, 4 * m, 3 * m, 2 * m, m);
     }
 
     // The steps taken (16 when none meets the terrain), with their pixels darkened; 0 when the block does not
     // apply: fewer than 16 steps, a block across the map's wrap-around, or values beyond 32 bits.
     int run(const uint8_t* row, int column, int64_t top, int64_t bottom, uint8_t* at, int steps,
             const uint8_t* dark) const {
-        const int64_t limit = int64_t{1} << 30;
+        const uint64_t limit = uint64_t{1} << 30;
         const unsigned lo = static_cast<unsigned>(column - 16) & 0x7ff;  // the map column of lane 0
-        if (!usable || steps < 16 || lo > 2032 || top < -limit || top > limit || bottom < -limit || bottom > limit)
+        if (!usable || steps < 16 || lo > 2032)
+            return 0;
+        auto within = [limit](int64_t v) { return static_cast<uint64_t>(v) + limit <= 2 * limit; };
+        if (!whole && !(within(top) && within(bottom)))
             return 0;
         // The heights of the pairs from the even column at or below lo (the odd byte of each pair), then per
         // column: for an odd lo the lanes start half a pair later.
@@ -89,8 +97,16 @@ public:
         const __m128i odd = _mm_set1_epi16(static_cast<int16_t>(-static_cast<int>(lo & 1)));
         const __m128i next = _mm_or_si128(_mm_and_si128(odd, later), _mm_andnot_si128(odd, pairs));
         const __m128i T0 = _mm_unpacklo_epi16(pairs, next), T1 = _mm_unpackhi_epi16(pairs, next);
-        // floor((top - k * sink) / 256) per lane, saturated to 16 bits (the heights are 0..255).
+        // floor((top - k * sink) / 256) per lane, saturated to 16 bits (the heights are 0..255). In whole units
+        // floor(v / 256) is kept within +-30000 first: moved by at most 16 * 127 it stays on the same side of
+        // 0..255 and inside 16 bits.
         auto limits = [this](int64_t v, __m128i& l0, __m128i& l1) {
+            if (whole) {
+                const __m128i f = _mm_set1_epi16(static_cast<int16_t>(std::clamp<int64_t>(v >> 8, -30000, 30000)));
+                l0 = _mm_sub_epi16(f, sunkUnits[0]);
+                l1 = _mm_sub_epi16(f, sunkUnits[1]);
+                return;
+            }
             const __m128i v32 = _mm_set1_epi32(static_cast<int32_t>(v));
             auto at = [&](int q) { return _mm_srai_epi32(_mm_sub_epi32(v32, sunk[q]), 8); };
             l0 = _mm_packs_epi32(at(0), at(1));
@@ -115,8 +131,9 @@ public:
     }
 
 private:
-    bool usable;
-    __m128i sunk[4];  // k * sink of the lanes 4q .. 4q + 3
+    bool usable, whole;
+    __m128i sunk[4];       // k * sink of the lanes 4q .. 4q + 3
+    __m128i sunkUnits[2];  // k * sink / 256 of the lanes 8v .. 8v + 7, in whole units
 };
 
 // The march of marchShadow with one screen pixel per map column, the common unturned case: the column stepped to
