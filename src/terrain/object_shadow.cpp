@@ -247,15 +247,15 @@ private:
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 2 * static_cast<ptrdiff_t>(c)));
     }
 
-    // The blocks from `first` while whole, then one block ending at `last` (cells taken twice change no maximum):
-    // take(c, k) for the block at cell c, k blocks after the first.
+    // The blocks from `first` while whole, then one block ending at `last`, even when the whole blocks reached it
+    // (cells taken twice change no maximum, and a branch fewer): take(c, k) for the block at cell c, k blocks
+    // after the first, or -1 for the last.
     template <typename Take>
     static void blocks(int first, int last, Take take) {
-        int c = first, k = 0;
-        for (; c + 8 <= last + 1; c += 8, ++k)
+        int k = 0;
+        for (int c = first; c + 8 <= last + 1; c += 8, ++k)
             take(c, k);
-        if (c <= last)
-            take(last - 7, -1);
+        take(last - 7, -1);
     }
 
     bool narrow(const uint8_t* cells, int first, int last, int64_t& best) const {
