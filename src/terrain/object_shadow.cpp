@@ -117,16 +117,25 @@ public:
         limits(bottom, bottom0, bottom1);
         const unsigned stops = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpgt_epi16(T0, top0), _mm_cmpgt_epi16(T1, top1))));
-        unsigned darken = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpgt_epi16(T0, bottom0), _mm_cmpgt_epi16(T1, bottom1))));
-        // The highest lane that meets the terrain plus one (0 when none): the lanes above it are the steps taken.
+        // The highest lane that meets the terrain plus one (0 when none): the lanes above it are the steps taken,
+        // and their bytes of the darkening mask are kept.
         const int met = 31 - __builtin_clz(2 * stops + 1);
-        darken &= ~((1u << met) - 1);
+        const __m128i taken = _mm_cmpgt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                             _mm_set1_epi8(static_cast<char>(met - 1)));
+        const __m128i darken =
+            _mm_and_si128(taken, _mm_packs_epi16(_mm_cmpgt_epi16(T0, bottom0), _mm_cmpgt_epi16(T1, bottom1)));
+        // The sixteen pixels and their darker shades, eight to a word, merged by the mask.
         uint8_t* const p = at - 16;
-        for (int i = 15; i >= 0; --i) {
-            const uint8_t v = p[i], d = dark[v];
-            p[i] = (darken >> i) & 1 ? d : v;
-        }
+        auto merge = [p, dark](int from, uint64_t mask) {
+            uint64_t shade = 0, pixels;
+            for (int i = 0; i < 8; ++i)
+                shade |= static_cast<uint64_t>(dark[p[from + i]]) << (8 * i);
+            std::memcpy(&pixels, p + from, 8);
+            pixels ^= (pixels ^ shade) & mask;
+            std::memcpy(p + from, &pixels, 8);
+        };
+        merge(8, static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(darken, 8))));
+        merge(0, static_cast<uint64_t>(_mm_cvtsi128_si64(darken)));
         return 16 - met;
     }
 
