@@ -1,5 +1,7 @@
 // The shadows objects cast on the terrain: silhouettes of the object buffer marched along the light over the map
 // rows, in the unturned and the turned view.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +55,129 @@ void marchShadow(const uint8_t* row, int column, int64_t top, int64_t bottom, Ad
     }
 }
 
+// The first sixteen steps of the unit march at once, for the march of a shadow that stops within a few columns:
+// the terrain under the sixteen columns is compared with the ray's top and bottom (floor(top / 256) against
+// the height, as T * 256 > top exactly when T > floor(top / 256)) in 16-bit lanes, lane i holding the column
+// 16 - i steps on, so that the lanes ascend in memory with the columns and the pixels. The steps before the
+// first one that meets the terrain darken their pixels; that step and the rest are left to the exact step.
+class MarchBlock {
+public:
+    explicit MarchBlock(int64_t sink)
+        : usable(std::llabs(sink) <= (int64_t{1} << 25)), whole(sink % 256 == 0 && std::llabs(sink) <= 127 * 256) {
+        const int32_t s = usable ? static_cast<int32_t>(sink) : 0;
+        for (int q = 0; q < 4; ++q) {
+            const int k = 16 - 4 * q;  // the steps of lanes 4q .. 4q + 3
+            sunk[q] = _mm_setr_epi32(k * s, (k - 1) * s, (k - 2) * s, (k - 3) * s);
+        }
+        // With whole height units m = sink / 256, floor((v - k * sink) / 256) is floor(v / 256) - k * m.
+        const int16_t m = static_cast<int16_t>(whole ? sink / 256 : 0);
+        sunkUnits[0] = _mm_setr_epi16(16 * m, 15 * m, 14 * m, 13 * m, 12 * m, 11 * m, 10 * m, 9 * m);
+        sunkUnits[1] = _mm_setr_epi16(8 * m, 7 * m, 6 * m, 5 * m, 4 * m, 3 * m, 2 * m, m);
+    }
+
+    // The steps taken (16 when none meets the terrain), with their pixels darkened; 0 when the block does not
+    // apply: fewer than 16 steps, a block across the map's wrap-around, or values beyond 32 bits.
+    int run(const uint8_t* row, int column, int64_t top, int64_t bottom, uint8_t* at, int steps,
+            const uint8_t* dark) const {
+        const uint64_t limit = uint64_t{1} << 30;
+        const unsigned lo = static_cast<unsigned>(column - 16) & 0x7ff;  // the map column of lane 0
+        if (!usable || steps < 16 || lo > 2032)
+            return 0;
+        auto within = [limit](int64_t v) { return static_cast<uint64_t>(v) + limit <= 2 * limit; };
+        if (!whole && !(within(top) && within(bottom)))
+            return 0;
+        // The heights of the pairs from the even column at or below lo (the odd byte of each pair), then per
+        // column: for an odd lo the lanes start half a pair later.
+        const unsigned even = lo & ~1u;
+        const __m128i pairs = _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + even)), 8);
+        const __m128i later = _mm_or_si128(
+            _mm_srli_si128(pairs, 2),
+            _mm_slli_si128(_mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + even + 16)), 8), 14));
+        const __m128i odd = _mm_set1_epi16(static_cast<int16_t>(-static_cast<int>(lo & 1)));
+        const __m128i next = _mm_or_si128(_mm_and_si128(odd, later), _mm_andnot_si128(odd, pairs));
+        const __m128i T0 = _mm_unpacklo_epi16(pairs, next), T1 = _mm_unpackhi_epi16(pairs, next);
+        // floor((top - k * sink) / 256) per lane, saturated to 16 bits (the heights are 0..255). In whole units
+        // floor(v / 256) is kept within +-30000 first: moved by at most 16 * 127 it stays on the same side of
+        // 0..255 and inside 16 bits.
+        auto limits = [this](int64_t v, __m128i& l0, __m128i& l1) {
+            if (whole) {
+                const __m128i f = _mm_set1_epi16(static_cast<int16_t>(std::clamp<int64_t>(v >> 8, -30000, 30000)));
+                l0 = _mm_sub_epi16(f, sunkUnits[0]);
+                l1 = _mm_sub_epi16(f, sunkUnits[1]);
+                return;
+            }
+            const __m128i v32 = _mm_set1_epi32(static_cast<int32_t>(v));
+            auto at = [&](int q) { return _mm_srai_epi32(_mm_sub_epi32(v32, sunk[q]), 8); };
+            l0 = _mm_packs_epi32(at(0), at(1));
+            l1 = _mm_packs_epi32(at(2), at(3));
+        };
+        __m128i top0, top1, bottom0, bottom1;
+        limits(top, top0, top1);
+        limits(bottom, bottom0, bottom1);
+        const unsigned stops = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpgt_epi16(T0, top0), _mm_cmpgt_epi16(T1, top1))));
+        // The highest lane that meets the terrain plus one (0 when none): the lanes above it are the steps taken,
+        // and their bytes of the darkening mask are kept.
+        const int met = 31 - __builtin_clz(2 * stops + 1);
+        const __m128i taken = _mm_cmpgt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                             _mm_set1_epi8(static_cast<char>(met - 1)));
+        const __m128i darken =
+            _mm_and_si128(taken, _mm_packs_epi16(_mm_cmpgt_epi16(T0, bottom0), _mm_cmpgt_epi16(T1, bottom1)));
+        // The sixteen pixels and their darker shades, eight to a word, merged by the mask.
+        uint8_t* const p = at - 16;
+        auto merge = [p, dark](int from, uint64_t mask) {
+            uint64_t shade = 0, pixels;
+            for (int i = 0; i < 8; ++i)
+                shade |= static_cast<uint64_t>(dark[p[from + i]]) << (8 * i);
+            std::memcpy(&pixels, p + from, 8);
+            pixels ^= (pixels ^ shade) & mask;
+            std::memcpy(p + from, &pixels, 8);
+        };
+        merge(8, static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(darken, 8))));
+        merge(0, static_cast<uint64_t>(_mm_cvtsi128_si64(darken)));
+        return 16 - met;
+    }
+
+private:
+    bool usable, whole;
+    __m128i sunk[4];       // k * sink of the lanes 4q .. 4q + 3
+    __m128i sunkUnits[2];  // k * sink / 256 of the lanes 8v .. 8v + 7, in whole units
+};
+
+// The march of marchShadow with one screen pixel per map column, the common unturned case: the column stepped to
+// k columns on is pixel at[-k], and the march ends after `steps` columns (the window's left edge). The first
+// steps go through the block; after them, the ray's sinking is added to the terrain instead (T + k * sink
+// against the starting top and bottom), and the pixels passed are read and written back whether darkened or
+// not, the choice made without a branch.
+void marchUnitSteps(const uint8_t* row, int column, int64_t top, int64_t bottom, uint8_t* at, int steps,
+                    const uint8_t* dark, const MarchBlock& block) {
+    const int64_t sink = commonParameters.SHADOWDEEP_3D;
+    int n = std::min(steps, 1024);
+    const int taken = block.run(row, column, top, bottom, at, n, dark);
+    column -= taken;
+    at -= taken;
+    n -= taken;
+    int64_t sunk = sink * taken;
+    for (; n > 0; --n) {
+        --column;
+        --at;
+        sunk += sink;
+        const size_t even = static_cast<unsigned>(column) & 0x7fe;
+        const int64_t T = (static_cast<int64_t>(row[even + 1]) << 8) + sunk;
+        if (__builtin_expect(T > top, 0)) {
+            // Under an upper level (see marchShadow): nothing darkened, the march goes on.
+            if (!((row[MAP_WIDTH + even + 1] | row[MAP_WIDTH + even]) & ATTR_DOUBLE_LEVEL))
+                return;
+            top = std::min(top, T - 16 * 256);
+            if ((static_cast<int64_t>(row[even]) << 8) + sunk > top || top <= bottom)
+                return;
+            continue;
+        }
+        const uint8_t v = *at, d = dark[v];
+        *at = T > bottom ? d : v;
+    }
+}
+
 // The silhouettes of one sample line of the buffer, scanned from its upwind end (samples `first` to `count`,
 // those before `first` empty; the cell of sample j from `cell(j)`, 0 when empty): each silhouette's last cell
 // and the ray's top and bottom there (1/256 height units, sinking by `sampleSink` per sample). A gap of one or
@@ -92,6 +217,102 @@ void scanSilhouettes(int first, int count, int64_t sampleSink, Cell cell, Found 
         i = end + 1;
     }
 }
+
+// The top of a buffer row without empty cells between its first and last, eight cells at a time: the highest
+// h * 256 - sink * c over its cells c (height in the even byte). With sink a multiple of 256 up to 127 * 256 in
+// size the values are 256 * (h - c * sink / 256) and the maximum is taken of 16-bit lanes; otherwise of 32-bit
+// lanes, for |sink| up to 2^22 (every value fits 32 bits for c < 256). Larger sinks take the full scan.
+class SolidRowScan {
+public:
+    explicit SolidRowScan(int64_t sink) {
+        const bool multiple = sink % 256 == 0 && std::llabs(sink) <= 127 * 256;
+        mode = multiple ? Mode::Narrow : std::llabs(sink) <= (int64_t{1} << 22) ? Mode::Wide : Mode::None;
+        s = static_cast<int32_t>(multiple ? sink / 256 : sink);
+        // Lane j of a block starting at cell c holds -s * (c + j): the ramp -s * j plus -s * c.
+        ramp16 = _mm_setr_epi16(0, -s, -2 * s, -3 * s, -4 * s, -5 * s, -6 * s, -7 * s);
+        ramp32Lo = _mm_setr_epi32(0, -s, -2 * s, -3 * s);
+        ramp32Hi = _mm_setr_epi32(-4 * s, -5 * s, -6 * s, -7 * s);
+    }
+
+    // False when the row has fewer than eight cells or an empty one between first and last (last < 256).
+    bool top(const uint8_t* cells, int first, int last, int64_t& best) const {
+        if (last - first < 7 || last > 255)
+            return false;
+        if (mode == Mode::Narrow)
+            return narrow(cells, first, last, best);
+        if (mode == Mode::Wide)
+            return wide(cells, first, last, best);
+        return false;
+    }
+
+private:
+    enum class Mode { None, Narrow, Wide };
+    Mode mode;
+    int32_t s;
+    __m128i ramp16, ramp32Lo, ramp32Hi;
+
+    static __m128i load(const uint8_t* cells, int c) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 2 * static_cast<ptrdiff_t>(c)));
+    }
+
+    // The blocks from `first` while whole, then one block ending at `last`, even when the whole blocks reached it
+    // (cells taken twice change no maximum, and a branch fewer): take(c, k) for the block at cell c, k blocks
+    // after the first, or -1 for the last.
+    template <typename Take>
+    static void blocks(int first, int last, Take take) {
+        int k = 0;
+        for (int c = first; c + 8 <= last + 1; c += 8, ++k)
+            take(c, k);
+        take(last - 7, -1);
+    }
+
+    bool narrow(const uint8_t* cells, int first, int last, int64_t& best) const {
+        const __m128i lowBytes = _mm_set1_epi16(0xff), zero = _mm_setzero_si128();
+        __m128i empty = zero, m = _mm_set1_epi16(INT16_MIN);
+        // -s * c per lane, moved on by -8 * s a block; the block ending at `last` gets its own.
+        __m128i offset = _mm_add_epi16(ramp16, _mm_set1_epi16(static_cast<int16_t>(-s * first)));
+        const __m128i step = _mm_set1_epi16(static_cast<int16_t>(-8 * s));
+        blocks(first, last, [&](int c, int k) {
+            if (k < 0)
+                offset = _mm_add_epi16(ramp16, _mm_set1_epi16(static_cast<int16_t>(-s * c)));
+            const __m128i h = _mm_and_si128(load(cells, c), lowBytes);
+            empty = _mm_or_si128(empty, _mm_cmpeq_epi16(h, zero));
+            m = _mm_max_epi16(m, _mm_add_epi16(h, offset));
+            offset = _mm_add_epi16(offset, step);
+        });
+        if (_mm_movemask_epi8(empty))
+            return false;
+        m = _mm_max_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+        m = _mm_max_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+        m = _mm_max_epi16(m, _mm_shufflelo_epi16(m, _MM_SHUFFLE(2, 3, 0, 1)));
+        best = static_cast<int64_t>(static_cast<int16_t>(_mm_cvtsi128_si32(m))) * 256;
+        return true;
+    }
+
+    bool wide(const uint8_t* cells, int first, int last, int64_t& best) const {
+        const __m128i zero = _mm_setzero_si128();
+        // Signed 32-bit maximum (SSE2 has none): a compare and a select.
+        auto max32 = [](__m128i a, __m128i b) {
+            const __m128i gt = _mm_cmpgt_epi32(a, b);
+            return _mm_or_si128(_mm_and_si128(gt, a), _mm_andnot_si128(gt, b));
+        };
+        __m128i empty = zero, lo = _mm_set1_epi32(INT32_MIN), hi = lo;
+        blocks(first, last, [&](int c, int) {
+            const __m128i h256 = _mm_slli_epi16(load(cells, c), 8);  // the height times 256, the colour shifted out
+            empty = _mm_or_si128(empty, _mm_cmpeq_epi16(h256, zero));
+            const __m128i offset = _mm_set1_epi32(-s * c);
+            lo = max32(lo, _mm_add_epi32(_mm_unpacklo_epi16(h256, zero), _mm_add_epi32(ramp32Lo, offset)));
+            hi = max32(hi, _mm_add_epi32(_mm_unpackhi_epi16(h256, zero), _mm_add_epi32(ramp32Hi, offset)));
+        });
+        if (_mm_movemask_epi8(empty))
+            return false;
+        __m128i m = max32(lo, hi);
+        m = max32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+        m = max32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+        best = _mm_cvtsi128_si32(m);
+        return true;
+    }
+};
 
 // The occupied part of a buffer square: the rows and columns in [0, size) holding a cell of non-zero height
 // (rowMin > rowMax when there is none).
@@ -173,19 +394,42 @@ void stepsWithin(int64_t v0, int64_t step, int lo, int hi, int64_t& kLo, int64_t
     kLo = std::max<int64_t>(kLo, 0);
 }
 
+}  // namespace
+
 // Shadow of the buffer rows in the unturned view: silhouettes scanned right to left in each row. A silhouette
 // ending left of the window casts nothing; one ending right of it starts at the window's last column, sunk by
-// the pixels between. `setup(sx, sy, top, bottom)` starts the march with terrain heights.
-template <typename RowSetup>
-void castShadow(int x, int y, int z, int size, int shift, const uint8_t* buffer, const RowRanges* ranges,
-                const Window& w, RowSetup setup) {
-    if (w.empty() || size <= 0)
+// the pixels between. The march runs along the map row under the screen row from the silhouette's end.
+void shadowFlat(int x, int y, int z, int size, int shift, const uint8_t* buffer, const RowRanges* ranges,
+                const TerrainTarget& target) {
+    const Window w = view_mapping::window(target);
+    // Darkening is all a shadow does: without the shade table there is nothing to draw.
+    const uint8_t* const dark = DarkerShadeTable;
+    if (!buffer || !dark || w.empty() || size <= 0 || !vMap)
         return;
+    // Everything the rows need, in locals: the byte stores of the darkening may alias anything reached through a
+    // global or a reference, which would be read again after every store.
+    const int left = w.left, right = w.right, topRow = w.top, bottomRow = w.bottom;
+    uint8_t* const pixels = target.pixels;
+    const ptrdiff_t pitch = target.pitch;
+    const int64_t step256 = ViewState::invScale256, scale256 = ViewState::scale256;
     const int64_t pixelSink = round_to_int(commonParameters.SHADOWDEEP_3D * ViewState::scale);
     const int64_t base = static_cast<int64_t>(z) * 256 + 128;
+    // The map point of the window's left edge on screen row sy (view_mapping::flatPoint): its part fixed for
+    // the call and its part per row.
+    const int64_t cosStep = ViewState::cosStep, sinStep = ViewState::sinStep;
+    const int64_t dx = left - ViewState::centerX;
+    const int64_t X00 = static_cast<int64_t>(ViewState::cameraX) * 65536 + 0x8000 + cosStep * dx;
+    const int64_t Y00 = static_cast<int64_t>(ViewState::cameraY) * 65536 + 0x8000 - sinStep * dx;
+    const int centerY = ViewState::centerY;
+    // The map rows (view_mapping::row).
+    uint8_t* const* const mapRows = vMap->rowData.data();
+    const size_t mapRowCount = vMap->rowData.size();
+    const int64_t rowMask = MapRowMask;
+    const SolidRowScan solid(pixelSink);
+    const MarchBlock block(commonParameters.SHADOWDEEP_3D);
     for (int r = 0; r < size; ++r) {
         const int sy = y + r;
-        if (sy < w.top || sy >= w.bottom)
+        if (sy < topRow || sy >= bottomRow)
             continue;
         const uint8_t* cells = buffer + (static_cast<size_t>(r) << shift) * 2;
         // Samples right of the row's last cell and left of its first are empty.
@@ -198,73 +442,75 @@ void castShadow(int x, int y, int z, int size, int shift, const uint8_t* buffer,
         } else if (!heightExtent(cells, size, firstCell, lastCell)) {
             continue;
         }
-        const uint8_t* const rightmost = cells + static_cast<ptrdiff_t>(size - 1) * 2;
-        scanSilhouettes(size - 1 - lastCell, size - firstCell, pixelSink,
-                        [rightmost](int j) { return rightmost[-2 * static_cast<ptrdiff_t>(j)]; },
-                        [&](int end, int64_t top, int64_t bottom) {
-                            int sx = x + (size - 1 - end);
-                            if (sx < w.left)
-                                return;
-                            if (sx >= w.right) {
-                                const int64_t sunk = pixelSink * (static_cast<int64_t>(sx) - (w.right - 1));
-                                top -= sunk;
-                                bottom -= sunk;
-                                sx = w.right - 1;
-                            }
-                            setup(sx, sy, top + base, bottom + base);
-                        });
-    }
-}
-
-}  // namespace
-
-void shadowFlat(int x, int y, int z, int size, int shift, const uint8_t* buffer, const RowRanges* ranges,
-                const TerrainTarget& target) {
-    const Window w = view_mapping::window(target);
-    // Darkening is all a shadow does: without the shade table there is nothing to draw.
-    const uint8_t* const dark = DarkerShadeTable;
-    if (!buffer || !dark)
-        return;
-    const int64_t step256 = ViewState::invScale256;
-    castShadow(x, y, z, size, shift, buffer, ranges, w, [&](int sx, int sy, int64_t top, int64_t bottom) {
-        // The row's first screen x (the window's left edge) and its map column.
-        int64_t X0, Y;
-        view_mapping::flatPoint(w.left, sy, X0, Y);
-        const uint8_t* row = mapRow(Y);
+        const int64_t dy = sy - centerY;
+        const size_t rowIndex = static_cast<size_t>(((Y00 + cosStep * dy) >> 16) & rowMask);
+        const uint8_t* const row = rowIndex < mapRowCount ? mapRows[rowIndex] : nullptr;
         if (!row)
-            return;
-        const int column = static_cast<int>((((static_cast<int64_t>(sx) - w.left) * ViewState::scale256) >> 8) + (X0 >> 16));
-        uint8_t* line = view_mapping::line(target, sy);
-        int64_t sx256 = static_cast<int64_t>(sx) * 256;
-        const int64_t left256 = static_cast<int64_t>(w.left) * 256;
-        const int64_t left = w.left, right = w.right;
-        if (step256 <= 256) {
-            // At most one pixel per column (no zoom-in): no loop over the pixels passed.
+            continue;
+        const int64_t X0 = X00 + sinStep * dy;
+        uint8_t* const line = pixels + static_cast<ptrdiff_t>(sy) * pitch;
+        // The march from the silhouette ending at sample `end` (screen x + size - 1 - end), the ray's top and
+        // bottom there.
+        auto found = [&](int end, int64_t top, int64_t bottom) {
+            int sx = x + (size - 1 - end);
+            if (sx < left)
+                return;
+            if (sx >= right) {
+                const int64_t sunk = pixelSink * (static_cast<int64_t>(sx) - (right - 1));
+                top -= sunk;
+                bottom -= sunk;
+                sx = right - 1;
+            }
+            top += base;
+            bottom += base;
+            // The map column under sx.
+            const int column = static_cast<int>((((static_cast<int64_t>(sx) - left) * scale256) >> 8) + (X0 >> 16));
+            if (step256 == 256) {
+                marchUnitSteps(row, column, top, bottom, line + sx, sx - left, dark, block);
+                return;
+            }
+            int64_t sx256 = static_cast<int64_t>(sx) * 256;
+            const int64_t left256 = static_cast<int64_t>(left) * 256;
+            if (step256 > 0 && step256 < 256) {
+                // At most one pixel per column (no zoom-in): no loop over the pixels passed. The pixel tried lies
+                // in [left, sx] (sx256 only falls and stays above left256), so it is read and written back
+                // whether darkened or not, the choice made without a branch.
+                marchShadow(row, column, top, bottom, [&](bool darken) {
+                    const int64_t next = sx256 - step256;
+                    const int64_t p = std::max<int64_t>(next >> 8, left);
+                    const uint8_t v = line[p], d = dark[v];
+                    line[p] = darken && p < (sx256 >> 8) ? d : v;
+                    sx256 = next;
+                    return sx256 > left256;
+                });
+                return;
+            }
             marchShadow(row, column, top, bottom, [&](bool darken) {
                 const int64_t next = sx256 - step256;
+                // The pixels of the column just stepped to: from its screen position up to the previous one,
+                // inside the window.
                 if (darken) {
-                    const int64_t p = std::max(next >> 8, left);
-                    if (p < std::min(sx256 >> 8, right))
+                    const int64_t to = std::min<int64_t>(sx256 >> 8, right);
+                    for (int64_t p = std::max<int64_t>(next >> 8, left); p < to; ++p)
                         line[p] = dark[line[p]];
                 }
                 sx256 = next;
                 return sx256 > left256;
             });
-            return;
+        };
+        // A row without empty cells between its first and last is one silhouette, from sample size - 1 - last
+        // to size - 1 - first: its top is the highest h * 256 + pixelSink * (size - 1 - c) sunk to the end,
+        // i.e. the highest h * 256 - pixelSink * c raised by pixelSink * first.
+        int64_t best;
+        if (solid.top(cells, firstCell, lastCell, best)) {
+            found(size - 1 - firstCell, best + pixelSink * firstCell,
+                  static_cast<int64_t>(cells[2 * lastCell]) * 128 - pixelSink * (lastCell - firstCell));
+            continue;
         }
-        marchShadow(row, column, top, bottom, [&](bool darken) {
-            const int64_t next = sx256 - step256;
-            // The pixels of the column just stepped to: from its screen position up to the previous one, inside
-            // the window.
-            if (darken) {
-                const int64_t to = std::min(sx256 >> 8, right);
-                for (int64_t p = std::max(next >> 8, left); p < to; ++p)
-                    line[p] = dark[line[p]];
-            }
-            sx256 = next;
-            return sx256 > left256;
-        });
-    });
+        const uint8_t* const rightmost = cells + static_cast<ptrdiff_t>(size - 1) * 2;
+        scanSilhouettes(size - 1 - lastCell, size - firstCell, pixelSink,
+                        [rightmost](int j) { return rightmost[-2 * static_cast<ptrdiff_t>(j)]; }, found);
+    }
 }
 
 void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTarget& target) {

@@ -1,11 +1,15 @@
 // Tests of the shadows objects cast on the terrain: pixels worked out by hand for a square block in the unturned
 // view and at quarter, half-quarter and three-quarter turns, bridges, walls, gaps in a silhouette, several
-// silhouettes in one row and silhouettes ending outside the view window.
+// silhouettes in one row and silhouettes ending outside the view window; the unturned shadow against a plain
+// model over random scenes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "fixtures/guarded_frame.h"
 #include "fixtures/world_builder.h"
@@ -217,4 +221,147 @@ TEST(ObjectShadow, SilhouetteLeftOfTheWindowDarkensNothing) {
     s.block();  // screen x 33..42, wholly left of the window
     shadow_flat(CORNER_X, CORNER_Y, Z, SIZE, SHIFT, objectBuffer, s.target);
     s.expectDarkened([](int, int) { return 0; });
+}
+
+namespace {
+
+// A plain model of the unturned shadow, written for clarity and checked against the drawer below: per buffer
+// row, the silhouettes from the right (one or two empty cells bridged), each marched map column by map column
+// leftwards over the map row under the screen row, darkening the pixels of the columns it passes over the
+// ground. Everything in 1/256 height units.
+void modelShadowFlat(int x, int y, int z, int size, int shift, const uint8_t* buffer, const TerrainTarget& t) {
+    const int left = std::max(ViewState::clipLeft, 0), right = std::min(ViewState::clipRight, t.width);
+    const int top = std::max(ViewState::clipTop, 0), bottom = std::min(ViewState::clipBottom, t.height);
+    const int64_t deep = commonParameters.SHADOWDEEP_3D;
+    const int64_t pixelDeep = std::lround(deep * ViewState::scale);
+    auto height = [&](int r, int c) -> int64_t { return buffer[((static_cast<size_t>(r) << shift) + c) * 2]; };
+    for (int r = 0; r < size; ++r) {
+        const int sy = y + r;
+        if (sy < top || sy >= bottom || left >= right)
+            continue;
+        for (int c = size - 1; c >= 0;) {
+            if (!height(r, c)) {
+                --c;
+                continue;
+            }
+            const int start = c;
+            int end = c;
+            for (int k = c; k >= 0 && (height(r, k) || (k >= 1 && height(r, k - 1)) || (k >= 2 && height(r, k - 2)));
+                 --k)
+                if (height(r, k))
+                    end = k;
+            // The ray at the end cell: the highest cell top sunk by the pixels to the end, and half the first cell.
+            int64_t rayTop = INT64_MIN;
+            for (int k = end; k <= start; ++k)
+                if (height(r, k))
+                    rayTop = std::max(rayTop, height(r, k) * 256 - pixelDeep * (k - end));
+            int64_t rayBottom = height(r, start) * 128 - pixelDeep * (start - end);
+            c = end - 1;
+            int sx = x + end;
+            if (sx < left)
+                continue;
+            if (sx >= right) {
+                rayTop -= pixelDeep * (sx - (right - 1));
+                rayBottom -= pixelDeep * (sx - (right - 1));
+                sx = right - 1;
+            }
+            rayTop += z * 256 + 128;
+            rayBottom += z * 256 + 128;
+            const int64_t dx = left - ViewState::centerX, dy = sy - ViewState::centerY;
+            const int64_t cs = ViewState::cosStep, sn = ViewState::sinStep;
+            const int64_t mapX = int64_t{ViewState::cameraX} * 65536 + 0x8000 + cs * dx + sn * dy;
+            const int64_t mapY = int64_t{ViewState::cameraY} * 65536 + 0x8000 + cs * dy - sn * dx;
+            const uint8_t* row = vMap->rowData[(mapY >> 16) & MapRowMask];
+            int column = static_cast<int>((((sx - left) * int64_t{ViewState::scale256}) >> 8) + (mapX >> 16));
+            int64_t pos = int64_t{sx} * 256;  // the screen position, 1/256 pixel
+            for (int n = 0; n < 1024 && pos > int64_t{left} * 256; ++n) {
+                --column;
+                rayTop -= deep;
+                rayBottom -= deep;
+                const int pair = column & 0x7fe;
+                const int64_t ground = row[pair + 1] * 256;
+                bool darken = ground > rayBottom;
+                if (ground > rayTop) {
+                    // Only a two-level cell lets the ray on, below its upper level and above its lower one.
+                    if (!((row[MAP_WIDTH + pair] | row[MAP_WIDTH + pair + 1]) & ATTR_DOUBLE_LEVEL))
+                        break;
+                    rayTop = std::min(rayTop, ground - 16 * 256);
+                    if (row[pair] * 256 > rayTop || rayTop <= rayBottom)
+                        break;
+                    darken = false;
+                }
+                const int64_t next = pos - ViewState::invScale256;
+                const int64_t from = std::max<int64_t>(next >> 8, left), to = std::min<int64_t>(pos >> 8, right);
+                for (int64_t p = from; darken && p < to; ++p)
+                    t.pixels[sy * t.pitch + p] = DarkerShadeTable[t.pixels[sy * t.pitch + p]];
+                pos = next;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// Random scenes against the model: random ground with two-level cells, buffers of solid rows, rows with gaps and
+// empty rows, corners clipped at every window edge, sinking of 0 to 1000 and scales of 1/2, 1 and 2; around the
+// map's wrap-around column too.
+TEST(ObjectShadow, UnturnedShadowMatchesThePlainModel) {
+    ShadowScene s;
+    uint32_t seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int y = 0; y < s.world.rows(); ++y)
+        for (int x = 0; x < MAP_WIDTH; ++x)
+            s.world.voxel(x, y, 30 + next(50), 1 << 3);
+    for (int k = 0; k < 1500; ++k)
+        s.world.twoLevel(next(MAP_WIDTH), next(s.world.rows()), 20 + next(30), 60 + next(60), next(16));
+    std::vector<uint8_t> shade(256);
+    for (int i = 0; i < 256; ++i)
+        shade[i] = static_cast<uint8_t>(next(256));
+    DarkerShadeTable = shade.data();
+    const int sinks[] = {0, 256, 256, 100, 1000, 512};
+    const double scales[] = {1.0, 1.0, 0.5, 2.0};
+    const int cameras[] = {1000, 2040, 12};
+    int drawn = 0;
+    for (int round = 0; round < 400; ++round) {
+        object_test::flatView(cameras[next(3)], CAM_Y, W, H);
+        const double scale = scales[next(4)];
+        ViewState::scale = scale;
+        ViewState::invScale = 1 / scale;
+        ViewState::scale256 = static_cast<int32_t>(std::lround(256 * scale));
+        ViewState::invScale256 = static_cast<int32_t>(std::lround(256 / scale));
+        ViewState::cosStep = static_cast<int32_t>(std::lround(65536 * scale));
+        ViewState::clipLeft = next(3) ? 0 : next(20);
+        ViewState::clipRight = next(3) ? W : W - next(20);
+        commonParameters.SHADOWDEEP_3D = sinks[next(6)];
+        std::memset(objectBuffer, 0, OBJECT_BUFFER_SIZE);
+        for (int r = 0; r < SIZE; ++r) {
+            const int kind = next(4), first = next(SIZE), last = first + next(SIZE - first);
+            for (int c = first; c <= last && kind; ++c)
+                if (kind != 3 || next(5))
+                    s.cell(c, r, 10 + next(60));
+        }
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                s.frame.set(x, y, static_cast<uint8_t>(next(256)));
+        std::vector<uint8_t> want(static_cast<size_t>(s.target.pitch) * H);
+        std::memcpy(want.data(), s.target.pixels, want.size());
+        const std::vector<uint8_t> unshaded = want;
+        TerrainTarget model = s.target;
+        model.pixels = want.data();
+        const int x = next(W + 2 * SIZE) - SIZE, y = next(H + 2 * SIZE) - SIZE, z = next(60);
+        modelShadowFlat(x, y, z, SIZE, SHIFT, objectBuffer, model);
+        shadow_flat(x, y, z, SIZE, SHIFT, objectBuffer, s.target);
+        int wrong = 0;
+        for (int py = 0; py < H; ++py)
+            for (int px = 0; px < W; ++px)
+                wrong += s.frame.at(px, py) != want[static_cast<size_t>(py) * s.target.pitch + px];
+        ASSERT_EQ(wrong, 0) << "round " << round << ": corner " << x << ", " << y << ", z " << z << ", scale "
+                            << scale << ", sinking " << commonParameters.SHADOWDEEP_3D;
+        drawn += want != unshaded;
+    }
+    // Most scenes cast some shadow into the window.
+    EXPECT_GT(drawn, 200);
 }
