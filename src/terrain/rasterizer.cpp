@@ -95,6 +95,7 @@ inline void fillSpan(uint8_t* buf, uint32_t cell, uint32_t w, __m128i leftSide, 
             // Heights are 0..255 in 16-bit lanes, so the signed compare is the byte compare.
             const __m128i fill = _mm_and_si128(
                 _mm_cmpgt_epi16(_mm_and_si128(cells, lowBytes), _mm_and_si128(old, lowBytes)), _mm_cmpgt_epi16(left, lane));
+            // old ^ ((old ^ cells) & fill): the new cell where it fills, the old one elsewhere.
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_xor_si128(old, _mm_and_si128(fill, _mm_xor_si128(old, cells))));
             if (w <= 8)
                 return;
