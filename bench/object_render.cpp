@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -197,5 +198,90 @@ void BM_Composite100Models(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_Composite100Models)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The triangles of the 100-model case alone: each object's projected cone is taken once from a real render, then
+// every pass clears the object's square and fills its 50 triangles, as the render does before its shadow and
+// composite.
+void BM_Fill100ModelsTriangles(benchmark::State& state) {
+    gameViewTables();
+    fixtures::WorldBuilder world(11);
+    world.fill(40, 1 << 3);
+    fixtures::MemoryFrame frame(800, 600, 7);
+    perspectiveView(-300);
+    uint32_t seed = 777;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+    };
+    struct Projected {
+        std::vector<ModelVertex> vertices;
+        std::vector<ModelNormal> normals;
+        std::vector<ModelTriangle> triangles;
+        int shift;
+    };
+    Cone cone;
+    std::vector<Projected> projected(100);
+    for (Projected& p : projected) {
+        auto object = std::make_unique<Object>();
+        Object& o = *object;
+        o.model = &cone.model;
+        o.n_models = 1;
+        o.ID = ID_ITEM;
+        o.draw_mode = 1;
+        o.radius = 20;
+        o.radius_real = 20;
+        o.screen_x = 40 + next(720);
+        o.screen_y = 40 + next(520);
+        o.x = 1024 + o.screen_x - 400;
+        o.y = 1024 + o.screen_y - 300;
+        o.z = 80;
+        o.scale = 0.25;
+        const double a = next(360) * M_PI / 180;
+        o.A_l2g = Matrix33(std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0, 0, 0, 1);
+        o.A_g2l = o.A_l2g.transposed();
+        o.draw_matrix = o.A_l2g;
+        for (int k = 0; k < 9; ++k)
+            o.draw_matrix[k] *= 0.25;
+        o.render();
+        p.vertices = cone.vertices;
+        p.normals = cone.normals;
+        p.triangles = cone.triangles;
+        for (ModelTriangle& t : p.triangles)
+            for (int k = 0; k < 3; ++k) {
+                t.vertices[k] = p.vertices.data() + (t.vertices[k] - cone.vertices.data());
+                t.normals[k] = p.normals.data() + (t.normals[k] - cone.normals.data());
+            }
+        p.shift = objectBufferShift;
+    }
+    const int size = 44;
+    // One pass; with a sum, the cells of every square are added to it.
+    auto pass = [&projected](uint64_t* sum) {
+        for (const Projected& p : projected) {
+            objectBufferShift = p.shift;
+            objectOffsetX = objectOffsetY = 0;
+            const int bytes = (size << p.shift) * 2;
+            std::memset(objectBuffer, 0, static_cast<size_t>(bytes));
+            for (const ModelTriangle& t : p.triangles)
+                draw_triangle(t);
+            if (sum)
+                for (int i = 0; i < bytes; ++i)
+                    *sum = *sum * 31 + objectBuffer[i];
+        }
+    };
+    uint64_t sum = 0;
+    pass(&sum);
+    state.counters["checksum"] = static_cast<double>(sum % 1000000007u);
+    for (auto _ : state) {
+        pass(nullptr);
+        benchmark::DoNotOptimize(objectBuffer[0]);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_Fill100ModelsTriangles)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

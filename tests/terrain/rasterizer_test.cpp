@@ -1,6 +1,7 @@
 // The triangle rasteriser: hand-computed cells of small triangles, the fill rules, back faces and addressing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -229,4 +230,121 @@ TEST_F(Rasterizer, CellsFollowShiftAndOffsetsAndWrap) {
     EXPECT_EQ(objectBuffer[2 * 2], 10);  // column 2 of the wrapped row
     EXPECT_EQ(objectBuffer[OBJECT_BUFFER_SIZE - 1], 0);
     EXPECT_EQ(nonEmpty(), 6);
+}
+
+namespace {
+
+// A plain model of the walk, one row and one cell at a time, for the comparison below: the top corner (first of
+// the lowest row), the right side to the next corner and the left side to the previous one in 8.8 fixed point,
+// the side at the middle corner restarted, a row ending the triangle once the right side is left of the left
+// one; no back-face test and no vector fill.
+namespace plain {
+
+struct Side {
+    uint16_t col, height, color;
+    int16_t dcol, dheight, dcolor;
+    void start(const int* a, const int* b) {  // corners as {col, row, height, colour}
+        col = static_cast<uint16_t>(a[0] * 256 + 128);
+        height = static_cast<uint16_t>(a[2] * 256 + 128);
+        color = static_cast<uint16_t>(a[3] * 256);
+        const int rows = b[1] - a[1];
+        auto slope = [rows](int d) { return rows > 0 ? DivTable[(rows << 8) | (d & 255)] : int16_t{0}; };
+        dcol = slope(b[0] - a[0]);
+        dheight = slope(b[2] - a[2]);
+        dcolor = slope(b[3] - a[3]);
+    }
+};
+
+void drawTriangle(const ModelTriangle& t) {
+    const ColorIdEntry& range = ColorIdTable[t.color_id < COLOR_ID_COUNT ? t.color_id : 1];
+    int c[3][4];
+    for (int k = 0; k < 3; ++k)
+        c[k][0] = t.vertices[k]->sx, c[k][1] = t.vertices[k]->sy, c[k][2] = t.vertices[k]->h,
+        c[k][3] = range.base + (t.normals[k]->light >> range.shift);
+    if ((c[0][0] == c[1][0] && c[1][0] == c[2][0]) || (c[0][1] == c[1][1] && c[1][1] == c[2][1]))
+        return;
+    for (int a = 0; a < 3; ++a)
+        if (c[a][0] == c[(a + 1) % 3][0] && c[a][1] == c[(a + 1) % 3][1])
+            return;
+    int top = 0;
+    for (int k = 1; k < 3; ++k)
+        if (c[k][1] < c[top][1])
+            top = k;
+    const int *p0 = c[top], *p1 = c[(top + 1) % 3], *p2 = c[(top + 2) % 3];
+    Side right, left;
+    right.start(p0, p1);
+    left.start(p0, p2);
+    if (p1[1] > p0[1] && p2[1] > p0[1] && right.dcol == left.dcol)
+        return;
+    for (int row = p0[1]; row < std::max(p1[1], p2[1]); ++row) {
+        if (row == p1[1])
+            right.start(p1, p2);
+        if (row == p2[1])
+            left.start(p2, p1);
+        if (right.col < left.col)
+            return;
+        const int from = left.col >> 8, w = ((right.col >> 8) - from) & 255;
+        const int16_t sh = DivTable[(w << 8) | (((((right.height - left.height) & 0xFFFF) >> 8) + 1) & 255)];
+        const int16_t sc = DivTable[(w << 8) | (((((right.color - left.color) & 0xFFFF) >> 8) + 1) & 255)];
+        uint16_t h = left.height, col = left.color;
+        for (int k = 0; k < w; ++k) {
+            uint8_t* p = objectBuffer + object_cell_offset(from + k, row);
+            if (p[0] < (h >> 8)) {
+                p[0] = static_cast<uint8_t>(h >> 8);
+                p[1] = static_cast<uint8_t>(col >> 8);
+            }
+            h = static_cast<uint16_t>(h + sh);
+            col = static_cast<uint16_t>(col + sc);
+        }
+        right.col = static_cast<uint16_t>(right.col + right.dcol);
+        right.height = static_cast<uint16_t>(right.height + right.dheight);
+        right.color = static_cast<uint16_t>(right.color + right.dcolor);
+        left.col = static_cast<uint16_t>(left.col + left.dcol);
+        left.height = static_cast<uint16_t>(left.height + left.dheight);
+        left.color = static_cast<uint16_t>(left.color + left.dcolor);
+    }
+}
+
+}  // namespace plain
+
+}  // namespace
+
+// Random triangles of every kind (small, long and thin, wider than 127 columns, seen from behind, without area)
+// over a buffer of random cells, with every shift and offsets that put rows across the wrap: the buffer matches
+// the plain walk byte for byte after each one.
+TEST_F(Rasterizer, MatchesThePlainCellByCellWalk) {
+    uint32_t seed = 2024;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    std::vector<uint8_t> expected(OBJECT_BUFFER_SIZE);
+    for (int i = 0; i < OBJECT_BUFFER_SIZE; ++i)
+        objectBuffer[i] = expected[i] = static_cast<uint8_t>(next(256));
+    uint8_t* const drawn = objectBuffer;
+    for (int i = 0; i < 6000; ++i) {
+        if (i % 500 == 0) {
+            objectBufferShift = 1 + next(8);
+            objectOffsetX = next(3) ? next(600) - 300 : 0;
+            // Every other group starts rows just before the wrap.
+            objectOffsetY = (i / 500) % 2 ? ((OBJECT_BUFFER_WRAP / 2) >> objectBufferShift) - next(300) : next(600) - 300;
+        }
+        const int kind = next(4), col = next(256), row = next(256);
+        CornerSpec s[3];
+        for (CornerSpec& c : s) {
+            const int spread = kind == 0 ? 8 : kind == 1 ? 40 : 256;
+            c.col = kind == 3 ? (col % 128) + next(128) : (col + next(spread)) & 255;
+            c.row = kind == 3 ? next(256) : (row + next(spread)) & 255;
+            c.height = next(256);
+            c.light = next(256);
+        }
+        TestTriangle t(s[0], s[1], s[2], next(28));
+        draw_triangle(t.t);
+        objectBuffer = expected.data();
+        plain::drawTriangle(t.t);
+        objectBuffer = drawn;
+        ASSERT_EQ(std::memcmp(drawn, expected.data(), OBJECT_BUFFER_SIZE), 0)
+            << "triangle " << i << ": (" << s[0].col << ", " << s[0].row << ") (" << s[1].col << ", " << s[1].row
+            << ") (" << s[2].col << ", " << s[2].row << ")";
+    }
 }
