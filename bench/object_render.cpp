@@ -67,63 +67,73 @@ void perspectiveView(int slope) {
     ViewState::lightIntensity = 123;
 }
 
-void BM_Render100Models(benchmark::State& state) {
-    gameViewTables();
-    fixtures::WorldBuilder world(11);
-    uint32_t seed = 777;
-    auto next = [&seed](int n) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
-    };
-    world.fill(40, 1 << 3);
-    for (int y = 700; y < 1400; ++y)
-        for (int x = 600; x < 1450; x += 2)
-            world.voxel(x, y, 30 + next(40), (1 << 3) | (next(8) == 0 ? 4 : 0))
-                .voxel(x + 1, y, 30 + next(40), 1 << 3);
-    fixtures::MemoryFrame frame(800, 600, 7);
-    perspectiveView(-300);
-    commonParameters.SHADOWDEEP_3D = 256;
-    commonParameters.dz_between_water_and_mask_levels = 0;
-    std::vector<uint8_t> darker(256);
-    for (int i = 0; i < 256; ++i)
-        darker[i] = static_cast<uint8_t>(i / 2);
+// The scene of the 100-model case: rough dry land (heights 30..69, one column in eight under the raised shadow)
+// round the view's centre, the perspective view, a darker-shade table, and 100 cones scattered over the frame
+// at random headings.
+struct Scene {
+    fixtures::WorldBuilder world{11};
+    fixtures::MemoryFrame frame{800, 600, 7};
+    std::vector<uint8_t> darker = std::vector<uint8_t>(256);
     uint8_t* savedDarker = DarkerShadeTable;
-    DarkerShadeTable = darker.data();
-
+    uint32_t seed = 777;
     Cone cone;
     std::vector<std::unique_ptr<Object>> objects;
-    for (int i = 0; i < 100; ++i) {
-        auto o = std::make_unique<Object>();
-        o->model = &cone.model;
-        o->n_models = 1;
-        o->ID = ID_ITEM;
-        o->draw_mode = 1;
-        o->radius = 20;
-        o->radius_real = 20;
-        o->screen_x = 40 + next(720);
-        o->screen_y = 40 + next(520);
-        o->x = 1024 + o->screen_x - 400;
-        o->y = 1024 + o->screen_y - 300;
-        o->z = 80;
-        o->scale = 0.25;
-        const double a = next(360) * M_PI / 180;
-        o->A_l2g = Matrix33(std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0, 0, 0, 1);
-        o->A_g2l = o->A_l2g.transposed();
-        o->draw_matrix = o->A_l2g;
-        for (int k = 0; k < 9; ++k)
-            o->draw_matrix[k] *= 0.25;
-        objects.push_back(std::move(o));
+
+    int next(int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
     }
+
+    Scene() {
+        gameViewTables();
+        world.fill(40, 1 << 3);
+        for (int y = 700; y < 1400; ++y)
+            for (int x = 600; x < 1450; x += 2)
+                world.voxel(x, y, 30 + next(40), (1 << 3) | (next(8) == 0 ? 4 : 0))
+                    .voxel(x + 1, y, 30 + next(40), 1 << 3);
+        perspectiveView(-300);
+        commonParameters.SHADOWDEEP_3D = 256;
+        commonParameters.dz_between_water_and_mask_levels = 0;
+        for (int i = 0; i < 256; ++i)
+            darker[i] = static_cast<uint8_t>(i / 2);
+        DarkerShadeTable = darker.data();
+        for (int i = 0; i < 100; ++i) {
+            auto o = std::make_unique<Object>();
+            o->model = &cone.model;
+            o->n_models = 1;
+            o->ID = ID_ITEM;
+            o->draw_mode = 1;
+            o->radius = 20;
+            o->radius_real = 20;
+            o->screen_x = 40 + next(720);
+            o->screen_y = 40 + next(520);
+            o->x = 1024 + o->screen_x - 400;
+            o->y = 1024 + o->screen_y - 300;
+            o->z = 80;
+            o->scale = 0.25;
+            const double a = next(360) * M_PI / 180;
+            o->A_l2g = Matrix33(std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0, 0, 0, 1);
+            o->A_g2l = o->A_l2g.transposed();
+            o->draw_matrix = o->A_l2g;
+            for (int k = 0; k < 9; ++k)
+                o->draw_matrix[k] *= 0.25;
+            objects.push_back(std::move(o));
+        }
+    }
+    ~Scene() { DarkerShadeTable = savedDarker; }
+};
+
+void BM_Render100Models(benchmark::State& state) {
+    Scene scene;
     // The picture of one pass over the fill, so that a change that alters it shows.
-    for (auto& o : objects)
+    for (auto& o : scene.objects)
         o->render();
-    state.counters["checksum"] = frame.checksum();
+    state.counters["checksum"] = scene.frame.checksum();
     for (auto _ : state) {
-        for (auto& o : objects)
+        for (auto& o : scene.objects)
             o->render();
-        benchmark::DoNotOptimize(frame.data().data());
+        benchmark::DoNotOptimize(scene.frame.data().data());
     }
-    DarkerShadeTable = savedDarker;
     state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_Render100Models)->Unit(benchmark::kMillisecond);
@@ -131,49 +141,16 @@ BENCHMARK(BM_Render100Models)->Unit(benchmark::kMillisecond);
 // The composite alone of BM_Render100Models: each cone is drawn once and its buffer kept, then every pass
 // composites the 100 kept buffers over the same terrain in the same view (draw mode 1).
 void BM_Composite100Models(benchmark::State& state) {
-    gameViewTables();
-    fixtures::WorldBuilder world(11);
-    uint32_t seed = 777;
-    auto next = [&seed](int n) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
-    };
-    world.fill(40, 1 << 3);
-    for (int y = 700; y < 1400; ++y)
-        for (int x = 600; x < 1450; x += 2)
-            world.voxel(x, y, 30 + next(40), (1 << 3) | (next(8) == 0 ? 4 : 0))
-                .voxel(x + 1, y, 30 + next(40), 1 << 3);
-    fixtures::MemoryFrame frame(800, 600, 7);
-    perspectiveView(-300);
-    commonParameters.dz_between_water_and_mask_levels = 0;
-
-    Cone cone;
+    Scene scene;
     struct Drawn {
         std::vector<uint8_t> buffer;
         object_draw::RowRanges ranges;
         int x, y, size, shift, baseGround, baseWater;
     };
-    std::vector<Drawn> drawn(100);
-    for (Drawn& d : drawn) {
-        Object o;
-        o.model = &cone.model;
-        o.n_models = 1;
-        o.ID = ID_ITEM;
-        o.draw_mode = 1;
-        o.radius = 20;
-        o.radius_real = 20;
-        o.screen_x = 40 + next(720);
-        o.screen_y = 40 + next(520);
-        o.x = 1024 + o.screen_x - 400;
-        o.y = 1024 + o.screen_y - 300;
-        o.z = 80;
-        o.scale = 0.25;
-        const double a = next(360) * M_PI / 180;
-        o.A_l2g = Matrix33(std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0, 0, 0, 1);
-        o.A_g2l = o.A_l2g.transposed();
-        o.draw_matrix = o.A_l2g;
-        for (int k = 0; k < 9; ++k)
-            o.draw_matrix[k] *= 0.25;
+    std::vector<Drawn> drawn(scene.objects.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        Object& o = *scene.objects[i];
+        Drawn& d = drawn[i];
         o.render();
         d.size = objectSize;
         d.shift = objectBufferShift;
@@ -192,61 +169,29 @@ void BM_Composite100Models(benchmark::State& state) {
             object_draw::compositePerspective(d.x, d.y, d.size, d.shift, d.buffer.data(), &d.ranges, COMPOSITE_DRAW,
                                               0, target);
         }
-        benchmark::DoNotOptimize(frame.data().data());
+        benchmark::DoNotOptimize(scene.frame.data().data());
     }
-    state.counters["checksum"] = frame.checksum();
+    state.counters["checksum"] = scene.frame.checksum();
     state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_Composite100Models)->Unit(benchmark::kMicrosecond);
-
-}  // namespace
-
-namespace {
 
 // The triangles of the 100-model case alone: each object's projected cone is taken once from a real render, then
 // every pass clears the object's square and fills its 50 triangles, as the render does before its shadow and
 // composite.
 void BM_Fill100ModelsTriangles(benchmark::State& state) {
-    gameViewTables();
-    fixtures::WorldBuilder world(11);
-    world.fill(40, 1 << 3);
-    fixtures::MemoryFrame frame(800, 600, 7);
-    perspectiveView(-300);
-    uint32_t seed = 777;
-    auto next = [&seed](int n) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
-    };
+    Scene scene;
     struct Projected {
         std::vector<ModelVertex> vertices;
         std::vector<ModelNormal> normals;
         std::vector<ModelTriangle> triangles;
         int shift;
     };
-    Cone cone;
-    std::vector<Projected> projected(100);
-    for (Projected& p : projected) {
-        auto object = std::make_unique<Object>();
-        Object& o = *object;
-        o.model = &cone.model;
-        o.n_models = 1;
-        o.ID = ID_ITEM;
-        o.draw_mode = 1;
-        o.radius = 20;
-        o.radius_real = 20;
-        o.screen_x = 40 + next(720);
-        o.screen_y = 40 + next(520);
-        o.x = 1024 + o.screen_x - 400;
-        o.y = 1024 + o.screen_y - 300;
-        o.z = 80;
-        o.scale = 0.25;
-        const double a = next(360) * M_PI / 180;
-        o.A_l2g = Matrix33(std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0, 0, 0, 1);
-        o.A_g2l = o.A_l2g.transposed();
-        o.draw_matrix = o.A_l2g;
-        for (int k = 0; k < 9; ++k)
-            o.draw_matrix[k] *= 0.25;
-        o.render();
+    const Cone& cone = scene.cone;
+    std::vector<Projected> projected(scene.objects.size());
+    for (size_t i = 0; i < projected.size(); ++i) {
+        Projected& p = projected[i];
+        scene.objects[i]->render();
         p.vertices = cone.vertices;
         p.normals = cone.normals;
         p.triangles = cone.triangles;
