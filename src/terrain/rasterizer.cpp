@@ -39,14 +39,11 @@ struct Side {
         col = static_cast<uint16_t>(a.col * 256 + 128);
         height = static_cast<uint16_t>(a.height * 256 + 128);
         color = static_cast<uint16_t>(a.color * 256);
-        int rows = b.row - a.row;
-        if (rows > 0) {
-            dcol = slope(rows, b.col - a.col);
-            dheight = slope(rows, b.height - a.height);
-            dcolor = slope(rows, b.color - a.color);
-        } else {
-            dcol = dheight = dcolor = 0;
-        }
+        // b is never above a (rows 0..255), and the divide table's row 0 gives no steps.
+        const int rows = b.row - a.row;
+        dcol = slope(rows, b.col - a.col);
+        dheight = slope(rows, b.height - a.height);
+        dcolor = slope(rows, b.color - a.color);
     }
     // Where `rows` steps lead, in the same 16-bit wrap-around arithmetic.
     void advance(int rows) {
@@ -70,6 +67,10 @@ inline __m128i packSteps(const Side& left, const Side& right) {
                           static_cast<int16_t>(right.dcolor - left.dcolor), left.dheight, left.dcolor, 0, 0);
 }
 
+// 16 bytes set, then 16 clear: the 16 bytes from kSpanBytes + 16 - n have their first n set.
+alignas(32) constexpr uint8_t kSpanBytes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
 // The span of w cells (0..255) from cell number `cell` on: cell k gets height byte (h + k*sh) >> 8 and colour
 // byte (c + k*sc) >> 8 where that height is above the cell's, in 16-bit wrap-around arithmetic. `leftSide` holds
 // [h, c] in its 32-bit lane 2.
@@ -84,28 +85,32 @@ inline void fillSpan(uint8_t* buf, uint32_t cell, uint32_t w, __m128i leftSide, 
         __m128i low = _mm_add_epi16(_mm_shuffle_epi32(leftSide, 0xAA),
                                     _mm_mullo_epi16(step, _mm_setr_epi16(0, 0, 1, 1, 2, 2, 3, 3)));
         __m128i high = _mm_add_epi16(low, _mm_slli_epi16(step, 2));
-        // Lanes of cells not yet past the span: k < the cells left.
-        const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-        __m128i left = _mm_set1_epi16(static_cast<int16_t>(w));
         uint8_t* p = buf + start;
-        for (;;) {
+        // The block of eight cells at p: each one where it is above the buffer's and `inSpan` holds.
+        auto fillBlock = [&](__m128i inSpan) {
             // The top bytes of the sums, packed, are the cells' (height, colour) bytes in buffer order.
             const __m128i cells = _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8));
             const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             // Heights are 0..255 in 16-bit lanes, so the signed compare is the byte compare.
             const __m128i fill = _mm_and_si128(
-                _mm_cmpgt_epi16(_mm_and_si128(cells, lowBytes), _mm_and_si128(old, lowBytes)), _mm_cmpgt_epi16(left, lane));
+                _mm_cmpgt_epi16(_mm_and_si128(cells, lowBytes), _mm_and_si128(old, lowBytes)), inSpan);
             // old ^ ((old ^ cells) & fill): the new cell where it fills, the old one elsewhere.
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_xor_si128(old, _mm_and_si128(fill, _mm_xor_si128(old, cells))));
-            if (w <= 8)
-                return;
-            w -= 8;
-            p += 16;
-            left = _mm_sub_epi16(left, _mm_set1_epi16(8));
-            const __m128i eightSteps = _mm_slli_epi16(step, 3);
-            low = _mm_add_epi16(low, eightSteps);
-            high = _mm_add_epi16(high, eightSteps);
+        };
+        // Whole blocks while more than eight cells are left.
+        if (w > 8) {
+            const __m128i eightSteps = _mm_slli_epi16(step, 3), all = _mm_set1_epi16(-1);
+            do {
+                fillBlock(all);
+                w -= 8;
+                p += 16;
+                low = _mm_add_epi16(low, eightSteps);
+                high = _mm_add_epi16(high, eightSteps);
+            } while (w > 8);
         }
+        // The last 0..8 cells: the first 2w bytes of the block.
+        fillBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kSpanBytes + 16 - 2 * w)));
+        return;
     }
     // Near the wrap: cell by cell.
     uint16_t h = static_cast<uint16_t>(_mm_extract_epi16(leftSide, 4));
@@ -125,21 +130,21 @@ inline void fillSpan(uint8_t* buf, uint32_t cell, uint32_t w, __m128i leftSide, 
 // The rows of a triangle that may fill cells; `top` is its first corner of the lowest row.
 __attribute__((noinline)) void fillTriangle(uint8_t* buf, const ModelTriangle& t, int top) {
     const ColorIdEntry& range = ColorIdTable[t.color_id < COLOR_ID_COUNT ? t.color_id : 1];
-    Corner c[3];
-    for (int k = 0; k < 3; ++k) {
+    // Only the three corners in walking order, read straight from the triangle.
+    auto corner = [&](int k) {
         const ModelVertex& v = *t.vertices[k];
-        c[k] = {v.sx, v.sy, v.h, range.base + (t.normals[k]->light >> range.shift)};
-    }
-    static constexpr int kNext[3] = {1, 2, 0}, kPrevious[3] = {2, 0, 1};
-    const Corner& p0 = c[top];
-    const Corner& p1 = c[kNext[top]];      // the right side runs to the next corner
-    const Corner& p2 = c[kPrevious[top]];  // the left side to the previous one
+        return Corner{v.sx, v.sy, v.h, range.base + (t.normals[k]->light >> range.shift)};
+    };
+    const int next = top == 2 ? 0 : top + 1, previous = top == 0 ? 2 : top - 1;
+    const Corner p0 = corner(top);
+    const Corner p1 = corner(next);      // the right side runs to the next corner
+    const Corner p2 = corner(previous);  // the left side to the previous one
 
     Side right, left;
     right.start(p0, p1);
     left.start(p0, p2);
     // Both edges leaving the top corner with one slope: the corners lie on a line.
-    if (p1.row > p0.row && p2.row > p0.row && right.dcol == left.dcol)
+    if ((p1.row > p0.row) & (p2.row > p0.row) & (right.dcol == left.dcol))
         return;
 
     __m128i sides = packSides(left, right);
