@@ -484,11 +484,8 @@ private:
 
     // view_mapping::toFixed of both lanes: clamped to [-2^40, 2^40] (not a number to -2^40), then the floor.
     static __m128d floorClamped(__m128d v) {
-        const __m128d limit = _mm_set1_pd(1099511627776.0), negative = _mm_set1_pd(-1099511627776.0);
-        const __m128d above = _mm_cmpgt_pd(v, negative);
-        v = _mm_or_pd(_mm_and_pd(above, v), _mm_andnot_pd(above, negative));
-        const __m128d over = _mm_cmpgt_pd(v, limit);
-        v = _mm_or_pd(_mm_and_pd(over, limit), _mm_andnot_pd(over, v));
+        // maxpd gives its second operand unless the first is the greater, so not a number goes to -2^40 too.
+        v = _mm_min_pd(_mm_max_pd(v, _mm_set1_pd(-1099511627776.0)), _mm_set1_pd(1099511627776.0));
         // Rounded to a whole number by adding and taking away 1.5 * 2^52 (from 2^52 on the doubles are whole
         // numbers), then one less where that went up.
         const __m128d magic = _mm_set1_pd(6755399441055744.0);
@@ -542,24 +539,26 @@ void compositePerspective(int x, int y, int size, int shift, const uint8_t* buff
         RowWork work[BATCH];
         const int n = s.x1 - s.x0;
         const size_t stride = static_cast<size_t>(2) << shift;
-        const uint8_t* const cells0 = buffer + static_cast<size_t>(s.cell0) * 2;
+        // Carried from row to row: buffer row `row`, its cells from the square's first column and the screen line
+        // of row sy from the first column.
+        int row = s.row0;
+        const uint8_t* cells = buffer + ((static_cast<size_t>(row) << shift) + s.cell0) * 2;
+        uint8_t* line = view_mapping::line(target, s.y0) + s.x0;
         bool horizon = false;
         for (int y0 = s.y0; y0 < s.y1 && !horizon; y0 += BATCH) {
             const int end = std::min(y0 + BATCH, s.y1);
             int count = 0;
-            for (int sy = y0; sy < end; ++sy) {
+            for (int sy = y0; sy < end; ++sy, ++row, cells += stride, line += target.pitch) {
                 __m128d w;
                 if (!mapping.divisors(sy, w)) {
                     horizon = true;
                     break;
                 }
-                const int row = s.row0 + sy - s.y0;
-                const uint8_t* const cells = cells0 + row * stride;
                 int first, last;
                 if (!rowPixels(cells, n, ranges, row, s.cell0, first, last))
                     continue;
                 RowWork& r = work[count++];
-                r.screen = view_mapping::line(target, sy) + s.x0 + first;
+                r.screen = line + first;
                 r.cells = cells + first * 2;
                 r.n = last - first;
                 r.map = mapping.map(sy, w);
