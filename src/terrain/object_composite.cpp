@@ -150,10 +150,11 @@ inline void applyDrawn(uint8_t* screen, const uint8_t* cells, __m128i cellPairs,
     }
 }
 
-// The lanes where a cell of height h stands above the terrain height T: not empty and d = base + h - T >= 1, with
-// base clamped to [-256, 256] (beyond, the answer for h and T in 0..255 is already fixed; NO_ROW is never below).
+// The lanes where a cell of height h stands above the terrain height T (0..255): not empty and d = base + h - T >= 1,
+// with base clamped to [-256, 256] (beyond, the answer for h and T in 0..255 is already fixed). For whole numbers,
+// h > 0 and h > T - base together are h > max(T - base, 0).
 inline __m128i standsAbove(__m128i h, __m128i T, __m128i base) {
-    return _mm_andnot_si128(_mm_cmpeq_epi16(h, _mm_setzero_si128()), _mm_cmpgt_epi16(_mm_add_epi16(h, base), T));
+    return _mm_cmpgt_epi16(h, _mm_max_epi16(_mm_sub_epi16(T, base), _mm_setzero_si128()));
 }
 
 // Eight pixels of a composite in mode Mode from screen pixel `screen` on, their cells at `cells` and the map under
@@ -242,17 +243,23 @@ inline bool plainAttributes(const uint8_t* attr, int n, int64_t X, int64_t dX) {
     return _mm_movemask_epi8(_mm_cmpeq_epi8(bad, _mm_setzero_si128())) == 0xffff;
 }
 
-// The heights of the odd voxels at the eight even columns in `columns` of a map row, in two independent halves.
-inline __m128i oddHeights(const uint8_t* odd, __m128i columns) {
-    __m128i lo = _mm_cvtsi32_si128(odd[_mm_extract_epi16(columns, 0)]);
-    __m128i hi = _mm_insert_epi16(_mm_setzero_si128(), odd[_mm_extract_epi16(columns, 4)], 4);
-    lo = _mm_insert_epi16(lo, odd[_mm_extract_epi16(columns, 1)], 1);
-    hi = _mm_insert_epi16(hi, odd[_mm_extract_epi16(columns, 5)], 5);
-    lo = _mm_insert_epi16(lo, odd[_mm_extract_epi16(columns, 2)], 2);
-    hi = _mm_insert_epi16(hi, odd[_mm_extract_epi16(columns, 6)], 6);
-    lo = _mm_insert_epi16(lo, odd[_mm_extract_epi16(columns, 3)], 3);
-    hi = _mm_insert_epi16(hi, odd[_mm_extract_epi16(columns, 7)], 7);
-    return _mm_or_si128(lo, hi);
+// The heights of the odd voxels at the eight even columns in `columns` of a map row, in two independent halves:
+// each lane takes the 16 bits of the even and odd voxels' heights in one load (the odd one in the high byte).
+inline __m128i oddHeights(const uint8_t* row, __m128i columns) {
+    auto pair = [row](int column) {
+        uint16_t v;
+        std::memcpy(&v, row + column, sizeof v);
+        return v;
+    };
+    __m128i lo = _mm_cvtsi32_si128(pair(_mm_extract_epi16(columns, 0)));
+    __m128i hi = _mm_insert_epi16(_mm_setzero_si128(), pair(_mm_extract_epi16(columns, 4)), 4);
+    lo = _mm_insert_epi16(lo, pair(_mm_extract_epi16(columns, 1)), 1);
+    hi = _mm_insert_epi16(hi, pair(_mm_extract_epi16(columns, 5)), 5);
+    lo = _mm_insert_epi16(lo, pair(_mm_extract_epi16(columns, 2)), 2);
+    hi = _mm_insert_epi16(hi, pair(_mm_extract_epi16(columns, 6)), 6);
+    lo = _mm_insert_epi16(lo, pair(_mm_extract_epi16(columns, 3)), 3);
+    hi = _mm_insert_epi16(hi, pair(_mm_extract_epi16(columns, 7)), 7);
+    return _mm_srli_epi16(_mm_or_si128(lo, hi), 8);
 }
 
 // A composite in mode Mode, row by row: the rules and what stays the same over the rows of one square. finish()
@@ -310,7 +317,6 @@ private:
     // cell stands above the terrain. Only bits 17..26 of the 16.16 map x pick a cell's even column, so 32-bit
     // positions wrap the same way.
     void plainRow(uint8_t* screen, int n, const uint8_t* cells, uint32_t x, uint32_t dx, const uint8_t* row) {
-        const uint8_t* const odd = row + 1;
         const __m128i steps =
             _mm_set_epi32(static_cast<int>(3 * dx), static_cast<int>(2 * dx), static_cast<int>(dx), 0);
         const __m128i four = _mm_set1_epi32(static_cast<int>(4 * dx));
@@ -321,7 +327,7 @@ private:
             const __m128i columns = _mm_and_si128(_mm_packs_epi32(_mm_srai_epi32(x0, 16), _mm_srai_epi32(x1, 16)),
                                                   _mm_set1_epi16(0x7fe));
             const __m128i cellPairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + k * 2));
-            const __m128i drawn = standsAbove(_mm_and_si128(cellPairs, heights), oddHeights(odd, columns), base);
+            const __m128i drawn = standsAbove(_mm_and_si128(cellPairs, heights), oddHeights(row, columns), base);
             drawnAny = _mm_or_si128(drawnAny, drawn);
             applyDrawn<Mode>(screen + k, cells + k * 2, cellPairs, drawn, rules);
         };
