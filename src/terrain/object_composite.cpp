@@ -331,15 +331,12 @@ private:
             drawnAny = _mm_or_si128(drawnAny, drawn);
             applyDrawn<Mode>(screen + k, cells + k * 2, cellPairs, drawn, rules);
         };
-        // Eight at a time; the last eight end the row, the pixels done already left out.
+        // The last eight first, without the pixels of the whole eights before them; then those eight at a time.
+        const int whole = (n - 1) & ~7;
+        const __m128i end = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(x + (n - 8) * dx)), steps);
+        eight(n - 8, end, _mm_add_epi32(end, four), _mm_and_si128(_mm_set1_epi16(0xff), lanesFrom(whole - (n - 8))));
         __m128i x0 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(x)), steps);
-        for (int k = 0;; k += 8) {
-            if (k + 8 >= n) {
-                const __m128i end = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(x + (n - 8) * dx)), steps);
-                eight(n - 8, end, _mm_add_epi32(end, four),
-                      _mm_and_si128(_mm_set1_epi16(0xff), lanesFrom(k - (n - 8))));
-                break;
-            }
+        for (int k = 0; k < whole; k += 8) {
             eight(k, x0, _mm_add_epi32(x0, four), _mm_set1_epi16(0xff));
             x0 = _mm_add_epi32(x0, eightSteps);
         }
