@@ -355,7 +355,10 @@ private:
         }
         const size_t column = static_cast<size_t>(static_cast<uint64_t>(X) >> 16) & 0x7fe;
         T = row[column + 1];
-        attrs = row[MAP_WIDTH + column] | row[MAP_WIDTH + column + 1] << 8;
+        // Both attribute bytes in one little-endian load: the even voxel's low.
+        uint16_t pair;
+        std::memcpy(&pair, row + MAP_WIDTH + column, sizeof pair);
+        attrs = pair;
     }
 
     // The samples of eight pixels from (X, Y) by (dX, dY) per pixel, as 16-bit lanes.
