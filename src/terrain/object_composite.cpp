@@ -150,10 +150,11 @@ inline void applyDrawn(uint8_t* screen, const uint8_t* cells, __m128i cellPairs,
     }
 }
 
-// The lanes where a cell of height h stands above the terrain height T: not empty and d = base + h - T >= 1, with
-// base clamped to [-256, 256] (beyond, the answer for h and T in 0..255 is already fixed; NO_ROW is never below).
+// The lanes where a cell of height h stands above the terrain height T (0..255): not empty and d = base + h - T >= 1,
+// with base clamped to [-256, 256] (beyond, the answer for h and T in 0..255 is already fixed). For whole numbers,
+// h > 0 and h > T - base together are h > max(T - base, 0).
 inline __m128i standsAbove(__m128i h, __m128i T, __m128i base) {
-    return _mm_andnot_si128(_mm_cmpeq_epi16(h, _mm_setzero_si128()), _mm_cmpgt_epi16(_mm_add_epi16(h, base), T));
+    return _mm_cmpgt_epi16(h, _mm_max_epi16(_mm_sub_epi16(T, base), _mm_setzero_si128()));
 }
 
 // Eight pixels of a composite in mode Mode from screen pixel `screen` on, their cells at `cells` and the map under
@@ -242,17 +243,23 @@ inline bool plainAttributes(const uint8_t* attr, int n, int64_t X, int64_t dX) {
     return _mm_movemask_epi8(_mm_cmpeq_epi8(bad, _mm_setzero_si128())) == 0xffff;
 }
 
-// The heights of the odd voxels at the eight even columns in `columns` of a map row, in two independent halves.
-inline __m128i oddHeights(const uint8_t* odd, __m128i columns) {
-    __m128i lo = _mm_cvtsi32_si128(odd[_mm_extract_epi16(columns, 0)]);
-    __m128i hi = _mm_insert_epi16(_mm_setzero_si128(), odd[_mm_extract_epi16(columns, 4)], 4);
-    lo = _mm_insert_epi16(lo, odd[_mm_extract_epi16(columns, 1)], 1);
-    hi = _mm_insert_epi16(hi, odd[_mm_extract_epi16(columns, 5)], 5);
-    lo = _mm_insert_epi16(lo, odd[_mm_extract_epi16(columns, 2)], 2);
-    hi = _mm_insert_epi16(hi, odd[_mm_extract_epi16(columns, 6)], 6);
-    lo = _mm_insert_epi16(lo, odd[_mm_extract_epi16(columns, 3)], 3);
-    hi = _mm_insert_epi16(hi, odd[_mm_extract_epi16(columns, 7)], 7);
-    return _mm_or_si128(lo, hi);
+// The heights of the odd voxels at the eight even columns in `columns` of a map row, in two independent halves:
+// each lane takes the 16 bits of the even and odd voxels' heights in one load (the odd one in the high byte).
+inline __m128i oddHeights(const uint8_t* row, __m128i columns) {
+    auto pair = [row](int column) {
+        uint16_t v;
+        std::memcpy(&v, row + column, sizeof v);
+        return v;
+    };
+    __m128i lo = _mm_cvtsi32_si128(pair(_mm_extract_epi16(columns, 0)));
+    __m128i hi = _mm_insert_epi16(_mm_setzero_si128(), pair(_mm_extract_epi16(columns, 4)), 4);
+    lo = _mm_insert_epi16(lo, pair(_mm_extract_epi16(columns, 1)), 1);
+    hi = _mm_insert_epi16(hi, pair(_mm_extract_epi16(columns, 5)), 5);
+    lo = _mm_insert_epi16(lo, pair(_mm_extract_epi16(columns, 2)), 2);
+    hi = _mm_insert_epi16(hi, pair(_mm_extract_epi16(columns, 6)), 6);
+    lo = _mm_insert_epi16(lo, pair(_mm_extract_epi16(columns, 3)), 3);
+    hi = _mm_insert_epi16(hi, pair(_mm_extract_epi16(columns, 7)), 7);
+    return _mm_srli_epi16(_mm_or_si128(lo, hi), 8);
 }
 
 // A composite in mode Mode, row by row: the rules and what stays the same over the rows of one square. finish()
@@ -310,7 +317,6 @@ private:
     // cell stands above the terrain. Only bits 17..26 of the 16.16 map x pick a cell's even column, so 32-bit
     // positions wrap the same way.
     void plainRow(uint8_t* screen, int n, const uint8_t* cells, uint32_t x, uint32_t dx, const uint8_t* row) {
-        const uint8_t* const odd = row + 1;
         const __m128i steps =
             _mm_set_epi32(static_cast<int>(3 * dx), static_cast<int>(2 * dx), static_cast<int>(dx), 0);
         const __m128i four = _mm_set1_epi32(static_cast<int>(4 * dx));
@@ -321,19 +327,16 @@ private:
             const __m128i columns = _mm_and_si128(_mm_packs_epi32(_mm_srai_epi32(x0, 16), _mm_srai_epi32(x1, 16)),
                                                   _mm_set1_epi16(0x7fe));
             const __m128i cellPairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + k * 2));
-            const __m128i drawn = standsAbove(_mm_and_si128(cellPairs, heights), oddHeights(odd, columns), base);
+            const __m128i drawn = standsAbove(_mm_and_si128(cellPairs, heights), oddHeights(row, columns), base);
             drawnAny = _mm_or_si128(drawnAny, drawn);
             applyDrawn<Mode>(screen + k, cells + k * 2, cellPairs, drawn, rules);
         };
-        // Eight at a time; the last eight end the row, the pixels done already left out.
+        // The last eight first, without the pixels of the whole eights before them; then those eight at a time.
+        const int whole = (n - 1) & ~7;
+        const __m128i end = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(x + (n - 8) * dx)), steps);
+        eight(n - 8, end, _mm_add_epi32(end, four), _mm_and_si128(_mm_set1_epi16(0xff), lanesFrom(whole - (n - 8))));
         __m128i x0 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(x)), steps);
-        for (int k = 0;; k += 8) {
-            if (k + 8 >= n) {
-                const __m128i end = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(x + (n - 8) * dx)), steps);
-                eight(n - 8, end, _mm_add_epi32(end, four),
-                      _mm_and_si128(_mm_set1_epi16(0xff), lanesFrom(k - (n - 8))));
-                break;
-            }
+        for (int k = 0; k < whole; k += 8) {
             eight(k, x0, _mm_add_epi32(x0, four), _mm_set1_epi16(0xff));
             x0 = _mm_add_epi32(x0, eightSteps);
         }
@@ -352,7 +355,10 @@ private:
         }
         const size_t column = static_cast<size_t>(static_cast<uint64_t>(X) >> 16) & 0x7fe;
         T = row[column + 1];
-        attrs = row[MAP_WIDTH + column] | row[MAP_WIDTH + column + 1] << 8;
+        // Both attribute bytes in one little-endian load: the even voxel's low.
+        uint16_t pair;
+        std::memcpy(&pair, row + MAP_WIDTH + column, sizeof pair);
+        attrs = pair;
     }
 
     // The samples of eight pixels from (X, Y) by (dX, dY) per pixel, as 16-bit lanes.
@@ -484,11 +490,8 @@ private:
 
     // view_mapping::toFixed of both lanes: clamped to [-2^40, 2^40] (not a number to -2^40), then the floor.
     static __m128d floorClamped(__m128d v) {
-        const __m128d limit = _mm_set1_pd(1099511627776.0), negative = _mm_set1_pd(-1099511627776.0);
-        const __m128d above = _mm_cmpgt_pd(v, negative);
-        v = _mm_or_pd(_mm_and_pd(above, v), _mm_andnot_pd(above, negative));
-        const __m128d over = _mm_cmpgt_pd(v, limit);
-        v = _mm_or_pd(_mm_and_pd(over, limit), _mm_andnot_pd(over, v));
+        // maxpd gives its second operand unless the first is the greater, so not a number goes to -2^40 too.
+        v = _mm_min_pd(_mm_max_pd(v, _mm_set1_pd(-1099511627776.0)), _mm_set1_pd(1099511627776.0));
         // Rounded to a whole number by adding and taking away 1.5 * 2^52 (from 2^52 on the doubles are whole
         // numbers), then one less where that went up.
         const __m128d magic = _mm_set1_pd(6755399441055744.0);
@@ -542,24 +545,26 @@ void compositePerspective(int x, int y, int size, int shift, const uint8_t* buff
         RowWork work[BATCH];
         const int n = s.x1 - s.x0;
         const size_t stride = static_cast<size_t>(2) << shift;
-        const uint8_t* const cells0 = buffer + static_cast<size_t>(s.cell0) * 2;
+        // Carried from row to row: buffer row `row`, its cells from the square's first column and the screen line
+        // of row sy from the first column.
+        int row = s.row0;
+        const uint8_t* cells = buffer + ((static_cast<size_t>(row) << shift) + s.cell0) * 2;
+        uint8_t* line = view_mapping::line(target, s.y0) + s.x0;
         bool horizon = false;
         for (int y0 = s.y0; y0 < s.y1 && !horizon; y0 += BATCH) {
             const int end = std::min(y0 + BATCH, s.y1);
             int count = 0;
-            for (int sy = y0; sy < end; ++sy) {
+            for (int sy = y0; sy < end; ++sy, ++row, cells += stride, line += target.pitch) {
                 __m128d w;
                 if (!mapping.divisors(sy, w)) {
                     horizon = true;
                     break;
                 }
-                const int row = s.row0 + sy - s.y0;
-                const uint8_t* const cells = cells0 + row * stride;
                 int first, last;
                 if (!rowPixels(cells, n, ranges, row, s.cell0, first, last))
                     continue;
                 RowWork& r = work[count++];
-                r.screen = view_mapping::line(target, sy) + s.x0 + first;
+                r.screen = line + first;
                 r.cells = cells + first * 2;
                 r.n = last - first;
                 r.map = mapping.map(sy, w);
