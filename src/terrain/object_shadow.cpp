@@ -227,7 +227,8 @@ public:
     explicit SolidRowScan(int64_t sink) {
         const bool multiple = sink % 256 == 0 && std::llabs(sink) <= 127 * 256;
         mode = multiple ? Mode::Narrow : std::llabs(sink) <= (int64_t{1} << 22) ? Mode::Wide : Mode::None;
-        s = static_cast<int32_t>(multiple ? sink / 256 : sink);
+        // Without a mode the ramps are never used: left at 0 (a larger sink would overflow them).
+        s = static_cast<int32_t>(mode == Mode::None ? 0 : multiple ? sink / 256 : sink);
         // Lane j of a block starting at cell c holds -s * (c + j): the ramp -s * j plus -s * c.
         ramp16 = _mm_setr_epi16(0, -s, -2 * s, -3 * s, -4 * s, -5 * s, -6 * s, -7 * s);
         ramp32Lo = _mm_setr_epi32(0, -s, -2 * s, -3 * s);
@@ -427,11 +428,26 @@ void shadowFlat(int x, int y, int z, int size, int shift, const uint8_t* buffer,
     const int64_t rowMask = MapRowMask;
     const SolidRowScan solid(pixelSink);
     const MarchBlock block(commonParameters.SHADOWDEEP_3D);
-    for (int r = 0; r < size; ++r) {
-        const int sy = y + r;
-        if (sy < topRow || sy >= bottomRow)
-            continue;
-        const uint8_t* cells = buffer + (static_cast<size_t>(r) << shift) * 2;
+    // The rows inside the window, without the empty rows at either end of the square when their ranges are
+    // known (fewer unforeseen turns of the row loop).
+    int rBegin = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(topRow) - y, 0, size));
+    int rEnd = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(bottomRow) - y, 0, size));
+    if (ranges) {
+        while (rBegin < rEnd && ranges->first[rBegin] > ranges->last[rBegin])
+            ++rBegin;
+        while (rEnd > rBegin && ranges->first[rEnd - 1] > ranges->last[rEnd - 1])
+            --rEnd;
+    }
+    if (rBegin >= rEnd)
+        return;
+    // Carried from row to row: the map point of the row's left edge (one row down adds (sinStep, cosStep)), the
+    // row's cells and its screen line.
+    const int64_t dy0 = static_cast<int64_t>(y) + rBegin - centerY;
+    int64_t rowY = Y00 + cosStep * dy0, rowX = X00 + sinStep * dy0;
+    const size_t stride = static_cast<size_t>(2) << shift;
+    const uint8_t* cells = buffer + static_cast<size_t>(rBegin) * stride;
+    uint8_t* line = pixels + (static_cast<ptrdiff_t>(y) + rBegin) * pitch;
+    for (int r = rBegin; r < rEnd; ++r, rowY += cosStep, rowX += sinStep, cells += stride, line += pitch) {
         // Samples right of the row's last cell and left of its first are empty.
         int firstCell, lastCell;
         if (ranges) {
@@ -442,13 +458,11 @@ void shadowFlat(int x, int y, int z, int size, int shift, const uint8_t* buffer,
         } else if (!heightExtent(cells, size, firstCell, lastCell)) {
             continue;
         }
-        const int64_t dy = sy - centerY;
-        const size_t rowIndex = static_cast<size_t>(((Y00 + cosStep * dy) >> 16) & rowMask);
+        const size_t rowIndex = static_cast<size_t>((rowY >> 16) & rowMask);
         const uint8_t* const row = rowIndex < mapRowCount ? mapRows[rowIndex] : nullptr;
         if (!row)
             continue;
-        const int64_t X0 = X00 + sinStep * dy;
-        uint8_t* const line = pixels + static_cast<ptrdiff_t>(sy) * pitch;
+        const int64_t X0 = rowX;
         // The march from the silhouette ending at sample `end` (screen x + size - 1 - end), the ray's top and
         // bottom there.
         auto found = [&](int end, int64_t top, int64_t bottom) {

@@ -223,6 +223,16 @@ TEST(ObjectShadow, SilhouetteLeftOfTheWindowDarkensNothing) {
     s.expectDarkened([](int, int) { return 0; });
 }
 
+// Sinking of 2^30 a column puts the ray under the ground at the first column passed: nothing is darkened, and
+// the rows' scan of such sinking stays within its integers (checked by the sanitized build).
+TEST(ObjectShadow, HugeSinkingEndsTheShadowAtOnce) {
+    ShadowScene s;
+    commonParameters.SHADOWDEEP_3D = 1 << 30;
+    s.block();
+    shadow_flat(CORNER_X, CORNER_Y, Z, SIZE, SHIFT, objectBuffer, s.target);
+    s.expectDarkened([](int, int) { return 0; });
+}
+
 namespace {
 
 // A plain model of the unturned shadow, written for clarity and checked against the drawer below: per buffer
