@@ -8,6 +8,7 @@
 
 #include "dynamics/common_params.h"
 #include "fixtures/memory_frame.h"
+#include "fixtures/test_random.h"
 #include "fixtures/view_setup.h"
 #include "fixtures/world_builder.h"
 #include "game/view_state.h"
@@ -75,14 +76,9 @@ struct Scene {
     fixtures::MemoryFrame frame{800, 600, 7};
     std::vector<uint8_t> darker = std::vector<uint8_t>(256);
     uint8_t* savedDarker = DarkerShadeTable;
-    uint32_t seed = 777;
+    fixtures::TestRandom next{777u, 16};
     Cone cone;
     std::vector<std::unique_ptr<Object>> objects;
-
-    int next(int n) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
-    }
 
     Scene() {
         gameViewTables();

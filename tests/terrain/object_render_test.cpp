@@ -15,6 +15,7 @@
 #include "fixtures/memory_frame.h"
 #include "fixtures/model_files.h"
 #include "fixtures/tempdir.h"
+#include "fixtures/test_random.h"
 #include "fixtures/world_builder.h"
 #include "object_view_env.h"
 #include "terrain/object.h"
@@ -875,11 +876,7 @@ void modelComposite(bool perspective, int x, int y, int size, int shift, int mod
 TEST(Composite, MatchesAPlainPerPixelModel) {
     ViewGuard guard;
     Scene s;
-    uint32_t seed = 19;
-    auto next = [&seed](int n) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
-    };
+    fixtures::TestRandom next{19u};
     // Land, water, raised shadows and two-level cells under the view, every attribute mix in some stretch.
     for (int y = 0; y < s.world.rows(); ++y)
         for (int x = 0; x < 2048; ++x) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fixtures/guarded_frame.h"
+#include "fixtures/test_random.h"
 #include "fixtures/world_builder.h"
 #include "object_view_env.h"
 #include "terrain/object_render.h"
@@ -317,11 +318,7 @@ void modelShadowFlat(int x, int y, int z, int size, int shift, const uint8_t* bu
 // map's wrap-around column too.
 TEST(ObjectShadow, UnturnedShadowMatchesThePlainModel) {
     ShadowScene s;
-    uint32_t seed = 12345;
-    auto next = [&seed](int n) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
-    };
+    fixtures::TestRandom next{12345u};
     for (int y = 0; y < s.world.rows(); ++y)
         for (int x = 0; x < MAP_WIDTH; ++x)
             s.world.voxel(x, y, 30 + next(50), 1 << 3);

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "fixtures/test_random.h"
 #include "game/game_start.h"
 #include "terrain/color_id.h"
 #include "terrain/fixed_tables.h"
@@ -313,11 +314,7 @@ void drawTriangle(const ModelTriangle& t) {
 // over a buffer of random cells, with every shift and offsets that put rows across the wrap: the buffer matches
 // the plain walk byte for byte after each one.
 TEST_F(Rasterizer, MatchesThePlainCellByCellWalk) {
-    uint32_t seed = 2024;
-    auto next = [&seed](int n) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
-    };
+    fixtures::TestRandom next{2024u};
     std::vector<uint8_t> expected(OBJECT_BUFFER_SIZE);
     for (int i = 0; i < OBJECT_BUFFER_SIZE; ++i)
         objectBuffer[i] = expected[i] = static_cast<uint8_t>(next(256));
