@@ -163,6 +163,14 @@ protected:
         s.y = y;
         s.radius = 20;
     }
+    // The two door ends of `kind` at (ax, ay) and (bx, by), and the ride that joins them.
+    static void rideBetween(SensorDataType& a, SensorDataType& b, DoorRide& ride, int kind, int ax, int ay, int bx,
+                            int by) {
+        sensor(a, kind, nullptr, ax, ay);
+        sensor(b, kind, nullptr, bx, by);
+        ride.ends[0] = &a;
+        ride.ends[1] = &b;
+    }
     // One frame as the pre-step leaves it: the sensor of the last frame kept, the touched one current.
     void frame(SensorDataType* touched) {
         unit.previousSensor = unit.currentSensor;
@@ -364,11 +372,8 @@ TEST_F(DoorTest, EnteringATownHandsTheVehicleToTheUniverse) {
 
 TEST_F(DoorTest, DoorRideWithTimerZeroEndsAtOnceOnTheOtherEnd) {
     SensorDataType endA, endB;
-    sensor(endA, 6, nullptr, 100, 100);
-    sensor(endB, 6, nullptr, 300, 100);
     DoorRide ride;
-    ride.ends[0] = &endA;
-    ride.ends[1] = &endB;
+    rideBetween(endA, endB, ride, 6, 100, 100, 300, 100);
     doorRides.push_back(&ride);
 
     frame(&endA);
@@ -404,11 +409,8 @@ TEST_F(DoorTest, ClosedDoorEndsAreNotRidden) {
         SCOPED_TRACE(c.name);
         SetUp();
         SensorDataType endA, endB;
-        sensor(endA, 7, nullptr, 100, 100);
-        sensor(endB, 7, nullptr, 300, 100);
         DoorRide ride;
-        ride.ends[0] = &endA;
-        ride.ends[1] = &endB;
+        rideBetween(endA, endB, ride, 7, 100, 100, 300, 100);
         ride.flags = c.flags;
         ride.rideTime = 10;
         doorRides.assign(1, &ride);
@@ -421,11 +423,8 @@ TEST_F(DoorTest, ClosedDoorEndsAreNotRidden) {
 
 TEST_F(DoorTest, DoorRideMotionWorkedOutByHand) {
     SensorDataType endA, endB;
-    sensor(endA, 6, nullptr, 100, 200);
-    sensor(endB, 6, nullptr, 148, 220);  // 48 and 20 away: 52 in all
     DoorRide ride;
-    ride.ends[0] = &endA;
-    ride.ends[1] = &endB;
+    rideBetween(endA, endB, ride, 6, 100, 200, 148, 220);  // 48 and 20 away: 52 in all
     ride.rideTime = 5;
     ride.smoothSteps = 2;
     doorRides.push_back(&ride);
@@ -598,11 +597,8 @@ TEST_F(DoorTest, BrokenRecordsDoNotCrash) {
     // A ride whose end lies where the unit stands (distance 0) does not move it.
     SetUp();
     SensorDataType endA, endB;
-    sensor(endA, 6, nullptr, 100, 100);
-    sensor(endB, 6, nullptr, 100, 100);
     DoorRide ride;
-    ride.ends[0] = &endA;
-    ride.ends[1] = &endB;
+    rideBetween(endA, endB, ride, 6, 100, 100, 100, 100);
     ride.rideTime = 3;
     doorRides.assign(1, &ride);
     frame(&endA);
@@ -828,12 +824,9 @@ TEST_F(DoorTest, NetworkRaceEndsTheGameWhenEveryGloryPlaceIsPassed) {
 
 TEST_F(DoorTest, DoorRideInViewPlacesTheBodyOnItsWay) {
     SensorDataType endA, endB;
-    sensor(endA, 6, nullptr, 100, 100);
-    sensor(endB, 6, nullptr, 100, 160);  // straight ahead along y: heading 1024
-    endB.z = 30;
     DoorRide ride;
-    ride.ends[0] = &endA;
-    ride.ends[1] = &endB;
+    rideBetween(endA, endB, ride, 6, 100, 100, 100, 160);  // straight ahead along y: heading 1024
+    endB.z = 30;
     ride.rideTime = 2;
     doorRides.push_back(&ride);
     unit.x = 100;
