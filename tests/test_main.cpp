@@ -1,12 +1,16 @@
-// Test entry: headless SDL drivers for every test program, then GoogleTest.
+// Test entry: headless SDL drivers and the trace on for every test program, then GoogleTest.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include "lib/zurur/xtrace.h"
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The tests read the program's trace lines.
+    xtTraceOn = 1;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,7 +6,7 @@ src="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$src/tools/setup.sh"
 build="$src/build-play"
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOVRELS_TESTS=OFF -DTOVRELS_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target tovrels tovrels_ru make_sample_tree
+cmake --build "$build" -j"$(nproc)" --target tovrels make_sample_tree
 if [ ! -f wrlds.dat ]; then
   tree="$build/sample-tree"
   # Written again when the writer is newer than the tree (a tree of an older build may lack what the game reads).

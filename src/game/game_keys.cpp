@@ -11,6 +11,7 @@
 #include "interface/keyboard_stand_in.h"
 #include "lib/zurur/xrto.h"
 #include "units/camera_state.h"
+#include "lib/zurur/xtrace.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ int gameKeyHandler(int KeyCode) {
     const int mods = SDL_GetModState();
     switch (KeyCode) {
     case GAME_KEY_ESCAPE:
-        std::printf("road.KeyCenter:%d\n", KeyCode);
+        xt_trace("road.KeyCenter:%d\n", KeyCode);
         if (pauseState == 0)
             pauseState = 1;
         break;

@@ -26,6 +26,7 @@
 #include "terrain/view3d.h"
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"
+#include "lib/zurur/xtrace.h"
 
 void gameStartTables() {
     init_sin_tables();
@@ -79,10 +80,10 @@ int gameInit() {
     soundLoadEffects("resource/sound/effects", 0);
     soundSetVolume(256);
     if (JoystickDetect()) {
-        std::printf("Joystick found\n");
+        xt_trace("Joystick found\n");
         joystickType = 2;
     } else {
-        std::printf("Joystick not found\n");
+        xt_trace("Joystick not found\n");
     }
     gameRegisterRuntimeObjects();
     gameSeedRandom(static_cast<uint32_t>(xt_ticks()));

@@ -24,6 +24,7 @@
 #include "units/camera.h"
 #include "universe/ekt_quant.h"
 #include "world/mobile_location.h"
+#include "lib/zurur/xtrace.h"
 
 iGameMap* iGameMapPtr = nullptr;
 
@@ -76,7 +77,7 @@ static void loadRowsAroundCamera() {
 }
 
 void iGameMap::reset() {
-    std::printf("iGameMap::reset\n");
+    xt_trace("iGameMap::reset\n");
     ViewState::currentFocus = ViewState::focus;
     ViewState::turn = 0;
     flags = 0;
@@ -100,7 +101,7 @@ void iGameMap::reset() {
 }
 
 void iGameMap::change(int a, int b, int relative, int x, int y) {
-    std::printf("iGameMap::change\n");
+    xt_trace("iGameMap::change\n");
     const int32_t oldXsize = xsize;
     if (!relative) {
         xside = a;

@@ -10,6 +10,7 @@
 
 #include "game/light_tables.h"
 #include "terrain/vmap.h"
+#include "lib/zurur/xtrace.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ void LightPoint::drawDisc(int r, int b) {
                 const int64_t pos0 = row * 256 + colors[even], pos1 = row * 256 + colors[even | 1];
                 if (pos0 < 0 || pos0 >= LIGHT_TABLE_SIZE || pos1 < 0 || pos1 >= LIGHT_TABLE_SIZE) {
                     if (p == 0) {
-                        std::printf("LightPoint::quant wrong light_table_pal position\n");
+                        xt_trace("LightPoint::quant wrong light_table_pal position\n");
                         rowEnded = true;
                     }
                     continue;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "terrain/vmap.h"
+#include "lib/zurur/xtrace.h"
 
 uint8_t* LightColorTable = nullptr;
 uint8_t* DarkeningTable = nullptr;
@@ -26,7 +27,7 @@ void buildLightTables(uint8_t* light, uint8_t* darkening, const uint8_t* first, 
 }
 
 void PrepareLight() {
-    std::printf("PrepareLight\n");
+    xt_trace("PrepareLight\n");
     if (!LightColorTable)
         LightColorTable = new uint8_t[LIGHT_TABLE_SIZE];
     if (!DarkeningTable)

@@ -16,6 +16,7 @@
 #include "universe/world_table.h"
 #include "world/items_dispatcher.h"
 #include "world/location_net_standin.h"
+#include "lib/zurur/xtrace.h"
 
 int32_t netWorldEntryStatus = 0;
 int32_t gloryPlaceCount = 0;
@@ -26,7 +27,7 @@ int32_t gloryRandomState = 0;
 namespace {
 
 void progress(const char* step) {
-    std::printf("NetInit - [%s]\n", step);
+    xt_trace("NetInit - [%s]\n", step);
     std::fflush(stdout);
 }
 

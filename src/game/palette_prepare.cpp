@@ -11,6 +11,7 @@
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
 #include "universe/world_table.h"
+#include "lib/zurur/xtrace.h"
 
 const char* const objectsPaletteFile = "resource/pal/objects.pal";
 
@@ -61,7 +62,7 @@ void shadeWorld8() {
 }  // namespace
 
 void PalettePrepare() {
-    std::printf("PalettePrepare\n");
+    xt_trace("PalettePrepare\n");
     const int w = CurrentWorld;
     if (!WorldPalette || !FadePalette || !WorkPalette1 || !WorkPalette2 || w < 0 || w >= WORLD_COUNT)
         return;

@@ -4,5 +4,5 @@
 actIntDispatcher aciDispatcher;
 
 void aciQuant() {}
-int acsQuant() { return 0; }
+int acsQuant() { return 1; }
 void aciAddNetPlayerItem(int, int) {}

@@ -3,7 +3,8 @@
 
 // The interface's step in driving mode (input, event ring, timers); does nothing yet.
 void aciQuant();
-// One step of the in-game menu; nonzero once the menu has closed. Answers 0 (the menu stays open).
+// One step of the in-game menu; nonzero once the menu has closed. Until the menu is built it closes at once,
+// so Escape never leaves the game paused.
 int acsQuant();
 // Adds an entry to the network players menu; does nothing yet.
 void aciAddNetPlayerItem(int modelIndex, int code);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "terrain/vmap.h"
+#include "lib/zurur/xtrace.h"
 
 uint8_t LightTable[2][511];
 uint8_t TerrainColorMap[8][512];
@@ -199,7 +200,7 @@ void pixSetShaded(int x, int y, int delta) {
 }
 
 void pixDownSet(int x, int y, int delta) {
-    std::printf("pixDownSet\n");
+    xt_trace("pixDownSet\n");
     x &= W;
     y &= MapRowMask;
     uint8_t* row = heightsOf(y);

@@ -11,6 +11,7 @@
 #include "lib/zurur/xstream.h"
 #include "terrain/palette_dynamic.h"
 #include "terrain/vmap.h"
+#include "lib/zurur/xtrace.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ void vrtMap::analyzeINI(const char* path) {
     {
         XStream check(path, XSTREAM_READ, 1);
     }
-    std::printf("vrtMap::analyzeINI %s\n", path);
+    xt_trace("vrtMap::analyzeINI %s\n", path);
     std::fflush(stdout);
     xtAbortOnFailure(readINI(path));
 }

@@ -9,6 +9,7 @@
 #include "game/view_state.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/vmap.h"
+#include "lib/zurur/xtrace.h"
 
 int32_t trackNetworkNodes = 0, trackNetworkBranches = 0;
 
@@ -70,7 +71,7 @@ void ActionUnit::DrawQuant() {
     deformSet->draw(screen_x, screen_y, deformFrame, 1);
 }
 
-void ActionUnit::keyhandler(int key) { std::printf("virtual ActionUnit::keyhandler key:%d\n", key); }
+void ActionUnit::keyhandler(int key) { xt_trace("virtual ActionUnit::keyhandler key:%d\n", key); }
 
 void ActionUnit::ground_place() {
     place(16, x, y, z + zmax, 0, -heading, speed);

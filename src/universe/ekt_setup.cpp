@@ -17,6 +17,7 @@
 #include "universe/ekt_random.h"
 #include "universe/ekt_shop.h"
 #include "universe/universe_files.h"
+#include "lib/zurur/xtrace.h"
 
 std::string CurrentTownName;
 std::string LastTownName;
@@ -215,7 +216,7 @@ void ektNetworkStart() {
 }
 
 XLoadStatus ektNewUniverse() {
-    std::printf("uniTovrPrepare\n");
+    xt_trace("uniTovrPrepare\n");
     std::fflush(stdout);
     CurrentTownName.clear();
     LastTownName.clear();

@@ -8,6 +8,7 @@
 #include "lib/zurur/xerrh.h"
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xrto.h"
+#include "lib/zurur/xtrace.h"
 
 int XGR_ScreenWidth = 0;
 int XGR_ScreenHeight = 0;
@@ -17,7 +18,19 @@ XGR_Screen xgrScreen;
 
 namespace {
 
-void step(const char* name) { std::printf("%s\n", name); }
+void step(const char* name) { xt_trace("%s\n", name); }
+
+// SDL falls back to a driver without a window ("offscreen", "dummy") when no display answers: the game then
+// would run unseen. Such a driver is taken only when SDL_VIDEODRIVER names it.
+bool displayAvailable() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver)
+        return false;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)
+        return true;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked && std::strstr(asked, driver) != nullptr;
+}
 
 [[noreturn]] void platformFailure() { xtErrorLog.abort(SDL_GetError(), 1, 0, nullptr); }
 
@@ -58,6 +71,10 @@ int XGR_Screen::init(int xs, int ys, int fl) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_WasInit(SDL_INIT_TIMER)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
             platformFailure();
+    }
+    if (!displayAvailable()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return 1;
     }
     if (!mouseTimer)
         mouseTimer = SDL_AddTimer(100, mouseTimerCallback, nullptr);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "lib/zurur/xrto.h"
+#include "lib/zurur/xtrace.h"
 
 int JoystickActive = 0;
 unsigned char JoystickButtons[32] = {};
@@ -47,7 +48,7 @@ void refreshIfDue() {
 bool JoystickDetect() {
     SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
     if (!SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
-        std::printf("Unable to initialize the joystick subsystem\n");
+        xt_trace("Unable to initialize the joystick subsystem\n");
         return false;
     }
     SDL_JoystickEventState(SDL_ENABLE);
@@ -56,21 +57,21 @@ bool JoystickDetect() {
     const int n = SDL_NumJoysticks();
     for (int i = 0; i < n && !controller; ++i) {
         if (SDL_IsGameController(i)) {
-            std::printf("Index '%i' is a compatible controller, named '%s'\n", i, SDL_GameControllerNameForIndex(i));
+            xt_trace("Index '%i' is a compatible controller, named '%s'\n", i, SDL_GameControllerNameForIndex(i));
             controller = SDL_GameControllerOpen(i);
             if (controller)
                 joystick = SDL_GameControllerGetJoystick(controller);
             break;
         }
         const char* name = SDL_JoystickNameForIndex(i);
-        std::printf("Index '%s' is not a compatible controller.\n", name ? name : "");
+        xt_trace("Index '%s' is not a compatible controller.\n", name ? name : "");
     }
     if (!controller) {
         for (int i = 0; i < n && !joystick; ++i) {
             joystick = SDL_JoystickOpen(i);
             if (joystick) {
                 const char* name = SDL_JoystickName(joystick);
-                std::printf("Index '%i' is a compatible joystick, named '%s'\n", i, name ? name : "");
+                xt_trace("Index '%i' is a compatible joystick, named '%s'\n", i, name ? name : "");
             }
         }
     }
@@ -84,7 +85,7 @@ SDL_GameController* JoystickGetController() { return controller; }
 SDL_Joystick* JoystickGetDevice() { return joystick; }
 
 int XJoystickInput() {
-    std::printf("XJoystickInput\n");
+    xt_trace("XJoystickInput\n");
     if (!JoystickActive || !joystick)
         return 0;
     SDL_JoystickUpdate();
@@ -108,7 +109,7 @@ int XJoystickInput() {
 }
 
 bool isJoystickButtonPressed(int code) {
-    std::printf("isJoystickButtonPressed %d\n", code);
+    xt_trace("isJoystickButtonPressed %d\n", code);
     if (!JoystickActive)
         return false;
     refreshIfDue();
@@ -122,7 +123,7 @@ bool isJoystickButtonPressed(int code) {
 }
 
 int JoystickWhatsPressedNow() {
-    std::printf("JoystickWhatsPressedNow \n");
+    xt_trace("JoystickWhatsPressedNow \n");
     if (!JoystickActive)
         return 0;
     refreshIfDue();

@@ -1,7 +1,9 @@
 // OggStream: the decoder reads the file through C library callbacks; reads hold the audio lock for one decode.
 #include "lib/xsound/oggstream.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "lib/xsound/context.h"
@@ -35,11 +37,12 @@ const ov_callbacks fileCallbacks = {readCallback, seekCallback, closeCallback, t
 OggStream::OggStream(const std::string& fname) {
     file = std::fopen(fname.c_str(), "rb");
     if (!file) {
-        std::perror("fopen");
+        std::fprintf(stderr, "fopen: %s: %s\n", fname.c_str(), std::strerror(errno));
         throw std::runtime_error("cannot open file");
     }
     if (ov_open_callbacks(file, &vorbis, nullptr, 0, fileCallbacks) < 0) {
         std::fclose(file);   // a failed open leaves the file to its owner
+        std::fprintf(stderr, "Cannot decode music file %s: not an Ogg Vorbis stream\n", fname.c_str());
         throw std::runtime_error("ov_open_callbacks failed");
     }
     info = ov_info(&vorbis, 0);
@@ -47,6 +50,7 @@ OggStream::OggStream(const std::string& fname) {
         info = ov_info(&vorbis, -1);
     if (!info || info->channels <= 0 || info->rate <= 0) {
         ov_clear(&vorbis);
+        std::fprintf(stderr, "Cannot decode music file %s: no usable audio stream\n", fname.c_str());
         throw std::runtime_error("ov_open_callbacks failed");
     }
     rate = int(info->rate);

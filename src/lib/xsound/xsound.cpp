@@ -7,6 +7,7 @@
 
 #include "lib/xsound/wavfile.h"
 #include "lib/zurur/xerrh.h"
+#include "lib/zurur/xtrace.h"
 
 namespace {
 
@@ -99,9 +100,9 @@ void XSoundPlay(XSoundSample* sample, int channel, int priority, int mode, int f
     }
     soundContext.playSource(sample, float(pan * 0.0001), 1.0f, (flags & XSoundFlagLoop) != 0);
     if (flags & XSoundFlagQueue)
-        std::printf("DS_QUEUE!!!\n");
+        xt_trace("DS_QUEUE!!!\n");
     if (flags & XSoundFlagStream)
-        std::printf("DS_STREAM!!!\n");
+        xt_trace("DS_STREAM!!!\n");
     r->priority = priority;
     r->flags = flags;
     r->mode = mode;
@@ -146,7 +147,7 @@ void XSoundSetVolume(int channel, int volume) {
 int GetSoundVolume(int channel) {
     if (!soundInitialised)
         return 0;
-    std::printf("GetSoundVolume:%d\n", channel);
+    xt_trace("GetSoundVolume:%d\n", channel);
     XSoundChannel* r = channelAt(channel);
     return r && r->sample ? r->volume : 0;
 }
@@ -154,7 +155,7 @@ int GetSoundVolume(int channel) {
 void GlobalVolume(int volume) {
     if (!soundInitialised)
         return;
-    std::printf("GlobalVolume:%d\n", volume);
+    xt_trace("GlobalVolume:%d\n", volume);
     for (int i = 0; i < XSoundChannelCount; i++)
         XSoundSetVolume(i, volume);
 }

@@ -5,6 +5,7 @@
 
 #include "lib/zurur/xerrh.h"
 #include "lib/zurur/xrto.h"
+#include "lib/zurur/xtrace.h"
 
 XMessageBuffer* xtMessageBuffer = nullptr;
 XEventHandlerList xtEventHandlers;
@@ -130,7 +131,7 @@ void windowEvent(const SDL_WindowEvent& w) {
     case SDL_WINDOWEVENT_FOCUS_LOST: text = "window focus lost"; pause = 1; break;
     default: return;
     }
-    std::printf("%s\n", text);
+    xt_trace("%s\n", text);
     pauseAudio(pause);
 }
 

@@ -8,6 +8,7 @@
 
 #include "lib/zurur/xerrh.h"
 #include "lib/zurur/xevent.h"
+#include "lib/zurur/xtrace.h"
 
 XRuntimeTable* xtRuntimeObjects = nullptr;
 double xtFrameRatio = 1.0;
@@ -25,7 +26,7 @@ void (*xtPresentFunction)() = nullptr;
 
 int xt_ticks() { return xtTicksFunction(); }
 
-void XRuntimeObject::Init(int previousId) { std::printf("Init pure virtual XRuntimeObject pID:%d\n", previousId); }
+void XRuntimeObject::Init(int previousId) { xt_trace("Init pure virtual XRuntimeObject pID:%d\n", previousId); }
 
 int XRuntimeObject::Quant() { return next ? next->ID : -1; }
 
@@ -134,7 +135,7 @@ void xt_run_quant_functions() {
 }
 
 void xt_quit() {
-    std::printf("Exit!\n");
+    xt_trace("Exit!\n");
     std::fflush(stdout);
     SDL_Quit();
     std::exit(0);

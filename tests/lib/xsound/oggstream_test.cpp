@@ -107,19 +107,23 @@ TEST_F(OggStreamTest, MissingFileFailsWithItsTextAndTheReasonOnStderr) {
         EXPECT_STREQ(e.what(), "cannot open file");
     }
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err.rfind("fopen: ", 0), 0u) << err;
+    // The reason names the file, so a user sees which track is missing.
+    EXPECT_EQ(err, "fopen: " + dir.file("none.ogg") + ": No such file or directory\n");
 }
 
 TEST_F(OggStreamTest, NotAnOggFileFailsToOpenTheDecoder) {
     const std::string bodies[] = {"", "OggS but not really", std::string(5000, 'x')};
     for (const std::string& body : bodies) {
         fixtures::writeFile(dir.file("bad.ogg"), body);
+        testing::internal::CaptureStderr();
         try {
             OggStream s(dir.file("bad.ogg"));
             ADD_FAILURE() << "constructed";
         } catch (const std::runtime_error& e) {
             EXPECT_STREQ(e.what(), "ov_open_callbacks failed");
         }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Cannot decode music file " + dir.file("bad.ogg") + ": not an Ogg Vorbis stream\n");
     }
 }
 

@@ -9,12 +9,13 @@
 #include "lib/zurur/xgame.h"
 #include "lib/zurur/xplatform.h"
 #include "lib/zurur/xrto.h"
+#include "lib/zurur/xtrace.h"
 
 int main(int argc, char** argv) {
     // The start-up line stays; the crash-report library is not loaded (a bare name would be searched for
     // in the working directory).
-    std::printf("Load backtrace\n");
-    std::printf("Set priority class\n");
+    xt_trace("Load backtrace\n");
+    xt_trace("Set priority class\n");
     xt_raise_priority();
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "-fullscreen") == 0)
