@@ -185,6 +185,25 @@ TEST(PackedFile, InPlaceUnpackOfADamagedFilePrintsItsLinesAndKeepsTheFile) {
     EXPECT_EQ(fileBytes(path), bad);
 }
 
+TEST(PackedFile, UnpackedSizesAreBoundedBeforeAllocation) {
+    struct Case {
+        int64_t size;
+        size_t body;
+        int method;
+        bool fits;
+    };
+    const Case cases[] = {
+        {0, 0, 0, true},           {20, 20, 0, true},          {21, 20, 0, false},
+        {-1, 100, 8, false},       {10320, 10, 8, true},       {10321, 10, 8, false},
+        {10321, 10, 1, false},     {67108864, 70000, 8, true}, {67108865, 70000, 8, false},
+        {1, 0, 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(aciUnpackedSizeFits(c.size, c.body, c.method), c.fits);
+    }
+}
+
 TEST(PackedFile, MissingFilesFailWithTheStreamRecord) {
     TempDir dir;
     std::string path = dir.file("none.bin");
