@@ -1,0 +1,208 @@
+// The compiled-script reader: loading (plain or packed), values and strings one at a time, and script_error.
+#include "menus/script_file.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "interface/aci_packed_file.h"
+
+ScriptFile* script_reader = nullptr;
+
+namespace {
+
+constexpr const char* kWrongFile = "Wrong bscript file";
+constexpr size_t kNameBufferSize = 256;
+
+XLoadStatus wrongFile(const char* subject) { return XLoadStatus::failure(kWrongFile, subject, 1, 0); }
+
+}  // namespace
+
+ScriptFile::ScriptFile() : stringBuffer(scriptStringBufferSize, '\0') {}
+
+ScriptFile::~ScriptFile() = default;
+
+XLoadStatus ScriptFile::load(const char* name) {
+    size_t len = name ? std::strlen(name) : 0;
+    if (len < 3 || len >= kNameBufferSize)
+        return wrongFile(name ? name : "");
+    std::string scbName(name, len - 3);
+    scbName += "scb";
+    std::vector<uint8_t> bytes;
+    if (!xtReadWholeFile(scbName.c_str(), bytes, static_cast<size_t>(aciUnpackedSizeCeiling) * 2))
+        return XLoadStatus::failure("CREATE/OPEN FAILURE", ("File name:" + scbName).c_str(), 1, 0);
+    std::printf("ScriptFile::load_bscript%s file.\n", name);
+    return load_bytes(scbName.c_str(), std::move(bytes));
+}
+
+XLoadStatus ScriptFile::load_bytes(const char* scbName, std::vector<uint8_t> bytes) {
+    tokens.clear();
+    tokenSize = 0;
+    readOffset = 0;
+    endFlag = 0;
+    readStatus = XLoadStatus::success();
+
+    XReader in(bytes);
+    // The signature: the string at offset 0 (bounded by the 256-byte scratch) compared in its 13 bytes.
+    char scratch[kNameBufferSize] = {};
+    in.fixedString(scratch, sizeof scratch, std::min(bytes.size(), sizeof scratch - 1));
+    in.seek(scriptSignatureSize);
+    packedFlag = in.s32();
+    if (in.failed() || std::memcmp(scratch, scriptSignature, scriptSignatureSize) != 0)
+        return wrongFile(scbName);
+
+    if (packedFlag == 0) {
+        tokens = std::move(bytes);
+        tokenSize = tokens.size();
+        readOffset = scriptHeaderSize;
+        return XLoadStatus::success();
+    }
+
+    std::printf("ScriptFile::load_bscript DeCompress %s file.\n", scbName);
+    int method = in.s16();
+    int64_t unpacked = in.s32();
+    const size_t bodyStart = scriptHeaderSize + aciPackedHeaderSize;
+    if (in.failed() || !aciUnpackedSizeFits(unpacked, bytes.size() - bodyStart, method))
+        return wrongFile(scbName);
+    std::vector<uint8_t> body(static_cast<size_t>(unpacked) + 12, 0);
+    size_t made = body.size();
+    if (method != 0) {
+        uLongf out = static_cast<uLongf>(body.size());
+        int result = uncompress(body.data(), &out, bytes.data() + bodyStart,
+                                static_cast<uLong>(bytes.size() - bodyStart));
+        aciPrintDeCompressResult(result, true);
+        if (result != Z_OK)
+            return wrongFile(scbName);
+        made = out;
+    } else {
+        // A stored body: the declared count of bytes, the 12 bytes after them zero.
+        std::memcpy(body.data(), bytes.data() + bodyStart, static_cast<size_t>(unpacked));
+    }
+    tokens = std::move(body);
+    tokenSize = made;
+    return XLoadStatus::success();
+}
+
+int ScriptFile::read_key(int) {
+    XReader in(tokens.data(), tokenSize);
+    if (endFlag && !readStatus.ok())
+        return scriptEndCode;
+    if (!in.seek(readOffset) || in.remaining() < 4) {
+        readOffset = tokenSize;
+        endFlag = 1;
+        return scriptEndCode;
+    }
+    int value = in.s32();
+    readOffset += 4;
+    return value;
+}
+
+int ScriptFile::read_int() {
+    lastInt = read_key();
+    return lastInt;
+}
+
+void ScriptFile::failRead() {
+    if (readStatus.ok()) {
+        readStatus = script_failure("Bad script string");
+        readStatus.value = static_cast<int>(readOffset);
+    }
+    endFlag = 1;
+}
+
+int ScriptFile::checkString() {
+    if (!readStatus.ok())
+        return -1;
+    XReader in(tokens.data(), tokenSize);
+    if (!in.seek(readOffset)) {
+        failRead();
+        return -1;
+    }
+    int32_t len = in.s32();
+    if (in.failed() || len < 0 || len >= scriptStringBufferSize) {
+        failRead();
+        return -1;
+    }
+    const uint8_t* text = in.span(static_cast<size_t>(len) + 1);
+    if (!text || text[len] != 0 || std::memchr(text, 0, static_cast<size_t>(len)) != nullptr) {
+        failRead();
+        return -1;
+    }
+    return len;
+}
+
+void ScriptFile::read_string() {
+    int len = checkString();
+    if (len < 0) {
+        stringBuffer[0] = '\0';
+        return;
+    }
+    lastStringLength = len;
+    std::memcpy(stringBuffer.data(), tokens.data() + readOffset + 4, static_cast<size_t>(len) + 1);
+    readOffset += 4 + static_cast<size_t>(len) + 1;
+}
+
+void ScriptFile::read_string_to(char** target, int allocate, size_t capacity) {
+    if (!target)
+        return;
+    int len = checkString();
+    if (len >= 0 && !allocate && static_cast<size_t>(len) + 1 > capacity) {
+        failRead();
+        len = -1;
+    }
+    if (len < 0) {
+        if (allocate)
+            *target = new char[1];
+        if (*target && (allocate || capacity > 0))
+            (*target)[0] = '\0';
+        return;
+    }
+    lastStringLength = len;
+    if (allocate)
+        *target = new char[static_cast<size_t>(len) + 1];
+    std::memcpy(*target, tokens.data() + readOffset + 4, static_cast<size_t>(len) + 1);
+    readOffset += 4 + static_cast<size_t>(len) + 1;
+}
+
+void ScriptFile::copy_string(char** target, int allocate, size_t capacity) {
+    if (!target)
+        return;
+    size_t len = std::strlen(stringBuffer.data());
+    if (allocate) {
+        *target = new char[static_cast<size_t>(lastStringLength) + 1];
+        capacity = static_cast<size_t>(lastStringLength) + 1;
+    }
+    if (!*target || capacity == 0)
+        return;
+    len = std::min(len, capacity - 1);
+    std::memcpy(*target, stringBuffer.data(), len);
+    (*target)[len] = '\0';
+}
+
+void ScriptFile::free() {
+    std::vector<uint8_t>().swap(tokens);
+    std::vector<char>().swap(stringBuffer);
+    stringBuffer.assign(1, '\0');
+    tokenSize = 0;
+    readOffset = 0;
+}
+
+XLoadStatus script_failure(const char* message, const char* subject) {
+    // The record's text outlives the status: each distinct message is kept once.
+    static std::set<std::string> texts;
+    char text[256];
+    std::snprintf(text, sizeof text, "%s...", message ? message : "");
+    const std::string& kept = *texts.insert(text).first;
+    int value = script_reader ? static_cast<int>(script_reader->offset()) : -1;
+    return XLoadStatus::failure(kept.c_str(), subject, 1, value);
+}
+
+void script_error(const char* message, const char* subject) {
+    xtAbortOnFailure(script_failure(message, subject));
+    std::abort();
+}

@@ -1,0 +1,120 @@
+// scb_dump FILE: prints the token stream of a compiled menu script, one keyword with its operands a line.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fixtures/scb_writer.h"
+#include "menus/script_file.h"
+
+namespace {
+
+std::string quoted(const char* s) {
+    std::string out = "\"";
+    for (const char* p = s; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 32 || c == 127) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string wordOf(int code) {
+    if (code == 1)
+        return "<line feed>";
+    if (const char* w = fixtures::scbMenuKeywordName(code))
+        return w;
+    return "<" + std::to_string(code) + ">";
+}
+
+// Reads and prints the operands of `kinds` ('i' int, 's' string, 'k' keyword code).
+void operands(ScriptFile& f, const char* kinds) {
+    for (const char* k = kinds; *k; ++k) {
+        if (*k == 's') {
+            f.read_string();
+            std::printf(" %s", quoted(f.string()).c_str());
+        } else if (*k == 'k') {
+            std::printf(" %s", wordOf(f.read_code()).c_str());
+        } else {
+            std::printf(" %d", f.read_value());
+        }
+    }
+}
+
+// The kind word of "Element" and "State", and the ID name that "SCROLLER" and "AVI" carry.
+void elementKind(ScriptFile& f) {
+    int kind = f.read_key();
+    std::printf(" %s", wordOf(kind).c_str());
+    if (kind == 71 || kind == 74)
+        operands(f, "s");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: scb_dump FILE   (a compiled menu script; its name ends in any three letters)\n");
+        return 2;
+    }
+    ScriptFile file;
+    script_reader = &file;
+    XLoadStatus status = file.load(argv[1]);
+    if (!status) {
+        std::fprintf(stderr, "scb_dump: %s %s\n", status.message, status.subject.c_str());
+        return 1;
+    }
+    std::vector<int> blocks;
+    while (!file.endFlag) {
+        size_t at = file.offset();
+        int code = file.read_key();
+        if (file.endFlag) {
+            std::printf("%8zu  <past the end>\n", at);
+            break;
+        }
+        std::printf("%8zu  %s", at, code == 8383 ? "<end 8383>" : wordOf(code).c_str());
+        if (code == 8383) {
+            std::printf("\n");
+            break;
+        }
+        switch (code) {
+        case 0:
+            if (!blocks.empty())
+                blocks.pop_back();
+            break;
+        case 2: {
+            int word = file.read_key();
+            std::printf(" %s", wordOf(word).c_str());
+            operands(file, fixtures::scbCommandOperands(word - 12));
+            break;
+        }
+        case 4: elementKind(file); break;
+        case 68:
+            operands(file, "i");
+            elementKind(file);
+            break;
+        case 101:
+            if (!blocks.empty() && blocks.back() == 72)
+                operands(file, "i");
+            break;
+        default: operands(file, fixtures::scbKeywordOperands(code)); break;
+        }
+        if (code == 2 || code == 3 || code == 4 || code == 5 || code == 6 || code == 7 || code == 68 || code == 72)
+            blocks.push_back(code);
+        std::printf("\n");
+    }
+    int result = 0;
+    if (!file.status()) {
+        std::printf("%s at %d\n", file.status().message, file.status().value);
+        result = 1;
+    }
+    file.free();
+    script_reader = nullptr;
+    return result;
+}
