@@ -507,7 +507,8 @@ void PeerServer::handleEvent(Connection& c, const uint8_t* event_, int size) {
 
 namespace {
 enum StepKind { ACCEPT, EXPECT, EXPECT_EVENT, SEND, PAUSE, CLOSE, STOP_LISTENING };
-constexpr int STEP_WAIT_MS = 20000;  // only a script whose client never comes gets this far
+constexpr int STEP_WAIT_MS = 20000;       // a peer that takes nothing for this long has gone
+constexpr int MAX_IDLE_PASSES = 1000000;  // a client that never gets to the next step
 }  // namespace
 
 ScriptedPeer::ScriptedPeer() = default;
@@ -527,46 +528,47 @@ ScriptedPeer& ScriptedPeer::pause() { steps.push_back({PAUSE, 0, {}}); return *t
 ScriptedPeer& ScriptedPeer::closeConnection() { steps.push_back({CLOSE, 0, {}}); return *this; }
 ScriptedPeer& ScriptedPeer::stopListening() { steps.push_back({STOP_LISTENING, 0, {}}); return *this; }
 
-bool ScriptedPeer::readExactly(uint8_t* out, int n) {
-    int got = 0;
-    while (got < n) {
+// Reads what has come of the n bytes the step wants; true once all are there.
+bool ScriptedPeer::readSome(int n) {
+    while (static_cast<int>(partial.size()) < n) {
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, STEP_WAIT_MS) <= 0)
+        if (fd < 0 || ::poll(&p, 1, 0) <= 0)
             return false;
-        const ssize_t r = ::recv(fd, out + got, static_cast<size_t>(n - got), 0);
-        if (r <= 0)
+        uint8_t chunk[4096];
+        const int want = n - static_cast<int>(partial.size());
+        const ssize_t r = ::recv(fd, chunk, static_cast<size_t>(want < 4096 ? want : 4096), 0);
+        if (r <= 0) {
+            failed = true;
             return false;
-        got += static_cast<int>(r);
+        }
+        partial.insert(partial.end(), chunk, chunk + r);
     }
     return true;
 }
 
 void ScriptedPeer::pump() {
     while (!done() && !failed) {
-        const Step& s = steps[step++];
+        const Step& s = steps[step];
+        bool finished = true;
         switch (s.kind) {
-        case ACCEPT:
-            if (fd >= 0)
-                ::close(fd);
-            fd = listener.accept(STEP_WAIT_MS);
-            failed = fd < 0;
-            break;
-        case EXPECT: {
-            Bytes got(static_cast<size_t>(s.count));
-            failed = !readExactly(got.data(), s.count);
-            reads.push_back(got);
-            break;
-        }
-        case EXPECT_EVENT: {
-            Bytes got(2);
-            failed = !readExactly(got.data(), 2);
-            const int size = got[0] | got[1] << 8;
-            got.resize(2 + static_cast<size_t>(size));
-            failed = failed || !readExactly(got.data() + 2, size);
-            reads.push_back(got);
+        case ACCEPT: {
+            const int c = listener.accept(0);
+            if (c >= 0) {
+                if (fd >= 0)
+                    ::close(fd);
+                fd = c;
+            } else {
+                finished = false;
+            }
             break;
         }
-        case SEND: {
+        case EXPECT:
+            finished = readSome(s.count);
+            break;
+        case EXPECT_EVENT:
+            finished = readSome(2) && readSome(2 + (partial[0] | partial[1] << 8));
+            break;
+        case SEND:
             failed = fd < 0 || !sendAll(fd, s.bytes.data(), s.bytes.size());
             // Wait until the peer's system has every byte: nothing stays unacknowledged in the send queue.
             for (int waited = 0; !failed; ++waited) {
@@ -578,8 +580,8 @@ void ScriptedPeer::pump() {
                 failed = waited > STEP_WAIT_MS;
             }
             break;
-        }
         case PAUSE:
+            ++step;
             return;
         case CLOSE:
             if (fd >= 0)
@@ -590,6 +592,19 @@ void ScriptedPeer::pump() {
             listener.close();
             break;
         }
+        if (!finished) {
+            // The client has not got that far yet: it runs again first. A client that never does ends the script.
+            failed = failed || ++idlePasses > MAX_IDLE_PASSES;
+            if (!failed)
+                return;
+            break;
+        }
+        idlePasses = 0;
+        if (s.kind == EXPECT || s.kind == EXPECT_EVENT) {
+            reads.push_back(partial);
+            partial.clear();
+        }
+        ++step;
     }
     if (failed)
         step = steps.size();

@@ -103,9 +103,9 @@ private:
     void leave(Connection& c);
 };
 
-// A server that follows a script, for tests: each step runs in order; `pump` runs steps until a pause or the
-// end. Reads wait for their bytes; sends wait until the peer's system has taken every byte, so that what
-// one step sends is there before the client's next receive.
+// A server that follows a script, for tests: each step runs in order; `pump` runs steps until a pause, a step
+// whose bytes or connection have not come yet, or the end. Sends wait until the peer's system has taken
+// every byte, so that what one step sends is there before the client's next receive.
 class ScriptedPeer {
 public:
     ScriptedPeer();
@@ -144,7 +144,9 @@ private:
     size_t step = 0;
     bool failed = false;
     std::vector<Bytes> reads;
-    bool readExactly(uint8_t* out, int n);
+    Bytes partial;        // what the current expect has read so far
+    int idlePasses = 0;
+    bool readSome(int n);
 };
 
 }  // namespace peer
