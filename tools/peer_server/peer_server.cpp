@@ -265,7 +265,7 @@ void PeerServer::attach(Connection& c, int32_t gameId) {
     put8(body, g->configured ? 1 : 0);
     put32(body, g->startTime);
     put8(body, client);
-    for (int i = 0; i < 16; ++i) put16(body, 0);
+    for (uint16_t v : options.serverValues) put16(body, v);
     sendTo(c, event(NET_ATTACH_REPLY, body));
     if (options.level > 1) {
         Bytes extra;

@@ -17,6 +17,7 @@ struct ServerOptions {
     int level = 2;            // protocol level: 1 answers the probe with a time reply
     int32_t extraValue = 0;   // the value of the attach's extra reply at levels above 1
     bool verbose = false;     // one line per connection and request on standard output
+    uint16_t serverValues[16] = {};  // the sixteen values of the attach reply
 };
 
 // A listening TCP socket on the loopback address.
