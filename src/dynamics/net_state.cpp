@@ -6,7 +6,7 @@
 
 #include "dynamics/terrain_sampling.h"
 #include "lib/zurur/xreader.h"
-#include "network/net_buffers_standin.h"
+#include "network/net_buffers.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
 

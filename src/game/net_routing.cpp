@@ -3,7 +3,8 @@
 
 #include "game/net_start.h"
 #include "game/world_object.h"
-#include "network/net_buffers_standin.h"
+#include "network/net_buffers.h"
+#include "network/net_connection.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"
 #include "units/unit_net_standin.h"
@@ -99,7 +100,7 @@ void route_net_events() {
             netRouteObserver(route, code, id);
         net_receive_buffer.next_event();
     }
-    net_send_buffer.send(0, net_socket);
+    net_send_buffer.send(net_socket);
 }
 
 void process_net_events() {

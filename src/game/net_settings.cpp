@@ -1,5 +1,5 @@
 // Settings of the network game start.
 #include "game/net_settings.h"
 
-std::string netDefaultPlayerName = "Dxbxga";
+std::string netDefaultPlayerName = "Finger";
 std::string netDefaultPassword = "Rezovuva";

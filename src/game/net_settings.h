@@ -3,5 +3,5 @@
 
 #include <string>
 
-extern std::string netDefaultPlayerName;  // "Dxbxga"
+extern std::string netDefaultPlayerName;  // "Finger"
 extern std::string netDefaultPassword;    // "Rezovuva"

@@ -93,7 +93,7 @@ int NetInit(NetGameEntry* entry) {
     net_get_players();
     progress("5");
     free_glory_places();
-    netIdSetSerialOffset(net_attach_values);
+    netIdSetSerialOffset(net_server_table);
     progress("ok");
     return 1;
 }

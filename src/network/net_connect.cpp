@@ -3,3 +3,4 @@
 
 int net_game_on = 0;
 int net_extra_value = 0;
+int net_in_world = 0;

@@ -10,7 +10,7 @@
 #include "game/game_data.h"
 #include "interface/aci_items_standin.h"
 #include "menus/iscreen_option_value.h"
-#include "network/net_buffers_standin.h"
+#include "network/net_buffers.h"
 #include "network/net_connect.h"
 #include "terrain/palette_transition.h"
 #include "terrain/world_palette.h"

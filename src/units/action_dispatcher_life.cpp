@@ -4,7 +4,6 @@
 #include "game/current_world.h"
 #include "interface/aci_items_standin.h"
 #include "lib/zurur/xreader.h"
-#include "network/net_buffers_standin.h"
 #include "network/net_connect.h"
 #include "terrain/parser.h"
 #include "terrain/terrain_marks.h"

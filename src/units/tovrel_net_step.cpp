@@ -5,7 +5,7 @@
 
 #include "game/view_state.h"
 #include "lib/zurur/xrto.h"
-#include "network/net_buffers_standin.h"
+#include "network/net_buffers.h"
 #include "network/net_game_standin.h"
 #include "network/net_time_ring_standin.h"
 #include "units/tovrel_unit.h"

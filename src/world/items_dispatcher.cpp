@@ -1,7 +1,7 @@
 // Stand-in: the items dispatcher (reads "NumItems" and the device count of "device.lst", builds nothing).
 #include "world/items_dispatcher.h"
 
-#include "network/net_buffers_standin.h"
+#include "network/net_buffers.h"
 #include "terrain/parser.h"
 
 ItemsDispatcher itemsDispatcher;

@@ -14,7 +14,7 @@
 #include "game/sound_ids.h"
 #include "game/view_state.h"
 #include "game/world_object.h"
-#include "network/net_buffers_standin.h"
+#include "network/net_buffers.h"
 #include "network/net_connect.h"
 #include "terrain/parser.h"
 #include "terrain/vmap.h"

@@ -7,11 +7,11 @@
 #include "game/current_world.h"
 #include "game/effect_dispatcher.h"
 #include "game/game_random.h"
-#include "game/net_frame_time_standin.h"
+#include "game/object_lists.h"
 #include "game/sin_tables.h"
 #include "game/sound_effects.h"
 #include "game/view_state.h"
-#include "network/net_buffers_standin.h"
+#include "network/net_buffers.h"
 #include "network/net_connect.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
@@ -131,7 +131,7 @@ void TntCreature::net_quant() {
     const int selector = CurrentWorld == 1 ? 83 : 7;
     if (dormant) {
         dormant = 0;
-        if (net_frame_time < explosionTime) {
+        if (net_world_time < explosionTime) {
             location->go_to(0, 1);
             terrainClear(x, y, radius, selector, z);
             currentFrame = countdown = growthCounter = 0;
@@ -143,7 +143,7 @@ void TntCreature::net_quant() {
         }
     }
     if (countdown > 0 && --countdown == 0) netExplodeAsked(*this, 1);
-    if (net_frame_time < explosionTime) return;
+    if (net_world_time < explosionTime) return;
     if (currentFrame < lastFrame) {
         grow(*this);
         return;
@@ -169,7 +169,7 @@ void TntCreature::explode(int send) {
     countdown = 0;
     if (net_game_on) {
         growthCounter = 0;
-        explosionTime = net_frame_time + regrowDelay * 256 / 15;
+        explosionTime = net_world_time + regrowDelay * 256 / 15;
         if (send) {
             net_send_buffer.update_object(NetID, x, y, 0);
             net_send_buffer.put32(explosionTime);
@@ -211,7 +211,7 @@ void TntCreature::net_event(TntCreature* object) {
     const int32_t time = body.s32();
     net_receive_buffer.skip_event();
     if (!object || body.failed()) return;
-    if (!object->dormant && net_frame_time < time) netExplodeAsked(*object, 0);
+    if (!object->dormant && net_world_time < time) netExplodeAsked(*object, 0);
 }
 
 void tnt_link_neighbours() {

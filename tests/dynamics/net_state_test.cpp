@@ -8,7 +8,10 @@
 #include "fixtures/net_event_writer.h"
 #include "fixtures/world_builder.h"
 #include "lib/zurur/xreader.h"
-#include "network/net_buffers_standin.h"
+#include "fixtures/net_loopback.h"
+#include "game/current_world.h"
+#include "network/net_buffers.h"
+#include "network/net_connect.h"
 #include "terrain/object.h"
 #include "vehicle_motion_guard.h"
 
@@ -36,6 +39,8 @@ double maxDifference(const Matrix33& a, const Matrix33& b) {
 // A received update event of object 0x90001 at (x, y) with the given body, made current.
 void receive(const std::vector<uint8_t>& body, int x, int y) {
     net_receive_buffer.reset();
+    net_in_world = 1;  // a unit of the world open here
+    CurrentWorld = 0;
     const std::vector<uint8_t> event = fixtures::netEvent(0x08, 0x90001, body, x, y);
     net_receive_buffer.feed(event.data(), event.size());
     ASSERT_EQ(net_receive_buffer.next_event(), 0x08);
@@ -124,7 +129,7 @@ TEST(NetObjectStateTest, SendWritesTheTwentyFiveBytesInOrder) {
         0, 0, 0, 0, 0, 0,        // W
         0, 0, 0, 0, 0, 0,        // quaternion x, y, z
     };
-    EXPECT_EQ(net_send_buffer.data, expected);
+    EXPECT_EQ(fixtures::sendBufferBytes(), expected);
     net_send_buffer.reset();
 }
 

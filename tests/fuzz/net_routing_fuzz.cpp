@@ -1,12 +1,15 @@
 // Fuzz target of the network event routing: the input is a received byte stream of framed events, routed
-// over two barrels and a world with a three-cycle bunch; half of the runs as the populating client.
+// over two barrels and a world with a three-cycle bunch; half of the runs as the populating client, half in
+// world 1 on the server.
 #include <cstddef>
 #include <cstdint>
 
 #include "game/net_routing.h"
 #include "game/net_start.h"
-#include "network/net_buffers_standin.h"
+#include "game/current_world.h"
+#include "network/net_buffers.h"
 #include "network/net_connect.h"
+#include "network/net_connection.h"
 #include "universe/world_table.h"
 #include "world/location_net_standin.h"
 
@@ -28,6 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TntTable.barrels = barrels;
     netWorldEntryStatus = size & 1;
     net_game_on = 1;
+    net_in_world = (size >> 1) & 1;
+    CurrentWorld = 1;
+    // A socket with a handle on which nothing arrives: the bytes come from the input only.
+    static const bool opened = net_socket.open_udp(0) == 1;
+    if (!opened)
+        return 0;
 
     net_receive_buffer.reset();
     // Fed in two parts, so that events split across receives are exercised.

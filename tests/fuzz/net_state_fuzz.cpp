@@ -9,7 +9,9 @@
 
 #include "dynamics/net_state.h"
 #include "lib/zurur/xreader.h"
-#include "network/net_buffers_standin.h"
+#include "game/current_world.h"
+#include "network/net_buffers.h"
+#include "network/net_connect.h"
 #include "terrain/object.h"
 
 namespace {
@@ -32,6 +34,8 @@ void receive(const std::vector<uint8_t>& body, int x, int y) {
     std::vector<uint8_t> frame = {static_cast<uint8_t>(e.size()), static_cast<uint8_t>(e.size() >> 8)};
     frame.insert(frame.end(), e.begin(), e.end());
     net_receive_buffer.reset();
+    net_in_world = 1;  // a unit of the world open here
+    CurrentWorld = 0;
     net_receive_buffer.feed(frame.data(), frame.size());
     net_receive_buffer.next_event();
 }

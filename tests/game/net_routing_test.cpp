@@ -9,8 +9,11 @@
 #include "game/net_routing.h"
 #include "game/net_start.h"
 #include "game/world_object.h"
-#include "network/net_buffers_standin.h"
+#include "fixtures/net_loopback.h"
+#include "game/current_world.h"
+#include "network/net_buffers.h"
 #include "network/net_connect.h"
+#include "network/net_connection.h"
 #include "universe/world_table.h"
 #include "world/location_net_standin.h"
 
@@ -39,6 +42,9 @@ protected:
         netRouteObserver = observe;
         net_receive_buffer.reset();
         net_send_buffer.reset();
+        ASSERT_TRUE(fixtures::openQuietSocket(net_socket));
+        net_in_world = 1;  // in world 0 on the server
+        CurrentWorld = 0;
         net_game_on = 1;
         netWorldEntryStatus = 1;
         barrelA.NetID = 0x11;
@@ -59,6 +65,8 @@ protected:
         WorldTable[1] = nullptr;
         net_receive_buffer.reset();
         net_send_buffer.reset();
+        net_socket.close();
+        net_in_world = 0;
         net_game_on = 0;
     }
     void feed(const std::vector<uint8_t>& bytes) { net_receive_buffer.feed(bytes.data(), bytes.size()); }
@@ -68,7 +76,7 @@ using fixtures::netBody32;
 using fixtures::netEvent;
 
 TEST_F(NetRoutingTest, EveryClassReachesItsReceiverOrIsSkipped) {
-    const int32_t other = (3 << 22) | (5 << 26);  // world and client bits do not change the class
+    const int32_t other = 5 << 26;  // client bits do not change the class
     struct Case {
         int code;
         uint32_t id;
@@ -174,7 +182,7 @@ TEST_F(NetRoutingTest, ProductionSendersWriteCycleThenCount) {
     send_world_event(&id, 4, 9, 2);
     EXPECT_EQ(id, (4 << 22) | 83);
     send_object_event(id, 3, 1);
-    const std::vector<uint8_t>& d = net_send_buffer.data;
+    const std::vector<uint8_t> d = fixtures::sendBufferBytes();
     // create: size, code 0x02, id, float64 time, x, y, radius, body; update: size, 0x08, id, time, x, y, body.
     ASSERT_EQ(d.size(), (2u + 1 + 4 + 8 + 6 + 8) + (2u + 1 + 4 + 8 + 4 + 8));
     EXPECT_EQ(d[2], 0x02);

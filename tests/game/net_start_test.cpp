@@ -1,18 +1,21 @@
-// Tests of the network game start: NetInit's progress lines, log-in with the default name and password,
-// the player body and identifiers, and entering a world on the server.
+// Tests of the network game start against the project's server on loopback TCP: NetInit's progress lines,
+// log-in with the default name and password, the player body and identifiers, and entering a world.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fixtures/child.h"
+#include "fixtures/net_loopback.h"
 #include "game/current_world.h"
 #include "game/net_start.h"
 #include "game/object_lists.h"
 #include "game/world_object.h"
 #include "interface/aci_net_standin.h"
 #include "network/net_buffers_standin.h"
+#include "network/net_connection.h"
 #include "network/net_connect.h"
 #include "universe/ekt_items.h"
 #include "universe/ekt_shop.h"
@@ -28,6 +31,22 @@ protected:
     std::vector<ektItemType> itemTypes = std::vector<ektItemType>(80);
     std::vector<ektItemType*> itemTypePtrs;
     ektWorld worlds[2];
+    std::unique_ptr<peer::PeerServer> server;
+    NetGameEntry entry;
+    bool clockRuns = false;
+
+    // A server whose attach reply carries 40 and 70 in the values the serial offset is taken from.
+    void startServer() {
+        peer::ServerOptions options;
+        options.port = 0;
+        options.serverValues[1] = 40;
+        options.serverValues[11] = 70;
+        server = std::make_unique<peer::PeerServer>(options);
+        ASSERT_TRUE(server->start());
+        entry.address = fixtures::LOOPBACK;
+        entry.port = server->port();
+        fixtures::followServer(*server, clockRuns);
+    }
 
     void SetUp() override {
         for (ektItemType& t : itemTypes) itemTypePtrs.push_back(&t);
@@ -37,7 +56,8 @@ protected:
         WorldTable[3] = &worlds[1];
         net_send_buffer.reset();
         net_game_on = 0;
-        netStandinAttachReply = 3;
+        net_socket.verbose = 0;
+        startServer();
         netStandinWorldStatus = 1;
         aciStandinOptionText20 = nullptr;
         aciStandinOptionText12 = nullptr;
@@ -46,6 +66,10 @@ protected:
         itemsStandinPlaced.clear();
     }
     void TearDown() override {
+        fixtures::NetFakeClock::uninstall();
+        net_socket.close();
+        net_receive_buffer.reset();
+        server.reset();
         net_send_buffer.reset();
         net_game_on = 0;
         free_glory_places();
@@ -61,7 +85,7 @@ protected:
     }
     // The log-in event's name and password.
     static std::vector<std::string> loginTexts() {
-        const std::vector<uint8_t>& d = net_send_buffer.data;
+        const std::vector<uint8_t> d = fixtures::sendBufferBytes();
         EXPECT_GE(d.size(), 3u);
         EXPECT_EQ(d[2], 0x88);
         std::vector<std::string> texts;
@@ -79,9 +103,8 @@ protected:
 };
 
 TEST_F(NetStartTest, ProgressLinesOfASuccessfulStart) {
-    auto r = fixtures::runInChild([] {
-        netStandinAttachReply = 3;
-        if (NetInit(nullptr) != 1)
+    auto r = fixtures::runInChild([this] {
+        if (NetInit(&entry) != 1)
             std::exit(3);
     });
     EXPECT_EQ(r.exitCode, 0);
@@ -91,9 +114,10 @@ TEST_F(NetStartTest, ProgressLinesOfASuccessfulStart) {
 }
 
 TEST_F(NetStartTest, AFailedAttachStopsAfterTheFirstLineAndChangesNothing) {
-    auto r = fixtures::runInChild([] {
-        netStandinAttachReply = 0;
-        if (NetInit(nullptr) != 0 || net_game_on != 0 || !net_send_buffer.data.empty())
+    fixtures::RefusingPort refusing;
+    entry.port = refusing.port();
+    auto r = fixtures::runInChild([this] {
+        if (NetInit(&entry) != 0 || net_game_on != 0 || net_send_buffer.tell() != 0)
             std::exit(3);
     });
     EXPECT_EQ(r.exitCode, 0);
@@ -102,23 +126,21 @@ TEST_F(NetStartTest, AFailedAttachStopsAfterTheFirstLineAndChangesNothing) {
 
 TEST_F(NetStartTest, EmptyOptionsLogInWithTheDefaultNameAndPassword) {
     aciStandinOptionText12 = "";
-    ASSERT_EQ(NetInit(nullptr), 1);
-    EXPECT_EQ(loginTexts(), (std::vector<std::string>{"Dxbxga", "Rezovuva"}));
+    ASSERT_EQ(NetInit(&entry), 1);
+    EXPECT_EQ(loginTexts(), (std::vector<std::string>{"Finger", "Rezovuva"}));
 }
 
 TEST_F(NetStartTest, OptionsGiveNameAndPasswordAndTheColourByte) {
     aciStandinOptionText20 = "Pilot";
     aciStandinOptionText12 = "secret";
     aciStandinOptionValue9 = 6;
-    net_attach_values[1] = 40;
-    net_attach_values[11] = 70;
-    ASSERT_EQ(NetInit(nullptr), 1);
+    ASSERT_EQ(NetInit(&entry), 1);
     EXPECT_EQ(loginTexts(), (std::vector<std::string>{"Pilot", "secret"}));
     EXPECT_EQ(net_game_on, 1);
     EXPECT_EQ(net_own_body[12], 255);
     EXPECT_EQ(net_own_body[2], 6);
     EXPECT_EQ(net_own_body[0], 0);
-    EXPECT_EQ(netClientBits, 3 << 26);
+    EXPECT_EQ(netClientBits, 1 << 26);  // the server's first client
     EXPECT_EQ(netSerialOffset, 70);
     EXPECT_EQ(gloryPlaceCount, 0);
 }
@@ -152,7 +174,7 @@ TEST_F(NetStartTest, APopulatingClientAnnouncesBarrelsAndEnginesAndPlacesItsItem
 
     open_world_network();
 
-    const std::vector<uint8_t>& d = net_send_buffer.data;
+    const std::vector<uint8_t> d = fixtures::sendBufferBytes();
     const size_t createSize = 2 + 1 + 4 + 8 + 6;
     ASSERT_EQ(d.size(), createSize + 4 + createSize + 1);
     EXPECT_EQ(d[2], 0x02);
@@ -178,7 +200,7 @@ TEST_F(NetStartTest, AWorldPopulatedByAnotherClientAnnouncesNothingButFreesItsIt
     ektCreateItem(1, 2, 3, 77, 3);
     open_world_network();
     EXPECT_EQ(netWorldEntryStatus, 0);
-    EXPECT_TRUE(net_send_buffer.data.empty());
+    EXPECT_EQ(net_send_buffer.tell(), 0);
     EXPECT_TRUE(itemsStandinPlaced.empty());
     EXPECT_EQ(worlds[1].items, nullptr);
 }

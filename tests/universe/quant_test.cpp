@@ -6,7 +6,7 @@
 #include "fixtures/universe_prm_writer.h"
 #include "game/current_world.h"
 #include "game/game_random.h"
-#include "network/net_buffers_standin.h"
+#include "network/net_buffers.h"
 #include "network/net_connect.h"
 #include "universe/ekt_quant.h"
 #include "universe/ekt_setup.h"
@@ -276,7 +276,7 @@ TEST_F(UniverseQuant, NetworkFirstStepAnnouncesTheBunchesAndDriftsByChance) {
     EXPECT_EQ(vigboo->netId, (2 << 22) | 83);
     EXPECT_EQ(ektClock.second, 1);  // then the half step ends the call in town
     EXPECT_EQ(podish->cycles[podish->currentCycle].counter, 1);
-    EXPECT_FALSE(net_send_buffer.data.empty());
+    EXPECT_GT(net_send_buffer.tell(), 0);
     // The in-town chance of single play does not apply to a network game.
     gameRandomState = stateWithChanceAt(2);
     ektQuant();

@@ -13,7 +13,8 @@
 #include "game/game_data.h"
 #include "game/view_state.h"
 #include "game/world_life.h"
-#include "network/net_buffers_standin.h"
+#include "network/net_buffers.h"
+#include "network/net_connect.h"
 #include "terrain/parser.h"
 #include "universe/universe_state.h"
 #include "world/location_engine.h"
@@ -381,8 +382,9 @@ TEST_F(EngineWorld, NetworkStateOfAnEngine) {
         return e;
     };
     net_receive_buffer.reset();
-    std::vector<uint8_t> far = event(static_cast<int32_t>(0x800C0005u), 7);   // serial 5: no such engine
-    std::vector<uint8_t> own = event(static_cast<int32_t>(0x800C0001u), 7);
+    net_in_world = 1;  // engines of world 3, where this client is
+    std::vector<uint8_t> far = event(static_cast<int32_t>(0x80CC0005u), 7);   // serial 5: no such engine
+    std::vector<uint8_t> own = event(static_cast<int32_t>(0x80CC0001u), 7);
     net_receive_buffer.feed(far.data(), far.size());
     net_receive_buffer.feed(own.data(), own.size());
     ASSERT_EQ(net_receive_buffer.next_event(), 8);
@@ -393,6 +395,7 @@ TEST_F(EngineWorld, NetworkStateOfAnEngine) {
     EXPECT_EQ(engine(0)->netState, ENGINE_ACTIVE);
     EXPECT_EQ(engine(0)->remoteChanged, 1);
     net_receive_buffer.reset();
+    net_in_world = 0;
 }
 
 }  // namespace

@@ -12,11 +12,13 @@
 #include "fixtures/world_builder.h"
 #include "game/current_world.h"
 #include "game/game_random.h"
-#include "game/net_frame_time_standin.h"
+#include "game/object_lists.h"
+#include "fixtures/net_loopback.h"
 #include "game/net_routing.h"
 #include "game/net_start.h"
 #include "game/view_state.h"
-#include "network/net_buffers_standin.h"
+#include "network/net_buffers.h"
+#include "network/net_connection.h"
 #include "network/net_connect.h"
 #include "terrain/vmap.h"
 #include "world/location_engine.h"
@@ -352,7 +354,7 @@ TEST(TntCreature, NetworkExplosionIsSentAndReceivedEventExplodesWithoutSending) 
     ViewState::cameraX = t.x;
     ViewState::cameraY = t.y;
     ViewState::halfZoomX = ViewState::halfZoomY = 100;
-    net_frame_time = 1000;
+    net_world_time = 1000;
     open_vlc_tables();
     quant_vlc_objects();  // in view: wakes regrown, the last frame stamped
     EXPECT_EQ(t.dormant, 0);
@@ -362,17 +364,23 @@ TEST(TntCreature, NetworkExplosionIsSentAndReceivedEventExplodesWithoutSending) 
     t.Touch(nullptr);
     EXPECT_EQ(t.currentFrame, 0);
     EXPECT_EQ(t.explosionTime, 1000 + 5973);  // 350 x 256 / 15
-    ASSERT_GE(net_send_buffer.data.size(), 4u);
-    const size_t n = net_send_buffer.data.size();
-    EXPECT_EQ(net_send_buffer.data[n - 4] | net_send_buffer.data[n - 3] << 8, 6973);
+    const std::vector<uint8_t> out = fixtures::sendBufferBytes();
+    ASSERT_GE(out.size(), 4u);
+    const size_t n = out.size();
+    EXPECT_EQ(out[n - 4] | out[n - 3] << 8, 6973);
     quant_vlc_objects();  // regrows only after the explosion time
     EXPECT_EQ(t.currentFrame, 0);
-    net_frame_time = 7000;
+    net_world_time = 7000;
     quant_vlc_objects();
     quant_vlc_objects();
     EXPECT_EQ(t.currentFrame, 2);
 
-    const size_t sent = net_send_buffer.data.size();
+    const int sent = net_send_buffer.tell();
+    // The barrel's events come in world 3, where this client is.
+    ASSERT_TRUE(fixtures::openQuietSocket(net_socket));
+    net_in_world = 1;
+    const int savedWorld = CurrentWorld;
+    CurrentWorld = 3;
     const std::vector<uint8_t> past = fixtures::netEvent(0x08, t.NetID, fixtures::netBody32({100}));
     const std::vector<uint8_t> future = fixtures::netEvent(0x08, t.NetID, fixtures::netBody32({9000}));
     const std::vector<uint8_t> stranger = fixtures::netEvent(0x08, t.NetID + 1, fixtures::netBody32({9000}));
@@ -383,12 +391,15 @@ TEST(TntCreature, NetworkExplosionIsSentAndReceivedEventExplodesWithoutSending) 
     route_net_events();
     EXPECT_EQ(t.currentFrame, 0);
     EXPECT_EQ(t.explosionTime, 7000 + 5973);
-    EXPECT_EQ(net_send_buffer.data.size(), sent);  // nothing sent
+    EXPECT_EQ(net_send_buffer.tell(), sent);  // nothing sent
+    CurrentWorld = savedWorld;
+    net_in_world = 0;
+    net_socket.close();
 
     net_send_buffer.reset();
     net_receive_buffer.reset();
     net_game_on = 0;
-    net_frame_time = 0;
+    net_world_time = 0;
     netIdStart(0);
 }
 

@@ -1,0 +1,15 @@
+// The network clock: milliseconds of a monotonic clock, the server time in 1/256 s, and the busy wait.
+#pragma once
+
+#include <cstdint>
+
+// Milliseconds of the process's monotonic clock (the platform tick counter); the waits of the connection
+// and `net_time` read it. Tests replace it.
+extern int (*netClockFunction)();
+int net_clock_ms();
+
+// The server's time now in 1/256 s: clock_ms x 0.256 rounded half away from zero, minus `net_time_shift`.
+int32_t net_time();
+
+// Waits until `ms` milliseconds of the network clock have passed.
+void net_wait(int ms);

@@ -1,0 +1,35 @@
+// The connection to the game server: greeting and probe, attaching to a game, restoring and closing.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/socket/xsocket.h"
+#include "network/net_game_entry.h"
+
+extern XSocket net_socket;                 // the connection to the attached game's server
+extern NetGameEntry net_server_entry;      // the entry attached to; a reconnection uses it
+extern int32_t net_client_id;              // 1 to 31, given by the server
+extern int32_t net_protocol_level;         // 0 until a probe was answered
+extern int32_t net_game_start_time;        // server time at which the game began, 1/256 s
+extern int32_t net_server_table[16];       // the attach reply's sixteen values
+extern int32_t net_restore_attempts;       // reconnections still allowed before the fatal record
+
+// What a greeting reply area holds: whether it begins with the server's text and its NUL, and the byte after.
+struct NetGreetingReply {
+    bool recognised = false;
+    int version = 0;
+};
+// Reads the reply area of `size` bytes, of which `received` came with the last receive.
+NetGreetingReply net_read_greeting(const uint8_t* area, int size, int received);
+// The protocol level after a probe answer of `length` bytes (0 when none came); `level` when not recognised.
+int net_read_probe_answer(const uint8_t* data, int length, int level);
+
+// Greets the server and probes its level on a socket just connected; 1, or 0 (closed on a bad greeting).
+int net_greeting(XSocket& socket);
+// Connects `net_socket` to the entry, greets and attaches; the client id, or 0 on failure.
+int net_attach_game(NetGameEntry* entry);
+// At the start of every receive: 1 while the socket is open; otherwise reconnects without a greeting and
+// returns the server's answer, or 0 while attempts are left (the sixth failure in a row is fatal).
+int net_restore_connection();
+// Sends the close notice, closes the socket and empties both buffers.
+void net_close();

@@ -1,0 +1,217 @@
+// Tests of the connection against a scripted server over loopback TCP: the greeting and its version, the
+// probe, the attach reply with and without its extra reply, restoring a lost connection, and closing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixtures/child.h"
+#include "fixtures/net_loopback.h"
+#include "network/net_buffers.h"
+#include "network/net_connect.h"
+#include "network/net_connection.h"
+#include "network/net_protocol.h"
+#include "peer_server/peer_server.h"
+
+namespace {
+
+using peer::Bytes;
+
+Bytes attachReply(int32_t game, int client) {
+    Bytes b;
+    peer::put32(b, game);
+    peer::put8(b, 1);        // configured
+    peer::put32(b, 1234);    // start time
+    peer::put8(b, client);
+    for (int i = 0; i < 16; ++i) peer::put16(b, 100 + i);
+    return peer::event(0xC3, b);
+}
+
+Bytes probeAnswer(int32_t value) {
+    Bytes b;
+    peer::put32(b, value);
+    return peer::event(0xE1, b);
+}
+
+int countOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+class NetConnectionTest : public ::testing::Test {
+protected:
+    peer::ScriptedPeer script;
+    NetGameEntry entry;
+
+    void SetUp() override {
+        ASSERT_TRUE(script.start());
+        entry.address = fixtures::LOOPBACK;
+        entry.port = script.port();
+        net_socket.verbose = 0;
+        net_protocol_level = 0;
+        net_game_on = 0;
+        net_extra_value = -1;
+        net_send_buffer.reset();
+        net_receive_buffer.reset();
+        fixtures::followScript(script);
+    }
+    void TearDown() override {
+        fixtures::NetFakeClock::uninstall();
+        net_socket.close();
+        net_send_buffer.reset();
+        net_receive_buffer.reset();
+        net_game_on = 0;
+        net_protocol_level = 0;
+        net_restore_attempts = 5;
+        net_server_entry = {};
+    }
+};
+
+TEST_F(NetConnectionTest, AWrongVersionByteIsRefused) {
+    script.accept().expect(38).send(peer::serverGreeting(3));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(net_attach_game(&entry), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Network:identificated is wrong! SV:1 SV2:3\n");
+    EXPECT_EQ(net_game_on, 0);
+    EXPECT_EQ(net_socket.tcpSocket, nullptr);
+    ASSERT_EQ(script.received().size(), 1u);
+    EXPECT_EQ(script.received()[0], peer::clientGreeting());
+}
+
+TEST_F(NetConnectionTest, AGreetingSplitOverTwoReceivesIsNotRecognised) {
+    const Bytes greeting = peer::serverGreeting(1);
+    script.accept().expect(38).send(Bytes(greeting.begin(), greeting.begin() + 10)).pause().send(
+        Bytes(greeting.begin() + 10, greeting.end()));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(net_attach_game(&entry), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Network:identificated is wrong! SV:1 SV2:0\n");
+    EXPECT_TRUE(script.ok());
+    EXPECT_EQ(net_socket.tcpSocket, nullptr);
+}
+
+TEST_F(NetConnectionTest, TheProbeAnswerSetsTheLevelOnlyWhenItIsKnown) {
+    struct Case {
+        Bytes answer;
+        int level;
+    } cases[] = {
+        {probeAnswer(9), 7},                                  // another value: the level stays
+        {probeAnswer(NET_PROBE_ANSWER), NET_PROBE_ANSWER},
+        {peer::event(0xC6, {1, 0, 0, 0}), 1},                 // a time reply: level 1
+        {{}, 7},                                              // no answer within the wait
+    };
+    for (const Case& c : cases) {
+        peer::ScriptedPeer probe;
+        ASSERT_TRUE(probe.start());
+        probe.accept().expect(38).send(peer::serverGreeting(1)).expect(3);
+        if (!c.answer.empty()) probe.send(c.answer);
+        fixtures::followScript(probe);
+        net_protocol_level = 7;
+        XSocket s;
+        ASSERT_EQ(s.open(fixtures::LOOPBACK, probe.port()), 1);
+        EXPECT_EQ(net_greeting(s), 1);
+        EXPECT_EQ(net_protocol_level, c.level);
+        ASSERT_EQ(probe.received().size(), 2u);
+        EXPECT_EQ(probe.received()[1], (Bytes{1, 0, 0x89}));
+    }
+}
+
+TEST_F(NetConnectionTest, AttachAtLevelOneAwaitsNoExtraReply) {
+    entry.gameId = 0;
+    script.accept().expect(38).send(peer::serverGreeting(1)).expect(3).send(peer::event(0xC6, {0, 1, 0, 0}))
+        .expectEvent().send(attachReply(44, 3));
+    EXPECT_EQ(net_attach_game(&entry), 3);
+    EXPECT_EQ(net_protocol_level, 1);
+    EXPECT_EQ(net_extra_value, 0);
+    EXPECT_EQ(net_client_id, 3);
+    EXPECT_EQ(net_game_on, 1);
+    EXPECT_EQ(net_server_entry.gameId, 44);
+    EXPECT_EQ(net_server_entry.configured, 1);
+    EXPECT_EQ(net_game_start_time, 1234);
+    EXPECT_EQ(net_server_table[1], 101);
+    EXPECT_EQ(net_server_table[11], 111);
+    EXPECT_EQ(net_restore_attempts, 5);
+    ASSERT_EQ(script.received().size(), 3u);
+    EXPECT_EQ(script.received()[2], (Bytes{5, 0, 0x83, 0, 0, 0, 0}));
+}
+
+TEST_F(NetConnectionTest, AttachAboveLevelOneReadsTheExtraReply) {
+    entry.gameId = 17;
+    Bytes extra;
+    peer::put32(extra, 3600);
+    script.accept().expect(38).send(peer::serverGreeting(1)).expect(3).send(probeAnswer(NET_PROBE_ANSWER))
+        .expectEvent().send(attachReply(17, 31)).send(peer::event(0xE3, extra));
+    EXPECT_EQ(net_attach_game(&entry), 31);
+    EXPECT_EQ(net_extra_value, 3600);
+    EXPECT_EQ(script.received()[2], (Bytes{5, 0, 0x83, 17, 0, 0, 0}));
+}
+
+TEST_F(NetConnectionTest, AnAttachReplyWithAClientOutsideOneToThirtyOneFails) {
+    script.accept().expect(38).send(peer::serverGreeting(1)).expect(3).send(peer::event(0xC6, {0, 1, 0, 0}))
+        .expectEvent().send(attachReply(44, 0));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(net_attach_game(&entry), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(net_game_on, 0);
+    EXPECT_EQ(net_socket.tcpSocket, nullptr);
+}
+
+TEST_F(NetConnectionTest, FiveSilentReceivesThenTheFatalRecord) {
+    fixtures::RefusingPort refusing;
+    auto r = fixtures::runInChild([&] {
+        net_server_entry.address = fixtures::LOOPBACK;
+        net_server_entry.port = refusing.port();
+        net_restore_attempts = 5;
+        for (int i = 0; i < 5; ++i)
+            if (net_receive_buffer.receive(net_socket, false) != 0 || net_restore_attempts != 4 - i)
+                std::exit(3);
+        net_receive_buffer.receive(net_socket, false);
+    });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(countOf(r.out, "Connection lost\n"), 6);
+    EXPECT_EQ(r.log, "Abbort: Unable to restore connection to Server code:1 val:-1\nSubj:");
+}
+
+TEST_F(NetConnectionTest, ARestoredConnectionSendsNoGreetingAndResetsTheAttempts) {
+    net_server_entry.address = fixtures::LOOPBACK;
+    net_server_entry.port = script.port();
+    net_server_entry.gameId = 0x01020304;
+    net_client_id = 6;
+    net_restore_attempts = 2;
+    net_send_buffer.put8(0x55);  // left over from before: dropped
+    script.accept().expectEvent().send(peer::event(0xC4, {1}));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(net_restore_connection(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Connection lost\nConnection restore, code: 1\n");
+    EXPECT_EQ(net_restore_attempts, 5);
+    ASSERT_EQ(script.received().size(), 1u);
+    EXPECT_EQ(script.received()[0], (Bytes{6, 0, 0x84, 4, 3, 2, 1, 6}));
+    EXPECT_EQ(net_send_buffer.tell(), 0);
+}
+
+TEST_F(NetConnectionTest, CloseSendsTheNoticeAndEmptiesBothBuffers) {
+    script.accept().expect(3);
+    ASSERT_EQ(net_socket.open(fixtures::LOOPBACK, script.port()), 1);
+    net_receive_buffer.feed("\x01\x00\xC3", 3);
+    net_close();
+    EXPECT_EQ(script.received().at(0), (Bytes{1, 0, 0x86}));
+    EXPECT_EQ(net_socket.tcpSocket, nullptr);
+    EXPECT_EQ(net_send_buffer.tell(), 0);
+    EXPECT_EQ(net_receive_buffer.end, 0);
+}
+
+TEST(NetGreetingReader, RecognisesOnlyTheWholeTextAtTheStart) {
+    Bytes area(255, 0);
+    const Bytes greeting = peer::serverGreeting(1);
+    std::copy(greeting.begin(), greeting.end(), area.begin());
+    NetGreetingReply r = net_read_greeting(area.data(), 255, 26);
+    EXPECT_TRUE(r.recognised);
+    EXPECT_EQ(r.version, 1);
+    EXPECT_FALSE(net_read_greeting(area.data(), 255, 24).recognised);  // the NUL did not come
+    area[3] = 'x';
+    EXPECT_FALSE(net_read_greeting(area.data(), 255, 26).recognised);
+    EXPECT_FALSE(net_read_greeting(area.data(), 10, 10).recognised);
+    EXPECT_EQ(net_read_greeting(area.data(), 25, 25).version, 0);  // nothing at the version's place
+}
+
+}  // namespace

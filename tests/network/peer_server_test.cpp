@@ -1,0 +1,145 @@
+// Tests of the project's game server with the client over loopback TCP: attach and log-in, time replies, the
+// relay of object events to the other client of a game, a restore after a lost connection, and close.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixtures/net_loopback.h"
+#include "lib/zurur/xreader.h"
+#include "network/net_buffers.h"
+#include "network/net_connect.h"
+#include "network/net_connection.h"
+#include "network/net_protocol.h"
+#include "peer_server/peer_server.h"
+
+namespace {
+
+using peer::Bytes;
+
+// A second client beside the game's own: greets, probes and attaches over its own socket, then reads events.
+struct OtherClient {
+    XSocket socket;
+    Bytes in;
+
+    // Reads until a whole event has come, letting the server run meanwhile; nothing after many passes.
+    Bytes nextEvent(peer::PeerServer& server) {
+        for (int pass = 0; pass < 2000; ++pass) {
+            if (in.size() >= 2 && in.size() >= 2u + (in[0] | in[1] << 8)) {
+                const size_t n = 2u + (in[0] | in[1] << 8);
+                Bytes e(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n));
+                in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n));
+                return e;
+            }
+            server.pump(10);
+            uint8_t chunk[4096];
+            const int got = socket.receive(chunk, sizeof chunk);
+            in.insert(in.end(), chunk, chunk + got);
+        }
+        return {};
+    }
+};
+
+class PeerServerTest : public ::testing::Test {
+protected:
+    peer::PeerServer server{[] {
+        peer::ServerOptions o;
+        o.port = 0;
+        o.extraValue = 900;
+        return o;
+    }()};
+    bool clockRuns = false;
+    NetGameEntry entry;
+
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        entry.address = fixtures::LOOPBACK;
+        entry.port = server.port();
+        net_socket.verbose = 0;
+        net_protocol_level = 0;
+        net_in_world = 0;
+        fixtures::followServer(server, clockRuns);
+    }
+    void TearDown() override {
+        fixtures::NetFakeClock::uninstall();
+        net_socket.close();
+        net_send_buffer.reset();
+        net_receive_buffer.reset();
+        net_game_on = 0;
+        net_in_world = 0;
+    }
+};
+
+TEST_F(PeerServerTest, AttachLogInAndTimeReplies) {
+    ASSERT_EQ(net_attach_game(&entry), 1);
+    EXPECT_EQ(net_protocol_level, NET_PROBE_ANSWER);
+    EXPECT_EQ(net_extra_value, 900);
+    ASSERT_EQ(server.games().size(), 1u);
+    const int32_t game = server.games()[0].id;
+    EXPECT_EQ(net_server_entry.gameId, game);
+    net_send_buffer.register_player("Ann", "pw");
+    net_send_buffer.send_code(NET_TIME_QUERY, net_socket);
+    ASSERT_EQ(net_receive_buffer.wait_reply(NET_TIME_REPLY, net_socket), NET_TIME_REPLY);
+    net_receive_buffer.skip_event();
+    EXPECT_EQ(server.games()[0].players[1].name, "Ann");
+
+}
+
+TEST_F(PeerServerTest, ObjectEventsReachTheOtherClientOfTheGameInTheServersForm) {
+    ASSERT_EQ(net_attach_game(&entry), 1);
+    OtherClient other;
+    other.socket.verbose = 0;
+    NetGameEntry same = entry;
+    same.gameId = net_server_entry.gameId;
+    same.connect(other.socket);
+    ASSERT_EQ(net_greeting(other.socket), 1);
+    Bytes attach;
+    peer::put32(attach, same.gameId);
+    const Bytes request = peer::event(NET_ATTACH, attach);
+    other.socket.send(request.data(), static_cast<int>(request.size()));
+    ASSERT_EQ(other.nextEvent(server).at(2), NET_ATTACH_REPLY);
+    ASSERT_EQ(other.nextEvent(server).at(2), NET_ATTACH_EXTRA);
+
+    fixtures::NetFakeClock::now = 10000;  // 2560 in 1/256 s
+    const int32_t id = (11 << 16) | (2 << 22) | (1 << 26) | 5;
+    net_send_buffer.update_object(id, 300, 400);
+    net_send_buffer.put8(0x77);
+    net_send_buffer.end_event();
+    net_send_buffer.send(net_socket);
+    const Bytes e = other.nextEvent(server);
+    Bytes expected = {15, 0, 0x08};
+    peer::put32(expected, id);
+    peer::put8(expected, 1);      // from client 1
+    peer::put32(expected, 2560);  // the time as an int32
+    peer::put16(expected, 300);
+    peer::put16(expected, 400);
+    peer::put8(expected, 0x77);
+    EXPECT_EQ(e, expected);
+}
+
+TEST_F(PeerServerTest, ALostConnectionIsRestoredWithoutAGreeting) {
+    ASSERT_EQ(net_attach_game(&entry), 1);
+    net_socket.close();
+    testing::internal::CaptureStdout();
+    net_receive_buffer.receive(net_socket, false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Connection lost\nConnection restore, code: 1\n");
+    EXPECT_NE(net_socket.tcpSocket, nullptr);
+    // The restored client is still client 1 of its game.
+    net_send_buffer.send_code(NET_PLAYERS_QUERY, net_socket);
+    ASSERT_EQ(net_receive_buffer.wait_reply(NET_PLAYERS_REPLY, net_socket), NET_PLAYERS_REPLY);
+    XReader list = net_receive_buffer.body();
+    EXPECT_EQ(list.u8(), 1);
+    EXPECT_EQ(list.u8(), 1);
+    net_receive_buffer.skip_event();
+}
+
+TEST_F(PeerServerTest, CloseTakesThePlayerOutOfTheGame) {
+    ASSERT_EQ(net_attach_game(&entry), 1);
+    clockRuns = true;  // the close's two short waits
+    net_close();
+    while (server.connectionCount() > 0) server.pump(10);
+    EXPECT_FALSE(server.games()[0].players[1].present);
+    EXPECT_EQ(net_socket.tcpSocket, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// The project's game server: greets clients, answers the probe, attaches them to games (client ids 1 to 31),
+// takes their log-in, restores lost connections without a greeting, answers time queries and relays object
+// events to the other clients of a game. One thread; `pump` runs one pass.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "peer_server/peer_events.h"
+
+namespace peer {
+
+struct ServerOptions {
+    int port = 2197;          // 0: any free port (see PeerServer::port)
+    int level = 2;            // protocol level: 1 answers the probe with a time reply
+    int32_t extraValue = 0;   // the value of the attach's extra reply at levels above 1
+    bool verbose = false;     // one line per connection and request on standard output
+    uint16_t serverValues[16] = {};  // the sixteen values of the attach reply
+};
+
+// A listening TCP socket on the loopback address.
+class Listener {
+public:
+    Listener() = default;
+    ~Listener();
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+    // Listens on 127.0.0.1:port (0: a free port); false when it cannot.
+    bool open(int port);
+    void close();
+    bool isOpen() const { return fd >= 0; }
+    int port() const { return boundPort; }
+    // A waiting connection's descriptor, or -1; waits up to `waitMs` for one (0: does not wait).
+    int accept(int waitMs);
+    int descriptor() const { return fd; }
+
+private:
+    int fd = -1;
+    int boundPort = 0;
+};
+
+struct Player {
+    bool present = false;
+    int status = 1;       // 2: gone
+    int world = -1;
+    int x = 0, y = 0;
+    std::string name;
+    uint8_t body[52] = {};
+};
+
+struct Game {
+    int32_t id = 0;
+    bool configured = false;
+    int32_t startTime = 0;
+    std::string name;
+    uint8_t params[44] = {};
+    uint8_t extra = 0;
+    Player players[32];   // by client id, 1 to 31
+};
+
+class PeerServer {
+public:
+    explicit PeerServer(const ServerOptions& options = {});
+    ~PeerServer();
+    PeerServer(const PeerServer&) = delete;
+    PeerServer& operator=(const PeerServer&) = delete;
+
+    // Starts listening; false when the port cannot be taken.
+    bool start();
+    int port() const { return listener.port(); }
+    // Stops taking new connections (the open ones stay).
+    void stopListening() { listener.close(); }
+    // One pass: takes new connections and answers everything that has arrived; waits up to `waitMs` for
+    // something to happen first.
+    void pump(int waitMs = 0);
+    // Server time in 1/256 s from the clock (milliseconds; tests may replace it).
+    int (*clock)() = nullptr;
+
+    const std::vector<Game>& games() const { return gameList; }
+    int connectionCount() const;
+    // Closes every connection (a client sees its connection lost).
+    void dropConnections();
+
+private:
+    struct Connection;
+    ServerOptions options;
+    Listener listener;
+    std::vector<std::unique_ptr<Connection>> connections;
+    std::vector<Game> gameList;
+    int32_t nextGameId = 1;
+
+    int32_t serverTime() const;
+    void readFrom(Connection& c);
+    bool handleGreeting(Connection& c);
+    void handleEvent(Connection& c, const uint8_t* event, int size);
+    Game* findGame(int32_t id);
+    void sendTo(Connection& c, const Bytes& bytes);
+    void toOthers(const Connection& from, const Bytes& bytes);
+    void attach(Connection& c, int32_t gameId);
+    void restore(Connection& c, int32_t gameId, int client);
+    void relay(Connection& c, int code, const uint8_t* body, int length);
+    void leave(Connection& c);
+};
+
+// A server that follows a script, for tests: each step runs in order; `pump` runs steps until a pause, a step
+// whose bytes or connection have not come yet, or the end. Sends wait until the peer's system has taken
+// every byte, so that what one step sends is there before the client's next receive.
+class ScriptedPeer {
+public:
+    ScriptedPeer();
+    ~ScriptedPeer();
+    ScriptedPeer(const ScriptedPeer&) = delete;
+    ScriptedPeer& operator=(const ScriptedPeer&) = delete;
+
+    bool start();
+    int port() const { return listener.port(); }
+
+    ScriptedPeer& accept();                   // takes the next connection
+    ScriptedPeer& expect(int n);              // reads n bytes
+    ScriptedPeer& expectEvent();              // reads one whole event
+    ScriptedPeer& send(const Bytes& bytes);
+    ScriptedPeer& pause();                    // the client runs again before the next step
+    ScriptedPeer& closeConnection();
+    ScriptedPeer& stopListening();
+
+    // Runs steps until a pause or the end of the script.
+    void pump();
+    bool done() const { return step >= steps.size(); }
+    // False when a step could not be carried out (nothing came, the peer went away).
+    bool ok() const { return !failed; }
+    // What each expect read, in order.
+    const std::vector<Bytes>& received() const { return reads; }
+
+private:
+    struct Step {
+        int kind;
+        int count;
+        Bytes bytes;
+    };
+    Listener listener;
+    int fd = -1;
+    std::vector<Step> steps;
+    size_t step = 0;
+    bool failed = false;
+    std::vector<Bytes> reads;
+    Bytes partial;        // what the current expect has read so far
+    int idlePasses = 0;
+    bool readSome(int n);
+};
+
+}  // namespace peer
