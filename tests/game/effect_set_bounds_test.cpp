@@ -65,7 +65,7 @@ TEST(DeformSetBackwards, AWalkBeforeTheFrameLoadsAndFetchesAboveIt) {
 TEST(DeformSetBackwards, FetchesThatWouldLeaveTheFrameBufferAreNotMade) {
     struct Case {
         const char* what;
-        std::vector<int> steps;  // one 2 by 1 frame, address space 4 wide
+        std::vector<int16_t> steps;  // one 2 by 1 frame, address space 4 wide
         int x, y;                // drawn at (x, y): left x - 1, top y
     } cases[] = {
         {"ten rows above the top row", {-40, 4}, 2, 1},

@@ -100,7 +100,9 @@ TEST_F(MarkStrength, TrackSegmentBandsUpTo49Below120UpTo199) {
         segment.quant_segment();
         EXPECT_EQ(world.height(X + 1, Y - 1), 40 + b.added) << b.ground;
         EXPECT_EQ(world.height(X + 2, Y), 40 + b.added) << b.ground;
-        if (!b.added) EXPECT_EQ(gameRandomState, seed) << "no draw above 199";
+        if (!b.added) {
+            EXPECT_EQ(gameRandomState, seed) << "no draw above 199";
+        }
     }
 }
 

@@ -85,9 +85,12 @@ TEST_F(FinishedBunch, AThiefRobsTheShopOnlyWhileTheWorldStillProduces) {
         t->spot = nullptr;
         t->status = 1;
         ektShop* shop = podish()->shop;
+        int goodsType = -1;
+        for (int type = 0; type < ItemTypeCount && goodsType < 0; ++type)
+            if (ektItemKind(type) == goodsKind) goodsType = type;
+        ASSERT_GE(goodsType, 0);
         ektItem* goods = new ektItem;
-        goods->type = 0;
-        ASSERT_EQ(ektItemKind(0), goodsKind);
+        goods->type = goodsType;
         ektLink(shop->items, goods);
         const int before = countOfKind(shop->items, goodsKind);
         podish()->bunch->status = c.status;
