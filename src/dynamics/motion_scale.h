@@ -1,4 +1,4 @@
-// Stand-in: the motion code's global scale factor and its world-group byte.
+// The motion code's global scale factor (halved in world 4) and its world-group byte.
 #pragma once
 
 #include <cstdint>

@@ -45,11 +45,22 @@ namespace {
 // 1 from load_game_data to free_game_data: what free_game_data may release.
 int gameDataLoaded = 0;
 
-int32_t readInt(Parser& file, const char* key) {
-    file.find_key(key);
-    int32_t v = 0;
-    file >= v;
-    return v;
+// The key, forward from the read position; a missing key is the parser's "Parser: Name not found" record.
+XLoadStatus findKey(Parser& file, const char* key) {
+    return file.try_find_key(key) ? XLoadStatus::success() : XLoadStatus::failure("Parser: Name not found", key, 1, 0);
+}
+
+XLoadStatus readInt(Parser& file, const char* key, int32_t& v) {
+    XLoadStatus s = findKey(file, key);
+    v = 0;
+    if (s) file >= v;
+    return s;
+}
+
+XLoadStatus readCount(Parser& file, const char* key, int32_t max, int32_t& n) {
+    XLoadStatus s = readInt(file, key, n);
+    if (s && (n < 0 || n > max)) s = XLoadStatus::failure("Bad game.lst Count", key, 1, n);
+    return s;
 }
 
 char* copyToken(const char* token) {
@@ -60,24 +71,51 @@ char* copyToken(const char* token) {
     return out;
 }
 
-void readSkipTables(Parser& file) {
+}  // namespace
+
+int32_t read_game_list_count(Parser& file, const char* key, int32_t max) {
+    int32_t n = 0;
+    xtAbortOnFailure(readCount(file, key, max, n));
+    return n;
+}
+
+XLoadStatus read_game_list_images(Parser& file) {
+    int32_t n = 0;
+    XLoadStatus s = readCount(file, "NumImage", GAME_LIST_MAX_IMAGES, n);
+    if (!s) return s;
+    loadingPictureCount = n;
+    loadingPictures = new LoadingPicture[n];
+    loadingPictureShown = -1;
+    for (int i = 0; i < n; ++i) {
+        if (!(s = findKey(file, "NameImage"))) return s;
+        const char* name = file.next_token();
+        load_loading_picture(loadingPictures[i], name ? name : "");
+    }
+    return s;
+}
+
+XLoadStatus read_game_list_skip_tables(Parser& file) {
+    XLoadStatus s;
     for (SkipTable& t : skipTables) {
-        t.count = read_game_list_count(file, "NumSkipML", GAME_LIST_MAX_SKIPS);
-        t.realCount = readInt(file, "RealNumLocation");
+        int32_t count = 0;
+        if (!(s = readCount(file, "NumSkipML", GAME_LIST_MAX_SKIPS, count))) return s;
+        if (!(s = readInt(file, "RealNumLocation", t.realCount))) return s;
         if (net_game_on) t.realCount = 0;
-        if (t.count == 0) continue;
-        t.ids = new int32_t[t.count]();
-        t.names = new char*[t.count]();
-        t.order = new int32_t[t.count]();
-        for (int i = 0; i < t.count; ++i) {
-            t.ids[i] = readInt(file, "SkipLocationID");
-            file.find_key("SkipLocationName");
+        if (count == 0) continue;
+        t.count = count;
+        t.ids = new int32_t[count]();
+        t.names = new char*[count]();
+        t.order = new int32_t[count]();
+        for (int i = 0; i < count; ++i) {
+            if (!(s = readInt(file, "SkipLocationID", t.ids[i]))) return s;
+            if (!(s = findKey(file, "SkipLocationName"))) return s;
             t.names[i] = copyToken(file.next_token());
         }
     }
+    return s;
 }
 
-void freeSkipTables() {
+void free_game_list_skip_tables() {
     for (SkipTable& t : skipTables) {
         if (t.names)
             for (int i = 0; i < t.count; ++i) delete[] t.names[i];
@@ -88,12 +126,12 @@ void freeSkipTables() {
     }
 }
 
-}  // namespace
-
-int32_t read_game_list_count(Parser& file, const char* key, int32_t max) {
-    int32_t n = readInt(file, key);
-    if (n < 0 || n > max) xtErrorLog.abort("Bad game.lst Count", 1, n, key);
-    return n;
+XLoadStatus read_game_list_constants(Parser& file) {
+    XLoadStatus s;
+    if (!(s = readInt(file, "UnitTimeConst", UnitTimeConst))) return s;
+    if (!(s = readInt(file, "WeaponWaitTime", WeaponWaitTime))) return s;
+    if (!(s = readInt(file, "MaxOxigenBar", MaxOxigenBar))) return s;
+    return readInt(file, "TotalTovrelSpeed", TotalTovrelSpeed);
 }
 
 void load_game_data() {
@@ -114,16 +152,8 @@ void load_game_data() {
     backgroundStack.init(200);
 
     Parser file("game.lst");
-    loadingPictureCount = read_game_list_count(file, "NumImage", GAME_LIST_MAX_IMAGES);
-    loadingPictures = new LoadingPicture[loadingPictureCount];
-    for (int i = 0; i < loadingPictureCount; ++i) {
-        file.find_key("NameImage");
-        const char* name = file.next_token();
-        load_loading_picture(loadingPictures[i], name ? name : "");
-    }
-    loadingPictureShown = -1;
-
-    readSkipTables(file);
+    xtAbortOnFailure(read_game_list_images(file));
+    xtAbortOnFailure(read_game_list_skip_tables(file));
 
     xtAbortOnFailure(load_ai_messages(file));
     aciPrompt.alloc(16);
@@ -133,10 +163,7 @@ void load_game_data() {
     for (int i = 0; i < unitMatrixCount; ++i) UnitMatrix::load(unitMatrices[i], file);
     xtAbortOnFailure(link_unit_matrices(unitMatrices, unitMatrixCount));
 
-    UnitTimeConst = readInt(file, "UnitTimeConst");
-    WeaponWaitTime = readInt(file, "WeaponWaitTime");
-    MaxOxigenBar = readInt(file, "MaxOxigenBar");
-    TotalTovrelSpeed = readInt(file, "TotalTovrelSpeed");
+    xtAbortOnFailure(read_game_list_constants(file));
 
     bulletTypeCount = read_game_list_count(file, "GameBulletNumType", GAME_LIST_MAX_BULLETS);
     bulletTypes = new BulletControlType[bulletTypeCount];
@@ -186,7 +213,7 @@ void free_game_data() {
         unitMatrices = nullptr;
         unitMatrixCount = 0;
         free_crypts();
-        freeSkipTables();
+        free_game_list_skip_tables();
         free_shuffled_letters();
         free_loading_pictures();
         gameDataLoaded = 0;

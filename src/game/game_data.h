@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "lib/zurur/xreader.h"
+
 class Parser;
 struct aiMessage;
 struct UnitMatrix;
@@ -36,6 +38,18 @@ constexpr int32_t GAME_LIST_MAX_BULLETS = 1024;
 
 // Finds the key and reads a count; a count outside 0..max is fatal with "Bad game.lst Count".
 int32_t read_game_list_count(Parser& file, const char* key, int32_t max);
+
+// The sections of "game.lst" that the game data keep themselves, each read forward from the parser's position
+// in the file's key order; a missing key ("Parser: Name not found", subject the key) or a count outside its
+// bound ("Bad game.lst Count", value the count, subject the key) is returned, with what was made so far kept
+// for the release.
+// "NumImage" and the "NameImage" records: loadingPictureCount and loadingPictures (each header read).
+XLoadStatus read_game_list_images(Parser& file);
+// The ten worlds' "NumSkipML", "RealNumLocation" and skip records (real counts 0 in a network game).
+XLoadStatus read_game_list_skip_tables(Parser& file);
+void free_game_list_skip_tables();
+// "UnitTimeConst", "WeaponWaitTime", "MaxOxigenBar", "TotalTovrelSpeed".
+XLoadStatus read_game_list_constants(Parser& file);
 
 // Loads everything (called once by the new-game loading).
 void load_game_data();

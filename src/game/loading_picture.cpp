@@ -70,6 +70,22 @@ void load_loading_picture(LoadingPicture& picture, const char* name) {
     std::memcpy(picture.path, path.c_str(), path.size() + 1);
 }
 
+XLoadStatus read_loading_picture_image(LoadingPicture& picture, const uint8_t* bytes, size_t size, int frameWidth,
+                                       int frameHeight) {
+    delete[] picture.pixels;
+    picture.pixels = nullptr;
+    if (picture.width <= 0 || picture.height <= 0 || picture.width > frameWidth || picture.height > frameHeight)
+        return XLoadStatus::failure("Bad Loading Picture", picture.path);
+    XReader in(bytes, size);
+    in.skip(LOADING_PICTURE_HEADER);
+    size_t n = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+    const uint8_t* data = in.span(n);
+    if (!data) return XLoadStatus::failure("Bad Loading Picture", picture.path);
+    picture.pixels = new uint8_t[n];
+    std::memcpy(picture.pixels, data, n);
+    return XLoadStatus::success();
+}
+
 XLoadStatus read_loading_picture_pixels(LoadingPicture& picture, int frameWidth, int frameHeight) {
     delete[] picture.pixels;
     picture.pixels = nullptr;
@@ -78,14 +94,7 @@ XLoadStatus read_loading_picture_pixels(LoadingPicture& picture, int frameWidth,
         return XLoadStatus::failure("Bad Loading Picture", picture.path);
     std::vector<uint8_t> bytes;
     if (!xtReadWholeFile(picture.path, bytes)) return XLoadStatus::failure("Bad Loading Picture", picture.path);
-    XReader in(bytes);
-    in.skip(LOADING_PICTURE_HEADER);
-    size_t n = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
-    const uint8_t* data = in.span(n);
-    if (!data) return XLoadStatus::failure("Bad Loading Picture", picture.path);
-    picture.pixels = new uint8_t[n];
-    std::memcpy(picture.pixels, data, n);
-    return XLoadStatus::success();
+    return read_loading_picture_image(picture, bytes.data(), bytes.size(), frameWidth, frameHeight);
 }
 
 void free_loading_pictures() {

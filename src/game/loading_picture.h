@@ -1,6 +1,7 @@
 // The loading pictures shown during a change of world, and the change of world with a picture.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "lib/zurur/xreader.h"
@@ -30,6 +31,10 @@ void load_loading_picture(LoadingPicture& picture, const char* name);
 // Reads the pixels of a picture with a path. A picture wider or taller than the frame, with no pixels or
 // shorter than its sizes is refused (no pixels).
 XLoadStatus read_loading_picture_pixels(LoadingPicture& picture, int frameWidth, int frameHeight);
+// The same over a whole picture file already in memory (header included); the record's sizes are those its
+// header gave.
+XLoadStatus read_loading_picture_image(LoadingPicture& picture, const uint8_t* bytes, size_t size, int frameWidth,
+                                       int frameHeight);
 void free_loading_pictures();
 
 // The picture for a random value r: picture r mod count when its width is the screen width, else the first

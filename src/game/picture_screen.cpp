@@ -54,7 +54,7 @@ XLoadStatus pictureRead(const uint8_t* data, size_t size, PictureImage& out) {
     XReader r(data, size);
     const int w = r.s16(), h = r.s16();
     const int value = static_cast<int>(std::min<size_t>(size, 0x7fffffff));
-    if (r.failed() || w < 0 || h < 0 || w > PICTURE_MAX_WIDTH || h > PICTURE_MAX_HEIGHT ||
+    if (r.failed() || w < 1 || h < 1 || w > PICTURE_MAX_WIDTH || h > PICTURE_MAX_HEIGHT ||
         r.remaining() != static_cast<size_t>(w) * static_cast<size_t>(h))
         return XLoadStatus::failure("Bad picture file", nullptr, 1, value);
     PictureImage picture;

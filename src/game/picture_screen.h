@@ -31,7 +31,7 @@ struct PictureImage {
     std::vector<uint8_t> pixels;
 };
 
-// Reads a picture file image. A size above 800 x 600, a negative size, or a file whose length is not
+// Reads a picture file image. A size above 800 x 600, a width or height below 1, or a file whose length is not
 // 4 + width x height is refused with "Bad picture file" (value: the file length) and leaves `out` unchanged.
 XLoadStatus pictureRead(const uint8_t* data, size_t size, PictureImage& out);
 // Reads a picture file; one that cannot be read fails with the stream's "CREATE/OPEN FAILURE" record.

@@ -45,8 +45,6 @@ XLoadStatus SpriteSet::loadBytes(const uint8_t* bytes, size_t size, const char* 
         return badFile("Bad sprite set frame count", fileName, f);
     if (w < 1 || w > SPRITE_SET_MAX_SIDE || h < 1 || h > SPRITE_SET_MAX_SIDE)
         return badFile("Bad sprite set frame size", fileName, w < 1 || w > SPRITE_SET_MAX_SIDE ? w : h);
-    if (table < 0 || table > 7)
-        return badFile("Bad sprite set colour table", fileName, table);
     const int64_t total = static_cast<int64_t>(f) * w * h;
     const uint8_t* pixels = in.fits(total, 1) ? in.span(static_cast<size_t>(total)) : nullptr;
     if (!pixels)
@@ -138,14 +136,15 @@ XLoadStatus DeformSet::loadBytes(const uint8_t* bytes, size_t size, const char* 
         return badFile("Deformation set file too short", fileName, f);
     std::vector<int16_t> read(static_cast<size_t>(total));
     for (int16_t& s : read) s = in.s16();
-    // Every frame's walk must stay at or after its first byte and within the rows a frame may reach.
+    // A walk may go back before the frame's first byte; only a walk past the rows a frame may reach (above or
+    // below) is refused, which keeps every prepared step within 32 bits.
     const int frame = w * h;
     int deepest = 0;
     for (int k = 0; k < f; ++k) {
         int64_t sum = 0;
         for (int i = 0; i < frame; ++i) {
             sum += read[static_cast<size_t>(k) * frame + i];
-            if (sum < 0 || sum / base >= DEFORM_SET_MAX_ROWS)
+            if (sum / base >= DEFORM_SET_MAX_ROWS || sum / base <= -DEFORM_SET_MAX_ROWS)
                 return badFile("Deformation step leaves the frame", fileName, k);
             deepest = std::max(deepest, static_cast<int>(sum / base));
         }
@@ -163,6 +162,7 @@ XLoadStatus DeformSet::loadBytes(const uint8_t* bytes, size_t size, const char* 
     prepared = new int32_t[static_cast<size_t>(total)]();
     capture = new uint8_t[static_cast<size_t>(frame)]();
     preparedStride = 0;
+    reachLow = reachHigh = 0;
     return XLoadStatus::success();
 }
 
@@ -175,19 +175,24 @@ void DeformSet::free() {
     capture = nullptr;
     width = height = 0;
     frameCount = frameSize = totalSize = baseWidth = kept = maxRow = preparedStride = 0;
+    reachLow = reachHigh = 0;
 }
 
 void DeformSet::prepare() {
     if (!steps)
         return;
     const int stride = xgrScreen.pitch > 0 ? xgrScreen.pitch : xgrScreen.xsize;
+    reachLow = reachHigh = 0;
     for (int k = 0; k < frameCount; ++k) {
-        int64_t sum = 0, q0 = 0, r0 = 0;
+        int64_t sum = 0, q0 = 0, r0 = 0, h = 0;
         for (int i = 0; i < frameSize; ++i) {
             const size_t at = static_cast<size_t>(k) * frameSize + i;
             sum += steps[at];
             const int64_t q = sum / baseWidth, r = sum % baseWidth;
             prepared[at] = static_cast<int32_t>(stride * (q - q0) + (r - r0));
+            h += prepared[at];
+            reachLow = std::min(reachLow, h);
+            reachHigh = std::max(reachHigh, h);
             q0 = q;
             r0 = r;
         }
@@ -213,8 +218,9 @@ int DeformSet::draw(int x, int y, int& position, int mode) {
     const int32_t* frame = prepared + position;
     const bool inside = ViewState::clipLeft < left && left + width < ViewState::clipRight &&
                         ViewState::clipTop < top && top + height < ViewState::clipBottom;
-    // The quick walk needs every reachable byte inside the frame buffer.
-    const bool reachable = start >= 0 && start + static_cast<int64_t>(maxRow) * stride + baseWidth <= bufferSize &&
+    // The quick walk needs every byte its walk reaches (before or after the start) inside the frame buffer.
+    const bool reachable = start >= 0 && start + reachLow >= 0 && start + reachHigh < bufferSize &&
+                           start + static_cast<int64_t>(maxRow) * stride + baseWidth <= bufferSize &&
                            left + baseWidth <= stride;
     int64_t h = 0;
     if (inside && reachable) {

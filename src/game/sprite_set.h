@@ -10,7 +10,7 @@
 constexpr int SPRITE_SET_MAX_SIDE = 1024;
 constexpr int SPRITE_SET_MAX_FRAMES = 4096;
 constexpr int DEFORM_SET_MAX_SIDE = 1024;
-constexpr int DEFORM_SET_MAX_ROWS = 2048;  // rows a frame's steps may reach below its top
+constexpr int DEFORM_SET_MAX_ROWS = 2048;  // rows a frame's steps may reach below (or above) its top
 
 // A run of equal-sized 8-bit frames; byte 0 is transparent.
 class SpriteSet {
@@ -20,7 +20,7 @@ public:
     int32_t frameSize = 0;  // width * height
     int32_t totalSize = 0;  // frameCount * frameSize
     uint8_t* data = nullptr;
-    int32_t colorTable = 0;  // 0: the light blend table, n: terrain blend table n
+    int32_t colorTable = 0;  // 0: the light blend table, n: terrain blend table n (none built: nothing drawn)
 
     // Reads a sprite-set file; on failure the set stays empty and the status says why.
     XLoadStatus load(const char* fileName);
@@ -51,6 +51,8 @@ public:
     int32_t kept = 0;              // the fifth header value
     int32_t maxRow = 0;            // the lowest row (from the frame's top) any frame's walk reaches
     int32_t preparedStride = 0;    // the row stride the prepared steps are for (0: not prepared)
+    int64_t reachLow = 0;          // the lowest and highest offsets from the start that the prepared walks reach
+    int64_t reachHigh = 0;
 
     XLoadStatus load(const char* fileName);
     XLoadStatus loadBytes(const uint8_t* bytes, size_t size, const char* fileName);

@@ -4,6 +4,7 @@
 #include "game/compass_targets.h"
 #include "game/current_world.h"
 #include "game/effect_dispatcher.h"
+#include "game/map_markers.h"
 #include "game/net_start.h"
 #include "game/object_lists.h"
 #include "interface/aci_services.h"
@@ -84,6 +85,8 @@ void open_world() {
     Compas::open();
 
     world_is_open = 1;
+    // The map markers of the world left behind must not be reported in this one.
+    reset_map_markers();
     if (net_game_on) open_world_network();
 }
 

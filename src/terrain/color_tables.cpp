@@ -103,11 +103,23 @@ void buildTerrainBlendTable(uint8_t* table, const uint8_t* palette, int first, i
         }
         span = hi - lo;
     }
+    // The nearest entry depends only on the level n: each level's search is made once (levels outside the memo,
+    // which only palettes with components above 63 reach, are searched every time).
+    constexpr int MEMO_LEVELS = 1024;
+    int memo[MEMO_LEVELS];
+    std::fill(memo, memo + MEMO_LEVELS, -1);
+    auto nearest = [&](int n) {
+        if (n < 0 || n >= MEMO_LEVELS)
+            return nearestByBrightness(brightness, a, b - 1, n);
+        if (memo[n] < 0)
+            memo[n] = nearestByBrightness(brightness, a, b - 1, n);
+        return memo[n];
+    };
     for (int k = 0; k < 256; ++k)
         for (int m = 0; m < 256; ++m) {
             int f = brightness[m];
             int n = lo + span * (f + k * (MAX_BRIGHTNESS - f) / 256) / MAX_BRIGHTNESS;
             // An empty range has no entry to choose: its first entry stands for it.
-            table[k * 256 + m] = static_cast<uint8_t>(a < b ? nearestByBrightness(brightness, a, b - 1, n) : a);
+            table[k * 256 + m] = static_cast<uint8_t>(a < b ? nearest(n) : a);
         }
 }

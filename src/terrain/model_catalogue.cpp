@@ -74,8 +74,12 @@ XLoadStatus ModelList::read(Parser& file) {
             return s;
         double size = 0.0;
         file >= size;
+        // A model scaled to nothing or less would have no mass: the catalogue entry in "game.lst" is refused.
+        const int scaled = scaledSize(size, maxSize);
+        if (scaled < 1)
+            return XLoadStatus::failure("Bad Model Size", "game.lst", 1, j);
         models[j].ID = 64;
-        if (!(s = models[j].read_model(fileName, scaledSize(size, maxSize))))
+        if (!(s = models[j].read_model(fileName, scaled)))
             return s;
         if (!(s = key("NameID")))
             return s;

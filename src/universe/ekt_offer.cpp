@@ -127,7 +127,7 @@ ektCycleScale ektMainCycleScale(const ektWorld* world) {
 
 bool ektGamerWorldDead() {
     const ektEscave* main = Gamer && Gamer->world ? Gamer->world->mainTown() : nullptr;
-    return main && main->bunch && main->bunch->status == 2;
+    return main && main->bunch && ektBunchIsFinished(main->bunch);
 }
 
 void ektShop::prepare_list_for_ActInt(ektActInt*& carList, ektActInt*& goodsList, int isEscave) {

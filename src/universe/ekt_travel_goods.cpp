@@ -224,7 +224,7 @@ void ektTovrel::thief_from_spot(ektSpot* s) { stealTreasure(this, s); }
 void ektTovrel::robShop() {
     ektShop* shop = status == 1 && escave ? escave->shop : spot ? spot->shop : nullptr;
     const ektBunch* main = ektMainBunch(world);
-    if (shop && car && (car->flags & 4) && main && main->status != 2) {
+    if (shop && car && (car->flags & 4) && main && !ektBunchIsFinished(main)) {
         ektItem* item = firstOfKind(shop->items, kindGoods);
         if (!item)
             item = firstOfKind(shop->items, kindRare);

@@ -112,6 +112,12 @@ XLoadStatus readDangers(XReader& in) {
     return XLoadStatus::success();
 }
 
+// Absolute distance of two columns the shorter way round the 2048 columns.
+int columnDistance(int a, int b) {
+    const int d = (a - b) & MAP_WIDTH_MASK;
+    return d > MAP_WIDTH / 2 ? MAP_WIDTH - d : d;
+}
+
 // Absolute distance of two rows the shorter way round.
 int rowDistance(int a, int b) {
     int d = a - b;
@@ -260,23 +266,28 @@ void quant_vlc_tnt() {
 }
 
 void quant_vlc_dangers() {
-    // Hazards whose rows lie near the view, found through the y-sorted array across the wrap of y.
+    // Hazards strictly within the view's half width and half height of the view centre, both the shorter way
+    // round; the rows are found through the y-sorted array, across the wrap of y.
     if (!VlcSorted.dangers || DangerTable.count == 0 || MapRows <= 0) return;
-    const int margin = ViewState::halfZoomY + 64;
-    const int lo = ViewState::cameraY - margin, hi = ViewState::cameraY + margin;
-    auto run = [](int a, int b) {
+    const int halfX = ViewState::halfZoomX, halfY = ViewState::halfZoomY;
+    const int cx = ViewState::cameraX, cy = ViewState::cameraY;
+    auto run = [&](int a, int b) {
         int i = find_sorted_by_y(a, b, VlcSorted.dangers, DangerTable.count);
-        for (; i >= 0 && i < DangerTable.count && VlcSorted.dangers[i]->y < b; ++i) VlcSorted.dangers[i]->Quant();
+        for (; i >= 0 && i < DangerTable.count && VlcSorted.dangers[i]->y < b; ++i) {
+            DangerDataType* d = VlcSorted.dangers[i];
+            if (rowDistance(d->y, cy) < halfY && columnDistance(d->x, cx) < halfX) d->Quant();
+        }
     };
-    if (2 * margin >= MapRows) {
+    const int lo = cy - halfY, hi = cy + halfY;
+    if (2 * halfY >= MapRows) {
         run(-1, MapRows);
     } else if (lo < 0) {
         run(-1, hi);
-        run(lo + MapRows - 1, MapRows);
+        run(lo + MapRows, MapRows);
     } else if (hi > MapRows) {
-        run(lo - 1, MapRows);
+        run(lo, MapRows);
         run(-1, hi - MapRows);
     } else {
-        run(lo - 1, hi);
+        run(lo, hi);
     }
 }

@@ -67,7 +67,7 @@ void close_vlc_tables();
 void quant_vlc_objects();
 // The explosive objects' step (network variant in a network game).
 void quant_vlc_tnt();
-// The step of the hazards near the view.
+// The step of the hazards strictly within the view's half width and half height of its centre (shorter way round).
 void quant_vlc_dangers();
 
 // The first sensor of the y-sorted array (the table before the world opens) whose name equals the text.

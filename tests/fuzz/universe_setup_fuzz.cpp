@@ -1,9 +1,12 @@
 // Fuzz target of a new universe's set-up: the first byte picks one of the parameter files that shape the rivals,
 // the cars and the Gamer, the rest replaces it in the sample set; bit 7 of that byte makes it a network game.
-// A universe that reads runs a few universe steps.
+// A universe that reads runs a few universe steps. The sample set is written once; each input replaces one file
+// and puts the sample's own bytes back afterwards.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "fixtures/tempdir.h"
@@ -20,21 +23,37 @@ namespace {
 const char* const files[] = {"worlds.prm", "escaves.prm", "spots.prm", "car.prm", "bunches.prm", "tovrels.prm"};
 constexpr int fileCount = 6;
 
+void writeBytes(const std::string& name, const uint8_t* data, size_t size) {
+    if (FILE* f = std::fopen(name.c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+}
+
+// The sample universe's files, written once, with the bytes of the six replaceable ones kept.
+struct SampleUniverse {
+    fixtures::TempDir dir;
+    std::string original[fileCount];
+    SampleUniverse() {
+        fixtures::writeUniverse(dir.path(), fixtures::sampleUniverse());
+        for (int i = 0; i < fileCount; ++i) {
+            std::ifstream in(dir.file(files[i]), std::ios::binary);
+            original[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static SampleUniverse sample;
+    static fixtures::ScopedChdir cd(sample.dir.path());
     if (size < 1 || size > (1u << 16))
         return 0;
     const int pick = (data[0] & 0x7f) % fileCount;
     const bool network = data[0] & 0x80;
-    fixtures::TempDir dir;
-    fixtures::writeUniverse(dir.path(), fixtures::sampleUniverse());
-    const std::string name = dir.file(files[pick]);
-    if (FILE* f = std::fopen(name.c_str(), "wb")) {
-        std::fwrite(data + 1, 1, size - 1, f);
-        std::fclose(f);
-    }
-    fixtures::ScopedChdir cd(dir.path());
+    const std::string name = files[pick];
+    writeBytes(name, data + 1, size - 1);
     net_game_on = network ? 1 : 0;
     net_game_params = NetGameParams{};
     net_game_params.gameType = data[0] % 6;
@@ -50,5 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     net_game_on = 0;
     ektFreeUniverse();
     CurrentWorld = 0;
+    const std::string& kept = sample.original[pick];
+    writeBytes(name, reinterpret_cast<const uint8_t*>(kept.data()), kept.size());
     return 0;
 }

@@ -1,4 +1,5 @@
-// Fuzz target of the video player: any file bytes open, decode and close without ending the process.
+// Fuzz target of the video player: any file bytes open, decode a few frames (looping) and close without ending the
+// process.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -25,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<char> frame(static_cast<size_t>(avi_width(player)) * static_cast<size_t>(avi_height(player)));
         avi_play(player, 0, 0);
         unsigned sum = 0;
-        for (int i = 0; i < 12; ++i) {
+        // Four frames: enough to run past the end of a short file and through its restart, which reopens the
+        // file and costs as much as the first opening (twelve made a run too slow to cover the target).
+        for (int i = 0; i < 4; ++i) {
             avi_next_frame(player);
             avi_copy_frame(player, frame.data());
             const unsigned char* pal = avi_palette(player);

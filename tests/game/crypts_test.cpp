@@ -122,22 +122,21 @@ TEST(CryptList, TenFilesWithTheTableIndicesRunningOn) {
     fixtures::writeCryptLists(dir.path(), lists);
     fixtures::ScopedChdir cd(dir.path());
 
+    // From 12345 (0x3039): s ^ s >> 3 = 0x363E; ^ s << 28 = 0xE000363E; the low 31 bits 0x6000363E are the first
+    // draw (AND 7: 6). Then 0x6000363E ^ 0x0C0006C7 = 0x6C0030F9; ^ 0x90000000, low 31 bits: 0x7C0030F9 is the
+    // second (AND 3: 1). Type 3 starts at entry 6 of 53, 54, 55, 56, 58, 59, 60, 62; type 5 at entry 1 of
+    // 38, 39, 40, 42; both run on into the later worlds.
     gameRandomState = 12345;
-    uint32_t first = gameRandomStep(12345);
-    uint32_t second = gameRandomStep(first);
-    const int type3[8] = {53, 54, 55, 56, 58, 59, 60, 62};
-    const int type5[4] = {38, 39, 40, 42};
-
     ASSERT_TRUE(load_crypt_tables().ok());
-    EXPECT_EQ(gameRandomState, second);
+    EXPECT_EQ(gameRandomState, 0x7C0030F9u);  // two draws, no more
     EXPECT_EQ(cryptTables[0].count, 2);
     EXPECT_EQ(cryptTables[1].count, 0);
     EXPECT_EQ(cryptTables[1].records, nullptr);
-    EXPECT_EQ(cryptTables[0].records[0].contents, type3[first & 7]);
-    EXPECT_EQ(cryptTables[0].records[1].contents, type5[second & 3]);
-    EXPECT_EQ(cryptTables[4].records[0].contents, type3[(first + 1) & 7]);
+    EXPECT_EQ(cryptTables[0].records[0].contents, 60);
+    EXPECT_EQ(cryptTables[0].records[1].contents, 39);
+    EXPECT_EQ(cryptTables[4].records[0].contents, 62);
     EXPECT_EQ(cryptTables[4].records[1].contents, 0);
-    EXPECT_EQ(cryptTables[9].records[0].contents, type5[(second + 1) & 3]);
+    EXPECT_EQ(cryptTables[9].records[0].contents, 40);
     free_crypts();
     for (const CryptTable& t : cryptTables) EXPECT_EQ(t.count, 0);
 }

@@ -93,7 +93,6 @@ TEST(SpriteSetFile, LoadsAndRefusesDamagedFiles) {
         {"no frames", fixtures::spriteSetBytes(0, 0, 4, 2), "Bad sprite set frame count"},
         {"negative width", fixtures::spriteSetBytes(1, 0, -4, 2, {1}), "Bad sprite set frame size"},
         {"huge height", fixtures::spriteSetBytes(1, 0, 4, 1 << 20, {1}), "Bad sprite set frame size"},
-        {"colour table", fixtures::spriteSetBytes(1, 8, 2, 2), "Bad sprite set colour table"},
         {"short pixels", std::vector<uint8_t>(good.begin(), good.end() - 1), "Sprite set file too short"},
     };
     for (const Case& c : cases) {
@@ -154,7 +153,7 @@ TEST(DeformSetFile, LoadsPreparesAndRefusesStepsOutsideTheFrame) {
         {"zero width", fixtures::mssBytes(1, 0, 2, 4, 0), "Bad deformation set frame size"},
         {"zero base", fixtures::mssBytes(1, 2, 2, 0, 0), "Bad deformation set base width"},
         {"short steps", std::vector<uint8_t>(bytes.begin(), bytes.end() - 2), "Deformation set file too short"},
-        {"walk before the frame", fixtures::mssBytes(1, 2, 1, 4, 0, {1, -2}), "Deformation step leaves the frame"},
+        {"walk far before the frame", fixtures::mssBytes(1, 1, 1, 1, 0, {-2048}), "Deformation step leaves the frame"},
         {"walk too deep", fixtures::mssBytes(1, 2, 1, 1, 0, {30000, 30000}), "Deformation step leaves the frame"},
     };
     for (const Case& c : cases) {
@@ -342,7 +341,7 @@ TEST(EffectDispatcherPools, BadSetFilesAreFatalOnceWithTheirNames) {
     } cases[] = {
         {true, {}, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:set.bin\n"},
         {true, fixtures::spriteSetBytes(2, 0, 4, 4, {1, 2, 3}), "Abbort: Sprite set file too short code:1 val:2\nSubj:set.bin\n"},
-        {false, fixtures::mssBytes(1, 2, 1, 4, 0, {1, -2}), "Abbort: Deformation step leaves the frame code:1 val:0\nSubj:set.bin\n"},
+        {false, fixtures::mssBytes(1, 2, 1, 1, 0, {30000, 30000}), "Abbort: Deformation step leaves the frame code:1 val:0\nSubj:set.bin\n"},
     };
     for (const Case& c : cases) {
         fixtures::TempDir dir;
