@@ -462,13 +462,18 @@ TEST(Explosion, FollowsUntilRemovedAndGrowthChangesTheRadius) {
     EXPECT_EQ(e->z, 57);
     EXPECT_EQ(e->radius, 16);
     carrier.x = 1035;
+    carrier.y = 41;
+    carrier.z = 20;
     env.frameStep();
     EXPECT_EQ(e->x, 1035);
+    EXPECT_EQ(e->y, 41);
+    EXPECT_EQ(e->z, 70);  // the carrier's new height plus 50
     EXPECT_EQ(e->radius, 8);  // scale 0x4000
     carrier.Status = STATUS_REMOVE;
     carrier.x = 1040;
     env.frameStep();
     EXPECT_EQ(e->x, 1035);   // stays where the object last was
+    EXPECT_EQ(e->z, 70);
     EXPECT_EQ(e->radius, 0);  // scale 0
     env.frameStep();
     EXPECT_EQ(e->radius, 0);  // the scale is no longer positive: the radius stays
@@ -520,3 +525,34 @@ TEST(Deformation, DrawnFramesMinusOneAndRemovedOffScreen) {
 }
 
 }  // namespace
+
+// The sprite blit's terrain test follows the turned view: screen pixel (47 + i, 47 + j) around the centre (48, 48)
+// of a view on (1024, 32) turned by t shows map (1024 + dx cos + dy sin, 32 + dy cos - dx sin) with (dx, dy) =
+// (i - 1, j - 1), and is hidden where the odd voxel of that cell, here only (1025, 33) at 200, reaches height
+// 100. Unturned nothing hides; turned by 1024 the bottom-left pixel (map (1024, 33)); by 2048 the top pair (1025,
+// 33 and 1024, 33); by 3072 nothing.
+TEST(ScaledBlit, TerrainTestInTheTurnedView) {
+    const struct {
+        int turn;
+        bool hidden[4];  // (47, 47), (48, 47), (47, 48), (48, 48)
+    } cases[] = {
+        {0, {false, false, false, false}},
+        {1024, {false, false, true, false}},
+        {2048, {true, true, false, false}},
+        {3072, {false, false, false, false}},
+    };
+    const std::vector<uint8_t> src = {1, 40, 2, 3};
+    init_fixed_tables();  // the turned view's steps come from the cosine table
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.turn);
+        EffectsWorld env;
+        env.world.voxel(1025, 33, 200, 1 << 3);
+        fixtures::turnedView(1024, 32, FRAME_W, FRAME_H, c.turn);
+        blitScaledOverTerrain(src.data(), 48, 48, 2, 2, 2, 100);
+        const uint8_t* blend = LightBlendTable;
+        const int drawn[4] = {blend[8 * 256], blend[31 * 8 * 256], blend[2 * 8 * 256], blend[3 * 8 * 256]};
+        const int at[4][2] = {{47, 47}, {48, 47}, {47, 48}, {48, 48}};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(env.frame.at(at[k][0], at[k][1]), c.hidden[k] ? 0 : drawn[k]) << k;
+    }
+}
