@@ -528,16 +528,17 @@ TEST(Deformation, DrawnFramesMinusOneAndRemovedOffScreen) {
 
 // The sprite blit's terrain test follows the turned view: screen pixel (47 + i, 47 + j) around the centre (48, 48)
 // of a view on (1024, 32) turned by t shows map (1024 + dx cos + dy sin, 32 + dy cos - dx sin) with (dx, dy) =
-// (i - 1, j - 1), and is hidden where the odd voxel of that cell, here only (1025, 33) at 200, reaches height
-// 100. Unturned nothing hides; turned by 1024 the bottom-left pixel (map (1024, 33)); by 2048 the top pair (1025,
-// 33 and 1024, 33); by 3072 nothing.
+// (i - 1, j - 1), and is hidden where the odd voxel of that cell, here (1025, 33) and (1023, 32) at 200, reaches
+// height 100. Unturned the bottom-left pixel hides (map (1023, 32)); turned by 1024 the top-right and bottom-left
+// ones (1023, 32 and 1024, 33); by 2048 the top pair (1025, 33 and 1024, 33); by 3072 none (rows 31 and 32,
+// columns 1024 and 1025).
 TEST(ScaledBlit, TerrainTestInTheTurnedView) {
     const struct {
         int turn;
         bool hidden[4];  // (47, 47), (48, 47), (47, 48), (48, 48)
     } cases[] = {
-        {0, {false, false, false, false}},
-        {1024, {false, false, true, false}},
+        {0, {false, false, true, false}},
+        {1024, {false, true, true, false}},
         {2048, {true, true, false, false}},
         {3072, {false, false, false, false}},
     };
@@ -547,6 +548,7 @@ TEST(ScaledBlit, TerrainTestInTheTurnedView) {
         SCOPED_TRACE(c.turn);
         EffectsWorld env;
         env.world.voxel(1025, 33, 200, 1 << 3);
+        env.world.voxel(1023, 32, 200, 1 << 3);
         fixtures::turnedView(1024, 32, FRAME_W, FRAME_H, c.turn);
         blitScaledOverTerrain(src.data(), 48, 48, 2, 2, 2, 100);
         const uint8_t* blend = LightBlendTable;
