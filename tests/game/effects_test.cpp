@@ -558,3 +558,29 @@ TEST(ScaledBlit, TerrainTestInTheTurnedView) {
             EXPECT_EQ(env.frame.at(at[k][0], at[k][1]), c.hidden[k] ? 0 : drawn[k]) << k;
     }
 }
+
+// The same terrain test in the perspective view tilted by -512 (cos 0.7071, sin -0.7071): a one-pixel-wide column
+// of four source rows is drawn 3 rows high (4 x 0.7071 rounded) from row 47, and screen row 48 + b shows map row
+// 32 + 512 b / (362.04 - 0.7071 b), floored: rows 30, 32 and 33, at column 1024 (odd voxel 1025). With the
+// voxels (1025, 30) and (1025, 33) raised, rows 47 and 49 hide and row 48 shows source row 1. The flat view
+// draws the 4 rows 46 to 49 over map rows 30 to 33: rows 46 and 49 hide.
+TEST(ScaledBlit, TerrainTestInThePerspectiveView) {
+    const std::vector<uint8_t> src = {1, 2, 3, 4};
+    init_fixed_tables();
+    for (bool perspective : {true, false}) {
+        SCOPED_TRACE(perspective);
+        EffectsWorld env;
+        env.world.voxel(1025, 30, 200, 1 << 3);
+        env.world.voxel(1025, 33, 200, 1 << 3);
+        if (perspective)
+            fixtures::perspectiveView(1024, 32, FRAME_W, FRAME_H, -512);
+        blitScaledOverTerrain(src.data(), 48, 48, 1, 4, 1, 100);
+        const uint8_t* blend = LightBlendTable;
+        const int second = blend[2 * 8 * 256], third = blend[3 * 8 * 256];
+        ASSERT_NE(second, 0);
+        ASSERT_NE(third, 0);
+        const int perspectiveRows[4] = {0, 0, second, 0}, flatRows[4] = {0, second, third, 0};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(env.frame.at(48, 46 + k), perspective ? perspectiveRows[k] : flatRows[k]) << 46 + k;
+    }
+}
