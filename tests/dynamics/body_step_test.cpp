@@ -240,3 +240,35 @@ TEST(BodyStep, FieldZonePullsABodyInWater) {
     EXPECT_NEAR(w.x, 0.0, 1e-12);
     EXPECT_NEAR(w.z, -0.5, 1e-12);
 }
+
+// The map-border field on a 256-row map with a band of 10 rows and strength 6, high above the ground: the world
+// y speed after one step is 6 / (y + 1) near row 0 and -6 / (256 - y) near the last row; nothing mid-map, at the
+// band's own edges or with the field off.
+TEST(BodyStep, MapBorderFieldPushesAwayFromTheFirstAndLastRows) {
+    MotionGuard guard;
+    bodyPhysics();
+    commonParameters.y_border_field = 10;
+    commonParameters.k_border_field = 6;
+    WorldBuilder world(8);
+    world.fill(10, 0);
+    const struct {
+        int y, field;
+        double vy;
+    } cases[] = {
+        {0, 1, 6.0},  {3, 1, 1.5},  {9, 1, 0.6},    {10, 1, 0.0},  {128, 1, 0.0},
+        {246, 1, 0.0}, {247, 1, -6.0 / 9}, {250, 1, -1.0}, {255, 1, -6.0}, {3, 0, 0.0}, {255, 0, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "y " << c.y << " field " << c.field);
+        motionWorldGroup = static_cast<uint8_t>(c.field);
+        BoxVehicle box(10);
+        Object o;
+        box.attach(o);
+        o.ID = ID_DEBRIS;
+        o.place(1, 1000, c.y, 200, 0, 1024, 0);
+        o.body_step(1.0);
+        const Real3 v = o.A_l2g * o.V;
+        EXPECT_NEAR(v.y, c.vy, 1e-12);
+        EXPECT_NEAR(v.x, 0.0, 1e-12);
+    }
+}

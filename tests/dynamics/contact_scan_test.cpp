@@ -1,6 +1,7 @@
 // Tests of the contact scans of projected bound polygons, the mean heights, the insect plane and the fish probe.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "dynamics/common_params.h"
@@ -263,4 +264,100 @@ TEST(FishProbe, InGroundUnderWaterAndMissingRows) {
     EXPECT_EQ(fish_terrain_probe(700, 30, 45.0, 2, depth, v), 0);
     EXPECT_EQ(rowMissingFlag, 1);
     rowMissingFlag = 0;
+}
+
+// A four-sided polygon that is no rectangle, (2, 0), (8, 3), (6, 8), (0, 5): the chains keep their segment's
+// start column, so rows 0-2 visit column 2, rows 3-4 columns 2..8 and rows 5-7 columns 0..8 (26 cells, cover
+// count 18). Column 8 (voxels 1008 and 1009) stands 10 above the level, the rest 2: five wall cells, not more than
+// half of 18, and 21 ground cells with column sum 66 and row sum 96.
+TEST(ContactScan, NonRectangularPolygonCoversItsChainColumns) {
+    ScanGuard guard;
+    WorldBuilder world(6);
+    world.fill(52);
+    for (int y = 0; y < world.rows(); ++y) {
+        world.voxel(1008, y, 60, 1 << 3);
+        world.voxel(1009, y, 60, 1 << 3);
+    }
+    commonParameters.MIN_WALL_DELTA = 3;
+    const Polygon quad{{2, 0}, {8, 3}, {6, 8}, {0, 5}};
+    Out o;
+    EXPECT_EQ(scan(quad, 50, o), 1 | 2);
+    EXPECT_DOUBLE_EQ(o.gx, 66.0 / 21);
+    EXPECT_DOUBLE_EQ(o.gy, 96.0 / 21);
+    EXPECT_DOUBLE_EQ(o.gd, 2.0);
+    EXPECT_DOUBLE_EQ(o.wx, 8.0);
+    EXPECT_DOUBLE_EQ(o.wy, 5.0);
+    EXPECT_DOUBLE_EQ(o.wd, 10.0);
+
+    // Everything a wall: 26 cells, more than half of the cover count, give the wide bit; the means take every cell.
+    commonParameters.MIN_WALL_DELTA = 2;
+    Out all;
+    EXPECT_EQ(scan(quad, 50, all), 2 | 4);
+    EXPECT_DOUBLE_EQ(all.wx, 106.0 / 26);
+    EXPECT_DOUBLE_EQ(all.wy, 121.0 / 26);
+    EXPECT_DOUBLE_EQ(all.wd, (21 * 2 + 5 * 10) / 26.0);
+}
+
+// The insect plane over ground rising 2 per row (heights 46..54 over rows 28..32): the moments give the exact
+// slope, normal (0, -2, 1) / sqrt 5, and the result is the top 54 minus the level 45. Over ground rising one per
+// voxel the two cell columns (-2 and 0) hold surfaces 49 and 51: D' = 20, x component -(10 * -490 + 10 * 500) / 20
+// = -5, normal (-5, 0, 1) / sqrt 26, result 51 - 45.
+TEST(TerrainPlaneFit, SlopesAlongTheRowsAndTheColumns) {
+    {
+        WorldBuilder world(6);
+        world.fill(50);
+        for (int k = -2; k <= 2; ++k)
+            for (int x = 690; x < 710; ++x)
+                world.voxel(x, 30 + k, 50 + 2 * k, 1 << 3);
+        Real3 n;
+        int top = -1;
+        EXPECT_DOUBLE_EQ(terrain_plane_fit(700, 30, 45.0, 2, n, top), 9.0);
+        EXPECT_EQ(top, 54);
+        EXPECT_NEAR(n.x, 0.0, 1e-12);
+        EXPECT_NEAR(n.y, -2 / std::sqrt(5.0), 1e-12);
+        EXPECT_NEAR(n.z, 1 / std::sqrt(5.0), 1e-12);
+    }
+    WorldBuilder world(6);
+    world.fill(50);
+    for (int y = 0; y < world.rows(); ++y)
+        for (int x = 690; x < 710; ++x)
+            world.voxel(x, y, 50 + (x - 700), 1 << 3);
+    Real3 n;
+    int top = -1;
+    EXPECT_DOUBLE_EQ(terrain_plane_fit(700, 30, 45.0, 2, n, top), 6.0);
+    EXPECT_EQ(top, 51);
+    EXPECT_NEAR(n.x, -5 / std::sqrt(26.0), 1e-12);
+    EXPECT_NEAR(n.y, 0.0, 1e-12);
+    EXPECT_NEAR(n.z, 1 / std::sqrt(26.0), 1e-12);
+}
+
+// The fish probe over two-level cells (lower 20, upper 200, ceiling 130), ten cells of columns -2 and 0: the
+// ceiling is what is summed; v is (-1, -1, highest upper 200 - lowest lower 20).
+TEST(FishProbe, TwoLevelCellsSumTheirCeiling) {
+    WorldBuilder world(6);
+    world.fill(50);
+    for (int y = 0; y < world.rows(); ++y)
+        for (int x = 690; x < 710; x += 2)
+            world.twoLevel(x, y, 20, 200, 5);
+    const struct {
+        double z;
+        int result;
+        double depth;
+    } cases[] = {
+        {140, 1, -10},  // inside, nearer the underside: the in-ground count goes down, depth < 0
+        {190, 0, -60},  // inside, nearer the top: up, and a negative depth does not count
+        {10, 1, 120},   // under the lower level: in the ground
+        {100, 0, 0},    // between the levels: nothing counted
+        {210, 0, 0},    // above the upper level: nothing counted
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.z);
+        double depth = 0;
+        Real3 v;
+        EXPECT_EQ(fish_terrain_probe(700, 30, c.z, 2, depth, v), c.result);
+        EXPECT_DOUBLE_EQ(depth, c.depth);
+        if (c.depth != 0) {
+            EXPECT_EQ(v, Real3(-1, -1, 180));
+        }
+    }
 }

@@ -165,6 +165,28 @@ TEST_F(AiMessageTest, AWaitingMessageIsNotQueuedTwiceButAgainAfterItWasShown) {
     EXPECT_EQ(aiMessageQueue.count, 1);
 }
 
+// After the entry has left the queue, a post 20 frames after the last one only refreshes the frame; 21 frames
+// after it the message is queued again.
+TEST_F(AiMessageTest, RepostAfterTheEntryLeftIsQueuedOnlyAfterTwentyFrames) {
+    const struct {
+        int gap, queued, lastPost;
+    } cases[] = {{20, 0, 120}, {21, 1, 121}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gap);
+        aiMessageQueue.clear();
+        aiMessages[1].lastPostFrame = 0;
+        frameCount = 100;
+        aiMessageQueue.post(1, 1, 0, 0);
+        ASSERT_EQ(aiMessageQueue.count, 1);
+        aiMessageQueue.clear();
+        frameCount = 100 + c.gap;
+        aiMessageQueue.post(1, 1, 0, 0);
+        EXPECT_EQ(aiMessageQueue.count, c.queued);
+        EXPECT_EQ(aiMessages[1].lastPostFrame, c.lastPost);
+    }
+    aiMessageQueue.clear();
+}
+
 TEST_F(AiMessageTest, IdleShowsTheNewestFirstAndAnEntryPostedMeanwhileFollowsDirectly) {
     aiMessageQueue.post(0, 1, 0, 0);
     aiMessageQueue.post(1, 1, 0, 0);

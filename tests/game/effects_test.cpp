@@ -461,13 +461,18 @@ TEST(Explosion, FollowsUntilRemovedAndGrowthChangesTheRadius) {
     EXPECT_EQ(e->z, 57);
     EXPECT_EQ(e->radius, 16);
     carrier.x = 1035;
+    carrier.y = 41;
+    carrier.z = 20;
     env.frameStep();
     EXPECT_EQ(e->x, 1035);
+    EXPECT_EQ(e->y, 41);
+    EXPECT_EQ(e->z, 70);  // the carrier's new height plus 50
     EXPECT_EQ(e->radius, 8);  // scale 0x4000
     carrier.Status = STATUS_REMOVE;
     carrier.x = 1040;
     env.frameStep();
     EXPECT_EQ(e->x, 1035);   // stays where the object last was
+    EXPECT_EQ(e->z, 70);
     EXPECT_EQ(e->radius, 0);  // scale 0
     env.frameStep();
     EXPECT_EQ(e->radius, 0);  // the scale is no longer positive: the radius stays
@@ -519,3 +524,62 @@ TEST(Deformation, DrawnFramesMinusOneAndRemovedOffScreen) {
 }
 
 }  // namespace
+
+// The sprite blit's terrain test follows the turned view: screen pixel (47 + i, 47 + j) around the centre (48, 48)
+// of a view on (1024, 32) turned by t shows map (1024 + dx cos + dy sin, 32 + dy cos - dx sin) with (dx, dy) =
+// (i - 1, j - 1), and is hidden where the odd voxel of that cell, here (1025, 33) and (1023, 32) at 200, reaches
+// height 100. Unturned the bottom-left pixel hides (map (1023, 32)); turned by 1024 the top-right and bottom-left
+// ones (1023, 32 and 1024, 33); by 2048 the top pair (1025, 33 and 1024, 33); by 3072 none (rows 31 and 32,
+// columns 1024 and 1025).
+TEST(ScaledBlit, TerrainTestInTheTurnedView) {
+    const struct {
+        int turn;
+        bool hidden[4];  // (47, 47), (48, 47), (47, 48), (48, 48)
+    } cases[] = {
+        {0, {false, false, true, false}},
+        {1024, {false, true, true, false}},
+        {2048, {true, true, false, false}},
+        {3072, {false, false, false, false}},
+    };
+    const std::vector<uint8_t> src = {1, 40, 2, 3};
+    init_fixed_tables();  // the turned view's steps come from the cosine table
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.turn);
+        EffectsWorld env;
+        env.world.voxel(1025, 33, 200, 1 << 3);
+        env.world.voxel(1023, 32, 200, 1 << 3);
+        fixtures::turnedView(1024, 32, FRAME_W, FRAME_H, c.turn);
+        blitScaledOverTerrain(src.data(), 48, 48, 2, 2, 2, 100);
+        const uint8_t* blend = LightBlendTable;
+        const int drawn[4] = {blend[8 * 256], blend[31 * 8 * 256], blend[2 * 8 * 256], blend[3 * 8 * 256]};
+        const int at[4][2] = {{47, 47}, {48, 47}, {47, 48}, {48, 48}};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(env.frame.at(at[k][0], at[k][1]), c.hidden[k] ? 0 : drawn[k]) << k;
+    }
+}
+
+// The same terrain test in the perspective view tilted by -512 (cos 0.7071, sin -0.7071): a one-pixel-wide column
+// of four source rows is drawn 3 rows high (4 x 0.7071 rounded) from row 47, and screen row 48 + b shows map row
+// 32 + 512 b / (362.04 - 0.7071 b), floored: rows 30, 32 and 33, at column 1024 (odd voxel 1025). With the
+// voxels (1025, 30) and (1025, 33) raised, rows 47 and 49 hide and row 48 shows source row 1. The flat view
+// draws the 4 rows 46 to 49 over map rows 30 to 33: rows 46 and 49 hide.
+TEST(ScaledBlit, TerrainTestInThePerspectiveView) {
+    const std::vector<uint8_t> src = {1, 2, 3, 4};
+    init_fixed_tables();
+    for (bool perspective : {true, false}) {
+        SCOPED_TRACE(perspective);
+        EffectsWorld env;
+        env.world.voxel(1025, 30, 200, 1 << 3);
+        env.world.voxel(1025, 33, 200, 1 << 3);
+        if (perspective)
+            fixtures::perspectiveView(1024, 32, FRAME_W, FRAME_H, -512);
+        blitScaledOverTerrain(src.data(), 48, 48, 1, 4, 1, 100);
+        const uint8_t* blend = LightBlendTable;
+        const int second = blend[2 * 8 * 256], third = blend[3 * 8 * 256];
+        ASSERT_NE(second, 0);
+        ASSERT_NE(third, 0);
+        const int perspectiveRows[4] = {0, 0, second, 0}, flatRows[4] = {0, second, third, 0};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(env.frame.at(48, 46 + k), perspective ? perspectiveRows[k] : flatRows[k]) << 46 + k;
+    }
+}

@@ -1,6 +1,7 @@
 // Tests of the game data: the key order of "game.lst", the tables built from it, their release, leave modes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,32 @@ TEST(GameData, KeysOutOfOrderAndBadCountsAreFatal) {
         fixtures::ChildResult r = fixtures::runInChild([] { load_game_data(); }, dir.path());
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_NE(r.log.find(c.log), std::string::npos) << r.log;
+    }
+}
+
+// The image count at its bound of 256 loads every name; one more is refused before any name is read.
+TEST(GameData, ImageCountAtItsBoundLoadsAndOneMoreIsFatal) {
+    const struct {
+        int images, exitCode, loaded;
+    } cases[] = {{256, 0, 256}, {257, 1, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.images);
+        fixtures::TempDir dir;
+        writeSample(dir.path());
+        fixtures::GameListSpec spec = sampleSpec();
+        spec.images.assign(static_cast<size_t>(c.images), "missing.bmp");
+        fixtures::writeFile(dir.path() + "/game.lst", fixtures::gameListText(spec));
+        const int loaded = c.loaded;
+        fixtures::ChildResult r = fixtures::runInChild(
+            [loaded] {
+                load_game_data();
+                const bool ok = loadingPictureCount == loaded;
+                free_game_data();
+                if (!ok) std::exit(2);
+            },
+            dir.path());
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.log;
+        EXPECT_EQ(r.log.find("Bad game.lst Count") != std::string::npos, c.exitCode == 1) << r.log;
     }
 }
 

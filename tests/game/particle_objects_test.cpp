@@ -327,3 +327,35 @@ TEST(ParticleObjects, OwnRandomGeneratorStepsFrom8383) {
     EXPECT_EQ(particleRandom(), 1342185533u);
     EXPECT_EQ(gameRandomState, gameState);  // the game's generator is left alone
 }
+
+// The homing steering worked by hand, in 1/256 units: a point at (1034, 32) toward the centre (1024, 32) with speed
+// 300 and pull 50 starts with velocity (-300, 300) and previous distance 10. Frame 1: d = -2560, e = 0, h = 2560:
+// a = (-50, 0), v = (-350, 300 + 7) = (-350, 307); h above 10 brakes by a sixteenth: (-328, 288). Frame 2:
+// d = -2232, e = -288, h = 2520: a = (-44, -5), v = (-328 - 44 - 1, 288 - 5 + 6) = (-373, 289), no brake.
+TEST(ParticleObjects, HomingTrailSteersTowardItsCentre) {
+    EffectsWorld env;
+    GameListSpec spec;
+    spec.effectPools[7] = 1;
+    env.init(spec);
+    effectDispatcher.quant();
+    auto* t = static_cast<TargetParticleObject*>(effectDispatcher.pool(7)->pop());
+    t->start({1024, 32, 0}, 120, 1);
+    t->addPoint({1034, 32, 0}, 78, 300, 50);
+    ASSERT_EQ(t->points[0].distance, 10);
+    const struct {
+        int vx, vy, x, y, distance;
+    } frames[] = {
+        {-328, 288, 1034 * 256 - 328, 32 * 256 + 288, 2560},
+        {-373, 289, 1034 * 256 - 328 - 373, 32 * 256 + 288 + 289, 2520},
+    };
+    for (const auto& f : frames) {
+        t->DrawQuant();
+        const TrailPoint& p = t->points[0];
+        EXPECT_EQ(p.vx, f.vx);
+        EXPECT_EQ(p.vy, f.vy);
+        EXPECT_EQ(p.x, f.x);
+        EXPECT_EQ(p.y, f.y);
+        EXPECT_EQ(p.distance, f.distance);
+    }
+    effectDispatcher.pool(7)->push(t);
+}

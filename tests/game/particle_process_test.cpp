@@ -228,3 +228,32 @@ TEST(ParticleProcess, ClosingWithoutAHeapIsFatal) {
     EXPECT_EQ(big.exitCode, 1);
     EXPECT_NE(big.log.find("Not enought memory for Particle heap"), std::string::npos) << big.log;
 }
+
+// Evolve with a neighbour taken by the draw: the seed (value 100, sum 0) keeps (100 + 0) >> 2 = 25, then a
+// remainder of 1, 3, 5 or 7 modulo 13 takes the neighbour above, left, right or below, whose sums are set to 16, 40,
+// 80 and 160: (25 + (3 s >> 3)) >> 2 = 7, 10, 13 and 21. Other remainders take none.
+TEST(ParticleProcess, EvolveTakesTheDrawnNeighboursSum) {
+    const uint32_t savedState = gameRandomState;
+    const struct {
+        uint32_t seed;  // the first draw from it modulo 13
+        int value;
+    } cases[] = {{20, 7}, {4, 10}, {21, 13}, {5, 21}, {7, 25}, {28, 25}};  // 1, 3, 5, 7, 2, 0
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seed);
+        DustWorld env;
+        ParticleProcess p;
+        p.open(100, 0);
+        p.addCell(40, 20, 100, 0);  // cell (10, 5)
+        p.quant();
+        backgroundStack.clear();
+        p.findCell(10, 4)->sum = 16;
+        p.findCell(9, 5)->sum = 40;
+        p.findCell(11, 5)->sum = 80;
+        p.findCell(10, 6)->sum = 160;
+        gameRandomState = c.seed;
+        p.restore();
+        EXPECT_EQ(p.findCell(10, 5)->value, c.value);
+        p.close();
+    }
+    gameRandomState = savedState;
+}

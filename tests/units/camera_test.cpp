@@ -111,6 +111,11 @@ TEST_F(CameraTest, FollowingStepTable) {
         {"turn toward the heading", 0, 0, 1, 0, 0, 0, 0.5, 1000, 1000, 1000, 400, 400, 0, 0, 100, 0, 1000, 400, 0, 50},
         // turn off: the heading 300 is ignored; from 100 the error toward 0 is -100, velocity -50
         {"turn off returns to 0", 0, 0, 0, 0, 0, 0, 0.5, 1000, 1000, 1000, 400, 400, 0, 100, 300, 0, 1000, 400, 0, 50},
+        // the view 100 behind the last target: a move of 400 jumps straight to the target
+        {"move of 400, view behind", 0, 0, 0, 0.5, 0, 0, 0, 1000, 1400, 900, 400, 400, 0, 0, 0, 0, 1400, 400, 0, 0},
+        {"move of -400, view ahead", 0, 0, 0, 0.5, 0, 0, 0, 1400, 1000, 1500, 400, 400, 0, 0, 0, 0, 1000, 400, 0, 0},
+        // a move of 399 follows: reference 1299, error 100, velocity 25
+        {"move of 399, view behind", 0, 0, 0, 0.5, 0, 0, 0, 1000, 1399, 900, 400, 400, 0, 0, 0, 0, 1324, 400, 0, 0},
     };
     for (const CameraStep& c : cases) {
         SCOPED_TRACE(c.name);

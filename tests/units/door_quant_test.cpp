@@ -477,22 +477,30 @@ struct RespawnCase {
     int spots;     // spots of world 3
     int event;     // -1 none
     int world;     // the vehicle's world after
-    int link;      // 1 the escave, 2 the spot, 0 none
+    int link;      // 1 the escave, 2 the spot, 0 none, 3 world 5's first escave
+    int fromSpot;  // the driver starts at the spot of world 3
+    int escaves5;  // escaves of world 5
 };
 
 TEST_F(DoorTest, RespawnTarget) {
     const RespawnCase cases[] = {
-        {"no next world, escave", -1, 1, 1, 13, 3, 1},
-        {"next world is the current one, escave", 3, 1, 1, 13, 3, 1},
-        {"current world without escave: first spot", 3, 0, 1, 12, 3, 2},
-        {"current world without any town", -1, 0, 0, -1, 3, 0},
-        {"another world", 5, 1, 1, 11, 5, 0},
+        {"no next world, escave", -1, 1, 1, 13, 3, 1, 0, 0},
+        {"next world is the current one, escave", 3, 1, 1, 13, 3, 1, 0, 0},
+        {"current world without escave: first spot", 3, 0, 1, 12, 3, 2, 0, 0},
+        {"current world without any town", -1, 0, 0, -1, 3, 0, 0, 0},
+        {"another world", 5, 1, 1, 11, 5, 0, 0, 0},
+        {"another world from a spot", 5, 1, 1, 11, 5, 3, 1, 1},
     };
+    ektEscave escave5;
+    ektEscave* escaves5[1] = {&escave5};
     for (const RespawnCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         world3.escaveCount = c.escaves;
         world3.spotCount = c.spots;
+        world5.escaves = escaves5;
+        world5.escaveCount = c.escaves5;
+        driver.spot = c.fromSpot ? &spot : nullptr;
         nextWorld = c.next;
         unit.doorState = 69;
         unit.doorTimer = 1;
@@ -505,7 +513,7 @@ TEST_F(DoorTest, RespawnTarget) {
         else
             EXPECT_EQ(universeEvents, (std::vector<std::pair<ektTovrel*, int>>{{&driver, c.event}}));
         EXPECT_EQ(driver.world, c.world == 3 ? &world3 : &world5);
-        EXPECT_EQ(driver.escave, c.link == 1 ? &escave : nullptr);
+        EXPECT_EQ(driver.escave, c.link == 1 ? &escave : c.link == 3 ? &escave5 : nullptr);
         EXPECT_EQ(driver.spot, c.link == 2 ? &spot : nullptr);
         EXPECT_EQ(nextWorld, -1);
         EXPECT_TRUE(unit.Status & STATUS_REMOVE);

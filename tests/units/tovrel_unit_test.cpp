@@ -230,6 +230,38 @@ TEST(TovrelQuant, AirborneCrossingFiresOncePerCrossing) {
     EXPECT_EQ(ektCheckTabuTasksCalls.size(), 1u);
 }
 
+// Exactly on a line, with world 0's lines (A 14700, B 1781, toward smaller y) and world 1's (A 2600, B 14830).
+TEST(TovrelQuant, AirborneCrossingExactlyOnTheLines) {
+    const struct {
+        const char* what;
+        int direction, lineA, lineB, before, y, after, events;
+    } cases[] = {
+        {"world 0, before line A", 0, 14700, 1781, 0, 14701, 0, 0},
+        {"world 0, on line A", 0, 14700, 1781, 0, 14700, 1, 0},
+        {"world 0, on line B", 0, 14700, 1781, 1, 1781, 1, 0},
+        {"world 0, past line B", 0, 14700, 1781, 1, 1780, 2, 1},
+        {"world 0, done, still past line A", 0, 14700, 1781, 2, 14699, 2, 0},
+        {"world 0, done, back on line A", 0, 14700, 1781, 2, 14700, 0, 0},
+        {"world 1, on line B", 1, 2600, 14830, 1, 14830, 1, 0},
+        {"world 1, done, still past line A", 1, 2600, 14830, 2, 2601, 2, 0},
+    };
+    ActionDispatcher& d = actionDispatcher;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.crossingLineA = c.lineA;
+        d.crossingLineB = c.lineB;
+        d.crossingDirection = c.direction;
+        d.crossingState = c.before;
+        ektCheckTabuTasksCalls.clear();
+        TovrelUnit u;
+        u.y = c.y;
+        u.crossing_test();
+        EXPECT_EQ(d.crossingState, c.after);
+        EXPECT_EQ(static_cast<int>(ektCheckTabuTasksCalls.size()), c.events);
+    }
+    ektCheckTabuTasksCalls.clear();
+}
+
 TEST(TovrelQuant, OutOfPlayUnitsDoNothing) {
     TovrelUnit u;
     u.Status = STATUS_OFF_MAP;

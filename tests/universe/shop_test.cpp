@@ -769,6 +769,39 @@ TEST_F(Shops, OgorodBonusAndTreasureLuck) {
     ektFreeActIntList(goods);
 }
 
+// A spot's offer draws once for its goods, then the treasure draw: from state 12345 the second state is
+// 2080387321, 21 modulo 100. A luck of 21 (the draw itself) finds nothing, 22 finds the treasure.
+TEST_F(Shops, TreasureFoundOnlyWithLuckAboveTheDraw) {
+    load();
+    ektTovrel* g = gamerInPodish();
+    g->spot = spot("Ogorod");
+    GamerResult.words[60] = 2;  // the spot's bonus is spent
+    ektShop* shop = spot("Ogorod")->shop;
+    const struct {
+        int luck, found;
+    } cases[] = {{21, 0}, {22, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.luck);
+        spot("Ogorod")->treasure->param1 = 0;
+        LUCK = 15;
+        LuckBonus = c.luck - 15;
+        gameRandomState = 12345;
+        ektActInt *cars = nullptr, *goods = nullptr;
+        shop->prepare_list_for_ActInt(cars, goods, 0);
+        if (c.found) {
+            EXPECT_EQ(records(aciOfferItems), (std::vector<Offer>{{sampleItemCode(46), 1, 1, 0, 1}}));
+        } else {
+            EXPECT_EQ(aciOfferItems, nullptr);
+        }
+        EXPECT_EQ(spot("Ogorod")->treasure->param1, c.found ? 2 : 0);
+        EXPECT_EQ(ektUnresolvedTreasure, c.found);
+        EXPECT_EQ(gameRandomState, 2080387321u);
+        ektFreeActIntList(cars);
+        ektFreeActIntList(goods);
+        ektFreeActIntList(aciOfferItems);
+    }
+}
+
 TEST_F(Shops, TakeBackReturnsTheOffer) {
     load();
     gamerInPodish();

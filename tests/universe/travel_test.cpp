@@ -257,6 +257,43 @@ TEST_F(TovrelTravel, EventCodesOfARivalAndOfTheGamer) {
     EXPECT_EQ(t->orders[0].mode, goodsType == 24 ? 3 : 2);
 }
 
+// Goods taken on leaving carry the departure world in the high half of parameter 1: Lampasso (world 1) sends item
+// 26 to the escave Podish, VigBoo (world 2) item 27 to the spot B-Zone.
+TEST_F(TovrelTravel, GoodsCarryTheWorldOfTheirDeparture) {
+    const struct {
+        const char* from;
+        int world, type, param1, mode, targetType;
+        const char* to;
+    } cases[] = {
+        {"Lampasso", 1, 26, 1 << 16, 3, EKT_TARGET_ESCAVE, "Podish"},
+        {"VigBoo", 2, 27, 2 << 16, 2, EKT_TARGET_SPOT, "B-Zone"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        clearOrders(t);
+        ektFreeItemList(t->cargo);
+        delete t->car;
+        t->car = new ektMechos;
+        t->car->type = 3;  // class 0: buys nothing
+        t->world = WorldTable[c.world];
+        t->escave = escave(c.from);
+        t->spot = nullptr;
+        t->status = 1;
+        t->go_from_escave();
+        EXPECT_EQ(t->status, 11);
+        ASSERT_NE(t->cargo, nullptr);
+        EXPECT_EQ(ektListCount(t->cargo), 1);
+        EXPECT_EQ(t->cargo->type, c.type);
+        EXPECT_EQ(t->cargo->param1, c.param1);
+        EXPECT_EQ(t->orders[0].mode, c.mode);
+        EXPECT_EQ(t->orders[0].targetType, c.targetType);
+        ektTarget* to = c.targetType == EKT_TARGET_SPOT ? static_cast<ektTarget*>(spot(c.to))
+                                                        : static_cast<ektTarget*>(escave(c.to));
+        EXPECT_EQ(t->orders[0].target, to);
+        EXPECT_EQ(t->spot, c.targetType == EKT_TARGET_SPOT ? spot(c.to) : nullptr);
+    }
+}
+
 TEST_F(TovrelTravel, ThievesTakeTreasureButNeverInGlorx) {
     ektEscave* podish = escave("Podish");
     ektEscave* lampasso = escave("Lampasso");  // in "Glorx"

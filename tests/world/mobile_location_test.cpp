@@ -336,3 +336,36 @@ TEST(MobileLocation, BadPieceInTheWorldFolderIsFatal) {
 }
 
 }  // namespace
+
+// The frame's terrain type decides a stamped cell's type: -1 keeps the map's, 0 to 7 (both ends included) write
+// that type, above 7 the cell's own attribute (type 5 here) is taken.
+TEST(MobileLocation, StampedTerrainTypeByTheFramesType) {
+    const struct {
+        int frameType, cellType;
+    } cases[] = {{-1, 1}, {0, 0}, {7, 7}, {8, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frameType);
+        fixtures::WorldBuilder world(6);
+        world.fill(50, 1 << 3);
+        VotPiece p;
+        p.name = "slab";
+        p.absolute = 1;
+        VotFrame f;
+        f.x = 10;
+        f.y = 10;
+        f.width = 2;
+        f.height = 1;
+        f.terrainType = c.frameType;
+        f.heights = {70, 71};
+        f.attrs = {5 << 3, 5 << 3};
+        p.frames = {f};
+        MobileLocation m;
+        ASSERT_TRUE(readPiece(m, fixtures::votBytes(p)));
+        wake(m);
+        m.step(1, 0, 0);
+        EXPECT_EQ(world.height(10, 10), 70);
+        EXPECT_EQ(world.type(10, 10), c.cellType);
+        EXPECT_EQ(world.type(11, 10), c.cellType);
+        EXPECT_EQ(world.type(12, 10), 1);
+    }
+}

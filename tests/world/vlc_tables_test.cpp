@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dynamics/common_params.h"
 #include "fixtures/child.h"
 #include "fixtures/net_event_writer.h"
 #include "fixtures/tempdir.h"
@@ -20,7 +21,9 @@
 #include "network/net_buffers.h"
 #include "network/net_connection.h"
 #include "network/net_connect.h"
+#include "terrain/object.h"
 #include "terrain/vmap.h"
+#include "units/action_dispatcher.h"
 #include "world/location_engine.h"
 #include "world/mobile_location.h"
 #include "world/vlc_tables.h"
@@ -404,3 +407,86 @@ TEST(TntCreature, NetworkExplosionIsSentAndReceivedEventExplodesWithoutSending) 
 }
 
 }  // namespace
+
+// Neighbours are the other explosive objects at a distance of at most 49, seven at most, in table order.
+TEST(TntCreature, NeighboursWithinFortyNineAndNoMoreThanSeven) {
+    {
+        TntWorld w;
+        ASSERT_TRUE(readTable(VLC_TNT, fixtures::vlcTntBytes({{100, 20, 0, 0}, {149, 20, 0, 0}, {150, 20, 0, 0}})));
+        open_vlc_tables();
+        const TntCreature& a = *TntTable.barrels[0];
+        ASSERT_EQ(a.neighbourCount, 1);  // 49 away: a neighbour; 50 away: not
+        EXPECT_EQ(a.neighbours[0], TntTable.barrels[1]);
+        EXPECT_EQ(TntTable.barrels[1]->neighbourCount, 2);
+        EXPECT_EQ(TntTable.barrels[2]->neighbourCount, 1);
+    }
+    TntWorld w;
+    std::vector<TntRecord> nine;
+    for (int i = 0; i < 9; ++i) nine.push_back({100 + i, 20, 0, 0});
+    ASSERT_TRUE(readTable(VLC_TNT, fixtures::vlcTntBytes(nine)));
+    open_vlc_tables();
+    const TntCreature& first = *TntTable.barrels[0];
+    ASSERT_EQ(first.neighbourCount, 7);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(first.neighbours[i], TntTable.barrels[i + 1]) << i;
+    EXPECT_EQ(TntTable.barrels[8]->neighbourCount, 7);
+    EXPECT_EQ(TntTable.barrels[8]->neighbours[6], TntTable.barrels[6]);
+}
+
+// The special-sensor array holds the sensors of types 3, 4, 5, 8, 9 and 11 only.
+TEST(VlcTables, SpecialSensorArrayTakesItsSixTypes) {
+    for (int type : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 83}) {
+        SCOPED_TRACE(type);
+        fixtures::WorldBuilder world(6);
+        WorldTables tables(3);
+        ASSERT_TRUE(readTable(VLC_SENSOR, fixtures::vlcSensorBytes({sensor(9, 3, type, "S")})));
+        open_vlc_tables();
+        const bool special = type == 3 || type == 4 || type == 5 || type == 8 || type == 9 || type == 11;
+        ASSERT_EQ(VlcSorted.specialCount, special ? 1 : 0);
+        if (special) {
+            EXPECT_EQ(VlcSorted.special[0], SensorTable.sensors[0]);
+        }
+    }
+}
+
+// An explosion in world 0 pushes the vehicles in view 1 to 99 away with (5000 - 50 d) / d along the line from
+// the object: 30 away, (5000 - 1500) / 30 = 116. One 150 away, one out of view and one on the object's own
+// point are left alone.
+TEST(TntCreature, ExplosionPushesOnlyVehiclesInViewWithinReach) {
+    TntWorld w;
+    ASSERT_TRUE(readTable(VLC_TNT, fixtures::vlcTntBytes({{100, 20, 0, 0}})));
+    open_vlc_tables();
+    CurrentWorld = 0;
+    TntCreature& t = *TntTable.barrels[0];
+    ASSERT_EQ(t.x, 103);
+    ASSERT_EQ(t.y, 23);
+    const CommonParameters saved = commonParameters;
+    commonParameters.k_distance_to_force = 1;
+    Object near, far, hidden, atPoint;
+    const struct {
+        Object* o;
+        int x, y, visible;
+    } vehicles[] = {{&near, 133, 23, 1}, {&far, 253, 23, 1}, {&hidden, 133, 33, 0}, {&atPoint, 103, 23, 1}};
+    BaseObject* newer = nullptr;
+    for (const auto& v : vehicles) {
+        v.o->x = v.x;
+        v.o->y = v.y;
+        v.o->z = 0;
+        v.o->R = Real3(v.x, v.y, 0);
+        v.o->mass = 1;
+        v.o->ID = ID_DEBRIS;  // not a driving vehicle: no hit
+        v.o->Visibility = v.visible;
+        v.o->older = nullptr;
+        if (newer) newer->older = v.o;
+        else actionDispatcher.tail = v.o;
+        newer = v.o;
+    }
+    GeneralObject bullet;
+    t.Touch(&bullet);
+    actionDispatcher.tail = nullptr;
+    commonParameters = saved;
+    EXPECT_EQ(t.currentFrame, 0);
+    EXPECT_EQ(near.V, Real3(116, 0, 0));
+    EXPECT_EQ(far.V, Real3());
+    EXPECT_EQ(hidden.V, Real3());
+    EXPECT_EQ(atPoint.V, Real3());
+}
