@@ -64,9 +64,11 @@ struct SampleScene {
         gameStartTables();
         const int waterLevel = 72;
         const std::vector<uint8_t> rows = generateLandscape({10, 11u, waterLevel});
-        for (int y = 0; y < world.rows(); ++y)
+        for (int y = 0; y < world.rows(); ++y) {
+            const uint8_t* row = &rows[static_cast<size_t>(y) * 4096];
             for (int x = 0; x < 2048; ++x)
-                world.voxel(x, y, rows[static_cast<size_t>(y) * 4096 + x], rows[static_cast<size_t>(y) * 4096 + 2048 + x]);
+                world.voxel(x, y, row[x], row[2048 + x]);
+        }
         world.waterLevel(waterLevel);
         ColorRange ranges[WORLD_RANGE_COUNT];
         for (int t = 0; t < 8; ++t) {
