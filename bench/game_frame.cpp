@@ -204,6 +204,12 @@ void runFrames(benchmark::State& state, int turn, int slope) {
     }
     for (BaseObject* p = gameObjectDispatcher.drawHead; p; p = p->drawNext) ++visible;
     state.counters["visible"] = visible;
+    // The frame's pixels summed up (FNV-1a, 24 bits): the same picture gives the same number.
+    uint32_t hash = 2166136261u;
+    for (int y = 0; y < xgrScreen.ysize; ++y)
+        for (int x = 0; x < xgrScreen.xsize; ++x)
+            hash = (hash ^ xgrScreen.ScreenBuf[y * xgrScreen.pitch + x]) * 16777619u;
+    state.counters["frame"] = static_cast<double>(hash & 0xFFFFFF);
 }
 
 void BM_GameFramePerspective(benchmark::State& state) { runFrames(state, 300, -350); }

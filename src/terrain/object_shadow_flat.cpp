@@ -128,7 +128,20 @@ void marchUnitSteps(const uint8_t* row, int column, int64_t top, int64_t bottom,
     at -= taken;
     n -= taken;
     int64_t sunk = sink * taken;
-    for (; n > 0; --n) {
+    bool darkened = false;
+    while (n > 0) {
+        // A run of steps above the terrain darkens nothing (see marchShadow): passed at once, looked for after a
+        // step that darkened nothing.
+        if (!darkened) {
+            const int above = stepsAbove(row, column, bottom - sunk, sink, n);
+            column -= above;
+            at -= above;
+            sunk += sink * above;
+            n -= above;
+            if (n == 0)
+                return;
+        }
+        --n;
         --column;
         --at;
         sunk += sink;
@@ -141,10 +154,12 @@ void marchUnitSteps(const uint8_t* row, int column, int64_t top, int64_t bottom,
             top = std::min(top, T - 16 * 256);
             if ((static_cast<int64_t>(row[even]) << 8) + sunk > top || top <= bottom)
                 return;
+            darkened = false;
             continue;
         }
         const uint8_t v = *at, d = dark[v];
-        *at = T > bottom ? d : v;
+        darkened = T > bottom;
+        *at = darkened ? d : v;
     }
 }
 
@@ -345,6 +360,10 @@ void shadowFlat(int x, int y, int z, int size, int shift, const uint8_t* buffer,
                     const uint8_t v = line[p], d = dark[v];
                     line[p] = darken && p < (sx256 >> 8) ? d : v;
                     sx256 = next;
+                    return sx256 > left256;
+                }, [&](int steps) {
+                    // Steps that darken nothing: only the screen position moves, and it only falls.
+                    sx256 -= step256 * steps;
                     return sx256 > left256;
                 });
                 return;

@@ -13,14 +13,40 @@ namespace object_draw {
 
 inline const uint8_t* mapRow(int64_t Y) { return view_mapping::row(Y); }
 
+// The steps of a march from map column `column` of `row` leftwards (at most `limit`) that pass above the terrain:
+// the steps k = 1, 2, ... while the terrain under column - k lies at or below the ray's bottom sunk by k * sink.
+// They darken nothing and end nothing.
+inline int stepsAbove(const uint8_t* row, int column, int64_t bottom, int64_t sink, int limit) {
+    int k = 0;
+    for (int64_t b = bottom - sink; k < limit; ++k, b -= sink) {
+        const size_t even = static_cast<unsigned>(column - k - 1) & 0x7fe;
+        if (static_cast<int64_t>(row[even + 1]) * 256 > b)
+            break;
+    }
+    return k;
+}
+
 // The shadow march of one silhouette end: from map column `column` of `row` leftwards, the ray's top and bottom
 // (1/256 height units) sinking by "SHADOWDEEP_3D" per column. `advance(darken)` moves the screen position by one
 // column, darkening the pixels passed when asked, and answers false once the window's edge is reached.
-template <typename Advance>
-void marchShadow(const uint8_t* row, int column, int64_t top, int64_t bottom, Advance advance) {
+// `skip(n)` does what n calls of advance(false) would do, and answers false when one of them would: the runs of
+// steps above the terrain go through it at once.
+template <typename Advance, typename Skip>
+void marchShadow(const uint8_t* row, int column, int64_t top, int64_t bottom, Advance advance, Skip skip) {
     const int64_t sink = commonParameters.SHADOWDEEP_3D;
     // The map is 1024 cells wide: a screen position that does not move still ends.
+    bool darkened = false;
     for (int n = 0; n < 1024; ++n) {
+        // The ray's top stays above its bottom while the march goes on: a step above the bottom is above the top.
+        // (Looked for after a step that darkened nothing: a darkened stretch seldom ends in one.)
+        if (const int above = darkened ? 0 : stepsAbove(row, column, bottom, sink, 1024 - n)) {
+            column -= above;
+            top -= sink * above;
+            bottom -= sink * above;
+            n += above;
+            if (!skip(above) || n >= 1024)
+                return;
+        }
         --column;
         top -= sink;
         bottom -= sink;
@@ -37,9 +63,21 @@ void marchShadow(const uint8_t* row, int column, int64_t top, int64_t bottom, Ad
         } else {
             darken = T > bottom;
         }
+        darkened = darken;
         if (!advance(darken))
             return;
     }
+}
+
+// The same, the runs above the terrain taken one step at a time.
+template <typename Advance>
+void marchShadow(const uint8_t* row, int column, int64_t top, int64_t bottom, Advance advance) {
+    marchShadow(row, column, top, bottom, advance, [&advance](int n) {
+        for (int i = 0; i < n; ++i)
+            if (!advance(false))
+                return false;
+        return true;
+    });
 }
 
 // The silhouettes of one sample line of the buffer, scanned from its upwind end (samples `first` to `count`,

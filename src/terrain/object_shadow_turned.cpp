@@ -230,6 +230,16 @@ void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTar
                     lastX = cx;
                     lastY = cy;
                     return true;
+                }, [&](int n) {
+                    // n steps that darken nothing: the step past `steps` would end the march.
+                    if (k + n > steps)
+                        return false;
+                    k += n;
+                    px += ux * n;
+                    py += uy * n;
+                    lastX = static_cast<int>(px >> 16);
+                    lastY = static_cast<int>(py >> 16);
+                    return true;
                 });
                 return;
             }

@@ -94,6 +94,9 @@ void putColor(uint8_t* colors, int x, uint8_t c) {
     if (colors) colors[x & W] = c;
 }
 
+// The shade rule's tables of terrainRegenerate, made from the light tables and colour maps (below).
+void prepareShadeByAttr();
+
 }  // namespace
 
 void prepareTerrainShading() {
@@ -119,6 +122,8 @@ void prepareTerrainShading() {
             for (int i = 512 - n; i < 512; i++) map[i] = static_cast<uint8_t>(end);
         }
     }
+    // The tables change only with these: made once here, not per regeneration.
+    prepareShadeByAttr();
 }
 
 uint8_t terrainShade(int type, int height, int slope, int shadowed) {
@@ -473,7 +478,6 @@ void terrainRegenerate(int x0, int y0, int x1, int y1, int markChanged) {
     const int cells = (w + 1) / 2;
     const int water = WaterLevel;
     static uint8_t noColors[MAP_WIDTH];  // written instead of a colour row that is not loaded
-    prepareShadeByAttr();
 
     for (int i = 0; i < rows; i++) {
         int y = (first + i) & MapRowMask;

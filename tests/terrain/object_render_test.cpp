@@ -150,12 +150,29 @@ struct Scene {
 // Colour of the cube's lit top face: body colour 160, shift 3, light 87*127/128.
 const int TOP = 160 + (mulRef(87, 127) >> 3);
 
+// The colours a golden frame is shown in: the golden palette that tells ranges apart, or a grey ramp (index i
+// in grey level i) in which the darker shade of the tests (half the index) looks darker.
+enum GoldenColours { RangeHues, GreyRamp };
+
 struct GoldenCase {
     const char* name;
     std::function<void(Scene&, Object&, const Models&)> setup;
     std::function<std::vector<Pixel>()> pixels;  // hand-computed pixels
     int stateBits;                               // expected bits 0x30 of the dynamic-state word
+    GoldenColours colours = RangeHues;
 };
+
+// Land of the frames that show the terrain's own shade: grey 120..123, halved in shadow.
+uint8_t ground(int x) { return static_cast<uint8_t>(120 + (x & 3)); }
+// A bridge deck as the frame shows it.
+constexpr uint8_t DECK = 100;
+
+Palette greyRamp() {
+    Palette p(256);
+    for (int i = 0; i < 256; ++i)
+        p[i] = {static_cast<unsigned char>(i), static_cast<unsigned char>(i), static_cast<unsigned char>(i)};
+    return p;
+}
 
 std::vector<Pixel> topFaceEdges() {
     return {{30, 20, TOP}, {49, 39, TOP}, {40, 30, TOP}, {50, 30, bg(50, 30)}, {40, 40, bg(40, 40)},
@@ -192,9 +209,19 @@ std::vector<GoldenCase> goldenCases() {
         {"flat cube in raised shadow",
          [](Scene& s, Object& o, const Models& m) {
              place(o, m.cube);
-             s.world.fill(50, (1 << 3) | 0x04);
+             // The land left of map column 1000 (screen x 40) lies in the raised shadow of something higher
+             // upwind; the frame shows that land in its darker shade, as the terrain's own colours would.
+             for (int x = 960; x < 1000; ++x)
+                 s.column(x, 50, (1 << 3) | 0x04);
+             for (int y = 0; y < H; ++y)
+                 for (int x = 0; x < W; ++x)
+                     s.frame.set(x, y, x < 40 ? ground(x) / 2 : ground(x));
          },
-         [] { return std::vector<Pixel>{{40, 30, TOP / 2}, {30, 20, TOP / 2}, {29, 30, bg(29, 30)}}; }, 0x20},
+         [] {
+             return std::vector<Pixel>{{30, 20, TOP / 2}, {39, 30, TOP / 2}, {40, 30, TOP},       {49, 39, TOP},
+                                       {29, 30, 60},      {50, 30, 122},     {20, 10, 120 / 2}};
+         },
+         0x20, GreyRamp},
         {"flat cube translucent",
          [](Scene&, Object& o, const Models& m) {
              place(o, m.cube);
@@ -234,10 +261,20 @@ std::vector<GoldenCase> goldenCases() {
         {"flat cube under a bridge",
          [](Scene& s, Object& o, const Models& m) {
              place(o, m.cube);
+             // A deck at height 90 over ground at 20, four cells (map columns 1000..1007, screen x 40..47)
+             // wide, across every row; the frame shows the deck as the terrain renderer would, in colour 100.
              for (int y = 0; y < s.world.rows(); ++y)
-                 s.world.twoLevel(1000, y, 20, 90, 5);
+                 for (int x = 1000; x < 1008; x += 2)
+                     s.world.twoLevel(x, y, 20, 90, 5);
+             for (int y = 0; y < H; ++y)
+                 for (int x = 40; x < 48; ++x)
+                     s.frame.set(x, y, DECK);
          },
-         [] { return std::vector<Pixel>{{40, 30, bg(40, 30)}, {41, 30, bg(41, 30)}, {42, 30, TOP}}; }, 0x20},
+         [] {
+             return std::vector<Pixel>{{40, 30, DECK}, {47, 30, DECK}, {44, 20, DECK}, {39, 30, TOP},
+                                       {48, 30, TOP},  {49, 39, TOP},  {30, 20, TOP}};
+         },
+         0x20},
         {"flat tetrahedron",
          [](Scene&, Object& o, const Models& m) {
              place(o, m.tetra);
@@ -317,7 +354,8 @@ TEST_P(ObjectRenderGolden, Frame) {
     for (const Pixel& p : c.pixels())
         EXPECT_EQ(scene.frame.at(p.x, p.y), p.value) << "pixel " << p.x << ", " << p.y;
     EXPECT_EQ(o.dynamicState, 0x0F | c.stateBits);
-    expectGoldenFrame("terrain", "object_" + goldenCaseName(c.name), W, H, scene.frame.data());
+    expectGoldenFrame("terrain", "object_" + goldenCaseName(c.name), W, H, scene.frame.data(),
+                      c.colours == GreyRamp ? greyRamp() : goldenPalette());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObjectRenderGolden, ::testing::ValuesIn(goldenCases()),

@@ -168,6 +168,11 @@ TEST_F(View3DTest, NormalLightingTable) {
         {"reflection wraps", {0, 0, 123}, {0, 0, -123}, 0, 0, 90, 4, -1},
         // d wraps: 126 + 126 + 0 = 252 is -4, dark even with a power.
         {"d wraps with power", {127, 127, 0}, {0, 0, 123}, 127, 127, 0, 6, 0},
+        // The view's light of the first world (factor 205: intensity 98.5, light (55, 0, 82)) on a top facing
+        // it: d = 82*127/128 = 81.4 -> 81. With power 8 the reflection's z is 82 + 2*80 = 242, the byte -14, and
+        // s = 98*-14/128 = -10.7 -> -11 < 0: the top is black. Matte (power 0) it gets d, 81.
+        {"first world's light, top with a power", {55, 0, 82}, {0, 0, 98}, 0, 0, 127, 8, 0},
+        {"first world's light, matte top", {55, 0, 82}, {0, 0, 98}, 0, 0, 127, 0, 81},
     };
     for (const LightCase& c : cases) {
         SCOPED_TRACE(c.name);
