@@ -1,0 +1,300 @@
+// The sample tree's vehicles driven with the bound keys over its first world, as a player drives them: loaded
+// from the tree's own model and parameter files, steered through the key path, on the generated landscape.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fixtures/sample_tree.h"
+#include "fixtures/tempdir.h"
+#include "fixtures/test_random.h"
+#include "fixtures/world_builder.h"
+#include "game/controls.h"
+#include "terrain/object.h"
+#include "terrain/vmap.h"
+#include "vehicle_motion_guard.h"
+
+using vehicle_test::MotionGuard;
+
+namespace {
+
+constexpr double kTurn = 6.283185307179586;
+
+// The sample tree, written once for all the tests here.
+class SampleDriving : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        tree = new fixtures::TempDir;
+        fixtures::writeSampleTree(tree->path());
+    }
+    static void TearDownTestSuite() {
+        delete tree;
+        tree = nullptr;
+    }
+    static inline fixtures::TempDir* tree = nullptr;
+};
+
+// The model file of a catalogue name in the tree's "game.lst", with the catalogue's size (Size * 256 / MaxSize).
+struct CatalogueEntry {
+    std::string file;
+    int size = 0;
+};
+CatalogueEntry catalogueEntry(const std::string& root, const std::string& nameId) {
+    std::istringstream in(fixtures::readFile(root + "/game.lst"));
+    std::string key, file;
+    double maxSize = 1, size = 0;
+    while (in >> key) {
+        if (key == "MaxSize") in >> maxSize;
+        else if (key == "Name") in >> file;
+        else if (key == "Size") in >> size;
+        else if (key == "NameID") {
+            std::string name;
+            in >> name;
+            if (name == nameId) return {file, static_cast<int>(size * 256 / maxSize)};
+        }
+    }
+    return {};
+}
+
+// The car type names of the tree's "car.prm" (its first record holds the group sizes).
+std::vector<std::string> carTypeNames(const std::string& root) {
+    std::istringstream in(fixtures::readFile(root + "/car.prm"));
+    std::vector<std::string> names;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string first;
+        if (words >> first && !first.empty() && !std::isdigit(static_cast<unsigned char>(first[0])) &&
+            first.find("ParametersFile") == std::string::npos)
+            names.push_back(first);
+    }
+    return names;
+}
+
+// Arrow keys bound to the driving actions, held by the test.
+struct ArrowKeys {
+    ControlsTable saved{};
+    const Uint8* (*savedState)(int*) = controlsKeyboardState;
+    static inline Uint8 state[SDL_NUM_SCANCODES];
+    static const Uint8* read(int* length) {
+        if (length) *length = SDL_NUM_SCANCODES;
+        return state;
+    }
+    ArrowKeys() {
+        controls_create();
+        saved = *controlsTable;
+        std::memset(controlsTable->current, 0, sizeof controlsTable->current);
+        std::memset(state, 0, sizeof state);
+        controls_set_binding(ACTION_FORWARD, SDL_SCANCODE_UP, 0);
+        controls_set_binding(ACTION_BACKWARD, SDL_SCANCODE_DOWN, 0);
+        controls_set_binding(ACTION_TURN_LEFT, SDL_SCANCODE_LEFT, 0);
+        controls_set_binding(ACTION_TURN_RIGHT, SDL_SCANCODE_RIGHT, 0);
+        controlsKeyboardState = read;
+        keyboardCaptured = 0;
+    }
+    ~ArrowKeys() {
+        *controlsTable = saved;
+        controlsKeyboardState = savedState;
+    }
+    void hold(SDL_Scancode key, bool down = true) { state[key] = down ? 1 : 0; }
+    void releaseAll() { std::memset(state, 0, sizeof state); }
+};
+
+constexpr int kRows = 1 << 10, kWater = 72;
+
+// The highest ground within r of (x, y): the game makes a vehicle leaving a gate 40 above it.
+int groundTop(int x, int y, int r) {
+    int top = 0;
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx)
+            top = std::max<int>(top, vMap->rowData[(y + dy) & MapRowMask][(x + dx) & 2047]);
+    return top;
+}
+
+// The surface height at (x, y) for a body at height z: of a two-level cell the upper top when z is above the
+// middle of its gap, else the lower ground.
+int surfaceAt(int x, int y, double z) {
+    const uint8_t* row = vMap->rowData[static_cast<size_t>(y & MapRowMask)];
+    const int even = x & 2046;
+    const int L = row[even], U = row[even + 1];
+    if ((row[2048 + even] | row[2048 + even + 1]) & ATTR_DOUBLE_LEVEL) return z > (L + U) / 2.0 ? U : L;
+    return std::max(L, U);
+}
+
+// The ground's unit normal under a body at R: the slope over eight cells each way.
+Real3 groundNormal(const Real3& R) {
+    const int x = static_cast<int>(R.x), y = static_cast<int>(R.y);
+    const double dx = surfaceAt(x + 8, y, R.z) - surfaceAt(x - 8, y, R.z);
+    const double dy = surfaceAt(x, y + 8, R.z) - surfaceAt(x, y - 8, R.z);
+    const Real3 n(-dx / 16, -dy / 16, 1);
+    return n / n.norm();
+}
+
+bool finite(const Real3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// One vehicle of the tree at a point of the first world, driven frame by frame with the held keys.
+struct SampleVehicle {
+    Object o;
+    explicit SampleVehicle(const std::string& root, const CatalogueEntry& entry, int x, int y) {
+        fixtures::ScopedChdir here(root);
+        o.ID = 64;
+        EXPECT_TRUE(static_cast<bool>(o.read_model(entry.file.c_str(), entry.size))) << entry.file;
+        o.place(1, x, y, groundTop(x, y, 12) + 40, 0, 0, 0);
+        o.set_active(1);
+    }
+    ~SampleVehicle() { o.free_models(); }
+    // One game frame: the renderer's water bits, then the motion quant (which reads the keys).
+    void frame() {
+        o.dynamicState &= ~(DS_UNDER_WATER | DS_ABOVE);
+        const uint8_t* row = vMap->rowData[static_cast<size_t>(o.y & MapRowMask)];
+        const bool water = ((row[2048 + (o.x & 2046)] >> 3) & 7) == 0;
+        if (water && o.R.z - o.zmax_real < WaterLevel) o.dynamicState |= DS_UNDER_WATER;
+        if (!water || o.R.z + o.zmax_real > WaterLevel) o.dynamicState |= DS_ABOVE;
+        o.motion_quant();
+    }
+    double up() const { return o.A_l2g(2, 2); }
+    // The heading of the body's forward axis in the world's horizontal plane.
+    double yaw() const { return std::atan2(o.A_l2g(1, 1), o.A_l2g(0, 1)); }
+    bool sane() const {
+        bool ok = finite(o.R) && finite(o.V) && finite(o.W);
+        for (int i = 0; i < 9; ++i) ok = ok && std::isfinite(o.A_l2g[i]);
+        return ok;
+    }
+};
+
+// The player's car type (the first of car.prm) and one of each other model the tree gives its car types.
+std::vector<std::pair<std::string, CatalogueEntry>> drivenModels(const std::string& root) {
+    std::vector<std::pair<std::string, CatalogueEntry>> out;
+    std::set<std::string> seen;
+    for (const std::string& name : carTypeNames(root)) {
+        const CatalogueEntry e = catalogueEntry(root, name);
+        if (!e.file.empty() && seen.insert(e.file).second) out.push_back({name, e});
+    }
+    return out;
+}
+
+}  // namespace
+
+// Full speed, then a turn of more than a quarter turn with the key held, each way and at the frame lengths of a
+// 20 and a 14 frames-a-second game: the vehicle is upright at the end of the turn and all through it but for a
+// few frames, and after the keys are let go it comes to rest, upright, within 200 frames.
+TEST_F(SampleDriving, FullSpeedTurnEndsUprightAndTheVehicleComesToRest) {
+    const std::string root = tree->path();
+    const auto models = drivenModels(root);
+    ASSERT_FALSE(models.empty());
+    MotionGuard guard;
+    // Level grass, so that the tilt is the vehicle's own, not the slope's.
+    fixtures::WorldBuilder world(10, 8);
+    world.fill(100, 2 << 3);
+    world.waterLevel(kWater);
+    ArrowKeys keys;
+    for (const auto& [name, entry] : models)
+        for (const double frameFactor : {0.7, 1.0})
+            for (const SDL_Scancode turnKey : {SDL_SCANCODE_RIGHT, SDL_SCANCODE_LEFT}) {
+                SCOPED_TRACE(name + " " + entry.file + " frame factor " + std::to_string(frameFactor) +
+                             (turnKey == SDL_SCANCODE_RIGHT ? " right" : " left"));
+                SampleVehicle car(root, entry, 1000, 500);
+                ViewState::frameFactor = frameFactor;
+                keys.releaseAll();
+                // Settle on the ground, then full speed.
+                for (int f = 0; f < 40; ++f) car.frame();
+                EXPECT_GT(car.up(), 0.9) << "at rest before driving";
+                keys.hold(SDL_SCANCODE_UP);
+                double fastest = 0;
+                for (int f = 0; f < 60; ++f) {
+                    car.frame();
+                    fastest = std::max(fastest, car.o.V.norm());
+                }
+                EXPECT_GT(fastest, 1.0);
+                // The turn: the yaw summed frame by frame until more than a quarter turn (at most 400 frames).
+                keys.hold(turnKey);
+                double turned = 0, last = car.yaw();
+                int frames = 0, tipped = 0;
+                while (std::fabs(turned) < kTurn / 4 + 0.2 && frames < 400) {
+                    car.frame();
+                    ASSERT_TRUE(car.sane()) << "frame " << frames;
+                    double d = car.yaw() - last;
+                    if (d > kTurn / 2) d -= kTurn;
+                    if (d < -kTurn / 2) d += kTurn;
+                    turned += d;
+                    last = car.yaw();
+                    tipped += car.up() <= 0.9;
+                    ++frames;
+                }
+                EXPECT_GT(std::fabs(turned), kTurn / 4) << "turned in " << frames << " frames";
+                EXPECT_GT(car.up(), 0.9) << "after turning " << turned << " in " << frames << " frames";
+                EXPECT_LE(tipped, frames / 10) << "frames not upright during the turn of " << frames;
+                // Let go: at rest within 200 frames, upright. At rest: for 20 frames the body stays within half a
+                // unit of where it was (the springs under it may still tremble by less).
+                keys.releaseAll();
+                int rest = -1;
+                std::vector<Real3> track;
+                for (int f = 0; f < 200 && rest < 0; ++f) {
+                    car.frame();
+                    track.push_back(car.o.R);
+                    if (track.size() >= 20) {
+                        double spread = 0;
+                        for (size_t i = track.size() - 20; i < track.size(); ++i)
+                            spread = std::max(spread, (track[i] - track.back()).norm());
+                        if (spread < 0.5) rest = f;
+                    }
+                }
+                EXPECT_GE(rest, 0) << "still moving at " << car.o.V.norm();
+                EXPECT_GT(car.up(), 0.9) << "at rest";
+            }
+}
+
+// A long drive with keys held and let go at random over rolling hills with water and roofs (the landscape of the
+// motion benchmarks, whose slopes stay below 20 degrees): upright (the third row of A_l2g above 0.9) in nearly
+// every frame, on the map, never a NaN.
+TEST_F(SampleDriving, LongRandomDriveStaysUprightOnTheMapAndFinite) {
+    const std::string root = tree->path();
+    const auto models = drivenModels(root);
+    ASSERT_FALSE(models.empty());
+    MotionGuard guard;
+    fixtures::WorldBuilder world(10, 8);
+    world.rollingHills();
+    ArrowKeys keys;
+    ViewState::frameFactor = 0.7;
+    fixtures::TestRandom random{20261215u};
+    const SDL_Scancode arrows[4] = {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT};
+    for (const auto& [name, entry] : models) {
+        SCOPED_TRACE(name + " " + entry.file);
+        SampleVehicle car(root, entry, 1000, 100);
+        keys.releaseAll();
+        constexpr int kFrames = 6000;
+        int upright = 0, level = 0;
+        double travel = 0;
+        for (int f = 0; f < kFrames; ++f) {
+            const Real3 from = car.o.R;
+            // Every few frames each arrow is pressed or let go; forward is held most of the time.
+            if (f % 8 == 0)
+                for (int k = 0; k < 4; ++k) keys.hold(arrows[k], random(100) < (k == 0 ? 75 : k == 1 ? 10 : 30));
+            car.frame();
+            ASSERT_TRUE(car.sane()) << "frame " << f;
+            ASSERT_TRUE(car.o.R.x >= 0 && car.o.R.x < 2048 && car.o.R.y >= 0 && car.o.R.y < kRows)
+                << "frame " << f << " at " << car.o.R.x << ", " << car.o.R.y;
+            // Upright on the ground under it: the body's up axis (the third column of A_l2g) within 25 degrees of
+            // the ground's normal (the sample land has slopes steeper than that).
+            const Real3 bodyUp(car.o.A_l2g(0, 2), car.o.A_l2g(1, 2), car.o.A_l2g(2, 2));
+            upright += bodyUp.dot(groundNormal(car.o.R)) > 0.9;
+            level += car.up() > 0.9;
+            const double dx = std::fabs(car.o.R.x - from.x), dy = std::fabs(car.o.R.y - from.y);
+            travel += std::hypot(std::min(dx, 2048 - dx), std::min(dy, kRows - dy));
+        }
+        // It drives: over the run it covers some thousands of units.
+        EXPECT_GT(travel, 3000);
+        EXPECT_GE(level, kFrames * 97 / 100) << "upright in " << level << " of " << kFrames << " frames";
+        std::printf("%s: upright on the ground in %d, level in %d of %d frames, %.0f units driven\n", name.c_str(),
+                    upright, level, kFrames, travel);
+    }
+}
+
