@@ -6,7 +6,9 @@
 #include "fixtures/universe_prm_writer.h"
 #include "game/current_world.h"
 #include "game/game_random.h"
+#include "fixtures/net_loopback.h"
 #include "network/net_buffers.h"
+#include "network/net_connection.h"
 #include "network/net_connect.h"
 #include "universe/ekt_quant.h"
 #include "universe/ekt_setup.h"
@@ -263,6 +265,7 @@ TEST_F(UniverseQuant, NetworkFirstStepAnnouncesTheBunchesAndDriftsByChance) {
     net_game_on = 1;
     NetCycleDrift = 1;
     net_send_buffer.reset();
+    ASSERT_TRUE(fixtures::openQuietSocket(net_socket));  // connected: the frame's receive finds nothing
     Gamer->status = 18;
     for (int i = 0; i < podish->cycleCount; ++i)
         podish->cycles[i].cirtQ = 100;  // no cycle ends here
@@ -284,4 +287,5 @@ TEST_F(UniverseQuant, NetworkFirstStepAnnouncesTheBunchesAndDriftsByChance) {
     net_game_on = 0;
     NetCycleDrift = 0;
     net_send_buffer.reset();
+    net_socket.close();
 }
