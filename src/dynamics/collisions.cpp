@@ -8,7 +8,7 @@
 #include "dynamics/common_params.h"
 #include "dynamics/contact_scan.h"
 #include "dynamics/terrain_sampling.h"
-#include "game/sound_effects.h"
+#include "game/sound/sound_effects.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
 

@@ -1,6 +1,6 @@
 // The per-frame step of a TovrelUnit: door step, cargo scan, race states, holders, the common step, the
 // airborne crossing, the driving branch, world-4 darkness, items, the position report and the network step.
-#include "game/current_world.h"
+#include "core/current_world.h"
 #include "network/net_connect.h"
 #include "terrain/palette.h"
 #include "terrain/world_palette.h"

@@ -2,14 +2,14 @@
 // passages, the world jump, the change of vehicle, the player's death and respawn, and the final exit.
 #include <cmath>
 
-#include "game/current_world.h"
-#include "game/effect_dispatcher.h"
-#include "game/game_random.h"
-#include "game/game_rto.h"
-#include "game/map_geometry.h"
-#include "game/net_start.h"
-#include "game/sound_effects.h"
-#include "game/view_state.h"
+#include "core/current_world.h"
+#include "game/effects/effect_dispatcher.h"
+#include "core/game_random.h"
+#include "game/flow/game_rto.h"
+#include "game/objects/map_geometry.h"
+#include "game/net/net_start.h"
+#include "game/sound/sound_effects.h"
+#include "core/view_state.h"
 #include "network/net_connect.h"
 #include "network/net_game_standin.h"
 #include "terrain/fixed_tables.h"

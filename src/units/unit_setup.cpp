@@ -2,10 +2,10 @@
 // colour, door fields, cargo) and the choice of its AI.
 #include <cstdint>
 
-#include "game/current_world.h"
-#include "game/game_data.h"
-#include "game/game_random.h"
-#include "game/world_object.h"
+#include "core/current_world.h"
+#include "game/data/game_data.h"
+#include "core/game_random.h"
+#include "game/objects/world_object.h"
 #include "interface/aci_net_standin.h"
 #include "network/net_connect.h"
 #include "units/ai_factor.h"

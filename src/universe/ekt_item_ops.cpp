@@ -1,5 +1,5 @@
 // Item operations across the game: interface codes, the effects of gained items, cargo room, and new Gamers.
-#include "game/ai_message.h"
+#include "game/messages/ai_message.h"
 #include "interface/aci_cash.h"
 #include "lib/zurur/xerrh.h"
 #include "universe/ekt_random.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/current_world.h"
+#include "core/current_world.h"
 #include "lib/zurur/xerrh.h"
 #include "network/net_connect.h"
 #include "universe/diagen_status.h"

@@ -1,11 +1,11 @@
 // The universe step, the production cycles' step and ageing, the runs to a town's next cycle and cycle queries.
 #include "universe/ekt_quant.h"
 
-#include "game/current_world.h"
-#include "game/net_routing.h"
-#include "game/net_start.h"
-#include "game/sound_effects.h"
-#include "game/world_open.h"
+#include "core/current_world.h"
+#include "game/net/net_routing.h"
+#include "game/net/net_start.h"
+#include "game/sound/sound_effects.h"
+#include "core/world_open.h"
 #include "interface/aci_items_standin.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"

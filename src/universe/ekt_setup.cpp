@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/current_world.h"
-#include "game/game_random.h"
+#include "core/current_world.h"
+#include "core/game_random.h"
 #include "interface/aci_cash.h"
 #include "lib/zurur/xerrh.h"
 #include "lib/zurur/xrto.h"

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/net_routing.h"
-#include "game/net_start.h"
+#include "game/net/net_routing.h"
+#include "game/net/net_start.h"
 #include "network/net_buffers_standin.h"
 #include "network/net_connect.h"
 #include "universe/world_table.h"

@@ -1,5 +1,0 @@
-// Settings of the network game start.
-#include "game/net_settings.h"
-
-std::string netDefaultPlayerName = "Dxbxga";
-std::string netDefaultPassword = "Rezovuva";

@@ -1,0 +1,92 @@
+// Shared set-up of the game view tests: a fake clock, a recorder of the frame's steps, and a guard that saves and
+// restores the game-frame globals, the view state and the object lists the frame touches.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/current_world.h"
+#include "game/effects/effect_dispatcher.h"
+#include "game/messages/ai_message.h"
+#include "game/flow/game_rto.h"
+#include "game/view/game_view.h"
+#include "game/objects/object_lists.h"
+#include "game/sound/sound_effects.h"
+#include "core/world_open.h"
+#include "game/data/world_life.h"
+#include "lib/zurur/xrto.h"
+#include "network/net_connect.h"
+#include "network/net_game_standin.h"
+#include "terrain/object_view_env.h"
+#include "terrain/world_palette.h"
+#include "units/action_dispatcher.h"
+#include "units/camera.h"
+#include "universe/ekt_quant.h"
+#include "world/creature_lists_standin.h"
+
+namespace game_view_test {
+
+inline int fakeNow = 0;
+inline int fakeTicks() { return fakeNow; }
+
+inline std::vector<std::string> recordedSteps;
+inline void recordStep(const char* step) { recordedSteps.push_back(step); }
+
+// Starts every test from a known game frame and puts the globals back when it ends.
+class FrameGuard {
+public:
+    FrameGuard() {
+        savedTicks = xtTicksFunction;
+        xtTicksFunction = fakeTicks;
+        fakeNow = 100000;
+        recordedSteps.clear();
+        gameFrameTrace = recordStep;
+        pauseState = frameCount = fpsFrames = fpsStart = 0;
+        fullRedraw = skipOverlays = 0;
+        interfacePaletteHold = 1;  // the palette queue is not part of these tests
+        pendingRTOID = 0;
+        net_game_on = 0;
+        world_open_pending = 0;
+        soundMuted = 0;
+        ektClock.tick = 0;
+        iGameMapPtr = nullptr;
+        viewProjectionRestart();
+        WorldCycleFactor = 256;
+        CurrentWorld = 3;
+        gameObjectDispatcher = GameObjectDispatcher();
+    }
+    ~FrameGuard() {
+        xtTicksFunction = savedTicks;
+        gameFrameTrace = nullptr;
+        iGameMapPtr = nullptr;
+        pauseState = frameCount = fpsFrames = fpsStart = 0;
+        fullRedraw = skipOverlays = 1;
+        interfacePaletteHold = 0;
+        pendingRTOID = 0;
+        net_game_on = 0;
+        net_game_params = NetGameParams();
+        world_open_pending = 0;
+        world_is_open = 0;
+        ektClock.tick = 0;
+        WorldCycleFactor = savedFactor;
+        CurrentWorld = savedWorld;
+        gameObjectDispatcher = GameObjectDispatcher();
+        debrisList.count = 0;
+        debrisList.tail = nullptr;
+        actionDispatcher.count = 0;
+        actionDispatcher.tail = nullptr;
+        actionDispatcher.playerUnit = nullptr;
+        for (auto& item : actionDispatcher.activeItems) item = nullptr;
+        viewProjectionRestart();
+    }
+    FrameGuard(const FrameGuard&) = delete;
+    FrameGuard& operator=(const FrameGuard&) = delete;
+
+private:
+    object_test::ViewGuard view;  // the view state and the object render state
+    int (*savedTicks)() = nullptr;
+    int savedFactor = WorldCycleFactor;
+    int savedWorld = CurrentWorld;
+};
+
+}  // namespace game_view_test
