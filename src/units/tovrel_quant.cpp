@@ -140,7 +140,8 @@ void TovrelUnit::Quant() {
     if (raceState != 4) raceState = 0;
     cargo_scan();
     const bool own = (Status & STATUS_DRIVEN_HERE) != 0;
-    if ((own && CurrentWorld == 2 && CurrentCycle == 1 && CycleCheckRequest) || (tovrel && tovrel->status == 15))
+    if ((own && CurrentWorld == 2 && CurrentCycle == 1 && CycleCheckRequest) ||
+        (tovrel && tovrel->status == EKT_STATUS_RACING_FROM_START))
         raceState = 4;
     track_unit_quant();
     if (own) crossing_test();

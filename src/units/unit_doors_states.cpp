@@ -136,7 +136,7 @@ void TovrelUnit::door_state_step() {
             }
         }
         UnloadCargo();
-        if (tovrel && town) doorCalls.universeEvent(tovrel, spot ? 12 : 13);
+        if (tovrel && town) doorCalls.universeEvent(tovrel, spot ? EKT_EVENT_ARRIVE_SPOT : EKT_EVENT_ARRIVE_ESCAVE);
         Status |= STATUS_REMOVE;
         if (own) keep_armor_for_next_unit();
         break;
@@ -157,12 +157,12 @@ void TovrelUnit::door_state_step() {
             }
             UnloadCargo();
             keep_armor_for_next_unit();
-            if (tovrel && passage) doorCalls.universeEvent(tovrel, 14);
+            if (tovrel && passage) doorCalls.universeEvent(tovrel, EKT_EVENT_ENTER_PASSAGE);
         } else {
             UnloadCargo();
             if (!net_game_on && tovrel && passage) {
                 tovrel->passage = passage;
-                doorCalls.universeEvent(tovrel, 14);
+                doorCalls.universeEvent(tovrel, EKT_EVENT_ENTER_PASSAGE);
             }
         }
         Status |= STATUS_REMOVE;
@@ -178,9 +178,9 @@ void TovrelUnit::door_state_step() {
         if (net_game_on && net_game_params.gameType == 2 && gloryPlaceIndex >= gloryPlaceCount) {
             gameEndType = 8;
             Status |= STATUS_REMOVE;
-            pendingRTOID = 4;
+            pendingRTOID = RTO_LOADING3_ID;
         } else {
-            if (tovrel) doorCalls.universeEvent(tovrel, 18);
+            if (tovrel) doorCalls.universeEvent(tovrel, EKT_EVENT_WORLD_JUMP);
             arrivalX = ViewState::cameraX;
             arrivalY = ViewState::cameraY;
             Status |= STATUS_REMOVE;
@@ -231,16 +231,16 @@ void TovrelUnit::door_state_step() {
                 ektWorld* world = tovrel->world ? tovrel->world : world_of_index(CurrentWorld);
                 if (world && world->escaveCount > 0) {
                     tovrel->escave = world->escaves[0];
-                    doorCalls.universeEvent(tovrel, 13);
+                    doorCalls.universeEvent(tovrel, EKT_EVENT_ARRIVE_ESCAVE);
                 } else if (world && world->spotCount > 0) {
                     tovrel->spot = world->spots[0];
-                    doorCalls.universeEvent(tovrel, 12);
+                    doorCalls.universeEvent(tovrel, EKT_EVENT_ARRIVE_SPOT);
                 }
             } else {
                 tovrel->world = target;
                 tovrel->escave = target->escaveCount > 0 ? target->escaves[0] : nullptr;
                 tovrel->spot = nullptr;
-                doorCalls.universeEvent(tovrel, 11);
+                doorCalls.universeEvent(tovrel, EKT_EVENT_FLEE);
             }
         }
         UnloadCargo();
@@ -261,7 +261,7 @@ void TovrelUnit::door_state_step() {
         gameEndType = final_exit_end_type(actionDispatcher.finalTeleport, actionDispatcher.signDone,
                                           actionDispatcher.spot1Done);
         Status |= STATUS_REMOVE;
-        pendingRTOID = 4;
+        pendingRTOID = RTO_LOADING3_ID;
         break;
     default: break;
     }

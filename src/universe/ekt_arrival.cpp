@@ -17,7 +17,7 @@ void markGoods(ektTovrel* t, ektTown* town) {
 
 // The Gamer arrives: its countdown to the town screens, and the town's first visit raises DOMINANCE by 2.
 void gamerArrives(ektTovrel* t, ektTown* town) {
-    t->status = 17;
+    t->status = EKT_STATUS_ENTERING_TOWN;
     t->countdown = 10;
     if (!town)
         return;

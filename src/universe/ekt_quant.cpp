@@ -39,7 +39,7 @@ ektBunch* mainBunchOf(int w) { return w >= 0 && w < 10 ? mainBunchOf(WorldTable[
 
 const ektWorld* gamerWorld() { return Gamer ? Gamer->world : nullptr; }
 
-bool gamerInTown() { return Gamer && Gamer->status == 18; }
+bool gamerInTown() { return Gamer && Gamer->status == EKT_STATUS_IN_TOWN; }
 
 bool live(const ektCycle& c) { return !c.dolly || c.dolly->state != 2; }
 

@@ -44,7 +44,7 @@ ektTovrel* newRival(ektEscave* escave) {
     auto* t = new ektTovrel;
     t->id = TovrelIdCounter++;
     t->kind = EKT_TRADER;
-    t->status = 1;
+    t->status = EKT_STATUS_IN_ESCAVE;
     t->world = escave->world;
     t->escave = escave;
     t->bunch = escave->bunch;
@@ -127,7 +127,7 @@ XLoadStatus makeGamer(ektTovrel* last) {
     }
     g->id = 0;
     g->kind = EKT_GAMER;
-    g->status = 18;
+    g->status = EKT_STATUS_IN_TOWN;
     g->world = world;
     g->escave = main;
     g->spot = nullptr;
@@ -268,7 +268,7 @@ ektTovrel* ektFreeTovrel() {
         if (e->type != 2)
             continue;
         auto* c = static_cast<ektTovrel*>(e);
-        if (c != Gamer && (c->status == 4 || c->status == 1))
+        if (c != Gamer && (c->status == EKT_STATUS_IN_SPOT || c->status == EKT_STATUS_IN_ESCAVE))
             t = c;
     }
     if (!t)
@@ -311,7 +311,7 @@ ektTovrel* ektCreateNetTovrel(int carType, int carColour, int passageWorld, int 
     if (!t)
         xtErrorLog.abort("ektCreateNetTovrel : no free tovrel", 1, -1);
     t->kind = EKT_NET_PLAYER;
-    t->status = 11;
+    t->status = EKT_STATUS_TRAVELLING;
     // A car type from a peer that the car table lacks leaves the car's type as it was.
     if (carType >= 0 && carType < MechosTypeCount)
         t->car->type = carType;

@@ -86,7 +86,7 @@ void ektPlaceTovrels() {
         if (e->type != 2)
             continue;
         auto* t = static_cast<ektTovrel*>(e);
-        if (t->kind == EKT_GAMER || t->world != world || t->status < 10 || t->status > 16)
+        if (t->kind == EKT_GAMER || t->world != world || !ektStatusOnMap(t->status))
             continue;
         ektFinishedWorldRule(t);
         create_tovrel_at_point(t, t->x, t->y, 0);

@@ -118,9 +118,11 @@ public:
     int Quant() override;
 };
 
-// 0, or the identifier the game frame switches to at the end of the current frame (4, 8 or 11).
+// 0, or the identifier the game frame switches to at the end of the current frame: RTO_LOADING3_ID to leave the
+// game (the vehicles, the universe, the interface), RTO_ESCAVE_ID to enter a town (the universe) or
+// RTO_SHOW_IMAGE_ID to quit to the exit picture (the interface only).
 extern int32_t pendingRTOID;
-// Why the game is being left, set together with pendingRTOID = 4.
+// Why the game is being left, set together with pendingRTOID = RTO_LOADING3_ID.
 extern int32_t gameEndType;
 // The copy of gameEndType that the leaving object keeps for the picture object; -1 once used.
 extern int32_t endTypeCopy;
