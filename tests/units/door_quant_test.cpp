@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/current_world.h"
 #include "game/effects/effect_dispatcher.h"
 #include "game/objects/object_lists.h"
@@ -68,15 +69,14 @@ protected:
         ektCheckTabuTasksCalls.clear();
         worldLinked = 1;
         doorCalls = DoorCalls{record_universe, record_interface, answer_link};
-        gameRandomState = 83;
+        coreStateReset();
+        gameFlowStateReset();
         iGameMapPtr = nullptr;  // the view flights of the own unit run without a game view
         CurrentWorld = 3;
         net_game_on = 0;
         MapRowMask = 2047;
         nextWorld = -1;
         savedArmor = savedEnergy = -1;
-        gameEndType = 0;
-        pendingRTOID = 0;
         GamerResult.words[41] = 0;
         actionDispatcher.playerUnit = nullptr;
         actionDispatcher.passageCooldown = 0;
@@ -150,8 +150,7 @@ protected:
         doorRides.clear();
         nextWorld = -1;
         savedArmor = savedEnergy = -1;
-        gameEndType = 0;
-        pendingRTOID = 0;
+        gameFlowStateReset();
         GamerResult.words[41] = 0;
         paletteTransitionQueue.clear();
     }

@@ -2,6 +2,7 @@
 // a town's next cycle and the cycle queries.
 #include <gtest/gtest.h>
 
+#include "core/core_state.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/universe_prm_writer.h"
 #include "core/current_world.h"
@@ -25,8 +26,7 @@ protected:
 
     void SetUp() override {
         fixtures::writeUniverse(dir.path(), fixtures::sampleUniverse());
-        gameRandomState = 83;
-        CurrentWorld = 0;
+        coreStateReset();
         uniTovrPrepare();
         podish = WorldTable[0]->mainTown()->bunch;
         lampasso = WorldTable[1]->mainTown()->bunch;

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "core/core_state.h"
 #include "fixtures/child.h"
 #include "fixtures/game_data_writer.h"
 #include "fixtures/location_list_writer.h"
@@ -50,7 +51,7 @@ protected:
         net_game_params = NetGameParams{};
         net_game_extra = 0;
         NetTargetCarType = 1;
-        CurrentWorld = 0;
+        coreStateReset();
         aciCash = 0;
     }
     void prepare(uint32_t state = 83) {

@@ -39,14 +39,14 @@ static void firstQuantSetUp() {
     for (BaseObject* p = actionDispatcher.tail; p; p = p->older) {
         TovrelUnit* unit = static_cast<TovrelUnit*>(p);
         if (unit->tovrel && unit->tovrel->kind == EKT_NET_PLAYER) {
-            traceFrameStep("aciAddNetPlayerItem");
+            traceFrameStep(FrameStep::AciAddNetPlayerItem);
             aciAddNetPlayerItem(ektMechosModel(unit->tovrel->car ? unit->tovrel->car->type : 0), code);
             unit->netMenuCode = code;
             ++code;
         }
     }
     if (CurrentWorld >= 0 && CurrentWorld <= 2 && code <= 83006) {
-        traceFrameStep("aciAddNetPlayerItem");
+        traceFrameStep(FrameStep::AciAddNetPlayerItem);
         aciAddNetPlayerItem(-1, 83000);
     }
     gameObjectDispatcher.firstQuantTime = net_time_now();
@@ -54,7 +54,7 @@ static void firstQuantSetUp() {
     if (world_is_open) {
         for (StuffObject* item : actionDispatcher.activeItems)
             if (item && item->deviceClass == 0) {
-                traceFrameStep("ektCheckTabuTasks");
+                traceFrameStep(FrameStep::EktCheckTabuTasks);
                 ektCheckTabuTasks(8, 1, 0, 0);
                 break;
             }
@@ -65,52 +65,52 @@ void GameObjectDispatcher::quant() {
     view_projected = ViewState::turn != 0 || ViewState::perspective ? 1 : 0;
     net_world_time = net_time_now();
     if (net_game_on) {
-        traceFrameStep("create_remote_units");
+        traceFrameStep(FrameStep::CreateRemoteUnits);
         create_remote_units();
     }
     if (firstQuantFlag) firstQuantSetUp();
     if (actionDispatcher.playerUnit) {
-        traceFrameStep("TovrelUnit::player_controls");
+        traceFrameStep(FrameStep::TovrelUnitPlayerControls);
         actionDispatcher.playerUnit->player_controls();
     }
-    traceFrameStep("TovrelUnit::marks_quant");
+    traceFrameStep(FrameStep::TovrelUnitMarksQuant);
     for (BaseObject* p = actionDispatcher.tail; p; p = p->older) static_cast<TovrelUnit*>(p)->marks_quant();
     if (net_game_on && net_game_params.gameType == 2 && gloryPlaceIndex >= 0 && gloryPlaceIndex < gloryPlaceCount &&
         gloryPlaces) {
-        traceFrameStep("GloryPlace::Quant");
+        traceFrameStep(FrameStep::GloryPlaceQuant);
         gloryPlaces[gloryPlaceIndex].Quant();
     }
-    traceFrameStep("LocationEngine::quant_all");
+    traceFrameStep(FrameStep::LocationEngineQuantAll);
     LocationEngine::quant_all();
-    traceFrameStep("LocalMapProcess::quant");
+    traceFrameStep(FrameStep::LocalMapProcessQuant);
     localMapProcess.quant();
-    traceFrameStep("ActionDispatcher::quant");
+    traceFrameStep(FrameStep::ActionDispatcherQuant);
     actionDispatcher.quant();
-    traceFrameStep("ItemsDispatcher::quant");
+    traceFrameStep(FrameStep::ItemsDispatcherQuant);
     itemsDispatcher.quant();
-    traceFrameStep("InsectList::Quant");
+    traceFrameStep(FrameStep::InsectListQuant);
     insectList.Quant();
-    traceFrameStep("FishWarriorList::Quant");
+    traceFrameStep(FrameStep::FishWarriorListQuant);
     fishWarriorList.Quant();
-    traceFrameStep("HordeSourceList::Quant");
+    traceFrameStep(FrameStep::HordeSourceListQuant);
     hordeSourceList.Quant();
-    traceFrameStep("HordeList::Quant");
+    traceFrameStep(FrameStep::HordeListQuant);
     hordeList.Quant();
-    traceFrameStep("SkyFarmerList::Quant");
+    traceFrameStep(FrameStep::SkyFarmerListQuant);
     skyFarmerList.Quant();
-    traceFrameStep("ClefList::Quant");
+    traceFrameStep(FrameStep::ClefListQuant);
     clefList.Quant();
-    traceFrameStep("BulletList::Quant");
+    traceFrameStep(FrameStep::BulletListQuant);
     bulletList.Quant();
-    traceFrameStep("DebrisList::Quant");
+    traceFrameStep(FrameStep::DebrisListQuant);
     debrisList.Quant();
-    traceFrameStep("JumpBallList::Quant");
+    traceFrameStep(FrameStep::JumpBallListQuant);
     jumpBallList.Quant();
-    traceFrameStep("EffectDispatcher::quant");
+    traceFrameStep(FrameStep::EffectDispatcherQuant);
     effectDispatcher.quant();
-    traceFrameStep("aiMessageQueue::quant");
+    traceFrameStep(FrameStep::AiMessageQueueQuant);
     aiMessageQueue.quant();
-    traceFrameStep("GameObjectDispatcher::sort_draw");
+    traceFrameStep(FrameStep::GameObjectDispatcherSortDraw);
     drawHead = nullptr;
     sort_draw();
 }
@@ -179,14 +179,14 @@ void GameObjectDispatcher::sort_draw() {
 
 void GameObjectDispatcher::draw() {
     for (BaseObject* p = drawHead; p; p = p->drawNext) p->DrawQuant();
-    traceFrameStep("ActionDispatcher::draw_effect_bars");
+    traceFrameStep(FrameStep::ActionDispatcherDrawEffectBars);
     actionDispatcher.draw_effect_bars();
     if (net_game_on) {
-        traceFrameStep("compas_check_point");
+        traceFrameStep(FrameStep::CompasCheckPoint);
         compas_check_point();
     }
-    traceFrameStep("compas_tasks");
+    traceFrameStep(FrameStep::CompasTasks);
     compas_tasks();
-    traceFrameStep("Compas::quant");
+    traceFrameStep(FrameStep::CompasQuant);
     compas.quant();
 }

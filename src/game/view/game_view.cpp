@@ -38,7 +38,7 @@ int32_t interfacePaletteHold = 0;
 int32_t viewProjectionTick = 0;
 int viewProjectionTickSet = 0;
 
-void (*gameFrameTrace)(const char*) = nullptr;
+void (*gameFrameTrace)(FrameStep) = nullptr;
 
 void viewProjectionRestart() {
     viewProjectionTick = 0;
@@ -269,52 +269,52 @@ static void drawDebugOverlay(const iGameMap& view) {
 void iGameMap::draw() {
     using namespace ViewState;
     if (!soundMuted && ektClock.tick % 8 == 0) {
-        traceFrameStep("soundQuant");
+        traceFrameStep(FrameStep::SoundQuant);
         soundQuant();
     }
-    traceFrameStep("aciQuant");
+    traceFrameStep(FrameStep::AciQuant);
     aciQuant();
-    traceFrameStep("ektQuant");
+    traceFrameStep(FrameStep::EktQuant);
     ektQuant();
     if (world_open_pending) return;
 
     if (iGameMapPtr) {
-        traceFrameStep("BackgroundStack::restore_all");
+        traceFrameStep(FrameStep::BackgroundStackRestoreAll);
         backgroundStack.restore_all();
-        traceFrameStep("MobileLocation::quant_all");
+        traceFrameStep(FrameStep::MobileLocationQuantAll);
         MobileLocation::quant_all();
-        traceFrameStep("GameObjectDispatcher::quant");
+        traceFrameStep(FrameStep::GameObjectDispatcherQuant);
         gameObjectDispatcher.quant();
     }
 
     if (vMap) {
         if (perspective) {
-            traceFrameStep("drawPerspective");
+            traceFrameStep(FrameStep::DrawPerspective);
             drawPerspective(turn, slope, currentFocus, focus, cameraX, cameraY, xc, yc, xsize / 2, ysize / 2);
         } else if (turn) {
-            traceFrameStep("vrtMap::drawTurned");
+            traceFrameStep(FrameStep::VrtMapDrawTurned);
             vMap->drawTurned(zoom, -turn, cameraX, cameraY, xc, yc, xside, yside);
         } else {
-            traceFrameStep("vrtMap::drawFlat");
+            traceFrameStep(FrameStep::VrtMapDrawFlat);
             vMap->drawFlat(zoom, cameraX, cameraY, xc, yc, xside, yside);
         }
     }
 
     if (iGameMapPtr) {
-        traceFrameStep("GameObjectDispatcher::draw");
+        traceFrameStep(FrameStep::GameObjectDispatcherDraw);
         gameObjectDispatcher.draw();
     }
 
     if (!skipOverlays) {
-        traceFrameStep("overlays");
+        traceFrameStep(FrameStep::Overlays);
         drawChatLines(*this);
         drawDebugOverlay(*this);
     }
     skipOverlays = 0;
 
-    traceFrameStep("actIntDispatcher::quant");
+    traceFrameStep(FrameStep::ActIntDispatcherQuant);
     aciDispatcher.quant();
-    traceFrameStep("actIntDispatcher::flush_all");
+    traceFrameStep(FrameStep::ActIntDispatcherFlushAll);
     aciDispatcher.flush_all();
 }
 

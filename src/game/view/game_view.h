@@ -61,8 +61,51 @@ struct ChatMessageList;
 // stopping at the first one 30 s old or older. Returns the count.
 int chatLinesToDraw(const ChatMessageList& list, int now, const iGameMap& view, ChatLineDraw out[5]);
 
-// Observer of the frame's steps (null in the game): called with each step's name as the frame reaches it.
-extern void (*gameFrameTrace)(const char* step);
-inline void traceFrameStep(const char* step) {
+// The steps of one game frame that an observer can follow, in the order the frame reaches them.
+enum class FrameStep : int {
+    SoundQuant,
+    AciQuant,
+    EktQuant,
+    BackgroundStackRestoreAll,
+    MobileLocationQuantAll,
+    GameObjectDispatcherQuant,
+    DrawPerspective,
+    VrtMapDrawTurned,
+    VrtMapDrawFlat,
+    GameObjectDispatcherDraw,
+    Overlays,
+    ActIntDispatcherQuant,
+    ActIntDispatcherFlushAll,
+    AciAddNetPlayerItem,
+    EktCheckTabuTasks,
+    CreateRemoteUnits,
+    TovrelUnitPlayerControls,
+    TovrelUnitMarksQuant,
+    GloryPlaceQuant,
+    LocationEngineQuantAll,
+    LocalMapProcessQuant,
+    ActionDispatcherQuant,
+    ItemsDispatcherQuant,
+    InsectListQuant,
+    FishWarriorListQuant,
+    HordeSourceListQuant,
+    HordeListQuant,
+    SkyFarmerListQuant,
+    ClefListQuant,
+    BulletListQuant,
+    DebrisListQuant,
+    JumpBallListQuant,
+    EffectDispatcherQuant,
+    AiMessageQueueQuant,
+    GameObjectDispatcherSortDraw,
+    ActionDispatcherDrawEffectBars,
+    CompasCheckPoint,
+    CompasTasks,
+    CompasQuant,
+};
+
+// Observer of the frame's steps (null in the game): called with each step as the frame reaches it.
+extern void (*gameFrameTrace)(FrameStep step);
+inline void traceFrameStep(FrameStep step) {
     if (gameFrameTrace) gameFrameTrace(step);
 }

@@ -181,12 +181,7 @@ protected:
         paletteTransform = new PaletteTransform;
         gameFlowSteps = recordingSteps();
         rtoInitTrace = traceInit;
-        pendingRTOID = gameEndType = 0;
-        endTypeCopy = -1;
-        gameFinishMode = 1;
-        townLeaveRequest = 0;
-        fadeDone = 1;
-        resumeLoad = 0;
+        gameFlowStateReset();
         pauseState = 0;
         gameRegisterRuntimeObjects();
     }

@@ -2,6 +2,7 @@
 // restores the game-frame globals, the view state and the object lists the frame touches.
 #pragma once
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,51 @@ inline int fakeTicks() { return fakeNow; }
 inline std::vector<std::string> recordedSteps;
 inline void recordStep(const char* step) { recordedSteps.push_back(step); }
 
+// The name the frame tests give each step of the frame, in FrameStep order.
+inline const char* const kFrameStepNames[] = {
+    "soundQuant",
+    "aciQuant",
+    "ektQuant",
+    "BackgroundStack::restore_all",
+    "MobileLocation::quant_all",
+    "GameObjectDispatcher::quant",
+    "drawPerspective",
+    "vrtMap::drawTurned",
+    "vrtMap::drawFlat",
+    "GameObjectDispatcher::draw",
+    "overlays",
+    "actIntDispatcher::quant",
+    "actIntDispatcher::flush_all",
+    "aciAddNetPlayerItem",
+    "ektCheckTabuTasks",
+    "create_remote_units",
+    "TovrelUnit::player_controls",
+    "TovrelUnit::marks_quant",
+    "GloryPlace::Quant",
+    "LocationEngine::quant_all",
+    "LocalMapProcess::quant",
+    "ActionDispatcher::quant",
+    "ItemsDispatcher::quant",
+    "InsectList::Quant",
+    "FishWarriorList::Quant",
+    "HordeSourceList::Quant",
+    "HordeList::Quant",
+    "SkyFarmerList::Quant",
+    "ClefList::Quant",
+    "BulletList::Quant",
+    "DebrisList::Quant",
+    "JumpBallList::Quant",
+    "EffectDispatcher::quant",
+    "aiMessageQueue::quant",
+    "GameObjectDispatcher::sort_draw",
+    "ActionDispatcher::draw_effect_bars",
+    "compas_check_point",
+    "compas_tasks",
+    "Compas::quant",
+};
+static_assert(std::size(kFrameStepNames) == static_cast<size_t>(FrameStep::CompasQuant) + 1);
+inline void recordFrameStep(FrameStep step) { recordStep(kFrameStepNames[static_cast<int>(step)]); }
+
 // Starts every test from a known game frame and puts the globals back when it ends.
 class FrameGuard {
 public:
@@ -40,7 +86,7 @@ public:
         xtTicksFunction = fakeTicks;
         fakeNow = 100000;
         recordedSteps.clear();
-        gameFrameTrace = recordStep;
+        gameFrameTrace = recordFrameStep;
         pauseState = frameCount = fpsFrames = fpsStart = 0;
         fullRedraw = skipOverlays = 0;
         interfacePaletteHold = 1;  // the palette queue is not part of these tests
