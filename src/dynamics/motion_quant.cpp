@@ -8,7 +8,7 @@
 #include "dynamics/vehicle_motion.h"
 #include "game/sound/sound_effects.h"
 #include "core/view_state.h"
-#include "interface/keyboard_stand_in.h"
+#include "interface/keyboard_standin.h"
 #include "lib/zurur/xrto.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"

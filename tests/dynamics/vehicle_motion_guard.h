@@ -12,7 +12,7 @@
 #include "game/sound/sound_effects.h"
 #include "core/view_state.h"
 #include "interface/driving_indicators_standin.h"
-#include "interface/keyboard_stand_in.h"
+#include "interface/keyboard_standin.h"
 #include "lib/zurur/xrto.h"
 #include "terrain/fixed_tables.h"
 #include "world/terrain_destroy_level.h"

@@ -9,7 +9,7 @@
 #include "game/view/bitmap_font.h"
 #include "core/edition.h"
 #include "lib/dozuve/xgraph.h"
-#include "universe/convert_text_stand_in.h"
+#include "universe/convert_text_standin.h"
 
 const char* const loadingLineText = "Loading, please wait...";
 

@@ -8,7 +8,7 @@
 #include "game/view/controls.h"
 #include "game/view/game_view.h"
 #include "game/view/screenshot.h"
-#include "interface/keyboard_stand_in.h"
+#include "interface/keyboard_standin.h"
 #include "lib/zurur/xrto.h"
 #include "units/camera_state.h"
 

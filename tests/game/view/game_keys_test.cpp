@@ -12,7 +12,7 @@
 #include "game/view/game_keys.h"
 #include "game/view/game_view.h"
 #include "game/view/screenshot.h"
-#include "interface/keyboard_stand_in.h"
+#include "interface/keyboard_standin.h"
 #include "lib/zurur/xrto.h"
 #include "units/camera_state.h"
 

@@ -1,5 +1,5 @@
 // Stand-in: the dialogue's text conversion (a plain copy).
-#include "universe/convert_text_stand_in.h"
+#include "universe/convert_text_standin.h"
 
 #include <cstring>
 
