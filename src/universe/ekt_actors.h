@@ -232,6 +232,12 @@ private:
     void clearOrders();
     void leaveTown(int restStatus);
     void jumpDone();
+    // The steps of Quant by kind, and the ends of a rival's rest in a town.
+    void gamerStep();
+    void taskRivalStep();
+    void rivalStep();
+    void restInEscave();
+    void restInSpot();
     int rivalJump();
     int gamerJump();
 };

@@ -182,126 +182,85 @@ void ektTovrel::jumpDone() {
 }
 
 void ektTovrel::Quant() {
-    const bool restOver = !bunch || bunch->timer == 0;
-    ektBunch* spotBunch = spot ? ektMainBunch(spot->world) : nullptr;
-    ektCycleGame* game = nullptr;
     switch (kind) {
-    case EKT_GAMER:
-        switch (status) {
-        case EKT_STATUS_IN_PASSAGE:
-            if (timerDone(countdown))
-                makeJump();
-            break;
-        case EKT_STATUS_ENTERING_TOWN:
-            if (timerDone(countdown)) {
-                status = EKT_STATUS_IN_TOWN;
-                pendingRTOID = RTO_ESCAVE_ID;
-            }
-            break;
-        case EKT_STATUS_REAPPEAR:
-            soundOff();
-            if (world) {
-                ektGamerVisitsWorld(world);
-                cycleGlobalsOf(world);
-                townNameOf(world);
-                change_world_with_picture(world->index, 1);
-                create_tovrel_at_point(this, x, y, 1);
-                ektPlaceWorldTovrels(world->index);
-            }
-            status = EKT_STATUS_TRAVELLING;
-            break;
-        case EKT_STATUS_TO_OTHER_WORLD:
-            if (world) {
-                ektGamerVisitsWorld(world);
-                cycleGlobalsOf(world);
-                change_world_with_picture(world->index, 0);
-            }
-            status = EKT_STATUS_ENTERING_TOWN;
-            countdown = 1;
-            break;
-        case EKT_STATUS_TOOK_OVER:
-            change_world();
-            create_tovrel_at_point(this, x, y, 1);
-            if (world)
-                ektPlaceWorldTovrels(world->index);
-            status = EKT_STATUS_TRAVELLING;
-            break;
-        default: break;
-        }
-        return;
+    case EKT_GAMER: gamerStep(); return;
     case EKT_TRADER:
     case EKT_BANDIT:
     case EKT_THIEF:
-    case EKT_COURIER:
-        break;
+    case EKT_COURIER: rivalStep(); return;
     case EKT_HUNTER:
         if (status == EKT_STATUS_IN_PASSAGE && timerDone(countdown))
             jumpDone();
         return;
-    case EKT_TASK_RIVAL:
-        if (status == EKT_STATUS_IN_ESCAVE) {
-            onEvent(randomBit() ? EKT_EVENT_FLEE : EKT_EVENT_LEAVE_ESCAVE);
-            leaveTown(EKT_STATUS_IN_ESCAVE);
-        } else if (status == EKT_STATUS_IN_SPOT) {
-            onEvent(EKT_EVENT_LEAVE_SPOT);
-            leaveTown(EKT_STATUS_IN_SPOT);
-        } else if (status == EKT_STATUS_IN_PASSAGE && timerDone(countdown)) {
-            jumpDone();
-        }
-        return;
+    case EKT_TASK_RIVAL: taskRivalStep(); return;
     default: return;
     }
+}
+
+// The Gamer's step: the jump through a passage, the entry into a town, and the world changes it waits for.
+void ektTovrel::gamerStep() {
     switch (status) {
-    case EKT_STATUS_IN_ESCAVE:
-        if (!restOver || !escave)
-            return;
-        if (kind == EKT_TRADER) {
-            if (!escave->changeCar(car, 2))
-                return;
-            becomeHunter();
-            if (kind == EKT_HUNTER) {
-                leaveTown(EKT_STATUS_IN_ESCAVE);
-                return;
-            }
-            if (escave->bunch && escave->bunch->nextRaceStartsAt(escave->name.c_str()) && randomBit()) {
-                status = EKT_STATUS_RACE_WAIT_ESCAVE;
-            } else if (escave->bunch && escave->bunch->raceOpenAt(escave->name.c_str(), game)) {
-                joinRace(game);
-            } else {
-                onEvent(randomBit() ? EKT_EVENT_HUNT_DOLLY : EKT_EVENT_LEAVE_ESCAVE);
-            }
-        } else {
-            if (escave->busy || (world && world->busy) || !car)
-                return;
-            if (escave->bunch && escave->bunch->nextRaceStartsAt(escave->name.c_str())) {
-                status = EKT_STATUS_RACE_WAIT_ESCAVE;
-            } else if (escave->bunch && escave->bunch->raceOpenAt(escave->name.c_str(), game)) {
-                joinRace(game);
-            } else if (kind != EKT_THIEF && ektRandom(48) == 0) {
-                onEvent(EKT_EVENT_ROB_ESCAVE);
-            } else if (kind != EKT_THIEF && ektRandom(5) == 0) {
-                onEvent(EKT_EVENT_ROB_SHOP);
-            } else {
-                onEvent(randomBit() ? EKT_EVENT_FLEE : EKT_EVENT_LEAVE_ESCAVE);
-            }
+    case EKT_STATUS_IN_PASSAGE:
+        if (timerDone(countdown))
+            makeJump();
+        break;
+    case EKT_STATUS_ENTERING_TOWN:
+        if (timerDone(countdown)) {
+            status = EKT_STATUS_IN_TOWN;
+            pendingRTOID = RTO_ESCAVE_ID;
         }
+        break;
+    case EKT_STATUS_REAPPEAR:
+        soundOff();
+        if (world) {
+            ektGamerVisitsWorld(world);
+            cycleGlobalsOf(world);
+            townNameOf(world);
+            change_world_with_picture(world->index, 1);
+            create_tovrel_at_point(this, x, y, 1);
+            ektPlaceWorldTovrels(world->index);
+        }
+        status = EKT_STATUS_TRAVELLING;
+        break;
+    case EKT_STATUS_TO_OTHER_WORLD:
+        if (world) {
+            ektGamerVisitsWorld(world);
+            cycleGlobalsOf(world);
+            change_world_with_picture(world->index, 0);
+        }
+        status = EKT_STATUS_ENTERING_TOWN;
+        countdown = 1;
+        break;
+    case EKT_STATUS_TOOK_OVER:
+        change_world();
+        create_tovrel_at_point(this, x, y, 1);
+        if (world)
+            ektPlaceWorldTovrels(world->index);
+        status = EKT_STATUS_TRAVELLING;
+        break;
+    default: break;
+    }
+}
+
+// A task's rival leaves its town at once and jumps through passages.
+void ektTovrel::taskRivalStep() {
+    if (status == EKT_STATUS_IN_ESCAVE) {
+        onEvent(randomBit() ? EKT_EVENT_FLEE : EKT_EVENT_LEAVE_ESCAVE);
         leaveTown(EKT_STATUS_IN_ESCAVE);
-        return;
-    case EKT_STATUS_IN_SPOT:
-        if (!restOver || !spot || spot->busy)
-            return;
-        if (spotBunch && spotBunch->nextRaceStartsAt(spot->name.c_str()) &&
-            (kind != EKT_TRADER || ektRandom(3) == 0)) {
-            status = EKT_STATUS_RACE_WAIT_SPOT;
-        } else if (spotBunch && spotBunch->raceOpenAt(spot->name.c_str(), game)) {
-            joinRace(game);
-        } else if (kind != EKT_TRADER && kind != EKT_THIEF && ektRandom(48) == 0) {
-            thief_from_spot(spot);
-        } else {
-            onEvent(EKT_EVENT_LEAVE_SPOT);
-        }
+    } else if (status == EKT_STATUS_IN_SPOT) {
+        onEvent(EKT_EVENT_LEAVE_SPOT);
         leaveTown(EKT_STATUS_IN_SPOT);
-        return;
+    } else if (status == EKT_STATUS_IN_PASSAGE && timerDone(countdown)) {
+        jumpDone();
+    }
+}
+
+// A trader, bandit, thief or courier: rest in a town, wait for a race start, jump through a passage, reach a moving
+// target.
+void ektTovrel::rivalStep() {
+    switch (status) {
+    case EKT_STATUS_IN_ESCAVE: restInEscave(); return;
+    case EKT_STATUS_IN_SPOT: restInSpot(); return;
     case EKT_STATUS_START_DELAY_ESCAVE:
         if (escave && !escave->busy && timerDone(countdown)) {
             status = EKT_STATUS_RACING;
@@ -324,7 +283,8 @@ void ektTovrel::Quant() {
                 create_tovrel_from_escave(this, escave, 0);
         }
         return;
-    case EKT_STATUS_RACE_START_SPOT:
+    case EKT_STATUS_RACE_START_SPOT: {
+        ektBunch* spotBunch = spot ? ektMainBunch(spot->world) : nullptr;
         if (spot && !spot->busy && !(world && world->busy) && spotBunch && spotBunch->raceStartSignal(this) &&
             timerDone(countdown)) {
             status = EKT_STATUS_RACING_FROM_START;
@@ -332,6 +292,7 @@ void ektTovrel::Quant() {
                 create_tovrel_from_spot(this, spot, 0);
         }
         return;
+    }
     case EKT_STATUS_IN_PASSAGE:
         if (timerDone(countdown))
             jumpDone();
@@ -342,6 +303,66 @@ void ektTovrel::Quant() {
         return;
     default: return;
     }
+}
+
+// The end of a rest in an escave: a trader changes its car and may turn hunter; then a race, the dolly, a theft or
+// the road.
+void ektTovrel::restInEscave() {
+    const bool restOver = !bunch || bunch->timer == 0;
+    ektCycleGame* game = nullptr;
+    if (!restOver || !escave)
+        return;
+    if (kind == EKT_TRADER) {
+        if (!escave->changeCar(car, 2))
+            return;
+        becomeHunter();
+        if (kind == EKT_HUNTER) {
+            leaveTown(EKT_STATUS_IN_ESCAVE);
+            return;
+        }
+        if (escave->bunch && escave->bunch->nextRaceStartsAt(escave->name.c_str()) && randomBit()) {
+            status = EKT_STATUS_RACE_WAIT_ESCAVE;
+        } else if (escave->bunch && escave->bunch->raceOpenAt(escave->name.c_str(), game)) {
+            joinRace(game);
+        } else {
+            onEvent(randomBit() ? EKT_EVENT_HUNT_DOLLY : EKT_EVENT_LEAVE_ESCAVE);
+        }
+    } else {
+        if (escave->busy || (world && world->busy) || !car)
+            return;
+        if (escave->bunch && escave->bunch->nextRaceStartsAt(escave->name.c_str())) {
+            status = EKT_STATUS_RACE_WAIT_ESCAVE;
+        } else if (escave->bunch && escave->bunch->raceOpenAt(escave->name.c_str(), game)) {
+            joinRace(game);
+        } else if (kind != EKT_THIEF && ektRandom(48) == 0) {
+            onEvent(EKT_EVENT_ROB_ESCAVE);
+        } else if (kind != EKT_THIEF && ektRandom(5) == 0) {
+            onEvent(EKT_EVENT_ROB_SHOP);
+        } else {
+            onEvent(randomBit() ? EKT_EVENT_FLEE : EKT_EVENT_LEAVE_ESCAVE);
+        }
+    }
+    leaveTown(EKT_STATUS_IN_ESCAVE);
+}
+
+// The end of a rest in a spot: a race, a theft or the road.
+void ektTovrel::restInSpot() {
+    const bool restOver = !bunch || bunch->timer == 0;
+    ektBunch* spotBunch = spot ? ektMainBunch(spot->world) : nullptr;
+    ektCycleGame* game = nullptr;
+    if (!restOver || !spot || spot->busy)
+        return;
+    if (spotBunch && spotBunch->nextRaceStartsAt(spot->name.c_str()) &&
+        (kind != EKT_TRADER || ektRandom(3) == 0)) {
+        status = EKT_STATUS_RACE_WAIT_SPOT;
+    } else if (spotBunch && spotBunch->raceOpenAt(spot->name.c_str(), game)) {
+        joinRace(game);
+    } else if (kind != EKT_TRADER && kind != EKT_THIEF && ektRandom(48) == 0) {
+        thief_from_spot(spot);
+    } else {
+        onEvent(EKT_EVENT_LEAVE_SPOT);
+    }
+    leaveTown(EKT_STATUS_IN_SPOT);
 }
 
 // ---- passages ----
