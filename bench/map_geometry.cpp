@@ -2,8 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include "fixtures/world_builder.h"
-#include "game/map_geometry.h"
-#include "game/object_lists.h"
+#include "game/objects/map_geometry.h"
+#include "game/objects/object_lists.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/current_world.h"
+#include "core/current_world.h"
 #include "network/net_buffers.h"
 #include "network/net_connect.h"
 

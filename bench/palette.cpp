@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "game/game_start.h"
-#include "game/sin_tables.h"
+#include "game/flow/game_start.h"
+#include "core/sin_tables.h"
 #include "terrain/palette.h"
 #include "terrain/palette_animation.h"
 #include "terrain/palette_transition.h"

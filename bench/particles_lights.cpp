@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "fixtures/world_builder.h"
-#include "game/game_random.h"
-#include "game/light_point.h"
-#include "game/light_tables.h"
-#include "game/particle_process.h"
+#include "core/game_random.h"
+#include "game/effects/light_point.h"
+#include "game/effects/light_tables.h"
+#include "game/effects/particle_process.h"
 #include "terrain/background_stack.h"
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"

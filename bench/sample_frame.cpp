@@ -8,9 +8,9 @@
 
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
-#include "game/game_rto.h"
-#include "game/game_view.h"
-#include "game/view_state.h"
+#include "game/flow/game_rto.h"
+#include "game/view/game_view.h"
+#include "core/view_state.h"
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xgame.h"
 #include "lib/zurur/xrto.h"

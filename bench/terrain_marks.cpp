@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "fixtures/world_builder.h"
-#include "game/game_random.h"
-#include "game/game_start.h"
-#include "game/sin_tables.h"
+#include "core/game_random.h"
+#include "game/flow/game_start.h"
+#include "core/sin_tables.h"
 #include "terrain/terrain_marks.h"
 #include "world/terrain_type_flags.h"
 

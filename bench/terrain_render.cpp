@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fixtures/world_builder.h"
-#include "game/game_start.h"
-#include "game/sin_tables.h"
+#include "game/flow/game_start.h"
+#include "core/sin_tables.h"
 #include "terrain/render_perspective.h"
 #include "terrain/terrain_edit.h"
 #include "terrain/terrain_render.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/game_start.h"
+#include "game/flow/game_start.h"
 #include "terrain/rasterizer.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/current_world.h"
+#include "core/current_world.h"
 #include "network/net_connect.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"

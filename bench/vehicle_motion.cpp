@@ -10,7 +10,7 @@
 #include "fixtures/box_vehicle.h"
 #include "fixtures/view_setup.h"
 #include "fixtures/world_builder.h"
-#include "game/view_state.h"
+#include "core/view_state.h"
 #include "terrain/object.h"
 
 namespace {

@@ -174,7 +174,7 @@ void Object::body_step(double dt) {
     s.a = c.f_archimedean_debris;
     zoneRule(*this, s);
 
-    // 3. Contact results start again.
+    // Step 3: contact results start again.
     dynamicState &= DS_UNDER_WATER | DS_ABOVE;
     rowMissingFlag = 0;
     ground_depth = water_depth = 0;
@@ -182,7 +182,7 @@ void Object::body_step(double dt) {
     s.up = column(A_g2l, 2);
     const double vn = V.dot(s.up);
 
-    // 4. Water.
+    // Step 4: water.
     waterRule(*this, s);
 
     // 5-7. The bound model over the terrain.
@@ -196,7 +196,7 @@ void Object::body_step(double dt) {
             polygonContact(*this, s, bound->polygons[i], x0, y0, k);
     }
 
-    // 8. Springs, contact drags and the shrinking step.
+    // Step 8: springs, contact drags and the shrinking step.
     const bool jumpBall = ID == ID_JUMP_BALL;
     if (s.contacts) {
         dynamicState |= DS_GROUND;
@@ -215,7 +215,7 @@ void Object::body_step(double dt) {
         dt = dt / (1 + c.elastic_time_scale_factor * e2 * e2);
     }
 
-    // 9. The map-border field; the distance to the edge counts at least one row.
+    // Step 9: the map-border field; the distance to the edge counts at least one row.
     if (motionWorldGroup) {
         const int yi = round_to_int(R.y);
         const int H = MapRows;
@@ -235,7 +235,7 @@ void Object::body_step(double dt) {
         W = A_g2l * Real3(0, 0, Ww.z);
     }
 
-    // 12. Drags of a body about to rest, and of a floating one.
+    // Step 12: drags of a body about to rest, and of a floating one.
     const double vAbs = V.norm(), wAbs = W.norm();
     if (!jumpBall && s.contacts && submersion < 32 && vAbs < c.V_abs_min && wAbs < c.W_abs_min) {
         V_drag *= std::pow(c.V_drag_coll, c.V_abs_min / (vAbs + 1e-10));
@@ -260,7 +260,7 @@ void Object::body_step(double dt) {
         W = Q * W;
     }
 
-    // 16. Damping.
+    // Step 16: damping.
     V *= V_drag;
     W *= W_drag;
 }

@@ -8,7 +8,7 @@
 #include "dynamics/common_params.h"
 #include "dynamics/contact_scan.h"
 #include "dynamics/terrain_sampling.h"
-#include "game/sound_effects.h"
+#include "game/sound/sound_effects.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
 
@@ -136,14 +136,14 @@ int Object::runs_over(const Object& small) const {
 void Object::collide(Object& other) {
     const CommonParameters& c = commonParameters;
 
-    // 1. Reach: the int positions closer than the sum of the radii.
+    // Step 1 (reach): the int positions closer than the sum of the radii.
     const int64_t dx = shorter_way(other.x - x, 2048), dy = shorter_way(other.y - y, MapRows);
     const int64_t dz = static_cast<int64_t>(other.z) - z;
     const int64_t r = static_cast<int64_t>(radius) + other.radius;
     if (dx * dx + dy * dy + dz * dz >= r * r)
         return;
 
-    // 2. Light pairs only touch; a vehicle touches a small object only when it runs it over.
+    // Step 2: light pairs only touch; a vehicle touches a small object only when it runs it over.
     if ((ID | other.ID) & LIGHT_KINDS) {
         Object* vehicle = nullptr;
         Object* victim = nullptr;
@@ -166,7 +166,7 @@ void Object::collide(Object& other) {
         return;
     }
 
-    // 3. Solid pairs: the two boxes.
+    // Step 3 (solid pairs): the two boxes.
     const Real3 d(shorter_way_real(other.R.x - R.x, 2048), shorter_way_real(other.R.y - R.y, MapRows),
                   other.R.z - R.z);
     const Real3 T = A_g2l * d;
@@ -176,7 +176,7 @@ void Object::collide(Object& other) {
     if (boxes_separated(Rm, T, a, b))
         return;
 
-    // 4. Touch.
+    // Step 4: touch.
     dynamicState |= DS_COLLISION;
     other.dynamicState |= DS_COLLISION;
     Touch(&other);
@@ -184,7 +184,7 @@ void Object::collide(Object& other) {
     if (analysis_off || other.analysis_off)
         return;
 
-    // 5. Partners and timers.
+    // Step 5: partners and timers.
     collision_partner = &other;
     other.collision_partner = this;
     const bool repeated = collision_timer >= 1 || other.collision_timer > 0;
@@ -224,7 +224,7 @@ void Object::collide(Object& other) {
     other.V -= (Rt * I) / m2;
     other.W -= (other.J_inv * (Rt * r2.cross(I))) / m2;
 
-    // 11. Damage between two vehicles, once per contact.
+    // Step 11: damage between two vehicles, once per contact.
     const double strength = I.norm();
     if (!vehicles || repeated || strength < c.strong_double_collision_threshould)
         return;

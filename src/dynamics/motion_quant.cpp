@@ -6,9 +6,9 @@
 #include "dynamics/common_params.h"
 #include "dynamics/motion_scale.h"
 #include "dynamics/vehicle_motion.h"
-#include "game/sound_effects.h"
-#include "game/view_state.h"
-#include "interface/keyboard_stand_in.h"
+#include "game/sound/sound_effects.h"
+#include "core/view_state.h"
+#include "interface/keyboard_standin.h"
 #include "lib/zurur/xrto.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"
@@ -22,7 +22,7 @@ int32_t advancePhase(int32_t phase, int32_t step) {
     return static_cast<int32_t>(static_cast<uint32_t>(phase) + static_cast<uint32_t>(step));
 }
 
-// Step 4 of the driver: the copter rig's lift, drive and turn.
+// Step 4: the copter rig's lift, drive and turn.
 void copterRig(Object& o) {
     const CommonParameters& c = commonParameters;
     const int use = c.max_helicopter_height > 0 ? o.copter_height * 256 / c.max_helicopter_height : 256;
@@ -121,7 +121,7 @@ void Object::vehicle_motion(double dt) {
     const double t = dt * ViewState::frameFactor;
     const int contactBits = DS_GROUND | DS_WHEEL | DS_STEER_WHEEL;
 
-    // 1. Jump charge; status bit 4 charges on its own, without the vehicle's energy.
+    // Step 1: jump charge; status bit 4 charges on its own, without the vehicle's energy.
     if (Status & STATUS_START_HINT) {
         if (jump_charge) {
             ++jump_charge;
@@ -134,11 +134,11 @@ void Object::vehicle_motion(double dt) {
             soundPlay(SOUND_KIDPUSH, 0, 0);
     }
 
-    // 2. Gravity.
+    // Step 2: gravity.
     externalTorque = Real3();
     externalAcceleration = Real3(0, 0, -c.g);
 
-    // 3. Map-border field; the distance to the edge counts at least one row.
+    // Step 3: map-border field; the distance to the edge counts at least one row.
     if (motionWorldGroup) {
         const int yi = round_to_int(R.y);
         const int H = MapRows;
@@ -152,11 +152,11 @@ void Object::vehicle_motion(double dt) {
         }
     }
 
-    // 4. Copter rig.
+    // Step 4: copter rig.
     if (copter_height)
         copterRig(*this);
 
-    // 5. Sub-steps, the last one final.
+    // Step 5: sub-steps, the last one final.
     for (int i = 1; i < c.num_calls_analysis; ++i)
         vehicle_step(t, 0);
     vehicle_step(t, 1);
@@ -170,16 +170,16 @@ void Object::vehicle_motion(double dt) {
     else
         buoyancy_level = 0;
 
-    // 9. Traction decay.
+    // Step 9: traction decay.
     if (std::abs(traction) <= c.traction_decrement)
         traction = 0;
     else
         traction += traction > 0 ? -c.traction_decrement : c.traction_decrement;
 
-    // 10. The crot rig digs forward.
+    // Step 10: the crot rig digs forward.
     crot_rig_moving = (crot_rig_counter && traction && (dynamicState & contactBits)) ? 1 : 0;
 
-    // 11. Looping sounds of the player's vehicle.
+    // Step 11: looping sounds of the player's vehicle.
     if (active) {
         int request = 0;
         if (copter_height && air_speed_factor < 1.0)
@@ -197,12 +197,12 @@ void Object::vehicle_motion(double dt) {
         loopRequest = request;
     }
 
-    // 12. Timers and the flags of the frame.
+    // Step 12: timers and the flags of the frame.
     --collision_timer;
     ++side_timer;
     brake_flag = hand_brake = turbo = 0;
 
-    // 13. Rudder decay while a wheel touches.
+    // Step 13: rudder decay while a wheel touches.
     if (rudder && (dynamicState & (DS_WHEEL | DS_STEER_WHEEL))) {
         const int64_t k = round_to_int(rudder * V.y * t * c.num_calls_analysis * c.rudder_k_decr);
         const int64_t d = k + 1 < 0 ? -(k + 1) : k + 1;
@@ -210,6 +210,6 @@ void Object::vehicle_motion(double dt) {
         rudder = static_cast<int>(next < INT32_MIN ? INT32_MIN : next > INT32_MAX ? INT32_MAX : next);
     }
 
-    // 14. Distance of the frame.
+    // Step 14: distance of the frame.
     frame_distance = round_to_int(V.norm() * t * c.num_calls_analysis);
 }

@@ -3,8 +3,8 @@
 
 #include "dynamics/common_params.h"
 #include "dynamics/terrain_sampling.h"
-#include "game/object_size_factor.h"
-#include "game/view_state.h"
+#include "core/object_size_factor.h"
+#include "core/view_state.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
 

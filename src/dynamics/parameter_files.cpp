@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "dynamics/object_dynamics.h"
-#include "game/sound_effects.h"
+#include "game/sound/sound_effects.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"
 #include "terrain/parser.h"

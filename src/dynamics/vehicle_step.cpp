@@ -8,7 +8,7 @@
 #include "dynamics/terrain_sampling.h"
 #include "dynamics/vehicle_motion.h"
 #include "dynamics/vehicle_step_state.h"
-#include "game/view_state.h"
+#include "core/view_state.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"

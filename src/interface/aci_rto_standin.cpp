@@ -3,12 +3,12 @@
 
 #include <cstdio>
 
-#include "game/current_world.h"
-#include "game/edition.h"
-#include "game/game_rto.h"
-#include "game/game_view.h"
-#include "game/music_tracks.h"
-#include "game/picture_screen.h"
+#include "core/current_world.h"
+#include "core/edition.h"
+#include "game/flow/game_rto.h"
+#include "game/view/game_view.h"
+#include "game/sound/music_tracks.h"
+#include "game/flow/picture_screen.h"
 
 aciViewRecordData aciViewRecord;
 

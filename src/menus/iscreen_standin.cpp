@@ -1,7 +1,7 @@
 // Stand-in: the menu system's entry points (no menus yet: every menu ends at once and the game goes on).
 #include "menus/iscreen_standin.h"
 
-#include "game/controls.h"
+#include "game/view/controls.h"
 
 int32_t iScreenResult = 0;
 int32_t inTownFlag = 0;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "game/current_world.h"
-#include "game/edition.h"
+#include "core/current_world.h"
+#include "core/edition.h"
 #include "lib/socket/xsocket.h"
 #include "lib/zurur/xerrh.h"
 #include "network/net_buffers_standin.h"

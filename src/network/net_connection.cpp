@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/edition.h"
+#include "core/edition.h"
 #include "lib/zurur/xbuffer.h"
 #include "lib/zurur/xerrh.h"
 #include "lib/zurur/xreader.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "dynamics/object_dynamics.h"
-#include "game/world_object.h"
+#include "game/objects/world_object.h"
 #include "terrain/c3d_model.h"
 #include "terrain/math3d.h"
 

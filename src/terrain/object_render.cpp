@@ -8,8 +8,8 @@
 
 #include "dynamics/common_params.h"
 #include "dynamics/terrain_sampling.h"
-#include "game/light_tables.h"
-#include "game/view_state.h"
+#include "game/effects/light_tables.h"
+#include "core/view_state.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/zurur/xerrh.h"
 #include "terrain/color_id.h"

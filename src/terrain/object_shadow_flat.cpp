@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "dynamics/common_params.h"
-#include "game/light_tables.h"
-#include "game/view_state.h"
+#include "game/effects/light_tables.h"
+#include "core/view_state.h"
 #include "terrain/object.h"
 #include "terrain/object_draw_parts.h"
 #include "terrain/object_render.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "game/sin_tables.h"
+#include "core/sin_tables.h"
 #include "lib/dozuve/xgraph.h"
 #include "terrain/palette.h"
 #include "terrain/require_initialised.h"

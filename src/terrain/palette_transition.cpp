@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "game/current_world.h"
-#include "game/world_open.h"
+#include "core/current_world.h"
+#include "core/world_open.h"
 #include "lib/dozuve/xgraph.h"
 #include "terrain/palette_animation.h"
 #include "terrain/vmap.h"

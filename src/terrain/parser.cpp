@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/game_random.h"
+#include "core/game_random.h"
 #include "lib/zurur/xerrh.h"
 #include "lib/zurur/xreader.h"
 #include "lib/zurur/xstream.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/sin_tables.h"
+#include "core/sin_tables.h"
 #include "lib/dozuve/xgraph.h"
 #include "terrain/row_cache.h"
 #include "terrain/require_initialised.h"

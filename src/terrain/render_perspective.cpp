@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/sin_tables.h"
+#include "core/sin_tables.h"
 #include "terrain/require_initialised.h"
 #include "terrain/row_cache.h"
 #include "terrain/vmap.h"

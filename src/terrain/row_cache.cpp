@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "game/view_state.h"
+#include "core/view_state.h"
 #include "terrain/require_initialised.h"
 #include "terrain/terrain_edit.h"
 #include "terrain/vmap.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "game/game_random.h"
-#include "game/sin_tables.h"
+#include "core/game_random.h"
+#include "core/sin_tables.h"
 #include "terrain/terrain_edit.h"
 #include "terrain/vmap.h"
 #include "world/terrain_type_flags.h"

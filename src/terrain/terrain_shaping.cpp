@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "dynamics/common_params.h"
-#include "game/sound_effects.h"
-#include "game/view_state.h"
+#include "game/sound/sound_effects.h"
+#include "core/view_state.h"
 #include "lib/zurur/xerrh.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/view_state.h"
+#include "core/view_state.h"
 #include "lib/dozuve/xgraph.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/rasterizer.h"

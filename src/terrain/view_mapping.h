@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/view_state.h"
+#include "core/view_state.h"
 #include "lib/dozuve/xgraph.h"
 #include "terrain/terrain_render.h"
 #include "terrain/vmap.h"

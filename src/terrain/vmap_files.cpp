@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "game/current_world.h"
+#include "core/current_world.h"
 #include "lib/zurur/xerrh.h"
 #include "lib/zurur/xreader.h"
 #include "network/net_connect.h"

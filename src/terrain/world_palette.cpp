@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/current_world.h"
-#include "game/fire_palette.h"
-#include "game/palette_prepare.h"
-#include "game/shade_tables.h"
+#include "core/current_world.h"
+#include "game/effects/fire_palette.h"
+#include "game/view/palette_prepare.h"
+#include "game/effects/shade_tables.h"
 #include "terrain/color_id.h"
 #include "terrain/palette_file.h"
 #include "terrain/require_initialised.h"

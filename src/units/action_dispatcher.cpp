@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/ai_message.h"
-#include "game/current_world.h"
-#include "game/game_data.h"
+#include "game/messages/ai_message.h"
+#include "core/current_world.h"
+#include "game/data/game_data.h"
 #include "interface/aci_items_standin.h"
 #include "menus/iscreen_option_value.h"
 #include "network/net_buffers.h"

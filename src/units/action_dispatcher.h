@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "game/light_point.h"
-#include "game/object_lists.h"
-#include "game/object_pools.h"
+#include "game/effects/light_point.h"
+#include "game/objects/object_lists.h"
+#include "game/objects/object_pools.h"
 
 class TovrelUnit;
 class StuffObject;

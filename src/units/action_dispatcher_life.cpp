@@ -1,7 +1,7 @@
 // The driving units' life cycle: the pool built at game-data init, world open and close, the release.
 #include <algorithm>
 
-#include "game/current_world.h"
+#include "core/current_world.h"
 #include "interface/aci_items_standin.h"
 #include "lib/zurur/xreader.h"
 #include "network/net_connect.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/sprite_set.h"
-#include "game/view_state.h"
+#include "game/effects/sprite_set.h"
+#include "core/view_state.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/vmap.h"
 #include "lib/zurur/xtrace.h"

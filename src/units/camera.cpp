@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "dynamics/common_params.h"
-#include "game/game_view.h"
-#include "game/view_state.h"
+#include "game/view/game_view.h"
+#include "core/view_state.h"
 #include "lib/zurur/xrto.h"
 #include "menus/iscreen_option_value.h"
 #include "terrain/vmap.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "game/game_random.h"
+#include "core/game_random.h"
 #include "units/saved_words.h"
 #include "universe/universe_state.h"
 #include "world/item_generator_tables.h"

@@ -1,8 +1,8 @@
 // Wheel contacts of track units with the terrain: soft-ground traces, dust and the soft-ground counter.
 #include <cmath>
 
-#include "game/current_world.h"
-#include "game/game_random.h"
+#include "core/current_world.h"
+#include "core/game_random.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/vmap.h"
 #include "units/tovrel_unit.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/view_state.h"
+#include "core/view_state.h"
 #include "lib/zurur/xrto.h"
 #include "network/net_buffers.h"
 #include "network/net_game_standin.h"

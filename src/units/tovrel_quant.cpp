@@ -1,6 +1,6 @@
 // The per-frame step of a TovrelUnit: door step, cargo scan, race states, holders, the common step, the
 // airborne crossing, the driving branch, world-4 darkness, items, the position report and the network step.
-#include "game/current_world.h"
+#include "core/current_world.h"
 #include "network/net_connect.h"
 #include "terrain/palette.h"
 #include "terrain/world_palette.h"
@@ -140,7 +140,8 @@ void TovrelUnit::Quant() {
     if (raceState != 4) raceState = 0;
     cargo_scan();
     const bool own = (Status & STATUS_DRIVEN_HERE) != 0;
-    if ((own && CurrentWorld == 2 && CurrentCycle == 1 && CycleCheckRequest) || (tovrel && tovrel->status == 15))
+    if ((own && CurrentWorld == 2 && CurrentCycle == 1 && CycleCheckRequest) ||
+        (tovrel && tovrel->status == EKT_STATUS_RACING_FROM_START))
         raceState = 4;
     track_unit_quant();
     if (own) crossing_test();

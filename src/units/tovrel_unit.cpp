@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "game/current_world.h"
+#include "core/current_world.h"
 #include "interface/aci_items_standin.h"
 #include "terrain/terrain_marks.h"
 #include "units/action_dispatcher.h"

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "dynamics/object_dynamics.h"
-#include "game/current_world.h"
-#include "game/effect_dispatcher.h"
-#include "game/particle_objects.h"
-#include "game/sound_effects.h"
-#include "game/sound_ids.h"
-#include "game/view_state.h"
+#include "core/current_world.h"
+#include "game/effects/effect_dispatcher.h"
+#include "game/effects/particle_objects.h"
+#include "game/sound/sound_effects.h"
+#include "game/sound/sound_ids.h"
+#include "core/view_state.h"
 #include "interface/aci_out_text_standin.h"
 #include "lib/dozuve/xgraph.h"
 #include "network/net_connect.h"

@@ -1,10 +1,10 @@
 // Unit creation: the four creators (spot, escave, passage, map point) and the ActionUnit part of a new unit.
 #include "units/unit_creation.h"
 
-#include "game/current_world.h"
-#include "game/effect_dispatcher.h"
-#include "game/game_random.h"
-#include "game/view_state.h"
+#include "core/current_world.h"
+#include "game/effects/effect_dispatcher.h"
+#include "core/game_random.h"
+#include "core/view_state.h"
 #include "network/net_connect.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/model_catalogue.h"

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "game/current_world.h"
-#include "game/game_random.h"
-#include "game/map_geometry.h"
-#include "game/music_tracks.h"
-#include "game/sound_effects.h"
+#include "core/current_world.h"
+#include "core/game_random.h"
+#include "game/objects/map_geometry.h"
+#include "game/sound/music_tracks.h"
+#include "game/sound/sound_effects.h"
 #include "terrain/palette_transition.h"
 #include "units/action_dispatcher.h"
 #include "units/camera.h"

@@ -2,14 +2,14 @@
 // passages, the world jump, the change of vehicle, the player's death and respawn, and the final exit.
 #include <cmath>
 
-#include "game/current_world.h"
-#include "game/effect_dispatcher.h"
-#include "game/game_random.h"
-#include "game/game_rto.h"
-#include "game/map_geometry.h"
-#include "game/net_start.h"
-#include "game/sound_effects.h"
-#include "game/view_state.h"
+#include "core/current_world.h"
+#include "game/effects/effect_dispatcher.h"
+#include "core/game_random.h"
+#include "game/flow/game_rto.h"
+#include "game/objects/map_geometry.h"
+#include "game/net/net_start.h"
+#include "game/sound/sound_effects.h"
+#include "core/view_state.h"
 #include "network/net_connect.h"
 #include "network/net_game_standin.h"
 #include "terrain/fixed_tables.h"
@@ -96,173 +96,212 @@ void TovrelUnit::door_ride_step() {
     }
 }
 
+namespace {
+
+// The door is done: the unit drives again and the door may start another ride.
+void back_to_driving(TovrelUnit& u) {
+    u.doorState = DOOR_DRIVING;
+    u.doorBusy = 0;
+}
+
+// Out of a passage: the passage sound until the countdown ends, then driving with collisions on; the own unit
+// tells the interface.
+void from_passage_step(TovrelUnit& u, bool own) {
+    --u.doorTimer;
+    passage_sound(u);
+    if (u.doorTimer > 0) return;
+    back_to_driving(u);
+    u.collisionsOn = 1;
+    u.switch_analysis(0);
+    u.currentSensor = u.doorEngine;
+    if (own) doorCalls.interfaceEvent(11);
+}
+
+// Out of an escave or a spot: driving when the countdown ends.
+void from_town_step(TovrelUnit& u) {
+    if (--u.doorTimer > 0) return;
+    back_to_driving(u);
+    u.switch_analysis(0);
+    u.currentSensor = u.doorEngine;
+}
+
+// Into a spot or an escave: when the countdown ends the driver is in that town, the cargo is unloaded, the
+// universe hears of the arrival and the unit goes.
+void into_town_step(TovrelUnit& u, bool own) {
+    if (--u.doorTimer > 0) return;
+    const bool spot = u.doorState == DOOR_INTO_SPOT;
+    back_to_driving(u);
+    ektTown* town = sensor_town(u.doorEngine, spot ? 0 : 1);
+    if (u.tovrel && town) {
+        if (spot) {
+            u.tovrel->spot = static_cast<ektSpot*>(town);
+            u.tovrel->escave = nullptr;
+        } else {
+            u.tovrel->escave = static_cast<ektEscave*>(town);
+            u.tovrel->spot = nullptr;
+        }
+    }
+    u.UnloadCargo();
+    if (u.tovrel && town) doorCalls.universeEvent(u.tovrel, spot ? EKT_EVENT_ARRIVE_SPOT : EKT_EVENT_ARRIVE_ESCAVE);
+    u.Status |= STATUS_REMOVE;
+    if (own) u.keep_armor_for_next_unit();
+}
+
+// Into a passage: the sound and the ripple until the countdown ends; then the driver enters the passage (the own
+// unit notes where it will come out and keeps its armour; another unit's driver only outside a network game).
+void into_passage_step(TovrelUnit& u, bool own) {
+    --u.doorTimer;
+    passage_sound(u);
+    if ((u.doorTimer & 3) && u.doorEngine) passage_ripple(sensor_point(u.doorEngine));
+    if (u.doorTimer > 0) return;
+    ektPassage* passage = sensor_passage(u.doorEngine);
+    back_to_driving(u);
+    if (own) {
+        if (u.tovrel && passage) u.tovrel->passage = passage;
+        if (const ektPassage* back = passage_back(passage)) {
+            arrivalX = back->x;
+            arrivalY = back->y;
+        }
+        u.UnloadCargo();
+        u.keep_armor_for_next_unit();
+        if (u.tovrel && passage) doorCalls.universeEvent(u.tovrel, EKT_EVENT_ENTER_PASSAGE);
+    } else {
+        u.UnloadCargo();
+        if (!net_game_on && u.tovrel && passage) {
+            u.tovrel->passage = passage;
+            doorCalls.universeEvent(u.tovrel, EKT_EVENT_ENTER_PASSAGE);
+        }
+    }
+    u.Status |= STATUS_REMOVE;
+}
+
+// The jump into another world: when the countdown ends, a finished network race of type 2 leaves the game;
+// otherwise the driver is to reappear on the reloaded world where the view stands.
+void world_jump_step(TovrelUnit& u) {
+    --u.doorTimer;
+    passage_sound(u);
+    if (u.doorTimer > 0) return;
+    back_to_driving(u);
+    u.UnloadCargo();
+    if (net_game_on && net_game_params.gameType == 2 && gloryPlaceIndex >= gloryPlaceCount) {
+        gameEndType = 8;
+        u.Status |= STATUS_REMOVE;
+        pendingRTOID = RTO_LOADING3_ID;
+    } else {
+        if (u.tovrel) doorCalls.universeEvent(u.tovrel, EKT_EVENT_WORLD_JUMP);
+        arrivalX = ViewState::cameraX;
+        arrivalY = ViewState::cameraY;
+        u.Status |= STATUS_REMOVE;
+        u.keep_armor_for_next_unit();
+    }
+}
+
+// The old vehicle of a change of vehicle goes when the countdown ends.
+void vehicle_leaves_step(TovrelUnit& u) {
+    if (--u.doorTimer > 0) return;
+    soundStop(SOUND_BOOT);
+    u.UnloadCargo();
+    u.Status |= STATUS_REMOVE;
+}
+
+// The new vehicle of a change of vehicle drives when the countdown ends.
+void vehicle_arrives_step(TovrelUnit& u) {
+    if (--u.doorTimer > 0) return;
+    soundStop(SOUND_BOOT);
+    back_to_driving(u);
+    u.collisionsOn = 1;
+    u.switch_analysis(0);
+    u.currentSensor = u.doorEngine;
+}
+
+// The player's death, first stage: when the countdown ends the palette darkens and five generators burst out.
+void death_fade_step(TovrelUnit& u) {
+    if (--u.doorTimer > 0) return;
+    u.doorTimer = 5;
+    palette_transition(6, 5);
+    u.doorState = DOOR_DEATH_BURST;
+    for (int i = 0; i < 5; ++i) {
+        const int a = static_cast<int>(gameRandom(4096));
+        const double c = fixed_cos(a), s = fixed_sin(a);
+        effectDispatcher.createGenerator(u.x, u.y, u.z, u.x + round_to_int(100 * c), u.y + round_to_int(100 * s),
+                                         u.z, round_to_int(5 * c), round_to_int(5 * s), 0, 0);
+    }
+    u.actionRequest = 0;
+}
+
+// The player's death, second stage: the palette fades toward the respawn.
+void death_burst_step(TovrelUnit& u) {
+    if (--u.doorTimer > 0) return;
+    u.doorTimer = 10;
+    palette_transition(3, 10);
+    u.doorState = DOOR_RESPAWN;
+}
+
+// The respawn: in the same world at its first escave (else its first spot), or sent to the next world's main
+// escave.
+void respawn_step(TovrelUnit& u) {
+    if (--u.doorTimer > 0) return;
+    back_to_driving(u);
+    if (ektTovrel* tovrel = u.tovrel) {
+        ektWorld* target = world_of_index(nextWorld);
+        if (nextWorld == -1 || nextWorld == CurrentWorld || !target) {
+            ektWorld* world = tovrel->world ? tovrel->world : world_of_index(CurrentWorld);
+            if (world && world->escaveCount > 0) {
+                tovrel->escave = world->escaves[0];
+                doorCalls.universeEvent(tovrel, EKT_EVENT_ARRIVE_ESCAVE);
+            } else if (world && world->spotCount > 0) {
+                tovrel->spot = world->spots[0];
+                doorCalls.universeEvent(tovrel, EKT_EVENT_ARRIVE_SPOT);
+            }
+        } else {
+            tovrel->world = target;
+            tovrel->escave = target->escaveCount > 0 ? target->escaves[0] : nullptr;
+            tovrel->spot = nullptr;
+            doorCalls.universeEvent(tovrel, EKT_EVENT_FLEE);
+        }
+    }
+    u.UnloadCargo();
+    nextWorld = -1;
+    u.Status |= STATUS_REMOVE;
+}
+
+// The final exit: the sound and the ripple until the countdown ends, then the game is left with the end type
+// the exit earned.
+void final_exit_step(TovrelUnit& u) {
+    passage_sound(u);
+    if (u.doorTimer & 3) passage_ripple(Int3(u.x, u.y, u.z));
+    if (--u.doorTimer > 0) return;
+    if (u.tovrel) {
+        u.tovrel->escave = nullptr;
+        u.tovrel->spot = nullptr;
+        u.tovrel->passage = nullptr;
+    }
+    u.UnloadCargo();
+    gameEndType = final_exit_end_type(actionDispatcher.finalTeleport, actionDispatcher.signDone,
+                                      actionDispatcher.spot1Done);
+    u.Status |= STATUS_REMOVE;
+    pendingRTOID = RTO_LOADING3_ID;
+}
+
+}  // namespace
+
 void TovrelUnit::door_state_step() {
     const bool own = (Status & STATUS_DRIVEN_HERE) != 0;
     switch (doorState) {
     case DOOR_RIDE: door_ride_step(); break;
-    case DOOR_FROM_PASSAGE:
-        --doorTimer;
-        passage_sound(*this);
-        if (doorTimer > 0) break;
-        doorState = DOOR_DRIVING;
-        doorBusy = 0;
-        collisionsOn = 1;
-        switch_analysis(0);
-        currentSensor = doorEngine;
-        if (own) doorCalls.interfaceEvent(11);
-        break;
+    case DOOR_FROM_PASSAGE: from_passage_step(*this, own); break;
     case DOOR_FROM_ESCAVE:
-    case DOOR_FROM_SPOT:
-        if (--doorTimer > 0) break;
-        doorState = DOOR_DRIVING;
-        doorBusy = 0;
-        switch_analysis(0);
-        currentSensor = doorEngine;
-        break;
+    case DOOR_FROM_SPOT: from_town_step(*this); break;
     case DOOR_INTO_SPOT:
-    case DOOR_INTO_ESCAVE: {
-        if (--doorTimer > 0) break;
-        const bool spot = doorState == DOOR_INTO_SPOT;
-        doorState = DOOR_DRIVING;
-        doorBusy = 0;
-        ektTown* town = sensor_town(doorEngine, spot ? 0 : 1);
-        if (tovrel && town) {
-            if (spot) {
-                tovrel->spot = static_cast<ektSpot*>(town);
-                tovrel->escave = nullptr;
-            } else {
-                tovrel->escave = static_cast<ektEscave*>(town);
-                tovrel->spot = nullptr;
-            }
-        }
-        UnloadCargo();
-        if (tovrel && town) doorCalls.universeEvent(tovrel, spot ? 12 : 13);
-        Status |= STATUS_REMOVE;
-        if (own) keep_armor_for_next_unit();
-        break;
-    }
-    case DOOR_INTO_PASSAGE: {
-        --doorTimer;
-        passage_sound(*this);
-        if ((doorTimer & 3) && doorEngine) passage_ripple(sensor_point(doorEngine));
-        if (doorTimer > 0) break;
-        ektPassage* passage = sensor_passage(doorEngine);
-        doorState = DOOR_DRIVING;
-        doorBusy = 0;
-        if (own) {
-            if (tovrel && passage) tovrel->passage = passage;
-            if (const ektPassage* back = passage_back(passage)) {
-                arrivalX = back->x;
-                arrivalY = back->y;
-            }
-            UnloadCargo();
-            keep_armor_for_next_unit();
-            if (tovrel && passage) doorCalls.universeEvent(tovrel, 14);
-        } else {
-            UnloadCargo();
-            if (!net_game_on && tovrel && passage) {
-                tovrel->passage = passage;
-                doorCalls.universeEvent(tovrel, 14);
-            }
-        }
-        Status |= STATUS_REMOVE;
-        break;
-    }
-    case DOOR_WORLD_JUMP:
-        --doorTimer;
-        passage_sound(*this);
-        if (doorTimer > 0) break;
-        doorState = DOOR_DRIVING;
-        doorBusy = 0;
-        UnloadCargo();
-        if (net_game_on && net_game_params.gameType == 2 && gloryPlaceIndex >= gloryPlaceCount) {
-            gameEndType = 8;
-            Status |= STATUS_REMOVE;
-            pendingRTOID = 4;
-        } else {
-            if (tovrel) doorCalls.universeEvent(tovrel, 18);
-            arrivalX = ViewState::cameraX;
-            arrivalY = ViewState::cameraY;
-            Status |= STATUS_REMOVE;
-            keep_armor_for_next_unit();
-        }
-        break;
-    case DOOR_VEHICLE_LEAVES:
-        if (--doorTimer > 0) break;
-        soundStop(SOUND_BOOT);
-        UnloadCargo();
-        Status |= STATUS_REMOVE;
-        break;
-    case DOOR_VEHICLE_ARRIVES:
-        if (--doorTimer > 0) break;
-        soundStop(SOUND_BOOT);
-        doorState = DOOR_DRIVING;
-        doorBusy = 0;
-        collisionsOn = 1;
-        switch_analysis(0);
-        currentSensor = doorEngine;
-        break;
-    case DOOR_DEATH_FADE:
-        if (--doorTimer > 0) break;
-        doorTimer = 5;
-        palette_transition(6, 5);
-        doorState = DOOR_DEATH_BURST;
-        for (int i = 0; i < 5; ++i) {
-            const int a = static_cast<int>(gameRandom(4096));
-            const double c = fixed_cos(a), s = fixed_sin(a);
-            effectDispatcher.createGenerator(x, y, z, x + round_to_int(100 * c), y + round_to_int(100 * s), z,
-                                             round_to_int(5 * c), round_to_int(5 * s), 0, 0);
-        }
-        actionRequest = 0;
-        break;
-    case DOOR_DEATH_BURST:
-        if (--doorTimer > 0) break;
-        doorTimer = 10;
-        palette_transition(3, 10);
-        doorState = DOOR_RESPAWN;
-        break;
-    case DOOR_RESPAWN: {
-        if (--doorTimer > 0) break;
-        doorState = DOOR_DRIVING;
-        doorBusy = 0;
-        if (tovrel) {
-            ektWorld* target = world_of_index(nextWorld);
-            if (nextWorld == -1 || nextWorld == CurrentWorld || !target) {
-                ektWorld* world = tovrel->world ? tovrel->world : world_of_index(CurrentWorld);
-                if (world && world->escaveCount > 0) {
-                    tovrel->escave = world->escaves[0];
-                    doorCalls.universeEvent(tovrel, 13);
-                } else if (world && world->spotCount > 0) {
-                    tovrel->spot = world->spots[0];
-                    doorCalls.universeEvent(tovrel, 12);
-                }
-            } else {
-                tovrel->world = target;
-                tovrel->escave = target->escaveCount > 0 ? target->escaves[0] : nullptr;
-                tovrel->spot = nullptr;
-                doorCalls.universeEvent(tovrel, 11);
-            }
-        }
-        UnloadCargo();
-        nextWorld = -1;
-        Status |= STATUS_REMOVE;
-        break;
-    }
-    case DOOR_FINAL_EXIT:
-        passage_sound(*this);
-        if (doorTimer & 3) passage_ripple(Int3(x, y, z));
-        if (--doorTimer > 0) break;
-        if (tovrel) {
-            tovrel->escave = nullptr;
-            tovrel->spot = nullptr;
-            tovrel->passage = nullptr;
-        }
-        UnloadCargo();
-        gameEndType = final_exit_end_type(actionDispatcher.finalTeleport, actionDispatcher.signDone,
-                                          actionDispatcher.spot1Done);
-        Status |= STATUS_REMOVE;
-        pendingRTOID = 4;
-        break;
+    case DOOR_INTO_ESCAVE: into_town_step(*this, own); break;
+    case DOOR_INTO_PASSAGE: into_passage_step(*this, own); break;
+    case DOOR_WORLD_JUMP: world_jump_step(*this); break;
+    case DOOR_VEHICLE_LEAVES: vehicle_leaves_step(*this); break;
+    case DOOR_VEHICLE_ARRIVES: vehicle_arrives_step(*this); break;
+    case DOOR_DEATH_FADE: death_fade_step(*this); break;
+    case DOOR_DEATH_BURST: death_burst_step(*this); break;
+    case DOOR_RESPAWN: respawn_step(*this); break;
+    case DOOR_FINAL_EXIT: final_exit_step(*this); break;
     default: break;
     }
 }

@@ -2,10 +2,10 @@
 // colour, door fields, cargo) and the choice of its AI.
 #include <cstdint>
 
-#include "game/current_world.h"
-#include "game/game_data.h"
-#include "game/game_random.h"
-#include "game/world_object.h"
+#include "core/current_world.h"
+#include "game/data/game_data.h"
+#include "core/game_random.h"
+#include "game/objects/world_object.h"
 #include "interface/aci_net_standin.h"
 #include "network/net_connect.h"
 #include "units/ai_factor.h"
@@ -123,8 +123,8 @@ AiSetupChoice ai_setup_choice(int kind, int status, int carFlags, int world, int
     if (kind == EKT_HUNTER) return {6, -1, {9, 0, 3, 5}};
     if (kind == EKT_FORMER_GAMER) return {0, -1, {10, 1, 3, 5}};
     if (carFlags & 0x1) return {4, -1, {10, 2, 3, 5}};
-    if (status == 14) return {4, 33, {6, 1, 3, 5}};
-    if (status == 15) return {4, 36, {6, 1, 3, 5}};
+    if (status == EKT_STATUS_RACING) return {4, 33, {6, 1, 3, 5}};
+    if (status == EKT_STATUS_RACING_FROM_START) return {4, 36, {6, 1, 3, 5}};
     if (world == 1 && (cycle == 1 || cycle == 2) && gameRandom(3) == 0)
         return {5, cycle == 1 ? 35 : 34, {6, 1, 3, 5}};
     if (kind == EKT_BANDIT) return {6, -1, {7, 0, 4, 5}};

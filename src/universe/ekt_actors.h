@@ -92,6 +92,57 @@ enum ektTovrelKind {
     EKT_NET_PLAYER = 10,
 };
 
+// What a driver is doing (ektTovrel::status).
+enum ektTovrelStatus : int {
+    EKT_STATUS_NONE = 0,
+    EKT_STATUS_IN_ESCAVE = 1,              // resting in its escave
+    EKT_STATUS_RACE_WAIT_ESCAVE = 2,       // waiting in the escave for a cycle game that starts there
+    EKT_STATUS_RACE_WAIT_SPOT = 3,         // waiting in the spot for a cycle game that starts there
+    EKT_STATUS_IN_SPOT = 4,                // resting in its spot
+    EKT_STATUS_START_DELAY_ESCAVE = 5,     // racer waiting at a start escave for its start delay
+    EKT_STATUS_START_DELAY_SPOT = 6,       // racer waiting at a start spot for its start delay
+    EKT_STATUS_RACE_START_ESCAVE = 7,      // racer waiting at a start escave for the race start
+    EKT_STATUS_RACE_START_SPOT = 8,        // racer waiting at a start spot for the race start
+    EKT_STATUS_IN_PASSAGE = 9,             // the countdown runs to the jump into the next world
+    EKT_STATUS_TO_MOVING_TARGET = 10,      // the countdown runs to reaching its moving target
+    EKT_STATUS_TRAVELLING = 11,
+    EKT_STATUS_TRAVELLING_SLOWLY = 12,     // emulated on one step in three
+    EKT_STATUS_HUNTING_FAR = 13,           // hunter travelling toward the Gamer in a far world
+    EKT_STATUS_RACING = 14,                // racing, left a start escave or spot
+    EKT_STATUS_RACING_FROM_START = 15,     // racing, left on the race start
+    EKT_STATUS_TO_FLY_FARMER = 16,         // travelling to a fly farmer
+    EKT_STATUS_ENTERING_TOWN = 17,         // Gamer: the countdown runs to entering a town
+    EKT_STATUS_IN_TOWN = 18,               // Gamer: in a town
+    EKT_STATUS_REAPPEAR = 19,              // Gamer: to reappear at its position on a reloaded world
+    EKT_STATUS_TO_OTHER_WORLD = 20,        // Gamer: sent to the main escave of another world
+    EKT_STATUS_TOOK_OVER = 21,             // Gamer: took over another driver
+};
+
+// Whether a status is one of the moving ones, from travelling to travelling to a fly farmer.
+inline bool ektStatusMoving(int status) {
+    return status >= EKT_STATUS_TRAVELLING && status <= EKT_STATUS_TO_FLY_FARMER;
+}
+// Whether a status keeps the driver out on the map: a moving one or the run to a moving target.
+inline bool ektStatusOnMap(int status) {
+    return status >= EKT_STATUS_TO_MOVING_TARGET && status <= EKT_STATUS_TO_FLY_FARMER;
+}
+
+// What ektTovrel::onEvent reacts to: raised by a driver's vehicle at doors and passages and by the emulated travel.
+enum ektTovrelEvent : int {
+    EKT_EVENT_LEAVE_ESCAVE = 5,        // leave the escave toward the next town
+    EKT_EVENT_LEAVE_SPOT = 6,          // leave the spot toward the next town
+    EKT_EVENT_HUNT_DOLLY = 8,          // go for the current cycle's dolly, or hunt the Gamer
+    EKT_EVENT_FLEE = 11,               // Gamer: to another world's main escave; others: leave for another world
+    EKT_EVENT_ARRIVE_SPOT = 12,
+    EKT_EVENT_ARRIVE_ESCAVE = 13,
+    EKT_EVENT_ENTER_PASSAGE = 14,
+    EKT_EVENT_DOLLY_REACHED = 15,
+    EKT_EVENT_ROB_ESCAVE = 16,         // steal the treasure of its escave
+    EKT_EVENT_ROB_SHOP = 17,           // steal from its escave's shop
+    EKT_EVENT_WORLD_JUMP = 18,         // to reappear on a reloaded world
+    EKT_EVENT_DESTROYED = 19,
+};
+
 // A driver of the simulation; the Gamer is one of them.
 class ektTovrel : public ektElement, public ektTarget {
 public:
@@ -103,7 +154,7 @@ public:
     ektSpot* spot = nullptr;
     ektPassage* passage = nullptr;
     int kind = EKT_TRADER;
-    int status = 0;
+    int status = EKT_STATUS_NONE;  // ektTovrelStatus
     ektBunch* bunch = nullptr;
     int random3 = 0;
     ektOrder orders[8];
@@ -160,7 +211,7 @@ public:
     void emuQuant() override;
     // Arrival test after an emulated step.
     void emuCheck();
-    void onEvent(int code);
+    void onEvent(int code);  // ektTovrelEvent
     // 1 when the tovrel passed into the next world, 0 when the way is closed or the world busy.
     int makeJump();
     void destroy(int byPlayer);
@@ -181,6 +232,12 @@ private:
     void clearOrders();
     void leaveTown(int restStatus);
     void jumpDone();
+    // The steps of Quant by kind, and the ends of a rival's rest in a town.
+    void gamerStep();
+    void taskRivalStep();
+    void rivalStep();
+    void restInEscave();
+    void restInSpot();
     int rivalJump();
     int gamerJump();
 };

@@ -1,5 +1,5 @@
 // A tovrel arriving in a spot or an escave: the task hooks, the game delivery, the cirt hand-over and the goods.
-#include "game/ai_message.h"
+#include "game/messages/ai_message.h"
 #include "universe/ekt_travel_util.h"
 #include "universe/tabu_task_standin.h"
 
@@ -17,7 +17,7 @@ void markGoods(ektTovrel* t, ektTown* town) {
 
 // The Gamer arrives: its countdown to the town screens, and the town's first visit raises DOMINANCE by 2.
 void gamerArrives(ektTovrel* t, ektTown* town) {
-    t->status = 17;
+    t->status = EKT_STATUS_ENTERING_TOWN;
     t->countdown = 10;
     if (!town)
         return;

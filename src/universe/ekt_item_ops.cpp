@@ -1,5 +1,5 @@
 // Item operations across the game: interface codes, the effects of gained items, cargo room, and new Gamers.
-#include "game/ai_message.h"
+#include "game/messages/ai_message.h"
 #include "interface/aci_cash.h"
 #include "lib/zurur/xerrh.h"
 #include "universe/ekt_random.h"
@@ -104,11 +104,11 @@ void ektSwapGamer(ektTovrel* tovrel) {
         return;
     ektTovrel* old = Gamer;
     tovrel->kind = EKT_GAMER;
-    tovrel->status = 21;
+    tovrel->status = EKT_STATUS_TOOK_OVER;
     if (old) {
         tovrel->world = old->world;
         old->kind = EKT_FORMER_GAMER;
-        old->status = 11;
+        old->status = EKT_STATUS_TRAVELLING;
         old->id = tovrel->id;
     }
     tovrel->id = 0;
@@ -121,7 +121,7 @@ void ektMakeNewGamer(ektEscave* escave, int takeTovrel) {
         if (e->type != 2)
             continue;
         auto* t = static_cast<ektTovrel*>(e);
-        if (t != Gamer && (t->status == 1 || t->status == 4))
+        if (t != Gamer && (t->status == EKT_STATUS_IN_ESCAVE || t->status == EKT_STATUS_IN_SPOT))
             rest = t;
     }
     if (!rest)
@@ -131,7 +131,7 @@ void ektMakeNewGamer(ektEscave* escave, int takeTovrel) {
     if (takeTovrel) {
         rest->countdown = 1;
         rest->kind = EKT_GAMER;
-        rest->status = 17;
+        rest->status = EKT_STATUS_ENTERING_TOWN;
         rest->escave = escave;
         rest->spot = nullptr;
         rest->world = escave->world;

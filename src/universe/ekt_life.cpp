@@ -1,15 +1,15 @@
 // The tovrel life cycle: the emulated travel, the event reactions, the step by kind and status, passage jumps.
 #include <cstdlib>
 
-#include "game/ai_message.h"
-#include "game/current_world.h"
-#include "game/game_rto.h"
-#include "game/loading_picture.h"
-#include "game/music_tracks.h"
-#include "game/net_start.h"
-#include "game/sound_effects.h"
-#include "game/world_life.h"
-#include "game/world_open.h"
+#include "game/messages/ai_message.h"
+#include "core/current_world.h"
+#include "game/flow/game_rto.h"
+#include "game/data/loading_picture.h"
+#include "game/sound/music_tracks.h"
+#include "game/net/net_start.h"
+#include "game/sound/sound_effects.h"
+#include "game/data/world_life.h"
+#include "core/world_open.h"
 #include "network/net_connect.h"
 #include "units/unit_creation.h"
 #include "universe/ekt_setup.h"
@@ -71,9 +71,9 @@ void ektTovrel::clearOrders() {
 // ---- emulated travel ----
 
 void ektTovrel::emuQuant() {
-    if (onScreen() || !isTraveller(kind) || status < 11 || status > 16)
+    if (onScreen() || !isTraveller(kind) || !ektStatusMoving(status))
         return;
-    if (status == 12 && ektRandom(3) != 0)
+    if (status == EKT_STATUS_TRAVELLING_SLOWLY && ektRandom(3) != 0)
         return;
     // An order with no place to travel to is not followed.
     if (!orders[0].target)
@@ -92,7 +92,7 @@ void ektTovrel::emuCheck() {
     y = t->y;
     if (o.mode == 8) {
         if (std::abs(t->x - x) <= 2048)
-            onEvent(15);
+            onEvent(EKT_EVENT_DOLLY_REACHED);
         return;
     }
     if (std::abs(t->x - x) > arriveNear)
@@ -101,13 +101,13 @@ void ektTovrel::emuCheck() {
     switch (o.mode) {
     case 2:
         spot = static_cast<ektSpot*>(o.target);
-        onEvent(12);
+        onEvent(EKT_EVENT_ARRIVE_SPOT);
         return;
     case 3:
         escave = static_cast<ektEscave*>(o.target);
-        onEvent(13);
+        onEvent(EKT_EVENT_ARRIVE_ESCAVE);
         return;
-    case 4: onEvent(14); return;
+    case 4: onEvent(EKT_EVENT_ENTER_PASSAGE); return;
     case 9:
     case 10: return;
     default: xtErrorLog.abort("emuCheck arrival to never.", 1, -1);
@@ -119,40 +119,40 @@ void ektTovrel::emuCheck() {
 void ektTovrel::onEvent(int code) {
     const bool gamer = kind == EKT_GAMER;
     switch (code) {
-    case 5: go_from_escave(); break;
-    case 6: go_from_spot(); break;
-    case 8: huntDolly(); break;
-    case 11:
+    case EKT_EVENT_LEAVE_ESCAVE: go_from_escave(); break;
+    case EKT_EVENT_LEAVE_SPOT: go_from_spot(); break;
+    case EKT_EVENT_HUNT_DOLLY: huntDolly(); break;
+    case EKT_EVENT_FLEE:
         if (gamer)
-            status = 20;
+            status = EKT_STATUS_TO_OTHER_WORLD;
         else
             flee();
         break;
-    case 12:
+    case EKT_EVENT_ARRIVE_SPOT:
         arriveSpot();
         if (gamer)
-            status = 17, countdown = 10;
+            status = EKT_STATUS_ENTERING_TOWN, countdown = 10;
         else
-            status = 4;
+            status = EKT_STATUS_IN_SPOT;
         break;
-    case 13:
+    case EKT_EVENT_ARRIVE_ESCAVE:
         arriveEscave();
         if (gamer)
-            status = 17, countdown = 10;
+            status = EKT_STATUS_ENTERING_TOWN, countdown = 10;
         else
-            status = 1;
+            status = EKT_STATUS_IN_ESCAVE;
         break;
-    case 14:
-        status = 9;
+    case EKT_EVENT_ENTER_PASSAGE:
+        status = EKT_STATUS_IN_PASSAGE;
         if (!gamer)
             shift();
         countdown = gamer ? 1 : 40;
         break;
-    case 15: dollyReached(); break;
-    case 16: thief_from_escave(escave); break;
-    case 17: thief_from_shop(escave ? escave->shop : nullptr); break;
-    case 18: status = 19; break;
-    case 19: destroy(0); break;
+    case EKT_EVENT_DOLLY_REACHED: dollyReached(); break;
+    case EKT_EVENT_ROB_ESCAVE: thief_from_escave(escave); break;
+    case EKT_EVENT_ROB_SHOP: thief_from_shop(escave ? escave->shop : nullptr); break;
+    case EKT_EVENT_WORLD_JUMP: status = EKT_STATUS_REAPPEAR; break;
+    case EKT_EVENT_DESTROYED: destroy(0); break;
     default: break;
     }
 }
@@ -164,11 +164,11 @@ void ektTovrel::leaveTown(int restStatus) {
         return;
     if (bunch)
         bunch->timer = 200 + ektRandom(400);
-    if (status < 11 || status > 16 || !onScreen())
+    if (!ektStatusMoving(status) || !onScreen())
         return;
-    if (restStatus == 1 && escave)
+    if (restStatus == EKT_STATUS_IN_ESCAVE && escave)
         create_tovrel_from_escave(this, escave, 0);
-    else if (restStatus == 4 && spot)
+    else if (restStatus == EKT_STATUS_IN_SPOT && spot)
         create_tovrel_from_spot(this, spot, 0);
 }
 
@@ -177,171 +177,192 @@ void ektTovrel::jumpDone() {
         countdown = 1;
         return;
     }
-    if (status >= 11 && status <= 16 && onScreen() && passage)
+    if (ektStatusMoving(status) && onScreen() && passage)
         create_tovrel_from_passage(this, passage, 0);
 }
 
 void ektTovrel::Quant() {
-    const bool restOver = !bunch || bunch->timer == 0;
-    ektBunch* spotBunch = spot ? ektMainBunch(spot->world) : nullptr;
-    ektCycleGame* game = nullptr;
     switch (kind) {
-    case EKT_GAMER:
-        switch (status) {
-        case 9:
-            if (timerDone(countdown))
-                makeJump();
-            break;
-        case 17:
-            if (timerDone(countdown)) {
-                status = 18;
-                pendingRTOID = 8;
-            }
-            break;
-        case 19:
-            soundOff();
-            if (world) {
-                ektGamerVisitsWorld(world);
-                cycleGlobalsOf(world);
-                townNameOf(world);
-                change_world_with_picture(world->index, 1);
-                create_tovrel_at_point(this, x, y, 1);
-                ektPlaceWorldTovrels(world->index);
-            }
-            status = 11;
-            break;
-        case 20:
-            if (world) {
-                ektGamerVisitsWorld(world);
-                cycleGlobalsOf(world);
-                change_world_with_picture(world->index, 0);
-            }
-            status = 17;
-            countdown = 1;
-            break;
-        case 21:
-            change_world();
-            create_tovrel_at_point(this, x, y, 1);
-            if (world)
-                ektPlaceWorldTovrels(world->index);
-            status = 11;
-            break;
-        default: break;
-        }
-        return;
+    case EKT_GAMER: gamerStep(); return;
     case EKT_TRADER:
     case EKT_BANDIT:
     case EKT_THIEF:
-    case EKT_COURIER:
-        break;
+    case EKT_COURIER: rivalStep(); return;
     case EKT_HUNTER:
-        if (status == 9 && timerDone(countdown))
+        if (status == EKT_STATUS_IN_PASSAGE && timerDone(countdown))
             jumpDone();
         return;
-    case EKT_TASK_RIVAL:
-        if (status == 1) {
-            onEvent(randomBit() ? 11 : 5);
-            leaveTown(1);
-        } else if (status == 4) {
-            onEvent(6);
-            leaveTown(4);
-        } else if (status == 9 && timerDone(countdown)) {
-            jumpDone();
-        }
-        return;
+    case EKT_TASK_RIVAL: taskRivalStep(); return;
     default: return;
     }
+}
+
+// The Gamer's step: the jump through a passage, the entry into a town, and the world changes it waits for.
+void ektTovrel::gamerStep() {
     switch (status) {
-    case 1:
-        if (!restOver || !escave)
-            return;
-        if (kind == EKT_TRADER) {
-            if (!escave->changeCar(car, 2))
-                return;
-            becomeHunter();
-            if (kind == EKT_HUNTER) {
-                leaveTown(1);
-                return;
-            }
-            if (escave->bunch && escave->bunch->nextRaceStartsAt(escave->name.c_str()) && randomBit()) {
-                status = 2;
-            } else if (escave->bunch && escave->bunch->raceOpenAt(escave->name.c_str(), game)) {
-                joinRace(game);
-            } else {
-                onEvent(randomBit() ? 8 : 5);
-            }
-        } else {
-            if (escave->busy || (world && world->busy) || !car)
-                return;
-            if (escave->bunch && escave->bunch->nextRaceStartsAt(escave->name.c_str())) {
-                status = 2;
-            } else if (escave->bunch && escave->bunch->raceOpenAt(escave->name.c_str(), game)) {
-                joinRace(game);
-            } else if (kind != EKT_THIEF && ektRandom(48) == 0) {
-                onEvent(16);
-            } else if (kind != EKT_THIEF && ektRandom(5) == 0) {
-                onEvent(17);
-            } else {
-                onEvent(randomBit() ? 11 : 5);
-            }
+    case EKT_STATUS_IN_PASSAGE:
+        if (timerDone(countdown))
+            makeJump();
+        break;
+    case EKT_STATUS_ENTERING_TOWN:
+        if (timerDone(countdown)) {
+            status = EKT_STATUS_IN_TOWN;
+            pendingRTOID = RTO_ESCAVE_ID;
         }
-        leaveTown(1);
-        return;
-    case 4:
-        if (!restOver || !spot || spot->busy)
-            return;
-        if (spotBunch && spotBunch->nextRaceStartsAt(spot->name.c_str()) &&
-            (kind != EKT_TRADER || ektRandom(3) == 0)) {
-            status = 3;
-        } else if (spotBunch && spotBunch->raceOpenAt(spot->name.c_str(), game)) {
-            joinRace(game);
-        } else if (kind != EKT_TRADER && kind != EKT_THIEF && ektRandom(48) == 0) {
-            thief_from_spot(spot);
-        } else {
-            onEvent(6);
+        break;
+    case EKT_STATUS_REAPPEAR:
+        soundOff();
+        if (world) {
+            ektGamerVisitsWorld(world);
+            cycleGlobalsOf(world);
+            townNameOf(world);
+            change_world_with_picture(world->index, 1);
+            create_tovrel_at_point(this, x, y, 1);
+            ektPlaceWorldTovrels(world->index);
         }
-        leaveTown(4);
-        return;
-    case 5:
+        status = EKT_STATUS_TRAVELLING;
+        break;
+    case EKT_STATUS_TO_OTHER_WORLD:
+        if (world) {
+            ektGamerVisitsWorld(world);
+            cycleGlobalsOf(world);
+            change_world_with_picture(world->index, 0);
+        }
+        status = EKT_STATUS_ENTERING_TOWN;
+        countdown = 1;
+        break;
+    case EKT_STATUS_TOOK_OVER:
+        change_world();
+        create_tovrel_at_point(this, x, y, 1);
+        if (world)
+            ektPlaceWorldTovrels(world->index);
+        status = EKT_STATUS_TRAVELLING;
+        break;
+    default: break;
+    }
+}
+
+// A task's rival leaves its town at once and jumps through passages.
+void ektTovrel::taskRivalStep() {
+    if (status == EKT_STATUS_IN_ESCAVE) {
+        onEvent(randomBit() ? EKT_EVENT_FLEE : EKT_EVENT_LEAVE_ESCAVE);
+        leaveTown(EKT_STATUS_IN_ESCAVE);
+    } else if (status == EKT_STATUS_IN_SPOT) {
+        onEvent(EKT_EVENT_LEAVE_SPOT);
+        leaveTown(EKT_STATUS_IN_SPOT);
+    } else if (status == EKT_STATUS_IN_PASSAGE && timerDone(countdown)) {
+        jumpDone();
+    }
+}
+
+// A trader, bandit, thief or courier: rest in a town, wait for a race start, jump through a passage, reach a moving
+// target.
+void ektTovrel::rivalStep() {
+    switch (status) {
+    case EKT_STATUS_IN_ESCAVE: restInEscave(); return;
+    case EKT_STATUS_IN_SPOT: restInSpot(); return;
+    case EKT_STATUS_START_DELAY_ESCAVE:
         if (escave && !escave->busy && timerDone(countdown)) {
-            status = 14;
+            status = EKT_STATUS_RACING;
             if (onScreen())
                 create_tovrel_from_escave(this, escave, 0);
         }
         return;
-    case 6:
+    case EKT_STATUS_START_DELAY_SPOT:
         if (spot && !spot->busy && timerDone(countdown)) {
-            status = 14;
+            status = EKT_STATUS_RACING;
             if (onScreen())
                 create_tovrel_from_spot(this, spot, 0);
         }
         return;
-    case 7:
+    case EKT_STATUS_RACE_START_ESCAVE:
         if (escave && !escave->busy && !(world && world->busy) && escave->bunch &&
             escave->bunch->raceStartSignal(this) && timerDone(countdown)) {
-            status = 15;
+            status = EKT_STATUS_RACING_FROM_START;
             if (onScreen())
                 create_tovrel_from_escave(this, escave, 0);
         }
         return;
-    case 8:
+    case EKT_STATUS_RACE_START_SPOT: {
+        ektBunch* spotBunch = spot ? ektMainBunch(spot->world) : nullptr;
         if (spot && !spot->busy && !(world && world->busy) && spotBunch && spotBunch->raceStartSignal(this) &&
             timerDone(countdown)) {
-            status = 15;
+            status = EKT_STATUS_RACING_FROM_START;
             if (onScreen())
                 create_tovrel_from_spot(this, spot, 0);
         }
         return;
-    case 9:
+    }
+    case EKT_STATUS_IN_PASSAGE:
         if (timerDone(countdown))
             jumpDone();
         return;
-    case 10:
+    case EKT_STATUS_TO_MOVING_TARGET:
         if (kind == EKT_TRADER && timerDone(countdown))
-            onEvent(15);
+            onEvent(EKT_EVENT_DOLLY_REACHED);
         return;
     default: return;
     }
+}
+
+// The end of a rest in an escave: a trader changes its car and may turn hunter; then a race, the dolly, a theft or
+// the road.
+void ektTovrel::restInEscave() {
+    const bool restOver = !bunch || bunch->timer == 0;
+    ektCycleGame* game = nullptr;
+    if (!restOver || !escave)
+        return;
+    if (kind == EKT_TRADER) {
+        if (!escave->changeCar(car, 2))
+            return;
+        becomeHunter();
+        if (kind == EKT_HUNTER) {
+            leaveTown(EKT_STATUS_IN_ESCAVE);
+            return;
+        }
+        if (escave->bunch && escave->bunch->nextRaceStartsAt(escave->name.c_str()) && randomBit()) {
+            status = EKT_STATUS_RACE_WAIT_ESCAVE;
+        } else if (escave->bunch && escave->bunch->raceOpenAt(escave->name.c_str(), game)) {
+            joinRace(game);
+        } else {
+            onEvent(randomBit() ? EKT_EVENT_HUNT_DOLLY : EKT_EVENT_LEAVE_ESCAVE);
+        }
+    } else {
+        if (escave->busy || (world && world->busy) || !car)
+            return;
+        if (escave->bunch && escave->bunch->nextRaceStartsAt(escave->name.c_str())) {
+            status = EKT_STATUS_RACE_WAIT_ESCAVE;
+        } else if (escave->bunch && escave->bunch->raceOpenAt(escave->name.c_str(), game)) {
+            joinRace(game);
+        } else if (kind != EKT_THIEF && ektRandom(48) == 0) {
+            onEvent(EKT_EVENT_ROB_ESCAVE);
+        } else if (kind != EKT_THIEF && ektRandom(5) == 0) {
+            onEvent(EKT_EVENT_ROB_SHOP);
+        } else {
+            onEvent(randomBit() ? EKT_EVENT_FLEE : EKT_EVENT_LEAVE_ESCAVE);
+        }
+    }
+    leaveTown(EKT_STATUS_IN_ESCAVE);
+}
+
+// The end of a rest in a spot: a race, a theft or the road.
+void ektTovrel::restInSpot() {
+    const bool restOver = !bunch || bunch->timer == 0;
+    ektBunch* spotBunch = spot ? ektMainBunch(spot->world) : nullptr;
+    ektCycleGame* game = nullptr;
+    if (!restOver || !spot || spot->busy)
+        return;
+    if (spotBunch && spotBunch->nextRaceStartsAt(spot->name.c_str()) &&
+        (kind != EKT_TRADER || ektRandom(3) == 0)) {
+        status = EKT_STATUS_RACE_WAIT_SPOT;
+    } else if (spotBunch && spotBunch->raceOpenAt(spot->name.c_str(), game)) {
+        joinRace(game);
+    } else if (kind != EKT_TRADER && kind != EKT_THIEF && ektRandom(48) == 0) {
+        thief_from_spot(spot);
+    } else {
+        onEvent(EKT_EVENT_LEAVE_SPOT);
+    }
+    leaveTown(EKT_STATUS_IN_SPOT);
 }
 
 // ---- passages ----
@@ -380,14 +401,14 @@ int ektTovrel::rivalJump() {
     switch (o.mode) {
     case 2:
         spot = static_cast<ektSpot*>(o.target);
-        status = 11;
+        status = EKT_STATUS_TRAVELLING;
         break;
     case 3:
         escave = static_cast<ektEscave*>(o.target);
-        status = 11;
+        status = EKT_STATUS_TRAVELLING;
         break;
     case 4:
-    case 8: status = 11; break;
+    case 8: status = EKT_STATUS_TRAVELLING; break;
     default: break;
     }
     speed = kind == EKT_THIEF ? 3 : 3 + ektRandom(12);
@@ -420,7 +441,7 @@ void ektPlaceWorldTovrels(int i) {
         if (e->type != 2)
             continue;
         auto* t = static_cast<ektTovrel*>(e);
-        if (t->kind == EKT_GAMER || t->world != w || t->status < 10 || t->status > 16)
+        if (t->kind == EKT_GAMER || t->world != w || !ektStatusOnMap(t->status))
             continue;
         ektFinishedWorldRule(t);
         create_tovrel_at_point(t, t->x, t->y, 0);
@@ -440,7 +461,7 @@ void ektPlaceWorldTovrels(int i) {
 
 void ektTovrel::destroy(int byPlayer) {
     if (kind == EKT_GAMER) {
-        pendingRTOID = 4;
+        pendingRTOID = RTO_LOADING3_ID;
         return;
     }
     ektCheckTovrelTasks(this, byPlayer ? 2 : 1);
@@ -464,10 +485,10 @@ void ektTovrel::destroy(int byPlayer) {
     kind = EKT_TRADER;
     if (w < 0) {
         // No world 0 to 2 has a live town left: the rival stays dead.
-        status = 0;
+        status = EKT_STATUS_NONE;
         return;
     }
-    status = 1;
+    status = EKT_STATUS_IN_ESCAVE;
     ektEscave* home = WorldTable[w]->mainTown();
     world = WorldTable[w];
     escave = home;

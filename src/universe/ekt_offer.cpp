@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/current_world.h"
+#include "core/current_world.h"
 #include "lib/zurur/xerrh.h"
 #include "network/net_connect.h"
 #include "universe/diagen_status.h"
@@ -130,36 +130,45 @@ bool ektGamerWorldDead() {
     return main && main->bunch && ektBunchIsFinished(main->bunch);
 }
 
-void ektShop::prepare_list_for_ActInt(ektActInt*& carList, ektActInt*& goodsList, int isEscave) {
-    const ektWorld* here = currentWorld();
-    const ektCycleScale cycle = ektMainCycleScale(here);
-    const bool dead = ektGamerWorldDead();
-    const bool net = net_game_on != 0;
-    const int64_t dominance = ratingSum(DOMINANCE, DominanceBonus);
-    const int firstTwo = MechosGroupCount[0] + MechosGroupCount[1];
-    auto bothSteps = [&](int64_t& price, int64_t& sell) {
+namespace {
+
+// What every price of one town offer is scaled by: the cycle of the town's world, the dominance, and whether
+// the world is dead or the game networked.
+struct OfferPricing {
+    ektCycleScale cycle;
+    bool dead = false;
+    bool net = false;
+    int64_t dominance = 0;
+    int worldParam = -1;  // the cars' first parameter: the world's index when it has an escave
+
+    // The cycle step, then the dominance step.
+    void bothSteps(int64_t& price, int64_t& sell) const {
         ektCycleScalePrices(price, sell, cycle);
         ektDominancePrices(price, sell, dominance);
-    };
-    auto settle = [&](int64_t& price, int64_t& sell) {
+    }
+    // The sell price is never above the price; a dead world gives everything away.
+    void settle(int64_t& price, int64_t& sell) const {
         if (sell > price)
             sell = price;
         if (dead)
             price = sell = 0;
-    };
-    const int worldParam = here && here->escaveCount > 0 ? here->index : -1;
+    }
+};
 
-    // 1. Cars: the first of each type (every car once production has ended) leaves the shop as an offer.
+// Step 1, cars: the first of each type (every car once production has ended) leaves the shop as an offer.
+// Returns whether the shop had a car of class 0.
+bool offerCars(ektShop& shop, ektActInt*& carList, const OfferPricing& pricing) {
+    const int firstTwo = MechosGroupCount[0] + MechosGroupCount[1];
     std::vector<char> seenCar(MechosTypeCount > 0 ? MechosTypeCount : 0, 0);
     bool haveClass0 = false;
-    for (ektMechos* m = cars, *next; m; m = next) {
+    for (ektMechos* m = shop.cars, *next; m; m = next) {
         next = ektNext(m);
         if (!validCarType(m->type))
             continue;
         const ektMechosType* t = MechosTypeTable[m->type];
         if (t->mclass == 0)
             haveClass0 = true;
-        if (seenCar[m->type] && !dead)
+        if (seenCar[m->type] && !pricing.dead)
             continue;
         seenCar[m->type] = 1;
         int code;
@@ -171,34 +180,40 @@ void ektShop::prepare_list_for_ActInt(ektActInt*& carList, ektActInt*& goodsList
             code = ektMechosModel(m->type);
             price = t->variant == 3 ? t->price : 1;
         }
-        if (price != 1 && !net) {
-            bothSteps(price, sell);
-            settle(price, sell);
+        if (price != 1 && !pricing.net) {
+            pricing.bothSteps(price, sell);
+            pricing.settle(price, sell);
         }
-        ektLink(carList, newActInt(code, price, sell, worldParam, 0));
-        ektUnlink(cars, m);
+        ektLink(carList, newActInt(code, price, sell, pricing.worldParam, 0));
+        ektUnlink(shop.cars, m);
         delete m;
     }
+    return haveClass0;
+}
 
-    // 2. An escave without a car of class 0 offers one more car of a random second-group type.
-    if (isEscave && !haveClass0 && MechosGroupCount[1] > 0) {
-        int type = MechosGroupCount[0] + ektRandom(MechosGroupCount[1]);
-        if (validCarType(type)) {
-            int64_t price = MechosTypeTable[type]->price, sell = MechosTypeTable[type]->sellPrice;
-            if (!net)
-                bothSteps(price, sell);
-            settle(price, sell);
-            ektLink(carList, newActInt(type, price, sell, worldParam, 0));
-        }
-    }
+// Step 2: an escave without a car of class 0 offers one more car of a random second-group type.
+void offerExtraCar(ektActInt*& carList, const OfferPricing& pricing) {
+    if (MechosGroupCount[1] <= 0)
+        return;
+    int type = MechosGroupCount[0] + ektRandom(MechosGroupCount[1]);
+    if (!validCarType(type))
+        return;
+    int64_t price = MechosTypeTable[type]->price, sell = MechosTypeTable[type]->sellPrice;
+    if (!pricing.net)
+        pricing.bothSteps(price, sell);
+    pricing.settle(price, sell);
+    ektLink(carList, newActInt(type, price, sell, pricing.worldParam, 0));
+}
 
-    // 3. Goods.
+// Step 3, goods: every item leaves the shop as an offer (one of each kind-2 type), priced by its kind.
+void offerGoods(ektShop& shop, ektActInt*& goodsList, const OfferPricing& pricing) {
+    const bool dead = pricing.dead, net = pricing.net;
     const uint32_t spread = ektRandomValue();
     std::vector<char> seenType(ItemTypeCount > 0 ? ItemTypeCount : 0, 0);
-    for (ektItem* it = items, *next; it; it = next) {
+    for (ektItem* it = shop.items, *next; it; it = next) {
         next = ektNext(it);
         const int t = it->type;
-        if (!validItemType(t) || t >= typeCount)
+        if (!validItemType(t) || t >= shop.typeCount)
             continue;
         if (t == 22 && !net && !cirtOffered())
             continue;
@@ -209,7 +224,7 @@ void ektShop::prepare_list_for_ActInt(ektActInt*& carList, ektActInt*& goodsList
             seenType[t] = 1;
         }
         int code = ektSetItemType(it);
-        int64_t price = priceRow()[t], sell = sellRow()[t];
+        int64_t price = shop.priceRow()[t], sell = shop.sellRow()[t];
         int p1 = it->param1, p2 = it->param2;
         switch (type->kind) {
         case 2:
@@ -223,7 +238,7 @@ void ektShop::prepare_list_for_ActInt(ektActInt*& carList, ektActInt*& goodsList
                 sell = clamp64(static_cast<__int128>(sell) * p2);
             }
             if (!net)
-                ektCycleScalePrices(price, sell, cycle);
+                ektCycleScalePrices(price, sell, pricing.cycle);
             break;
         case 4:
             p1 = type->param1;
@@ -231,7 +246,7 @@ void ektShop::prepare_list_for_ActInt(ektActInt*& carList, ektActInt*& goodsList
             price = clamp64(static_cast<__int128>(price) * type->param2);
             sell = clamp64(static_cast<__int128>(sell) * type->param2);
             if (!net)
-                ektCycleScalePrices(price, sell, cycle);
+                ektCycleScalePrices(price, sell, pricing.cycle);
             break;
         case 5:
             price = price * (spread % 11 + 95) / 100;
@@ -241,19 +256,22 @@ void ektShop::prepare_list_for_ActInt(ektActInt*& carList, ektActInt*& goodsList
             break;
         }
         if (!net) {
-            ektDominancePrices(price, sell, dominance);
+            ektDominancePrices(price, sell, pricing.dominance);
             if (sell == 0)
                 sell = 1;
             if (price == 0)
                 price = 1;
-            settle(price, sell);
+            pricing.settle(price, sell);
         }
         ektLink(goodsList, newActInt(code, price, sell, p1, p2));
-        ektUnlink(items, it);
+        ektUnlink(shop.items, it);
         delete it;
     }
+}
 
-    // 4. The treasure of the town the Gamer is in, found by luck.
+// Steps 4 to 6: the treasure of the town the Gamer is in, found by luck, and the bonus of the spot "Ogorod",
+// set aside until the Gamer leaves.
+void offerFinds(int isEscave) {
     if (aciOfferItems)
         xtErrorLog.abort("ektShop::prepare_list_for_ActInt - unresolved treasure", 1, -1);
     ektActInt* offer = nullptr;
@@ -267,7 +285,6 @@ void ektShop::prepare_list_for_ActInt(ektActInt*& carList, ektActInt*& goodsList
         treasure->param1 = 2;
     }
 
-    // 5. The bonus of the spot "Ogorod".
     int32_t& bonuses = GamerResult.words[60];
     if ((bonuses == 0 || (bonuses == 1 && bStatus > 0)) && !isEscave && Gamer && Gamer->spot &&
         Gamer->spot->name == "Ogorod" && ektRandom(30) < luck && validItemType(52)) {
@@ -275,9 +292,26 @@ void ektShop::prepare_list_for_ActInt(ektActInt*& carList, ektActInt*& goodsList
         ++bonuses;
     }
 
-    // 6. The offer waits for the Gamer's departure.
     aciOfferItems = offer;
     ektUnresolvedTreasure = ektListCount(offer);
+}
+
+}  // namespace
+
+void ektShop::prepare_list_for_ActInt(ektActInt*& carList, ektActInt*& goodsList, int isEscave) {
+    const ektWorld* here = currentWorld();
+    OfferPricing pricing;
+    pricing.cycle = ektMainCycleScale(here);
+    pricing.dead = ektGamerWorldDead();
+    pricing.net = net_game_on != 0;
+    pricing.dominance = ratingSum(DOMINANCE, DominanceBonus);
+    pricing.worldParam = here && here->escaveCount > 0 ? here->index : -1;
+
+    const bool haveClass0 = offerCars(*this, carList, pricing);
+    if (isEscave && !haveClass0)
+        offerExtraCar(carList, pricing);
+    offerGoods(*this, goodsList, pricing);
+    offerFinds(isEscave);
 }
 
 void ektShop::takeBack(ektActInt*& carList, ektActInt*& goodsList) {

@@ -1,11 +1,11 @@
 // The universe step, the production cycles' step and ageing, the runs to a town's next cycle and cycle queries.
 #include "universe/ekt_quant.h"
 
-#include "game/current_world.h"
-#include "game/net_routing.h"
-#include "game/net_start.h"
-#include "game/sound_effects.h"
-#include "game/world_open.h"
+#include "core/current_world.h"
+#include "game/net/net_routing.h"
+#include "game/net/net_start.h"
+#include "game/sound/sound_effects.h"
+#include "core/world_open.h"
 #include "interface/aci_items_standin.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"
@@ -39,7 +39,7 @@ ektBunch* mainBunchOf(int w) { return w >= 0 && w < 10 ? mainBunchOf(WorldTable[
 
 const ektWorld* gamerWorld() { return Gamer ? Gamer->world : nullptr; }
 
-bool gamerInTown() { return Gamer && Gamer->status == 18; }
+bool gamerInTown() { return Gamer && Gamer->status == EKT_STATUS_IN_TOWN; }
 
 bool live(const ektCycle& c) { return !c.dolly || c.dolly->state != 2; }
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "game/game_random.h"
+#include "core/game_random.h"
 
 // One step of the game random generator; the whole new 31-bit state.
 inline uint32_t ektRandomValue() {

@@ -1,9 +1,9 @@
 // Stand-in: the town-visit entry points (only the world close and the return to the Gamer's world are made).
 #include "universe/ekt_rto_standin.h"
 
-#include "game/current_world.h"
-#include "game/world_life.h"
-#include "game/world_open.h"
+#include "core/current_world.h"
+#include "game/data/world_life.h"
+#include "core/world_open.h"
 #include "universe/universe_state.h"
 
 namespace {

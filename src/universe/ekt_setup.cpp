@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/current_world.h"
-#include "game/game_random.h"
+#include "core/current_world.h"
+#include "core/game_random.h"
 #include "interface/aci_cash.h"
 #include "lib/zurur/xerrh.h"
 #include "lib/zurur/xrto.h"
@@ -45,7 +45,7 @@ ektTovrel* newRival(ektEscave* escave) {
     auto* t = new ektTovrel;
     t->id = TovrelIdCounter++;
     t->kind = EKT_TRADER;
-    t->status = 1;
+    t->status = EKT_STATUS_IN_ESCAVE;
     t->world = escave->world;
     t->escave = escave;
     t->bunch = escave->bunch;
@@ -128,7 +128,7 @@ XLoadStatus makeGamer(ektTovrel* last) {
     }
     g->id = 0;
     g->kind = EKT_GAMER;
-    g->status = 18;
+    g->status = EKT_STATUS_IN_TOWN;
     g->world = world;
     g->escave = main;
     g->spot = nullptr;
@@ -269,7 +269,7 @@ ektTovrel* ektFreeTovrel() {
         if (e->type != 2)
             continue;
         auto* c = static_cast<ektTovrel*>(e);
-        if (c != Gamer && (c->status == 4 || c->status == 1))
+        if (c != Gamer && (c->status == EKT_STATUS_IN_SPOT || c->status == EKT_STATUS_IN_ESCAVE))
             t = c;
     }
     if (!t)
@@ -312,7 +312,7 @@ ektTovrel* ektCreateNetTovrel(int carType, int carColour, int passageWorld, int 
     if (!t)
         xtErrorLog.abort("ektCreateNetTovrel : no free tovrel", 1, -1);
     t->kind = EKT_NET_PLAYER;
-    t->status = 11;
+    t->status = EKT_STATUS_TRAVELLING;
     // A car type from a peer that the car table lacks leaves the car's type as it was.
     if (carType >= 0 && carType < MechosTypeCount)
         t->car->type = carType;

@@ -68,15 +68,15 @@ void ektTovrel::set_target(ektTarget* target, int targetType) {
     case EKT_TARGET_RAFFA:
     case EKT_TARGET_RACE:
         return;
-    case EKT_TARGET_ESCAVE: ektSetOrder(o, 1, 3, targetType, target), status = 11; return;
-    case EKT_TARGET_SPOT: ektSetOrder(o, 1, 2, targetType, target), status = 11; return;
+    case EKT_TARGET_ESCAVE: ektSetOrder(o, 1, 3, targetType, target), status = EKT_STATUS_TRAVELLING; return;
+    case EKT_TARGET_SPOT: ektSetOrder(o, 1, 2, targetType, target), status = EKT_STATUS_TRAVELLING; return;
     case EKT_TARGET_TOVREL: {
         ektSetOrder(o, 1, 9, targetType, target);
         const bool farGamer = Gamer && Gamer->world && Gamer->world->index >= 4 && Gamer->world->index <= 9;
-        status = kind == EKT_HUNTER && farGamer ? 13 : 11;
+        status = kind == EKT_HUNTER && farGamer ? EKT_STATUS_HUNTING_FAR : EKT_STATUS_TRAVELLING;
         return;
     }
-    case EKT_TARGET_FLY_FARMER: ektSetOrder(o, 1, 10, targetType, target), status = 16; return;
+    case EKT_TARGET_FLY_FARMER: ektSetOrder(o, 1, 10, targetType, target), status = EKT_STATUS_TO_FLY_FARMER; return;
     default:
         if (targetType > EKT_TARGET_EMPTY)
             return;
@@ -183,7 +183,7 @@ void ektTovrel::goToCycleTown() {
     ektEscave* home = bunch->escave;
     const int n = buildWay(world, home->world);
     ektSetOrder(orders[n], 1, 3, EKT_TARGET_ESCAVE, home);
-    status = 11;
+    status = EKT_STATUS_TRAVELLING;
 }
 
 void ektTovrel::shift() {
@@ -244,7 +244,8 @@ int ektTovrel::getCycleDolly() {
 // ---- hunters ----
 
 void ektTovrel::becomeHunter() {
-    if (!escave || !escave->bunch || !(escave->bunch->status & 1) || ektHunterCount(this) > 1 || status != 1)
+    if (!escave || !escave->bunch || !(escave->bunch->status & 1) || ektHunterCount(this) > 1 ||
+        status != EKT_STATUS_IN_ESCAVE)
         return;
     ektBunch* b = escave->bunch;
     if (escave->shop) {
@@ -268,12 +269,12 @@ void ektTovrel::huntGamer() {
     const int gw = Gamer->world->index;
     if (Gamer->world == world || (gw >= 4 && gw <= 9)) {
         ektSetOrder(orders[0], 1, 9, EKT_TARGET_TOVREL, g);
-        status = Gamer->world == world ? 11 : 13;
+        status = Gamer->world == world ? EKT_STATUS_TRAVELLING : EKT_STATUS_HUNTING_FAR;
         return;
     }
     const int n = buildWay(world, Gamer->world);
     ektSetOrder(orders[n], 1, 9, EKT_TARGET_TOVREL, g);
-    status = 11;
+    status = EKT_STATUS_TRAVELLING;
 }
 
 void ektTovrel::huntDolly() {
@@ -297,7 +298,7 @@ void ektTovrel::huntDolly() {
     }
     const int n = buildWay(world, d->world);
     ektSetOrder(orders[n], 3, 8, EKT_TARGET_DOLLY, d);
-    status = 11;
+    status = EKT_STATUS_TRAVELLING;
 }
 
 void ektTovrel::dollyReached() {
@@ -340,5 +341,5 @@ void ektTovrel::flee() {
     ektWorld* dest = WorldTable[w];
     const int n = buildWay(world, dest);
     ektSetOrder(orders[n], 1, 3, EKT_TARGET_ESCAVE, dest->mainTown());
-    status = 11;
+    status = EKT_STATUS_TRAVELLING;
 }

@@ -1,7 +1,7 @@
 // Tovrel travel with goods: buying, leaving a town toward the next one, aggression, thefts and deliveries.
 #include <cstring>
 
-#include "game/ai_message.h"
+#include "game/messages/ai_message.h"
 #include "universe/ekt_travel_util.h"
 
 namespace {
@@ -133,7 +133,7 @@ static void leaveByGoodsLink(ektTovrel* t, ektTown* town, bool fromSpot) {
                 if (fromSpot)
                     t->escave = e;
             }
-            t->status = 11;
+            t->status = EKT_STATUS_TRAVELLING;
             return;
         }
     }
@@ -144,13 +144,13 @@ static void leaveByGoodsLink(ektTovrel* t, ektTown* town, bool fromSpot) {
         ektSpot* s = w->spots[ektRandom(w->spotCount)];
         ektSetOrder(t->orders[0], 1, 2, EKT_TARGET_SPOT, s);
         t->spot = s;
-        t->status = 11;
+        t->status = EKT_STATUS_TRAVELLING;
     } else if (ektEscave* main = w->mainTown()) {
         // A world without spots sends the tovrel to its main town.
         ektSetOrder(t->orders[0], 1, 3, EKT_TARGET_ESCAVE, main);
         if (fromSpot)
             t->escave = main;
-        t->status = 11;
+        t->status = EKT_STATUS_TRAVELLING;
     }
 }
 
@@ -222,7 +222,7 @@ void ektTovrel::thief_from_escave(ektEscave* e) {
 void ektTovrel::thief_from_spot(ektSpot* s) { stealTreasure(this, s); }
 
 void ektTovrel::robShop() {
-    ektShop* shop = status == 1 && escave ? escave->shop : spot ? spot->shop : nullptr;
+    ektShop* shop = status == EKT_STATUS_IN_ESCAVE && escave ? escave->shop : spot ? spot->shop : nullptr;
     const ektBunch* main = ektMainBunch(world);
     if (shop && car && (car->flags & 4) && main && !ektBunchIsFinished(main)) {
         ektItem* item = firstOfKind(shop->items, kindGoods);

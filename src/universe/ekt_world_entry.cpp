@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/current_world.h"
-#include "game/loading_banner.h"
-#include "game/music_tracks.h"
-#include "game/world_life.h"
-#include "game/world_open.h"
+#include "core/current_world.h"
+#include "game/flow/loading_banner.h"
+#include "game/sound/music_tracks.h"
+#include "game/data/world_life.h"
+#include "core/world_open.h"
 #include "network/net_connect.h"
 #include "terrain/world_palette.h"
 #include "units/saved_words.h"
@@ -86,7 +86,7 @@ void ektPlaceTovrels() {
         if (e->type != 2)
             continue;
         auto* t = static_cast<ektTovrel*>(e);
-        if (t->kind == EKT_GAMER || t->world != world || t->status < 10 || t->status > 16)
+        if (t->kind == EKT_GAMER || t->world != world || !ektStatusOnMap(t->status))
             continue;
         ektFinishedWorldRule(t);
         create_tovrel_at_point(t, t->x, t->y, 0);

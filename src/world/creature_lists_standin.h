@@ -2,8 +2,8 @@
 // own classes exist) and the glory place class.
 #pragma once
 
-#include "game/object_lists.h"
-#include "game/world_object.h"
+#include "game/objects/object_lists.h"
+#include "game/objects/world_object.h"
 #include "world/debris_standin.h"
 #include "world/glory_place_standin.h"
 

@@ -3,12 +3,12 @@
 
 #include <cstdlib>
 
-#include "game/current_world.h"
-#include "game/effect_dispatcher.h"
-#include "game/game_random.h"
-#include "game/particle_objects.h"
-#include "game/sin_tables.h"
-#include "game/sound_effects.h"
+#include "core/current_world.h"
+#include "game/effects/effect_dispatcher.h"
+#include "core/game_random.h"
+#include "game/effects/particle_objects.h"
+#include "core/sin_tables.h"
+#include "game/sound/sound_effects.h"
 #include "network/net_connect.h"
 #include "terrain/vmap.h"
 #include "terrain/object.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "game/object_lists.h"
+#include "game/objects/object_lists.h"
 #include "terrain/object.h"
 
 class DebrisObject : public Object {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/game_random.h"
+#include "core/game_random.h"
 #include "lib/zurur/xerrh.h"
 #include "network/net_connect.h"
 #include "terrain/parser.h"

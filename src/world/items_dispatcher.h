@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/object_lists.h"
+#include "game/objects/object_lists.h"
 #include "terrain/object.h"
 
 class Parser;

@@ -1,7 +1,7 @@
 // Stand-in: the map-process dispatcher's game-data and world life cycle and its step in the world quant.
 #pragma once
 
-#include "game/object_lists.h"
+#include "game/objects/object_lists.h"
 
 class Parser;
 

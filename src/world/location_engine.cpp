@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/current_world.h"
-#include "game/game_data.h"
-#include "game/net_start.h"
-#include "game/sound_effects.h"
-#include "game/sound_ids.h"
-#include "game/view_state.h"
-#include "game/world_object.h"
+#include "core/current_world.h"
+#include "game/data/game_data.h"
+#include "game/net/net_start.h"
+#include "game/sound/sound_effects.h"
+#include "game/sound/sound_ids.h"
+#include "core/view_state.h"
+#include "game/objects/world_object.h"
 #include "network/net_buffers.h"
 #include "network/net_connect.h"
 #include "terrain/parser.h"

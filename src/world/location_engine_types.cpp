@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "game/current_world.h"
-#include "game/world_life.h"
+#include "core/current_world.h"
+#include "game/data/world_life.h"
 #include "interface/aci_items_standin.h"
 #include "interface/aci_message_standin.h"
 #include "network/net_connect.h"

@@ -2,7 +2,7 @@
 // routing reach (explosive objects, location engines, sensors and crypts).
 #pragma once
 
-#include "game/crypts.h"
+#include "game/data/crypts.h"
 #include "world/glory_place_standin.h"
 #include "world/location_engine.h"
 #include "world/sensor_data.h"

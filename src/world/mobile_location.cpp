@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "game/game_random.h"
-#include "game/view_state.h"
+#include "core/game_random.h"
+#include "core/view_state.h"
 #include "lib/zurur/xerrh.h"
 #include "lib/zurur/xstream.h"
 #include "terrain/rle.h"

@@ -7,9 +7,9 @@
 #include <system_error>
 #include <vector>
 
-#include "game/current_world.h"
-#include "game/game_data.h"
-#include "game/game_random.h"
+#include "core/current_world.h"
+#include "game/data/game_data.h"
+#include "core/game_random.h"
 #include "terrain/vmap.h"
 #include "world/mobile_location.h"
 #include "world/vlc_tables.h"

@@ -4,13 +4,13 @@
 
 #include <cmath>
 
-#include "game/current_world.h"
-#include "game/effect_dispatcher.h"
-#include "game/game_random.h"
-#include "game/object_lists.h"
-#include "game/sin_tables.h"
-#include "game/sound_effects.h"
-#include "game/view_state.h"
+#include "core/current_world.h"
+#include "game/effects/effect_dispatcher.h"
+#include "core/game_random.h"
+#include "game/objects/object_lists.h"
+#include "core/sin_tables.h"
+#include "game/sound/sound_effects.h"
+#include "core/view_state.h"
 #include "network/net_buffers.h"
 #include "network/net_connect.h"
 #include "terrain/object.h"

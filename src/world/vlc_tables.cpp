@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/current_world.h"
-#include "game/view_state.h"
+#include "core/current_world.h"
+#include "core/view_state.h"
 #include "lib/zurur/xerrh.h"
 #include "network/net_connect.h"
 #include "terrain/vmap.h"

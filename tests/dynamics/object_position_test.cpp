@@ -5,7 +5,7 @@
 
 #include "dynamics/common_params.h"
 #include "fixtures/world_builder.h"
-#include "game/view_state.h"
+#include "core/view_state.h"
 #include "terrain/object.h"
 
 using fixtures::WorldBuilder;

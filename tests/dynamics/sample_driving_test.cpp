@@ -17,7 +17,7 @@
 #include "fixtures/tempdir.h"
 #include "fixtures/test_random.h"
 #include "fixtures/world_builder.h"
-#include "game/controls.h"
+#include "game/view/controls.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
 #include "vehicle_motion_guard.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fixtures/world_builder.h"
-#include "game/controls.h"
+#include "game/view/controls.h"
 #include "terrain/object.h"
 #include "vehicle_motion_guard.h"
 

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
+#include <cstdio>
+#include <string>
 
+#include "fixtures/test_random.h"
 #include "fixtures/world_builder.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
 #include "vehicle_motion_guard.h"
 
 using fixtures::BoxVehicle;
+using fixtures::TestRandom;
 using fixtures::WorldBuilder;
 using vehicle_test::MotionGuard;
 
@@ -20,19 +23,18 @@ constexpr int kRows = 256;
 constexpr int kWater = 50;
 constexpr double kTurn = 6.283185307179586;
 
-// Rolling hills from 35 to 87 that join up across the map's wrap in x and y, water (type 0) wherever the ground lies below the water level, and bridges:
-// two-level cells 100 above their ground in every eighth block of 64 x 32.
-void generate(WorldBuilder& world, std::mt19937& random) {
-    std::uniform_int_distribution<int> jitter(0, 2);
+// Rolling hills from 35 to 87 that join up across the map's wrap in x and y, water (type 0) wherever the ground lies
+// below the water level, and bridges: two-level cells 100 above their ground in every eighth block of 64 x 32.
+void generate(WorldBuilder& world, TestRandom& random) {
     for (int y = 0; y < kRows; ++y) {
         for (int x = 0; x < 2048; x += 2) {
-            int h = static_cast<int>(60 + 25 * std::sin(x * kTurn / 512) * std::cos(y * kTurn / kRows)) + jitter(random);
+            int h = static_cast<int>(60 + 25 * std::sin(x * kTurn / 512) * std::cos(y * kTurn / kRows)) + random(3);
             const bool bridge = ((x / 64) * 7 + (y / 32) * 3) % 8 == 0;
             if (bridge) {
                 world.twoLevel(x, y, h, h + 100, 5, h < kWater ? 0 : 2, 3);
             } else {
                 const int type = h < kWater ? 0 : 1 + (x / 128 + y / 64) % 6;
-                world.voxel(x, y, h, type << 3).voxel(x + 1, y, h + jitter(random), type << 3);
+                world.voxel(x, y, h, type << 3).voxel(x + 1, y, h + random(3), type << 3);
             }
         }
     }
@@ -57,7 +59,7 @@ bool finite(const Real3& v) { return std::isfinite(v.x) && std::isfinite(v.y) &&
 TEST(VehicleLongRun, RandomDrivingOverHillsWaterAndBridges) {
     MotionGuard guard;
     WorldBuilder world(8);
-    std::mt19937 random(20261214);
+    TestRandom random{20261214};
     generate(world, random);
 
     CommonParameters& c = commonParameters;
@@ -97,7 +99,6 @@ TEST(VehicleLongRun, RandomDrivingOverHillsWaterAndBridges) {
     o.k_archimedean = 2;
     o.place(1, 1000, 100, 200, 0, 1024, 0);
 
-    std::uniform_int_distribution<int> percent(0, 99);
     double deepest = 0;
     int contactFrames = 0, waterFrames = 0, bridgeFrames = 0;
     for (int frame = 0; frame < 10000; ++frame) {
@@ -112,18 +113,18 @@ TEST(VehicleLongRun, RandomDrivingOverHillsWaterAndBridges) {
 
         // Mostly forward with turns; now and then anything else the driver can ask.
         o.commands = 0;
-        if (percent(random) < 80)
+        if (random(100) < 80)
             o.command(CMD_FORWARD, 0);
-        if (percent(random) < 10)
+        if (random(100) < 10)
             o.command(CMD_BACKWARD, 0);
-        if (percent(random) < 30)
-            o.command(percent(random) < 50 ? CMD_TURN_LEFT : CMD_TURN_RIGHT, 0);
+        if (random(100) < 30)
+            o.command(random(100) < 50 ? CMD_TURN_LEFT : CMD_TURN_RIGHT, 0);
         for (int code : {CMD_TURBO, CMD_BRAKE, CMD_HAND_BRAKE, CMD_SIDE_LEFT, CMD_SIDE_RIGHT, CMD_UP, CMD_DOWN,
                          CMD_JUMP_CHARGE, CMD_JUMP_RELEASE})
-            if (percent(random) < 3)
+            if (random(100) < 3)
                 o.command(code, 0);
-        if (percent(random) < 1)
-            o.command(CMD_SET_RUDDER, percent(random) * 10 - 500);
+        if (random(100) < 1)
+            o.command(CMD_SET_RUDDER, random(100) * 10 - 500);
 
         const double speedBefore = o.V.norm() + o.W.norm() * o.radius;
         o.motion_quant();

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/edition.h"
+#include "core/edition.h"
 
 TEST(RussianEdition, PresetsAndTheValuesThatDiffer) {
     EXPECT_EQ(gameEdition.russian, 1);

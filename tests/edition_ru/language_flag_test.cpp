@@ -1,11 +1,11 @@
 // The Russian edition presets the language flag of the menus, the interface and the data files.
 #include <gtest/gtest.h>
 
-#include "game/language_flags.h"
+#include "core/language_flags.h"
 
 TEST(LanguageFlag, RussianEditionPresetsRussianTexts) { EXPECT_EQ(russianTexts, 1); }
 
-#include "game/ai_message.h"
+#include "game/messages/ai_message.h"
 #include "interface/aci_services.h"
 #include "network/net_connect.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/ai_message.h"
-#include "game/language_flags.h"
+#include "game/messages/ai_message.h"
+#include "core/language_flags.h"
 #include "terrain/parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

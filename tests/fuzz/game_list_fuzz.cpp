@@ -9,8 +9,8 @@
 
 #include "fixtures/game_data_writer.h"
 #include "fixtures/tempdir.h"
-#include "game/game_data.h"
-#include "game/loading_picture.h"
+#include "game/data/game_data.h"
+#include "game/data/loading_picture.h"
 #include "network/net_connect.h"
 #include "terrain/parser.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "fixtures/memory_frame.h"
-#include "game/loading_picture.h"
+#include "game/data/loading_picture.h"
 #include "lib/dozuve/xgraph.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/current_world.h"
+#include "core/current_world.h"
 #include "network/net_buffers.h"
 #include "network/net_connect.h"
 #include "network/net_connection.h"

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/net_routing.h"
-#include "game/net_start.h"
-#include "game/current_world.h"
+#include "game/net/net_routing.h"
+#include "game/net/net_start.h"
+#include "core/current_world.h"
 #include "network/net_buffers.h"
 #include "network/net_connect.h"
 #include "network/net_connection.h"

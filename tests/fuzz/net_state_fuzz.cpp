@@ -9,7 +9,7 @@
 
 #include "dynamics/net_state.h"
 #include "lib/zurur/xreader.h"
-#include "game/current_world.h"
+#include "core/current_world.h"
 #include "network/net_buffers.h"
 #include "network/net_connect.h"
 #include "terrain/object.h"

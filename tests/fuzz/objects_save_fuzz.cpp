@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/crypts.h"
-#include "game/objects_save.h"
+#include "game/data/crypts.h"
+#include "game/data/objects_save.h"
 #include "units/saved_words.h"
 #include "world/sensor_data.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "fixtures/memory_frame.h"
-#include "game/picture_screen.h"
+#include "game/flow/picture_screen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20))

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "fixtures/world_builder.h"
-#include "game/sin_tables.h"
+#include "core/sin_tables.h"
 #include "terrain/terrain_marks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

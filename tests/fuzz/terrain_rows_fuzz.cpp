@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fixtures/world_builder.h"
-#include "game/game_start.h"
+#include "game/flow/game_start.h"
 #include "terrain/terrain_edit.h"
 #include "terrain/terrain_render.h"
 #include "terrain/vmap.h"

@@ -8,7 +8,7 @@
 #include "fixtures/prm_writer.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/universe_prm_writer.h"
-#include "game/game_random.h"
+#include "core/game_random.h"
 #include "lib/zurur/xstream.h"
 #include "universe/universe_files.h"
 #include "universe/universe_state.h"

@@ -11,8 +11,8 @@
 
 #include "fixtures/tempdir.h"
 #include "fixtures/universe_prm_writer.h"
-#include "game/current_world.h"
-#include "game/game_random.h"
+#include "core/current_world.h"
+#include "core/game_random.h"
 #include "network/net_connect.h"
 #include "network/net_game_standin.h"
 #include "universe/ekt_quant.h"

@@ -6,8 +6,8 @@
 #include <map>
 #include <vector>
 
-#include "game/game_random.h"
-#include "game/particle_map.h"
+#include "core/game_random.h"
+#include "game/effects/particle_map.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "fixtures/child.h"
 #include "fixtures/le_bytes.h"
 #include "fixtures/net_loopback.h"
-#include "game/current_world.h"
+#include "core/current_world.h"
 #include "network/net_buffers.h"
 #include "network/net_connect.h"
 #include "network/net_connection.h"

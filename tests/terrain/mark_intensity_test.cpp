@@ -8,8 +8,8 @@
 
 #include "fixtures/terrain_mark_files.h"
 #include "fixtures/world_builder.h"
-#include "game/game_random.h"
-#include "game/game_start.h"
+#include "core/game_random.h"
+#include "game/flow/game_start.h"
 #include "terrain/terrain_marks.h"
 #include "world/terrain_type_flags.h"
 

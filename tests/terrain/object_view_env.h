@@ -9,9 +9,9 @@
 
 #include "dynamics/common_params.h"
 #include "fixtures/view_setup.h"
-#include "game/game_start.h"
-#include "game/light_tables.h"
-#include "game/view_state.h"
+#include "game/flow/game_start.h"
+#include "game/effects/light_tables.h"
+#include "core/view_state.h"
 #include "terrain/color_id.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/rasterizer.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fixtures/palette_writer.h"
-#include "game/game_start.h"
-#include "game/sin_tables.h"
+#include "game/flow/game_start.h"
+#include "core/sin_tables.h"
 #include "lib/dozuve/xgraph.h"
 #include "terrain/palette.h"
 #include "terrain/palette_animation.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "fixtures/palette_writer.h"
-#include "game/current_world.h"
-#include "game/world_open.h"
+#include "core/current_world.h"
+#include "core/world_open.h"
 #include "lib/dozuve/xgraph.h"
 #include "terrain/palette.h"
 #include "terrain/palette_animation.h"

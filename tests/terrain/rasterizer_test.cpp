@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fixtures/test_random.h"
-#include "game/game_start.h"
+#include "game/flow/game_start.h"
 #include "terrain/color_id.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/rasterizer.h"

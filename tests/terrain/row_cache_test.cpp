@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "fixtures/world_writer.h"
-#include "game/current_world.h"
-#include "game/game_start.h"
-#include "game/view_state.h"
+#include "core/current_world.h"
+#include "game/flow/game_start.h"
+#include "core/view_state.h"
 #include "terrain/row_cache.h"
 #include "terrain/terrain_edit.h"
 #include "vmap_test_env.h"

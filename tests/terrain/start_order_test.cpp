@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fixtures/child.h"
-#include "game/current_world.h"
+#include "core/current_world.h"
 #include "terrain/palette.h"
 #include "terrain/palette_animation.h"
 #include "terrain/palette_dynamic.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/view_state.h"
+#include "core/view_state.h"
 #include "lib/dozuve/xgraph.h"
 #include "terrain/color_id.h"
 #include "terrain/fixed_tables.h"

@@ -9,7 +9,7 @@
 
 #include "fixtures/child.h"
 #include "fixtures/tempdir.h"
-#include "game/current_world.h"
+#include "core/current_world.h"
 #include "network/net_connect.h"
 #include "terrain/vmap.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "dynamics/common_params.h"
-#include "game/game_view.h"
-#include "game/view_state.h"
+#include "game/view/game_view.h"
+#include "core/view_state.h"
 #include "lib/zurur/xrto.h"
 #include "terrain/vmap.h"
 #include "units/camera.h"

@@ -7,15 +7,16 @@
 #include <utility>
 #include <vector>
 
-#include "game/current_world.h"
-#include "game/effect_dispatcher.h"
-#include "game/object_lists.h"
-#include "game/particle_objects.h"
-#include "game/game_random.h"
-#include "game/game_rto.h"
-#include "game/game_view.h"
-#include "game/net_start.h"
-#include "game/view_state.h"
+#include "core/core_state.h"
+#include "core/current_world.h"
+#include "game/effects/effect_dispatcher.h"
+#include "game/objects/object_lists.h"
+#include "game/effects/particle_objects.h"
+#include "core/game_random.h"
+#include "game/flow/game_rto.h"
+#include "game/view/game_view.h"
+#include "game/net/net_start.h"
+#include "core/view_state.h"
 #include "network/net_game_standin.h"
 #include "network/net_connect.h"
 #include "terrain/color_id.h"
@@ -68,15 +69,14 @@ protected:
         ektCheckTabuTasksCalls.clear();
         worldLinked = 1;
         doorCalls = DoorCalls{record_universe, record_interface, answer_link};
-        gameRandomState = 83;
+        coreStateReset();
+        gameFlowStateReset();
         iGameMapPtr = nullptr;  // the view flights of the own unit run without a game view
         CurrentWorld = 3;
         net_game_on = 0;
         MapRowMask = 2047;
         nextWorld = -1;
         savedArmor = savedEnergy = -1;
-        gameEndType = 0;
-        pendingRTOID = 0;
         GamerResult.words[41] = 0;
         actionDispatcher.playerUnit = nullptr;
         actionDispatcher.passageCooldown = 0;
@@ -150,8 +150,7 @@ protected:
         doorRides.clear();
         nextWorld = -1;
         savedArmor = savedEnergy = -1;
-        gameEndType = 0;
-        pendingRTOID = 0;
+        gameFlowStateReset();
         GamerResult.words[41] = 0;
         paletteTransitionQueue.clear();
     }

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "game/current_world.h"
-#include "game/game_data.h"
-#include "game/game_random.h"
+#include "core/current_world.h"
+#include "game/data/game_data.h"
+#include "core/game_random.h"
 #include "terrain/palette.h"
 #include "terrain/world_palette.h"
 #include "network/net_connect.h"

@@ -6,8 +6,8 @@
 
 #include "fixtures/box_vehicle.h"
 #include "fixtures/world_builder.h"
-#include "game/current_world.h"
-#include "game/object_lists.h"
+#include "core/current_world.h"
+#include "game/objects/object_lists.h"
 #include "network/net_connect.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"

@@ -4,9 +4,9 @@
 
 #include "fixtures/tempdir.h"
 #include "fixtures/universe_prm_writer.h"
-#include "game/current_world.h"
-#include "game/game_random.h"
-#include "game/world_open.h"
+#include "core/current_world.h"
+#include "core/game_random.h"
+#include "core/world_open.h"
 #include "universe/ekt_quant.h"
 #include "universe/ekt_setup.h"
 #include "universe/ekt_shop.h"

@@ -2,10 +2,11 @@
 // a town's next cycle and the cycle queries.
 #include <gtest/gtest.h>
 
+#include "core/core_state.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/universe_prm_writer.h"
-#include "game/current_world.h"
-#include "game/game_random.h"
+#include "core/current_world.h"
+#include "core/game_random.h"
 #include "fixtures/net_loopback.h"
 #include "network/net_buffers.h"
 #include "network/net_connection.h"
@@ -27,8 +28,7 @@ protected:
 
     void SetUp() override {
         fixtures::writeUniverse(dir.path(), fixtures::sampleUniverse());
-        gameRandomState = 83;
-        CurrentWorld = 0;
+        coreStateReset();
         uniTovrPrepare();
         podish = WorldTable[0]->mainTown()->bunch;
         lampasso = WorldTable[1]->mainTown()->bunch;

@@ -4,17 +4,18 @@
 #include <map>
 #include <string>
 
+#include "core/core_state.h"
 #include "fixtures/child.h"
 #include "fixtures/game_data_writer.h"
 #include "fixtures/location_list_writer.h"
 #include "fixtures/palette_writer.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/universe_prm_writer.h"
-#include "game/current_world.h"
-#include "game/game_random.h"
-#include "game/game_start.h"
-#include "game/world_life.h"
-#include "game/world_open.h"
+#include "core/current_world.h"
+#include "core/game_random.h"
+#include "game/flow/game_start.h"
+#include "game/data/world_life.h"
+#include "core/world_open.h"
 #include "terrain/world_palette.h"
 #include "units/saved_words.h"
 #include "interface/aci_cash.h"
@@ -50,7 +51,7 @@ protected:
         net_game_params = NetGameParams{};
         net_game_extra = 0;
         NetTargetCarType = 1;
-        CurrentWorld = 0;
+        coreStateReset();
         aciCash = 0;
     }
     void prepare(uint32_t state = 83) {

@@ -2,13 +2,14 @@
 // rest-timer gate, rebirth, passage jumps and the Gamer's first-visit rewards.
 #include <gtest/gtest.h>
 
+#include "core/core_state.h"
 #include "fixtures/child.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/universe_prm_writer.h"
-#include "game/current_world.h"
-#include "game/game_random.h"
-#include "game/game_rto.h"
-#include "game/world_open.h"
+#include "core/current_world.h"
+#include "core/game_random.h"
+#include "game/flow/game_rto.h"
+#include "core/world_open.h"
 #include "universe/ekt_quant.h"
 #include "universe/ekt_setup.h"
 #include "universe/ekt_travel_util.h"
@@ -24,9 +25,7 @@ protected:
 
     void SetUp() override {
         fixtures::writeUniverse(dir.path(), fixtures::sampleUniverse());
-        gameRandomState = 83;
-        CurrentWorld = 0;
-        world_is_open = 0;
+        coreStateReset();
         uniTovrPrepare();
         for (ektElement* e = ElementList; e && !t; e = e->next)
             if (e->type == 2 && static_cast<ektTovrel*>(e) != Gamer)
@@ -38,14 +37,13 @@ protected:
         t->kind = EKT_TRADER;
         t->speed = 5;
         DOMINANCE = 0;
-        pendingRTOID = 0;
+        gameFlowStateReset();
     }
     void TearDown() override {
         ektFreeActIntList(aciGamerItems);
         ektFreeUniverse();
-        world_is_open = 0;
-        CurrentWorld = 0;
-        pendingRTOID = 0;
+        coreStateReset();
+        gameFlowStateReset();
     }
     static void clearOrders(ektTovrel* v) {
         for (ektOrder& o : v->orders)

@@ -3,7 +3,7 @@
 
 #include "fixtures/tempdir.h"
 #include "fixtures/universe_prm_writer.h"
-#include "game/game_random.h"
+#include "core/game_random.h"
 #include "universe/universe_files.h"
 #include "universe/universe_state.h"
 

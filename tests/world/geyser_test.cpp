@@ -1,9 +1,9 @@
 // Tests of a geyser's splashes: every fourth count of an active geyser throws up a splash from the effects' pool.
 #include <gtest/gtest.h>
 
-#include "game/current_world.h"
-#include "game/effects_env.h"
-#include "game/particle_objects.h"
+#include "core/current_world.h"
+#include "game/effects/effects_env.h"
+#include "game/effects/particle_objects.h"
 #include "world/danger_data.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "fixtures/vot_writer.h"
 #include "fixtures/world_builder.h"
-#include "game/current_world.h"
-#include "game/view_state.h"
+#include "core/current_world.h"
+#include "core/view_state.h"
 #include "world/danger_data.h"
 #include "world/location_engine.h"
 #include "world/vlc_tables.h"

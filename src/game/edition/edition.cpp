@@ -1,5 +1,5 @@
 // The one compile-time edition switch: TOVRELS_RUSSIAN selects the Russian edition's values.
-#include "game/edition.h"
+#include "core/edition.h"
 
 #ifndef TOVRELS_RUSSIAN
 #define TOVRELS_RUSSIAN 0

@@ -1,0 +1,249 @@
+// The objects block of a saved game: the version 6 writer and the reader of versions 0 to 6.
+#include "game/data/objects_save.h"
+
+#include <cstring>
+
+#include "game/data/crypts.h"
+#include "core/view_state.h"
+#include "game/data/world_life.h"
+#include "lib/zurur/xstream.h"
+#include "universe/ekt_services.h"
+#include "units/saved_words.h"
+#include "world/item_generator_tables.h"
+#include "world/sensor_data.h"
+
+namespace {
+
+const char* const badSignature = "Bad Save Signature";
+
+// Crypt pairs of a version 0 block, per world.
+const int32_t version0CryptCounts[CRYPT_WORLD_COUNT] = {26, 25, 19, 5, 1, 1, 4, 2, 4, 5};
+
+// Bytes of one saved crypt: contents (int32) and state (int8).
+constexpr size_t SAVED_CRYPT_SIZE = 5;
+
+void put32(std::vector<uint8_t>& out, int32_t v) {
+    uint32_t u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(u >> (8 * i)));
+}
+
+// The six item-generator words of pair i.
+void putGeneratorPair(std::vector<uint8_t>& out, int i) {
+    for (int t = 0; t < 3; ++t) {
+        put32(out, ItemGeneratorTables[t][i]);
+        put32(out, ItemGeneratorTables[t][i + 2]);
+    }
+}
+
+// Everything a block can carry, read first and applied only when the whole block has been read.
+struct ReadBlock {
+    int32_t version = 0;
+    int32_t viewX = 0, viewY = 0, dialogue = 0;
+    bool cryptsApply[CRYPT_WORLD_COUNT] = {};
+    std::vector<int32_t> cryptContents[CRYPT_WORLD_COUNT];
+    std::vector<int8_t> cryptStates[CRYPT_WORLD_COUNT];
+    int32_t passageA = -1, passageB = -1;
+    bool hasStory = false;                  // versions 3 and up
+    int32_t flagA = 0, flagB = 0, death = 0;
+    int32_t order[13] = {};
+    char letters[13] = {};
+    bool hasAllowed = false;                // versions 4 and up
+    int32_t allowed38 = 0, allowed37 = 0;
+    int32_t flags[WORLD_FLAG_COUNT] = {};
+    bool hasTables = false;                 // version 6
+    int32_t tables[3][4] = {};
+    bool hasCounters = false;               // versions 5 and 6
+    int32_t counters[3] = {};
+};
+
+bool readCryptStates(XReader& in, ReadBlock& b) {
+    for (int n = 0; n < CRYPT_WORLD_COUNT; ++n) {
+        if (b.version == 0) {
+            if (!in.skip(static_cast<size_t>(version0CryptCounts[n]) * SAVED_CRYPT_SIZE)) return false;
+            continue;
+        }
+        uint32_t count = in.count32(CRYPT_MAX_COUNT, SAVED_CRYPT_SIZE);
+        if (in.failed()) return false;
+        if (b.version >= 3 && static_cast<int32_t>(count) == cryptTables[n].count) {
+            b.cryptsApply[n] = true;
+            b.cryptContents[n].resize(count);
+            b.cryptStates[n].resize(count);
+            for (uint32_t i = 0; i < count; ++i) {
+                b.cryptContents[n][i] = in.s32();
+                b.cryptStates[n][i] = in.s8();
+            }
+        } else if (!in.skip(static_cast<size_t>(count) * SAVED_CRYPT_SIZE)) {
+            return false;
+        }
+    }
+    return !in.failed();
+}
+
+void readStory(XReader& in, ReadBlock& b) {
+    b.hasStory = true;
+    b.flagA = in.s32();
+    b.flagB = in.s32();
+    b.death = in.s32();
+    for (int32_t& v : b.order) v = in.s32();
+    in.bytes(b.letters, sizeof b.letters);
+}
+
+void readAllowed(XReader& in, ReadBlock& b) {
+    b.hasAllowed = true;
+    b.allowed38 = in.s32();
+    b.allowed37 = in.s32();
+}
+
+void apply(const ReadBlock& b) {
+    ViewState::cameraX = b.viewX;
+    ViewState::cameraY = b.viewY;
+    dialogueCounter = b.dialogue;
+    cameraPointGiven = 1;
+    terrainLoadRequest = 1;
+    for (int n = 0; n < CRYPT_WORLD_COUNT; ++n) {
+        if (!b.cryptsApply[n]) continue;
+        for (int i = 0; i < cryptTables[n].count; ++i) {
+            cryptTables[n].records[i].contents = b.cryptContents[n][i];
+            cryptTables[n].records[i].state = b.cryptStates[n][i];
+        }
+    }
+    passageRecordA = b.passageA;
+    passageRecordB = b.passageB;
+    if (b.hasStory) {
+        actionDispatcher.spot1Done = b.flagA;
+        actionDispatcher.signDone = b.flagB;
+        actionDispatcher.deathContinued = b.death;
+        std::memcpy(letterOrder, b.order, sizeof letterOrder);
+        if (shuffledLetters) std::memcpy(shuffledLetters, b.letters, sizeof b.letters);
+    }
+    if (b.hasAllowed) {
+        actionDispatcher.item38Allowed = b.allowed38;
+        actionDispatcher.item37Allowed = b.allowed37;
+        std::memcpy(worldFlags, b.flags, sizeof worldFlags);
+    }
+    if (b.hasTables) std::memcpy(ItemGeneratorTables, b.tables, sizeof ItemGeneratorTables);
+    if (b.hasCounters) {
+        actionDispatcher.spotExits = b.counters[0];
+        actionDispatcher.escaveExits = b.counters[1];
+        actionDispatcher.cycleHints = b.counters[2];
+    }
+    // The armor and energy kept between the player's units are not part of the block.
+    savedArmor = -1;
+    savedEnergy = -1;
+}
+
+}  // namespace
+
+void save_crypts(std::vector<uint8_t>& out) {
+    for (const CryptTable& table : cryptTables) {
+        put32(out, table.count);
+        for (int i = 0; i < table.count; ++i) {
+            put32(out, table.records[i].contents);
+            out.push_back(static_cast<uint8_t>(table.records[i].state));
+        }
+    }
+}
+
+void write_game_objects(std::vector<uint8_t>& out) {
+    put32(out, OBJECTS_SAVE_VERSION);
+    put32(out, ViewState::cameraX);
+    put32(out, ViewState::cameraY);
+    put32(out, dialogueCounter);
+    save_crypts(out);
+    put32(out, passageRecordA);
+    put32(out, passageRecordB);
+    put32(out, actionDispatcher.spot1Done);
+    put32(out, actionDispatcher.signDone);
+    put32(out, actionDispatcher.deathContinued);
+    for (int32_t v : letterOrder) put32(out, v);
+    for (int i = 0; i < 13; ++i) out.push_back(shuffledLetters ? static_cast<uint8_t>(shuffledLetters[i]) : 0);
+    put32(out, actionDispatcher.item38Allowed);
+    put32(out, actionDispatcher.item37Allowed);
+    for (int i = 0; i < 2; ++i) {
+        put32(out, worldFlags[i]);      // world 0 flag i
+        put32(out, worldFlags[2 + i]);  // world 1 flag i
+        putGeneratorPair(out, i);
+    }
+    put32(out, actionDispatcher.spotExits);
+    put32(out, actionDispatcher.escaveExits);
+    put32(out, actionDispatcher.cycleHints);
+    put32(out, SAVE_SIGNATURE_1);
+    put32(out, SAVE_SIGNATURE_2);
+}
+
+void save_game_objects(XStream& out) {
+    std::vector<uint8_t> block;
+    write_game_objects(block);
+    out.write(block.data(), static_cast<unsigned>(block.size()));
+}
+
+XLoadStatus load_game_objects(XReader& in) {
+    ReadBlock b;
+    b.version = in.s32();
+    if (in.failed() || b.version < 0 || b.version > OBJECTS_SAVE_VERSION)
+        return XLoadStatus::failure(badSignature, nullptr, 1, b.version);
+    b.viewX = in.s32();
+    b.viewY = in.s32();
+    b.dialogue = in.s32();
+    if (!readCryptStates(in, b))
+        return XLoadStatus::failure(badSignature);
+    b.passageA = in.s32();
+    b.passageB = in.s32();
+
+    bool signed_ = false;
+    switch (b.version) {
+    case 0:
+        in.skip(83 * 4);
+        break;
+    case 1:
+    case 2:
+        in.skip(73 * 4);
+        break;
+    case 3:
+        readStory(in, b);
+        in.skip(35 * 4);
+        break;
+    case 4:
+    case 5:
+        readStory(in, b);
+        readAllowed(in, b);
+        b.flags[0] = in.s32();
+        b.flags[2] = in.s32();
+        b.flags[1] = in.s32();
+        b.flags[3] = in.s32();
+        if (b.version == 5) {
+            b.hasCounters = true;
+            for (int32_t& c : b.counters) c = in.s32();
+        }
+        signed_ = true;
+        break;
+    default:  // 6
+        readStory(in, b);
+        readAllowed(in, b);
+        b.hasTables = true;
+        for (int i = 0; i < 2; ++i) {
+            b.flags[i] = in.s32();
+            b.flags[2 + i] = in.s32();
+            for (int t = 0; t < 3; ++t) {
+                b.tables[t][i] = in.s32();
+                b.tables[t][i + 2] = in.s32();
+            }
+        }
+        b.hasCounters = true;
+        for (int32_t& c : b.counters) c = in.s32();
+        signed_ = true;
+        break;
+    }
+    if (signed_) {
+        int32_t first = in.s32();
+        if (in.failed() || first != SAVE_SIGNATURE_1)
+            return XLoadStatus::failure(badSignature);
+        int32_t second = in.s32();
+        if (in.failed() || second != SAVE_SIGNATURE_2)
+            return XLoadStatus::failure(badSignature);
+    }
+    if (in.failed())
+        return XLoadStatus::failure(badSignature);
+    apply(b);
+    return XLoadStatus::success();
+}

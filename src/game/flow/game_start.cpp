@@ -1,0 +1,104 @@
+// The game's start-up and shutdown, the table of the game's run-time objects, and the one place that orders
+// the start-up tables (sine tables, menu brush, 3-D view, terrain map and row cache, palette buffers).
+#include <cstdio>
+
+#include "game/view/bitmap_font.h"
+#include "core/current_world.h"
+#include "core/edition.h"
+#include "core/game_random.h"
+#include "game/flow/game_rto.h"
+#include "game/flow/game_start.h"
+#include "game/flow/loading_banner.h"
+#include "game/sound/music_tracks.h"
+#include "game/flow/picture_screen.h"
+#include "game/flow/palette_fade.h"
+#include "core/sin_tables.h"
+#include "game/sound/sound_effects.h"
+#include "lib/dozuve/xgraph.h"
+#include "lib/dozuve/xmouse.h"
+#include "lib/joystick/xjoystick.h"
+#include "lib/zurur/xerrh.h"
+#include "lib/zurur/xgame.h"
+#include "menus/iscreen_standin.h"
+#include "network/net_finit.h"
+#include "terrain/palette.h"
+#include "terrain/row_cache.h"
+#include "terrain/view3d.h"
+#include "terrain/vmap.h"
+#include "terrain/world_palette.h"
+#include "lib/zurur/xtrace.h"
+
+void gameStartTables() {
+    init_sin_tables();
+    terrain_brush_init();
+}
+
+void gameViewTables() { init_3d_view(); }
+
+void gameWorldMap() {
+    vrtMapCreate("wrlds.dat", CurrentWorld);
+    vrtMapInitCache();
+}
+
+void gameWorldPalette() {
+    alloc_palette_buffers();
+    set_world_palette();
+}
+
+void gameRegisterRuntimeObjects() {
+    rto_table_create(RTO_TABLE_SLOTS);
+    // The objects live for the whole run.
+    XRuntimeObject* objects[] = {new GameQuantRTO,       new MainMenuRTO,          new EscaveRTO,
+                                 new EscaveOutRTO,       new FirstEscaveRTO,       new FirstEscaveOutRTO,
+                                 new PaletteTransformRTO, new LoadingRTO1,          new LoadingRTO2,
+                                 new LoadingRTO3,        new ShowImageRTO};
+    for (XRuntimeObject* object : objects)
+        rto_register(object);
+}
+
+void setRTONextID(int id, int next) {
+    if (auto* object = static_cast<BaseRTO*>(rto_get(id)))
+        object->NextID = next;
+}
+
+int gameInit() {
+    if (gameEdition.russian)
+        std::printf("\"TOVRELS\" by Quorvel (SDL Version)\nRelease (RUS)\n");
+    else
+        std::printf("\"TOVRELS: Ulvarine\" by Quorvel (SDL Version)\nRelease (ENG)\n");
+    std::fflush(stdout);
+    gameRandomState = 83;
+    gameStartTables();
+    loadBitmapFonts();
+    paletteTransform = new PaletteTransform;
+    if (xgrScreen.init(800, 600, 1) != 0)
+        xtErrorLog.abort("Error video initialization", 1, -1, nullptr);
+    xgrMouse.init(400, 300, 0, 0, 0, nullptr);
+    xgrScreen.fill(0);
+    drawLoadingBanner(1);
+    soundInit();
+    soundLoadEffects("resource/sound/effects", 0);
+    soundSetVolume(256);
+    if (JoystickDetect()) {
+        xt_trace("Joystick found\n");
+        joystickType = 2;
+    } else {
+        xt_trace("Joystick not found\n");
+    }
+    gameRegisterRuntimeObjects();
+    gameSeedRandom(static_cast<uint32_t>(xt_ticks()));
+    return RTO_MAIN_MENU_ID;
+}
+
+void gameSeedRandom(uint32_t ticks) {
+    // A state of 0 would stay 0 for ever: such a seed keeps the start value.
+    const uint32_t seed = ticks & 0x7fffffffu;
+    gameRandomState = seed ? seed : 83;
+}
+
+void gameDone() {
+    net_finit();
+    if (musicOn)
+        musicStop();
+    SDL_Quit();
+}

@@ -1,0 +1,109 @@
+// Routing of received network events: object events go by identifier AND 0x803F0000 to their receivers.
+#include "game/net/net_routing.h"
+
+#include "game/net/net_start.h"
+#include "game/objects/world_object.h"
+#include "network/net_buffers.h"
+#include "network/net_connection.h"
+#include "network/net_connect.h"
+#include "units/action_dispatcher.h"
+#include "units/unit_net_standin.h"
+#include "universe/world_table.h"
+#include "world/items_dispatcher.h"
+#include "world/location_net_standin.h"
+
+void (*netRouteObserver)(NetRoute route, int code, int32_t id) = nullptr;
+
+namespace {
+
+constexpr int UPDATE_CODE = 8;
+
+// The world production event: the cycle index and count of the world's first production bunch. An event
+// for a world, town or cycle that does not exist here is skipped.
+NetRoute worldProduction(int32_t id) {
+    const uint32_t world = static_cast<uint32_t>(id) >> NID_WORLD_SHIFT;
+    XReader body = net_receive_buffer.body();
+    const int32_t cycle = body.s32();
+    const int32_t count = body.s32();
+    net_receive_buffer.skip_event();
+    if (body.failed() || world >= 10)
+        return NET_ROUTE_SKIPPED;
+    const ektWorld* w = WorldTable[world];
+    if (!w || w->escaveCount < 1 || !w->escaves || !w->escaves[0] || !w->escaves[0]->bunch)
+        return NET_ROUTE_SKIPPED;
+    ektBunch* bunch = w->escaves[0]->bunch;
+    if (cycle < 0 || cycle >= bunch->cycleCount || !bunch->cycles)
+        return NET_ROUTE_SKIPPED;
+    bunch->currentCycle = cycle;
+    bunch->cycles[cycle].counter = count;
+    return NET_ROUTE_WORLD_PRODUCTION;
+}
+
+NetRoute barrel(int code, int32_t id) {
+    if (code != UPDATE_CODE)
+        return NET_ROUTE_SKIPPED;
+    const int serial = netIdSerial(id);
+    if (serial < 1 || serial > TntTable.count || !TntTable.barrels || !TntTable.barrels[serial - 1])
+        return NET_ROUTE_SKIPPED;
+    TntCreature* b = TntTable.barrels[serial - 1];
+    if (netWorldEntryStatus == 0)
+        b->NetID = id;
+    TntCreature::net_event(b);
+    return NET_ROUTE_BARREL;
+}
+
+}  // namespace
+
+NetRoute route_net_event(int code, int32_t id) {
+    if (code >= 0x80)
+        return NET_ROUTE_SKIPPED;
+    switch (netIdRoute(id)) {
+    case 0x10000u:
+        itemsDispatcher.net_event_by_stuff_id(code, id);
+        return NET_ROUTE_ITEM_STUFF_ID;
+    case 0x20000u:
+        weapon_slot_net_event(code, id);
+        return NET_ROUTE_WEAPON_SLOT;
+    case 0x30000u:
+        tovrel_net_event(code, id);
+        return NET_ROUTE_UNIT_SECOND_ID;
+    case 0x90000u:
+        actionDispatcher.NetEvent(code, id);
+        return NET_ROUTE_UNITS;
+    case 0xB0000u:
+        itemsDispatcher.NetEvent(code, id);
+        return NET_ROUTE_ITEMS;
+    case 0x800C0000u:
+        if (code != UPDATE_CODE)
+            return NET_ROUTE_SKIPPED;
+        LocationEngine::net_event(id);
+        return NET_ROUTE_LOCATION_ENGINE;
+    case 0x800E0000u:
+        return barrel(code, id);
+    case 0u:
+        return worldProduction(id);
+    default:
+        return NET_ROUTE_SKIPPED;
+    }
+}
+
+void route_net_events() {
+    net_receive_buffer.receive(net_socket, false);
+    while (net_receive_buffer.code != 0) {
+        const int code = net_receive_buffer.code;
+        const int32_t id = net_receive_buffer.id;
+        const NetRoute route = route_net_event(code, id);
+        // A receiver that left the body unread, and every event that is not routed, is skipped here.
+        if (net_receive_buffer.code != 0)
+            net_receive_buffer.skip_event();
+        if (netRouteObserver)
+            netRouteObserver(route, code, id);
+        net_receive_buffer.next_event();
+    }
+    net_send_buffer.send(net_socket);
+}
+
+void process_net_events() {
+    if (net_game_on)
+        route_net_events();
+}

@@ -1,0 +1,166 @@
+// The game's side of a network game: NetInit, entering a world on the server and the world production events.
+#include "game/net/net_start.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/current_world.h"
+#include "core/net_settings.h"
+#include "game/objects/object_lists.h"
+#include "game/objects/world_object.h"
+#include "interface/aci_net_standin.h"
+#include "network/net_buffers_standin.h"
+#include "network/net_connect.h"
+#include "terrain/vmap.h"
+#include "universe/ekt_shop.h"
+#include "universe/world_table.h"
+#include "world/items_dispatcher.h"
+#include "world/location_net_standin.h"
+#include "lib/zurur/xtrace.h"
+
+int32_t netWorldEntryStatus = 0;
+int32_t gloryPlaceCount = 0;
+GloryPlace* gloryPlaces = nullptr;
+int32_t gloryPlaceIndex = 0;
+int32_t gloryRandomState = 0;
+
+namespace {
+
+void progress(const char* step) {
+    xt_trace("NetInit - [%s]\n", step);
+    std::fflush(stdout);
+}
+
+// The world links of the world map in network games.
+void openWorldLinks() {
+    static const int links[][2] = {{0, 1}, {0, 6}, {1, 3}, {1, 2}, {1, 4}, {2, 9}, {2, 5}, {3, 8}, {7, 7}};
+    for (const auto& link : links)
+        aciOpenWorldLink(link[0], link[1]);
+}
+
+void buildGloryPlaces() {
+    free_glory_places();
+    gloryRandomState = net_game_params.glorySeed;
+    gloryPlaceIndex = 0;
+    int32_t n = net_game_params.gloryCount;
+    if (n < 0)
+        n = 0;
+    if (n > GLORY_PLACE_MAX)
+        n = GLORY_PLACE_MAX;
+    gloryPlaceCount = n;
+    if (n == 0)
+        return;
+    gloryPlaces = new GloryPlace[n];
+    for (int i = 0; i < n; ++i)
+        GloryPlace::init(&gloryPlaces[i], i);
+}
+
+bool validWorld(int world) { return world >= 0 && world < 10; }
+
+}  // namespace
+
+void free_glory_places() {
+    delete[] gloryPlaces;
+    gloryPlaces = nullptr;
+    gloryPlaceCount = 0;
+    gloryPlaceIndex = 0;
+}
+
+int NetInit(NetGameEntry* entry) {
+    progress("start");
+    const int clientId = net_attach_game(entry);
+    if (!clientId)
+        return 0;
+    progress("1");
+    net_game_on = 1;
+    netIdStart(clientId);
+    net_sync_time(10);
+    progress("1.5");
+    std::memset(net_own_body, 0, sizeof net_own_body);
+    net_own_body[12] = 255;
+    const char* name = aciOptionText20();
+    if (!name || !*name)
+        name = netDefaultPlayerName.c_str();
+    const char* password = aciOptionText12();
+    if (!password || !*password)
+        password = netDefaultPassword.c_str();
+    net_send_buffer.register_player(name, password);
+    progress("2");
+    net_own_body[2] = static_cast<uint8_t>(aciOptionValue9());
+    progress("3");
+    net_send_player_body(net_own_body);
+    progress("4");
+    net_get_players();
+    progress("5");
+    free_glory_places();
+    netIdSetSerialOffset(net_server_table);
+    progress("ok");
+    return 1;
+}
+
+void open_world_network() {
+    netWorldEntryStatus = net_set_world(CurrentWorld, MapRows);
+    const int type = net_game_params.gameType;
+    if (type == 0) {
+        if (net_game_params.worldMap == 0)
+            openWorldLinks();
+        aciPrepareWorldsMenu();
+    } else if (type == 2) {
+        if (gloryPlaceCount == 0)
+            buildGloryPlaces();
+        openWorldLinks();
+        aciPrepareWorldsMenu();
+    }
+
+    const int world = gameObjectDispatcher.worldAtOpen;
+    if (netWorldEntryStatus) {
+        for (int i = 0; i < TntTable.count; ++i) {
+            const TntCreature* barrel = TntTable.barrels[i];
+            if (!barrel)
+                continue;
+            net_send_buffer.create_object(barrel->NetID, barrel->x, barrel->y, barrel->radius, 0);
+            net_send_buffer.put32(0);
+            net_send_buffer.end_event();
+        }
+        for (int i = 0; i < LocationEngineTable.count; ++i) {
+            const LocationEngine* engine = LocationEngineTable.engines[i];
+            if (!engine)
+                continue;
+            net_send_buffer.create_object(engine->NetID, engine->x, engine->y, engine->radius, 0);
+            net_send_buffer.put8(engine->state);
+            net_send_buffer.end_event();
+        }
+        if (type >= 0 && type <= 2 && net_game_params.cryptItems && validWorld(CurrentWorld)) {
+            const CryptTable& crypts = cryptTables[CurrentWorld];
+            for (int i = 0; i < crypts.count; ++i) {
+                const SensorDataType& crypt = crypts.records[i];
+                if ((crypt.sensorType == 3 || crypt.sensorType == 5) && crypt.contents != 41 &&
+                    crypt.contents != 42 && crypt.contents != 43)
+                    ektCreateItem(crypt.x, crypt.y, crypt.z, crypt.contents, CurrentWorld);
+            }
+        }
+        if (validWorld(world) && WorldTable[world])
+            for (ektItem* item = WorldTable[world]->items; item; item = ektNext(item))
+                itemsDispatcher.place_item(item->x, item->y, item->placement, item->type, item->param1,
+                                           item->param2, nullptr, 0);
+    }
+    if (validWorld(world) && WorldTable[world])
+        ektFreeItemList(WorldTable[world]->items);
+}
+
+void send_world_event(int32_t* id, int world, int count, int cycle) {
+    const int32_t eventId = netIdWorldEvent(world);
+    net_send_buffer.create_object(eventId, 0, 0, 0, 0);
+    if (id)
+        *id = eventId;
+    net_send_buffer.put32(cycle);
+    net_send_buffer.put32(count);
+    net_send_buffer.end_event();
+}
+
+void send_object_event(int32_t id, int count, int cycle) {
+    net_send_buffer.update_object(id, 0, 0, 0);
+    net_send_buffer.put32(cycle);
+    net_send_buffer.put32(count);
+    net_send_buffer.end_event();
+}

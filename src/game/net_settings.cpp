@@ -1,5 +1,0 @@
-// Settings of the network game start.
-#include "game/net_settings.h"
-
-std::string netDefaultPlayerName = "Finger";
-std::string netDefaultPassword = "Rezovuva";

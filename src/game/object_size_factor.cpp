@@ -1,4 +1,0 @@
-// The size factor every object's drawn size is multiplied by.
-#include "game/object_size_factor.h"
-
-double objectSizeFactor = 1.0;

@@ -1,0 +1,9 @@
+// The sound layer the effect table uses: the XSound channel functions.
+#include "game/sound/sound_layer.h"
+
+constexpr SoundLayer xsoundLayer = {
+    XSoundInit, XSoundLoad,       XSoundRelease,   XSoundPlay,         XSoundStop,
+    XSoundSetPan, XSoundSetVolume, XSoundSetGain, XSoundSetFrequency,
+};
+
+SoundLayer soundLayer = xsoundLayer;

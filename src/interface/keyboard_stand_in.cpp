@@ -1,8 +1,0 @@
-// Stand-in: the in-game interface's keyboard capture flag, key intake and camera option sync (they do nothing yet).
-#include "interface/keyboard_stand_in.h"
-
-int32_t keyboardCaptured = 0;
-
-void aciKeyPush(int /*KeyCode*/) {}
-
-void aciSyncOptionMenu() {}

@@ -1,0 +1,228 @@
+// Tests of the network game start against the project's server on loopback TCP: NetInit's progress lines,
+// log-in with the default name and password, the player body and identifiers, and entering a world.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fixtures/child.h"
+#include "fixtures/net_loopback.h"
+#include "core/current_world.h"
+#include "game/net/net_start.h"
+#include "game/objects/object_lists.h"
+#include "game/objects/world_object.h"
+#include "interface/aci_net_standin.h"
+#include "network/net_buffers_standin.h"
+#include "network/net_connection.h"
+#include "network/net_connect.h"
+#include "universe/ekt_items.h"
+#include "universe/ekt_shop.h"
+#include "universe/world_table.h"
+#include "world/items_dispatcher.h"
+#include "world/location_net_standin.h"
+
+namespace {
+
+class NetStartTest : public ::testing::Test {
+protected:
+    // A universe of two worlds (2 and 3) and 80 item types, for the universe items a world entry places.
+    std::vector<ektItemType> itemTypes = std::vector<ektItemType>(80);
+    std::vector<ektItemType*> itemTypePtrs;
+    ektWorld worlds[2];
+    std::unique_ptr<peer::PeerServer> server;
+    NetGameEntry entry;
+    bool clockRuns = false;
+
+    // A server whose attach reply carries 40 and 70 in the values the serial offset is taken from.
+    void startServer() {
+        peer::ServerOptions options;
+        options.port = 0;
+        options.serverValues[1] = 40;
+        options.serverValues[11] = 70;
+        server = std::make_unique<peer::PeerServer>(options);
+        ASSERT_TRUE(server->start());
+        entry.address = fixtures::LOOPBACK;
+        entry.port = server->port();
+        fixtures::followServer(*server, clockRuns);
+    }
+
+    void SetUp() override {
+        for (ektItemType& t : itemTypes) itemTypePtrs.push_back(&t);
+        ItemTypeTable = itemTypePtrs.data();
+        ItemTypeCount = static_cast<int>(itemTypePtrs.size());
+        WorldTable[2] = &worlds[0];
+        WorldTable[3] = &worlds[1];
+        net_send_buffer.reset();
+        net_game_on = 0;
+        net_socket.verbose = 0;
+        startServer();
+        netStandinWorldStatus = 1;
+        aciStandinOptionText20 = nullptr;
+        aciStandinOptionText12 = nullptr;
+        aciStandinOptionValue9 = 0;
+        net_game_params = {};
+        itemsStandinPlaced.clear();
+    }
+    void TearDown() override {
+        fixtures::NetFakeClock::uninstall();
+        net_socket.close();
+        net_receive_buffer.reset();
+        server.reset();
+        net_send_buffer.reset();
+        net_game_on = 0;
+        free_glory_places();
+        TntTable = {};
+        LocationEngineTable = {};
+        for (CryptTable& t : cryptTables) t = {};
+        for (ektWorld& w : worlds) ektFreeItemList(w.items);
+        WorldTable[2] = WorldTable[3] = nullptr;
+        ItemTypeTable = nullptr;
+        ItemTypeCount = 0;
+        CurrentWorld = 0;
+        gameObjectDispatcher.worldAtOpen = 0;
+    }
+    // The log-in event's name and password.
+    static std::vector<std::string> loginTexts() {
+        const std::vector<uint8_t> d = fixtures::sendBufferBytes();
+        EXPECT_GE(d.size(), 3u);
+        EXPECT_EQ(d[2], 0x88);
+        std::vector<std::string> texts;
+        std::string cur;
+        for (size_t i = 3; i < d.size(); ++i) {
+            if (d[i] == 0) {
+                texts.push_back(cur);
+                cur.clear();
+            } else {
+                cur += static_cast<char>(d[i]);
+            }
+        }
+        return texts;
+    }
+};
+
+TEST_F(NetStartTest, ProgressLinesOfASuccessfulStart) {
+    auto r = fixtures::runInChild([this] {
+        if (NetInit(&entry) != 1)
+            std::exit(3);
+    });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out,
+              "NetInit - [start]\nNetInit - [1]\nNetInit - [1.5]\nNetInit - [2]\nNetInit - [3]\n"
+              "NetInit - [4]\nNetInit - [5]\nNetInit - [ok]\n");
+}
+
+TEST_F(NetStartTest, AFailedAttachStopsAfterTheFirstLineAndChangesNothing) {
+    fixtures::RefusingPort refusing;
+    entry.port = refusing.port();
+    auto r = fixtures::runInChild([this] {
+        if (NetInit(&entry) != 0 || net_game_on != 0 || net_send_buffer.tell() != 0)
+            std::exit(3);
+    });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "NetInit - [start]\n");
+}
+
+TEST_F(NetStartTest, EmptyOptionsLogInWithTheDefaultNameAndPassword) {
+    aciStandinOptionText12 = "";
+    ASSERT_EQ(NetInit(&entry), 1);
+    EXPECT_EQ(loginTexts(), (std::vector<std::string>{"Finger", "Rezovuva"}));
+}
+
+TEST_F(NetStartTest, OptionsGiveNameAndPasswordAndTheColourByte) {
+    aciStandinOptionText20 = "Pilot";
+    aciStandinOptionText12 = "secret";
+    aciStandinOptionValue9 = 6;
+    ASSERT_EQ(NetInit(&entry), 1);
+    EXPECT_EQ(loginTexts(), (std::vector<std::string>{"Pilot", "secret"}));
+    EXPECT_EQ(net_game_on, 1);
+    EXPECT_EQ(net_own_body[12], 255);
+    EXPECT_EQ(net_own_body[2], 6);
+    EXPECT_EQ(net_own_body[0], 0);
+    EXPECT_EQ(netClientBits, 1 << 26);  // the server's first client
+    EXPECT_EQ(netSerialOffset, 70);
+    EXPECT_EQ(gloryPlaceCount, 0);
+}
+
+TEST_F(NetStartTest, APopulatingClientAnnouncesBarrelsAndEnginesAndPlacesItsItems) {
+    TntCreature barrel;
+    barrel.NetID = static_cast<int32_t>(0x800E0001u);
+    barrel.x = 100;
+    barrel.y = 200;
+    barrel.radius = 12;
+    TntCreature* barrels[1] = {&barrel};
+    TntTable = {1, barrels};
+    LocationEngine engine;
+    engine.NetID = static_cast<int32_t>(0x800C0001u);
+    engine.state = 5;
+    LocationEngine* engines[1] = {&engine};
+    LocationEngineTable = {1, engines};
+    SensorDataType crypts[5];
+    const int types[5] = {3, 5, 3, 2, 5};
+    const int contents[5] = {10, 41, 43, 11, 20};
+    for (int i = 0; i < 5; ++i) {
+        crypts[i].sensorType = types[i];
+        crypts[i].contents = contents[i];
+    }
+    CurrentWorld = 2;
+    gameObjectDispatcher.worldAtOpen = 2;
+    cryptTables[2] = {5, crypts};
+    ektCreateItem(1, 2, 3, 77, 2);
+    net_game_params.gameType = 1;
+    net_game_params.cryptItems = 1;
+
+    open_world_network();
+
+    const std::vector<uint8_t> d = fixtures::sendBufferBytes();
+    const size_t createSize = 2 + 1 + 4 + 8 + 6;
+    ASSERT_EQ(d.size(), createSize + 4 + createSize + 1);
+    EXPECT_EQ(d[2], 0x02);
+    EXPECT_EQ(d[3], 0x01);
+    EXPECT_EQ(d[6], 0x80);
+    EXPECT_EQ(d[15], 100);  // x
+    EXPECT_EQ(d[17], 200);  // y
+    EXPECT_EQ(d[19], 12);   // radius
+    EXPECT_EQ(std::vector<uint8_t>(d.begin() + createSize, d.begin() + createSize + 4), std::vector<uint8_t>(4, 0));
+    EXPECT_EQ(d.back(), 5);  // the engine's state byte
+    // The world's own item, then the crypt items but those of contents 41, 42 and 43.
+    EXPECT_EQ(itemsStandinPlaced, (std::vector<int>{77, 10, 20}));
+    EXPECT_EQ(worlds[0].items, nullptr);
+}
+
+TEST_F(NetStartTest, AWorldPopulatedByAnotherClientAnnouncesNothingButFreesItsItems) {
+    TntCreature barrel;
+    TntCreature* barrels[1] = {&barrel};
+    TntTable = {1, barrels};
+    netStandinWorldStatus = 0;
+    CurrentWorld = 3;
+    gameObjectDispatcher.worldAtOpen = 3;
+    ektCreateItem(1, 2, 3, 77, 3);
+    open_world_network();
+    EXPECT_EQ(netWorldEntryStatus, 0);
+    EXPECT_EQ(net_send_buffer.tell(), 0);
+    EXPECT_TRUE(itemsStandinPlaced.empty());
+    EXPECT_EQ(worlds[1].items, nullptr);
+}
+
+TEST_F(NetStartTest, GloryPlacesAreBuiltOnceAndTheirCountIsBounded) {
+    net_game_params.gameType = 2;
+    net_game_params.gloryCount = 3;
+    net_game_params.glorySeed = 83;
+    open_world_network();
+    ASSERT_EQ(gloryPlaceCount, 3);
+    EXPECT_EQ(gloryRandomState, 83);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(gloryPlaces[i].index, i);
+    GloryPlace* first = gloryPlaces;
+    net_game_params.gloryCount = 5;
+    open_world_network();
+    EXPECT_EQ(gloryPlaces, first);
+    EXPECT_EQ(gloryPlaceCount, 3);
+
+    free_glory_places();
+    net_game_params.gloryCount = 1 << 30;
+    open_world_network();
+    EXPECT_EQ(gloryPlaceCount, GLORY_PLACE_MAX);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// Shared set-up of the game view tests: a fake clock, a recorder of the frame's steps, and a guard that saves and
+// restores the game-frame globals, the view state and the object lists the frame touches.
+#pragma once
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/current_world.h"
+#include "game/effects/effect_dispatcher.h"
+#include "game/messages/ai_message.h"
+#include "game/flow/game_rto.h"
+#include "game/view/game_view.h"
+#include "game/objects/object_lists.h"
+#include "game/sound/sound_effects.h"
+#include "core/world_open.h"
+#include "game/data/world_life.h"
+#include "lib/zurur/xrto.h"
+#include "network/net_connect.h"
+#include "network/net_game_standin.h"
+#include "terrain/object_view_env.h"
+#include "terrain/world_palette.h"
+#include "units/action_dispatcher.h"
+#include "units/camera.h"
+#include "universe/ekt_quant.h"
+#include "world/creature_lists_standin.h"
+
+namespace game_view_test {
+
+inline int fakeNow = 0;
+inline int fakeTicks() { return fakeNow; }
+
+inline std::vector<std::string> recordedSteps;
+inline void recordStep(const char* step) { recordedSteps.push_back(step); }
+
+// The name the frame tests give each step of the frame, in FrameStep order.
+inline const char* const kFrameStepNames[] = {
+    "soundQuant",
+    "aciQuant",
+    "ektQuant",
+    "BackgroundStack::restore_all",
+    "MobileLocation::quant_all",
+    "GameObjectDispatcher::quant",
+    "drawPerspective",
+    "vrtMap::drawTurned",
+    "vrtMap::drawFlat",
+    "GameObjectDispatcher::draw",
+    "overlays",
+    "actIntDispatcher::quant",
+    "actIntDispatcher::flush_all",
+    "aciAddNetPlayerItem",
+    "ektCheckTabuTasks",
+    "create_remote_units",
+    "TovrelUnit::player_controls",
+    "TovrelUnit::marks_quant",
+    "GloryPlace::Quant",
+    "LocationEngine::quant_all",
+    "LocalMapProcess::quant",
+    "ActionDispatcher::quant",
+    "ItemsDispatcher::quant",
+    "InsectList::Quant",
+    "FishWarriorList::Quant",
+    "HordeSourceList::Quant",
+    "HordeList::Quant",
+    "SkyFarmerList::Quant",
+    "ClefList::Quant",
+    "BulletList::Quant",
+    "DebrisList::Quant",
+    "JumpBallList::Quant",
+    "EffectDispatcher::quant",
+    "aiMessageQueue::quant",
+    "GameObjectDispatcher::sort_draw",
+    "ActionDispatcher::draw_effect_bars",
+    "compas_check_point",
+    "compas_tasks",
+    "Compas::quant",
+};
+static_assert(std::size(kFrameStepNames) == static_cast<size_t>(FrameStep::CompasQuant) + 1);
+inline void recordFrameStep(FrameStep step) { recordStep(kFrameStepNames[static_cast<int>(step)]); }
+
+// Starts every test from a known game frame and puts the globals back when it ends.
+class FrameGuard {
+public:
+    FrameGuard() {
+        savedTicks = xtTicksFunction;
+        xtTicksFunction = fakeTicks;
+        fakeNow = 100000;
+        recordedSteps.clear();
+        gameFrameTrace = recordFrameStep;
+        pauseState = frameCount = fpsFrames = fpsStart = 0;
+        fullRedraw = skipOverlays = 0;
+        interfacePaletteHold = 1;  // the palette queue is not part of these tests
+        pendingRTOID = 0;
+        net_game_on = 0;
+        world_open_pending = 0;
+        soundMuted = 0;
+        ektClock.tick = 0;
+        iGameMapPtr = nullptr;
+        viewProjectionRestart();
+        WorldCycleFactor = 256;
+        CurrentWorld = 3;
+        gameObjectDispatcher = GameObjectDispatcher();
+    }
+    ~FrameGuard() {
+        xtTicksFunction = savedTicks;
+        gameFrameTrace = nullptr;
+        iGameMapPtr = nullptr;
+        pauseState = frameCount = fpsFrames = fpsStart = 0;
+        fullRedraw = skipOverlays = 1;
+        interfacePaletteHold = 0;
+        pendingRTOID = 0;
+        net_game_on = 0;
+        net_game_params = NetGameParams();
+        world_open_pending = 0;
+        world_is_open = 0;
+        ektClock.tick = 0;
+        WorldCycleFactor = savedFactor;
+        CurrentWorld = savedWorld;
+        gameObjectDispatcher = GameObjectDispatcher();
+        debrisList.count = 0;
+        debrisList.tail = nullptr;
+        actionDispatcher.count = 0;
+        actionDispatcher.tail = nullptr;
+        actionDispatcher.playerUnit = nullptr;
+        for (auto& item : actionDispatcher.activeItems) item = nullptr;
+        viewProjectionRestart();
+    }
+    FrameGuard(const FrameGuard&) = delete;
+    FrameGuard& operator=(const FrameGuard&) = delete;
+
+private:
+    object_test::ViewGuard view;  // the view state and the object render state
+    int (*savedTicks)() = nullptr;
+    int savedFactor = WorldCycleFactor;
+    int savedWorld = CurrentWorld;
+};
+
+}  // namespace game_view_test
