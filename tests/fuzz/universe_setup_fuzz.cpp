@@ -1,5 +1,5 @@
 // Fuzz target of a new universe's set-up: the first byte picks one of the parameter files that shape the rivals,
-// the cars and the Gamer, the rest replaces it in the sample set; bit 7 of that byte makes it a network game.
+// the cars and the Gamer, the rest replaces it in the test universe; bit 7 of that byte makes it a network game.
 // A universe that reads runs a few universe steps.
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int pick = (data[0] & 0x7f) % fileCount;
     const bool network = data[0] & 0x80;
     fixtures::TempDir dir;
-    fixtures::writeUniverse(dir.path(), fixtures::sampleUniverse());
+    fixtures::writeUniverse(dir.path(), fixtures::testUniverse());
     const std::string name = dir.file(files[pick]);
     if (FILE* f = std::fopen(name.c_str(), "wb")) {
         std::fwrite(data + 1, 1, size - 1, f);
