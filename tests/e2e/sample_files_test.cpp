@@ -133,9 +133,9 @@ std::set<std::string> openedFiles(const std::string& out, const std::string& tre
 
 // The files the tree leaves out on purpose, which the game looks for and does without: the player's own key
 // bindings (written when they change), the own parameter files of the models that are no vehicles (the default
-// file serves them), the window icon and the fullscreen backdrop.
-const std::set<std::string> leftOut = {"controls.dat", "hd_background.bmp", "resource/m3d/buildings/house.prm",
-                                       "resource/m3d/items/crystal.prm", "tovrels.bmp"};
+// file serves them).
+const std::set<std::string> leftOut = {"controls.dat", "resource/m3d/buildings/house.prm",
+                                       "resource/m3d/items/crystal.prm"};
 
 // What the run did outside the generator's files: the files of the tree it opened that are not among `written`,
 // and those it looked for and did not find that are not left out on purpose.
