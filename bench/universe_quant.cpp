@@ -1,4 +1,4 @@
-// Benchmark of the universe step on the sample universe with every rival made (a hundred tovrels), on the map and
+// Benchmark of the universe step on the test universe with every rival made (a hundred tovrels), on the map and
 // in a town (half rate), and with a hundred of them travelling off screen.
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,7 @@ struct Universe {
     fixtures::ScopedChdir cwd{dir.path()};
 
     Universe() {
-        fixtures::UniversePrmSet set = fixtures::sampleUniverse();
+        fixtures::UniversePrmSet set = fixtures::testUniverse();
         set.tovrels = {{"500"}};
         fixtures::writeUniverse(dir.path(), set);
         gameRandomState = 83;

@@ -1,7 +1,8 @@
 // The whole program on the sample resource tree: start-up, the main menu and the loading steps, the game frame
 // of the first world where the player's vehicle leaves the Gamer's first town, is driven with the bound keys
 // (forward, a turn, then rolling to a stop) while the view follows it, a screenshot (F11) and the window's
-// close, headless and on a clock of the test's own; and the fatal records of a damaged tree.
+// close, headless and on a clock of the test's own. The loading banner of the new game, which shows the
+// edition's title, is saved as a screenshot too: each edition has its own two golden frames.
 //
 // The menus and the towns are still stand-ins: the run reaches the game frame because they end at once. This
 // test relies on that, and on nothing else they return.
@@ -25,6 +26,9 @@
 #include "core/view_state.h"
 #include "core/world_open.h"
 #include "game/view/controls.h"
+#include "game/flow/loading_banner.h"
+#include "game/flow/rto_steps.h"
+#include "game/view/screenshot.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "lib/zurur/xevent.h"
@@ -78,6 +82,17 @@ void report(const char* label) {
     }
     std::printf("SCRIPT %s %d %d %d %d %d %d %d\n", label, u->x, u->y, u->heading, ViewState::cameraX,
                 ViewState::cameraY, u->doorState, u->modelIndex);
+}
+
+// The loading banner, saved as a screenshot when the new game starts loading (the main menu's banner is the
+// first, the new game's first loading step draws the second): the edition's title text on screen.
+constexpr int BannerShotCall = 2;
+int bannerCalls = 0;
+void bannerAndShot(int clear) {
+    drawLoadingBanner(clear);
+    std::printf("SCRIPT banner %d\n", ++bannerCalls);
+    if (bannerCalls == BannerShotCall)
+        makeScreenShot();
 }
 
 // Runs after the event pump on every pass of the loop.
@@ -149,6 +164,24 @@ std::string goldenPath(const std::string& name) {
     return std::string(TOVRELS_E2E_SOURCE_DIR) + "/golden/" + name;
 }
 
+// Compares a screenshot with its golden (or rewrites the golden when asked to).
+void expectGolden(const std::string& shot, const std::string& name, const std::string& out) {
+    ASSERT_TRUE(fs::exists(shot)) << out;
+    if (fixtures::updatingGolden()) {
+        fs::create_directories(fs::path(goldenPath(name)).parent_path());
+        fs::copy_file(shot, goldenPath(name), fs::copy_options::overwrite_existing);
+        std::printf("rewrote %s (look at it before committing it)\n", goldenPath(name).c_str());
+        return;
+    }
+    if (readAll(shot) != readAll(goldenPath(name))) {
+        fs::create_directories("golden-actual/e2e");
+        fs::copy_file(shot, "golden-actual/e2e/" + name, fs::copy_options::overwrite_existing);
+        ADD_FAILURE() << "the screenshot differs from " << goldenPath(name) << "; the actual one is "
+                      << fs::absolute("golden-actual/e2e/" + name)
+                      << ". After a deliberate change, run with TOVRELS_UPDATE_GOLDEN=1 to rewrite it.";
+    }
+}
+
 TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     fixtures::TempDir dir;
     fixtures::writeSampleTree(dir.path());
@@ -156,6 +189,7 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
         xtTicksFunction = fakeTicks;
         xtDelayFunction = fakeDelay;
         controlsKeyboardState = fakeKeyboard;
+        gameFlowSteps.loadingBanner = bannerAndShot;
         xt_add_quant_function(scriptPass, 29001);
         xtMessageBuffer = new XMessageBuffer;
         const int first = gameInit();
@@ -220,23 +254,11 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
 
     EXPECT_NE(r.out.find("Exit!"), std::string::npos) << r.out;
 
-    const std::string shot = dir.file("Tovrels0000.bmp");
-    ASSERT_TRUE(fs::exists(shot)) << r.out;
-    const std::string actual = readAll(shot);
-    const std::string name = gameEdition.russian ? "sample_world_ru.bmp" : "sample_world_en.bmp";
-    if (fixtures::updatingGolden()) {
-        fs::create_directories(fs::path(goldenPath(name)).parent_path());
-        fs::copy_file(shot, goldenPath(name), fs::copy_options::overwrite_existing);
-        GTEST_SKIP() << "rewrote " << goldenPath(name) << " (look at it before committing it)";
-    }
-    const std::string expected = readAll(goldenPath(name));
-    if (actual != expected) {
-        fs::create_directories("golden-actual/e2e");
-        fs::copy_file(shot, "golden-actual/e2e/" + name, fs::copy_options::overwrite_existing);
-        ADD_FAILURE() << "the screenshot differs from " << goldenPath(name) << "; the actual one is "
-                      << fs::absolute("golden-actual/e2e/" + name)
-                      << ". After a deliberate change, run with TOVRELS_UPDATE_GOLDEN=1 to rewrite it.";
-    }
+    // The banner of the new game's loading, then the game frame.
+    expectGolden(dir.file("Tovrels0000.bmp"), gameEdition.russian ? "loading_banner_ru.bmp" : "loading_banner_en.bmp",
+                 r.out);
+    expectGolden(dir.file("Tovrels0001.bmp"), gameEdition.russian ? "sample_world_ru.bmp" : "sample_world_en.bmp",
+                 r.out);
 }
 
 }  // namespace

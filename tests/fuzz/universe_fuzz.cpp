@@ -1,5 +1,5 @@
 // Fuzz target of the universe parameter file readers: the first byte picks the reader, the rest is its file.
-// The files read before it in a new universe come from the sample set; selector 10 re-reads a saved bunch.
+// The files read before it in a new universe come from the test universe; selector 10 re-reads a saved bunch.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -48,9 +48,9 @@ XLoadStatus readText(const void* data, size_t size, const char* name, Reader rea
     return s ? reader(f) : s;
 }
 
-// Reads the sample files of the steps before `upTo` (the world arrays once the tasks are in).
+// Reads the test universe's files of the steps before `upTo` (the world arrays once the tasks are in).
 bool readSampleUpTo(int upTo) {
-    static const fixtures::UniversePrmSet sample = fixtures::sampleUniverse();
+    static const fixtures::UniversePrmSet sample = fixtures::testUniverse();
     for (int i = 0; i < upTo; ++i) {
         std::string text = fixtures::prmText(sample.*steps[i].lines);
         if (!readText(text.data(), text.size(), steps[i].name, steps[i].reader))
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (readSampleUpTo(stepCount)) {
         // A saved bunch: the record of bunches.prm with the run-time words of the fuzzed block.
         fixtures::TempFile block(data + 1, size - 1);
-        static const std::string bunches = fixtures::prmText(fixtures::sampleUniverse().bunches);
+        static const std::string bunches = fixtures::prmText(fixtures::testUniverse().bunches);
         char* b = new char[bunches.size() + 1];
         std::memcpy(b, bunches.c_str(), bunches.size() + 1);
         PrmFile f;

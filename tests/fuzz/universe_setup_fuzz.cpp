@@ -1,7 +1,7 @@
 // Fuzz target of a new universe's set-up: the first byte picks one of the parameter files that shape the rivals,
-// the cars and the Gamer, the rest replaces it in the sample set; bit 7 of that byte makes it a network game.
-// A universe that reads runs a few universe steps. The sample set is written once; each input replaces one file
-// and puts the sample's own bytes back afterwards.
+// the cars and the Gamer, the rest replaces it in the test universe; bit 7 of that byte makes it a network game.
+// A universe that reads runs a few universe steps. The test universe is written once; each input replaces one file
+// and puts the test universe's own bytes back afterwards.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -35,7 +35,7 @@ struct SampleUniverse {
     fixtures::TempDir dir;
     std::string original[fileCount];
     SampleUniverse() {
-        fixtures::writeUniverse(dir.path(), fixtures::sampleUniverse());
+        fixtures::writeUniverse(dir.path(), fixtures::testUniverse());
         for (int i = 0; i < fileCount; ++i) {
             std::ifstream in(dir.file(files[i]), std::ios::binary);
             original[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

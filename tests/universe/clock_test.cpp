@@ -30,9 +30,9 @@ protected:
         net_game_on = 0;
         ektClock.init();
     }
-    // The sample universe: escaves Podish, Lampasso, VigBoo; car groups 8, 11, 5; five tasks.
+    // The test universe: escaves Podish, Lampasso, VigBoo; car groups 8, 11, 5; five tasks.
     void load() {
-        fixtures::writeUniverse(dir.path(), fixtures::sampleUniverse());
+        fixtures::writeUniverse(dir.path(), fixtures::testUniverse());
         XLoadStatus s = ektReadNewUniverse();
         ASSERT_TRUE(s.ok()) << s.message << " / " << s.subject;
     }

@@ -27,7 +27,7 @@ protected:
     ektTovrel* t = nullptr;  // a rival taken out of its town for each test
 
     void SetUp() override {
-        fixtures::writeUniverse(dir.path(), fixtures::sampleUniverse());
+        fixtures::writeUniverse(dir.path(), fixtures::testUniverse());
         gameRandomState = 83;
         CurrentWorld = 0;
         world_is_open = 0;

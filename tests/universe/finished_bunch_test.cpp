@@ -25,7 +25,7 @@ protected:
     fixtures::ScopedChdir cd{dir.path()};
 
     void SetUp() override {
-        fixtures::writeUniverse(dir.path(), fixtures::sampleUniverse());
+        fixtures::writeUniverse(dir.path(), fixtures::testUniverse());
         gameRandomState = 83;
         CurrentWorld = 0;
         world_is_open = 0;

@@ -27,7 +27,7 @@ protected:
     ektBunch* vigboo = nullptr;
 
     void SetUp() override {
-        fixtures::writeUniverse(dir.path(), fixtures::sampleUniverse());
+        fixtures::writeUniverse(dir.path(), fixtures::testUniverse());
         coreStateReset();
         uniTovrPrepare();
         podish = WorldTable[0]->mainTown()->bunch;
@@ -169,7 +169,7 @@ TEST_F(UniverseQuant, RestTimerRestartsBelowZero) {
 }
 
 TEST_F(UniverseQuant, CycleChangeAgesTheSpecialItemsOfItsWorld) {
-    // Item type 24 has kind 5 in the sample, type 8 kind 1.
+    // Item type 24 has kind 5 in the test universe, type 8 kind 1.
     ektItem* own = ektCreateItem(1, 1, 0, 24, 3);
     own->param1 = (0 << 16) | 3;
     ektItem* other = ektCreateItem(1, 1, 0, 24, 3);
@@ -177,7 +177,7 @@ TEST_F(UniverseQuant, CycleChangeAgesTheSpecialItemsOfItsWorld) {
     ektItem* plain = ektCreateItem(1, 1, 0, 8, 3);
     plain->param1 = 0;
     auto* copy = new ektActInt;
-    copy->code = fixtures::sampleItemCode(24);
+    copy->code = fixtures::testItemCode(24);
     copy->param1 = 7;
     ektLink(aciGamerItems, copy);
 

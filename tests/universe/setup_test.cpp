@@ -1,4 +1,4 @@
-// A new universe: the set-up steps on the sample files, the network start, the Gamer and the borrowed rivals.
+// A new universe: the set-up steps on the test universe's files, the network start, the Gamer and the borrowed rivals.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -35,7 +35,7 @@ class UniverseSetup : public testing::Test {
 protected:
     fixtures::TempDir dir;
     fixtures::ScopedChdir cd{dir.path()};
-    fixtures::UniversePrmSet set = fixtures::sampleUniverse();
+    fixtures::UniversePrmSet set = fixtures::testUniverse();
     int (*savedTicks)() = xtTicksFunction;
 
     void SetUp() override { reset(); }

@@ -17,17 +17,17 @@
 #include "universe/interface_lists.h"
 #include "universe/universe_files.h"
 
-using fixtures::sampleItemCode;
+using fixtures::testItemCode;
 
 namespace {
 
-// The sample universe (53 item types, car groups 8, 11 and 5; Podish in world 0 with spot B-Zone, Lampasso in
+// The test universe (53 item types, car groups 8, 11 and 5; Podish in world 0 with spot B-Zone, Lampasso in
 // world 1 with spot Ogorod, VigBoo alone in world 2, world 3 without escave), read into memory.
 class Shops : public testing::Test {
 protected:
     fixtures::TempDir dir;
     fixtures::ScopedChdir cd{dir.path()};
-    fixtures::UniversePrmSet set = fixtures::sampleUniverse();
+    fixtures::UniversePrmSet set = fixtures::testUniverse();
 
     void SetUp() override { reset(); }
     void TearDown() override { reset(); }
@@ -189,7 +189,7 @@ TEST_F(Shops, GoodsLinkToNoTownIsFatal) {
         const char* text;
     } cases[] = {{-1, "ektEscave::link_good - not town"}, {1, "ektSpot::link_good - not town"}};
     for (auto& c : cases) {
-        fixtures::UniversePrmSet s = fixtures::sampleUniverse();
+        fixtures::UniversePrmSet s = fixtures::testUniverse();
         if (c.row < 0)
             s.escaves[0][5 + 1] = "Nowhere";  // Podish's first link
         else
@@ -386,7 +386,7 @@ TEST_F(Shops, CreateItemAndRandomItemTypes) {
 
 TEST_F(Shops, InterfaceCodes) {
     load();
-    ItemTypeTable[5]->altCode = 'f';  // the sample's alternate codes equal the codes
+    ItemTypeTable[5]->altCode = 'f';  // the test universe's alternate codes equal the codes
     ItemTypeTable[25]->altCode = 'z';
     struct {
         int type, p1, p2, want;
@@ -396,10 +396,10 @@ TEST_F(Shops, InterfaceCodes) {
         {30, 0, (1 << 17) | (1 << 18), 'H'},
         {30, 5, 1 << 18, 'G'},
         {30, 0, 0, 'G'},              // the type's own code
-        {5, 0, 0, sampleItemCode(5)},  // both parameters 0: the code
+        {5, 0, 0, testItemCode(5)},  // both parameters 0: the code
         {5, 1, 0, 'f'},                // else the alternate code
         {5, 0, 9, 'f'},
-        {25, 4, 4, sampleItemCode(25)},  // kind 5: always the code
+        {25, 4, 4, testItemCode(25)},  // kind 5: always the code
     };
     for (auto& c : cases)
         EXPECT_EQ(ektSetItemType(c.type, c.p1, c.p2), c.want) << c.type;
@@ -652,21 +652,21 @@ TEST_F(Shops, OfferOfAnEscaveWorkedByHand) {
                                  {25, 1, 1500, 0, 0},    // third group, variant 2: model 25 for 1
                              }));
     EXPECT_EQ(types(escave("Podish")->shop->cars), std::vector<int>{1});
-    char a = sampleItemCode(0), k = sampleItemCode(11), u = sampleItemCode(21), n = sampleItemCode(24);
+    char a = testItemCode(0), k = testItemCode(11), u = testItemCode(21), n = testItemCode(24);
     EXPECT_EQ(records(goods), (std::vector<Offer>{
                                   {a, 150, 50, 0, 100},         // kind 2, first of its type only
                                   {k, 1665, 444, 11, 111},      // x default p2 111, then x 1.5
                                   {k, 1665, 444, 11, 111},      // 11 and 12 are never counted as seen
                                   {u, 3630, 1210, 21, 121},     // kind 4: x 121, x 1.5
                                   {n, 190, 76, 0, 0},           // kind 5: x 95 / 100
-                                  {sampleItemCode(22), 57, 38, 0, 0},
-                                  {sampleItemCode(45), 1000, 400, 0, 0},  // kind 7: no cycle step
-                                  {sampleItemCode(46), 1, 1, 0, 0},       // zero prices become 1
+                                  {testItemCode(22), 57, 38, 0, 0},
+                                  {testItemCode(45), 1000, 400, 0, 0},  // kind 7: no cycle step
+                                  {testItemCode(46), 1, 1, 0, 0},       // zero prices become 1
                               }));
     EXPECT_EQ(countOf(escave("Podish")->shop, 0), 1);
     EXPECT_EQ(ektListCount(escave("Podish")->shop->items), 1);
     // The treasure of Podish (type 44, state 0) is offered and marked.
-    EXPECT_EQ(records(aciOfferItems), (std::vector<Offer>{{sampleItemCode(44), 1, 1, 0, 0}}));
+    EXPECT_EQ(records(aciOfferItems), (std::vector<Offer>{{testItemCode(44), 1, 1, 0, 0}}));
     EXPECT_EQ(escave("Podish")->treasure->param1, 2);
     EXPECT_EQ(ektUnresolvedTreasure, 1);
     ektFreeActIntList(cars);
@@ -690,10 +690,10 @@ TEST_F(Shops, OfferDominanceBandsCirtGateAndEndOfProduction) {
         int goodsCount;
         Offer firstCar;     // type 1
     } cases[] = {
-        {100, 0, 0, {sampleItemCode(0), 100, 100, 0, 100}, 7, {1, 1100, 1100, 0, 0}},
-        {-100, 0, 0, {sampleItemCode(0), 300, 1, 0, 100}, 7, {1, 3300, 0, 0, 0}},
-        {0, 2, 0, {sampleItemCode(0), 0, 0, 0, 100}, 8, {1, 0, 0, 0, 0}},  // everything, at 0
-        {100, 0, 1, {sampleItemCode(0), 100, 50, 0, 100}, 8, {1, 1100, 550, 0, 0}},  // network: raw, cirt
+        {100, 0, 0, {testItemCode(0), 100, 100, 0, 100}, 7, {1, 1100, 1100, 0, 0}},
+        {-100, 0, 0, {testItemCode(0), 300, 1, 0, 100}, 7, {1, 3300, 0, 0, 0}},
+        {0, 2, 0, {testItemCode(0), 0, 0, 0, 100}, 8, {1, 0, 0, 0, 0}},  // everything, at 0
+        {100, 0, 1, {testItemCode(0), 100, 50, 0, 100}, 8, {1, 1100, 550, 0, 0}},  // network: raw, cirt
     };
     for (const Case& c : cases) {
         reset();
@@ -751,7 +751,7 @@ TEST_F(Shops, OgorodBonusAndTreasureLuck) {
     shop->prepare_list_for_ActInt(cars, goods, 0);
     // Ogorod's treasure (type 46, world 1) and the bonus record of code 45 with type 52's defaults.
     EXPECT_EQ(records(aciOfferItems),
-              (std::vector<Offer>{{sampleItemCode(46), 1, 1, 0, 1}, {45, 1, 1, 52, 152}}));
+              (std::vector<Offer>{{testItemCode(46), 1, 1, 0, 1}, {45, 1, 1, 52, 152}}));
     EXPECT_EQ(GamerResult.words[60], 1);
     EXPECT_EQ(ektUnresolvedTreasure, 2);
     ektFreeActIntList(aciOfferItems);
@@ -815,15 +815,15 @@ TEST_F(Shops, TakeBackReturnsTheOffer) {
         e->param2 = p2;
         return e;
     };
-    ItemTypeTable[23]->kind = 1;  // the sample's type 23 is of kind 5
+    ItemTypeTable[23]->kind = 1;  // the test universe's type 23 is of kind 5
     ektActInt *cars = nullptr, *goods = nullptr;
     ektLink(cars, rec(5, 0, 0));
     ektLink(cars, rec(27, 0, 0));  // model 27: type 19 + (27 - 19) / 4 = 21, variant 0
     ektLink(cars, rec(26, 0, 0));  // type 20, variant 3
-    ektLink(goods, rec(sampleItemCode(0), 7, 7));
-    ektLink(goods, rec(sampleItemCode(23), 7, 8));   // the larva keeps its parameters
-    ektLink(goods, rec(sampleItemCode(24), 1, 1));   // kind 5: not put back
-    ektLink(goods, rec(sampleItemCode(32), 0, 0));   // a passenger: clears the lock
+    ektLink(goods, rec(testItemCode(0), 7, 7));
+    ektLink(goods, rec(testItemCode(23), 7, 8));   // the larva keeps its parameters
+    ektLink(goods, rec(testItemCode(24), 1, 1));   // kind 5: not put back
+    ektLink(goods, rec(testItemCode(32), 0, 0));   // a passenger: clears the lock
     ektLink(goods, rec('#', 0, 0));                  // no such code
     shop->takeBack(cars, goods);
     EXPECT_EQ(cars, nullptr);

@@ -24,7 +24,7 @@ protected:
     ektTovrel* t = nullptr;  // a rival taken out of its town for each test
 
     void SetUp() override {
-        fixtures::writeUniverse(dir.path(), fixtures::sampleUniverse());
+        fixtures::writeUniverse(dir.path(), fixtures::testUniverse());
         coreStateReset();
         uniTovrPrepare();
         for (ektElement* e = ElementList; e && !t; e = e->next)

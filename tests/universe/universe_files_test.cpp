@@ -14,7 +14,7 @@
 #include "universe/universe_files.h"
 #include "universe/universe_state.h"
 
-using fixtures::sampleItemName;
+using fixtures::testItemName;
 
 namespace {
 
@@ -23,7 +23,7 @@ class UniverseFiles : public testing::Test {
 protected:
     fixtures::TempDir dir;
     fixtures::ScopedChdir cd{dir.path()};
-    fixtures::UniversePrmSet set = fixtures::sampleUniverse();
+    fixtures::UniversePrmSet set = fixtures::testUniverse();
 
     void SetUp() override {
         ektFreeUniverse();
@@ -463,7 +463,7 @@ void checkFatalCases(int quarter) {
     for (size_t i = from; i < to; ++i) {
         const FatalCase& c = cases[i];
         fixtures::TempDir dir;
-        Set s = fixtures::sampleUniverse();
+        Set s = fixtures::testUniverse();
         c.change(s);
         fixtures::writeUniverse(dir.path(), s);
         auto r = fixtures::runInChild([] { ektReadNewUniverseOrAbort(); }, dir.path());
@@ -484,7 +484,7 @@ TEST(UniverseFileFailures, WrongFirstTokenOfEveryFile) {
                            "tabutask.prm", "bunches.prm", "tovrels.prm", "price.prm"};
     for (const char* f : files) {
         fixtures::TempDir dir;
-        fixtures::writeUniverse(dir.path(), fixtures::sampleUniverse());
+        fixtures::writeUniverse(dir.path(), fixtures::testUniverse());
         std::string text = fixtures::readFile(dir.file(f));
         fixtures::writeFile(dir.file(f), "uniTovr-ParametersFile_Ver_0" + text.substr(28));
         auto r = fixtures::runInChild([] { ektReadNewUniverseOrAbort(); }, dir.path());

@@ -71,7 +71,7 @@ TEST(UniverseLists, HeadKeepsTheTailAndRemovalRelinks) {
 }
 
 TEST_F(UniverseModel, ItemTypeByCodeTakesAlternateCodesFirst) {
-    auto set = fixtures::sampleUniverse();
+    auto set = fixtures::testUniverse();
     set.item[1 + 10][2] = "A";  // type 10's alternate code is type 0's code
     set.item[1 + 0][2] = "#";
     load(set);
@@ -88,7 +88,7 @@ TEST_F(UniverseModel, ItemTypeByCodeTakesAlternateCodesFirst) {
 }
 
 TEST_F(UniverseModel, MechosModelGivesFourModelsPerThirdGroupType) {
-    load(fixtures::sampleUniverse());  // groups 8, 11, 5
+    load(fixtures::testUniverse());  // groups 8, 11, 5
     EXPECT_EQ(ektMechosModel(0), 0);
     EXPECT_EQ(ektMechosModel(18), 18);
     EXPECT_EQ(ektMechosModel(19), 19);
@@ -135,7 +135,7 @@ TEST(UniverseTables, GamerResultNewGameValuesAndNamedWords) {
 }
 
 TEST_F(UniverseModel, FreeDeletesTovrelsWithCarAndCargoAndWorldItems) {
-    load(fixtures::sampleUniverse());
+    load(fixtures::testUniverse());
     for (int i = 0; i < 3; ++i) {
         auto* t = new ektTovrel;
         t->id = TovrelIdCounter++;

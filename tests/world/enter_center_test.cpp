@@ -469,7 +469,7 @@ TEST_F(GateWorld, BadListsAreRefusedWithTheirMessage) {
 
 namespace {
 
-// The location list of a sample world folder over its sensor table and pieces, with the sample universe's six
+// The location list of a sample world folder over its sensor table and pieces, with the test universe's six
 // towns in the universe's lists.
 class SampleTreeGates : public ::testing::Test {
 protected:
@@ -538,11 +538,19 @@ protected:
 
 }  // namespace
 
-// Every town of the sample universe gets its gates in the folder its world reads: an escave two escave gates 16
+// Every town of the universe gets its gates in the folder its world reads: an escave two escave gates 16
 // east of its point (32 north of it and level with it), a spot one spot gate 16 east of it; y wraps at the map.
 TEST_F(SampleTreeGates, EveryTownHasItsGatesInItsWorldsFolder) {
     fixtures::TempDir tree;
-    fixtures::writeSampleTree(tree.path());
+    // The sample tree's two world folders over its landscapes, with the test universe's towns.
+    const fixtures::UniversePrmSet universe = fixtures::testUniverse();
+    const std::vector<uint8_t> maps[2] = {fixtures::generateLandscape({10, 11u, 72}),
+                                          fixtures::generateLandscape({9, 23u, 64})};
+    for (int folder = 0; folder < 2; ++folder) {
+        const std::string dir = tree.path() + "/resource/worlds/w" + std::to_string(folder) + "/";
+        fixtures::makeDirs(dir);
+        fixtures::writeSampleWorldPlaces(dir, folder, maps[folder], universe);
+    }
     struct Expect {
         const ektTown* town;
         std::vector<std::vector<int>> gates;  // type, x, y

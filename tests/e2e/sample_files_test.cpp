@@ -1,0 +1,194 @@
+// The files the program opens on the sample resource tree, from its start-up through a change of world: each one
+// must be a file the tree's generator wrote (the tree holds nothing else the game reads).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fixtures/child.h"
+#include "fixtures/sample_tree.h"
+#include "fixtures/tempdir.h"
+#include "core/world_open.h"
+#include "lib/zurur/xevent.h"
+#include "lib/zurur/xgame.h"
+#include "lib/zurur/xrto.h"
+#include "universe/ekt_actors.h"
+#include "universe/universe_state.h"
+#include "universe/world_table.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Set in the child: every file opened for reading is printed as "OPENED <path>", every one looked for and not
+// found as "MISSING <path>".
+bool tracingOpens = false;
+
+FILE* noteOpen(const char* path, const char* mode, FILE* f) {
+    if (tracingOpens && path && mode && mode[0] == 'r')
+        std::printf("%s %s\n", f ? "OPENED" : "MISSING", path);
+    return f;
+}
+
+}  // namespace
+
+// The program's and the platform libraries' opens of files by name pass through here on their way to the C
+// library (or the sanitizer's wrapper of it).
+extern "C" FILE* fopen(const char* path, const char* mode) {
+    using Open = FILE* (*)(const char*, const char*);
+    static const Open next = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "fopen"));
+    return noteOpen(path, mode, next(path, mode));
+}
+
+extern "C" FILE* fopen64(const char* path, const char* mode) {
+    using Open = FILE* (*)(const char*, const char*);
+    static const Open next = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "fopen64"));
+    return noteOpen(path, mode, next(path, mode));
+}
+
+namespace {
+
+// The test's clock: time passes only when the program waits.
+int fakeNow = 1000;
+int fakeTicks() { return fakeNow; }
+void fakeDelay(int ms) { fakeNow += ms > 0 ? ms : 1; }
+
+// Passes of the loop with a world open: at `JumpPass` the Gamer goes through a passage to a world of the
+// other world folder; `EndPass` passes later the window is closed.
+constexpr int JumpPass = 10;
+constexpr int EndPass = 30;
+int openPasses = 0;
+
+void scriptPass() {
+    if (!world_is_open) return;
+    ++openPasses;
+    if (openPasses == JumpPass && Gamer && Gamer->world) {
+        for (int i = 0; i < Gamer->world->passageCount; ++i) {
+            ektPassage* p = Gamer->world->passages[i];
+            if (p && p->to && p->to->index % 2 != Gamer->world->index % 2) {
+                Gamer->passage = p;
+                std::printf("JUMP %s %d\n", p->to->name.c_str(), Gamer->makeJump());
+                break;
+            }
+        }
+    } else if (openPasses == EndPass) {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+    }
+}
+
+// Runs the program in `tree` and returns what it printed.
+fixtures::ChildResult runWithOpensTraced(const std::string& tree) {
+    return fixtures::runInChild([] {
+        xtTicksFunction = fakeTicks;
+        xtDelayFunction = fakeDelay;
+        xt_add_quant_function(scriptPass, 29001);
+        xtMessageBuffer = new XMessageBuffer;
+        tracingOpens = true;
+        const int first = gameInit();
+        xt_run_loop(first);
+        gameDone();
+        std::printf("loop ended without the quit event\n");
+        std::fflush(stdout);
+        std::_Exit(3);
+    }, tree);
+}
+
+// The files of the tree the run opened for reading ("OPENED") or looked for ("MISSING"), relative to the tree
+// ("./" and doubled slashes dropped), each once; files outside the tree (the platform's own) are left out.
+std::set<std::string> openedFiles(const std::string& out, const std::string& tree, const char* tag = "OPENED") {
+    std::set<std::string> files;
+    const std::string marker = std::string(tag) + " ";
+    size_t at = 0;
+    while ((at = out.find(marker, at)) != std::string::npos) {
+        const size_t end = out.find('\n', at);
+        std::string path = out.substr(at + marker.size(), end - at - marker.size());
+        at = end;
+        if (path.compare(0, tree.size() + 1, tree + "/") == 0)
+            path.erase(0, tree.size() + 1);
+        else if (!path.empty() && path[0] == '/')
+            continue;
+        std::string clean;
+        for (size_t i = 0; i < path.size(); ++i) {
+            if (path[i] == '/' && (clean.empty() || clean.back() == '/')) continue;
+            if (path.compare(i, 2, "./") == 0 && (clean.empty() || clean.back() == '/')) {
+                ++i;
+                continue;
+            }
+            clean += path[i];
+        }
+        files.insert(clean);
+    }
+    return files;
+}
+
+// The files the tree leaves out on purpose, which the game looks for and does without: the player's own key
+// bindings (written when they change), the own parameter files of the models that are no vehicles (the default
+// file serves them).
+const std::set<std::string> leftOut = {"controls.dat", "resource/m3d/buildings/house.prm",
+                                       "resource/m3d/items/crystal.prm"};
+
+// What the run did outside the generator's files: the files of the tree it opened that are not among `written`,
+// and those it looked for and did not find that are not left out on purpose.
+std::vector<std::string> outsideTheTree(const fixtures::ChildResult& r, const std::string& tree,
+                                        const std::vector<std::string>& written) {
+    std::vector<std::string> outside;
+    for (const std::string& f : openedFiles(r.out, tree))
+        if (!std::binary_search(written.begin(), written.end(), f))
+            outside.push_back(f);
+    for (const std::string& f : openedFiles(r.out, tree, "MISSING"))
+        if (!leftOut.count(f))
+            outside.push_back(f);
+    return outside;
+}
+
+TEST(SampleFiles, EveryFileTheGameOpensThroughAWorldChangeWasWrittenByTheGenerator) {
+    fixtures::TempDir tree;
+    const std::vector<std::string> written = fixtures::writeSampleTree(tree.path());
+    ASSERT_TRUE(std::is_sorted(written.begin(), written.end()));
+    // The list is the tree: every file in it exists, and nothing else is there.
+    size_t onDisk = 0;
+    for (const auto& e : fs::recursive_directory_iterator(tree.path()))
+        if (e.is_regular_file()) {
+            ++onDisk;
+            EXPECT_TRUE(std::binary_search(written.begin(), written.end(),
+                                           fs::relative(e.path(), tree.path()).string()))
+                << e.path();
+        }
+    EXPECT_EQ(onDisk, written.size());
+
+    const fixtures::ChildResult r = runWithOpensTraced(tree.path());
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.log, "");
+    // The jump reached the other world folder's world.
+    EXPECT_NE(r.out.find("JUMP Glorx 1"), std::string::npos) << r.out;
+    const std::set<std::string> opened = openedFiles(r.out, tree.path());
+    // Both world folders were read.
+    EXPECT_EQ(opened.count("resource/worlds/w0/world.ini"), 1u) << r.out;
+    EXPECT_EQ(opened.count("resource/worlds/w1/world.ini"), 1u) << r.out;
+    EXPECT_EQ(outsideTheTree(r, tree.path(), written), std::vector<std::string>{}) << r.out;
+    // Each file left out on purpose is looked for.
+    EXPECT_EQ(openedFiles(r.out, tree.path(), "MISSING"), leftOut) << r.out;
+}
+
+// The check names a file the game opens that the tree does not hold: here the first font, removed.
+TEST(SampleFiles, TheCheckNamesAFileRemovedFromTheTree) {
+    fixtures::TempDir tree;
+    std::vector<std::string> written = fixtures::writeSampleTree(tree.path());
+    fs::remove(tree.file("road.fnt"));
+    written.erase(std::find(written.begin(), written.end(), "road.fnt"));
+    const fixtures::ChildResult r = runWithOpensTraced(tree.path());
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_EQ(outsideTheTree(r, tree.path(), written), std::vector<std::string>{"road.fnt"}) << r.out;
+}
+
+}  // namespace
