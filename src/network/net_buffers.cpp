@@ -334,7 +334,10 @@ int NetReceiveBuffer::next_event() {
                     left = static_cast<int16_t>(eventSize - 10);
                 }
                 ++net_traffic.objectEventsReceived;
-                net_traffic.lagSum += static_cast<int32_t>(net_time() - time);
+                // Peer times are arbitrary: the lag and the sum wrap like 32-bit counters.
+                const int64_t lag = static_cast<int64_t>(net_time()) - time;
+                net_traffic.lagSum = static_cast<int32_t>(static_cast<uint32_t>(net_traffic.lagSum) +
+                                                          static_cast<uint32_t>(lag));
             } else {
                 left = 0;
             }

@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t area[256] = {};
     const int n = static_cast<int>(size < 255 ? size : 255);
-    std::memcpy(area, data, static_cast<size_t>(n));
+    if (n > 0)
+        std::memcpy(area, data, static_cast<size_t>(n));
     const NetGreetingReply reply = net_read_greeting(area, 255, n);
     if (reply.recognised && (n < NET_SERVER_GREETING_TEXT + 1 || reply.version != area[NET_SERVER_GREETING_TEXT + 1]))
         std::abort();

@@ -789,7 +789,7 @@ TEST_F(Shops, TreasureFoundOnlyWithLuckAboveTheDraw) {
         ektActInt *cars = nullptr, *goods = nullptr;
         shop->prepare_list_for_ActInt(cars, goods, 0);
         if (c.found) {
-            EXPECT_EQ(records(aciOfferItems), (std::vector<Offer>{{sampleItemCode(46), 1, 1, 0, 1}}));
+            EXPECT_EQ(records(aciOfferItems), (std::vector<Offer>{{testItemCode(46), 1, 1, 0, 1}}));
         } else {
             EXPECT_EQ(aciOfferItems, nullptr);
         }

@@ -2,6 +2,9 @@
 // frame (pause, frame counting, frame-rate text, the order of the frame's steps) and the chat lines.
 #include <gtest/gtest.h>
 
+#include "fixtures/net_loopback.h"
+#include "network/net_connection.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -493,11 +496,13 @@ TEST(GameFrame, ANetworkGameKeepsRunningWhilePaused) {
     ViewScene s;
     s.view.init(400, 300, 400, 300);
     GameQuantRTO rto;
+    ASSERT_TRUE(fixtures::openQuietSocket(net_socket));  // connected: the frame's receive finds nothing
     net_game_on = 1;
     pauseState = 2;
     rto.Quant();
     EXPECT_EQ(pauseState, 3);
     EXPECT_FALSE(recordedSteps.empty());
+    net_socket.close();
 }
 
 TEST(GameFrame, ReturnsAndClearsThePendingIdentifier) {
