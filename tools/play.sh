@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the English edition and starts it: in the current directory when it holds a
-# resource tree ("wrlds.dat"), else in the sample tree, written once into the build folder.
+# resource tree ("wrlds.dat"), else in the sample tree, written once into the build folder. With "--server" it
+# also builds the game server and runs it on the loopback address (port 2197) while the game runs.
 set -euo pipefail
 src="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+server=0
+args=()
+for a in "$@"; do
+  if [ "$a" = "--server" ]; then server=1; else args+=("$a"); fi
+done
 bash "$src/tools/setup.sh"
 build="$src/build-play"
+targets=(tovrels make_sample_tree)
+[ "$server" = 1 ] && targets+=(tovrels_server)
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOVRELS_TESTS=OFF -DTOVRELS_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target tovrels make_sample_tree
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 if [ ! -f wrlds.dat ]; then
   tree="$build/sample-tree"
   # Written again when the writer is newer than the tree (a tree of an older build may lack what the game reads).
@@ -21,4 +29,18 @@ if [ ! -f wrlds.dat ]; then
   echo "Your vehicle stands at the gate of your first town: the arrow keys drive it, F11 takes a screenshot."
   cd "$tree"
 fi
-exec "$build/src/tovrels" "$@"
+if [ "$server" = 1 ]; then
+  # The server runs beside the game and stops with it; its lines go to "server.log" in the tree.
+  "$build/tools/tovrels_server" --port 2197 >server.log 2>&1 &
+  server_pid=$!
+  trap 'kill "$server_pid" 2>/dev/null || true' EXIT INT TERM
+  for _ in $(seq 50); do
+    grep -q "listening on" server.log 2>/dev/null && break
+    kill -0 "$server_pid" 2>/dev/null || { cat server.log; echo "The game server did not start." >&2; exit 1; }
+    sleep 0.1
+  done
+  echo "Game server: 127.0.0.1:2197 (its log: $(pwd)/server.log)"
+  "$build/src/tovrels" ${args[@]+"${args[@]}"}
+  exit $?
+fi
+exec "$build/src/tovrels" ${args[@]+"${args[@]}"}
