@@ -1,7 +1,7 @@
 // Geometry of object-to-object contact: the separating-axis test of two boxes and their contact point.
 #pragma once
 
-#include "terrain/math3d.h"
+#include "core/math3d.h"
 
 // Separating-axis test of two oriented boxes. R turns the second box's axes into the first's, T is the second
 // box's centre in the first box's axes, a and b the half sizes. 0 when they overlap (a tie does not separate),

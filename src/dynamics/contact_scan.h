@@ -2,7 +2,7 @@
 #pragma once
 
 #include "terrain/c3d_model.h"
-#include "terrain/math3d.h"
+#include "core/math3d.h"
 
 // Contact bits of the scans.
 enum ContactBits : int {

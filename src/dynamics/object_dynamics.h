@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "terrain/math3d.h"
+#include "core/math3d.h"
 
 class DangerDataType;
 

@@ -2,7 +2,7 @@
 // and the two-level cell rules they share.
 #pragma once
 
-#include "terrain/math3d.h"
+#include "core/math3d.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "terrain/math3d.h"
+#include "core/math3d.h"
 
 class Object;
 

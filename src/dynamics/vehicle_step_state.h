@@ -1,7 +1,7 @@
 // Local quantities of one vehicle sub-step, shared by its two halves (contacts; wheels and integration).
 #pragma once
 
-#include "terrain/math3d.h"
+#include "core/math3d.h"
 
 class Object;
 

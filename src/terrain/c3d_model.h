@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "lib/zurur/xreader.h"
-#include "terrain/math3d.h"
+#include "core/math3d.h"
 
 class XBuffer;
 

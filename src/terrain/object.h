@@ -8,7 +8,7 @@
 #include "dynamics/object_dynamics.h"
 #include "game/objects/world_object.h"
 #include "terrain/c3d_model.h"
-#include "terrain/math3d.h"
+#include "core/math3d.h"
 
 class XBuffer;
 class Object;

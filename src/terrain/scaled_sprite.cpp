@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "terrain/fixed_tables.h"
-#include "terrain/math3d.h"
+#include "core/math3d.h"
 #include "terrain/view_mapping.h"
 
 void draw_scaled_sprite(const uint8_t* bitmap, int x, int y, int w, int h, int s, int z, const uint8_t* table,

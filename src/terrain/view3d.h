@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "terrain/c3d_model.h"
-#include "terrain/math3d.h"
+#include "core/math3d.h"
 
 // Render state (one object drawn at a time). The object buffer, its row shift and the model's cell offsets are
 // the rasteriser's (terrain/rasterizer.h).

@@ -11,7 +11,7 @@
 #include "lib/zurur/xerrh.h"
 #include "lib/zurur/xreader.h"
 #include "network/net_connect.h"
-#include "terrain/math3d.h"
+#include "core/math3d.h"
 #include "terrain/vmap.h"
 #include "terrain/vmc_codec.h"
 

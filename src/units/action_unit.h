@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "terrain/math3d.h"
+#include "core/math3d.h"
 #include "terrain/object.h"
 #include "units/track_link_standin.h"
 

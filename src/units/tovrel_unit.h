@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "terrain/math3d.h"
+#include "core/math3d.h"
 #include "units/action_unit.h"
 #include "units/ai_factor.h"
 #include "units/remote_units_standin.h"

@@ -1,7 +1,7 @@
 // Stand-in: launching a bullet of a "game.lst" bullet record from a point toward a point (no bullet yet).
 #pragma once
 
-#include "terrain/math3d.h"
+#include "core/math3d.h"
 
 class BaseObject;
 

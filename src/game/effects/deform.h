@@ -3,7 +3,7 @@
 
 #include "game/effects/sprite_set.h"
 #include "game/objects/world_object.h"
-#include "terrain/math3d.h"
+#include "core/math3d.h"
 
 class DeformObject : public BaseObject {
 public:

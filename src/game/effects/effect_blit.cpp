@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "terrain/fixed_tables.h"
-#include "terrain/math3d.h"
+#include "core/math3d.h"
 #include "terrain/view_mapping.h"
 #include "terrain/world_palette.h"
 

@@ -6,7 +6,7 @@
 #include "game/objects/object_lists.h"
 #include "game/objects/object_pools.h"
 #include "game/effects/sprite_set.h"
-#include "terrain/math3d.h"
+#include "core/math3d.h"
 
 class Parser;
 

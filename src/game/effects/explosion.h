@@ -3,7 +3,7 @@
 
 #include "game/effects/particle_map.h"
 #include "game/objects/world_object.h"
-#include "terrain/math3d.h"
+#include "core/math3d.h"
 
 class ExplosionObject : public BaseObject {
 public:

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/objects/world_object.h"
-#include "terrain/math3d.h"
+#include "core/math3d.h"
 
 struct ParticleType;
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "terrain/math3d.h"
+#include "core/math3d.h"
 
 // Wrapped differences, taken the shorter way round: x on 2048, y on the map height.
 int wrapDX(int d);

@@ -1,5 +1,5 @@
 // Tests of the 3-D value types.
-#include "terrain/math3d.h"
+#include "core/math3d.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // 3-D value types: rotations, inversion, quaternion conversions and the stream forms.
-#include "terrain/math3d.h"
+#include "core/math3d.h"
 
 #include <cstdio>
 
