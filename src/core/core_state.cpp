@@ -5,6 +5,7 @@
 #include "core/edition.h"
 #include "core/game_random.h"
 #include "core/language_flags.h"
+#include "core/net_settings.h"
 #include "core/object_size_factor.h"
 #include "core/view_state.h"
 #include "core/world_open.h"
@@ -16,6 +17,8 @@ void coreStateReset() {
     gameRandomState = 83;
     objectSizeFactor = 1.0;
     russianTexts = gameEdition.russian;
+    netDefaultPlayerName = "Finger";
+    netDefaultPassword = "Rezovuva";
 
     // The values of the definitions in view_state.cpp.
     using namespace ViewState;

@@ -2,5 +2,6 @@
 #pragma once
 
 // CurrentWorld, the world-open and world-active flags, the game random state, the object size factor, the network
-// frame time, the language flag and every ViewState value return to what they are when the program starts.
+// frame time, the language flag, the network start's default name and password and every ViewState value return
+// to what they are when the program starts.
 void coreStateReset();
