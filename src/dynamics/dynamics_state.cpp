@@ -1,0 +1,16 @@
+// The shared state of src/dynamics put back to its values at program start.
+#include "dynamics/dynamics_state.h"
+
+#include "dynamics/common_params.h"
+#include "dynamics/motion_scale.h"
+#include "dynamics/terrain_sampling.h"
+#include "dynamics/vehicle_motion.h"
+
+void dynamicsStateReset() {
+    commonParameters = CommonParameters{};
+    motionScaleFactor = 1.0;
+    motionWorldGroup = 0;
+    forwardBrakeCounter = backwardBrakeCounter = 0;
+    rowMissingFlag = impactWord = 0;
+    externalAcceleration = externalTorque = Real3();
+}
