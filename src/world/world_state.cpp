@@ -1,0 +1,37 @@
+// The shared state of src/world put back to its values at program start.
+#include "world/world_state.h"
+
+#include "world/destruction_option.h"
+#include "world/enter_center.h"
+#include "world/item_generator_tables.h"
+#include "world/items_dispatcher.h"
+#include "world/location_engine.h"
+#include "world/map_traces_standin.h"
+#include "world/mobile_location.h"
+#include "world/terrain_destroy_level.h"
+#include "world/terrain_type_flags.h"
+#include "world/tnt_creature.h"
+#include "world/vlc_tables.h"
+
+void worldStateReset() {
+    destructionOption = 0;
+    for (auto& table : ItemGeneratorTables)
+        for (int32_t& e : table) e = 0;
+    for (uint8_t& l : TerrainDestroyLevel) l = 0;
+    for (uint8_t& f : TerrainTypeFlags) f = 0;
+    LocationEngineTable = {};
+    threall_open = 0;
+    EnterCenterTable = {};
+    TntTable = {};
+    MlcTableCount = 0;
+    SensorTable = {};
+    DangerTable = {};
+    VlcSorted = {};
+    MLTable = nullptr;
+    MLTableSize = 0;
+    for (MobileLocation*& m : MLTrails) m = nullptr;
+    for (MobileLocation*& m : MLExplosionTrails) m = nullptr;
+    for (MobileLocation*& m : MLTntPrototypes) m = nullptr;
+    itemsStandinPlaced.clear();
+    mapTraceCalls.clear();
+}
