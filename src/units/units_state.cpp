@@ -1,0 +1,79 @@
+// The shared state of src/units put back to its values at program start.
+#include "units/units_state.h"
+
+#include "units/action_dispatcher.h"
+#include "units/action_unit.h"
+#include "units/camera.h"
+#include "units/camera_state.h"
+#include "units/saved_words.h"
+#include "units/shuffle_letters.h"
+#include "units/unit_creation.h"
+#include "units/unit_doors.h"
+#include "units/unit_net_step.h"
+
+namespace {
+
+// The values of the dispatcher's member initialisers; its pools, light and queued touches stay as they are.
+void resetDispatcherValues(ActionDispatcher& d) {
+    d.count = 0;
+    d.tail = nullptr;
+    d.pooledCount = 0;
+    d.passageCooldown = 0;
+    d.playerUnit = nullptr;
+    d.signLetter = nullptr;
+    d.spyCount = 0, d.spyIndex = -1;
+    for (TovrelUnit*& u : d.spyCandidates) u = nullptr;
+    d.spyTarget = nullptr;
+    d.extraLight = nullptr;
+    d.remoteUnitsSeen = 0;
+    d.aiEventTotal = 0;
+    d.spotExits = d.escaveExits = 0;
+    d.cycleHints = 0;
+    d.lastExitKind = d.lastExitY = 0;
+    d.raceItem = nullptr;
+    d.raceCount = 0;
+    d.spot1Done = d.signDone = 0;
+    d.item38Allowed = d.item37Allowed = 0;
+    d.deathContinued = 0;
+    d.oxygenMaxShown = d.oxygenShown = 0;
+    for (StuffObject*& item : d.activeItems) item = nullptr;
+    d.crossingLineA = d.crossingLineB = -1, d.crossingDirection = 0, d.crossingState = 2;
+    d.holderOfItem37 = d.holderOfItem38 = nullptr;
+    d.spotHintCount = d.escaveHintCount = d.stuckFrames = 0;
+    d.protractorByte = d.messiahByte = 0;
+    d.lightTimer = d.ringTimer = d.oxygenBarTimer = d.finalTeleport = 0;
+    d.world3CameraCount = d.world3DoorTouched = d.world3DoorsOpen = d.world7Sensors = 0;
+    for (auto& side : d.touchCounts)
+        for (int32_t& c : side) c = 0;
+    d.touchSide = 1, d.touchPrevSide = 0;
+    d.shownLuck = d.shownDominance = 0;
+    d.spaceLatch = 0;
+}
+
+}  // namespace
+
+void unitsStateReset() {
+    resetDispatcherValues(actionDispatcher);
+    trackNetworkNodes = trackNetworkBranches = 0;
+    cameraState = CameraState{};
+    cameraZoomTarget = 400;
+    cameraTurnMode = cameraSlopeMode = cameraScaleMode = cameraScaleMode2 = 0;
+
+    // The values of the definitions in saved_words.cpp.
+    cameraPointGiven = 0;
+    terrainLoadRequest = 0;
+    passageRecordA = passageRecordB = -1;
+    for (int32_t& l : letterOrder) l = 0;
+    free_shuffled_letters();
+    savedArmor = savedEnergy = -1;
+    earthPassageFlag = 0;
+    pendingPassage = -1;
+    arrivalX = arrivalY = 0;
+
+    unitViewWidth = 800, unitViewHeight = 600;
+    vehicleChoice = -1;
+    playerModelIndex = 0;
+    doorRides.clear();
+    doorCalls = door_calls_default();
+    nextWorld = -1;
+}
