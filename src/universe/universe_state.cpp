@@ -1,5 +1,15 @@
-// The universe's global lists and values and the release of the whole universe.
+// The universe's global lists and values, the release of the whole universe and the reset of its values.
 #include "universe/universe_state.h"
+
+#include <initializer_list>
+
+#include "universe/diagen_status.h"
+#include "universe/ekt_clock.h"
+#include "universe/ekt_quant.h"
+#include "universe/ekt_services.h"
+#include "universe/ekt_setup.h"
+#include "universe/interface_lists.h"
+#include "universe/tabu_task_standin.h"
 
 ektWorld* WorldList = nullptr;
 ektEscave* EscaveList = nullptr;
@@ -97,4 +107,55 @@ void ektFreeUniverse() {
     delete[] TaskTable;
     TaskTable = nullptr;
     TaskCount = 0;
+}
+
+void universeStateReset() {
+    WorldList = nullptr;
+    EscaveList = nullptr;
+    SpotList = nullptr;
+    PassageList = nullptr;
+    BunchList = nullptr;
+    TaskList = nullptr;
+    ElementList = nullptr;
+    DollyList = nullptr;
+    TaskTable = nullptr;
+    TaskCount = 0;
+    Gamer = nullptr;
+    TovrelIdCounter = 1;
+    DollyIdCounter = 1;
+    TovrelCount = 0;
+    UniquePoponkaColour = 0;
+    GamerResult.reset();
+
+    for (ektWorld*& w : WorldTable) w = nullptr;
+    worldNoCycleLeft = 0;
+    CurrentCycle = 0;
+    ItemTypeTable = nullptr;
+    ItemTypeCount = 0;
+    MechosTypeTable = nullptr;
+    MechosTypeCount = 0;
+    for (int& c : MechosGroupCount) c = 0;
+
+    ektClock.tick = ektClock.day = ektClock.hour = ektClock.minute = ektClock.second = 0;
+    HalfStepToggle = CycleSwitched = CycleCheckRequest = 0;
+    effectiveLuck = effectiveDominance = 0;
+    dialogueCounter = 0;
+    bStatus = 0;
+
+    // The values of the definitions in ekt_setup.cpp.
+    CurrentTownName.clear();
+    LastTownName.clear();
+    TownChanged = 0;
+    ArrivalCarType = 0;
+    TownTransition.clear();
+    GameStartTime = 0;
+    NetStartWorldRandom = 0;
+    NetTradeStep = 0;
+    NetCycleDrift = 0;
+    NetTargetCarType = 1;
+
+    for (ektActInt** list : {&aciShopItems, &aciShopCars, &aciGamerItems, &aciGamerCar, &aciPendingItems, &aciOfferItems})
+        ektFreeActIntList(*list);
+    ektUnresolvedTreasure = 0;
+    ektCheckTabuTasksCalls.clear();
 }

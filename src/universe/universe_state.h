@@ -54,3 +54,9 @@ extern const int32_t RouteTable[4][4];
 
 // Deletes the whole universe in its fixed order and leaves every head and table empty.
 void ektFreeUniverse();
+
+// Every global value of the universe back to its start: the list heads, tables and counts empty, the Gamer's
+// record as in a new game, the clock, the cycle, the town names, the step and network values, and the
+// interface lists freed. The universe itself is not freed: one that was made is released with ektFreeUniverse
+// first; records a caller linked into the lists by hand are simply forgotten.
+void universeStateReset();
