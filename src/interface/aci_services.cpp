@@ -2,7 +2,6 @@
 #include "interface/aci_services.h"
 
 aciPromptData aciPrompt;
-int32_t aciShowPromptCalls = 0;
 
 void aciUpdateWorldsMenu() {}
 void aciClearNetPlayersMenu() {}
@@ -28,4 +27,4 @@ void aciPromptData::set_string(int line, const char* text) {
         lines[line] = text ? text : "";
 }
 
-void aciShowPrompt(aciPromptData* /*prompt*/) { ++aciShowPromptCalls; }
+void aciShowPrompt(aciPromptData* /*prompt*/) {}

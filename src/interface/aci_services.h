@@ -25,6 +25,5 @@ struct aciPromptData {
 };
 extern aciPromptData aciPrompt;
 
-// Hands the prompt to the interface and restarts its lifetime (counts the calls).
+// Hands the prompt to the interface and restarts its lifetime.
 void aciShowPrompt(aciPromptData* prompt);
-extern int32_t aciShowPromptCalls;
