@@ -29,7 +29,7 @@ std::string quoted(const char* s) {
 std::string wordOf(int code) {
     if (code == 1)
         return "<line feed>";
-    if (const char* w = fixtures::scbMenuKeywordName(code))
+    if (const char* w = menuScriptKeywordName(code))
         return w;
     return "<" + std::to_string(code) + ">";
 }
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
         case 2: {
             int word = file.read_key();
             std::printf(" %s", wordOf(word).c_str());
-            operands(file, fixtures::scbCommandOperands(word - 12));
+            operands(file, menuScriptCommandOperands(word - 12));
             break;
         }
         case 4: elementKind(file); break;
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
             if (!blocks.empty() && blocks.back() == 72)
                 operands(file, "i");
             break;
-        default: operands(file, fixtures::scbKeywordOperands(code)); break;
+        default: operands(file, menuScriptKeywordOperands(code)); break;
         }
         if (code == 2 || code == 3 || code == 4 || code == 5 || code == 6 || code == 7 || code == 68 || code == 72)
             blocks.push_back(code);

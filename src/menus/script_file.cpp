@@ -1,4 +1,5 @@
-// The compiled-script reader: loading (plain or packed), values and strings one at a time, and script_error.
+// The compiled-script reader: loading (plain or packed), values and strings one at a time, script_error, and the
+// menu script's keyword table.
 #include "menus/script_file.h"
 
 #include <zlib.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "interface/aci_packed_file.h"
 
@@ -205,4 +207,85 @@ XLoadStatus script_failure(const char* message, const char* subject) {
 void script_error(const char* message, const char* subject) {
     xtAbortOnFailure(script_failure(message, subject));
     std::abort();
+}
+
+const char* const menuScriptKeywords[menuScriptKeywordCount] = {
+    "}", "\n", "EvComm", "Event", "Element", "Object", "Trigger", "Screen", "num_fonts", "scancode",
+    "key", "time", "start_time",
+    // 13 to 51: the command words (command code = keyword code - 12).
+    "rise_obj", "hide_obj", "low_obj", "rise_scr", "hide_scr", "jump_obj", "jump_scr", "exit", "scale_obj",
+    "smooth_obj", "change_scroller", "change_trigger", "change_avi", "list_change_avi", "next_avi",
+    "prev_avi", "jump_ext_scr", "input_string", "move_screen", "move2screen", "send2actint",
+    "send_aci_data", "set_trigger", "set_event_line", "end_event", "stop_avi", "play_avi", "exit_event",
+    "check_credits", "send2mldisp", "ml_event", "reset_texts", "next_text", "prev_text", "start_demo",
+    "ext_event", "lock_obj", "unlock_obj", "prev_trigger",
+    // 52 on.
+    "if_selected", "if_not_selected", "if_locked", "multi_event", "event_line", "x", "y", "size_x",
+    "size_y", "selectable_obj", "not_unlock", "shadow_size", "prompt_text", "prompt_id", "no_fon",
+    "num_state", "State", "STRING", "BITMAP", "SCROLLER", "ScaledTerrain", "S_STRING", "AVI", "id",
+    "null_level", "bmp_null_level", "font", "space", "bmp_file", "pal_file", "avi_file", "border_type",
+    "border_size", "border_level", "border_null_level", "shape_file", "ibs_file", "FLAT", "SHAPED",
+    "string", "text", "s_text", "align_x", "align_y", "align_x_offs", "align_y_offs", "dir", "value",
+    "max_value", "scale", "picture", "hidden_fon", "no_scale", "center", "left", "up", "right", "down",
+    "scale_null", "terrain_num", "key_text", "number_text", "joystick_text", "default_obj", "screen_offs",
+    "block_global_obj", "default_scr", "text_object",
+};
+
+namespace {
+
+// Operands by keyword code where a keyword is expected (codes not listed take none).
+const char* keywordOperands(int code) {
+    switch (code) {
+    case 2: case 4: case 68: case 101: return "?";
+    case 5: case 6: case 7: case 64: case 75: case 80: case 81: case 82: case 87: case 88: case 91: case 92:
+    case 93: case 115: case 118: return "s";
+    case 8: case 9: case 10: case 11: case 12: case 56: case 57: case 58: case 59: case 60: case 63: case 65:
+    case 67: case 76: case 77: case 78: case 79: case 84: case 85: case 86: case 96: case 97: case 98: case 99:
+    case 100: case 111: case 116: return "i";
+    case 83: case 94: case 95: return "k";
+    case 119: return "iss";
+    default: return "";
+    }
+}
+
+// Operand groups of the command words 1 to 39: '-' none, 'i' int, 'o' object name, 'n' screen name,
+// 'e' element name, 'r' scroller name, 's' string, 'd' the int that send_aci_data reads and drops.
+const char* const kCommandGroups[40] = {
+    nullptr, "o",  "o",  "o",  "-",  "-", "o",  "n",  "i", "oi", "oi", "r",  "o", "es", "-",
+    "e",     "e",  "s",  "ei", "i",  "n", "i",  "id", "oi", "i", "-",  "e",  "e", "-",  "-",
+    "i",     "iii", "-", "ni", "ni", "-", "ii", "o",  "o",  "o",
+};
+
+}  // namespace
+
+const char* menuScriptKeywordName(int code) {
+    return code >= 0 && code < menuScriptKeywordCount ? menuScriptKeywords[code] : nullptr;
+}
+
+const char* menuScriptKeywordOperands(int code) {
+    return keywordOperands(code);
+}
+
+const char* menuScriptCommandGroup(int command) {
+    return command >= 1 && command <= 39 ? kCommandGroups[command] : "";
+}
+
+const char* menuScriptCommandOperands(int command) {
+    static const char* const kinds[] = {"", "i", "s", "si", "ss", "ii", "iii"};
+    if (command < 1 || command > 39)
+        return "";
+    std::string_view g = kCommandGroups[command];
+    if (g == "-")
+        return kinds[0];
+    if (g == "i")
+        return kinds[1];
+    if (g == "o" || g == "n" || g == "e" || g == "r" || g == "s")
+        return kinds[2];
+    if (g == "oi" || g == "ni" || g == "ei")
+        return kinds[3];
+    if (g == "es")
+        return kinds[4];
+    if (g == "ii" || g == "id")
+        return kinds[5];
+    return kinds[6];
 }

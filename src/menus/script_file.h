@@ -1,4 +1,5 @@
-// ScriptFile: the reader of compiled scripts (".scb": signature, packed flag, plain or packed token stream) and script_error.
+// ScriptFile: the reader of compiled scripts (".scb": signature, packed flag, plain or packed token stream),
+// script_error and the menu script's keyword table.
 #pragma once
 
 #include <cstddef>
@@ -99,3 +100,20 @@ extern ScriptFile* script_reader;
 XLoadStatus script_failure(const char* message, const char* subject = nullptr);
 // Writes that failure as the fatal record and ends the program.
 [[noreturn]] void script_error(const char* message, const char* subject = nullptr);
+
+// The menu script's 120 keyword words by code (code 1 is the line feed, shown as "\n").
+constexpr int menuScriptKeywordCount = 120;
+extern const char* const menuScriptKeywords[menuScriptKeywordCount];
+// The word of a code, or null outside the table.
+const char* menuScriptKeywordName(int code);
+// The operands that follow a keyword where a keyword is expected, one letter each: 'i' an int, 's' a
+// string, 'k' a keyword code. "EvComm" (2), "Element" (4), "State" (68) and "scale" (101) depend on what
+// follows or where they stand and give "?"; the words that only stand as operands, and codes outside the
+// table, give "".
+const char* menuScriptKeywordOperands(int code);
+// The operand group of an "EvComm" command word 1 to 39 (command code = keyword code - 12): "-" none, "i" an
+// int, "o" an object name, "n" a screen name, "e" an element name, "r" a scroller name, "s" a string, "d" an
+// int that send_aci_data reads and drops, or several of them in order; "" outside 1 to 39.
+const char* menuScriptCommandGroup(int command);
+// The operands after a command word, as menuScriptKeywordOperands gives them.
+const char* menuScriptCommandOperands(int command);

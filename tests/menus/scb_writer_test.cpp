@@ -99,21 +99,21 @@ TEST(ScbWriter, RefusesWhatWouldDesynchroniseTheStream) {
 }
 
 TEST(ScbWriter, KeywordTableAndGrammarMatchTheWriter) {
-    for (int code = 0; code < fixtures::scbMenuKeywordCount; ++code)
-        ASSERT_NE(fixtures::scbMenuKeywords[code], nullptr) << code;
-    EXPECT_STREQ(fixtures::scbMenuKeywordName(13), "rise_obj");
-    EXPECT_STREQ(fixtures::scbMenuKeywordName(35), "set_trigger");
-    EXPECT_STREQ(fixtures::scbMenuKeywordName(51), "prev_trigger");
-    EXPECT_STREQ(fixtures::scbMenuKeywordName(68), "State");
-    EXPECT_STREQ(fixtures::scbMenuKeywordName(119), "text_object");
-    EXPECT_EQ(fixtures::scbMenuKeywordName(120), nullptr);
-    EXPECT_STREQ(fixtures::scbKeywordOperands(119), "iss");
-    EXPECT_STREQ(fixtures::scbKeywordOperands(83), "k");
-    EXPECT_STREQ(fixtures::scbKeywordOperands(30), "");
-    EXPECT_STREQ(fixtures::scbCommandOperands(22), "ii");
-    EXPECT_STREQ(fixtures::scbCommandOperands(13), "ss");
-    EXPECT_STREQ(fixtures::scbCommandOperands(18), "si");
-    EXPECT_STREQ(fixtures::scbCommandOperands(40), "");
+    for (int code = 0; code < menuScriptKeywordCount; ++code)
+        ASSERT_NE(menuScriptKeywords[code], nullptr) << code;
+    EXPECT_STREQ(menuScriptKeywordName(13), "rise_obj");
+    EXPECT_STREQ(menuScriptKeywordName(35), "set_trigger");
+    EXPECT_STREQ(menuScriptKeywordName(51), "prev_trigger");
+    EXPECT_STREQ(menuScriptKeywordName(68), "State");
+    EXPECT_STREQ(menuScriptKeywordName(119), "text_object");
+    EXPECT_EQ(menuScriptKeywordName(120), nullptr);
+    EXPECT_STREQ(menuScriptKeywordOperands(119), "iss");
+    EXPECT_STREQ(menuScriptKeywordOperands(83), "k");
+    EXPECT_STREQ(menuScriptKeywordOperands(30), "");
+    EXPECT_STREQ(menuScriptCommandOperands(22), "ii");
+    EXPECT_STREQ(menuScriptCommandOperands(13), "ss");
+    EXPECT_STREQ(menuScriptCommandOperands(18), "si");
+    EXPECT_STREQ(menuScriptCommandOperands(40), "");
 }
 
 TEST(ScbWriter, AWholeScreenReadsBackThroughTheReaderInEveryForm) {
@@ -135,12 +135,12 @@ TEST(ScbWriter, AWholeScreenReadsBackThroughTheReaderInEveryForm) {
             int code = f.read_key();
             if (code == 8383 || f.endFlag)
                 break;
-            seen.push_back(fixtures::scbMenuKeywordName(code));
-            std::string ops = fixtures::scbKeywordOperands(code);
+            seen.push_back(menuScriptKeywordName(code));
+            std::string ops = menuScriptKeywordOperands(code);
             if (code == 4)
                 ops = "k";
             else if (code == 2)
-                ops = "k" + std::string(fixtures::scbCommandOperands(8));
+                ops = "k" + std::string(menuScriptCommandOperands(8));
             for (char k : ops) {
                 if (k == 's') {
                     f.read_string();
