@@ -5,18 +5,15 @@
 #include <cmath>
 
 #include "dynamics/vehicle_step_state.h"
-#include "fixtures/world_builder.h"
-#include "terrain/object.h"
-#include "vehicle_motion_guard.h"
+#include "vehicle_step_fixture.h"
 #include "world/danger_data.h"
 
-using fixtures::BoxVehicle;
-using fixtures::WorldBuilder;
-using vehicle_test::MotionGuard;
+class VehicleStepPaths : public vehicle_test::BoxOverGround {};
+class VehicleMotionPaths : public vehicle_test::BoxOverGround {};
 
 // The depth factor of the zones is 1 below 20, (200 - d) / 200 from 20 and 0 from 200; the plain ground factor
 // is 1 below 50, 0.93 + 0.07 (200 - d) / 200 from 50 and 0.93 from 200.
-TEST(VehicleStepPaths, DepthAndGroundFactorsAtTheirBounds) {
+TEST_F(VehicleStepPaths, DepthAndGroundFactorsAtTheirBounds) {
     const struct {
         double depth, zone, ground;
     } cases[] = {
@@ -30,19 +27,12 @@ TEST(VehicleStepPaths, DepthAndGroundFactorsAtTheirBounds) {
 }
 
 // The same factor as the swamp zone's depth factor of a vehicle in the swamp's middle.
-TEST(VehicleStepPaths, SwampZoneFactorFollowsTheGroundDepth) {
-    MotionGuard guard;
-    WorldBuilder world(8);
+TEST_F(VehicleStepPaths, SwampZoneFactorFollowsTheGroundDepth) {
     world.fill(0);
-    BoxVehicle box(10);
     Object o;
     box.attach(o);
-    o.place(1, 1000, 100, 200, 0, 1024, 0);
-    DangerDataType swamp;
-    swamp.x = 1000;
-    swamp.y = 100;
-    swamp.radius = 10;
-    swamp.kind = 2;
+    placeBox(o, 200);
+    DangerDataType swamp = zoneUnderBox(2, 10);
     o.zone = &swamp;
     const struct {
         double depth, factor;
@@ -81,13 +71,10 @@ public:
 // Step 1: while a wheel touched in the last sub-step, the forward speed is multiplied by
 // (1 + ln(V_drag_wheel_speed) * mobility * global speed factor / speed_factor) ^ frameFactor:
 // 1 - 0.5 * 1 * 2 / 4 = 0.75 per frame. The sideways speed keeps its value.
-TEST(VehicleStepPaths, WheelDragOfTheForwardSpeed) {
-    MotionGuard guard;
-    WorldBuilder world(8);
+TEST_F(VehicleStepPaths, WheelDragOfTheForwardSpeed) {
     world.fill(0);
     commonParameters.V_drag_wheel_speed = std::exp(-0.5);
     commonParameters.global_speed_factor = 2;
-    BoxVehicle box(10);
     const struct {
         int state;
         double frameFactor, vy;
@@ -111,12 +98,9 @@ TEST(VehicleStepPaths, WheelDragOfTheForwardSpeed) {
 // Step 5, the water drive with buoyancy and traction: t = traction * zone factor 0.5, r = -sign * t * rudder *
 // 0.01, d = 2 * 3 * t; F gains (r, d, 0), T.z loses sign * ymax 10 * r, T.x gains d * zmax 32 / 16; the rudder
 // keeps fifteen sixteenths, cut toward 0.
-TEST(VehicleStepPaths, WaterDriveOfAFloatingVehicle) {
-    MotionGuard guard;
-    WorldBuilder world(8);
+TEST_F(VehicleStepPaths, WaterDriveOfAFloatingVehicle) {
     world.fill(0);
     commonParameters.global_water_speed_factor = 3;
-    BoxVehicle box(10);
     const struct {
         int buoyancy, traction, rudder;
         Real3 F, T;
@@ -158,11 +142,8 @@ TEST(VehicleStepPaths, WaterDriveOfAFloatingVehicle) {
 
 // Step 7: with a contact or under water, gravity 0.5 acts on the mass centre z_m = 4 * scale 0.5 = 2 above the
 // origin: T.x gains 2 * 0.5 * A_g2l[1][2], T.y loses 2 * 0.5 * A_g2l[0][2]. In free flight there is none.
-TEST(VehicleStepPaths, GravityTorqueOnlyWithContactOrUnderWater) {
-    MotionGuard guard;
-    WorldBuilder world(8);
+TEST_F(VehicleStepPaths, GravityTorqueOnlyWithContactOrUnderWater) {
     world.fill(0);
-    BoxVehicle box(10);
     const Matrix33 aboutX(1, 0, 0, 0, 0.8, 0.6, 0, -0.6, 0.8), aboutY(0.8, 0, -0.6, 0, 1, 0, 0.6, 0, 0.8);
     const struct {
         const char* what;
@@ -199,12 +180,9 @@ TEST(VehicleStepPaths, GravityTorqueOnlyWithContactOrUnderWater) {
 
 // Step 10: with a positive contact balance the body rolls: v = V + W x u with u = up * radius 10 * 0.5, with a
 // negative one v = V - W x u, balanced v = V. V (1, 0, 0), W (0, 0.1, 0): W x u = (0.5, 0, 0).
-TEST(VehicleStepPaths, RollingByTheContactBalance) {
-    MotionGuard guard;
-    WorldBuilder world(8);
+TEST_F(VehicleStepPaths, RollingByTheContactBalance) {
     world.fill(0);
     commonParameters.rolling_scale = 0.5;
-    BoxVehicle box(10);
     const struct {
         int ground, other, balance;
         double x;
@@ -233,15 +211,12 @@ TEST(VehicleStepPaths, RollingByTheContactBalance) {
 // a box resting 1 deep. Moving toward them faster than vertically, the box takes the wall impulse
 // -1.5 * w * e (e the wall direction; the matrix changes nothing along it): 2 becomes -1. Moving away it takes
 // none; falling faster than it slides it takes the vertical response instead.
-TEST(VehicleStepPaths, WallResponseTowardAndAwayFromAWall) {
-    MotionGuard guard;
-    WorldBuilder world(8);
+TEST_F(VehicleStepPaths, WallResponseTowardAndAwayFromAWall) {
     world.fill(50);
     for (int y = 95; y <= 105; ++y)
         for (int x = 1005; x <= 1009; ++x)
             world.voxel(x, y, 74, 1 << 3);
     commonParameters.horizontal_impulse_factor = 1.5;
-    BoxVehicle box(10);
     const struct {
         Real3 v;
         double vx;
@@ -251,7 +226,7 @@ TEST(VehicleStepPaths, WallResponseTowardAndAwayFromAWall) {
         SCOPED_TRACE(c.v.x);
         Object o;
         box.attach(o);
-        o.place(1, 1000, 100, 59, 0, 1024, 0);
+        placeBox(o, 59);
         o.V = o.A_g2l * c.v;
         o.vehicle_step(1.0, 0);
         const Real3 v = o.A_l2g * o.V;
@@ -264,13 +239,10 @@ TEST(VehicleStepPaths, WallResponseTowardAndAwayFromAWall) {
 // Step 4, tipped over (the body's x axis rises 0.8 in world z): the bottom polygon meets the ground 2 deep and
 // the wanted change is the friction blend u = f v + (1 - f) (v . n) n, not the vertical speed alone. Without
 // inertia terms (J_inv 0) and springs, V (0, 1, -1) in body axes becomes V - u.
-TEST(VehicleStepPaths, TippedOverContactBlendsFriction) {
-    MotionGuard guard;
-    WorldBuilder world(8);
+TEST_F(VehicleStepPaths, TippedOverContactBlendsFriction) {
     world.fill(50);
     commonParameters.k_elastic_spring = 0;
     commonParameters.MIN_WALL_DELTA = 100;
-    BoxVehicle box(10);
     box.bound().num_poly = 1;  // the bottom only
     const Matrix33 tipped(0.6, 0, 0.8, 0, 1, 0, -0.8, 0, 0.6);  // rows: the body axes in world axes
     const struct {
@@ -298,16 +270,13 @@ TEST(VehicleStepPaths, TippedOverContactBlendsFriction) {
 
 // Driver step 1: a vehicle with Status bit 4 charges by itself, one a frame, and jumps once the charge is above
 // max_jump_power: V gains 5 * 7 along (.., .., cos 17.9 degrees) and two sub-steps of gravity 0.5 follow.
-TEST(VehicleMotionPaths, JumpChargeOfStatusBitFourGrowsAndJumps) {
-    MotionGuard guard;
-    WorldBuilder world(8);
+TEST_F(VehicleMotionPaths, JumpChargeOfStatusBitFourGrowsAndJumps) {
     world.fill(0);
     commonParameters.max_jump_power = 6;
     commonParameters.k_distance_to_force = 1;
-    BoxVehicle box(10);
     Object o;
     box.attach(o);
-    o.place(1, 1000, 100, 300, 0, 1024, 0);
+    placeBox(o, 300);
     o.Status = 4;
     o.jump_charge = 5;
     o.vehicle_motion(1.0);
@@ -325,10 +294,8 @@ TEST(VehicleMotionPaths, JumpChargeOfStatusBitFourGrowsAndJumps) {
 // Driver steps 7, 8 and 10: the crot rig counts down when its rig refuses (not while a correction runs); a
 // vehicle more than an eighth under water floats up or sinks as the cutter rig answers, else loses its
 // buoyancy; the crot rig digs forward only with traction and a contact.
-TEST(VehicleMotionPaths, CrotRigCountBuoyancyCommandsAndDigging) {
-    MotionGuard guard;
+TEST_F(VehicleMotionPaths, CrotRigCountBuoyancyCommandsAndDigging) {
     commonParameters.num_calls_analysis = 1;
-    BoxVehicle box(10);
     const struct {
         const char* what;
         bool water;
@@ -347,16 +314,13 @@ TEST(VehicleMotionPaths, CrotRigCountBuoyancyCommandsAndDigging) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WorldBuilder world(8);
-        if (c.water) {
-            world.fill(0, 0);
-            world.waterLevel(100);
-        } else {
-            world.fill(50);
-        }
+        if (c.water)
+            world.fill(0, 0).waterLevel(100);
+        else
+            world.fill(50).waterLevel(0);
         RigBox o;
         box.attach(o);
-        o.place(1, 1000, 100, static_cast<int>(c.z), 0, 1024, 0);
+        placeBox(o, c.z);
         o.crot_rig_counter = c.counter;
         o.crot = c.crot;
         o.cutter = c.cutter;
@@ -379,8 +343,7 @@ TEST(VehicleMotionPaths, CrotRigCountBuoyancyCommandsAndDigging) {
 
 // The jump-distance estimate with drag: start speed 5 * 4 = 20 along (0.30785, 0.95106), g and dt0 1, every
 // speed component times V_drag_free * V_drag_speed ^ |v| after each step, until the height is below 0.
-TEST(VehicleMotionPaths, JumpDistanceEstimateWithDrag) {
-    MotionGuard guard;
+TEST_F(VehicleMotionPaths, JumpDistanceEstimateWithDrag) {
     CommonParameters& c = commonParameters;
     c.max_jump_power = 4;
     c.k_distance_to_force = 1;

@@ -4,14 +4,10 @@
 #include <cmath>
 
 #include "dynamics/vehicle_step_state.h"
-#include "fixtures/world_builder.h"
-#include "terrain/object.h"
-#include "vehicle_motion_guard.h"
+#include "vehicle_step_fixture.h"
 #include "world/danger_data.h"
 
 using fixtures::BoxVehicle;
-using fixtures::WorldBuilder;
-using vehicle_test::MotionGuard;
 
 namespace {
 
@@ -31,20 +27,16 @@ public:
     }
 };
 
-// A box of half 10 at (1000, 100) with heading 1024: body axes are world axes with y reversed.
-void placeBox(Object& o, double z) { o.place(1, 1000, 100, static_cast<int>(z), 0, 1024, 0); }
-
 }  // namespace
+
+class VehicleStep : public vehicle_test::BoxOverGround {};
 
 // Ground 50, box half 10 at 59: the bottom polygon is at level 49, one unit in the ground. Its spring,
 // 0.5 per unit, carries gravity 0.5 exactly, and the resting body never passes the stop speeds.
-TEST(VehicleStep, BoxAtRestOnFlatGroundStaysAtRest) {
-    MotionGuard guard;
-    WorldBuilder world(8);
+TEST_F(VehicleStep, BoxAtRestOnFlatGroundStaysAtRest) {
     world.fill(50);
-    BoxVehicle box(10, 4);
     ProbeVehicle o;
-    box.attach(o);
+    wheeledBox.attach(o);
     placeBox(o, 59);
     const Matrix33 A = o.A_l2g;
     for (int frame = 0; frame < 50; ++frame) {
@@ -61,11 +53,8 @@ TEST(VehicleStep, BoxAtRestOnFlatGroundStaysAtRest) {
 
 // Dropped with its bottom 100 above the ground: it falls, the impact's vertical impulse takes the downward
 // speed, and it comes to rest where the spring equals gravity: one unit deep, R.z in [58.5, 59.5).
-TEST(VehicleStep, BoxDroppedFromHeight100SettlesOnTheGround) {
-    MotionGuard guard;
-    WorldBuilder world(8);
+TEST_F(VehicleStep, BoxDroppedFromHeight100SettlesOnTheGround) {
     world.fill(50);
-    BoxVehicle box(10);
     Object o;
     box.attach(o);
     placeBox(o, 160);
@@ -92,11 +81,8 @@ TEST(VehicleStep, BoxDroppedFromHeight100SettlesOnTheGround) {
 
 // One frame of free fall with g 0.5 and dt 1 adds -0.5 per sub-step to the speed and moves by the speed
 // reached after each sub-step: 3 sub-steps give V.z -1.5 and a fall of 0.5 + 1 + 1.5.
-TEST(VehicleStep, SubStepsPerFrame) {
-    MotionGuard guard;
-    WorldBuilder world(8);
+TEST_F(VehicleStep, SubStepsPerFrame) {
     world.fill(50);
-    BoxVehicle box(10);
     struct Case {
         int calls;
         double vz, z;
@@ -124,15 +110,12 @@ TEST(VehicleStep, SubStepsPerFrame) {
 
 // Wheel contacts are reported on the final sub-step only, for wheels that have already been on the ground in
 // an earlier sub-step (their working value is 0 after loading).
-TEST(VehicleStep, WheelContactsOnTheFinalSubStep) {
-    MotionGuard guard;
-    WorldBuilder world(8);
+TEST_F(VehicleStep, WheelContactsOnTheFinalSubStep) {
     world.fill(50);
-    BoxVehicle box(10, 4);
     {
         commonParameters.num_calls_analysis = 3;
         ProbeVehicle o;
-        box.attach(o);
+        wheeledBox.attach(o);
         placeBox(o, 59);
         o.motion_quant();
         EXPECT_EQ(o.terrainContacts, 4);
@@ -158,15 +141,12 @@ TEST(VehicleStep, WheelContactsOnTheFinalSubStep) {
 
 // Step 1: the angular drag takes the squared spin as its exponent; traction per wheel and buoyancy per polygon
 // divide by the model's counts, and a model without wheels or polygons divides by nothing.
-TEST(VehicleStep, DragTractionAndTheCountsOfTheModel) {
-    MotionGuard guard;
-    WorldBuilder world(8);
+TEST_F(VehicleStep, DragTractionAndTheCountsOfTheModel) {
     world.fill(0);
     commonParameters.W_drag_speed = 0.5;
     commonParameters.V_drag_speed = 0.5;
-    BoxVehicle box(10, 4);
     Object o;
-    box.attach(o);
+    wheeledBox.attach(o);
     placeBox(o, 200);
     o.W = Real3(0, 0, 2);  // |W|^2 = 4
     o.V = Real3(3, 0, 0);  // |V| = 3
@@ -208,12 +188,9 @@ TEST(VehicleStep, DragTractionAndTheCountsOfTheModel) {
 
 // Water: a polygon centre below the water level over a water cell counts for submersion and water depth;
 // only polygons with a colour id get buoyancy, along the world up direction.
-TEST(VehicleStep, WaterDepthSubmersionAndBuoyancy) {
-    MotionGuard guard;
-    WorldBuilder world(8);
+TEST_F(VehicleStep, WaterDepthSubmersionAndBuoyancy) {
     world.fill(0, 0);  // water everywhere, ground at 0
     world.waterLevel(100);
-    BoxVehicle box(10);
     Object o;
     box.attach(o);
     placeBox(o, 95);  // centres: bottom 85, top 105, sides 95
@@ -236,19 +213,12 @@ TEST(VehicleStep, WaterDepthSubmersionAndBuoyancy) {
 
 // Zones: a swamp turns buoyancy off, scales traction and elasticity by its depth factor, and adds the ground
 // factor at its radius; a swamp of radius 0 is its own border. The crot-rig state sinks only above 900 depth.
-TEST(VehicleStep, SwampZonesAndTheCrotRigBlock) {
-    MotionGuard guard;
-    WorldBuilder world(8);
+TEST_F(VehicleStep, SwampZonesAndTheCrotRigBlock) {
     world.fill(0);
-    BoxVehicle box(10, 4);
     Object o;
-    box.attach(o);
+    wheeledBox.attach(o);
     placeBox(o, 200);
-    DangerDataType swamp;
-    swamp.x = 1000;
-    swamp.y = 100;
-    swamp.radius = 10;
-    swamp.kind = 2;
+    DangerDataType swamp = zoneUnderBox(2, 10);
     commonParameters.modulation_power = 1;
     commonParameters.V_drag_swamp = 0.5;
     o.zone = &swamp;
@@ -297,18 +267,12 @@ TEST(VehicleStep, SwampZonesAndTheCrotRigBlock) {
 }
 
 // A field zone acts only while the renderer has marked the vehicle under water (bit 0x10).
-TEST(VehicleStep, FieldZoneNeedsTheUnderWaterBit) {
-    MotionGuard guard;
-    WorldBuilder world(8);
+TEST_F(VehicleStep, FieldZoneNeedsTheUnderWaterBit) {
     world.fill(0);
-    BoxVehicle box(10);
     Object o;
     box.attach(o);
     placeBox(o, 200);
-    DangerDataType field;
-    field.x = 1000;
-    field.y = 100;
-    field.kind = 1;
+    DangerDataType field = zoneUnderBox(1);
     commonParameters.field_tractor_z = 4;
     commonParameters.field_rotator_moment = 1;
     o.zone = &field;
@@ -325,15 +289,12 @@ TEST(VehicleStep, FieldZoneNeedsTheUnderWaterBit) {
 }
 
 // Under an upper level: the top polygon pokes into the ceiling and is pushed down, never by more than 2.
-TEST(VehicleStep, CeilingSpringIsCappedAt2) {
-    MotionGuard guard;
-    WorldBuilder world(8);
+TEST_F(VehicleStep, CeilingSpringIsCappedAt2) {
     world.fill(0);
     for (int y = 80; y < 120; ++y)
         for (int x = 960; x < 1040; x += 2)
             world.twoLevel(x, y, 0, 100, 5);  // ceiling at 48
     commonParameters.k_elastic_spring = 0.5;
-    BoxVehicle box(10);
     Object o;
     box.attach(o);
     placeBox(o, 44);  // top polygon at 54: 6 into the ceiling
@@ -349,14 +310,11 @@ TEST(VehicleStep, CeilingSpringIsCappedAt2) {
 
 // The hand brake lets the plain wheels and the outer steering wheel slide (and doubles the engine load); a
 // collision suspends all side grip.
-TEST(VehicleStep, HandBrakeDriftAndCollisionSuspendGrip) {
-    MotionGuard guard;
-    WorldBuilder world(8);
+TEST_F(VehicleStep, HandBrakeDriftAndCollisionSuspendGrip) {
     world.fill(50);
     commonParameters.k_wheel = 1.0;
-    BoxVehicle box(10, 4);
     Object o;
-    box.attach(o);
+    wheeledBox.attach(o);
     auto sideSpeedAfter = [&](int handBrake, int rudder, int collision) {
         placeBox(o, 59);
         o.V = Real3(1, 0, 0);  // sliding sideways
@@ -387,13 +345,10 @@ TEST(VehicleStep, HandBrakeDriftAndCollisionSuspendGrip) {
 }
 
 // Rows missing under the vehicle: the vertical speed goes, only the spin about the vertical stays.
-TEST(VehicleStep, MissingRowsKeepOnlyHorizontalMotion) {
-    MotionGuard guard;
-    WorldBuilder world(8);
+TEST_F(VehicleStep, MissingRowsKeepOnlyHorizontalMotion) {
     world.fill(50);
     for (int y = 80; y < 120; ++y)
         world.unload(y);
-    BoxVehicle box(10);
     Object o;
     box.attach(o);
     placeBox(o, 59);
