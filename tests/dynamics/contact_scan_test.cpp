@@ -9,6 +9,8 @@
 #include "dynamics/terrain_sampling.h"
 #include "fixtures/world_builder.h"
 #include "world/terrain_destroy_level.h"
+#include "dynamics/dynamics_state.h"
+#include "world/world_state.h"
 
 using fixtures::WorldBuilder;
 
@@ -31,18 +33,11 @@ struct Polygon {
 
 // Globals the scans read and write.
 struct ScanGuard {
-    CommonParameters saved = commonParameters;
-    uint8_t levels[8];
-    ScanGuard() {
-        std::copy(TerrainDestroyLevel, TerrainDestroyLevel + 8, levels);
-        rowMissingFlag = 0;
-        impactWord = 0;
-    }
-    ~ScanGuard() {
-        commonParameters = saved;
-        std::copy(levels, levels + 8, TerrainDestroyLevel);
-        rowMissingFlag = 0;
-        impactWord = 0;
+    ScanGuard() { resetAll(); }
+    ~ScanGuard() { resetAll(); }
+    static void resetAll() {
+        dynamicsStateReset();
+        worldStateReset();
     }
 };
 

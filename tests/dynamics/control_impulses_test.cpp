@@ -4,19 +4,20 @@
 #include "dynamics/common_params.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"
+#include "dynamics/dynamics_state.h"
+#include "terrain/terrain_state.h"
 
 namespace {
 
 struct ParamGuard {
-    CommonParameters saved = commonParameters;
-    uint32_t random = randomValueState;
     ParamGuard() {
         init_fixed_tables();
-        commonParameters = CommonParameters();
+        dynamicsStateReset();
+        terrainStateReset();
     }
     ~ParamGuard() {
-        commonParameters = saved;
-        randomValueState = random;
+        dynamicsStateReset();
+        terrainStateReset();
     }
 };
 

@@ -7,6 +7,8 @@
 #include "fixtures/world_builder.h"
 #include "core/view_state.h"
 #include "terrain/object.h"
+#include "core/core_state.h"
+#include "dynamics/dynamics_state.h"
 
 using fixtures::WorldBuilder;
 
@@ -14,40 +16,19 @@ namespace {
 
 // A flat unturned view of scale 1 centred on (1000, 30), screen centre (400, 300); restored afterwards.
 struct ViewGuard {
-    int32_t cx = ViewState::cameraX, cy = ViewState::cameraY, sx = ViewState::centerX, sy = ViewState::centerY;
-    int32_t persp = ViewState::perspective, focus = ViewState::currentFocus;
-    double cosI = ViewState::cosInvScale, sinI = ViewState::sinInvScale, inv = ViewState::invScale;
-    Matrix33 view = ViewState::viewMatrix, rot = ViewState::rotation;
-    CommonParameters common = commonParameters;
     ViewGuard() {
+        coreStateReset();
+        dynamicsStateReset();
         ViewState::cameraX = 1000;
         ViewState::cameraY = 30;
         ViewState::centerX = 400;
         ViewState::centerY = 300;
-        ViewState::perspective = 0;
-        ViewState::currentFocus = 512;
-        ViewState::cosInvScale = 1;
-        ViewState::sinInvScale = 0;
-        ViewState::invScale = 1;
-        ViewState::viewMatrix = Matrix33();
-        ViewState::rotation = Matrix33();
-        commonParameters = CommonParameters();
         commonParameters.movement_detection_threshould = 10;
         commonParameters.correction_tau = 0.5;
     }
     ~ViewGuard() {
-        ViewState::cameraX = cx;
-        ViewState::cameraY = cy;
-        ViewState::centerX = sx;
-        ViewState::centerY = sy;
-        ViewState::perspective = persp;
-        ViewState::currentFocus = focus;
-        ViewState::cosInvScale = cosI;
-        ViewState::sinInvScale = sinI;
-        ViewState::invScale = inv;
-        ViewState::viewMatrix = view;
-        ViewState::rotation = rot;
-        commonParameters = common;
+        coreStateReset();
+        dynamicsStateReset();
     }
 };
 

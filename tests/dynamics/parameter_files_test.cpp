@@ -13,6 +13,7 @@
 #include "game/sound/sound_effects.h"
 #include "terrain/object.h"
 #include "terrain/parser.h"
+#include "dynamics/dynamics_state.h"
 
 using namespace fixtures;
 
@@ -69,8 +70,7 @@ const Member kMembers[] = {
 
 // Keeps the global parameters of the other tests.
 struct CommonGuard {
-    CommonParameters saved = commonParameters;
-    ~CommonGuard() { commonParameters = saved; }
+    ~CommonGuard() { dynamicsStateReset(); }
 };
 
 std::string record(const std::string& message, const std::string& subject, int value = -1, int code = 1) {
