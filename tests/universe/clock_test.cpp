@@ -13,6 +13,8 @@
 #include "universe/ekt_clock.h"
 #include "universe/ekt_shop.h"
 #include "universe/universe_files.h"
+#include "network/network_state.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -25,9 +27,8 @@ protected:
     void TearDown() override { reset(); }
     static void reset() {
         ektFreeUniverse();
-        GamerResult.reset();
-        DollyIdCounter = 1;
-        net_game_on = 0;
+        universeStateReset();
+        networkStateReset();
         ektClock.init();
     }
     // The test universe: escaves Podish, Lampasso, VigBoo; car groups 8, 11, 5; five tasks.

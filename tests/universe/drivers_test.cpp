@@ -17,6 +17,8 @@
 #include "universe/ekt_setup.h"
 #include "universe/ekt_travel_util.h"
 #include "universe/interface_lists.h"
+#include "core/core_state.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -28,9 +30,7 @@ protected:
 
     void SetUp() override {
         fixtures::writeUniverse(dir.path(), fixtures::testUniverse());
-        gameRandomState = 83;
-        CurrentWorld = 0;
-        world_is_open = 0;
+        coreStateReset();
         uniTovrPrepare();
         for (ektElement* e = ElementList; e && !t; e = e->next)
             if (e->type == 2 && static_cast<ektTovrel*>(e) != Gamer)
@@ -40,14 +40,13 @@ protected:
         t->kind = EKT_TRADER;
         t->speed = 5;
         DOMINANCE = 0;
-        pendingRTOID = 0;
+        gameFlowStateReset();
     }
     void TearDown() override {
-        ektFreeActIntList(aciGamerItems);
         ektFreeUniverse();
-        world_is_open = 0;
-        CurrentWorld = 0;
-        pendingRTOID = 0;
+        coreStateReset();
+        universeStateReset();
+        gameFlowStateReset();
     }
     static void clearOrders(ektTovrel* v) {
         for (ektOrder& o : v->orders)

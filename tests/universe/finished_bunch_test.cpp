@@ -12,6 +12,8 @@
 #include "universe/ekt_shop.h"
 #include "universe/ekt_travel_util.h"
 #include "universe/interface_lists.h"
+#include "core/core_state.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -26,18 +28,15 @@ protected:
 
     void SetUp() override {
         fixtures::writeUniverse(dir.path(), fixtures::testUniverse());
-        gameRandomState = 83;
-        CurrentWorld = 0;
-        world_is_open = 0;
+        coreStateReset();
         uniTovrPrepare();
         ASSERT_NE(Gamer, nullptr);
         ASSERT_EQ(Gamer->world, WorldTable[0]);
     }
     void TearDown() override {
-        ektFreeActIntList(aciGamerItems);
         ektFreeUniverse();
-        world_is_open = 0;
-        CurrentWorld = 0;
+        coreStateReset();
+        universeStateReset();
     }
     static ektEscave* podish() { return ektFindByName(EscaveList, "Podish"); }
     static int countOfKind(const ektItem* items, int kind) {

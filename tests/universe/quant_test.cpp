@@ -15,6 +15,7 @@
 #include "universe/ekt_setup.h"
 #include "universe/ekt_shop.h"
 #include "universe/interface_lists.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ protected:
         CycleCheckRequest = 0;
     }
     void TearDown() override {
-        ektFreeActIntList(aciGamerItems);
         ektFreeUniverse();
+        universeStateReset();
     }
     static void allDollies(ektBunch* b, int state) {
         for (int i = 0; i < b->cycleCount; ++i)

@@ -26,6 +26,9 @@
 #include "universe/ekt_setup.h"
 #include "universe/ekt_shop.h"
 #include "universe/ekt_world_entry.h"
+#include "interface/interface_state.h"
+#include "network/network_state.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -47,12 +50,10 @@ protected:
         xtTicksFunction = savedTicks;
     }
     static void reset() {
-        net_game_on = 0;
-        net_game_params = NetGameParams{};
-        net_game_extra = 0;
-        NetTargetCarType = 1;
         coreStateReset();
-        aciCash = 0;
+        universeStateReset();
+        networkStateReset();
+        interfaceStateReset();
     }
     void prepare(uint32_t state = 83) {
         fixtures::writeUniverse(dir.path(), set);

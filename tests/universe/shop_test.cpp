@@ -16,6 +16,10 @@
 #include "universe/ekt_shop.h"
 #include "universe/interface_lists.h"
 #include "universe/universe_files.h"
+#include "core/core_state.h"
+#include "interface/interface_state.h"
+#include "network/network_state.h"
+#include "universe/universe_state.h"
 
 using fixtures::testItemCode;
 
@@ -33,14 +37,10 @@ protected:
     void TearDown() override { reset(); }
     static void reset() {
         ektFreeUniverse();
-        ektFreeActIntList(aciShopItems);
-        ektFreeActIntList(aciShopCars);
-        ektFreeActIntList(aciOfferItems);
-        GamerResult.reset();
-        DollyIdCounter = 1;
-        net_game_on = 0;
-        CurrentWorld = 0;
-        aciCash = 0;
+        coreStateReset();
+        universeStateReset();
+        networkStateReset();
+        interfaceStateReset();
     }
     void load(bool stock = false) {
         fixtures::writeUniverse(dir.path(), set);

@@ -14,6 +14,7 @@
 #include "universe/ekt_setup.h"
 #include "universe/ekt_travel_util.h"
 #include "universe/interface_lists.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -40,9 +41,9 @@ protected:
         gameFlowStateReset();
     }
     void TearDown() override {
-        ektFreeActIntList(aciGamerItems);
         ektFreeUniverse();
         coreStateReset();
+        universeStateReset();
         gameFlowStateReset();
     }
     static void clearOrders(ektTovrel* v) {

@@ -27,11 +27,11 @@ protected:
 
     void SetUp() override {
         ektFreeUniverse();
-        DollyIdCounter = 1;
+        universeStateReset();
     }
     void TearDown() override {
         ektFreeUniverse();
-        DollyIdCounter = 1;
+        universeStateReset();
     }
     void write() { fixtures::writeUniverse(dir.path(), set); }
     void readOk(const char* file, XLoadStatus (*reader)(PrmFile&)) {

@@ -27,10 +27,13 @@ protected:
     fixtures::TempDir dir;
     fixtures::ScopedChdir cd{dir.path()};
 
-    void SetUp() override { ektFreeUniverse(); }
+    void SetUp() override {
+        ektFreeUniverse();
+        universeStateReset();
+    }
     void TearDown() override {
         ektFreeUniverse();
-        DollyIdCounter = 1;
+        universeStateReset();
     }
     void load(const fixtures::UniversePrmSet& set) {
         fixtures::writeUniverse(dir.path(), set);
