@@ -19,6 +19,9 @@
 #include "units/tovrel_unit.h"
 #include "universe/world_table.h"
 #include "world/items_dispatcher.h"
+#include "core/core_state.h"
+#include "network/network_state.h"
+#include "units/units_state.h"
 
 namespace {
 
@@ -43,17 +46,11 @@ class DispatcherTest : public ::testing::Test {
 protected:
     void SetUp() override {
         steps.clear();
-        actionDispatcher.count = 0;
-        actionDispatcher.tail = nullptr;
-        actionDispatcher.playerUnit = nullptr;
+        coreStateReset();
+        unitsStateReset();
+        networkStateReset();
         actionDispatcher.unitPool.init(200);
-        for (StuffObject*& item : actionDispatcher.activeItems) item = nullptr;
-        actionDispatcher.spyTarget = nullptr;
-        actionDispatcher.spyIndex = -1;
-        actionDispatcher.touchSide = 1;
-        actionDispatcher.touchPrevSide = 0;
         CurrentWorld = 5;
-        net_game_on = 0;
         backgroundStack.init(16);  // lights stepped by the dispatcher push themselves here
     }
     void TearDown() override {
@@ -63,10 +60,10 @@ protected:
             actionDispatcher.disconnect(p);
             p = next;
         }
-        actionDispatcher.playerUnit = nullptr;
         actionDispatcher.unitPool.free();
         backgroundStack.free();
-        CurrentWorld = -1;
+        coreStateReset();
+        unitsStateReset();
     }
     std::deque<RecordingUnit> owned;  // destroyed after TearDown has unlinked them
     RecordingUnit& add(const char* name, int32_t status) {

@@ -8,6 +8,11 @@
 #include "lib/zurur/xrto.h"
 #include "terrain/vmap.h"
 #include "units/camera.h"
+#include "core/core_state.h"
+#include "dynamics/dynamics_state.h"
+#include "game/view/game_view_state.h"
+#include "terrain/terrain_state.h"
+#include "units/units_state.h"
 
 namespace {
 
@@ -15,43 +20,36 @@ namespace {
 class CameraTest : public ::testing::Test {
 protected:
     iGameMap view;
-    iGameMap* savedView = nullptr;
-    int savedRows = 0;
     double savedRatio = 0;
-    CommonParameters savedParams;
     bool saved = false;
 
-    // Table cases call this again per case: the state to restore is kept from the first call only.
+    // Table cases call this again per case: the frame time to restore is kept from the first call only. The
+    // map has its start size of 2048 rows; the camera its start state and modes.
     void SetUp() override {
         if (!saved) {
-            savedView = iGameMapPtr;
-            savedRows = MapRows;
             savedRatio = xtFrameRatio;
-            savedParams = commonParameters;
             saved = true;
         }
+        resetAll();
         view.xsize = 400;
         view.ysize = 300;
         iGameMapPtr = &view;
-        MapRows = 2048;
         xtFrameRatio = 1.0;
-        commonParameters = CommonParameters{};
         commonParameters.camera_drag = commonParameters.camera_dragz = 1.0;
         commonParameters.camera_drags = commonParameters.camera_dragt = 1.0;
-        cameraState = CameraState{};
-        cameraScaleMode = cameraScaleMode2 = cameraSlopeMode = cameraTurnMode = 0;
-        cameraZoomTarget = 400;
         ViewState::cameraX = ViewState::cameraY = 1000;
         ViewState::zoom = 400;
-        ViewState::slope = ViewState::turn = 0;
     }
     void TearDown() override {
-        iGameMapPtr = savedView;
-        MapRows = savedRows;
         xtFrameRatio = savedRatio;
-        commonParameters = savedParams;
-        cameraState = CameraState{};
-        cameraScaleMode = cameraScaleMode2 = cameraSlopeMode = cameraTurnMode = 0;
+        resetAll();
+    }
+    static void resetAll() {
+        coreStateReset();
+        terrainStateReset();
+        dynamicsStateReset();
+        unitsStateReset();
+        gameViewStateReset();
     }
 };
 

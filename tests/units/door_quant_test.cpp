@@ -34,6 +34,10 @@
 #include "world/enter_center.h"
 #include "world/entry_engine.h"
 #include "world/sensor_data.h"
+#include "game/view/game_view_state.h"
+#include "network/network_state.h"
+#include "terrain/terrain_state.h"
+#include "units/units_state.h"
 
 namespace {
 
@@ -66,22 +70,16 @@ protected:
     void SetUp() override {
         universeEvents.clear();
         interfaceEvents.clear();
-        ektCheckTabuTasksCalls.clear();
         worldLinked = 1;
-        doorCalls = DoorCalls{record_universe, record_interface, answer_link};
         coreStateReset();
+        terrainStateReset();
+        universeStateReset();
+        unitsStateReset();
+        networkStateReset();
         gameFlowStateReset();
-        iGameMapPtr = nullptr;  // the view flights of the own unit run without a game view
+        gameViewStateReset();  // the view flights of the own unit run without a game view
+        doorCalls = DoorCalls{record_universe, record_interface, answer_link};
         CurrentWorld = 3;
-        net_game_on = 0;
-        MapRowMask = 2047;
-        nextWorld = -1;
-        savedArmor = savedEnergy = -1;
-        GamerResult.words[41] = 0;
-        actionDispatcher.playerUnit = nullptr;
-        actionDispatcher.passageCooldown = 0;
-        actionDispatcher.finalTeleport = actionDispatcher.signDone = actionDispatcher.spot1Done = 0;
-        doorRides.clear();
 
         world3.index = 3;
         world3.escaves = escaves3;
@@ -144,14 +142,10 @@ protected:
         unit.energy = 9 << 16;
     }
     void TearDown() override {
-        doorCalls = door_calls_default();
-        WorldTable[3] = WorldTable[5] = nullptr;
-        CurrentWorld = -1;
-        doorRides.clear();
-        nextWorld = -1;
-        savedArmor = savedEnergy = -1;
+        coreStateReset();
+        universeStateReset();
+        unitsStateReset();
         gameFlowStateReset();
-        GamerResult.words[41] = 0;
         paletteTransitionQueue.clear();
     }
     static void sensor(SensorDataType& s, int kind, LocationEngine* engine, int x, int y) {
@@ -655,8 +649,8 @@ protected:
 
     void SetUp() override {
         init_fixed_tables();
-        gameRandomState = 83;
-        MapRowMask = 2047;
+        coreStateReset();
+        terrainStateReset();
         pools[POOL_TARGET_TRAIL].init(1);
         pools[POOL_TARGET_TRAIL].push(&trail);
         effectDispatcher.pools = pools;

@@ -15,28 +15,23 @@
 #include "universe/tabu_task_standin.h"
 #include "world/tnt_creature.h"
 #include "world/vlc_tables.h"
+#include "core/core_state.h"
+#include "network/network_state.h"
+#include "terrain/terrain_state.h"
+#include "units/units_state.h"
+#include "universe/universe_state.h"
+#include "world/world_state.h"
 
 namespace {
 
 class ContactTest : public ::testing::Test {
 protected:
-    int savedRows = 0;
     std::deque<TovrelUnit> owned;
 
     void SetUp() override {
-        savedRows = MapRows;
-        MapRows = 2048;
-        actionDispatcher.count = 0;
-        actionDispatcher.tail = nullptr;
-        actionDispatcher.playerUnit = nullptr;
+        resetAll();  // the map has its start size of 2048 rows
         actionDispatcher.unitPool.init(200);
-        actionDispatcher.touchSide = 1;
-        actionDispatcher.touchPrevSide = 0;
-        for (auto& side : actionDispatcher.touchCounts)
-            for (int32_t& c : side) c = 0;
         CurrentWorld = 5;
-        net_game_on = 0;
-        ektCheckTabuTasksCalls.clear();
     }
     void TearDown() override {
         for (BaseObject* p = actionDispatcher.tail; p;) {
@@ -45,14 +40,16 @@ protected:
             actionDispatcher.disconnect(p);
             p = next;
         }
-        actionDispatcher.playerUnit = nullptr;
         actionDispatcher.unitPool.free();
-        for (auto& side : actionDispatcher.touchCounts)
-            for (int32_t& c : side) c = 0;
-        CurrentWorld = -1;
-        MapRows = savedRows;
-        VlcSorted.dangers = nullptr;
-        DangerTable.count = 0;
+        resetAll();
+    }
+    static void resetAll() {
+        coreStateReset();
+        terrainStateReset();
+        worldStateReset();
+        unitsStateReset();
+        universeStateReset();
+        networkStateReset();
     }
     // A unit in view at (1000, 1000, 100) with radius 20 and a point-sized collision box; it does not move.
     TovrelUnit& add(int32_t status) {

@@ -40,6 +40,13 @@
 #include "world/enter_center.h"
 #include "world/entry_engine.h"
 #include "world/sensor_data.h"
+#include "core/core_state.h"
+#include "game/objects/objects_state.h"
+#include "game/view/game_view_state.h"
+#include "network/network_state.h"
+#include "terrain/terrain_state.h"
+#include "units/units_state.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -54,30 +61,23 @@ protected:
     std::vector<UnitMatrix> matrices = std::vector<UnitMatrix>(30);
     char boxName[4] = "Box";
     char* names[1] = {boxName};
-    int savedMapRows = 0, savedRowMask = 0;
     fixtures::TempDir files;
     fixtures::BoxVehicle box;
     std::filesystem::path oldDir;
 
     void SetUp() override {
         init_fixed_tables();
-        savedMapRows = MapRows;
-        savedRowMask = MapRowMask;
+        coreStateReset();
+        terrainStateReset();
+        universeStateReset();
+        unitsStateReset();
+        networkStateReset();
+        gameViewStateReset();  // no game view: the camera's flights keep their zoom
         MapRows = 1024;
         MapRowMask = 1023;
-        net_game_on = 0;
         CurrentWorld = 5;
-        CurrentCycle = 0;
         UnitTimeConst = 12;
         MaxOxigenBar = 0;
-        savedArmor = savedEnergy = -1;
-        vehicleChoice = -1;
-        terrainLoadRequest = 0;
-        actionDispatcher.count = 0;
-        actionDispatcher.tail = nullptr;
-        actionDispatcher.playerUnit = nullptr;
-        actionDispatcher.passageCooldown = 0;
-        actionDispatcher.spotExits = actionDispatcher.escaveExits = 0;
         pool(4);
         for (int i = 0; i < TypeCount; ++i) {
             auto* t = new ektMechosType;
@@ -118,8 +118,6 @@ protected:
         ViewState::perspective = 0;
         ViewState::halfZoomX = ViewState::halfZoomY = 200;
         paletteTransitionQueue.clear();
-        cameraState.flightCounter = 0;
-        iGameMapPtr = nullptr;  // no game view: the camera's flights keep their zoom
     }
 
     void TearDown() override {
@@ -133,8 +131,6 @@ protected:
         actionDispatcher.unitPool.free();
         for (TovrelUnit* u : built) delete u;
         for (ektMechosType* t : types) delete t;
-        MechosTypeTable = nullptr;
-        MechosTypeCount = 0;
         unitMatrices = nullptr;
         unitMatrixCount = 0;
         delete[] modelList.models;
@@ -142,12 +138,12 @@ protected:
         modelList.names = nullptr;
         modelList.count = 0;
         paletteTransitionQueue.clear();
-        net_game_on = 0;
-        netClientBits = 0;
-        CurrentWorld = -1;
-        MapRows = savedMapRows;
-        MapRowMask = savedRowMask;
-        savedArmor = savedEnergy = -1;
+        coreStateReset();
+        terrainStateReset();
+        universeStateReset();
+        unitsStateReset();
+        networkStateReset();
+        gameObjectsStateReset();
         std::filesystem::current_path(oldDir);
     }
 
