@@ -26,6 +26,9 @@
 #include "world/location_engine_types.h"
 #include "world/mobile_location.h"
 #include "world/vlc_tables.h"
+#include "core/core_state.h"
+#include "network/network_state.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -78,14 +81,10 @@ protected:
     }
     void TearDown() override {
         LocationEngine::free_all();
-        MLTable = nullptr;
-        MLTableSize = 0;
-        SensorTable = {};
-        CurrentWorld = 0;
-        net_game_on = 0;
-        ektUnlink(EscaveList, &escave);
-        ektUnlink(SpotList, &spot);
-        ektUnlink(PassageList, &passage);
+        coreStateReset();
+        worldStateReset();
+        universeStateReset();  // forgets the towns and the passage linked in above
+        networkStateReset();
     }
 
     XLoadStatus load(const std::string& text) {
@@ -491,12 +490,8 @@ protected:
     void TearDown() override {
         LocationEngine::free_all();
         free_vlc_tables();
-        MLTable = nullptr;
-        MLTableSize = 0;
-        for (int i = 0; i < 3; ++i) {
-            ektUnlink(EscaveList, &escaves[i]);
-            ektUnlink(SpotList, &spots[i]);
-        }
+        worldStateReset();
+        universeStateReset();  // forgets the towns linked in above
     }
     // Reads folder `dir` of the tree as a world open does (the tree's gate sensors lie within their maps).
     XLoadStatus open(const std::string& dir) {

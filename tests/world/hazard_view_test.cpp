@@ -11,6 +11,8 @@
 #include "world/danger_data.h"
 #include "world/location_engine.h"
 #include "world/vlc_tables.h"
+#include "core/core_state.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -23,10 +25,9 @@ struct Point {
 class HazardsInView : public ::testing::Test {
 protected:
     fixtures::WorldBuilder world{8};
-    int savedWorld = CurrentWorld;
-    int saved[4] = {ViewState::cameraX, ViewState::cameraY, ViewState::halfZoomX, ViewState::halfZoomY};
 
     void SetUp() override {
+        coreStateReset();
         CurrentWorld = 3;
         ViewState::halfZoomX = 200;
         ViewState::halfZoomY = 50;
@@ -34,11 +35,8 @@ protected:
     void TearDown() override {
         close_vlc_tables();
         free_vlc_tables();
-        CurrentWorld = savedWorld;
-        ViewState::cameraX = saved[0];
-        ViewState::cameraY = saved[1];
-        ViewState::halfZoomX = saved[2];
-        ViewState::halfZoomY = saved[3];
+        coreStateReset();
+        worldStateReset();
     }
     // Loads the hazards, each waiting (inactive, counter 0, a limit it never reaches), and opens the tables.
     void load(const std::vector<Point>& points) {

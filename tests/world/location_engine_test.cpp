@@ -21,6 +21,8 @@
 #include "world/location_engine_types.h"
 #include "world/mobile_location.h"
 #include "world/vlc_tables.h"
+#include "core/core_state.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -64,12 +66,9 @@ protected:
     void TearDown() override {
         LocationEngine::free_all();
         for (SkipTable& t : skipTables) t = {};
-        MLTable = nullptr;
-        MLTableSize = 0;
-        SensorTable = {};
-        CurrentWorld = 0;
-        threall_open = 0;
-        ektUnlink(PassageList, &passage);
+        coreStateReset();
+        worldStateReset();
+        universeStateReset();  // forgets the passage linked in above
     }
 
     XLoadStatus load(const std::string& text) {
