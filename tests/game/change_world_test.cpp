@@ -22,6 +22,10 @@
 #include "universe/ekt_services.h"
 #include "universe/universe_state.h"
 #include "universe/world_table.h"
+#include "core/core_state.h"
+#include "network/network_state.h"
+#include "terrain/terrain_state.h"
+#include "units/units_state.h"
 
 namespace {
 
@@ -31,34 +35,27 @@ class ChangeWorld : public ::testing::Test {
 protected:
     fixtures::TempDir dir;
     ektWorld worlds[10];
-    ektWorld* savedTable[10] = {};
 
     void SetUp() override {
         fixtures::writeFile(dir.path() + "/level.lst", fixtures::levelListText("track.trk"));
         fixtures::writeFile(dir.path() + "/location.lst", fixtures::emptyLocationListText());
+        resetAll();
         for (int w = 0; w < 10; ++w) {
-            savedTable[w] = WorldTable[w];
             worlds[w].index = w;
             WorldTable[w] = &worlds[w];
         }
-        net_game_on = 0;
-        DollyList = nullptr;
-        reset_map_markers();
     }
     void TearDown() override {
         close_world();
-        for (int w = 0; w < 10; ++w) WorldTable[w] = savedTable[w];
-        DollyList = nullptr;
-        actionDispatcher.count = 0;
-        actionDispatcher.tail = nullptr;
+        resetAll();
+    }
+    static void resetAll() {
+        coreStateReset();
+        terrainStateReset();
+        universeStateReset();
+        unitsStateReset();
+        networkStateReset();
         reset_map_markers();
-        CurrentWorld = 0;
-        DOMINANCE = 0;
-        LUCK = 0;
-        ektCurrentCycle = 0;
-        WorldCycleIndex = 0;
-        WorldCycleFactor = 256;
-        terrainLoadRequest = 0;
     }
 };
 

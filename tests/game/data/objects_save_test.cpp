@@ -14,6 +14,10 @@
 #include "units/saved_words.h"
 #include "world/item_generator_tables.h"
 #include "world/sensor_data.h"
+#include "core/core_state.h"
+#include "units/units_state.h"
+#include "universe/universe_state.h"
+#include "world/world_state.h"
 
 using fixtures::putLE32;
 
@@ -59,8 +63,10 @@ protected:
     }
     void TearDown() override {
         free_crypts();
-        delete[] shuffledLetters;
-        shuffledLetters = nullptr;
+        coreStateReset();
+        worldStateReset();
+        universeStateReset();
+        unitsStateReset();
     }
 };
 

@@ -23,6 +23,8 @@
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"
 #include "units/saved_words.h"
+#include "core/core_state.h"
+#include "dynamics/dynamics_state.h"
 
 namespace {
 
@@ -60,10 +62,9 @@ protected:
         XGR_ScreenWidth = savedW;
         XGR_ScreenHeight = savedH;
         free_loading_pictures();
-        world_is_open = 0;
         world_open_pending = 0;
-        CurrentWorld = 0;
-        motionScaleFactor = 1.0;
+        coreStateReset();
+        dynamicsStateReset();
         free_world_palettes();
         free_palette_buffers();
         delete vMap;

@@ -17,6 +17,7 @@
 #include "lib/zurur/xrto.h"
 #include "menus/iscreen_standin.h"
 #include "terrain/palette.h"
+#include "game/view/game_view_state.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ protected:
         gameFlowSteps = recordingSteps();
         rtoInitTrace = traceInit;
         gameFlowStateReset();
-        pauseState = 0;
+        gameViewStateReset();
         gameRegisterRuntimeObjects();
     }
     void TearDown() override {

@@ -113,7 +113,7 @@ protected:
         rtoInitTrace = [](int id, int previous) {
             trace->push_back("init " + std::to_string(id) + "<" + std::to_string(previous));
         };
-        endTypeCopy = -1;
+        gameFlowStateReset();
     }
     void TearDown() override {
         gameFlowSteps = gameFlowDefaultSteps();

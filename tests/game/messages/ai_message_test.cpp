@@ -15,6 +15,11 @@
 #include "terrain/parser.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
+#include "core/core_state.h"
+#include "game/view/game_view_state.h"
+#include "interface/interface_state.h"
+#include "network/network_state.h"
+#include "units/units_state.h"
 
 namespace {
 
@@ -37,8 +42,9 @@ protected:
     TovrelUnit player;
 
     void SetUp() override {
+        coreStateReset();
+        networkStateReset();
         russianTexts = 0;
-        net_game_on = 0;
         frameCount = 100;
         aciPrompt.alloc(16);
         Parser p = parserOf(threeMessages);
@@ -48,10 +54,11 @@ protected:
     }
     void TearDown() override {
         free_ai_messages();
-        aciPrompt.free();
-        actionDispatcher.playerUnit = nullptr;
-        russianTexts = 0;
-        net_game_on = 0;
+        coreStateReset();
+        interfaceStateReset();
+        unitsStateReset();
+        networkStateReset();
+        gameViewStateReset();
     }
 
     // One world quant per frame.

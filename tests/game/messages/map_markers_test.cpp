@@ -15,6 +15,9 @@
 #include "universe/ekt_actors.h"
 #include "universe/universe_state.h"
 #include "universe/world_table.h"
+#include "core/core_state.h"
+#include "network/network_state.h"
+#include "units/units_state.h"
 
 namespace {
 
@@ -28,8 +31,6 @@ protected:
     ektMechosType carTypes[6];
     ektMechosType* carTypeTable[6] = {};
     ektMechos cars[4];
-    ektMechosType** savedTable = nullptr;
-    int savedTypeCount = 0;
 
     // Gives driver i a car whose type is of the class.
     void setCarClass(int i, int carClass) { cars[i].type = carClass; }
@@ -39,8 +40,11 @@ protected:
     }
 
     void SetUp() override {
-        savedTable = MechosTypeTable;
-        savedTypeCount = MechosTypeCount;
+        coreStateReset();
+        universeStateReset();
+        unitsStateReset();
+        networkStateReset();
+        reset_map_markers();
         for (int t = 0; t < 6; ++t) {
             carTypes[t].mclass = t;
             carTypeTable[t] = &carTypes[t];
@@ -48,13 +52,7 @@ protected:
         MechosTypeTable = carTypeTable;
         MechosTypeCount = 6;
         for (int w = 0; w < 4; ++w) worlds[w].index = w;
-        actionDispatcher.count = 0;
-        actionDispatcher.tail = nullptr;
-        reset_map_markers();
-        net_game_on = 0;
-        effectiveDominance = 0;
         CurrentWorld = 2;
-        DollyList = nullptr;
         for (int i = 0; i < 4; ++i) {
             units[i].ID = ID_TOVREL;
             units[i].x = 10 * (i + 1);
@@ -65,17 +63,12 @@ protected:
         }
     }
     void TearDown() override {
-        actionDispatcher.count = 0;
-        actionDispatcher.tail = nullptr;
-        actionDispatcher.playerUnit = nullptr;
-        DollyList = nullptr;
         for (TovrelUnit& u : units) u.tovrel = nullptr;
         for (ektTovrel& d : drivers) d.car = nullptr;
-        MechosTypeTable = savedTable;
-        MechosTypeCount = savedTypeCount;
-        net_game_on = 0;
-        effectiveDominance = 0;
-        CurrentWorld = 0;
+        coreStateReset();
+        universeStateReset();
+        unitsStateReset();
+        networkStateReset();
         reset_map_markers();
     }
     std::vector<int> calls(int n) {

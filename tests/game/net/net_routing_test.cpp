@@ -16,6 +16,11 @@
 #include "network/net_connection.h"
 #include "universe/world_table.h"
 #include "world/location_net_standin.h"
+#include "core/core_state.h"
+#include "game/net/game_net_state.h"
+#include "network/network_state.h"
+#include "universe/universe_state.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -39,9 +44,8 @@ protected:
 
     void SetUp() override {
         routed.clear();
+        networkStateReset();
         netRouteObserver = observe;
-        net_receive_buffer.reset();
-        net_send_buffer.reset();
         ASSERT_TRUE(fixtures::openQuietSocket(net_socket));
         net_in_world = 1;  // in world 0 on the server
         CurrentWorld = 0;
@@ -60,14 +64,12 @@ protected:
         WorldTable[1] = &world1;
     }
     void TearDown() override {
-        netRouteObserver = nullptr;
-        TntTable = {};
-        WorldTable[1] = nullptr;
-        net_receive_buffer.reset();
-        net_send_buffer.reset();
         net_socket.close();
-        net_in_world = 0;
-        net_game_on = 0;
+        coreStateReset();
+        worldStateReset();
+        universeStateReset();
+        networkStateReset();
+        gameNetStateReset();
     }
     void feed(const std::vector<uint8_t>& bytes) { net_receive_buffer.feed(bytes.data(), bytes.size()); }
 };

@@ -22,6 +22,13 @@
 #include "universe/world_table.h"
 #include "world/items_dispatcher.h"
 #include "world/location_net_standin.h"
+#include "core/core_state.h"
+#include "game/net/game_net_state.h"
+#include "game/objects/objects_state.h"
+#include "interface/interface_state.h"
+#include "network/network_state.h"
+#include "universe/universe_state.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -49,39 +56,31 @@ protected:
     }
 
     void SetUp() override {
+        resetAll();
         for (ektItemType& t : itemTypes) itemTypePtrs.push_back(&t);
         ItemTypeTable = itemTypePtrs.data();
         ItemTypeCount = static_cast<int>(itemTypePtrs.size());
         WorldTable[2] = &worlds[0];
         WorldTable[3] = &worlds[1];
-        net_send_buffer.reset();
-        net_game_on = 0;
         net_socket.verbose = 0;
         startServer();
-        netStandinWorldStatus = 1;
-        aciStandinOptionText20 = nullptr;
-        aciStandinOptionText12 = nullptr;
-        aciStandinOptionValue9 = 0;
-        net_game_params = {};
-        itemsStandinPlaced.clear();
     }
     void TearDown() override {
         fixtures::NetFakeClock::uninstall();
         net_socket.close();
-        net_receive_buffer.reset();
         server.reset();
-        net_send_buffer.reset();
-        net_game_on = 0;
-        free_glory_places();
-        TntTable = {};
-        LocationEngineTable = {};
         for (CryptTable& t : cryptTables) t = {};
         for (ektWorld& w : worlds) ektFreeItemList(w.items);
-        WorldTable[2] = WorldTable[3] = nullptr;
-        ItemTypeTable = nullptr;
-        ItemTypeCount = 0;
-        CurrentWorld = 0;
-        gameObjectDispatcher.worldAtOpen = 0;
+        resetAll();
+    }
+    static void resetAll() {
+        coreStateReset();
+        worldStateReset();
+        universeStateReset();
+        networkStateReset();
+        interfaceStateReset();
+        gameNetStateReset();
+        gameObjectsStateReset();
     }
     // The log-in event's name and password.
     static std::vector<std::string> loginTexts() {

@@ -11,6 +11,8 @@
 #include "lib/dozuve/xgraph.h"
 #include "terrain/terrain_edit.h"
 #include "terrain/vmap.h"
+#include "core/core_state.h"
+#include "game/objects/objects_state.h"
 
 using fixtures::WorldBuilder;
 
@@ -348,48 +350,17 @@ namespace {
 
 // Sets the view globals for one test and puts them back afterwards.
 struct ViewGuard {
-    int32_t cx = ViewState::cameraX, cy = ViewState::cameraY, wx = ViewState::centerX, wy = ViewState::centerY;
-    int32_t cf = ViewState::currentFocus, f = ViewState::focus, persp = ViewState::perspective;
-    double fr = ViewState::focusReal, is = ViewState::invScale, cs = ViewState::cosScale, ss = ViewState::sinScale;
-    double cis = ViewState::cosInvScale, sis = ViewState::sinInvScale;
-    Matrix33 rot = ViewState::rotation;
-    double stm[7];
-    int32_t cl = ViewState::clipLeft, cr = ViewState::clipRight, ct = ViewState::clipTop, cb = ViewState::clipBottom;
-    int32_t vp = view_projected;
     ViewGuard() {
-        for (int i = 0; i < 7; i++) stm[i] = ViewState::screenToMap[i];
+        coreStateReset();
+        gameObjectsStateReset();
         ViewState::cameraX = 1000;
         ViewState::cameraY = 30;
         ViewState::centerX = 400;
         ViewState::centerY = 300;
-        ViewState::focus = 512;
-        ViewState::currentFocus = 512;
-        ViewState::focusReal = 512.0;
-        ViewState::invScale = 1.0;
-        ViewState::perspective = 0;
-        view_projected = 0;
     }
     ~ViewGuard() {
-        ViewState::cameraX = cx;
-        ViewState::cameraY = cy;
-        ViewState::centerX = wx;
-        ViewState::centerY = wy;
-        ViewState::currentFocus = cf;
-        ViewState::focus = f;
-        ViewState::perspective = persp;
-        ViewState::focusReal = fr;
-        ViewState::invScale = is;
-        ViewState::cosScale = cs;
-        ViewState::sinScale = ss;
-        ViewState::cosInvScale = cis;
-        ViewState::sinInvScale = sis;
-        ViewState::rotation = rot;
-        for (int i = 0; i < 7; i++) ViewState::screenToMap[i] = stm[i];
-        ViewState::clipLeft = cl;
-        ViewState::clipRight = cr;
-        ViewState::clipTop = ct;
-        ViewState::clipBottom = cb;
-        view_projected = vp;
+        coreStateReset();
+        gameObjectsStateReset();
     }
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/objects/object_lists.h"
+#include "game/objects/objects_state.h"
 
 namespace {
 
@@ -53,15 +54,10 @@ class ListTest : public ::testing::Test {
 protected:
     void SetUp() override {
         journal.clear();
-        gameObjectDispatcher.count = 0;
-        gameObjectDispatcher.head = nullptr;
+        gameObjectsStateReset();
     }
     // The tests' objects live on the stack: none may stay in the all-objects list after the test.
-    void TearDown() override {
-        gameObjectDispatcher.count = 0;
-        gameObjectDispatcher.head = nullptr;
-        gameObjectDispatcher.drawHead = nullptr;
-    }
+    void TearDown() override { gameObjectsStateReset(); }
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "fixtures/child.h"
 #include "game/objects/object_pools.h"
 #include "game/objects/world_object.h"
+#include "game/objects/objects_state.h"
 
 namespace {
 
@@ -87,8 +88,8 @@ TEST(ObjectWords, KindAndStatusMasks) {
 class NetIdTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        gameObjectsStateReset();
         netIdStart(0);
-        netSerialOffset = 0;
     }
 };
 

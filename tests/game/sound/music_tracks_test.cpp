@@ -8,6 +8,7 @@
 #include "core/current_world.h"
 #include "game/sound/music_tracks.h"
 #include "game/sound/sound_recorder.h"
+#include "core/core_state.h"
 
 namespace {
 
@@ -25,13 +26,12 @@ class MusicTracks : public ::testing::Test {
 protected:
     void SetUp() override {
         soundtest::resetSoundState();
-        savedWorld = CurrentWorld;
+        coreStateReset();
     }
     void TearDown() override {
         soundtest::resetSoundState();
-        CurrentWorld = savedWorld;
+        coreStateReset();
     }
-    int savedWorld = 0;
 };
 
 TEST_F(MusicTracks, TrackFilesAndEnglishDurations) {

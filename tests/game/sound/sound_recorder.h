@@ -12,6 +12,8 @@
 #include "game/sound/sound_effects.h"
 #include "game/sound/sound_layer.h"
 #include "terrain/palette_animation.h"
+#include "game/sound/sound_state.h"
+#include "terrain/terrain_state.h"
 
 namespace soundtest {
 
@@ -80,34 +82,16 @@ inline int64_t fakeClock() { return clockNow; }
 
 // Program-start values of every sound and music global, with the recording layers installed.
 inline void resetSoundState() {
+    soundLayer = recordingLayer;  // the samples a test loaded go back through it
+    soundStateReset();
+    terrainStateReset();          // the palette's sound link among them
     soundLayer = recordingLayer;
-    for (SoundEffect& row : soundTable)
-        if (row.sample) {
-            soundLayer.release(row.sample);
-            row.sample = nullptr;
-        }
-    soundTable[SOUND_ENGINE].name = "";
-    soundTable[SOUND_ENGINE_STOP].name = "";
-    soundAvailable = effectsOn = soundMuted = 0;
-    effectsVolume = channel9Volume = 256;
-    mechanicalSounds = backgroundSounds = stereoPanning = 0;
-    loopRequest = loopPlaying = 0;
-    eventVariants = stepVariants = scratchVariants = 0;
-    paletteSoundLink = PaletteSoundLink{};
 
     musicLayer = recordingMusic;
     musicClock = fakeClock;
     streamPlaying = false;
     missingFile.clear();
     clockNow = 1000000;
-    musicOn = 1;
-    musicVolume = 128;
-    lastTrack = 2;
-    trackStart = 0;
-    trackDuration = 0;
-    trackStarted = 0;
-    fadeInit = 1;
-    fadeVolume = fadeStep = 0;
 
     calls.clear();
     initResult = 1;

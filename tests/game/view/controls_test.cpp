@@ -12,6 +12,7 @@
 #include "fixtures/tempdir.h"
 #include "game/view/controls.h"
 #include "lib/joystick/xjoystick.h"
+#include "game/view/game_view_state.h"
 
 namespace {
 
@@ -57,18 +58,11 @@ const Uint8* fakeKeyboard(int* length) {
 class Controls : public testing::Test {
 protected:
     void SetUp() override {
-        delete controlsTable;
-        controlsTable = nullptr;
-        controlsResetDone = 0;
+        gameViewStateReset();
         keyboard.assign(512, 0);
         controlsKeyboardState = fakeKeyboard;
     }
-    void TearDown() override {
-        delete controlsTable;
-        controlsTable = nullptr;
-        controlsResetDone = 0;
-        controlsKeyboardState = SDL_GetKeyboardState;
-    }
+    void TearDown() override { gameViewStateReset(); }
 };
 
 }  // namespace

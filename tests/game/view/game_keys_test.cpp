@@ -15,6 +15,8 @@
 #include "interface/keyboard_standin.h"
 #include "lib/zurur/xrto.h"
 #include "units/camera_state.h"
+#include "game/view/game_view_state.h"
+#include "interface/interface_state.h"
 
 namespace {
 
@@ -57,9 +59,7 @@ protected:
     XRuntimeTable* savedTable = nullptr;
 
     void SetUp() override {
-        delete controlsTable;
-        controlsTable = nullptr;
-        controlsResetDone = 0;
+        gameViewStateReset();
         controls_create();
         controlsKeyboardState = fakeKeyboard;
         view.xsize = 400;
@@ -74,13 +74,8 @@ protected:
         delete[] xtRuntimeObjects->table;
         delete xtRuntimeObjects;
         xtRuntimeObjects = savedTable;
-        iGameMapPtr = nullptr;
-        controlsKeyboardState = SDL_GetKeyboardState;
-        delete controlsTable;
-        controlsTable = nullptr;
-        controlsResetDone = 0;
-        keyboardCaptured = 0;
-        pauseState = 0;
+        gameViewStateReset();
+        interfaceStateReset();
         SDL_SetModState(KMOD_NONE);
     }
 

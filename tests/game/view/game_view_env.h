@@ -24,6 +24,11 @@
 #include "units/camera.h"
 #include "universe/ekt_quant.h"
 #include "world/creature_lists_standin.h"
+#include "game/objects/objects_state.h"
+#include "game/sound/sound_state.h"
+#include "game/view/game_view_state.h"
+#include "network/network_state.h"
+#include "units/units_state.h"
 
 namespace game_view_test {
 
@@ -85,45 +90,37 @@ public:
         savedTicks = xtTicksFunction;
         xtTicksFunction = fakeTicks;
         fakeNow = 100000;
+        resetAll();
         recordedSteps.clear();
         gameFrameTrace = recordFrameStep;
-        pauseState = frameCount = fpsFrames = fpsStart = 0;
         fullRedraw = skipOverlays = 0;
         interfacePaletteHold = 1;  // the palette queue is not part of these tests
-        pendingRTOID = 0;
-        net_game_on = 0;
         world_open_pending = 0;
-        soundMuted = 0;
         ektClock.tick = 0;
-        iGameMapPtr = nullptr;
         viewProjectionRestart();
         WorldCycleFactor = 256;
         CurrentWorld = 3;
-        gameObjectDispatcher = GameObjectDispatcher();
     }
     ~FrameGuard() {
         xtTicksFunction = savedTicks;
-        gameFrameTrace = nullptr;
-        iGameMapPtr = nullptr;
-        pauseState = frameCount = fpsFrames = fpsStart = 0;
-        fullRedraw = skipOverlays = 1;
-        interfacePaletteHold = 0;
-        pendingRTOID = 0;
-        net_game_on = 0;
-        net_game_params = NetGameParams();
+        resetAll();
+        unitsStateReset();
         world_open_pending = 0;
         world_is_open = 0;
         ektClock.tick = 0;
         WorldCycleFactor = savedFactor;
         CurrentWorld = savedWorld;
-        gameObjectDispatcher = GameObjectDispatcher();
         debrisList.count = 0;
         debrisList.tail = nullptr;
-        actionDispatcher.count = 0;
-        actionDispatcher.tail = nullptr;
-        actionDispatcher.playerUnit = nullptr;
-        for (auto& item : actionDispatcher.activeItems) item = nullptr;
         viewProjectionRestart();
+    }
+    // The view's own globals, the game flow's, the network's, the objects' and the sound's.
+    static void resetAll() {
+        gameViewStateReset();
+        gameFlowStateReset();
+        networkStateReset();
+        gameObjectsStateReset();
+        soundStateReset();
     }
     FrameGuard(const FrameGuard&) = delete;
     FrameGuard& operator=(const FrameGuard&) = delete;

@@ -16,6 +16,10 @@
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
 #include "universe/world_table.h"
+#include "core/core_state.h"
+#include "terrain/terrain_state.h"
+#include "units/units_state.h"
+#include "universe/universe_state.h"
 
 using fixtures::Palette;
 
@@ -34,8 +38,6 @@ protected:
     fixtures::TempDir dir;
     fixtures::ScopedChdir cd{dir.path()};
     fixtures::WorldBuilder world;
-    uint8_t savedBegin[8], savedEnd[8];
-    int savedWorld = CurrentWorld;
     // The main town of world 1 with three cycles, the current one 2.
     ektBunch bunch;
     ektEscave escave;
@@ -43,8 +45,6 @@ protected:
     ektWorld universeWorld;
 
     void SetUp() override {
-        std::memcpy(savedBegin, BeginColors, 8);
-        std::memcpy(savedEnd, EndColors, 8);
         for (int t = 0; t < 8; ++t) {
             BeginColors[t] = static_cast<uint8_t>(16 * t);
             EndColors[t] = static_cast<uint8_t>(16 * t + 15);
@@ -64,12 +64,10 @@ protected:
     void TearDown() override {
         free_world_palettes();
         free_palette_buffers();
-        for (auto& w : WorldTable)
-            w = nullptr;
-        actionDispatcher.spot1Done = actionDispatcher.signDone = 0;
-        CurrentWorld = savedWorld;
-        std::memcpy(BeginColors, savedBegin, 8);
-        std::memcpy(EndColors, savedEnd, 8);
+        coreStateReset();
+        terrainStateReset();  // the colour bounds; the world builder puts back the map's own values
+        universeStateReset();
+        unitsStateReset();
     }
 
     std::string prepare(int w) {
