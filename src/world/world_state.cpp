@@ -29,9 +29,6 @@ void worldStateReset() {
     VlcSorted = {};
     MLTable = nullptr;
     MLTableSize = 0;
-    for (MobileLocation*& m : MLTrails) m = nullptr;
-    for (MobileLocation*& m : MLExplosionTrails) m = nullptr;
-    for (MobileLocation*& m : MLTntPrototypes) m = nullptr;
     itemsStandinPlaced.clear();
     mapTraceCalls.clear();
 }

@@ -25,6 +25,7 @@
 #include "units/saved_words.h"
 #include "core/core_state.h"
 #include "dynamics/dynamics_state.h"
+#include "world/mobile_location.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ protected:
         XGR_ScreenWidth = savedW;
         XGR_ScreenHeight = savedH;
         free_loading_pictures();
+        MobileLocation::free_all();  // the pieces and trails the world changes loaded
         world_open_pending = 0;
         coreStateReset();
         dynamicsStateReset();
