@@ -23,7 +23,7 @@ struct aciFont {
     std::vector<int8_t> RightOffs; // and on the right
 
     // Reads a font image (short-form BML: int16 width, height, count, then the glyphs); negative sizes or fewer
-    // glyph bytes than announced fail with "Bad font file" (subject "File name:" and the name). The blank columns are not measured here.
+    // glyph bytes than announced fail with "Bad font file" (subject the name). The blank columns are not measured here.
     XLoadStatus read(const uint8_t* bytes, size_t size, const char* name);
     // Reads the file `name` as above.
     XLoadStatus load(const char* name);

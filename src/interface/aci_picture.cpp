@@ -11,7 +11,7 @@
 namespace {
 
 XLoadStatus badFile(const char* message, const char* name) {
-    return XLoadStatus::failure(message, (std::string("File name:") + (name ? name : "")).c_str(), 1, -1);
+    return XLoadStatus::failure(message, name ? name : "", 1, -1);
 }
 
 }  // namespace

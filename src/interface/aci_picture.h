@@ -25,7 +25,7 @@ struct aciPictureHeader {
 
 // Reads a picture image of the given form: the header, then width x height x frames pixels into `pixels`.
 // Negative sizes, or fewer pixel bytes than the header announces, fail with "Bad picture file" (subject the
-// name); zero sizes give an empty picture. The x and y of `header` are only written by the full form.
+// name, value -1); zero sizes give an empty picture. The x and y of `header` are only written by the full form.
 XLoadStatus aciReadPicture(const uint8_t* data, size_t size, aciPictureForm form, const char* name,
                            aciPictureHeader& header, std::vector<uint8_t>& pixels);
 

@@ -77,7 +77,7 @@ TEST(AciFont, ReadingDamagedFonts) {
     file.pop_back();
     const XLoadStatus s = f.read(file.data(), file.size(), "f.bml");
     EXPECT_STREQ(s.message, "Bad font file");
-    EXPECT_EQ(s.subject, "File name:f.bml");
+    EXPECT_EQ(s.subject, "f.bml");
     const XLoadStatus missing = f.load("no/such/font.bml");
     EXPECT_STREQ(missing.message, "CREATE/OPEN FAILURE");
 }

@@ -161,7 +161,7 @@ TEST(BmlObject, DamagedFilesFailAndZeroSizesGiveAnEmptyPicture) {
             EXPECT_EQ(pixels.size(), c.pixels);
         } else {
             EXPECT_STREQ(s.message, "Bad picture file");
-            EXPECT_EQ(s.subject, "File name:x.bml");
+            EXPECT_EQ(s.subject, "x.bml");
         }
     }
     bmlObject b;
