@@ -7,6 +7,7 @@
 
 #include "fixtures/aci_picture_writer.h"
 #include "fixtures/child.h"
+#include "fixtures/memory_frame.h"
 #include "fixtures/sample_areas.h"
 #include "fixtures/tempdir.h"
 #include "interface/aci_font.h"
@@ -162,6 +163,15 @@ TEST(AciFont, LoadingTheSampleFontsAndThePromptFunctions) {
     EXPECT_EQ(xgrPromptTextHeight, &aciTextHeight);
     EXPECT_NE(xgrPromptOutput, output);
     EXPECT_EQ(xgrPromptTextHeight("a\nb", 0, 1), 18);
+    {
+        // The prompt output writes the cfont text straight into the frame.
+        fixtures::MemoryFrame frame(16, 16, 0);
+        xgrPromptOutput(0, 0, 0x40, "W", 0, 1, 0, 1);
+        int inked = 0;
+        for (uint8_t p : frame.data())
+            inked += p > 0x40;
+        EXPECT_GT(inked, 4);
+    }
     // A second start reads the fonts again.
     aciInitFontsC();
     EXPECT_EQ(aciFntTableC[2]->SizeY, 12);
