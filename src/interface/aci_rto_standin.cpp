@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/current_world.h"
+#include "interface/aci_font.h"
 #include "core/edition.h"
 #include "game/flow/game_rto.h"
 #include "game/view/game_view.h"
@@ -12,7 +13,7 @@
 
 aciViewRecordData aciViewRecord;
 
-void aciInit() {}
+void aciInit() { aciLoadFontsS(); }
 void aciFinit() {}
 void aciFreeActIntLists() {}
 void aciLoadGame() {}

@@ -11,7 +11,7 @@ struct aciViewRecordData {
 };
 extern aciViewRecordData aciViewRecord;
 
-void aciInit();              // nothing yet
+void aciInit();              // only the interface fonts: reads the eight sfonts
 void aciFinit();             // nothing yet
 void aciFreeActIntLists();   // nothing yet
 void aciLoadGame();          // nothing yet

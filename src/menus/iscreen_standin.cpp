@@ -2,13 +2,14 @@
 #include "menus/iscreen_standin.h"
 
 #include "game/view/controls.h"
+#include "interface/aci_font.h"
 
 int32_t iScreenResult = 0;
 int32_t inTownFlag = 0;
 unsigned char iscreenPalette[768] = {};
 
 void terrain_brush_init() {}
-void iscreen_prepare() {}
+void iscreen_prepare() { aciInitFontsC(); }
 // The key-binding table with its defaults and "controls.dat" (the menus' own start comes later).
 void iscreen_init() {
     controls_create();

@@ -5,7 +5,8 @@
 
 // Builds the ring offset lists of the menus' terrain brush (does nothing yet).
 void terrain_brush_init();
-// First entry of the main menu: menu fonts, texts, the main menu's script and palette (nothing yet).
+// First entry of the main menu: menu fonts, texts, the main menu's script and palette (only the interface's colour
+// fonts yet: aciInitFontsC).
 void iscreen_prepare();
 // The menu palette that iscreen_prepare loads (768 bytes of 6-bit components; black until the menus exist).
 extern unsigned char iscreenPalette[768];

@@ -9,7 +9,7 @@
 #include "game/sound/sound_effects.h"
 #include "game/sound/sound_ids.h"
 #include "core/view_state.h"
-#include "interface/aci_out_text_standin.h"
+#include "interface/aci_text.h"
 #include "lib/dozuve/xgraph.h"
 #include "network/net_connect.h"
 #include "network/net_player_standin.h"

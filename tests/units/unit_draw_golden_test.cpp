@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/aci_picture_writer.h"
 #include "fixtures/c3d_writer.h"
 #include "fixtures/golden_frame.h"
 #include "fixtures/model_files.h"
@@ -15,6 +16,7 @@
 #include "core/game_random.h"
 #include "game/effects/particle_objects.h"
 #include "game/effects/particle_random.h"
+#include "interface/aci_font.h"
 #include "network/net_connect.h"
 #include "network/net_player_standin.h"
 #include "terrain/object_view_env.h"
@@ -191,6 +193,16 @@ TEST(UnitDrawGolden, UnitAtRestInWaterSplashesWithoutBursts) {
 // (set names only); the screen's clip is widened for each text and put back. The text output is the interface's.
 TEST(UnitDrawGolden, PlayerNamesOfANetworkGame) {
     DrawScene s(0);
+    // The names are written with colour font 0: here every glyph a 2 by 2 block of intensity 4.
+    fixtures::AciFontArt art;
+    art.width = art.height = 2;
+    art.glyphs.assign(256, {"44", "44"});
+    const std::vector<uint8_t> fontFile = fixtures::encodeAciFont(art);
+    aciFont font;
+    EXPECT_TRUE(font.read(fontFile.data(), fontFile.size(), "cfont00.bml"));
+    font.flags = ACI_FONT_COLOUR;
+    font.calc_offs();
+    aciFntTableC[0] = &font;
     ektTovrel other;
     net_player_list = {NetPlayer{1, 1, "", &s.vehicle}, NetPlayer{2, 1, "Fly", &s.vehicle},
                        NetPlayer{3, 1, "Bee", &other}, NetPlayer{4, 1, "Ant", &s.vehicle}};
@@ -211,6 +223,7 @@ TEST(UnitDrawGolden, PlayerNamesOfANetworkGame) {
     EXPECT_EQ(s.unit.draw_player_names(), 0);
     net_player_list.clear();
     net_game_on = 0;
+    aciFntTableC[0] = nullptr;
 }
 
 // The own unit: wholly under water it loses a unit of oxygen a frame and throws a burst while it moves; with a

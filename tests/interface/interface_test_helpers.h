@@ -1,0 +1,67 @@
+// Helpers of the interface tests: the screen's frame aimed at a guarded frame, buffers over guarded frames and
+// fonts made from glyph pictures and put into the font tables for a test's lifetime.
+#pragma once
+
+#include <vector>
+
+#include "fixtures/aci_picture_writer.h"
+#include "fixtures/guarded_frame.h"
+#include "interface/aci_buffer_draw.h"
+#include "interface/aci_font.h"
+#include "lib/dozuve/xgraph.h"
+
+namespace interface_test {
+
+// Points the screen's frame at the inside of a guarded frame while it lives.
+class GuardedScreen {
+public:
+    explicit GuardedScreen(fixtures::GuardedFrame& f) : saved(xgrScreen) {
+        for (int i = 0; i <= f.height; ++i)
+            offsets.push_back(i * f.pitch);
+        xgrScreen.ScreenBuf = &f.at(0, 0);
+        xgrScreen.yOffsTable = offsets.data();
+        xgrScreen.xsize = f.width;
+        xgrScreen.ysize = f.height;
+        xgrScreen.pitch = f.pitch;
+    }
+    ~GuardedScreen() {
+        xgrScreen.ScreenBuf = saved.ScreenBuf;
+        xgrScreen.yOffsTable = saved.yOffsTable;
+        xgrScreen.xsize = saved.xsize;
+        xgrScreen.ysize = saved.ysize;
+        xgrScreen.pitch = saved.pitch;
+    }
+    GuardedScreen(const GuardedScreen&) = delete;
+    GuardedScreen& operator=(const GuardedScreen&) = delete;
+
+private:
+    std::vector<int> offsets;
+    XGR_Screen saved;
+};
+
+// The inside of a guarded frame as a drawing buffer.
+inline aciBuffer bufferOf(fixtures::GuardedFrame& f) { return aciBuffer{&f.at(0, 0), f.pitch, f.height, f.width}; }
+
+// A font read from glyph pictures and measured, with the flags given.
+inline aciFont fontOf(const fixtures::AciFontArt& art, int32_t flags) {
+    aciFont f;
+    const std::vector<uint8_t> file = fixtures::encodeAciFont(art);
+    EXPECT_TRUE(f.read(file.data(), file.size(), "font.bml"));
+    f.flags = flags;
+    f.calc_offs();
+    return f;
+}
+
+// Puts a font into slot n of the sfont or cfont table while it lives.
+class FontSlot {
+public:
+    FontSlot(bool colour, int n, aciFont& font) : slot(colour ? aciFntTableC[n] : aciFntTableS[n]) { slot = &font; }
+    ~FontSlot() { slot = nullptr; }
+    FontSlot(const FontSlot&) = delete;
+    FontSlot& operator=(const FontSlot&) = delete;
+
+private:
+    aciFont*& slot;
+};
+
+}  // namespace interface_test
