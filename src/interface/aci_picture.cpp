@@ -6,7 +6,7 @@
 
 #include "interface/aci_buffer_draw.h"
 #include "lib/dozuve/xgraph.h"
-#include "menus/imap_draw_standin.h"
+#include "menus/imap_draw.h"
 
 namespace {
 
