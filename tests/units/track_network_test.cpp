@@ -96,7 +96,7 @@ TEST(TrackReader, BadInputEndsWithItsRecordBeforeAnythingIsMade) {
     struct Case {
         const char* name;
         void (*damage)(std::vector<uint8_t>& bytes, TrackFileSpec& spec);
-        bool rebuild;  // the bytes are made again from the changed spec
+        bool rebuild;  // the bytes are made again from the changed records
         const char* message;
     };
     // Byte offsets in the line of three: node 0 starts at 8 (x, y, z, its link count at 20, status at 24, the y
