@@ -11,8 +11,6 @@
 #include "terrain/vmap.h"
 #include "lib/zurur/xtrace.h"
 
-int32_t trackNetworkNodes = 0, trackNetworkBranches = 0;
-
 namespace {
 
 // Rounds half away from zero.
@@ -112,25 +110,29 @@ TrackUnit::~TrackUnit() { Close(); }
 
 void TrackUnit::Open() {
     Close();
-    trackNodeCount = trackNetworkNodes;
-    trackBranchCount = trackNetworkBranches;
-    if (trackNodeCount > 0) nodeWays = new uint8_t[static_cast<size_t>(trackNodeCount) * 8]();
-    if (trackBranchCount > 0) branchWays = new uint8_t[static_cast<size_t>(trackBranchCount) * 4]();
+    trackNodeCount = trackNetwork.node_count();
+    trackBranchCount = trackNetwork.branch_count();
+    if (trackNodeCount > 0) {
+        wayBlock = new int32_t[static_cast<size_t>(trackNodeCount) * 2]();
+        finishedWays = wayBlock;
+        buildingWays = wayBlock + trackNodeCount;
+    }
+    if (trackBranchCount > 0) branchWeights = new int32_t[static_cast<size_t>(trackBranchCount)]();
 }
 
 void TrackUnit::Close() {
-    delete[] nodeWays;
-    delete[] branchWays;
-    nodeWays = branchWays = nullptr;
+    delete[] wayBlock;
+    delete[] branchWeights;
+    wayBlock = finishedWays = buildingWays = branchWeights = nullptr;
     trackNodeCount = trackBranchCount = 0;
 }
 
 void TrackUnit::track_place() {
     const int32_t lift = zmax;
-    if (trackLink.sectionHeight >= 0)
-        place(1, x, y, trackLink.sectionHeight + lift, 0, -heading, speed);
-    else if (trackLink.nodeHeight >= 0)
-        place(1, x, y, trackLink.nodeHeight + lift, 0, -heading, speed);
+    if (const TrackSection* s = trackLink.current())
+        place(1, x, y, s->centre[2] + lift, 0, -heading, speed);
+    else if (trackLink.node)
+        place(1, x, y, trackLink.node->z + lift, 0, -heading, speed);
 }
 
 void TrackUnit::Place() { track_place(); }
@@ -139,9 +141,9 @@ void TrackUnit::track_unit_quant() {
     const int wheels = n_wheels < UNIT_WHEEL_MARKS ? n_wheels : UNIT_WHEEL_MARKS;
     for (int i = 0; i < wheels; ++i) wheelTouched[i] = 0;
     action_quant();
-    trackPosition[0] = x & MAP_WIDTH_MASK;
-    trackPosition[1] = y & MapRowMask;
-    trackPosition[2] = z;
+    trackLink.x = x & MAP_WIDTH_MASK;
+    trackLink.y = y & MapRowMask;
+    trackLink.z = z;
     for (int i = 0; i < wheels; ++i)
         if (!wheelTouched[i]) wheelContact[i] = 0;
 }

@@ -6,7 +6,7 @@
 
 #include "core/math3d.h"
 #include "terrain/object.h"
-#include "units/track_link_standin.h"
+#include "units/track_network.h"
 
 class DeformSet;
 
@@ -61,10 +61,31 @@ public:
 
 class TrackUnit : public ActionUnit {
 public:
+    // Track state: where the unit is (x, y, z copied from the unit at the end of every motion step), the direct
+    // aim flag, a spare link, the look-ahead point it steers at, the way tables (finished and building, one
+    // value per node, in one block; branch weights, 65535 for a blocked branch), the forced direction, the
+    // target, the direction on the branch (1 toward its end), the last way choice, the branch of the last node
+    // entry, the relocation counters and the AI flags (1 the seed marks the target's nodes, 2 a table is being
+    // built, 8 the look-ahead must be seeded anew).
     TrackLinkType trackLink;
-    int32_t trackPosition[3] = {};
-    uint8_t* nodeWays = nullptr;    // way tables: 8 bytes a node, 4 bytes a branch
-    uint8_t* branchWays = nullptr;
+    int32_t directAim = 0;
+    TrackLinkType spareLink;
+    TrackLinkType lookLink;
+    int32_t* finishedWays = nullptr;
+    int32_t* wayBlock = nullptr;
+    int32_t* buildingWays = nullptr;
+    int32_t* branchWeights = nullptr;
+    int32_t forcedDirection = -1;
+    TrackLinkType targetLink;
+    uint8_t direction = 1;
+    uint8_t nodeChoice = 255;
+    TrackBranch* previousBranch = nullptr;
+    int32_t relocationCount = 15, relocationLimit = 15;
+    int32_t targetRelocationLimit = 50;
+    uint8_t aiFlags = 0;
+    int32_t borderForce[3] = {};
+    int32_t flight = 0;             // the AI's flight value (1: the copter rig may be used)
+    int32_t wayRequest = 0;         // 1 turn back, 2 direct drive (set by the AI)
     int32_t trackNodeCount = 0, trackBranchCount = 0;  // sizes the way tables are allocated with
     int32_t wheelTouched[UNIT_WHEEL_MARKS] = {};
     int32_t wheelContact[UNIT_WHEEL_MARKS] = {};
@@ -82,7 +103,50 @@ public:
 
     void track_unit_quant();
     void track_place();
+
+    // Links a unit made on the map to the nearest section of the network and resets its track state.
+    void place_on_track();
+    // The branch weights become the lengths of the network's branches.
+    void fill_branch_weights();
+    // The per-frame update of the own link.
+    void track_quant();
+    // The own link found again near its last node (answers whether found), or anywhere on the network.
+    bool relocate_local();
+    void relocate_full();
+    // The player's link upkeep: relocation with the whole-network search after too many misses.
+    void link_upkeep();
+    // Way tables: a new build for the target link, one relaxation pass (answers the nodes changed), the end of
+    // a build.
+    void seed_way();
+    int32_t relax_way();
+    void finish_way();
+    // The branch to take from the link's node toward the target (the link enters it); answers 1 toward its end,
+    // 0 toward its begin, 255 at the target node.
+    uint8_t way_from_node(TrackLinkType& link);
+    // The direction to take on the link's branch (0 or 1), 255 when the link is not on a branch.
+    uint8_t branch_direction(const TrackLinkType& link);
+    // The per-frame AI track step: relaxation, look-ahead and aim vector.
+    void way_step();
+    // The lane-border force of this frame.
+    void border_force();
+    // Whether the target can be reached without following the track.
+    bool near_by_track() const;
+    // The AI's pending way request: 1 turns back on the own branch.
+    void request_step();
+
+    // Parts of the way step: the look-ahead seeding and step, the move of the look-ahead along its branch, and
+    // the aim vector.
+    void seed_look_ahead();
+    void look_ahead_step();
+    void move_look_ahead();
+    void write_aim();
+    // The point the aim starts from: the unit's front point when driving forward, its back point otherwise.
+    void reference_point(int32_t& rx, int32_t& ry) const;
+    // Whether the look-ahead travels toward its branch's end this frame.
+    bool travels_to_end() const;
+    // The section step of a link along its branch.
+    void section_step(TrackLinkType& link);
+    int32_t way_value(int32_t node) const;
+    int32_t branch_weight(int32_t branch) const;
 };
 
-// The track network's sizes that the way tables follow (0 while the world has no track network).
-extern int32_t trackNetworkNodes, trackNetworkBranches;

@@ -6,6 +6,7 @@
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
+#include "units/track_drive_standin.h"
 #include "units/unit_steps_standin.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_quant.h"
@@ -73,25 +74,25 @@ void TovrelUnit::driving_branch() {
     const bool own = (Status & STATUS_DRIVEN_HERE) != 0;
     if (net_game_on && !own) {
         touch_explosives();
-        track_link_upkeep(*this);
-        track_border_force(*this);
+        link_upkeep();
+        border_force();
         tovrel_landslide_test(*this);
         return;
     }
     if ((Status & STATUS_COMPUTER_DRIVEN) || (own && autoDrive)) {
         if (inView) {
             touch_explosives();
-            if (trackLink.directAim == 1)
-                ++trackLink.relocations;
+            if (directAim == 1)
+                ++relocationCount;
             else
-                track_quant(*this);
-            track_border_force(*this);
-        } else if (trackLink.directAim == 1) {
-            ++trackLink.relocations;
+                track_quant();
+            border_force();
+        } else if (directAim == 1) {
+            ++relocationCount;
         } else {
-            track_quant(*this);
+            track_quant();
         }
-        if (aiMode) track_way_step(*this);
+        if (aiMode) way_step();
         if (inView)
             track_drive_in_view(*this);
         else
@@ -101,8 +102,8 @@ void TovrelUnit::driving_branch() {
     tovrel_pending_requests(*this);
     if (doorState == 1 && actionDispatcher.passageCooldown > 0) --actionDispatcher.passageCooldown;
     touch_explosives();
-    track_link_upkeep(*this);
-    track_border_force(*this);
+    link_upkeep();
+    border_force();
     tovrel_landslide_test(*this);
 }
 

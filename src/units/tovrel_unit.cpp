@@ -34,7 +34,7 @@ void TovrelUnit::NetEvent(int code, int id, int client, int time, int px, int py
 }
 
 void TovrelUnit::Place() {
-    if (trackLink.directAim)
+    if (directAim)
         ground_place();
     else
         track_place();
@@ -76,7 +76,7 @@ int rig_available(TovrelUnit& unit, int itemCode, int rigFlag, int use) {
         }
         return 0;
     }
-    if (itemCode != ITEM_COPTER_RIG || unit.trackLink.flight != 1) return 0;
+    if (itemCode != ITEM_COPTER_RIG || unit.flight != 1) return 0;
     if (!use) return 1;
     StuffObject* item = unit.copterItem;
     if (item && item->charges > 0) {

@@ -122,7 +122,7 @@ TovrelUnit* create(ektTovrel* vehicle, Origin origin, void* place, int px, int p
     create_action_unit(*unit, model, isPlayer ? STATUS_DRIVEN_HERE : STATUS_COMPUTER_DRIVEN, a.x, a.y, a.z, a.heading,
                        1);
     if (isPlayer) actionDispatcher.set_player(unit);
-    track_place_on_track(*unit);
+    unit->place_on_track();
     unit->setup();
     const bool remoteCopy = net_game_on && !isPlayer;
     switch (origin) {

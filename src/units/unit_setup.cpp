@@ -12,7 +12,6 @@
 #include "units/tovrel_unit.h"
 #include "units/unit_matrix.h"
 #include "units/unit_setup.h"
-#include "units/track_link_standin.h"
 #include "units/unit_weapons_standin.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_items.h"
@@ -134,7 +133,7 @@ AiSetupChoice ai_setup_choice(int kind, int status, int carFlags, int world, int
 void TovrelUnit::ai_setup() {
     aiMode = 1;
     attackRadius = 300;
-    track_fill_way_table(*this);
+    fill_branch_weights();
     aiDelay = 5 + static_cast<int32_t>(gameRandom(10));
     if ((Status & STATUS_COMPUTER_DRIVEN) && !net_game_on)
         tovrel_arm_weapons(*this);

@@ -67,6 +67,9 @@ const DamageCase damageCases[] = {
      "Abbort: ML-VOT invalid format code:1 val:-1\nSubj:"},
     {"resource/worlds/w0/data.vot/snstable.vlc", Damage::Truncated,
      "Abbort: Wrong VLC format code:1 val:-1\nSubj:"},
+    {"resource/worlds/w0/track01", Damage::Removed,
+     "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/worlds/w0/track01\n"},
+    {"resource/worlds/w0/track01", Damage::Truncated, "Abbort: Bad Track File code:1 val:-1\nSubj:"},
     {"resource/worlds/w0/location.lst", Damage::Removed,
      "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/worlds/w0/location.lst\n"},
     // Cut in the middle of the town gates' engines.

@@ -80,8 +80,8 @@ void report(const char* label) {
         std::printf("SCRIPT %s none\n", label);
         return;
     }
-    std::printf("SCRIPT %s %d %d %d %d %d %d %d\n", label, u->x, u->y, u->heading, ViewState::cameraX,
-                ViewState::cameraY, u->doorState, u->modelIndex);
+    std::printf("SCRIPT %s %d %d %d %d %d %d %d %d\n", label, u->x, u->y, u->heading, ViewState::cameraX,
+                ViewState::cameraY, u->doorState, u->modelIndex, u->trackLink.state);
 }
 
 // The loading banner, saved as a screenshot when the new game starts loading (the main menu's banner is the
@@ -136,17 +136,18 @@ void scriptPass() {
     }
 }
 
-// The values of a script line: x, y, heading, view x, view y, door state, model.
+// The values of a script line: x, y, heading, view x, view y, door state, model, the state of the vehicle's own
+// link to the track network.
 struct ScriptLine {
     bool found = false;
-    int v[7] = {};
+    int v[8] = {};
 };
 ScriptLine scriptLine(const std::string& out, const std::string& label) {
     ScriptLine r;
     const size_t at = out.find("SCRIPT " + label + " ");
     if (at == std::string::npos) return r;
-    r.found = std::sscanf(out.c_str() + at + 8 + label.size(), "%d %d %d %d %d %d %d", &r.v[0], &r.v[1], &r.v[2],
-                          &r.v[3], &r.v[4], &r.v[5], &r.v[6]) == 7;
+    r.found = std::sscanf(out.c_str() + at + 8 + label.size(), "%d %d %d %d %d %d %d %d", &r.v[0], &r.v[1],
+                          &r.v[2], &r.v[3], &r.v[4], &r.v[5], &r.v[6], &r.v[7]) == 8;
     return r;
 }
 
@@ -246,6 +247,12 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     // Without the keys it slows down: the last 30 frames cover less ground than the 50 with the key held.
     const int sx = wrapped(stopped.v[0] - turned.v[0], 2048), sy = wrapped(stopped.v[1] - turned.v[1], 1024);
     EXPECT_LT(sx * sx + sy * sy, fx * fx + fy * fy) << r.out;
+    // While it drives away from the gate, its link to the world's track network is on a lane piece (5) or in a
+    // node (6): the track leads east from each gate.
+    for (const ScriptLine* l : {&created, &start, &forward}) {
+        const int state = l->v[7];
+        EXPECT_TRUE(state == 5 || state == 6) << state << "\n" << r.out;
+    }
     // The view followed the vehicle all along.
     for (const ScriptLine* l : {&start, &forward, &turned, &stopped}) {
         EXPECT_LE(std::abs(wrapped(l->v[3] - l->v[0], 2048)), 8) << r.out;

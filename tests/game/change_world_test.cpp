@@ -9,6 +9,7 @@
 #include "fixtures/game_data_writer.h"
 #include "fixtures/location_list_writer.h"
 #include "fixtures/tempdir.h"
+#include "fixtures/track_writer.h"
 #include "core/current_world.h"
 #include "game/messages/map_markers.h"
 #include "game/objects/object_lists.h"
@@ -38,6 +39,7 @@ protected:
 
     void SetUp() override {
         fixtures::writeFile(dir.path() + "/level.lst", fixtures::levelListText("track.trk"));
+        fixtures::writeTrackFile(dir.path() + "/track.trk", {});
         fixtures::writeFile(dir.path() + "/location.lst", fixtures::emptyLocationListText());
         resetAll();
         for (int w = 0; w < 10; ++w) {

@@ -76,7 +76,7 @@ TEST(TovrelRigs, Table) {
         unit.carFlags = c.carFlags;
         unit.rigFlags = c.rigFlags;
         unit.Status = c.own ? STATUS_DRIVEN_HERE : STATUS_COMPUTER_DRIVEN;
-        unit.trackLink.flight = c.flight;
+        unit.flight = c.flight;
         CurrentWorld = c.world;
         StuffObject active, carried;
         active.itemCode = c.activeCode;

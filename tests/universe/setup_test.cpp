@@ -10,6 +10,7 @@
 #include "fixtures/location_list_writer.h"
 #include "fixtures/palette_writer.h"
 #include "fixtures/tempdir.h"
+#include "fixtures/track_writer.h"
 #include "fixtures/universe_prm_writer.h"
 #include "core/current_world.h"
 #include "core/game_random.h"
@@ -413,6 +414,7 @@ TEST_F(UniverseSetup, PlacingRivalsOfAFinishedWorldTurnsTradersToBandits) {
 TEST_F(UniverseSetup, EnterWorldOpensTheGamersWorldAndSetsItsCycle) {
     prepare();
     fixtures::writeFile(dir.path() + "/level.lst", fixtures::levelListText("track.trk"));
+    fixtures::writeTrackFile(dir.path() + "/track.trk", {});
     fixtures::writeFile(dir.path() + "/location.lst", fixtures::emptyLocationListText());
     ektBunch* podish = WorldTable[0]->mainTown()->bunch;
     podish->currentCycle = 1;

@@ -10,6 +10,7 @@
 #include "fixtures/memory_frame.h"
 #include "fixtures/palette_writer.h"
 #include "fixtures/tempdir.h"
+#include "fixtures/track_writer.h"
 #include "fixtures/vot_writer.h"
 #include "fixtures/world_writer.h"
 #include "core/current_world.h"
@@ -37,6 +38,7 @@ protected:
         XGR_ScreenWidth = 8;
         XGR_ScreenHeight = 6;
         fixtures::writeFile(dir.path() + "/level.lst", fixtures::levelListText("t.trk"));
+        fixtures::writeTrackFile(dir.path() + "/t.trk", {});
         fixtures::writeMlvotResources(dir.path());
         fixtures::makeDirs(dir.path() + "/resource/video/svs");
         std::vector<uint8_t> pixels(48);
@@ -50,6 +52,7 @@ protected:
         fixtures::writeFile(dir.path() + "/wrlds.dat", fixtures::worldListText({world, world, world, world, world}));
         fixtures::writeWorld(dir.path(), world);
         fixtures::writeFile(dir.path() + "/" + world.dir + "level.lst", fixtures::levelListText("t.trk"));
+        fixtures::writeTrackFile(dir.path() + "/" + world.dir + "t.trk", {});
         fixtures::writeFile(dir.path() + "/" + world.dir + "location.lst", fixtures::emptyLocationListText());
         fixtures::writePaletteFile(dir.path() + "/" + world.paletteFile, fixtures::solidPalette(10, 20, 30));
         fixtures::makeDirs(dir.path() + "/resource/pal");

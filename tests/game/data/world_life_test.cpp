@@ -7,6 +7,7 @@
 #include "fixtures/game_data_writer.h"
 #include "fixtures/location_list_writer.h"
 #include "fixtures/tempdir.h"
+#include "fixtures/track_writer.h"
 #include "dynamics/motion_scale.h"
 #include "game/data/compass_targets.h"
 #include "core/current_world.h"
@@ -60,6 +61,7 @@ TEST(CompassTargets, DisplayNamesOfBothEditions) {
 TEST(WorldLife, OpenAndCloseAWorld) {
     fixtures::TempDir dir;
     fixtures::writeFile(dir.path() + "/level.lst", fixtures::levelListText("track.trk"));
+    fixtures::writeTrackFile(dir.path() + "/track.trk", {});
     fixtures::writeFile(dir.path() + "/location.lst", fixtures::emptyLocationListText());
     fixtures::ScopedChdir cd(dir.path());
     CurrentWorld = 2;
