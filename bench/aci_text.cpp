@@ -18,7 +18,7 @@ struct Fonts {
     fixtures::TempDir dir;
     Fonts() {
         fixtures::ScopedChdir cwd(dir.path());
-        fixtures::SampleTree tree{dir.path(), {}};
+        fixtures::SampleTree tree{dir.path(), {}, {}};
         fixtures::writeSampleInterfaceArea(tree);
         aciLoadFontsS();
         aciInitFontsC();

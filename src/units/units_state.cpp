@@ -7,6 +7,7 @@
 #include "units/camera_state.h"
 #include "units/saved_words.h"
 #include "units/shuffle_letters.h"
+#include "units/track_network.h"
 #include "units/unit_creation.h"
 #include "units/unit_doors.h"
 #include "units/unit_net_step.h"
@@ -54,7 +55,7 @@ void resetDispatcherValues(ActionDispatcher& d) {
 
 void unitsStateReset() {
     resetDispatcherValues(actionDispatcher);
-    trackNetworkNodes = trackNetworkBranches = 0;
+    TrackNetwork::free();
     cameraState = CameraState{};
     cameraZoomTarget = 400;
     cameraTurnMode = cameraSlopeMode = cameraScaleMode = cameraScaleMode2 = 0;

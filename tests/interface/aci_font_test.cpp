@@ -138,7 +138,7 @@ TEST(AciFont, AnEmptySlotIsFatal) {
 TEST(AciFont, LoadingTheSampleFontsAndThePromptFunctions) {
     fixtures::TempDir dir;
     fixtures::ScopedChdir here(dir.path());
-    fixtures::SampleTree tree{dir.path(), {}};
+    fixtures::SampleTree tree{dir.path(), {}, {}};
     fixtures::writeSampleInterfaceArea(tree);
     const XGR_PromptOutputFn output = xgrPromptOutput;
     const XGR_PromptMeasureFn width = xgrPromptTextWidth, height = xgrPromptTextHeight;

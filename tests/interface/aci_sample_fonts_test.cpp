@@ -17,7 +17,7 @@ TEST(SampleInterfaceFonts, EveryFontWritesItsLine) {
     fixtures::TempDir dir;
     {
         fixtures::ScopedChdir cwd(dir.path());
-        fixtures::SampleTree tree{dir.path(), {}};
+        fixtures::SampleTree tree{dir.path(), {}, {}};
         fixtures::writeSampleInterfaceArea(tree);
         aciLoadFontsS();
         aciInitFontsC();
