@@ -92,7 +92,14 @@ inline int64_t ceilDiv(int64_t n, int64_t d) { return -floorDiv(-n, d); }
 // The steps k >= 0 for which (v0 + k * step) >> 16 lies in [lo, hi), as [kLo, kHi] (kLo > kHi when none).
 void stepsWithin(int64_t v0, int64_t step, int lo, int hi, int64_t& kLo, int64_t& kHi) {
     const int64_t L = static_cast<int64_t>(lo) * 65536 - v0, H = static_cast<int64_t>(hi) * 65536 - 1 - v0;
-    if (step > 0) {
+    if (step == 65536) {
+        // One pixel a step (the major axis): the divisions are shifts.
+        kLo = -(-L >> 16);
+        kHi = H >> 16;
+    } else if (step == -65536) {
+        kLo = -(H >> 16);
+        kHi = -L >> 16;
+    } else if (step > 0) {
         kLo = ceilDiv(L, step);
         kHi = floorDiv(H, step);
     } else if (step < 0) {
@@ -155,23 +162,28 @@ private:
     __m128i rampY[4];
 };
 
-// The march of marchShadow when one step moves the screen point by at most a pixel each way (no zoom-in), over
-// at most `steps` steps (the window's edge) from the point (px, py): the pixel a step lands on is darkened when
-// the step darkens and the pixel is not the one of the step before. Runs of sixteen steps go through the block;
-// the others, and the step that meets the terrain above the ray, one at a time with the ray's sinking added to
-// the terrain (T + k * sink against the starting top and bottom).
+// The march of marchShadow when one step moves the screen point by at most a pixel each way (no zoom-in), from
+// the point (px, py) inside the window while the steps stay inside it: the pixel a step lands on is darkened when
+// the step darkens and the pixel is not the one of the step before. Runs of sixteen steps go through the block
+// (inside the window when their last step is: the points lie on a line); the others, and the step that meets
+// the terrain above the ray, one at a time with the ray's sinking added to the terrain (T + k * sink against
+// the starting top and bottom).
 void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom, int64_t px, int64_t py,
-                     int64_t ux, int64_t uy, int64_t steps, uint8_t* pixels, ptrdiff_t pitch, const uint8_t* dark,
+                     int64_t ux, int64_t uy, const Window& w, uint8_t* pixels, ptrdiff_t pitch, const uint8_t* dark,
                      const MarchBlock& block, const BlockPixels& blockPixels) {
     const int64_t sink = commonParameters.SHADOWDEEP_3D;
     auto offsetOf = [pitch](int64_t qx, int64_t qy) { return static_cast<int32_t>((qy >> 16) * pitch + (qx >> 16)); };
-    const int64_t limit = std::min<int64_t>(steps, 1024);
+    // A point is inside when its pixel is: the window's edges in 16.16.
+    const int64_t xLo = static_cast<int64_t>(w.left) << 16, xHi = static_cast<int64_t>(w.right) << 16;
+    const int64_t yLo = static_cast<int64_t>(w.top) << 16, yHi = static_cast<int64_t>(w.bottom) << 16;
+    auto inside = [=](int64_t qx, int64_t qy) { return qx >= xLo && qx < xHi && qy >= yLo && qy < yHi; };
     int32_t here = offsetOf(px, py);
     int64_t sunk = 0;
     int32_t at[16];
-    for (int64_t k = 0; k < limit;) {
+    for (int k = 0; k < 1024;) {
         MarchBlock::Steps s;
-        if (limit - k >= 16 && blockPixels.applies() && block.steps(row, column, top - sunk, bottom - sunk, s)) {
+        if (k <= 1024 - 16 && blockPixels.applies() && inside(px + 16 * ux, py + 16 * uy) &&
+            block.steps(row, column, top - sunk, bottom - sunk, s)) {
             if (s.bits) {
                 for (unsigned m = s.bits & blockPixels.offsets(px, py, here, at); m; m &= m - 1) {
                     uint8_t* p = pixels + at[__builtin_ctz(m)];
@@ -187,6 +199,8 @@ void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom
             if (s.taken == 16)
                 continue;
         }
+        if (!inside(px + ux, py + uy))
+            return;
         ++k;
         --column;
         sunk += sink;
@@ -327,11 +341,8 @@ void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTar
             // to along the screen's major axis are darkened. It ends at the first step that leaves the window.
             int lastX = static_cast<int>(px >> 16), lastY = static_cast<int>(py >> 16);
             if (unitSteps) {
-                int64_t sx0, sx1, sy0, sy1;
-                stepsWithin(px, ux, left, right, sx0, sx1);
-                stepsWithin(py, uy, topRow, bottomRow, sy0, sy1);
-                marchPixelSteps(row, static_cast<int>(X >> 16), top + base, bottom + base, px, py, ux, uy,
-                                std::min(sx1, sy1), pixels, pitch, dark, block, blockPixels);
+                marchPixelSteps(row, static_cast<int>(X >> 16), top + base, bottom + base, px, py, ux, uy, w, pixels,
+                                pitch, dark, block, blockPixels);
                 return;
             }
             auto darkenAt = [pixels, pitch, dark, left, right, topRow, bottomRow](int qx, int qy) {
