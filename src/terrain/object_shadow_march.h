@@ -60,11 +60,11 @@ public:
     // The block from map column `column` of `row` with the ray's top and bottom there; false when it does not
     // apply: a block across the map's wrap-around, or values beyond 32 bits.
     bool steps(const uint8_t* row, int column, int64_t top, int64_t bottom, Steps& out) const {
-        const uint64_t limit = uint64_t{1} << 30;
+        constexpr uint64_t limit = uint64_t{1} << 30;
         const unsigned lo = static_cast<unsigned>(column - 16) & 0x7ff;  // the map column of lane 0
         if (!usable || lo > 2032)
             return false;
-        auto within = [limit](int64_t v) { return static_cast<uint64_t>(v) + limit <= 2 * limit; };
+        auto within = [](int64_t v) { return static_cast<uint64_t>(v) + limit <= 2 * limit; };
         if (!whole && !(within(top) && within(bottom)))
             return false;
         // The heights of the pairs from the even column at or below lo (the odd byte of each pair), then per
