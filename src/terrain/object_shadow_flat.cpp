@@ -25,94 +25,27 @@ namespace {
 
 using view_mapping::Window;
 
-// The first sixteen steps of the unit march at once, for the march of a shadow that stops within a few columns:
-// the terrain under the sixteen columns is compared with the ray's top and bottom (floor(top / 256) against
-// the height, as T * 256 > top exactly when T > floor(top / 256)) in 16-bit lanes, lane i holding the column
-// 16 - i steps on, so that the lanes ascend in memory with the columns and the pixels. The steps before the
-// first one that meets the terrain darken their pixels; that step and the rest are left to the exact step.
-class MarchBlock {
-public:
-    explicit MarchBlock(int64_t sink)
-        : usable(std::llabs(sink) <= (int64_t{1} << 25)), whole(sink % 256 == 0 && std::llabs(sink) <= 127 * 256) {
-        const int32_t s = usable ? static_cast<int32_t>(sink) : 0;
-        for (int q = 0; q < 4; ++q) {
-            const int k = 16 - 4 * q;  // the steps of lanes 4q .. 4q + 3
-            sunk[q] = _mm_setr_epi32(k * s, (k - 1) * s, (k - 2) * s, (k - 3) * s);
-        }
-        // With whole height units m = sink / 256, floor((v - k * sink) / 256) is floor(v / 256) - k * m.
-        const int16_t m = static_cast<int16_t>(whole ? sink / 256 : 0);
-        sunkUnits[0] = _mm_setr_epi16(16 * m, 15 * m, 14 * m, 13 * m, 12 * m, 11 * m, 10 * m, 9 * m);
-        sunkUnits[1] = _mm_setr_epi16(8 * m, 7 * m, 6 * m, 5 * m, 4 * m, 3 * m, 2 * m, m);
-    }
-
-    // The steps taken (16 when none meets the terrain), with their pixels darkened; 0 when the block does not
-    // apply: fewer than 16 steps, a block across the map's wrap-around, or values beyond 32 bits.
-    int run(const uint8_t* row, int column, int64_t top, int64_t bottom, uint8_t* at, int steps,
-            const uint8_t* dark) const {
-        const uint64_t limit = uint64_t{1} << 30;
-        const unsigned lo = static_cast<unsigned>(column - 16) & 0x7ff;  // the map column of lane 0
-        if (!usable || steps < 16 || lo > 2032)
-            return 0;
-        auto within = [limit](int64_t v) { return static_cast<uint64_t>(v) + limit <= 2 * limit; };
-        if (!whole && !(within(top) && within(bottom)))
-            return 0;
-        // The heights of the pairs from the even column at or below lo (the odd byte of each pair), then per
-        // column: for an odd lo the lanes start half a pair later.
-        const unsigned even = lo & ~1u;
-        const __m128i pairs = _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + even)), 8);
-        const __m128i later = _mm_or_si128(
-            _mm_srli_si128(pairs, 2),
-            _mm_slli_si128(_mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + even + 16)), 8), 14));
-        const __m128i odd = _mm_set1_epi16(static_cast<int16_t>(-static_cast<int>(lo & 1)));
-        const __m128i next = _mm_or_si128(_mm_and_si128(odd, later), _mm_andnot_si128(odd, pairs));
-        const __m128i T0 = _mm_unpacklo_epi16(pairs, next), T1 = _mm_unpackhi_epi16(pairs, next);
-        // floor((top - k * sink) / 256) per lane, saturated to 16 bits (the heights are 0..255). In whole units
-        // floor(v / 256) is kept within +-30000 first: moved by at most 16 * 127 it stays on the same side of
-        // 0..255 and inside 16 bits.
-        auto limits = [this](int64_t v, __m128i& l0, __m128i& l1) {
-            if (whole) {
-                const __m128i f = _mm_set1_epi16(static_cast<int16_t>(std::clamp<int64_t>(v >> 8, -30000, 30000)));
-                l0 = _mm_sub_epi16(f, sunkUnits[0]);
-                l1 = _mm_sub_epi16(f, sunkUnits[1]);
-                return;
-            }
-            const __m128i v32 = _mm_set1_epi32(static_cast<int32_t>(v));
-            auto at = [&](int q) { return _mm_srai_epi32(_mm_sub_epi32(v32, sunk[q]), 8); };
-            l0 = _mm_packs_epi32(at(0), at(1));
-            l1 = _mm_packs_epi32(at(2), at(3));
-        };
-        __m128i top0, top1, bottom0, bottom1;
-        limits(top, top0, top1);
-        limits(bottom, bottom0, bottom1);
-        const unsigned stops = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpgt_epi16(T0, top0), _mm_cmpgt_epi16(T1, top1))));
-        // The highest lane that meets the terrain plus one (0 when none): the lanes above it are the steps taken,
-        // and their bytes of the darkening mask are kept.
-        const int met = 31 - __builtin_clz(2 * stops + 1);
-        const __m128i taken = _mm_cmpgt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                                             _mm_set1_epi8(static_cast<char>(met - 1)));
-        const __m128i darken =
-            _mm_and_si128(taken, _mm_packs_epi16(_mm_cmpgt_epi16(T0, bottom0), _mm_cmpgt_epi16(T1, bottom1)));
-        // The sixteen pixels and their darker shades, eight to a word, merged by the mask.
-        uint8_t* const p = at - 16;
-        auto merge = [p, dark](int from, uint64_t mask) {
-            uint64_t shade = 0, pixels;
-            for (int i = 0; i < 8; ++i)
-                shade |= static_cast<uint64_t>(dark[p[from + i]]) << (8 * i);
-            std::memcpy(&pixels, p + from, 8);
-            pixels ^= (pixels ^ shade) & mask;
-            std::memcpy(p + from, &pixels, 8);
-        };
-        merge(8, static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(darken, 8))));
-        merge(0, static_cast<uint64_t>(_mm_cvtsi128_si64(darken)));
-        return 16 - met;
-    }
-
-private:
-    bool usable, whole;
-    __m128i sunk[4];       // k * sink of the lanes 4q .. 4q + 3
-    __m128i sunkUnits[2];  // k * sink / 256 of the lanes 8v .. 8v + 7, in whole units
-};
+// The first sixteen steps of the unit march through the block when the window leaves room for them: the
+// column k steps on is pixel at[-k], so the lanes ascend with the pixels, and the darkened ones are merged with
+// their darker shades eight to a word. The steps taken; 0 when the block does not apply.
+int blockSteps(const MarchBlock& block, const uint8_t* row, int column, int64_t top, int64_t bottom, uint8_t* at,
+               int steps, const uint8_t* dark) {
+    MarchBlock::Steps s;
+    if (steps < 16 || !block.steps(row, column, top, bottom, s))
+        return 0;
+    uint8_t* const p = at - 16;
+    auto merge = [p, dark](int from, uint64_t mask) {
+        uint64_t shade = 0, pixels;
+        for (int i = 0; i < 8; ++i)
+            shade |= static_cast<uint64_t>(dark[p[from + i]]) << (8 * i);
+        std::memcpy(&pixels, p + from, 8);
+        pixels ^= (pixels ^ shade) & mask;
+        std::memcpy(p + from, &pixels, 8);
+    };
+    merge(8, static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(s.lanes, 8))));
+    merge(0, static_cast<uint64_t>(_mm_cvtsi128_si64(s.lanes)));
+    return s.taken;
+}
 
 // The march of marchShadow with one screen pixel per map column, the common unturned case: the column stepped to
 // k columns on is pixel at[-k], and the march ends after `steps` columns (the window's left edge). The first
@@ -123,7 +56,7 @@ void marchUnitSteps(const uint8_t* row, int column, int64_t top, int64_t bottom,
                     const uint8_t* dark, const MarchBlock& block) {
     const int64_t sink = commonParameters.SHADOWDEEP_3D;
     int n = std::min(steps, 1024);
-    const int taken = block.run(row, column, top, bottom, at, n, dark);
+    const int taken = blockSteps(block, row, column, top, bottom, at, n, dark);
     column -= taken;
     at -= taken;
     n -= taken;

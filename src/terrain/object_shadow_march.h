@@ -2,8 +2,11 @@
 // line of the object buffer for its silhouettes.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "dynamics/common_params.h"
 #include "terrain/view_mapping.h"
@@ -25,6 +28,92 @@ inline int stepsAbove(const uint8_t* row, int column, int64_t bottom, int64_t si
     }
     return k;
 }
+
+// Sixteen steps of a march at once: the terrain under the next sixteen columns is compared with the ray's top
+// and bottom (floor(top / 256) against the height, as T * 256 > top exactly when T > floor(top / 256)) in 16-bit
+// lanes, lane i holding the column 16 - i steps on, so that the lanes ascend in memory with the columns. The
+// steps before the first one that meets the terrain above the ray's top are taken; that step and the rest are
+// left to the exact step (marchShadow's), which knows the upper levels.
+class MarchBlock {
+public:
+    // The steps taken (16 when none meets the terrain) and, of those, the ones that darken: 0xFF in their byte
+    // lanes and their bits in `bits` (bit i for lane i).
+    struct Steps {
+        int taken;
+        __m128i lanes;
+        unsigned bits;
+    };
+
+    explicit MarchBlock(int64_t sink)
+        : usable(std::llabs(sink) <= (int64_t{1} << 25)), whole(sink % 256 == 0 && std::llabs(sink) <= 127 * 256) {
+        const int32_t s = usable ? static_cast<int32_t>(sink) : 0;
+        for (int q = 0; q < 4; ++q) {
+            const int k = 16 - 4 * q;  // the steps of lanes 4q .. 4q + 3
+            sunk[q] = _mm_setr_epi32(k * s, (k - 1) * s, (k - 2) * s, (k - 3) * s);
+        }
+        // With whole height units m = sink / 256, floor((v - k * sink) / 256) is floor(v / 256) - k * m.
+        const int16_t m = static_cast<int16_t>(whole ? sink / 256 : 0);
+        sunkUnits[0] = _mm_setr_epi16(16 * m, 15 * m, 14 * m, 13 * m, 12 * m, 11 * m, 10 * m, 9 * m);
+        sunkUnits[1] = _mm_setr_epi16(8 * m, 7 * m, 6 * m, 5 * m, 4 * m, 3 * m, 2 * m, m);
+    }
+
+    // The block from map column `column` of `row` with the ray's top and bottom there; false when it does not
+    // apply: a block across the map's wrap-around, or values beyond 32 bits.
+    bool steps(const uint8_t* row, int column, int64_t top, int64_t bottom, Steps& out) const {
+        constexpr uint64_t limit = uint64_t{1} << 30;
+        const unsigned lo = static_cast<unsigned>(column - 16) & 0x7ff;  // the map column of lane 0
+        if (!usable || lo > 2032)
+            return false;
+        auto within = [](int64_t v) { return static_cast<uint64_t>(v) + limit <= 2 * limit; };
+        if (!whole && !(within(top) && within(bottom)))
+            return false;
+        // The heights of the pairs from the even column at or below lo (the odd byte of each pair), then per
+        // column: for an odd lo the lanes start half a pair later.
+        const unsigned even = lo & ~1u;
+        const __m128i pairs = _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + even)), 8);
+        const __m128i later = _mm_or_si128(
+            _mm_srli_si128(pairs, 2),
+            _mm_slli_si128(_mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + even + 16)), 8), 14));
+        const __m128i odd = _mm_set1_epi16(static_cast<int16_t>(-static_cast<int>(lo & 1)));
+        const __m128i next = _mm_or_si128(_mm_and_si128(odd, later), _mm_andnot_si128(odd, pairs));
+        const __m128i T0 = _mm_unpacklo_epi16(pairs, next), T1 = _mm_unpackhi_epi16(pairs, next);
+        // floor((top - k * sink) / 256) per lane, saturated to 16 bits (the heights are 0..255). In whole units
+        // floor(v / 256) is kept within +-30000 first: moved by at most 16 * 127 it stays on the same side of
+        // 0..255 and inside 16 bits.
+        auto limits = [this](int64_t v, __m128i& l0, __m128i& l1) {
+            if (whole) {
+                const __m128i f = _mm_set1_epi16(static_cast<int16_t>(std::clamp<int64_t>(v >> 8, -30000, 30000)));
+                l0 = _mm_sub_epi16(f, sunkUnits[0]);
+                l1 = _mm_sub_epi16(f, sunkUnits[1]);
+                return;
+            }
+            const __m128i v32 = _mm_set1_epi32(static_cast<int32_t>(v));
+            auto at = [&](int q) { return _mm_srai_epi32(_mm_sub_epi32(v32, sunk[q]), 8); };
+            l0 = _mm_packs_epi32(at(0), at(1));
+            l1 = _mm_packs_epi32(at(2), at(3));
+        };
+        __m128i top0, top1, bottom0, bottom1;
+        limits(top, top0, top1);
+        limits(bottom, bottom0, bottom1);
+        const unsigned stops = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpgt_epi16(T0, top0), _mm_cmpgt_epi16(T1, top1))));
+        // The highest lane that meets the terrain plus one (0 when none): the lanes above it are the steps taken,
+        // and their bytes of the darkening mask are kept.
+        const int met = 31 - __builtin_clz(2 * stops + 1);
+        const __m128i taken = _mm_cmpgt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                             _mm_set1_epi8(static_cast<char>(met - 1)));
+        out.taken = 16 - met;
+        out.lanes =
+            _mm_and_si128(taken, _mm_packs_epi16(_mm_cmpgt_epi16(T0, bottom0), _mm_cmpgt_epi16(T1, bottom1)));
+        out.bits = static_cast<unsigned>(_mm_movemask_epi8(out.lanes));
+        return true;
+    }
+
+private:
+    bool usable, whole;
+    __m128i sunk[4];       // k * sink of the lanes 4q .. 4q + 3
+    __m128i sunkUnits[2];  // k * sink / 256 of the lanes 8v .. 8v + 7, in whole units
+};
 
 // The shadow march of one silhouette end: from map column `column` of `row` leftwards, the ray's top and bottom
 // (1/256 height units) sinking by "SHADOWDEEP_3D" per column. `advance(darken)` moves the screen position by one

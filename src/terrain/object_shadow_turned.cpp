@@ -1,5 +1,7 @@
 // The shadow an object casts on the turned screen: lines of the object buffer along the light, each silhouette's
 // ray marched over the map row under its end while the screen point follows.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -90,7 +92,14 @@ inline int64_t ceilDiv(int64_t n, int64_t d) { return -floorDiv(-n, d); }
 // The steps k >= 0 for which (v0 + k * step) >> 16 lies in [lo, hi), as [kLo, kHi] (kLo > kHi when none).
 void stepsWithin(int64_t v0, int64_t step, int lo, int hi, int64_t& kLo, int64_t& kHi) {
     const int64_t L = static_cast<int64_t>(lo) * 65536 - v0, H = static_cast<int64_t>(hi) * 65536 - 1 - v0;
-    if (step > 0) {
+    if (step == 65536) {
+        // One pixel a step (the major axis): the divisions are shifts.
+        kLo = -(-L >> 16);
+        kHi = H >> 16;
+    } else if (step == -65536) {
+        kLo = -(H >> 16);
+        kHi = -L >> 16;
+    } else if (step > 0) {
         kLo = ceilDiv(L, step);
         kHi = floorDiv(H, step);
     } else if (step < 0) {
@@ -101,6 +110,117 @@ void stepsWithin(int64_t v0, int64_t step, int lo, int hi, int64_t& kLo, int64_t
         kHi = L <= 0 && 0 <= H ? INT64_MAX : -1;
     }
     kLo = std::max<int64_t>(kLo, 0);
+}
+
+// The screen pixels of the sixteen steps of a MarchBlock on the turned screen, where one step moves the screen
+// point by (ux, uy) (16.16, each at most one pixel): lane i holds the step 16 - i. A pixel is given as its offset
+// x + y * pitch from the frame's start, made of the pairs (x, y) in one multiply-add.
+class BlockPixels {
+public:
+    BlockPixels(int64_t ux, int64_t uy, ptrdiff_t pitch)
+        : usable(pitch > 0 && pitch <= INT16_MAX && std::llabs(ux) <= 65536 && std::llabs(uy) <= 65536),
+          xy(_mm_set1_epi32(static_cast<int32_t>(usable ? pitch : 0) << 16 | 1)) {
+        const int32_t dx = static_cast<int32_t>(usable ? ux : 0), dy = static_cast<int32_t>(usable ? uy : 0);
+        for (int q = 0; q < 4; ++q) {
+            const int k = 16 - 4 * q;  // the steps of lanes 4q .. 4q + 3
+            rampX[q] = _mm_setr_epi32(k * dx, (k - 1) * dx, (k - 2) * dx, (k - 3) * dx);
+            rampY[q] = _mm_setr_epi32(k * dy, (k - 1) * dy, (k - 2) * dy, (k - 3) * dy);
+        }
+    }
+
+    bool applies() const { return usable; }
+
+    // The offsets of the steps from the screen point (px, py) into `out`, and the lanes whose pixel is not the
+    // one of the step before (lane i + 1; before lane 15 the point's own pixel, at offset `here`). Every step
+    // must lie inside the frame (below 32768 pixels each way).
+    unsigned offsets(int64_t px, int64_t py, int32_t here, int32_t out[16]) const {
+        const __m128i x0 = _mm_set1_epi32(static_cast<int32_t>(px)), y0 = _mm_set1_epi32(static_cast<int32_t>(py));
+        __m128i o[5];
+        for (int h = 0; h < 2; ++h) {
+            auto pixel = [](__m128i v, __m128i ramp) { return _mm_srai_epi32(_mm_add_epi32(v, ramp), 16); };
+            const __m128i x = _mm_packs_epi32(pixel(x0, rampX[2 * h]), pixel(x0, rampX[2 * h + 1]));
+            const __m128i y = _mm_packs_epi32(pixel(y0, rampY[2 * h]), pixel(y0, rampY[2 * h + 1]));
+            o[2 * h] = _mm_madd_epi16(_mm_unpacklo_epi16(x, y), xy);
+            o[2 * h + 1] = _mm_madd_epi16(_mm_unpackhi_epi16(x, y), xy);
+        }
+        o[4] = _mm_set1_epi32(here);
+        __m128i same[4];
+        for (int q = 0; q < 4; ++q) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * q), o[q]);
+            const __m128i before = _mm_or_si128(_mm_srli_si128(o[q], 4), _mm_slli_si128(o[q + 1], 12));
+            same[q] = _mm_cmpeq_epi32(o[q], before);
+        }
+        const __m128i packed =
+            _mm_packs_epi16(_mm_packs_epi32(same[0], same[1]), _mm_packs_epi32(same[2], same[3]));
+        return ~static_cast<unsigned>(_mm_movemask_epi8(packed)) & 0xFFFF;
+    }
+
+private:
+    bool usable;
+    __m128i xy;        // the multipliers of a pair (x, y): 1 and the pitch
+    __m128i rampX[4];  // k * ux and k * uy of the lanes 4q .. 4q + 3
+    __m128i rampY[4];
+};
+
+// The march of marchShadow when one step moves the screen point by at most a pixel each way (no zoom-in), from
+// the point (px, py) inside the window while the steps stay inside it: the pixel a step lands on is darkened when
+// the step darkens and the pixel is not the one of the step before. Runs of sixteen steps go through the block
+// (inside the window when their last step is: the points lie on a line); the others, and the step that meets
+// the terrain above the ray, one at a time with the ray's sinking added to the terrain (T + k * sink against
+// the starting top and bottom).
+void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom, int64_t px, int64_t py,
+                     int64_t ux, int64_t uy, const Window& w, uint8_t* pixels, ptrdiff_t pitch, const uint8_t* dark,
+                     const MarchBlock& block, const BlockPixels& blockPixels) {
+    const int64_t sink = commonParameters.SHADOWDEEP_3D;
+    auto offsetOf = [pitch](int64_t qx, int64_t qy) { return static_cast<int32_t>((qy >> 16) * pitch + (qx >> 16)); };
+    // A point is inside when its pixel is: the window's edges in 16.16.
+    const int64_t xLo = static_cast<int64_t>(w.left) << 16, xHi = static_cast<int64_t>(w.right) << 16;
+    const int64_t yLo = static_cast<int64_t>(w.top) << 16, yHi = static_cast<int64_t>(w.bottom) << 16;
+    auto inside = [=](int64_t qx, int64_t qy) { return qx >= xLo && qx < xHi && qy >= yLo && qy < yHi; };
+    int32_t here = offsetOf(px, py);
+    int64_t sunk = 0;
+    int32_t at[16];
+    for (int k = 0; k < 1024;) {
+        MarchBlock::Steps s;
+        if (k <= 1024 - 16 && blockPixels.applies() && inside(px + 16 * ux, py + 16 * uy) &&
+            block.steps(row, column, top - sunk, bottom - sunk, s)) {
+            if (s.bits) {
+                for (unsigned m = s.bits & blockPixels.offsets(px, py, here, at); m; m &= m - 1) {
+                    uint8_t* p = pixels + at[__builtin_ctz(m)];
+                    *p = dark[*p];
+                }
+            }
+            k += s.taken;
+            column -= s.taken;
+            sunk += sink * s.taken;
+            px += ux * s.taken;
+            py += uy * s.taken;
+            here = offsetOf(px, py);
+            if (s.taken == 16)
+                continue;
+        }
+        if (!inside(px + ux, py + uy))
+            return;
+        ++k;
+        --column;
+        sunk += sink;
+        px += ux;
+        py += uy;
+        const int32_t next = offsetOf(px, py);
+        const size_t even = static_cast<unsigned>(column) & 0x7fe;
+        const int64_t T = (static_cast<int64_t>(row[even + 1]) << 8) + sunk;
+        if (T > top) {
+            // Under an upper level (see marchShadow): nothing darkened, the march goes on.
+            if (!((row[MAP_WIDTH + even + 1] | row[MAP_WIDTH + even]) & ATTR_DOUBLE_LEVEL))
+                return;
+            top = std::min(top, T - 16 * 256);
+            if ((static_cast<int64_t>(row[even]) << 8) + sunk > top || top <= bottom)
+                return;
+        } else if (T > bottom && next != here) {
+            pixels[next] = dark[pixels[next]];
+        }
+        here = next;
+    }
 }
 
 }  // namespace
@@ -165,20 +285,29 @@ void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTar
     const uint8_t* const buffer = objectBuffer;
     // At most one pixel per column stepped, the common case (no zoom-in): no pixel is passed over.
     const bool unitSteps = std::llabs(ux) <= 65536 && std::llabs(uy) <= 65536;
+    const MarchBlock block(commonParameters.SHADOWDEEP_3D);
+    const BlockPixels blockPixels(ux, uy, pitch);
+    // The samples of line b inside the occupied minor range [mLo - b, mHi - b]: a run, as the offsets are
+    // monotonic. As b rises both ends of the run only move one way (down for offsets rising with j, up for
+    // falling ones): found for the first line by a search, then moved on line by line.
+    auto atLeastLo = [&offset, mLo](int j, int64_t b) { return offset[j] >= mLo - b; };
+    auto atMostHi = [&offset, mHi](int j, int64_t b) { return offset[j] <= mHi - b; };
+    int js = jLo, je = jHi;
     for (int64_t b = bFirst; b <= bLast; ++b) {
-        // The samples of this line inside the occupied minor range: a run, as the offsets are monotonic.
-        const int lo = static_cast<int>(mLo - b), hi = static_cast<int>(mHi - b);
-        int js = jLo, je = jHi;
         if (slope >= 0) {
-            while (js <= je && offset[js] < lo)
+            while (js <= jHi && !atLeastLo(js, b))
                 ++js;
-            while (je >= js && offset[je] > hi)
+            while (js > jLo && atLeastLo(js - 1, b))
+                --js;
+            while (je >= jLo && !atMostHi(je, b))
                 --je;
         } else {
-            while (js <= je && offset[js] > hi)
+            while (js <= jHi && !atMostHi(js, b))
                 ++js;
-            while (je >= js && offset[je] < lo)
+            while (je >= jLo && !atLeastLo(je, b))
                 --je;
+            while (je < jHi && atLeastLo(je + 1, b))
+                ++je;
         }
         if (js > je)
             continue;
@@ -212,35 +341,8 @@ void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTar
             // to along the screen's major axis are darkened. It ends at the first step that leaves the window.
             int lastX = static_cast<int>(px >> 16), lastY = static_cast<int>(py >> 16);
             if (unitSteps) {
-                int64_t sx0, sx1, sy0, sy1;
-                stepsWithin(px, ux, left, right, sx0, sx1);
-                stepsWithin(py, uy, topRow, bottomRow, sy0, sy1);
-                const int64_t steps = std::min(sx1, sy1);
-                int64_t k = 0;
-                marchShadow(row, static_cast<int>(X >> 16), top + base, bottom + base, [&](bool darken) {
-                    if (k++ >= steps)
-                        return false;
-                    px += ux;
-                    py += uy;
-                    const int cx = static_cast<int>(px >> 16), cy = static_cast<int>(py >> 16);
-                    if (darken && (cx != lastX || cy != lastY)) {
-                        uint8_t* p = pixels + static_cast<ptrdiff_t>(cy) * pitch + cx;
-                        *p = dark[*p];
-                    }
-                    lastX = cx;
-                    lastY = cy;
-                    return true;
-                }, [&](int n) {
-                    // n steps that darken nothing: the step past `steps` would end the march.
-                    if (k + n > steps)
-                        return false;
-                    k += n;
-                    px += ux * n;
-                    py += uy * n;
-                    lastX = static_cast<int>(px >> 16);
-                    lastY = static_cast<int>(py >> 16);
-                    return true;
-                });
+                marchPixelSteps(row, static_cast<int>(X >> 16), top + base, bottom + base, px, py, ux, uy, w, pixels,
+                                pitch, dark, block, blockPixels);
                 return;
             }
             auto darkenAt = [pixels, pitch, dark, left, right, topRow, bottomRow](int qx, int qy) {
