@@ -11,14 +11,18 @@ namespace {
 
 inline uint8_t limit(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 
-// The height row of a wrapped line, or null when it is not loaded.
+// The height row of a wrapped line, or null when it is not loaded (or no map is open).
 inline uint8_t* wrappedRow(int y) {
+    if (!imapMap)
+        return nullptr;
     const iVMP& map = *imapMap;
     return map.heightLines.empty() ? nullptr : map.heightLines[y & map.mask];
 }
 
-// The row of a direct line, or null when it is outside the map or not loaded.
+// The row of a direct line, or null when it is outside the map or not loaded (or no map is open).
 inline uint8_t* directRow(int y) {
+    if (!imapMap)
+        return nullptr;
     const iVMP& map = *imapMap;
     if (y < 0 || y >= map.H || map.heightLines.empty())
         return nullptr;
@@ -26,6 +30,8 @@ inline uint8_t* directRow(int y) {
 }
 
 inline uint8_t* directColours(int y) {
+    if (!imapMap)
+        return nullptr;
     const iVMP& map = *imapMap;
     if (y < 0 || y >= map.H || map.colourLines.empty())
         return nullptr;

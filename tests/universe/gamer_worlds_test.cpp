@@ -13,6 +13,7 @@
 #include "fixtures/location_list_writer.h"
 #include "fixtures/palette_writer.h"
 #include "fixtures/tempdir.h"
+#include "fixtures/track_writer.h"
 #include "fixtures/universe_prm_writer.h"
 #include "fixtures/vot_writer.h"
 #include "fixtures/world_writer.h"
@@ -50,6 +51,8 @@ protected:
         fixtures::writeFile(dir.path() + "/location.lst", fixtures::emptyLocationListText());
         fixtures::writeFile(dir.path() + "/" + world.dir + "level.lst", fixtures::levelListText("t.trk"));
         fixtures::writeFile(dir.path() + "/" + world.dir + "location.lst", fixtures::emptyLocationListText());
+        fixtures::writeTrackFile(dir.path() + "/t.trk", {});
+        fixtures::writeTrackFile(dir.path() + "/" + world.dir + "t.trk", {});
         fixtures::writePaletteFile(dir.path() + "/" + world.paletteFile, fixtures::solidPalette(10, 20, 30));
         fixtures::makeDirs(dir.path() + "/resource/pal");
         fixtures::writePaletteFile(dir.path() + "/resource/pal/objects.pal", fixtures::solidPalette(40, 50, 60));
