@@ -21,7 +21,7 @@
 #include "interface/aci_cash.h"
 #include "lib/zurur/xrto.h"
 #include "network/net_connect.h"
-#include "network/net_game_standin.h"
+#include "network/net_game_params.h"
 #include "universe/ekt_quant.h"
 #include "universe/ekt_setup.h"
 #include "universe/ekt_shop.h"
@@ -48,7 +48,7 @@ protected:
     }
     static void reset() {
         net_game_on = 0;
-        net_game_params = NetGameParams{};
+        net_game_params = NetGameParams::cleared();
         net_game_extra = 0;
         NetTargetCarType = 1;
         coreStateReset();

@@ -2,6 +2,11 @@
 // log-in with the default name and password, the player body and identifiers, and entering a world.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,7 +19,10 @@
 #include "game/objects/object_lists.h"
 #include "game/objects/world_object.h"
 #include "interface/aci_net_standin.h"
-#include "network/net_buffers_standin.h"
+#include "network/net_buffers.h"
+#include "network/net_game_params.h"
+#include "network/net_players.h"
+#include "network/net_time_sync.h"
 #include "network/net_connection.h"
 #include "network/net_connect.h"
 #include "universe/ekt_items.h"
@@ -24,6 +32,24 @@
 #include "world/location_net_standin.h"
 
 namespace {
+
+// A second client of game 1 on the server: greeting, probe, attach and the entry into `world` in one write.
+// Returns its descriptor (the caller closes it).
+int joinWorld(int port, int world) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        return fd;
+    peer::Bytes b = peer::clientGreeting();
+    peer::putBytes(b, peer::event(0x89));
+    peer::putBytes(b, peer::event(0x83, peer::Bytes{1, 0, 0, 0}));
+    peer::putBytes(b, peer::event(0x8B, peer::Bytes{static_cast<uint8_t>(world), 0, 0}));
+    ::send(fd, b.data(), b.size(), 0);
+    return fd;
+}
 
 class NetStartTest : public ::testing::Test {
 protected:
@@ -46,6 +72,12 @@ protected:
         entry.address = fixtures::LOOPBACK;
         entry.port = server->port();
         fixtures::followServer(*server, clockRuns);
+        server->clock = [] { return fixtures::NetFakeClock::now; };
+    }
+    // Attaches through the game's network start; the send buffer is empty afterwards.
+    void attach() {
+        ASSERT_EQ(NetInit(&entry), 1);
+        ASSERT_EQ(net_send_buffer.tell(), 0);
     }
 
     void SetUp() override {
@@ -58,11 +90,10 @@ protected:
         net_game_on = 0;
         net_socket.verbose = 0;
         startServer();
-        netStandinWorldStatus = 1;
         aciStandinOptionText20 = nullptr;
         aciStandinOptionText12 = nullptr;
         aciStandinOptionValue9 = 0;
-        net_game_params = {};
+        net_game_params = NetGameParams::cleared();
         itemsStandinPlaced.clear();
     }
     void TearDown() override {
@@ -72,6 +103,9 @@ protected:
         server.reset();
         net_send_buffer.reset();
         net_game_on = 0;
+        net_in_world = 0;
+        net_time_shift = 0;
+        net_player_list.clear();
         free_glory_places();
         TntTable = {};
         LocationEngineTable = {};
@@ -138,6 +172,9 @@ TEST_F(NetStartTest, OptionsGiveNameAndPasswordAndTheColourByte) {
     EXPECT_EQ(loginTexts(), (std::vector<std::string>{"Pilot", "secret"}));
     EXPECT_EQ(net_game_on, 1);
     EXPECT_EQ(net_own_body[12], 255);
+    ASSERT_NE(net_own_player, nullptr);  // the server's list names the own player, with the body sent
+    EXPECT_EQ(net_own_player->name, "Pilot");
+    EXPECT_EQ(net_own_player->body[2], 6);
     EXPECT_EQ(net_own_body[2], 6);
     EXPECT_EQ(net_own_body[0], 0);
     EXPECT_EQ(netClientBits, 1 << 26);  // the server's first client
@@ -168,6 +205,7 @@ TEST_F(NetStartTest, APopulatingClientAnnouncesBarrelsAndEnginesAndPlacesItsItem
     CurrentWorld = 2;
     gameObjectDispatcher.worldAtOpen = 2;
     cryptTables[2] = {5, crypts};
+    attach();
     ektCreateItem(1, 2, 3, 77, 2);
     net_game_params.gameType = 1;
     net_game_params.cryptItems = 1;
@@ -194,7 +232,11 @@ TEST_F(NetStartTest, AWorldPopulatedByAnotherClientAnnouncesNothingButFreesItsIt
     TntCreature barrel;
     TntCreature* barrels[1] = {&barrel};
     TntTable = {1, barrels};
-    netStandinWorldStatus = 0;
+    attach();
+    const int other = joinWorld(server->port(), 3);
+    ASSERT_GE(other, 0);
+    for (int i = 0; i < 1000 && server->games()[0].players[2].world != 3; ++i) server->pump(10);
+    ASSERT_EQ(server->games()[0].players[2].world, 3);
     CurrentWorld = 3;
     gameObjectDispatcher.worldAtOpen = 3;
     ektCreateItem(1, 2, 3, 77, 3);
@@ -203,24 +245,26 @@ TEST_F(NetStartTest, AWorldPopulatedByAnotherClientAnnouncesNothingButFreesItsIt
     EXPECT_EQ(net_send_buffer.tell(), 0);
     EXPECT_TRUE(itemsStandinPlaced.empty());
     EXPECT_EQ(worlds[1].items, nullptr);
+    ::close(other);
 }
 
 TEST_F(NetStartTest, GloryPlacesAreBuiltOnceAndTheirCountIsBounded) {
+    attach();
     net_game_params.gameType = 2;
-    net_game_params.gloryCount = 3;
-    net_game_params.glorySeed = 83;
+    net_game_params.world = 3;    // the glory-place count
+    net_game_params.second = 83;  // the glory seed
     open_world_network();
     ASSERT_EQ(gloryPlaceCount, 3);
     EXPECT_EQ(gloryRandomState, 83);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(gloryPlaces[i].index, i);
     GloryPlace* first = gloryPlaces;
-    net_game_params.gloryCount = 5;
+    net_game_params.world = 5;
     open_world_network();
     EXPECT_EQ(gloryPlaces, first);
     EXPECT_EQ(gloryPlaceCount, 3);
 
     free_glory_places();
-    net_game_params.gloryCount = 1 << 30;
+    net_game_params.world = 1 << 30;
     open_world_network();
     EXPECT_EQ(gloryPlaceCount, GLORY_PLACE_MAX);
 }

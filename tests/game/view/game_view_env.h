@@ -17,7 +17,9 @@
 #include "game/data/world_life.h"
 #include "lib/zurur/xrto.h"
 #include "network/net_connect.h"
+#include "network/net_game_params.h"
 #include "network/net_game_standin.h"
+#include "network/net_time_sync.h"
 #include "terrain/object_view_env.h"
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
@@ -110,7 +112,7 @@ public:
         interfacePaletteHold = 0;
         pendingRTOID = 0;
         net_game_on = 0;
-        net_game_params = NetGameParams();
+        net_game_params = NetGameParams::cleared();
         world_open_pending = 0;
         world_is_open = 0;
         ektClock.tick = 0;
