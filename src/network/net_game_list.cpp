@@ -24,9 +24,7 @@ constexpr int LAN_LISTEN_MS = 5000;
 
 }  // namespace
 
-NetGameList::~NetGameList() {
-    while (first) XDList::remove(first);
-}
+NetGameList::~NetGameList() { clear(); }
 
 void NetGameList::add(NetGameEntry* entry) {
     if (entry->owner)

@@ -7,11 +7,10 @@
 
 #include "lib/zurur/xdlist.h"
 #include "network/net_game_entry.h"
+#include "network/net_protocol.h"
 
 class XSocket;
 
-// The UDP port the menus listen on for server announcements.
-inline constexpr int NET_LAN_PORT = 1992;
 // Bytes of an announcement that are taken.
 inline constexpr int NET_ANNOUNCEMENT_MAX = 256;
 
@@ -21,7 +20,7 @@ struct NetGameList : XDList {
     NetGameList() = default;
     NetGameList(const NetGameList&) = delete;
     NetGameList& operator=(const NetGameList&) = delete;
-    // Unlinks the entries without deleting them (the program is ending).
+    // Deletes the entries.
     ~NetGameList();
 
     NetGameEntry* firstEntry() const { return static_cast<NetGameEntry*>(first); }

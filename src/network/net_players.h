@@ -38,7 +38,7 @@ struct NetPlayer {
     ektTovrel* vehicle = nullptr;  // the player's universe vehicle (the game's)
     int32_t x = 0, y = 0;          // the position last reported
     int32_t world = 0;
-    NetPlayerBody body;
+    NetPlayerBody body = {};
     // Counters of the game's results, zero at creation; this list never touches them.
     int32_t counters[8] = {};
     int32_t rows[3][8] = {};

@@ -13,13 +13,7 @@ NetTopEntry::NetTopEntry(const char* name_, float value_) : name(name_ ? name_ :
         name.resize(NET_NAME_MAX);
 }
 
-NetTopList::~NetTopList() {
-    while (first) {
-        if (firstEntry()->owner != this)
-            xtErrorLog.abort("Removed element isn't in list");
-        XDList::remove(first);
-    }
-}
+NetTopList::~NetTopList() { clear(); }
 
 void NetTopList::add(NetTopEntry* entry) {
     if (entry->owner)

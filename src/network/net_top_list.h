@@ -19,7 +19,7 @@ struct NetTopList : XDList {
     NetTopList() = default;
     NetTopList(const NetTopList&) = delete;
     NetTopList& operator=(const NetTopList&) = delete;
-    // Unlinks the entries without deleting them.
+    // Deletes the entries.
     ~NetTopList();
 
     NetTopEntry* firstEntry() const { return static_cast<NetTopEntry*>(first); }

@@ -167,6 +167,8 @@ TEST_F(NetServerListTest, AServerWithoutGamesGivesOneNewGameEntry) {
     EXPECT_EQ(names(net_game_list), (std::vector<std::string>{"New Game on 127.0.0.1"}));
     EXPECT_EQ(net_game_list.firstEntry()->gameId, 0);
     EXPECT_EQ(net_game_list.hostText, "127.0.0.1");
+    EXPECT_EQ(net_game_list.search_inet("localhost", server->port()), 1);
+    EXPECT_EQ(names(net_game_list), (std::vector<std::string>{"New Game on localhost"}));
     net_game_list.clear();
     EXPECT_EQ(net_game_list.query_host(fixtures::LOOPBACK, server->port(), nullptr, 0), 1);
     EXPECT_EQ(names(net_game_list), (std::vector<std::string>{"New Game on 127.0.0.1"}));

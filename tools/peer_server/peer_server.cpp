@@ -144,8 +144,12 @@ int PeerServer::clockMs() const { return clock ? clock() : monotonicMs(); }
 bool PeerServer::announce() {
     if (!options.announceAddress || options.announcePort <= 0)
         return false;
-    if (udp < 0)
+    if (udp < 0) {
         udp = ::socket(AF_INET, SOCK_DGRAM, 0);
+        const int yes = 1;
+        if (udp >= 0)
+            setsockopt(udp, SOL_SOCKET, SO_BROADCAST, &yes, sizeof yes);  // a broadcast address is allowed
+    }
     if (udp < 0)
         return false;
     sockaddr_in to{};

@@ -60,6 +60,7 @@ protected:
     std::unique_ptr<peer::PeerServer> server;
     NetGameEntry entry;
     bool clockRuns = false;
+    int (*savedSend)(XSocket&, const void*, int) = nullptr;
 
     // A server whose attach reply carries 40 and 70 in the values the serial offset is taken from.
     void startServer() {
@@ -95,8 +96,12 @@ protected:
         aciStandinOptionValue9 = 0;
         net_game_params = NetGameParams::cleared();
         itemsStandinPlaced.clear();
+        sent.clear();
+        savedSend = netSendFunction;
+        netSendFunction = recordingSend;
     }
     void TearDown() override {
+        netSendFunction = savedSend;
         fixtures::NetFakeClock::uninstall();
         net_socket.close();
         net_receive_buffer.reset();
@@ -117,20 +122,32 @@ protected:
         CurrentWorld = 0;
         gameObjectDispatcher.worldAtOpen = 0;
     }
-    // The log-in event's name and password.
+    // Every byte the client has sent since the test began (the send function is recorded).
+    static inline std::vector<uint8_t> sent;
+    static int recordingSend(XSocket& socket, const void* data, int length) {
+        const int n = socket.send(data, length);
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        sent.insert(sent.end(), bytes, bytes + (n > 0 ? n : 0));
+        return n;
+    }
+    // The name and password of the log-in event the client sent.
     static std::vector<std::string> loginTexts() {
-        const std::vector<uint8_t> d = fixtures::sendBufferBytes();
-        EXPECT_GE(d.size(), 3u);
-        EXPECT_EQ(d[2], 0x88);
         std::vector<std::string> texts;
-        std::string cur;
-        for (size_t i = 3; i < d.size(); ++i) {
-            if (d[i] == 0) {
-                texts.push_back(cur);
-                cur.clear();
-            } else {
-                cur += static_cast<char>(d[i]);
+        for (size_t at = 0; at + 3 <= sent.size();) {
+            const size_t size = sent[at] | sent[at + 1] << 8;
+            if (sent[at + 2] == 0x88 && at + 2 + size <= sent.size()) {
+                std::string cur;
+                for (size_t i = at + 3; i < at + 2 + size; ++i) {
+                    if (sent[i] == 0) {
+                        texts.push_back(cur);
+                        cur.clear();
+                    } else {
+                        cur += static_cast<char>(sent[i]);
+                    }
+                }
+                return texts;
             }
+            at += 2 + size;
         }
         return texts;
     }
