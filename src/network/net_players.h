@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <list>
 #include <string>
 
@@ -47,7 +48,12 @@ struct NetPlayer {
 // The players in the order they were added. Entries stay where they are while the list holds them.
 class NetPlayerList : public std::list<NetPlayer> {
 public:
-    using std::list<NetPlayer>::operator=;
+    // Replaces the entries; the own entry is forgotten.
+    NetPlayerList& operator=(std::initializer_list<NetPlayer> players) {
+        clear();
+        std::list<NetPlayer>::operator=(players);
+        return *this;
+    }
     // Empties the list; the own entry is forgotten.
     void clear();
     // The first entry of that client that is not gone; otherwise a new entry at the end.
