@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <arpa/inet.h>
+
 #include "network/net_protocol.h"
 #include "peer_server/peer_server.h"
 
@@ -13,11 +15,13 @@ volatile std::sig_atomic_t stopRequested = 0;
 void onSignal(int) { stopRequested = 1; }
 
 void usage() {
-    std::printf("usage: tovrels_server [--port N] [--level1] [--verbose]\n"
-                "  --port N    listen on 127.0.0.1:N (default %d)\n"
-                "  --level1    answer the protocol probe as a level-1 server\n"
-                "  --verbose   print a line per connection and log-in\n",
-                NET_DEFAULT_PORT);
+    std::printf("usage: tovrels_server [--port N] [--level1] [--verbose] [--announce ADDRESS] [--name TEXT]\n"
+                "  --port N            listen on 127.0.0.1:N (default %d)\n"
+                "  --level1            answer the protocol probe as a level-1 server\n"
+                "  --verbose           print a line per connection and log-in\n"
+                "  --announce ADDRESS  announce the server every second to ADDRESS (dotted), UDP port %d\n"
+                "  --name TEXT         the name the announcements carry\n",
+                NET_DEFAULT_PORT, NET_LAN_PORT);
 }
 
 }  // namespace
@@ -39,6 +43,16 @@ int main(int argc, char** argv) {
             options.level = 1;
         } else if (!std::strcmp(argv[i], "--verbose")) {
             options.verbose = true;
+        } else if (!std::strcmp(argv[i], "--announce") && i + 1 < argc) {
+            in_addr address{};
+            if (inet_pton(AF_INET, argv[++i], &address) != 1) {
+                usage();
+                return 2;
+            }
+            options.announceAddress = ntohl(address.s_addr);
+            options.announcePort = NET_LAN_PORT;
+        } else if (!std::strcmp(argv[i], "--name") && i + 1 < argc) {
+            options.announceName = argv[++i];
         } else {
             usage();
             return std::strcmp(argv[i], "--help") ? 2 : 0;

@@ -9,11 +9,11 @@
 #include "core/edition.h"
 #include "lib/socket/xsocket.h"
 #include "lib/zurur/xerrh.h"
-#include "network/net_buffers_standin.h"
+#include "network/net_catalogue.h"
 #include "network/net_clock.h"
 #include "network/net_connection.h"
 #include "network/net_connect.h"
-#include "network/net_player_standin.h"
+#include "network/net_players.h"
 #include "network/net_protocol.h"
 
 namespace {
@@ -162,6 +162,57 @@ void NetSendBuffer::register_player(const char* name, const char* password) {
     write(name, static_cast<unsigned>(nameLength), 1);
     write(password, static_cast<unsigned>(passwordLength), 1);
     ++count;
+}
+
+void NetSendBuffer::set_world(int world, int value) {
+    if (mark != -1)
+        xtErrorLog.abort("There wasn't an end of event");
+    const uint8_t event[6] = {4, 0, NET_SET_WORLD, static_cast<uint8_t>(world), static_cast<uint8_t>(value),
+                              static_cast<uint8_t>(value >> 8)};
+    appendComplete(event, 6);
+}
+
+void NetSendBuffer::player_body(const void* body) {
+    if (mark != -1)
+        xtErrorLog.abort("There wasn't an end of event");
+    const uint8_t head[3] = {53, 0, NET_PLAYER_BODY};
+    write(head, 3, 1);
+    write(body, 52, 1);
+    ++count;
+}
+
+void NetSendBuffer::set_position(int a, int b, int c) {
+    if (mark != -1)
+        xtErrorLog.abort("There wasn't an end of event");
+    const uint8_t event[9] = {7, 0, NET_SET_POSITION, static_cast<uint8_t>(a), static_cast<uint8_t>(a >> 8),
+                              static_cast<uint8_t>(b), static_cast<uint8_t>(b >> 8), static_cast<uint8_t>(c),
+                              static_cast<uint8_t>(c >> 8)};
+    appendComplete(event, 9);
+    removeWaiting(NET_SET_POSITION);
+}
+
+bool NetSendBuffer::removeWaiting(int code) {
+    for (int at = start; at + 3 <= end;) {
+        const int length = le16(buf + at) + 2;
+        if (at + length > end)
+            return false;
+        if (static_cast<uint8_t>(buf[at + 2]) == code) {
+            std::memmove(buf + at, buf + at + length, static_cast<size_t>(offset - at - length));
+            offset -= length;
+            end -= length;
+            --count;
+            return true;
+        }
+        at += length;
+    }
+    return false;
+}
+
+void NetSendBuffer::time_event(int a, int b) {
+    begin_event(NET_TIME_MARK);
+    put(net_time());
+    put(static_cast<uint8_t>(a));
+    put(static_cast<uint8_t>(b));
 }
 
 int NetSendBuffer::send(XSocket& socket) {
@@ -324,8 +375,8 @@ int NetReceiveBuffer::next_event() {
                     y = static_cast<int16_t>(le16(buf + at + 14));
                     offset = at + 16;
                     left = static_cast<int16_t>(eventSize - 14);
-                    if (net_id_class(id) == 9) {
-                        NetPlayer* player = net_player_find_or_add(client);
+                    if (net_id_class(id) == 9 && client >= 1 && client <= 31) {
+                        NetPlayer* player = net_player_list.find_or_add(client);
                         player->x = static_cast<uint16_t>(x);
                         player->y = static_cast<uint16_t>(y);
                     }

@@ -48,6 +48,15 @@ public:
 
     // The log-in event 0x88: name and password, each with its NUL (complete, not yet sent).
     void register_player(const char* name, const char* password);
+    // Complete events: world entry 0x8B {uint8 world, int16 value}; the player's body 0x94 {52 bytes}.
+    void set_world(int world, int value);
+    void player_body(const void* body);
+    // The position event 0x8D {three int16}; an older one waiting whole in [start, end) is removed.
+    void set_position(int a, int b, int c);
+    // Opens the time mark 0xE4 {int32 net_time, uint8 a, uint8 b}; the caller closes it.
+    void time_event(int a, int b);
+    // Opens the game data event 0x92; the caller writes the name, its NUL and the 44-byte parameters.
+    void begin_game_data() { begin_event(0x92); }
 
     // Sends what the socket takes; the rest stays at the front. Returns the bytes sent.
     int send(XSocket& socket);
@@ -65,6 +74,8 @@ public:
 private:
     void open(int code);
     void appendComplete(const uint8_t* event, int length);
+    // Removes the first whole event of `code` in [start, end); true when one was found.
+    bool removeWaiting(int code);
 };
 extern NetSendBuffer net_send_buffer;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "lib/zurur/xrto.h"
-#include "network/net_game_standin.h"  // net_time_shift
+#include "network/net_time_sync.h"
 
 int (*netClockFunction)() = xt_ticks;
 

@@ -22,6 +22,8 @@ inline constexpr int32_t NET_PROBE_ANSWER = 2;
 
 // The game port a server listens on unless told otherwise.
 inline constexpr int NET_DEFAULT_PORT = 2197;
+// The UDP port the menus listen on for server announcements ("WZ", int32 address, uint16 port, name).
+inline constexpr int NET_LAN_PORT = 1992;
 
 // Event codes. Below 0x80: object events; 0x80 and above: requests (client) and replies and notices (server).
 enum NetCode : uint8_t {

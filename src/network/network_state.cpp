@@ -2,12 +2,15 @@
 #include "network/network_state.h"
 
 #include "network/net_buffers.h"
-#include "network/net_buffers_standin.h"
+#include "network/net_catalogue.h"
 #include "network/net_connect.h"
 #include "network/net_connection.h"
+#include "network/net_game_data.h"
+#include "network/net_game_list.h"
+#include "network/net_game_params.h"
 #include "network/net_game_standin.h"
-#include "network/net_player_standin.h"
-#include "network/net_time_ring_standin.h"
+#include "network/net_players.h"
+#include "network/net_time_sync.h"
 
 void networkStateReset() {
     net_game_on = 0;
@@ -21,15 +24,26 @@ void networkStateReset() {
     for (int32_t& v : net_server_table) v = 0;
     net_restore_attempts = 5;
 
+    // Clock and lag.
     net_time_shift = 0;
-    net_game_params = {};
+    net_sync_lag = 0;
+    net_sync_sigma = 0;
+    net_event_lag = 0;
+    net_lag_ring.clear();
+
+    // Game parameters, cleared: a new record would draw its seed from the calendar.
+    net_game_params = NetGameParams::cleared();
     net_game_extra = 0;
+    ektNetGameType = 0;
+    net_world_status = 0;
+    net_game_list.clear();
+
     net_player_list.clear();
-    net_update_period = 100;
-    for (int32_t& t : net_time_ring) t = -1;
+    net_own_player = nullptr;
+    net_own_body = NetPlayerBody{};
+    netPlayerLeftFunction = nullptr;
+
     net_traffic = {};
-    netStandinWorldStatus = 1;
-    for (uint8_t& b : net_own_body) b = 0;
     net_send_buffer.reset();
     net_receive_buffer.reset();
 }

@@ -6,8 +6,7 @@
 #include "core/view_state.h"
 #include "lib/zurur/xrto.h"
 #include "network/net_buffers.h"
-#include "network/net_game_standin.h"
-#include "network/net_time_ring_standin.h"
+#include "network/net_time_sync.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_net_step.h"
 #include "units/unit_steps_standin.h"
@@ -33,7 +32,7 @@ int unit_state_send_check(TovrelUnit& unit) {
 int unit_position_update_due(TovrelUnit& unit, int32_t now) {
     if (unit.commands != unit.previous_commands || (unit.dynamicState & DS_MOVED) || now - unit.lastPositionTime > 2000)
         unit.positionPending = 1;
-    return unit.positionPending && now - unit.lastPositionTime > net_update_period;
+    return unit.positionPending && now - unit.lastPositionTime > net_event_lag;
 }
 
 int unit_view_size_byte(int width, int height, double sx, double sy) {
@@ -51,7 +50,7 @@ void TovrelUnit::network_step() {
         NetSend();
         net_send_buffer.end_event();
         positionPending = 0;
-        if (net_time_ring_pending() <= 19) net_time_ring_push(now);
+        if (net_lag_ring.pending() <= 19) net_lag_ring.push(now);
     }
     if (unit_state_send_check(*this)) sendRequest = 1;
     tovrel_exchange_step(*this);

@@ -12,7 +12,7 @@
 #include "interface/aci_text.h"
 #include "lib/dozuve/xgraph.h"
 #include "network/net_connect.h"
-#include "network/net_player_standin.h"
+#include "network/net_players.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
 #include "units/compas_standin.h"

@@ -11,7 +11,7 @@
 #include "game/sound/sound_effects.h"
 #include "core/view_state.h"
 #include "network/net_connect.h"
-#include "network/net_game_standin.h"
+#include "network/net_game_params.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"

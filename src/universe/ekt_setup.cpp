@@ -10,7 +10,7 @@
 #include "lib/zurur/xerrh.h"
 #include "lib/zurur/xrto.h"
 #include "network/net_connect.h"
-#include "network/net_game_standin.h"
+#include "network/net_game_params.h"
 #include "units/net_stat_standin.h"
 #include "universe/ekt_clock.h"
 #include "universe/ekt_quant.h"

@@ -14,7 +14,7 @@
 #include "core/current_world.h"
 #include "core/game_random.h"
 #include "network/net_connect.h"
-#include "network/net_game_standin.h"
+#include "network/net_game_params.h"
 #include "universe/ekt_quant.h"
 #include "universe/ekt_setup.h"
 
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string name = files[pick];
     writeBytes(name, data + 1, size - 1);
     net_game_on = network ? 1 : 0;
-    net_game_params = NetGameParams{};
+    net_game_params = NetGameParams::cleared();
     net_game_params.gameType = data[0] % 6;
     net_game_params.world = static_cast<int8_t>(size);
     net_game_params.second = static_cast<int8_t>(size >> 3);

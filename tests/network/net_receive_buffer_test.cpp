@@ -12,7 +12,7 @@
 #include "network/net_buffers.h"
 #include "network/net_connect.h"
 #include "network/net_connection.h"
-#include "network/net_player_standin.h"
+#include "network/net_players.h"
 #include "peer_server/peer_events.h"
 
 namespace {
@@ -103,9 +103,9 @@ TEST_F(NetReceiveBufferTest, TheWorldFilterAndAVehicleOfAnotherWorldMovingItsPla
     feed(serverUpdate(classless, 1, 0, 0));
     EXPECT_EQ(drain(), (std::vector<int32_t>{static_cast<int32_t>(itemHere), static_cast<int32_t>(classless)}));
     ASSERT_EQ(net_player_list.size(), 1u);
-    EXPECT_EQ(net_player_list[0].clientId, 4);
-    EXPECT_EQ(net_player_list[0].x, 65520);
-    EXPECT_EQ(net_player_list[0].y, 300);
+    EXPECT_EQ(net_player_list.front().clientId, 4);
+    EXPECT_EQ(net_player_list.front().x, 65520);
+    EXPECT_EQ(net_player_list.front().y, 300);
     // Outside a world only events without class bits come through.
     net_in_world = 0;
     feed(serverUpdate(itemHere, 1, 0, 0));

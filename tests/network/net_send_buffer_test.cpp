@@ -8,7 +8,7 @@
 #include "fixtures/child.h"
 #include "fixtures/net_loopback.h"
 #include "network/net_buffers.h"
-#include "network/net_game_standin.h"
+#include "network/net_time_sync.h"
 
 namespace {
 

@@ -143,3 +143,33 @@ TEST_F(PeerServerTest, CloseTakesThePlayerOutOfTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PeerServerTest, ChatLinesReachOnlyThePlayersOfTheirMask) {
+    ASSERT_EQ(net_attach_game(&entry), 1);
+    OtherClient other;
+    other.socket.verbose = 0;
+    NetGameEntry same = entry;
+    same.gameId = net_server_entry.gameId;
+    same.connect(other.socket);
+    ASSERT_EQ(net_greeting(other.socket), 1);
+    Bytes attach;
+    peer::put32(attach, same.gameId);
+    const Bytes request = peer::event(NET_ATTACH, attach);
+    other.socket.send(request.data(), static_cast<int>(request.size()));
+    ASSERT_EQ(other.nextEvent(server).at(2), NET_ATTACH_REPLY);
+    ASSERT_EQ(other.nextEvent(server).at(2), NET_ATTACH_EXTRA);
+
+    for (const auto& [mask, text] : {std::pair<int32_t, std::string>{1, "me"}, {2, "hi"}}) {
+        net_send_buffer.begin_event(NET_CHAT);
+        net_send_buffer.put32(mask);
+        net_send_buffer.write(text.c_str(), static_cast<unsigned>(text.size() + 1), 1);
+        net_send_buffer.end_event();
+    }
+    net_send_buffer.send(net_socket);
+    // The line to client 1 alone (the sender) goes nowhere; the one to client 2 arrives from client 1.
+    EXPECT_EQ(other.nextEvent(server), (Bytes{5, 0, 0xCE, 1, 'h', 'i', 0}));
+}
+
+}  // namespace

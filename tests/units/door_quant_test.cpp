@@ -17,7 +17,7 @@
 #include "game/view/game_view.h"
 #include "game/net/net_start.h"
 #include "core/view_state.h"
-#include "network/net_game_standin.h"
+#include "network/net_game_params.h"
 #include "network/net_connect.h"
 #include "terrain/color_id.h"
 #include "terrain/fixed_tables.h"

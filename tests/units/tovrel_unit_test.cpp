@@ -11,6 +11,7 @@
 #include "terrain/palette.h"
 #include "terrain/world_palette.h"
 #include "network/net_connect.h"
+#include "network/net_time_sync.h"
 #include "units/action_dispatcher.h"
 #include "units/saved_words.h"
 #include "units/shuffle_letters.h"
@@ -134,6 +135,7 @@ TEST(TovrelNetStep, SendThresholds) {
 
 TEST(TovrelNetStep, PositionUpdatePacing) {
     TovrelUnit u;
+    net_event_lag = 100;  // the average lag of events paces the updates
     u.lastPositionTime = 10000;
     // Nothing changed and 2000 ms not passed: nothing pending.
     EXPECT_EQ(unit_position_update_due(u, 11999), 0);
@@ -155,6 +157,7 @@ TEST(TovrelNetStep, PositionUpdatePacing) {
     EXPECT_EQ(unit_view_size_byte(800, 600, 2.0, 2.0), 255);
     EXPECT_EQ(unit_view_size_byte(800, 600, 0.25, 0.25), 175);
     EXPECT_EQ(unit_view_size_byte(3, 0, 1.0, 1.0), 2);  // 1.5 rounds away from zero
+    net_event_lag = 0;
 }
 
 TEST(TovrelQuant, CargoScanRigsRacesAndHolders) {

@@ -18,7 +18,7 @@
 #include "game/effects/particle_random.h"
 #include "interface/aci_font.h"
 #include "network/net_connect.h"
-#include "network/net_player_standin.h"
+#include "network/net_players.h"
 #include "terrain/object_view_env.h"
 #include "units/tovrel_unit.h"
 #include "universe/ekt_actors.h"

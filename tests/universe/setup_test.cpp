@@ -22,7 +22,7 @@
 #include "interface/aci_cash.h"
 #include "lib/zurur/xrto.h"
 #include "network/net_connect.h"
-#include "network/net_game_standin.h"
+#include "network/net_game_params.h"
 #include "universe/ekt_quant.h"
 #include "universe/ekt_setup.h"
 #include "universe/ekt_shop.h"

@@ -125,7 +125,44 @@ struct PeerServer::Connection {
 
 PeerServer::PeerServer(const ServerOptions& o) : options(o) {}
 
-PeerServer::~PeerServer() { dropConnections(); }
+PeerServer::~PeerServer() {
+    dropConnections();
+    if (udp >= 0)
+        ::close(udp);
+}
+
+Bytes announcement(int32_t address, int port, const std::string& name) {
+    Bytes out{'W', 'Z'};
+    put32(out, address);
+    put16(out, port);
+    out.insert(out.end(), name.begin(), name.end());
+    return out;
+}
+
+int PeerServer::clockMs() const { return clock ? clock() : monotonicMs(); }
+
+bool PeerServer::announce() {
+    if (!options.announceAddress || options.announcePort <= 0)
+        return false;
+    if (udp < 0) {
+        udp = ::socket(AF_INET, SOCK_DGRAM, 0);
+        const int yes = 1;
+        if (udp >= 0)
+            setsockopt(udp, SOL_SOCKET, SO_BROADCAST, &yes, sizeof yes);  // a broadcast address is allowed
+    }
+    if (udp < 0)
+        return false;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(options.announceAddress);
+    to.sin_port = htons(static_cast<uint16_t>(options.announcePort));
+    const Bytes d = announcement(options.announcedAddress ? options.announcedAddress : 0x7F000001, port(),
+                                 options.announceName);
+    lastAnnounce = clockMs();
+    announcedOnce = true;
+    return ::sendto(udp, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) ==
+           static_cast<ssize_t>(d.size());
+}
 
 bool PeerServer::start() { return listener.open(options.port); }
 
@@ -139,7 +176,7 @@ void PeerServer::dropConnections() {
 }
 
 int32_t PeerServer::serverTime() const {
-    const int ms = clock ? clock() : monotonicMs();
+    const int ms = clockMs();
     return static_cast<int32_t>(std::lround(ms * 0.256));
 }
 
@@ -162,6 +199,8 @@ void PeerServer::toOthers(const Connection& from, const Bytes& bytes) {
 }
 
 void PeerServer::pump(int waitMs) {
+    if (options.announceAddress && (!announcedOnce || clockMs() - lastAnnounce >= options.announcePeriodMs))
+        announce();
     std::vector<pollfd> fds;
     if (listener.isOpen())
         fds.push_back({listener.descriptor(), POLLIN, 0});
@@ -247,6 +286,7 @@ void PeerServer::attach(Connection& c, int32_t gameId) {
         Game fresh;
         fresh.id = gameId ? gameId : nextGameId++;
         fresh.startTime = serverTime();
+        fresh.extra = options.gameDataExtra;
         gameList.push_back(fresh);
         g = &gameList.back();
     }
@@ -272,6 +312,8 @@ void PeerServer::attach(Connection& c, int32_t gameId) {
         put32(extra, options.extraValue);
         sendTo(c, event(NET_ATTACH_EXTRA, extra));
     }
+    if (client)
+        toOthers(c, event(NET_PLAYER_STATUS, Bytes{static_cast<uint8_t>(client), 1}));
     if (options.verbose)
         std::printf("tovrels_server: game %d, client %d attached\n", g->id, client);
 }
@@ -378,11 +420,25 @@ void PeerServer::handleEvent(Connection& c, const uint8_t* event_, int size) {
             putText(list, gameList[i].name);
         }
         sendTo(c, event(NET_GAMES_REPLY, list));
+        ++gamesAnswered;
         return;
     }
-    case NET_TOP_LIST_QUERY:
-        sendTo(c, event(NET_TOP_LIST_REPLY, Bytes{0, 0}));
+    case NET_TOP_LIST_QUERY: {
+        const int type = in.u8();
+        Bytes rows{0, 0};
+        if (!in.failed() && type >= 0 && type < 5) {
+            const std::vector<TopRow>& list = topLists[type];
+            rows[1] = static_cast<uint8_t>(list.size() < 255 ? list.size() : 255);
+            for (size_t i = 0; i < rows[1]; ++i) {
+                putText(rows, list[i].name);
+                uint32_t bits;
+                std::memcpy(&bits, &list[i].value, 4);
+                put32(rows, static_cast<int32_t>(bits));
+            }
+        }
+        sendTo(c, event(NET_TOP_LIST_REPLY, rows));
         return;
+    }
     case NET_ATTACH: {
         const int32_t id = in.s32();
         if (!in.failed())
@@ -434,6 +490,7 @@ void PeerServer::handleEvent(Connection& c, const uint8_t* event_, int size) {
     }
     case NET_LEAVE_WORLD:
         me->world = -1;
+        toOthers(c, event(NET_PLAYER_WORLD, Bytes{static_cast<uint8_t>(c.client), 255}));
         return;
     case NET_PLAYERS_QUERY: {
         Bytes list;
@@ -463,6 +520,8 @@ void PeerServer::handleEvent(Connection& c, const uint8_t* event_, int size) {
             return;
         g->name = name;
         g->configured = true;
+        if (options.storedGameType >= 0)
+            for (int b = 0; b < 4; ++b) g->params[4 + b] = static_cast<uint8_t>(options.storedGameType >> (8 * b));
         return;
     }
     case NET_GET_GAME_DATA: {

@@ -18,7 +18,26 @@ struct ServerOptions {
     int32_t extraValue = 0;   // the value of the attach's extra reply at levels above 1
     bool verbose = false;     // one line per connection and request on standard output
     uint16_t serverValues[16] = {};  // the sixteen values of the attach reply
+    uint8_t gameDataExtra = 0;  // the byte sent with the game's data at levels above 1
+    int storedGameType = -1;    // 0 and above: the game type the server keeps whatever a client sets
+    // Announcements on UDP: sent to announceAddress:announcePort (host order; 0: none) every
+    // announcePeriodMs of the server's clock, carrying announcedAddress (0: 127.0.0.1), the listening port
+    // and announceName (empty: none).
+    uint32_t announceAddress = 0;
+    int announcePort = 0;
+    int announcePeriodMs = 1000;
+    int32_t announcedAddress = 0;
+    std::string announceName;
 };
+
+// One row of a top list.
+struct TopRow {
+    std::string name;
+    float value = 0;
+};
+
+// The announcement datagram: "WZ", int32 address, uint16 port, the name without a terminator.
+Bytes announcement(int32_t address, int port, const std::string& name);
 
 // A listening TCP socket on the loopback address.
 class Listener {
@@ -79,6 +98,12 @@ public:
     int (*clock)() = nullptr;
 
     const std::vector<Game>& games() const { return gameList; }
+    // The top lists of game types 0 to 4 that the server answers.
+    std::vector<TopRow> topLists[5];
+    // Game list queries answered so far.
+    int gameQueries() const { return gamesAnswered; }
+    // Sends one announcement now (whatever the period); false when it could not be sent.
+    bool announce();
     int connectionCount() const;
     // Closes every connection (a client sees its connection lost).
     void dropConnections();
@@ -90,6 +115,12 @@ private:
     std::vector<std::unique_ptr<Connection>> connections;
     std::vector<Game> gameList;
     int32_t nextGameId = 1;
+    int gamesAnswered = 0;
+    int udp = -1;             // the announcing socket
+    int lastAnnounce = 0;
+    bool announcedOnce = false;
+
+    int clockMs() const;
 
     int32_t serverTime() const;
     void readFrom(Connection& c);

@@ -9,8 +9,13 @@
 #include "game/objects/object_lists.h"
 #include "game/objects/world_object.h"
 #include "interface/aci_net_standin.h"
-#include "network/net_buffers_standin.h"
+#include "network/net_buffers.h"
+#include "network/net_catalogue.h"
 #include "network/net_connect.h"
+#include "network/net_connection.h"
+#include "network/net_game_params.h"
+#include "network/net_players.h"
+#include "network/net_time_sync.h"
 #include "terrain/vmap.h"
 #include "universe/ekt_shop.h"
 #include "universe/world_table.h"
@@ -40,9 +45,9 @@ void openWorldLinks() {
 
 void buildGloryPlaces() {
     free_glory_places();
-    gloryRandomState = net_game_params.glorySeed;
+    gloryRandomState = net_game_params.glorySeed();
     gloryPlaceIndex = 0;
-    int32_t n = net_game_params.gloryCount;
+    int32_t n = net_game_params.gloryCount();
     if (n < 0)
         n = 0;
     if (n > GLORY_PLACE_MAX)
@@ -76,8 +81,7 @@ int NetInit(NetGameEntry* entry) {
     netIdStart(clientId);
     net_sync_time(10);
     progress("1.5");
-    std::memset(net_own_body, 0, sizeof net_own_body);
-    net_own_body[12] = 255;
+    net_own_body = NetPlayerBody{};
     const char* name = aciOptionText20();
     if (!name || !*name)
         name = netDefaultPlayerName.c_str();
@@ -88,7 +92,7 @@ int NetInit(NetGameEntry* entry) {
     progress("2");
     net_own_body[2] = static_cast<uint8_t>(aciOptionValue9());
     progress("3");
-    net_send_player_body(net_own_body);
+    net_send_player_body(net_own_body.bytes);
     progress("4");
     net_get_players();
     progress("5");
@@ -102,7 +106,7 @@ void open_world_network() {
     netWorldEntryStatus = net_set_world(CurrentWorld, MapRows);
     const int type = net_game_params.gameType;
     if (type == 0) {
-        if (net_game_params.worldMap == 0)
+        if (net_game_params.worldMap() == 0)
             openWorldLinks();
         aciPrepareWorldsMenu();
     } else if (type == 2) {

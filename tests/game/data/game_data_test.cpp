@@ -7,6 +7,7 @@
 
 #include "fixtures/child.h"
 #include "fixtures/game_data_writer.h"
+#include "fixtures/net_loopback.h"
 #include "fixtures/tempdir.h"
 #include "game/messages/ai_message.h"
 #include "game/data/crypts.h"
@@ -14,6 +15,8 @@
 #include "game/data/loading_picture.h"
 #include "game/data/world_life.h"
 #include "network/net_connect.h"
+#include "network/net_connection.h"
+#include "network/net_players.h"
 #include "terrain/model_catalogue.h"
 #include "units/saved_words.h"
 #include "world/bullet_control.h"
@@ -103,12 +106,29 @@ TEST(GameData, NetworkGameHasNoRealLocations) {
     fixtures::TempDir dir;
     writeSample(dir.path());
     fixtures::ScopedChdir cd(dir.path());
+    // Attached to a game of the project's server, which answers the player list asked for on leaving.
+    peer::ServerOptions options;
+    options.port = 0;
+    peer::PeerServer server(options);
+    ASSERT_TRUE(server.start());
+    const bool clockRuns = true;
+    fixtures::followServer(server, clockRuns);
+    NetGameEntry entry;
+    entry.address = fixtures::LOOPBACK;
+    entry.port = server.port();
+    net_socket.verbose = 0;
+    ASSERT_EQ(net_attach_game(&entry), 1);
     net_game_on = 1;
     load_game_data();
     for (const SkipTable& t : skipTables) EXPECT_EQ(t.realCount, 0);
     EXPECT_EQ(skipTables[0].count, 2);
     finish_game(0);
     EXPECT_EQ(net_game_on, 0);  // leaving the game also leaves the network game
+    EXPECT_EQ(net_player_list.size(), 1u);  // the last player list, of this client alone
+    EXPECT_EQ(net_socket.tcpSocket, nullptr);
+    fixtures::NetFakeClock::uninstall();
+    net_player_list.clear();
+    net_server_entry = {};
     EXPECT_EQ(loadingPictures, nullptr);
 }
 

@@ -2,6 +2,11 @@
 // log-in with the default name and password, the player body and identifiers, and entering a world.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,7 +19,10 @@
 #include "game/objects/object_lists.h"
 #include "game/objects/world_object.h"
 #include "interface/aci_net_standin.h"
-#include "network/net_buffers_standin.h"
+#include "network/net_buffers.h"
+#include "network/net_game_params.h"
+#include "network/net_players.h"
+#include "network/net_time_sync.h"
 #include "network/net_connection.h"
 #include "network/net_connect.h"
 #include "universe/ekt_items.h"
@@ -32,6 +40,24 @@
 
 namespace {
 
+// A second client of game 1 on the server: greeting, probe, attach and the entry into `world` in one write.
+// Returns its descriptor (the caller closes it).
+int joinWorld(int port, int world) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        return fd;
+    peer::Bytes b = peer::clientGreeting();
+    peer::putBytes(b, peer::event(0x89));
+    peer::putBytes(b, peer::event(0x83, peer::Bytes{1, 0, 0, 0}));
+    peer::putBytes(b, peer::event(0x8B, peer::Bytes{static_cast<uint8_t>(world), 0, 0}));
+    ::send(fd, b.data(), b.size(), 0);
+    return fd;
+}
+
 class NetStartTest : public ::testing::Test {
 protected:
     // A universe of two worlds (2 and 3) and 80 item types, for the universe items a world entry places.
@@ -41,6 +67,7 @@ protected:
     std::unique_ptr<peer::PeerServer> server;
     NetGameEntry entry;
     bool clockRuns = false;
+    int (*savedSend)(XSocket&, const void*, int) = nullptr;
 
     // A server whose attach reply carries 40 and 70 in the values the serial offset is taken from.
     void startServer() {
@@ -53,6 +80,12 @@ protected:
         entry.address = fixtures::LOOPBACK;
         entry.port = server->port();
         fixtures::followServer(*server, clockRuns);
+        server->clock = [] { return fixtures::NetFakeClock::now; };
+    }
+    // Attaches through the game's network start; the send buffer is empty afterwards.
+    void attach() {
+        ASSERT_EQ(NetInit(&entry), 1);
+        ASSERT_EQ(net_send_buffer.tell(), 0);
     }
 
     void SetUp() override {
@@ -64,8 +97,12 @@ protected:
         WorldTable[3] = &worlds[1];
         net_socket.verbose = 0;
         startServer();
+        sent.clear();
+        savedSend = netSendFunction;
+        netSendFunction = recordingSend;
     }
     void TearDown() override {
+        netSendFunction = savedSend;
         fixtures::NetFakeClock::uninstall();
         net_socket.close();
         server.reset();
@@ -82,20 +119,32 @@ protected:
         gameNetStateReset();
         gameObjectsStateReset();
     }
-    // The log-in event's name and password.
+    // Every byte the client has sent since the test began (the send function is recorded).
+    static inline std::vector<uint8_t> sent;
+    static int recordingSend(XSocket& socket, const void* data, int length) {
+        const int n = socket.send(data, length);
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        sent.insert(sent.end(), bytes, bytes + (n > 0 ? n : 0));
+        return n;
+    }
+    // The name and password of the log-in event the client sent.
     static std::vector<std::string> loginTexts() {
-        const std::vector<uint8_t> d = fixtures::sendBufferBytes();
-        EXPECT_GE(d.size(), 3u);
-        EXPECT_EQ(d[2], 0x88);
         std::vector<std::string> texts;
-        std::string cur;
-        for (size_t i = 3; i < d.size(); ++i) {
-            if (d[i] == 0) {
-                texts.push_back(cur);
-                cur.clear();
-            } else {
-                cur += static_cast<char>(d[i]);
+        for (size_t at = 0; at + 3 <= sent.size();) {
+            const size_t size = sent[at] | sent[at + 1] << 8;
+            if (sent[at + 2] == 0x88 && at + 2 + size <= sent.size()) {
+                std::string cur;
+                for (size_t i = at + 3; i < at + 2 + size; ++i) {
+                    if (sent[i] == 0) {
+                        texts.push_back(cur);
+                        cur.clear();
+                    } else {
+                        cur += static_cast<char>(sent[i]);
+                    }
+                }
+                return texts;
             }
+            at += 2 + size;
         }
         return texts;
     }
@@ -137,6 +186,9 @@ TEST_F(NetStartTest, OptionsGiveNameAndPasswordAndTheColourByte) {
     EXPECT_EQ(loginTexts(), (std::vector<std::string>{"Pilot", "secret"}));
     EXPECT_EQ(net_game_on, 1);
     EXPECT_EQ(net_own_body[12], 255);
+    ASSERT_NE(net_own_player, nullptr);  // the server's list names the own player, with the body sent
+    EXPECT_EQ(net_own_player->name, "Pilot");
+    EXPECT_EQ(net_own_player->body[2], 6);
     EXPECT_EQ(net_own_body[2], 6);
     EXPECT_EQ(net_own_body[0], 0);
     EXPECT_EQ(netClientBits, 1 << 26);  // the server's first client
@@ -167,6 +219,7 @@ TEST_F(NetStartTest, APopulatingClientAnnouncesBarrelsAndEnginesAndPlacesItsItem
     CurrentWorld = 2;
     gameObjectDispatcher.worldAtOpen = 2;
     cryptTables[2] = {5, crypts};
+    attach();
     ektCreateItem(1, 2, 3, 77, 2);
     net_game_params.gameType = 1;
     net_game_params.cryptItems = 1;
@@ -193,7 +246,11 @@ TEST_F(NetStartTest, AWorldPopulatedByAnotherClientAnnouncesNothingButFreesItsIt
     TntCreature barrel;
     TntCreature* barrels[1] = {&barrel};
     TntTable = {1, barrels};
-    netStandinWorldStatus = 0;
+    attach();
+    const int other = joinWorld(server->port(), 3);
+    ASSERT_GE(other, 0);
+    for (int i = 0; i < 1000 && server->games()[0].players[2].world != 3; ++i) server->pump(10);
+    ASSERT_EQ(server->games()[0].players[2].world, 3);
     CurrentWorld = 3;
     gameObjectDispatcher.worldAtOpen = 3;
     ektCreateItem(1, 2, 3, 77, 3);
@@ -202,24 +259,26 @@ TEST_F(NetStartTest, AWorldPopulatedByAnotherClientAnnouncesNothingButFreesItsIt
     EXPECT_EQ(net_send_buffer.tell(), 0);
     EXPECT_TRUE(itemsStandinPlaced.empty());
     EXPECT_EQ(worlds[1].items, nullptr);
+    ::close(other);
 }
 
 TEST_F(NetStartTest, GloryPlacesAreBuiltOnceAndTheirCountIsBounded) {
+    attach();
     net_game_params.gameType = 2;
-    net_game_params.gloryCount = 3;
-    net_game_params.glorySeed = 83;
+    net_game_params.world = 3;    // the glory-place count
+    net_game_params.second = 83;  // the glory seed
     open_world_network();
     ASSERT_EQ(gloryPlaceCount, 3);
     EXPECT_EQ(gloryRandomState, 83);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(gloryPlaces[i].index, i);
     GloryPlace* first = gloryPlaces;
-    net_game_params.gloryCount = 5;
+    net_game_params.world = 5;
     open_world_network();
     EXPECT_EQ(gloryPlaces, first);
     EXPECT_EQ(gloryPlaceCount, 3);
 
     free_glory_places();
-    net_game_params.gloryCount = 1 << 30;
+    net_game_params.world = 1 << 30;
     open_world_network();
     EXPECT_EQ(gloryPlaceCount, GLORY_PLACE_MAX);
 }
