@@ -6,6 +6,7 @@
 
 #include "fixtures/aci_picture_writer.h"
 #include "fixtures/guarded_frame.h"
+#include "fixtures/memory_frame.h"
 #include "interface/aci_buffer_draw.h"
 #include "interface/aci_font.h"
 #include "lib/dozuve/xgraph.h"
@@ -13,30 +14,9 @@
 namespace interface_test {
 
 // Points the screen's frame at the inside of a guarded frame while it lives.
-class GuardedScreen {
+class GuardedScreen : public fixtures::ScreenRedirect {
 public:
-    explicit GuardedScreen(fixtures::GuardedFrame& f) : saved(xgrScreen) {
-        for (int i = 0; i <= f.height; ++i)
-            offsets.push_back(i * f.pitch);
-        xgrScreen.ScreenBuf = &f.at(0, 0);
-        xgrScreen.yOffsTable = offsets.data();
-        xgrScreen.xsize = f.width;
-        xgrScreen.ysize = f.height;
-        xgrScreen.pitch = f.pitch;
-    }
-    ~GuardedScreen() {
-        xgrScreen.ScreenBuf = saved.ScreenBuf;
-        xgrScreen.yOffsTable = saved.yOffsTable;
-        xgrScreen.xsize = saved.xsize;
-        xgrScreen.ysize = saved.ysize;
-        xgrScreen.pitch = saved.pitch;
-    }
-    GuardedScreen(const GuardedScreen&) = delete;
-    GuardedScreen& operator=(const GuardedScreen&) = delete;
-
-private:
-    std::vector<int> offsets;
-    XGR_Screen saved;
+    explicit GuardedScreen(fixtures::GuardedFrame& f) : ScreenRedirect(&f.at(0, 0), f.width, f.height, f.pitch) {}
 };
 
 // The inside of a guarded frame as a drawing buffer.
