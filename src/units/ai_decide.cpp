@@ -342,8 +342,7 @@ int TovrelUnit::react_to_unit(TovrelUnit* other, int32_t t) {
     // 7. The dollies of the current world nearby.
     const int cycleDolly = tovrel ? tovrel->getCycleDolly() : -1;
     int guard = 0;
-    for (listElem* p = DollyList; p && guard < 4096; p = p->next, ++guard) {
-        auto* dolly = static_cast<ektDolly*>(p);
+    for (ektDolly* dolly = DollyList; dolly && guard < 4096; dolly = ektNext(dolly), ++guard) {
         if (!dolly->world || dolly->world->index != CurrentWorld) continue;
         const int64_t d2 = sq(track_dx(int64_t(dolly->x) - x)) + sq(track_dy(int64_t(dolly->y) - y));
         if (d2 >= 10000) continue;
