@@ -317,10 +317,9 @@ int TovrelUnit::run_away() {
 
 void TovrelUnit::direct_drive_step() {
     bool end = false;
-    if (Visibility == 1) {
-        if (--manoeuvreTimer <= 0) end = true;
-        if (wrappedDistance2(startPoint[0], startPoint[1], x, y) >= startDistance2) end = true;
-    }
+    if (Visibility == 1 && --manoeuvreTimer <= 0) end = true;
+    // Off screen too: the own link is not followed during a direct drive, so the distance ends it there.
+    if (wrappedDistance2(startPoint[0], startPoint[1], x, y) >= startDistance2) end = true;
     const TrackLinkType& own = trackLink;
     if (own.state == TRACK_IN_PIECE || own.state == TRACK_IN_NODE) {
         if (own.branch != startBranch || own.node != startNode) end = true;
