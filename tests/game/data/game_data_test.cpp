@@ -90,6 +90,12 @@ TEST(GameData, LoadsEverySectionInTheKeyOrder) {
     EXPECT_EQ(unitMatrixCount, 1);
     ASSERT_EQ(bulletTypeCount, 3);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(bulletTypes[k].index, k);
+    // The kinds in file order; the wait time is scaled by "WeaponWaitTime" 22 read before them (256 * 22 >> 8).
+    EXPECT_EQ(bulletTypes[0].bulletId, 0);
+    EXPECT_EQ(bulletTypes[1].bulletId, 4);
+    EXPECT_EQ(bulletTypes[2].bulletId, 7);
+    EXPECT_EQ(bulletTypes[1].waitTime, 22);
+    EXPECT_EQ(bulletTypes[2].bulletMode, 3);
     EXPECT_EQ(modelList.count, 0);
     EXPECT_NE(shuffledLetters, nullptr);
 
