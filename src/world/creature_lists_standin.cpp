@@ -6,6 +6,5 @@ HordeSourceList hordeSourceList;
 HordeList hordeList;
 SkyFarmerList skyFarmerList;
 ClefList clefList;
-BulletList bulletList;
 DebrisList debrisList;
 JumpBallList jumpBallList;

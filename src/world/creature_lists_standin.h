@@ -1,4 +1,4 @@
-// Stand-in: the creature, bullet, debris and jump-ball lists (the base list's quant does their work until their
+// Stand-in: the creature, debris and jump-ball lists (the base list's quant does their work until their
 // own classes exist) and the glory place class.
 #pragma once
 
@@ -6,13 +6,13 @@
 #include "game/objects/world_object.h"
 #include "world/debris_standin.h"
 #include "world/glory_place_standin.h"
+#include "world/bullet_object.h"  // BulletList
 
 class FishWarriorList : public UnitBaseListType {};
 class HordeSourceList : public UnitBaseListType {};
 class HordeList : public UnitBaseListType {};
 class SkyFarmerList : public UnitBaseListType {};
 class ClefList : public UnitBaseListType {};
-class BulletList : public UnitBaseListType {};
 class JumpBallList : public UnitBaseListType {};
 
 extern FishWarriorList fishWarriorList;
@@ -20,7 +20,6 @@ extern HordeSourceList hordeSourceList;
 extern HordeList hordeList;
 extern SkyFarmerList skyFarmerList;
 extern ClefList clefList;
-extern BulletList bulletList;
 extern DebrisList debrisList;
 extern JumpBallList jumpBallList;
 
