@@ -133,6 +133,56 @@ void BulletObject::launch(const Int3& from, const Int3& to, BaseObject* followed
     vz = v.z;
 }
 
+void BulletObject::launch_from_slot(const Int3& point, const Matrix33& direction, int slotSpeed,
+                                    BaseObject* followed, const BulletControlType& r, GeneralObject* shooterUnit) {
+    x = point.x;
+    y = point.y;
+    z = point.z;
+    prevX = x;
+    prevY = y;
+    prevZ = z;
+    Status = 0;
+    check_visible();
+    shooter = shooterUnit;
+    life() = r.lifeTime;
+    power = r.power;
+    powerStep = r.powerStep;
+    BaseObject::radius = r.radius;
+    target = followed;
+    bulletId = r.bulletId;
+    showId = r.showId;
+    showType = r.showType;
+    extentionShowType = r.extentionShowType;
+    targetMode = r.targetMode;
+    bulletMode = r.bulletMode;
+    precision = r.precision;
+    craterType = r.craterType;
+    scale = CurrentWorld == 4 ? r.scale >> 1 : r.scale;
+    savedX = x;
+    savedY = y;
+    savedZ = z;
+    steerX = steerY = steerZ = 0;
+    frame = 0;
+    speed = r.speed + ((r.bulletMode & BULLET_SPEED) ? slotSpeed : 0);
+    const int lateral = r.bulletId == BULLET_LASER ? 3 - static_cast<int>(gameRandom(6)) : 0;
+    const Real3 v = direction * Real3(speed, lateral, 0);
+    vx = round_to_int(v.x);
+    vy = round_to_int(v.y);
+    vz = round_to_int(v.z);
+    if ((r.bulletMode & BULLET_AIM) && followed) {
+        const Int3 a = bullet_aim_velocity(point, Int3(followed->x, followed->y, followed->z), speed);
+        vx = a.x;
+        vy = a.y;
+        vz = a.z;
+    }
+    altOffset = r.altOffset;
+    targetX = x;
+    targetY = y;
+    targetZ = z;
+    light = nullptr;
+    recordIndex = r.index;
+}
+
 void BulletObject::move_by_velocity() {
     x = wrapX(x + vx);
     y = wrapY(y + vy);

@@ -37,6 +37,11 @@ public:
     // the kind's speed plus `extraSpeed`.
     void launch(const Int3& from, const Int3& to, BaseObject* followed, const BulletControlType& record,
                 GeneralObject* shooterUnit, int extraSpeed);
+    // A shot from a weapon slot: from the slot's launch point along its 3 by 3 direction matrix (column 0 the
+    // forward axis) at the kind's speed, plus `slotSpeed` with "Speed"; "Aim" with a target points straight at
+    // it; the radius is the kind's.
+    void launch_from_slot(const Int3& point, const Matrix33& direction, int slotSpeed, BaseObject* followed,
+                          const BulletControlType& record, GeneralObject* shooterUnit);
     // The end of the bullet by reason (BulletEndReason): marked for removal, then the effects.
     void explode(int reason);
 
