@@ -2,10 +2,13 @@
 // launch and reload step by shot kind.
 #include "units/weapon_slot.h"
 
+#include <cstdint>
+
 #include "game/sound/sound_effects.h"
 #include "interface/aci_cash.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
+#include "units/unit_matrix.h"
 #include "world/bullet_object.h"
 #include "world/items_dispatcher.h"
 
@@ -105,3 +108,25 @@ void WeaponSlot::fire_step() {
     }
     if (state == SLOT_RELOADING && ++frames > bulletType->waitTime) state = SLOT_READY;
 }
+
+void init_weapon_slots(TovrelUnit& unit) {
+    const UnitMatrix* m = unit.slotLayout;
+    if (!m || !m->slotNumbers) return;
+    for (int i = 0; i < m->slotCount; ++i) {
+        const int n = m->slotNumbers[i];
+        if (n >= 0 && n < 8) unit.slots[n].init(n, &unit, static_cast<uint8_t>(n));
+    }
+}
+
+int32_t matrix_damage_rate(const TovrelUnit& unit) {
+    const UnitMatrix* m = unit.slotLayout;
+    if (!m || !m->slotNumbers) return 0;
+    int64_t sum = 0;
+    for (int i = 0; i < m->slotCount; ++i) {
+        const int n = m->slotNumbers[i];
+        if (n >= 0 && n < 8 && unit.slots[n].bulletType) sum += weapon_damage_rate(*unit.slots[n].bulletType);
+    }
+    return static_cast<int32_t>(sum > INT32_MAX ? INT32_MAX : sum);
+}
+
+void tovrel_update_fire_rate(TovrelUnit& unit) { unit.damageRate = matrix_damage_rate(unit); }

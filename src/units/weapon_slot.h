@@ -46,3 +46,10 @@ struct WeaponSlot {
 
 // The damage a shot kind deals per frame of reload: power / wait time (the power itself for a wait of 0).
 int32_t weapon_damage_rate(const BulletControlType& record);
+
+// Sets up every slot that the unit's matrix lists (slot number, owner, slot byte).
+void init_weapon_slots(TovrelUnit& unit);
+// The damage rate of the unit's matrix: the sum of weapon_damage_rate over its slots that hold a shot kind.
+int32_t matrix_damage_rate(const TovrelUnit& unit);
+// The unit's damage rate recomputed from its slots.
+void tovrel_update_fire_rate(TovrelUnit& unit);

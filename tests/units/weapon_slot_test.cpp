@@ -7,6 +7,7 @@
 #include "interface/aci_cash.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
+#include "units/unit_matrix.h"
 #include "units/weapon_slot.h"
 #include "world/bullet_object.h"
 #include "world/items_dispatcher.h"
@@ -198,6 +199,42 @@ TEST(WeaponDamageRate, PowerPerWaitFrame) {
     EXPECT_EQ(weapon_damage_rate(r), 21845);
     r.waitTime = 0;
     EXPECT_EQ(weapon_damage_rate(r), 65536);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WeaponFireRate, SummedOverTheSlotsOfTheMatrix) {
+    int32_t numbers[2] = {1, 2};
+    UnitMatrix matrix;
+    matrix.slotCount = 2;
+    matrix.slotNumbers = numbers;
+    BulletControlType rocket, laser;
+    rocket.power = 65536;  // wait 3: 21845 a frame
+    rocket.waitTime = 3;
+    laser.power = 6553;    // wait 0: the power itself
+    TovrelUnit unit;
+    unit.slotLayout = &matrix;
+    init_weapon_slots(unit);
+    EXPECT_EQ(unit.slots[1].owner, &unit);
+    EXPECT_EQ(unit.slots[2].number, 2);
+    EXPECT_EQ(unit.slots[0].owner, nullptr);  // not in the matrix
+    unit.slots[1].mount(nullptr, &rocket);
+    unit.slots[2].mount(nullptr, &laser);
+    unit.slots[5].mount(nullptr, &rocket);  // a slot the matrix does not list counts for nothing
+    tovrel_update_fire_rate(unit);
+    EXPECT_EQ(unit.damageRate, 28398);
+    // A matrix without slots: rate 0, and the duel balance compares armor.
+    matrix.slotCount = 0;
+    tovrel_update_fire_rate(unit);
+    EXPECT_EQ(unit.damageRate, 0);
+    TovrelUnit enemy;
+    enemy.slotLayout = &matrix;
+    unit.armor = 70;
+    enemy.armor = 50;
+    EXPECT_EQ(duel_balance(unit, enemy), 20);
+    matrix.slotNumbers = nullptr;
 }
 
 }  // namespace
