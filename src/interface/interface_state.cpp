@@ -4,8 +4,10 @@
 #include "interface/aci_cash.h"
 #include "interface/aci_net_standin.h"
 #include "interface/aci_rto_standin.h"
+#include "interface/aci_scheme.h"
 #include "interface/aci_services.h"
 #include "interface/driving_indicators_standin.h"
+#include "interface/fnc_menu.h"
 #include "interface/keyboard_standin.h"
 
 void interfaceStateReset() {
@@ -18,4 +20,6 @@ void interfaceStateReset() {
     turboKeyInverted = 0;
     jumpIndicatorValue = jumpIndicatorMax = 0;
     keyboardCaptured = 0;
+    aciSchemeStateReset();
+    fncMenuView = nullptr;
 }

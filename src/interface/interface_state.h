@@ -2,5 +2,6 @@
 #pragma once
 
 // The cash, the stand-ins' network options, driving indicators, keyboard capture and view record, and the
-// message prompt (freed) return to what they are when the program starts.
+// message prompt (freed), the colour schemes, cell sizes and cell mask, the town drawing switch and the closed
+// menus' view hook return to what they are when the program starts.
 void interfaceStateReset();
