@@ -59,6 +59,12 @@ void putPicture(int x, int y, int w, int h, const uint8_t* data) {
         xgrScreen.putspr(x, y, w, h, data, 0);
 }
 
+// Shows a rectangle of the menu map through its window (nothing while no map is open).
+void showWindow(int x, int y, int w, int h) {
+    if (imapMap)
+        imap_show_window(x + townOffsetX, y, w, h);
+}
+
 }  // namespace
 
 void aciCellCorner(int c, int i, int j, int& x, int& y) {
@@ -433,7 +439,7 @@ void invMatrix::redraw() {
     for (aciElement* e = items.head; e; e = e->next)
         static_cast<invItem*>(e)->redraw(x, y, 1, 0);
     if (aciTownMode)
-        imap_show_window(x + townOffsetX, y, sizeX, sizeY);
+        showWindow(x, y, sizeX, sizeY);
     flags &= ~IM_REDRAW;
 }
 
@@ -476,7 +482,7 @@ void invMatrix::draw_changes() {
             if (aciTownMode) {
                 int bx = 0, by = 0;
                 aciCellCorner(c, i % msizeX, i / msizeX, bx, by);
-                imap_show_window(x + townOffsetX + bx, y + by, c + 1, c + 1);
+                showWindow(x + bx, y + by, c + 1, c + 1);
             }
         }
     }
@@ -486,7 +492,7 @@ void invMatrix::draw_changes() {
             it->redraw(x, y, 1, 1);
             if (aciTownMode) {
                 const aciRect r = it->rect(x, y);
-                imap_show_window(r.x + townOffsetX, r.y, r.w, r.h);
+                showWindow(r.x, r.y, r.w, r.h);
             }
             it->flags &= ~INV_ITEM_REDRAW;
         }
