@@ -9,6 +9,8 @@
 #include "core/game_random.h"
 #include "fixtures/aci_panel_builder.h"
 #include "fixtures/child.h"
+#include "fixtures/picture_writer.h"
+#include "fixtures/tempdir.h"
 #include "interface/aci_scheme.h"
 #include "interface/fnc_menu.h"
 #include "interface/interface_state.h"
@@ -378,6 +380,71 @@ TEST_F(Menus, TownKeysMoveTheOpenMenus) {
     EXPECT_STREQ(closed->curItem->str(), "E1");
     EXPECT_EQ(closed->flags & FM_REDRAW, 0);
     town.clear();
+}
+
+// Colour-font menus: the entries get the colour font flag; an ordinary entry in colour 50 (shift 52) with its
+// digits in 51 (shift 53), the current one wholly in 51.
+TEST_F(Menus, RangeFontEntriesDrawInTheColourFontColours) {
+    fixtures::AciFontArt art;
+    art.width = 4;
+    art.height = 8;
+    art.glyphs.assign(256, std::vector<std::string>(8, "4444"));
+    aciFont colourFont = interface_test::fontOf(art, ACI_FONT_COLOUR);
+    interface_test::FontSlot cslot(true, 0, colourFont);
+    aciColorSchemes[0][50] = 20;
+    aciColorSchemes[0][51] = 40;
+    aciColorSchemes[0][52] = 0;
+    aciColorSchemes[0][53] = 1;
+    MenuSpec s;
+    s.sizeX = 40;
+    s.sizeY = 40;
+    s.flags = FM_RANGE_FONT | FM_OPEN;
+    s.curFunction = 2;
+    s.entries = {MenuEntrySpec{.text = "A1", .function = 1}, MenuEntrySpec{.text = "BB", .function = 2}};
+    std::unique_ptr<fncMenu> m(fixtures::buildMenu(s));
+    EXPECT_EQ(entry(*m, "A1")->flags & FM_ITEM_RANGE_FONT, FM_ITEM_RANGE_FONT);
+    m->layout();
+    m->init_curItem();
+    EXPECT_EQ(entry(*m, "A1")->width, 12);  // 2 x (4 + 2), measured in the colour font
+    fixtures::GuardedFrame frame(40, 40, 0);
+    interface_test::GuardedScreen screen(frame);
+    m->redraw();
+    // Entries of 8 rows at 10 and 20, 12 wide from x 14: "A" 14..17, "1" 20..23.
+    EXPECT_EQ(frame.at(14, 10), 24);  // 20 + (4 >> 0)
+    EXPECT_EQ(frame.at(20, 10), 42);  // 40 + (4 >> 1)
+    EXPECT_EQ(frame.at(14, 20), 42);  // current: 40 + (4 >> 1)
+}
+
+// Pictures: the background frame set with its value 0 recoloured to scheme byte 0, shown while the menu is closed
+// with function 0.
+TEST_F(Menus, PicturesAreLoadedRecolouredAndShownClosed) {
+    fixtures::TempDir dir;
+    const std::string name = dir.path() + "/menu.bml";
+    std::vector<uint8_t> pixels(6 * 4, 0);
+    pixels[0] = 9;
+    fixtures::writeBytes(name, fixtures::encodeBml(6, 4, 1, pixels, true, 3, 2));
+    MenuSpec s;
+    s.x = 3;
+    s.y = 2;
+    s.sizeX = 6;
+    s.sizeY = 4;
+    s.entries = {MenuEntrySpec{.text = "E", .function = 0}};
+    std::unique_ptr<fncMenu> m(fixtures::buildMenu(s));
+    m->bmlName = name;
+    ASSERT_TRUE(m->load_pictures().ok());
+    ASSERT_NE(m->bml, nullptr);
+    EXPECT_EQ(m->bml->frame(0)[0], 9);
+    EXPECT_EQ(m->bml->frame(0)[1], 100);
+    EXPECT_EQ(entry(*m, "E")->width, 8);  // laid out
+    fixtures::GuardedFrame frame(12, 8, 0xEE);
+    interface_test::GuardedScreen screen(frame);
+    m->redraw();
+    EXPECT_EQ(frame.at(3, 2), 9);
+    EXPECT_EQ(frame.at(8, 5), 100);
+    EXPECT_EQ(frame.at(2, 2), 0xEE);
+    // A missing picture is the reader's failure, handed to the caller.
+    m->bmlName = dir.path() + "/none.bml";
+    EXPECT_FALSE(m->load_pictures().ok());
 }
 
 }  // namespace

@@ -355,4 +355,85 @@ TEST_F(Matrices, CellsAreDrawnInTheColoursOfTheirState) {
     delete it;
 }
 
+// Every glyph a solid 6 x 8 block in ink 1.
+fixtures::AciFontArt blockFont() {
+    fixtures::AciFontArt art;
+    art.width = 6;
+    art.height = 8;
+    art.glyphs.assign(256, std::vector<std::string>(8, "######"));
+    return art;
+}
+
+class MatrixDrawing : public Matrices {
+protected:
+    void SetUp() override {
+        Matrices::SetUp();
+        aciColorSchemes.assign(1, std::vector<uint8_t>(56));
+        for (int i = 0; i < 56; ++i)
+            aciColorSchemes[0][static_cast<size_t>(i)] = static_cast<uint8_t>(100 + i);
+    }
+    aciFont font = interface_test::fontOf(blockFont(), 0);
+    interface_test::FontSlot slot{false, 1, font};
+};
+
+// The serial in sfont 1 (6 x 8) centred in the c x c box around the centre of shape cell `numIndex`, in the
+// colour of the slot type.
+TEST_F(MatrixDrawing, TheNumberMarkSitsOnItsShapeCell) {
+    struct Case {
+        int slotType, colour;
+    } cases[] = {{0, 124}, {1, 125}, {3, 127}, {5, 0}};
+    for (const Case& k : cases) {
+        MatrixSpec s;
+        s.matrix = {"1111"};
+        s.slotTypes = {{0, k.slotType, k.slotType, 0}};
+        std::unique_ptr<invMatrix> m(buildMatrix(s));
+        invItem* it = buildItem(ItemSpec{.slotType = k.slotType, .shape = {{0, 0}, {1, 0}}, .numIndex = 1});
+        ASSERT_EQ(m->put(1, 0, it, 0), 1);
+        it->serial = 12;
+        fixtures::GuardedFrame frame(90, 20, 0xEE);
+        interface_test::GuardedScreen screen(frame);
+        it->redraw(m->x, m->y, 1, 0);
+        // Cell (2, 0) has its box at (40, 0): "1" at (47, 6), "2" seven pixels further.
+        const int ink = k.colour ? k.colour : 0xEE;  // colour 0 is transparent
+        EXPECT_EQ(frame.at(47, 6), ink) << k.slotType;
+        EXPECT_EQ(frame.at(52, 13), ink) << k.slotType;
+        EXPECT_EQ(frame.at(54, 6), ink) << k.slotType;
+        EXPECT_EQ(frame.at(53, 6), 0xEE) << k.slotType;
+        EXPECT_EQ(frame.at(46, 6), 0xEE) << k.slotType;
+        EXPECT_EQ(frame.at(27, 6), 0xEE) << k.slotType;  // not on the anchor cell
+    }
+}
+
+TEST_F(MatrixDrawing, ChangesAreDrawnInPassesAndRedrawTheirItems) {
+    MatrixSpec s;
+    s.matrix = {"111"};
+    std::unique_ptr<invMatrix> m(buildMatrix(s));
+    invItem* it = buildItem(ItemSpec{});
+    it->picWidth = 14;
+    it->picHeight = 2;
+    it->picture.assign(28, 77);
+    ASSERT_EQ(m->put(1, 0, it, 0), 1);
+    fixtures::GuardedFrame frame(70, 20, 0xEE);
+    interface_test::GuardedScreen screen(frame);
+    m->cell(0, 0)->flags |= AS_CHANGED;
+    m->cell(1, 0)->flags |= AS_CHANGED;
+    m->draw_changes();
+    EXPECT_EQ(frame.at(10, 10), 108);  // free
+    EXPECT_EQ(frame.at(24, 9), 77);    // the item's picture over its occupied cell (from x 23)
+    EXPECT_EQ(frame.at(29, 9), 124);   // under the number mark
+    EXPECT_EQ(frame.at(30, 0), 107);
+    EXPECT_EQ(frame.at(50, 10), 0xEE);  // unchanged cell: not drawn
+    EXPECT_EQ(m->cell(0, 0)->flags, 0);
+    EXPECT_EQ(m->cell(1, 0)->flags, AS_BUSY);
+    EXPECT_EQ(it->flags & INV_ITEM_REDRAW, 0);
+    // Marked, then unmarked: drawn marked, then plain again.
+    m->mark(2, 0, *it);
+    m->draw_changes();
+    EXPECT_EQ(frame.at(50, 0), 123);
+    m->unmark();
+    m->draw_changes();
+    EXPECT_EQ(frame.at(50, 0), 106);
+    EXPECT_EQ(m->cell(2, 0)->flags, 0);
+}
+
 }  // namespace
