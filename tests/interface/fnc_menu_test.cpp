@@ -447,4 +447,26 @@ TEST_F(Menus, PicturesAreLoadedRecolouredAndShownClosed) {
     EXPECT_FALSE(m->load_pictures().ok());
 }
 
+// A menu with a caption lays its entries out around the current one: the one before above it (and on top), the
+// one after below it.
+TEST_F(Menus, CaptionMenusCentreOnTheCurrentEntry) {
+    auto m = menuOf(4, 10, 2);
+    m->caption1 = "Targets";
+    m->captionY = 20;
+    m->place_entries();
+    EXPECT_EQ(entry(*m, "E2")->y, 20);
+    EXPECT_EQ(entry(*m, "E1")->y, 10);  // 20 - 8 - 2
+    EXPECT_EQ(entry(*m, "E3")->y, 30);  // 20 + 8 + 2
+    EXPECT_STREQ(m->firstItem->str(), "E1");
+    EXPECT_EQ(entry(*m, "E4")->flags & FM_ITEM_VISIBLE, 0);
+    EXPECT_EQ(m->upArrow->y, 1);     // 10 - 8 - 1
+    EXPECT_EQ(m->downArrow->y, 43);  // 30 + 8 + 5
+    auto two = menuOf(2, 10, 2);
+    two->caption1 = "Worlds";
+    two->captionY = 20;
+    two->place_entries();
+    EXPECT_STREQ(two->firstItem->str(), "E2");
+    EXPECT_EQ(entry(*two, "E1")->y, 30);  // the other one below
+}
+
 }  // namespace
