@@ -2,6 +2,7 @@
 #include "interface/interface_state.h"
 
 #include "interface/aci_cash.h"
+#include "interface/aci_font.h"
 #include "interface/aci_net_standin.h"
 #include "interface/aci_rto_standin.h"
 #include "interface/aci_services.h"
@@ -18,4 +19,6 @@ void interfaceStateReset() {
     turboKeyInverted = 0;
     jumpIndicatorValue = jumpIndicatorMax = 0;
     keyboardCaptured = 0;
+    for (aciFont*& font : aciFntTableS) font = nullptr;
+    for (aciFont*& font : aciFntTableC) font = nullptr;
 }

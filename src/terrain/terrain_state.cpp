@@ -1,6 +1,10 @@
 // The shared state of src/terrain put back to its values at program start.
 #include "terrain/terrain_state.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "terrain/color_id.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/palette_animation.h"
 #include "terrain/rasterizer.h"
@@ -35,8 +39,15 @@ void terrainStateReset() {
     WorldCycleIndex = 0;
     WorldCycleFactor = 256;
 
+    terrainRenderStateReset();
+}
+
+void terrainRenderStateReset() {
     objectBufferShift = 8;
     objectOffsetX = objectOffsetY = 0;
+    if (objectBuffer)
+        std::memset(objectBuffer, 0, OBJECT_BUFFER_SIZE);
+    std::copy(ColorIdStartTable.begin(), ColorIdStartTable.end(), ColorIdTable);
 
     // The values of the definitions in view3d.cpp.
     objectSize = 0;
