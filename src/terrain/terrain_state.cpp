@@ -7,6 +7,8 @@
 #include "terrain/color_id.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/palette_animation.h"
+#include "terrain/palette_dynamic.h"
+#include "terrain/palette_transition.h"
 #include "terrain/rasterizer.h"
 #include "terrain/view3d.h"
 #include "terrain/vmap.h"
@@ -38,6 +40,8 @@ void terrainStateReset() {
     CyclePaletteCount = 0;
     WorldCycleIndex = 0;
     WorldCycleFactor = 256;
+    paletteDynamicReset();
+    paletteTransitionQueue.reset();  // its entries freed
 
     terrainRenderStateReset();
 }

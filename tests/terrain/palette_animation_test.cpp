@@ -48,7 +48,6 @@ protected:
         }
         WorldPalette = world.data();
         std::memset(CurrentPalette, 0, sizeof CurrentPalette);
-        paletteDynamicReset();
         soundCalls.clear();
         soundOnValue = 1;
         variantsValue = 0;

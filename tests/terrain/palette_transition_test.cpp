@@ -66,12 +66,9 @@ protected:
         std::memcpy(FadePalette, fade.data(), 768);
         world_is_open = 1;
         actionDispatcher.playerUnit = reinterpret_cast<TovrelUnit*>(&playerStandIn);
-        paletteTransitionQueue.reset();
         paletteTransform = &transform;
-        paletteDynamicReset();
     }
     void TearDown() override {
-        paletteTransitionQueue.reset();
         free_palette_buffers();
         paletteTransform = nullptr;
         coreStateReset();

@@ -148,7 +148,7 @@ protected:
         universeStateReset();
         unitsStateReset();
         gameFlowStateReset();
-        paletteTransitionQueue.clear();
+        terrainStateReset();  // the palette transitions queued
     }
     static void sensor(SensorDataType& s, int kind, LocationEngine* engine, int x, int y) {
         s.sensorType = kind;

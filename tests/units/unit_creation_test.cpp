@@ -118,7 +118,6 @@ protected:
         ViewState::turn = 0;
         ViewState::perspective = 0;
         ViewState::halfZoomX = ViewState::halfZoomY = 200;
-        paletteTransitionQueue.clear();
     }
 
     void TearDown() override {
@@ -137,7 +136,6 @@ protected:
         modelList.models = nullptr;
         modelList.names = nullptr;
         modelList.count = 0;
-        paletteTransitionQueue.clear();
         coreStateReset();
         terrainStateReset();
         universeStateReset();
