@@ -2,6 +2,7 @@
 #include "interface/interface_state.h"
 
 #include "interface/aci_cash.h"
+#include "interface/aci_font.h"
 #include "interface/aci_net_standin.h"
 #include "interface/aci_rto_standin.h"
 #include "interface/aci_scheme.h"
@@ -22,4 +23,6 @@ void interfaceStateReset() {
     keyboardCaptured = 0;
     aciSchemeStateReset();
     fncMenuView = nullptr;
+    for (aciFont*& font : aciFntTableS) font = nullptr;
+    for (aciFont*& font : aciFntTableC) font = nullptr;
 }
