@@ -1,6 +1,7 @@
 // The shared state of src/menus put back to its values at program start.
 #include "menus/menus_state.h"
 
+#include "menus/iscreen_load.h"
 #include "menus/iscreen_standin.h"
 #include "menus/script_file.h"
 
@@ -9,4 +10,7 @@ void menusStateReset() {
     inTownFlag = 0;
     for (unsigned char& c : iscreenPalette) c = 0;
     script_reader = nullptr;
+    iscreen_free_script();
+    iscreen_free_fonts();
+    iscreen_hfont_count = 1;
 }
