@@ -722,6 +722,18 @@ XLoadStatus failLoad(XLoadStatus s) {
     return s;
 }
 
+// Whether an element of `kind` can be the target of the command: the video commands need a video, text input a
+// STRING or an S_STRING, "change_scroller" a SCROLLER.
+bool elementFits(int code, int targetKind, int kind) {
+    if (targetKind == ISCR_TARGET_SCROLLER)
+        return kind == ISCR_SCROLLER;
+    switch (code) {
+    case 13: case 15: case 16: case 26: case 27: return kind == ISCR_AVI;
+    case 18: return kind == ISCR_STRING || kind == ISCR_S_STRING;
+    default: return true;
+    }
+}
+
 // Resolves the targets of the commands of a list of events through the current ID list.
 void resolveTargets(const XElementList& events) {
     iscreen_each<iScrEvent>(events, [](iScrEvent* ev) {
@@ -743,8 +755,7 @@ void resolveTargets(const XElementList& events) {
             else if (c->targetKind == ISCR_TARGET_SCREEN)
                 fits = k == RecordKind::Screen;
             else if (k == RecordKind::Element)
-                fits = c->targetKind == ISCR_TARGET_ELEMENT ||
-                       static_cast<iScrElement*>(iscreen_id_table[n])->kind == ISCR_SCROLLER;
+                fits = elementFits(c->code, c->targetKind, static_cast<iScrElement*>(iscreen_id_table[n])->kind);
             if (n == -1 || !fits) {
                 L->fail("Object not found", c->targetName.c_str());
                 return;

@@ -11,6 +11,7 @@
 #include "fixtures/packed_file_writer.h"
 #include "fixtures/scb_writer.h"
 #include "fixtures/tempdir.h"
+#include "fixtures/video_writer.h"
 #include "menus/hfont.h"
 #include "menus/iscreen_load.h"
 #include "menus/menus_state.h"
@@ -177,6 +178,14 @@ TEST_F(ScriptLoad, NegativeScrollerDirectionAndUnknownNamesFail) {
     // A name that is a screen does not stand for an object.
     ScbWriter d = oneScreen([](ScbWriter& w) { w.event().evCommObject(ScbCommand::rise_obj, "Main").close().close(); });
     EXPECT_STREQ(load(d).message, "Object not found...");
+    // A text element is not a video.
+    ScbWriter e = oneScreen([](ScbWriter& w) {
+        w.element(ScbElementKind::STRING).id("label").string("x").close();
+        w.event().evCommElement(ScbCommand::play_avi, "label").close().close();
+    });
+    s = load(e);
+    EXPECT_STREQ(s.message, "Object not found...");
+    EXPECT_EQ(s.subject, "label");
 }
 
 TEST_F(ScriptLoad, TheSeventeenthNestedOpenerOverflowsTheStack) {
@@ -300,9 +309,13 @@ TEST_F(ScriptLoad, DuplicateNamesFail) {
 }
 
 TEST_F(ScriptLoad, CommandsReadTheOperandsOfTheirGroup) {
+    fixtures::PaletteFrame frame;
+    frame.pixels.assign(8 * 4, 1);
+    fixtures::makeDirs("resource/video");
+    ASSERT_TRUE(fixtures::writePaletteAvi("resource/video/film.avi", 8, 4, {frame}));
     ScbWriter w = oneScreen([](ScbWriter& w) {
         w.elementScroller("bar").sizeX(30).sizeY(8).close();
-        w.element(ScbElementKind::STRING).id("film").string("f").close();
+        w.elementAvi("film").aviFile("film.avi").close();
         w.event().scancode(57).key(-1).time(9).ifSelected().multiEvent();
         w.evCommSendAciData(5, 77).time(3).startTime(2).eventLine(4).close();
         w.evCommIntIntInt(ScbCommand::ml_event, 1, 2, 3).close();
