@@ -37,5 +37,9 @@ XLoadStatus iscreen_link_objects();
 // screens' prompts.
 XLoadStatus iscreen_layout_all();
 
+// The keyword code of a word of the menu script (its place among the 120 words), -1 when it is none; a null
+// word is fatal "Null ID pointer...". Serves a text form of the script.
+int iscreen_keyword_code(const char* word);
+
 // Deletes the dispatcher and the ID table.
 void iscreen_free_script();

@@ -2,6 +2,7 @@
 // video palette and the presenting of an object's rectangle.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "interface/aci_font.h"
 #include "lib/dozuve/xgraph.h"
 #include "menus/imap.h"
+#include "menus/imap_draw.h"
 #include "menus/iscreen_bump.h"
 #include "menus/iscreen_records.h"
 #include "menus/menu_map_case.h"
@@ -252,6 +254,28 @@ TEST_F(Draw, AVideoOfAScreenOutOfViewIsABlankRectangle) {
     EXPECT_EQ(frame.at(100, 20), 200);
     EXPECT_EQ(frame.at(115, 27), 200);
     EXPECT_EQ(frame.at(116, 27), 0);
+}
+
+TEST_F(Draw, ANewTerrainNumberRecoloursThePlacedRectangle) {
+    std::unique_ptr<iScrObject> o(objectAt(10, 10, 20, 20));
+    auto* e = new iScrStringElement;
+    e->x = 2;
+    e->y = 3;
+    e->sizeX = 4;
+    e->sizeY = 2;
+    o->add_element(e);
+    // Without a terrain number nothing is rewritten; the map is terrain 0 everywhere.
+    e->set_terrain_num(5);
+    EXPECT_EQ(e->terrainNum, 5);
+    EXPECT_EQ(attr(12, 13) & 0x3C, 0);
+    imap_recolour(12, 13, 4, 2, 0, 5);
+    e->set_terrain_num(7);
+    EXPECT_EQ(attr(12, 13) & 0x3C, 7 << 2);
+    EXPECT_EQ(attr(15, 14) & 0x3C, 7 << 2);
+    EXPECT_EQ(attr(16, 14) & 0x3C, 0);
+    EXPECT_EQ(attr(11, 13) & 0x3C, 0);
+    e->set_terrain_num(-1);
+    EXPECT_EQ(attr(12, 13) & 0x3C, 7 << 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/child.h"
 #include "fixtures/le_bytes.h"
 #include "fixtures/menu_map_writer.h"
 #include "fixtures/packed_file_writer.h"
@@ -414,6 +415,18 @@ TEST_F(ScriptLoad, GlobalObjectsTextObjectsAndScreenOptions) {
     EXPECT_EQ(p->x, o->x);
     EXPECT_EQ(p->w, o->sizeX);
     EXPECT_STREQ(p->text, "Go on");
+}
+
+TEST(KeywordCode, WordsAreFoundByTheirPlaceInTheTable) {
+    EXPECT_EQ(iscreen_keyword_code("}"), 0);
+    EXPECT_EQ(iscreen_keyword_code("EvComm"), 2);
+    EXPECT_EQ(iscreen_keyword_code("rise_obj"), 13);
+    EXPECT_EQ(iscreen_keyword_code("scale"), 101);
+    EXPECT_EQ(iscreen_keyword_code("text_object"), 119);
+    EXPECT_EQ(iscreen_keyword_code("Scale"), -1);
+    fixtures::ChildResult r = fixtures::runInChild([] { iscreen_keyword_code(nullptr); });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.log.find("Abbort: Null ID pointer... code:1 val:-1"), std::string::npos) << r.log;
 }
 
 }  // namespace
