@@ -4,6 +4,7 @@
 #include "menus/hfont.h"
 #include "menus/imap.h"
 #include "menus/iscreen_bump.h"
+#include "menus/iscreen_load.h"
 #include "menus/iscreen_standin.h"
 #include "menus/script_file.h"
 #include "menus/sfont.h"
@@ -27,6 +28,11 @@ void menusStateReset() {
     for (uint8_t& v : imapWorkPalette) v = 0;
 
     iscreen_bump_close();
+
+    // The menu script's records and the fonts its loader made are freed; fonts put there by others are forgotten.
+    iscreen_free_script();
+    iscreen_free_fonts();
+    iscreen_hfont_count = 1;
     for (HFont*& font : iscreen_hfonts) font = nullptr;
     for (SFont*& font : iscreen_sfonts) font = nullptr;
 }
