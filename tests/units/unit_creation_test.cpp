@@ -334,7 +334,8 @@ TEST_F(CreationTest, SetupStartValues) {
     EXPECT_EQ(u->heading, 0);
     EXPECT_EQ(u->gear, 1);
     EXPECT_EQ(u->maxSpeed, 50);
-    EXPECT_EQ(u->wanderSpeed, 50);
+    // The AI set-up puts the speed parameter into the base speed.
+    EXPECT_EQ(u->wanderSpeed, u->speedParameter);
     EXPECT_EQ(u->baseAcceleration, 200);
     EXPECT_EQ(u->Status, STATUS_COMPUTER_DRIVEN);
     // Linked at the tail of the active list.

@@ -145,7 +145,7 @@ void load_game_data() {
 
     {
         Parser jungle("jungle.lst");
-        for (aiFactorType& record : aiFactorTable) aiFactorType::load(record, jungle);
+        xtAbortOnFailure(read_ai_factor_table(jungle));
     }
 
     for (int32_t& flag : worldFlags) flag = 0;
