@@ -178,6 +178,9 @@ template <typename Cell, typename Found>
 void scanSilhouettes(int first, int count, int64_t sampleSink, Cell cell, Found found) {
     int i = first;
     while (i < count) {
+        // The empty samples before the next silhouette, four at a time, then one at a time.
+        while (i + 4 <= count && !(cell(i) | cell(i + 1) | cell(i + 2) | cell(i + 3)))
+            i += 4;
         while (i < count && !cell(i))
             ++i;
         if (i >= count)
