@@ -36,6 +36,7 @@ class Menus : public ::testing::Test {
 protected:
     void SetUp() override {
         interfaceStateReset();
+        aciFntTableS[0] = &font;  // the reset forgets the font the member slot put there
         aciColorSchemes.assign(1, std::vector<uint8_t>(56));
         for (int i = 0; i < 56; ++i)
             aciColorSchemes[0][static_cast<size_t>(i)] = static_cast<uint8_t>(100 + i);

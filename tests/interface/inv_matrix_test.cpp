@@ -368,6 +368,7 @@ class MatrixDrawing : public Matrices {
 protected:
     void SetUp() override {
         Matrices::SetUp();
+        aciFntTableS[1] = &font;  // the reset forgets the font the member slot put there
         aciColorSchemes.assign(1, std::vector<uint8_t>(56));
         for (int i = 0; i < 56; ++i)
             aciColorSchemes[0][static_cast<size_t>(i)] = static_cast<uint8_t>(100 + i);
