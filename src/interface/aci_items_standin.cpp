@@ -5,3 +5,4 @@ void aciRefreshItem(StuffObject*) {}
 void aciSendEvent(int, StuffObject*) {}
 void aciActivateItemFunction(int, int, int) {}
 int aciChangeItemAt(int, int, int, int) { return 0; }
+int aciItemPickupAllowed(StuffObject*) { return 1; }

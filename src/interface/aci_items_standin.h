@@ -5,6 +5,8 @@ class StuffObject;
 
 void aciRefreshItem(StuffObject* item);
 void aciSendEvent(int code, StuffObject* item);
+// Whether the interface lets the player take an item of its class now (always, yet).
+int aciItemPickupAllowed(StuffObject* item);
 void aciActivateItemFunction(int itemType, int entry, int on);
 // Changes the interface item of `code` at cell (x, y) to `newCode`; 1 when one was changed.
 int aciChangeItemAt(int code, int newCode, int x, int y);

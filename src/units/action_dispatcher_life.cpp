@@ -9,6 +9,7 @@
 #include "terrain/terrain_marks.h"
 #include "units/action_dispatcher.h"
 #include "units/dispatcher_steps_standin.h"
+#include "units/release_object.h"
 #include "units/tovrel_unit.h"
 #include "universe/ekt_services.h"
 

@@ -5,6 +5,7 @@
 #include "units/action_dispatcher.h"
 #include "units/camera.h"
 #include "units/dispatcher_steps_standin.h"
+#include "units/release_object.h"
 #include "units/tovrel_unit.h"
 #include "world/items_dispatcher.h"
 

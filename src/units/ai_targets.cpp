@@ -11,7 +11,6 @@
 #include "units/tovrel_unit.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_dolly_closeness_standin.h"
-#include "universe/ekt_item_type_standin.h"
 #include "universe/world_table.h"
 #include "world/enter_center.h"
 #include "world/entry_engine.h"
@@ -185,7 +184,7 @@ void TovrelUnit::target_quant(AiEvent* e) {
                 for (StuffObject* item = cargo; item && guard < 4096; item = item->cargoNext, ++guard) {
                     if (item->itemCode != 24) continue;
                     (void)ektDollyCloseness(dolly, dolly->x, dolly->y);
-                    ektSetItemType(item);
+                    item->recompute_kind();
                 }
                 if (tovrel) tovrel->goToCycleTown();
             }

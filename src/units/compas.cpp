@@ -11,3 +11,5 @@ void compas_add_named(int, const char*, const char*) {}
 void compas_select(const char*) {}
 void compas_check_point() {}
 void compas_tasks() {}
+void compas_add_item(StuffObject*) {}
+void compas_remove_item(StuffObject*) {}

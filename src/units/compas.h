@@ -17,3 +17,8 @@ void compas_tasks();
 void compas_add_named(int type, const char* name, const char* displayName);
 // Selects the target by display name; null clears the selection.
 void compas_select(const char* displayName);
+
+class StuffObject;
+// A map item of kinds 37 to 40 becomes a compass target, or stops being one.
+void compas_add_item(StuffObject* item);
+void compas_remove_item(StuffObject* item);

@@ -1,4 +1,4 @@
-// Stand-in: the dispatcher's calls into the race line, device effects, compass hints and removal.
+// Stand-in: the dispatcher's calls into the race line, device effects and compass hints.
 #include "units/dispatcher_steps_standin.h"
 
 #include "units/action_dispatcher.h"
@@ -7,9 +7,5 @@ void race_line_quant() {}
 void device_quant() {}
 void compas_hints() {}
 void sky_farmers_leave() {}
-
-void release_object(TovrelUnit* unit, int) {
-    if (unit == actionDispatcher.playerUnit) actionDispatcher.playerUnit = nullptr;
-}
 
 void ActionDispatcher::draw_effect_bars() {}

@@ -8,7 +8,6 @@
 #include "terrain/terrain_marks.h"
 #include "units/action_dispatcher.h"
 #include "universe/ekt_actors.h"
-#include "universe/ekt_item_type_standin.h"
 #include "world/items_dispatcher.h"
 
 StuffObject* ektUnitType::find_item(int32_t code) const {
@@ -62,7 +61,7 @@ int rig_available(TovrelUnit& unit, int itemCode, int rigFlag, int use) {
                 if (item->charges > 0) --item->charges;
                 if (item->charges <= 0) {
                     item->charges = 0;
-                    ektSetItemType(item);
+                    item->recompute_kind();
                     aciRefreshItem(item);
                     aciSendEvent(2, item);
                     aciSendEvent(1, item);
@@ -85,7 +84,7 @@ int rig_available(TovrelUnit& unit, int itemCode, int rigFlag, int use) {
     }
     if (item) {
         item->charges = 0;
-        ektSetItemType(item);
+        item->recompute_kind();
     }
     return 0;
 }

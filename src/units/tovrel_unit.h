@@ -54,7 +54,8 @@ public:
     virtual void ItemsQuant() {}
     virtual void LoadCargo() { cargo = nullptr; }
     virtual void UnloadCargo() {}
-    virtual void CheckItem() {}
+    // The touch decision for a map item: 1 take, 2 merge, 3 refuse.
+    virtual int CheckItem(StuffObject* /*item*/) { return 3; }
     virtual void ItemRemoved() {}
 
     // The first carried item of the code, or null.
@@ -209,6 +210,25 @@ public:
     // The reverse of dissolve: particles that gather from a ring around the point into the model.
     void materialise(const Int3& point, int radius, int lifetime = 120);
 
+    // Damage and destruction (unit_damage.cpp, unit_destroy.cpp). hit: energy first, the rest from armor, with the
+    // kill credit and the player's task events; Damage: a collision's damage, from armor only; area_damage: the
+    // blast of this destroyed unit on the units in view around it; destroy_quant: one of the 28 destruction
+    // frames, then the unit's outcome.
+    void hit(int32_t damage, GeneralObject* attacker);
+    void Damage(int damage, GeneralObject* other) override;
+    void area_damage();
+    void destroy_quant();
+    void destroy_outcome();
+    void destroy_step_above_water(int32_t explosionClass);
+    void destroy_step_under_water();
+    void explode_at(const Int3& point, int kind, int size, int spread);
+    Int3 front_point() const;
+    Int3 back_point() const;
+    // The item step (only the destruction of a unit whose armor is gone, yet).
+    void ItemsQuant() override;
+    // The touch decision for a map item: 1 take, 2 merge into a carried item of its type, 3 refuse.
+    int CheckItem(StuffObject* item) override;
+
     void player_controls() {}  // weapon and device controls of the player's unit
     void marks_quant() { surfacing_step(); }  // light and sign markers, the surfacing timer
 
@@ -273,6 +293,11 @@ public:
 
 // Signed estimate of whether the unit outlasts the enemy (positive: it does).
 int32_t duel_balance(const TovrelUnit& unit, const TovrelUnit& enemy);
+
+// Whether a network kill of the victim by the attacker is credited under the game type's rules.
+int network_kill_credited(const TovrelUnit& victim, const TovrelUnit& attacker);
+// The world the own unit comes back to after its death in a network game.
+int32_t respawn_world();
 
 // Whether a rig item answers for a unit (the shared body of the three rig slots).
 int rig_available(TovrelUnit& unit, int itemCode, int rigFlag, int use);

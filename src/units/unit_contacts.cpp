@@ -17,7 +17,6 @@
 #include "units/action_dispatcher.h"
 #include "units/compas_standin.h"
 #include "units/tovrel_unit.h"
-#include "units/unit_hit_standin.h"
 #include "universe/tabu_task_standin.h"
 #include "world/creature_lists_standin.h"
 #include "world/items_dispatcher.h"
@@ -225,7 +224,7 @@ void TovrelUnit::liquid_rules() {
         }
         if (contact & CONTACT_UNDER_WATER) {
             if (CurrentWorld == 8) {
-                tovrel_unit_hit(*this, (maxEnergy + maxArmor) / (net_game_on ? 150 : 20), nullptr);
+                hit((maxEnergy + maxArmor) / (net_game_on ? 150 : 20), nullptr);
             } else if (!(contact & CONTACT_ABOVE)) {
                 breathe();
                 if (speed != 0) water_burst();
@@ -233,7 +232,7 @@ void TovrelUnit::liquid_rules() {
         }
     } else if (contact & CONTACT_UNDER_WATER) {
         if (CurrentWorld == 8)
-            tovrel_unit_hit(*this, energy / 20, nullptr);
+            hit(energy / 20, nullptr);
         else if (speed != 0)
             water_burst();
     }

@@ -15,7 +15,7 @@
 #include "universe/ekt_shop.h"
 #include "universe/interface_lists.h"
 #include "universe/tabu_task_standin.h"
-#include "world/refresh_items_standin.h"
+#include "world/items_dispatcher.h"
 
 int HalfStepToggle = 0;
 int CycleSwitched = 0;

@@ -2,9 +2,13 @@
 #include "universe/tabu_task_standin.h"
 
 std::vector<int> ektCheckTabuTasksCalls;
+std::vector<int> ektCheckTabuTasksValues;
 
-void ektCheckTabuTasks(int event, int, int, int) {
-    if (ektCheckTabuTasksCalls.size() < 1024) ektCheckTabuTasksCalls.push_back(event);
+void ektCheckTabuTasks(int event, int value1, int, int) {
+    if (ektCheckTabuTasksCalls.size() < 1024) {
+        ektCheckTabuTasksCalls.push_back(event);
+        ektCheckTabuTasksValues.push_back(value1);
+    }
 }
 int ektTaskLetterAge(int, int, int&) { return 0; }
 void ektCheckTovrelTasks(ektTovrel*, int) {}

@@ -8,6 +8,8 @@
 void ektCheckTabuTasks(int event, int value1, int value2, int value3);
 // The events asked for, in order (tests clear it).
 extern std::vector<int> ektCheckTabuTasksCalls;
+// The first value of each of those calls.
+extern std::vector<int> ektCheckTabuTasksValues;
 // The expiry test of an active task whose letter has seen `age` cycle changes; 1 when the task expired or was
 // done (the outcome bit then goes into `param2`). Always 0 yet.
 int ektTaskLetterAge(int task, int age, int& param2);

@@ -158,4 +158,5 @@ void universeStateReset() {
         ektFreeActIntList(*list);
     ektUnresolvedTreasure = 0;
     ektCheckTabuTasksCalls.clear();
+    ektCheckTabuTasksValues.clear();
 }

@@ -48,6 +48,8 @@ inline int32_t& LUCK = GamerResult.words[43];
 inline int32_t& DOMINANCE = GamerResult.words[44];
 inline int32_t& LuckBonus = GamerResult.words[57];
 inline int32_t& DominanceBonus = GamerResult.words[58];
+inline int32_t& PlayerKills = GamerResult.words[38];        // tovrels destroyed by the player
+inline int32_t& ContinuationFlag = GamerResult.words[41];  // the destroyed vehicle carried an item of code 40
 
 // Next-world hops between worlds 0..3: 4-bit hops, low nibble first; 15 means the destination itself.
 extern const int32_t RouteTable[4][4];

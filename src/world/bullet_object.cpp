@@ -16,7 +16,6 @@
 #include "units/action_dispatcher.h"
 #include "units/camera.h"
 #include "units/tovrel_unit.h"
-#include "units/unit_hit_standin.h"
 #include "universe/tabu_task_standin.h"
 #include "world/local_map_process.h"
 #include "world/tnt_creature.h"
@@ -320,7 +319,7 @@ void BulletObject::Touch(GeneralObject* other) {
             else unit->push(Real3(vx, vy, vz), power / 147456, power / 327680);
         }
         if (crater && unit == actionDispatcher.playerUnit) camera_add_turn_impulse(256);
-        tovrel_unit_hit(*unit, power, shooter);
+        unit->hit(power, shooter);
         if (!(bulletMode & BULLET_UNTOUCH)) explode(BULLET_END_VEHICLE);
     }
     prevX = savedX;

@@ -7,6 +7,7 @@
 
 class GloryPlace : public GeneralObject {
 public:
+    int32_t world = 0;  // the world where it lies
     int32_t index = -1;
     // Sets up glory place n (position, light point).
     static void init(GloryPlace* place, int n);

@@ -1,25 +1,261 @@
-// Stand-in: the items dispatcher (reads "NumItems" and the device count of "device.lst", builds nothing).
+// The items dispatcher: the items' keys of "game.lst", the device list "device.lst" with its prototypes, the
+// three item pools, placing and removing items, the per-frame step with the touches, and the cargo lists.
 #include "world/items_dispatcher.h"
 
+#include <cstring>
+
+#include "game/objects/map_geometry.h"
+#include "game/sound/sound_effects.h"
+#include "game/sound/sound_ids.h"
+#include "interface/aci_items_standin.h"
 #include "network/net_buffers.h"
+#include "network/net_connect.h"
 #include "terrain/parser.h"
+#include "units/action_dispatcher.h"
+#include "units/release_object.h"
+#include "units/tovrel_unit.h"
+#include "universe/ekt_items.h"
 
 ItemsDispatcher itemsDispatcher;
-std::vector<int> itemsStandinPlaced;
 
-void ItemsDispatcher::init(Parser& gameList) {
-    gameList.find_key("NumItems");
-    Parser devices("device.lst");
-    devices.find_key("NumDeviceType");
+namespace {
+
+XLoadStatus missing(const char* key) { return XLoadStatus::failure("Parser: Name not found", key, 1, 0); }
+XLoadStatus badCount(const char* key) { return XLoadStatus::failure("Bad Item Count", key, 1, 0); }
+
+XLoadStatus read_int(Parser& p, const char* key, int32_t& v) {
+    if (!p.try_find_key(key)) return missing(key);
+    v = 0;
+    p >= v;
+    return XLoadStatus::success();
 }
 
-void ItemsDispatcher::free() {}
-void ItemsDispatcher::open(Parser&) {}
-void ItemsDispatcher::close() {}
+// Kinds a full pool never recycles for a unit's cargo.
+bool protected_kind(int k) { return (k >= 37 && k <= 43) || (k >= 46 && k <= 55) || k == 61 || k == 72; }
+
+StuffObject* make_item(int deviceClass) {
+    switch (deviceClass) {
+    case DEVICE_GUN: return new GunDevice;
+    case DEVICE_CHANGER: return new ChangerDevice;
+    default: return new StuffObject;
+    }
+}
+
+}  // namespace
+
+XLoadStatus ItemsDispatcher::read_game_keys(Parser& gameList) {
+    if (!gameList.try_find_key("NumItems")) return missing("NumItems");
+    for (int32_t& n : classSizes) {
+        n = 0;
+        gameList >= n;
+        if (n < 0 || n > ITEM_POOL_MAX) return badCount("NumItems");
+    }
+    XLoadStatus s = read_int(gameList, "UnitEnergy", unitEnergy);
+    if (s) s = read_int(gameList, "UnitArmor", unitArmor);
+    if (s) s = read_int(gameList, "UnitDeletaEnergy", unitDeltaEnergy);
+    return s;
+}
+
+void ItemsDispatcher::build_pools() {
+    totalItems = 0;
+    for (int c = 0; c < DEVICE_CLASS_COUNT; ++c) {
+        classPools[c].init(classSizes[c]);
+        for (int i = 0; i < classSizes[c]; ++i) {
+            StuffObject* item = make_item(c);
+            item->deviceClass = c;
+            item->Init(&classPools[c]);
+            classPools[c].push(item);
+            allItems.push_back(item);
+        }
+        totalItems += classSizes[c];
+    }
+}
+
+XLoadStatus ItemsDispatcher::read_devices(Parser& devices) {
+    int32_t n = 0;
+    XLoadStatus s = read_int(devices, "NumDeviceType", n);
+    if (!s) return s;
+    // Each device line needs at least its two keys, so the file's length bounds the count too.
+    if (n < 0 || n > DEVICE_TYPE_MAX || n > devices.text_length() / 16 + 1) return badCount("NumDeviceType");
+    deviceCount = 0;
+    prototypeByType.assign(ItemTypeCount > 0 ? ItemTypeCount : 0, nullptr);
+    for (int32_t i = 0; i < n; ++i) {
+        if (!devices.try_find_key("DeviceID")) return missing("DeviceID");
+        const char* kind = devices.next_token();
+        int deviceClass = -1;
+        if (kind && std::strcmp(kind, "Gun") == 0) deviceClass = DEVICE_GUN;
+        else if (kind && std::strcmp(kind, "Changer") == 0) deviceClass = DEVICE_CHANGER;
+        else if (kind && std::strcmp(kind, "Other") == 0) deviceClass = DEVICE_OTHER;
+        if (deviceClass < 0) return XLoadStatus::failure("Bad Device ID", kind ? kind : "", 1, 0);
+        if (!devices.try_find_key("EktDeviceName")) return missing("EktDeviceName");
+        const char* name = devices.next_token();
+        const int type = name ? ektItemTypeByName(name) : -1;
+        if (type < 0 || type >= static_cast<int>(prototypeByType.size()))
+            return XLoadStatus::failure("Bad Item ID", name ? name : "", 1, 0);
+        StuffObject* proto = make_item(deviceClass);
+        prototypes.push_back(proto);
+        deviceCount = static_cast<int32_t>(prototypes.size());
+        proto->deviceClass = deviceClass;
+        proto->deviceIndex = i;
+        proto->itemType = type;
+        proto->itemCode = ItemTypeTable[type]->code;
+        prototypeByType[type] = proto;
+        s = proto->LoadParams(devices);
+        if (!s) return s;
+    }
+    return XLoadStatus::success();
+}
+
+void ItemsDispatcher::init(Parser& gameList) {
+    UnitList::init(&gameList);
+    xtAbortOnFailure(read_game_keys(gameList));
+    build_pools();
+    Parser devices("device.lst");
+    xtAbortOnFailure(read_devices(devices));
+}
+
+void ItemsDispatcher::free() {
+    for (BaseObject* p = tail; p;) {
+        auto* item = static_cast<StuffObject*>(p);
+        p = p->older;
+        disconnect_item(item);
+    }
+    for (StuffObject* p : prototypes) delete p;
+    prototypes.clear();
+    prototypeByType.clear();
+    deviceCount = 0;
+    for (StuffObject* item : allItems) delete item;
+    allItems.clear();
+    for (ObjectStack& pool : classPools) pool.free();
+    for (int32_t& n : classSizes) n = 0;
+    totalItems = 0;
+    count = 0;
+    tail = nullptr;
+}
+
+void ItemsDispatcher::connect_item(StuffObject* item) {
+    connect_global(item);
+    item->onMap = 1;
+}
+
+void ItemsDispatcher::disconnect_item(StuffObject* item) {
+    if (!item->onMap) return;
+    gameObjectDispatcher.disconnect(item);
+    disconnect(item);
+    item->onMap = 0;
+}
+
+void ItemsDispatcher::remove_item(StuffObject* item) {
+    item->stop_light();
+    disconnect_item(item);
+    item->carrier = nullptr;
+    item->Status = STATUS_REMOVE;
+    if (item->owner) item->owner->push(item);
+}
+
+StuffObject* ItemsDispatcher::place_item(int x, int y, int z, int type, int value1, int value2, TovrelUnit* unit,
+                                         int mode) {
+    if (type < 0 || type >= static_cast<int>(prototypeByType.size()) || !prototypeByType[type]) return nullptr;
+    const StuffObject& proto = *prototypeByType[type];
+    const int c = proto.deviceClass;
+    auto* item = static_cast<StuffObject*>(classPools[c].pop());
+    if (!item && unit) {
+        for (BaseObject* p = tail; p; p = p->older) {
+            auto* candidate = static_cast<StuffObject*>(p);
+            if (candidate->deviceClass != c || protected_kind(candidate->itemCode)) continue;
+            remove_item(candidate);
+            break;
+        }
+        item = static_cast<StuffObject*>(classPools[c].pop());
+    }
+    if (!item) return nullptr;
+    item->param1 = value1;
+    item->charges = value2;
+    if (!unit) {
+        if (mode == 0) mode = z == 2048 ? DROP_GROUND : DROP_HELD;
+        item->place_on_map(x, y, z, proto, mode);
+    } else {
+        item->place_in_unit(x, y, z, unit, proto);
+    }
+    if (c == DEVICE_GUN) {
+        static_cast<GunDevice*>(item)->lastCarrier = nullptr;
+        if (type >= 8 && type <= 10) item->set_color_id(10);
+    }
+    return item;
+}
+
+void ItemsDispatcher::quant() {
+    seenItems = 0;
+    for (BaseObject* p = tail; p; p = p->older) static_cast<StuffObject*>(p)->Quant();
+    ActionDispatcher& d = actionDispatcher;
+    for (BaseObject* p = tail; p;) {
+        auto* item = static_cast<StuffObject*>(p);
+        p = p->older;
+        if (item->Status & STATUS_REMOVE) {
+            remove_item(item);
+            continue;
+        }
+        if (!(item->Status & STATUS_TOUCHED)) continue;
+        item->Status &= ~STATUS_TOUCHED;
+        TovrelUnit* unit = item->carrier;
+        if (!item->onMap || !unit) {
+            item->carrier = nullptr;
+            continue;
+        }
+        const int answer = unit->CheckItem(item);
+        const bool player = unit == d.playerUnit;
+        if (answer == 1) {
+            item->PutInUnit();
+            if (d.touchCounts[d.touchSide][TOUCH_ITEM_TAKEN] < ITEM_QUEUE_LIMIT)
+                d.add_touch(TOUCH_ITEM_TAKEN, item->ID, unit, item);
+            if (player) {
+                item->uiWords[2] = -1;
+                aciSendEvent(1, item);
+            }
+        } else if (answer == 2) {
+            release_object(item, 0);
+            for (StuffObject* c = unit->cargo; c; c = c->cargoNext)
+                if (c->itemType == item->itemType) {
+                    c->charges += item->charges;
+                    break;
+                }
+            remove_item(item);
+        } else {
+            item->carrier = nullptr;
+        }
+        if ((answer == 1 || answer == 2) && player) soundPlay(SOUND_ITEM, 0, wrapDX(item->x - unit->x));
+    }
+}
 
 void ItemsDispatcher::NetEvent(int /*code*/, int /*id*/) { net_receive_buffer.skip_event(); }
 void ItemsDispatcher::net_event_by_stuff_id(int /*code*/, int /*id*/) { net_receive_buffer.skip_event(); }
-StuffObject* ItemsDispatcher::place_item(int, int, int, int type, int, int, TovrelUnit*, int) {
-    itemsStandinPlaced.push_back(type);
-    return nullptr;
+
+void ItemsDispatcher::release_dolly_items() {
+    for (BaseObject* p = tail; p; p = p->older) {
+        auto* item = static_cast<StuffObject*>(p);
+        if (item->itemCode != 25) continue;
+        item->free_dolly();
+    }
+}
+
+void cargo_add(TovrelUnit& unit, StuffObject* item) {
+    item->cargoPrevious = nullptr;
+    item->cargoNext = unit.cargo;
+    if (unit.cargo) unit.cargo->cargoPrevious = item;
+    unit.cargo = item;
+    ++unit.cargoCount;
+}
+
+void cargo_remove(TovrelUnit& unit, StuffObject* item) {
+    bool found = false;
+    for (StuffObject* c = unit.cargo; c; c = c->cargoNext)
+        if (c == item) found = true;
+    if (!found) return;
+    if (item->cargoPrevious)
+        item->cargoPrevious->cargoNext = item->cargoNext;
+    else
+        unit.cargo = item->cargoNext;
+    if (item->cargoNext) item->cargoNext->cargoPrevious = item->cargoPrevious;
+    item->cargoNext = item->cargoPrevious = nullptr;
+    --unit.cargoCount;
 }

@@ -18,7 +18,6 @@
 #include "units/action_dispatcher.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
-#include "units/unit_hit_standin.h"
 #include "world/bullet_object.h"
 #include "world/local_map_process.h"
 #include "world/mobile_location.h"
@@ -199,7 +198,7 @@ void TntCreature::explode(int send) {
             if (d < 1 || d > reach) continue;
             Object* body = static_cast<Object*>(o);
             body->push(Real3(dx, dy, dz), (base - 50 * d) / d, 0);
-            if (o->ID == ID_TOVREL) tovrel_unit_hit(*static_cast<TovrelUnit*>(body), 15 << 16, nullptr);
+            if (o->ID == ID_TOVREL) static_cast<TovrelUnit*>(body)->hit(15 << 16, nullptr);
         }
     }
     for (int i = 0; i < neighbourCount; ++i)

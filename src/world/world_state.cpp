@@ -29,6 +29,9 @@ void worldStateReset() {
     VlcSorted = {};
     MLTable = nullptr;
     MLTableSize = 0;
-    itemsStandinPlaced.clear();
+    itemsDispatcher.free();
+    itemsDispatcher.seenItems = 0;
+    itemsDispatcher.dropOffset[0] = 83;
+    itemsDispatcher.dropOffset[1] = itemsDispatcher.dropOffset[2] = 0;
     mapTraceCalls.clear();
 }

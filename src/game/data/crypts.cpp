@@ -44,6 +44,7 @@ XLoadStatus read_crypt_list(XReader& in, CryptTable& table, int32_t rowMask) {
             emptyTable(table);
             return XLoadStatus::failure(badCryptList);
         }
+        table.records[i].state = 1;  // a crypt starts filled
     }
     return XLoadStatus::success();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fixtures/child.h"
+#include "fixtures/item_prototypes.h"
 #include "fixtures/net_loopback.h"
 #include "core/current_world.h"
 #include "game/net/net_start.h"
@@ -96,6 +97,7 @@ protected:
         ItemTypeCount = static_cast<int>(itemTypePtrs.size());
         WorldTable[2] = &worlds[0];
         WorldTable[3] = &worlds[1];
+        fixtures::makeItemPrototypes({10, 11, 20, 41, 43, 77});
         net_socket.verbose = 0;
         startServer();
         sent.clear();
@@ -239,7 +241,7 @@ TEST_F(NetStartTest, APopulatingClientAnnouncesBarrelsAndEnginesAndPlacesItsItem
     EXPECT_EQ(std::vector<uint8_t>(d.begin() + createSize, d.begin() + createSize + 4), std::vector<uint8_t>(4, 0));
     EXPECT_EQ(d.back(), 5);  // the engine's state byte
     // The world's own item, then the crypt items but those of contents 41, 42 and 43.
-    EXPECT_EQ(itemsStandinPlaced, (std::vector<int>{77, 10, 20}));
+    EXPECT_EQ(fixtures::mapItemTypes(), (std::vector<int>{77, 10, 20}));
     EXPECT_EQ(worlds[0].items, nullptr);
 }
 
@@ -258,7 +260,7 @@ TEST_F(NetStartTest, AWorldPopulatedByAnotherClientAnnouncesNothingButFreesItsIt
     open_world_network();
     EXPECT_EQ(netWorldEntryStatus, 0);
     EXPECT_EQ(net_send_buffer.tell(), 0);
-    EXPECT_TRUE(itemsStandinPlaced.empty());
+    EXPECT_TRUE(fixtures::mapItemTypes().empty());
     EXPECT_EQ(worlds[1].items, nullptr);
     ::close(other);
 }

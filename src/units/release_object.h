@@ -1,0 +1,9 @@
+// The last step of every object that leaves the map: every reference the vehicles, the touch queues and the
+// interface keep to it is dropped.
+#pragma once
+
+class GeneralObject;
+
+// A vehicle (flag set: also the player's and holders' pointers, the spy target and the vehicles menu) or an
+// item (in a network game its delete event is sent).
+void release_object(GeneralObject* object, int flag);

@@ -1,0 +1,302 @@
+// The items of a world: crypts filled and the universe's items laid out when it opens, kept or given back when it
+// closes; the universe's item events (kind changes, task refreshes) and the world view's item queries.
+#include "core/current_world.h"
+#include "core/game_random.h"
+#include "core/sin_tables.h"
+#include "core/view_state.h"
+#include "game/data/crypts.h"
+#include "game/messages/ai_message.h"
+#include "game/objects/map_geometry.h"
+#include "game/sound/sound_effects.h"
+#include "game/sound/sound_ids.h"
+#include "interface/aci_items_standin.h"
+#include "interface/aci_world_link_standin.h"
+#include "network/net_connect.h"
+#include "units/action_dispatcher.h"
+#include "units/release_object.h"
+#include "units/tovrel_unit.h"
+#include "universe/ekt_clock.h"
+#include "universe/ekt_item_return_standin.h"
+#include "universe/ekt_items.h"
+#include "universe/ekt_quant.h"
+#include "universe/ekt_services.h"
+#include "universe/ekt_shop.h"
+#include "universe/world_table.h"
+#include "world/items_dispatcher.h"
+#include "world/sensor_data.h"
+
+namespace {
+
+ektWorld* current_world() { return CurrentWorld >= 0 && CurrentWorld < 10 ? WorldTable[CurrentWorld] : nullptr; }
+
+CryptTable* current_crypts() {
+    return CurrentWorld >= 0 && CurrentWorld < CRYPT_WORLD_COUNT ? &cryptTables[CurrentWorld] : nullptr;
+}
+
+// Crypts whose contents wait to be taken: types 3 and 5, and type 4 holding item type 41.
+bool refilling_crypt(const SensorDataType& c) {
+    return c.sensorType == 3 || c.sensorType == 5 || (c.sensorType == 4 && c.contents == 41);
+}
+
+int32_t random_raw() {
+    gameRandomState = gameRandomStep(gameRandomState);
+    return static_cast<int32_t>(gameRandomState);
+}
+
+void delete_world_items(ektWorld* world) {
+    while (world && world->items) {
+        ektItem* item = world->items;
+        ektUnlink(world->items, item);
+        delete item;
+    }
+}
+
+}  // namespace
+
+void ItemsDispatcher::open(Parser& levelList) {
+    UnitList::open(&levelList);
+    for (StuffObject* item : allItems) item->Open();
+    dropOffset[0] = 83;
+    dropOffset[1] = dropOffset[2] = 0;
+    if (net_game_on) return;
+    fill_crypts();
+    ektWorld* world = current_world();
+    if (!world) return;
+    for (ektItem* it = world->items; it; it = ektNext(it))
+        place_item(it->x, it->y, it->placement, it->type, it->param1, it->param2, nullptr, 0);
+    delete_world_items(world);
+}
+
+void ItemsDispatcher::fill_crypts() {
+    CryptTable* table = current_crypts();
+    if (!table) return;
+    for (int i = 0; i < table->count; ++i) {
+        const SensorDataType& c = table->records[i];
+        if (!c.state) continue;
+        switch (c.sensorType) {
+        case 1: case 7: {
+            ektItem* item = ektCreateItem(c.x, c.y, c.z, ektRandomItemType(c.sensorType), CurrentWorld);
+            (void)item;
+            break;
+        }
+        case 2: case 6:
+            for (int t = 0; t < 5; ++t) {
+                const int32_t r = static_cast<int32_t>(gameRandom(100));
+                if (effectiveLuck < r) continue;
+                const int32_t kindDraw = random_raw();
+                const int type = ektRandomItemType((kindDraw & 7) == 0 ? 6 : 2);
+                const int32_t a1 = random_raw() & 4095, a2 = random_raw() & 4095;
+                const int iy = c.y + static_cast<int>((20LL * sinTable16[a1]) >> 16);
+                const int ix = c.x + static_cast<int>((20LL * cosTable16[a2]) >> 16);
+                ektCreateItem(ix, iy, c.z, type, CurrentWorld);
+            }
+            break;
+        default:
+            ektCreateItem(c.x, c.y, c.z, c.contents, CurrentWorld);
+            break;
+        }
+    }
+}
+
+void ItemsDispatcher::close() {
+    delete_world_items(current_world());
+    if (net_game_on) {
+        for (BaseObject* p = tail; p;) {
+            auto* item = static_cast<StuffObject*>(p);
+            p = p->older;
+            remove_item(item);
+        }
+    } else {
+        close_single();
+    }
+    for (StuffObject* item : allItems) item->Close();
+}
+
+void ItemsDispatcher::close_single() {
+    CryptTable* table = current_crypts();
+    if (table)
+        for (int i = 0; i < table->count; ++i)
+            if (refilling_crypt(table->records[i])) table->records[i].state = 0;
+    ektWorld* world = current_world();
+    for (BaseObject* p = tail; p;) {
+        auto* item = static_cast<StuffObject*>(p);
+        p = p->older;
+        bool keep = false;
+        if (item->itemCode == 25) {
+            item->free_dolly();
+            keep = true;
+        } else if (item->dropMode == DROP_HELD) {
+            for (int i = 0; table && i < table->count; ++i) {
+                SensorDataType& c = table->records[i];
+                if (!refilling_crypt(c) || c.contents != item->itemType) continue;
+                if (wrapDY(c.y - item->y) < item->BaseObject::radius && wrapDX(c.x - item->x) < item->BaseObject::radius)
+                    c.state = 1;
+            }
+        } else {
+            const int32_t r = static_cast<int32_t>(gameRandom(100));
+            const int k = item->itemCode;
+            if (k == 72 || k == 61) {
+                keep = true;
+            } else if ((k >= 62 && k <= 64) || k == 68 || k == 71) {
+                ektReturnItem(item->itemType, item->param1, item->charges);
+            } else if (CurrentWorld >= 0 && CurrentWorld <= 3 && ektClock.hour != item->dropHour &&
+                       effectiveLuck <= r) {
+                ektReturnItem(item->itemType, item->param1, item->charges);
+            } else {
+                keep = true;
+            }
+        }
+        if (keep && world) {
+            if (ektItem* kept = ektCreateItem(item->x, item->y, 2048, item->itemType, CurrentWorld)) {
+                kept->param1 = item->param1;
+                kept->param2 = item->charges;
+            }
+        }
+        remove_item(item);
+    }
+    if (ektClock.day > 15) late_day_emptying();
+}
+
+void ItemsDispatcher::late_day_emptying() {
+    auto empty_first = [](int type) {
+        for (int w = 0; w < CRYPT_WORLD_COUNT; ++w)
+            for (int i = 0; i < cryptTables[w].count; ++i) {
+                SensorDataType& c = cryptTables[w].records[i];
+                if (c.sensorType != type || !c.state) continue;
+                c.state = 0;
+                ektReturnItem(c.contents, 0, 0);
+                return;
+            }
+    };
+    if (gameRandom(3) == 0 && !aciWorldLinkExist(0, 6, 0) && !aciWorldLinkExist(1, 4, 0) &&
+        !aciWorldLinkExist(2, 5, 0) && !aciWorldLinkExist(2, 9, 0))
+        empty_first(5);
+    if (gameRandom(3) == 0) empty_first(3);
+}
+
+// ---- the universe's item events ----
+
+int change_item_kind(int from, int to) {
+    ItemsDispatcher& d = itemsDispatcher;
+    for (BaseObject* p = d.tail; p;) {
+        auto* item = static_cast<StuffObject*>(p);
+        p = p->older;
+        if (item->itemType == from) {
+            release_object(item, 0);
+            d.remove_item(item);
+        }
+    }
+    int playerChanged = 0;
+    TovrelUnit* player = actionDispatcher.playerUnit;
+    for (BaseObject* p = actionDispatcher.tail; p; p = p->older) {
+        auto* unit = static_cast<TovrelUnit*>(p);
+        if (to != -1) {
+            const int guardKind = from == 34 ? 32 : (from == 37 ? 28 : -1);
+            if (guardKind >= 0) {
+                int n = 0;
+                for (StuffObject* c = unit->cargo; c; c = c->cargoNext)
+                    if (c->itemCode == guardKind) ++n;
+                if (n >= 3) continue;
+            }
+        }
+        for (StuffObject* c = unit->cargo; c;) {
+            StuffObject* next = c->cargoNext;
+            if (c->itemType == from) {
+                if (to == -1) {
+                    release_object(c, 0);
+                    unit->ItemRemoved();
+                    if (unit == player) aciSendEvent(2, c);
+                    cargo_remove(*unit, c);
+                    d.remove_item(c);
+                } else {
+                    c->itemType = to;
+                    c->recompute_kind();
+                    if (unit == player) aciRefreshItem(c);
+                }
+                if (unit == player) playerChanged = 1;
+            }
+            c = next;
+        }
+    }
+    if (playerChanged && to != -1 && from >= 34 && from <= 37) aiMessageQueue.post(38 + (from - 34), 0, 255, 0);
+    return playerChanged;
+}
+
+namespace {
+
+// Recomputes the kind of an item whose task changed; the failed and succeeded letters sound and colour.
+void refresh_one(StuffObject* item, bool onMap, bool players) {
+    const int before = item->itemCode;
+    item->recompute_kind();
+    if (item->itemCode != before) {
+        if (item->itemCode == 'G') soundPlay(SOUND_FAILED, 0, 0);
+        if (item->itemCode == 'H') soundPlay(SOUND_SUCCESS, 0, 0);
+    }
+    if (onMap && (item->itemCode == 'G' || item->itemCode == 'H')) item->set_kind_color();
+    if (players) aciRefreshItem(item);
+}
+
+template <class Step>
+void refresh_all(Step step) {
+    for (BaseObject* p = itemsDispatcher.tail; p; p = p->older) {
+        auto* item = static_cast<StuffObject*>(p);
+        if (step(*item)) refresh_one(item, true, false);
+    }
+    TovrelUnit* player = actionDispatcher.playerUnit;
+    for (BaseObject* p = actionDispatcher.tail; p; p = p->older) {
+        auto* unit = static_cast<TovrelUnit*>(p);
+        for (StuffObject* c = unit->cargo; c; c = c->cargoNext)
+            if (step(*c)) refresh_one(c, false, unit == player);
+    }
+}
+
+}  // namespace
+
+void refresh_items_named(const char* name) {
+    int w = -1;
+    for (int i = 0; i < 10 && name; ++i)
+        if (WorldTable[i] && WorldTable[i]->name == name) w = i;
+    if (w < 0) return;
+    refresh_all([w](StuffObject& item) {
+        const int p1 = item.param1, p2 = item.charges;
+        ektCheckItemTask(item.itemType, item.param1, item.charges, w);
+        return p1 != item.param1 || p2 != item.charges;
+    });
+}
+
+void refresh_type30_items(int task, int outcome) {
+    refresh_all([task, outcome](StuffObject& item) {
+        return item.itemType == 30 && ektCheckTaskItem(item.charges, task, outcome) != 0;
+    });
+}
+
+// ---- the world view ----
+
+int item_kind_near_point(int sx, int sy) {
+    int mx = 0, my = 0;
+    screen_to_map(sx, sy, mx, my);
+    ItemsDispatcher& d = itemsDispatcher;
+    d.dropOffset[0] = wrapDX(mx - ViewState::cameraX);
+    d.dropOffset[1] = wrapDY(my - ViewState::cameraY);
+    int kind = -1, top = 0;
+    for (BaseObject* p = d.tail; p; p = p->older) {
+        auto* item = static_cast<StuffObject*>(p);
+        if (!item->Visibility) continue;
+        const int64_t dx = wrapDX(mx - item->x), dy = wrapDY(my - item->y), r = item->BaseObject::radius + 1;
+        if (dx * dx + dy * dy > r * r) continue;
+        if (kind == -1 || item->z > top) {
+            kind = item->itemCode;
+            top = item->z;
+        }
+    }
+    return kind;
+}
+
+bool point_on_player(int sx, int sy) {
+    const TovrelUnit* player = actionDispatcher.playerUnit;
+    if (!player) return false;
+    int mx = 0, my = 0;
+    screen_to_map(sx, sy, mx, my);
+    const int64_t dx = wrapDX(mx - player->x), dy = wrapDY(my - player->y), r = player->BaseObject::radius + 1;
+    return dx * dx + dy * dy <= r * r;
+}

@@ -1,0 +1,466 @@
+// The item on the map and in a cargo: placing, its map step with the story events, bobbing, touches, the
+// cargo moves, and the gun item's charge timer and carried effects.
+#include <algorithm>
+#include <cstring>
+
+#include "core/current_world.h"
+#include "core/game_random.h"
+#include "game/effects/effect_dispatcher.h"
+#include "game/objects/map_geometry.h"
+#include "game/sound/sound_effects.h"
+#include "game/sound/sound_ids.h"
+#include "interface/aci_items_standin.h"
+#include "interface/aci_net_standin.h"
+#include "terrain/fixed_tables.h"
+#include "terrain/model_catalogue.h"
+#include "terrain/palette_transition.h"
+#include "terrain/parser.h"
+#include "terrain/terrain_marks.h"
+#include "terrain/vmap.h"
+#include "units/action_dispatcher.h"
+#include "units/camera.h"
+#include "units/compas.h"
+#include "units/tovrel_unit.h"
+#include "universe/ekt_clock.h"
+#include "universe/ekt_item_return_standin.h"
+#include "universe/ekt_items.h"
+#include "universe/ekt_shop.h"
+#include "game/data/game_data.h"
+#include "world/bullet_control.h"
+#include "world/items_dispatcher.h"
+#include "world/local_map_process.h"
+#include "world/sensor_data.h"
+#include "world/vlc_tables.h"
+
+namespace {
+
+constexpr int32_t CONTACT_GROUND = 0x7;
+
+bool kind_in(int k, int lo, int hi) { return k >= lo && k <= hi; }
+bool compass_kind(int k) { return kind_in(k, 37, 40); }
+bool landing_kind(int k) { return kind_in(k, 62, 64) || k == 68; }
+bool vanishing_kind(int k) { return k == 44 || kind_in(k, 76, 78); }
+
+int wrap_y(int y) { return y & MapRowMask; }
+
+// One raw step of the game random generator.
+uint32_t random_raw() {
+    gameRandomState = gameRandomStep(gameRandomState);
+    return gameRandomState;
+}
+
+}  // namespace
+
+void StuffObject::Init(ObjectStack* pool) {
+    GeneralObject::Init(pool);
+    ID = ID_ITEM;
+    Status = STATUS_REMOVE;
+    carrier = nullptr;
+}
+
+void StuffObject::recompute_kind() {
+    // An item whose type the universe does not hold keeps its code.
+    if (itemType >= 0 && itemType < ItemTypeCount) itemCode = ektSetItemType(itemType, param1, charges);
+}
+
+void StuffObject::set_kind_color() {
+    switch (itemCode) {
+    case 14: case 16: case 18: case 23: case 25: set_color_id(11); break;
+    case 15: case 17: case 19: case 24: case 26: case 72: set_color_id(10); break;
+    case 44: case 76: case 77: case 78: set_color_id(24); break;
+    case 71: set_color_id(7); break;
+    default: break;
+    }
+}
+
+void StuffObject::stop_light() { light = nullptr; }
+
+void StuffObject::free_dolly() {
+    ektFreeDolly(x, y, param1);
+    param1 = charges = 0;
+    recompute_kind();
+    baitSet = 0;
+    set_kind_color();
+    stop_light();
+}
+
+XLoadStatus StuffObject::LoadParams(Parser& file) {
+    if (!file.try_find_key("ModelID")) return XLoadStatus::failure("Parser: Name not found", "ModelID", 1, 0);
+    const char* name = file.next_token();
+    if (!name) return XLoadStatus::failure("Model Not Found", "", 1, 0);
+    model = -1;
+    for (int i = 0; i < modelList.count; ++i)
+        if (modelList.names && modelList.names[i] && std::strcmp(modelList.names[i], name) == 0) {
+            model = i;
+            break;
+        }
+    if (model < 0) return XLoadStatus::failure("Model Not Found", name, 1, 0);
+    if (!file.try_find_key("SizeID")) return XLoadStatus::failure("Parser: Name not found", "SizeID", 1, 0);
+    size = 0;
+    file >= size;
+    return XLoadStatus::success();
+}
+
+void StuffObject::CopyPrototype(const StuffObject& p) {
+    deviceIndex = p.deviceIndex;
+    deviceClass = p.deviceClass;
+    model = p.model;
+    itemType = p.itemType;
+    itemCode = p.itemCode;
+    size = p.size;
+}
+
+void StuffObject::map_kind_setup() {
+    set_kind_color();
+    landing = 0;
+    if (itemCode == 34 || itemCode == 35) {
+        jump_charge = 255;
+    } else {
+        jump_charge = 0;
+        if (compass_kind(itemCode)) compas_add_item(this);
+        if (landing_kind(itemCode)) landing = 1;
+    }
+}
+
+void StuffObject::place_on_map(int px, int py, int pz, const StuffObject& prototype, int mode) {
+    CopyPrototype(prototype);
+    recompute_kind();
+    if (model >= 0 && model < modelList.count) copy_state(modelList.get(model));
+    carrier = nullptr;
+    itemsDispatcher.connect_item(this);
+    x = px & 2047;
+    y = wrap_y(py);
+    z = pz;
+    Status = 0;
+    set_active(0);
+    check_visible();
+    wasVisible = Visibility;
+    switch_analysis(0);
+    dropMode = mode;
+    bobPhase = 0;
+    light = nullptr;
+    dropHour = ektClock.hour;
+    dropMinute = ektClock.minute;
+    timer = 0;
+    baitSet = 0;
+    targetX = x;
+    targetY = y;
+    switch (mode) {
+    case DROP_SCATTER: {
+        const int tx = (x + 150 - static_cast<int>(gameRandom(300))) & 2047;
+        const int ty = wrap_y(y + 150 - static_cast<int>(gameRandom(300)));
+        if (Visibility) {
+            place(1, x, y, z, 0, 0, 0);
+            throw_to(x, y, z, tx, ty);
+        } else {
+            x = tx;
+            y = ty;
+            place(1, x, y, z, 0, 0, 0);
+        }
+        targetX = tx;
+        targetY = ty;
+        break;
+    }
+    case DROP_HELD:
+        switch_analysis(1);
+        place(1, x, y, z, 0, 0, 0);
+        break;
+    case DROP_GROUND: place(4, x, y, z, BaseObject::radius / 2, 0, 0); break;
+    default: break;
+    }
+    map_kind_setup();
+    thrown = 0;
+    ownerId = 0;
+}
+
+void StuffObject::place_in_unit(int px, int py, int pz, TovrelUnit* unit, const StuffObject& prototype) {
+    CopyPrototype(prototype);
+    recompute_kind();
+    cargo_add(*unit, this);
+    if (model >= 0 && model < modelList.count) copy_state(modelList.get(model));
+    carrier = unit;
+    Status = 0;
+    x = px & 2047;
+    y = wrap_y(py);
+    z = pz;
+    set_active(0);
+    light = nullptr;
+    thrown = 0;
+    targetX = x;
+    targetY = y;
+    ownerId = unit->NetID;
+    timer = 0;
+    baitSet = 0;
+    uiWords[2] = -1;
+}
+
+bool StuffObject::inside_sensor(const char* name) const {
+    const SensorDataType* s = find_sensor(name);
+    if (!s) return false;
+    const int r = BaseObject::radius;
+    if (!(s->bottomZ - r < z && z < s->topZ + r)) return false;
+    const int64_t dx = wrapDX(s->x - x), dy = wrapDY(s->y - y), rr = r + s->radius;
+    return dx * dx + dy * dy < rr * rr;
+}
+
+void StuffObject::Quant() { map_step(); }
+
+void StuffObject::map_step() {
+    check_visible();
+    if (!onMap) return;
+    if (itemCode == 25 && ektClock.hour != dropHour) free_dolly();
+    if (!Visibility) {
+        if (vanishing_kind(itemCode)) Status |= STATUS_REMOVE;
+        if (landing_kind(itemCode)) {
+            ektReturnItem(itemType, param1, charges);
+            Status |= STATUS_REMOVE;
+        }
+        stop_light();
+        wasVisible = 0;
+        return;
+    }
+    ++itemsDispatcher.seenItems;
+    const bool grounded = (dynamicState & CONTACT_GROUND) != 0;
+    ActionDispatcher& d = actionDispatcher;
+    if (itemCode == 25) {
+        if (!light) light = localMapProcess.create_light_point(x, y, 512, 2 * BaseObject::radius, 63, 3);
+    } else if (itemCode == 26) {
+        if (!light) light = localMapProcess.create_light_point(x, y, 512, BaseObject::radius, 63, 2);
+    } else if (itemCode == 37 && CurrentWorld == 8) {
+        if (d.signDone) {
+            if (!light) light = localMapProcess.create_light_point(x, y, z, 80, 63, 2);
+            if (z <= 254) {
+                const int spin = static_cast<int>(random_raw() & 7);
+                const int power = static_cast<int>(random_raw() % 15);
+                push(Real3(0, 0, 64), power, spin);
+            }
+        } else if (grounded && d.lightTimer && inside_sensor("SIGN")) {
+            d.signDone = 1;
+            aciOpenWorldLink(7, 7);
+            aciPrepareWorldsMenu();
+            paletteTransitionQueue.post(8, 50, nullptr);
+            camera_start_vibration();
+            soundPlay(SOUND_SPOBS, 0, 0);
+            d.lightTimer = 0;
+        }
+    } else if (itemCode == 38 && CurrentWorld == 3) {
+        if (d.ringTimer && !d.spot1Done && grounded && inside_sensor("Spot1")) {
+            d.spot1Done = 1;
+            paletteTransitionQueue.post(7, 50, nullptr);
+            Status |= STATUS_REMOVE;
+            d.world3DoorsOpen = 0;
+            aciOpenWorldLink(7, 7);
+            camera_start_vibration();
+            d.ringTimer = 0;
+            soundPlay(SOUND_SPOBS, 0, 0);
+        }
+    } else if (vanishing_kind(itemCode)) {
+        if (grounded) Status |= STATUS_REMOVE;
+    } else if (landing_kind(itemCode)) {
+        if (landing > 0 && grounded) {
+            landing = 0;
+            effectDispatcher.createDeform(Int3(x, y, z), 0, 1);
+        }
+    } else {
+        stop_light();
+    }
+    if (!wasVisible) {
+        if (dropMode == DROP_HELD)
+            place(1, x, y, z, 0, 0, 0);
+        else if (itemType == 35 || itemType == 36)
+            place(8, x, y, 0, 0, 0, 0);
+        else
+            place(16, x, y, z, 0, 0, 0);
+    }
+    wasVisible = 1;
+    motion_quant();
+    x &= 2047;
+    y = wrap_y(y);
+}
+
+void StuffObject::DrawQuant() {
+    if (!onMap) return;
+    if (itemCode != 25 && itemCode != 26) {
+        bobPhase = (bobPhase + 170) & 4095;
+        scale_size = scale_size_copy * (1.0 + 0.125 * fixed_sin(bobPhase));
+    }
+    render();
+}
+
+void StuffObject::Touch(GeneralObject* other) {
+    if (!onMap || !other || other->ID != ID_TOVREL || carrier) return;
+    Status |= STATUS_TOUCHED;
+    carrier = static_cast<TovrelUnit*>(other);
+}
+
+void StuffObject::PutInUnit() {
+    TovrelUnit* unit = carrier;
+    itemsDispatcher.disconnect_item(this);
+    cargo_add(*unit, this);
+    Status = 0;
+    stop_light();
+    baitSet = 0;
+    ownerId = unit->NetID;
+    if (compass_kind(itemCode)) compas_remove_item(this);
+}
+
+void StuffObject::DropFromUnit(int px, int py, int pz, int isThrown, int tx, int ty) {
+    TovrelUnit* unit = carrier;
+    stop_light();
+    x = px & 2047;
+    y = wrap_y(py);
+    z = pz;
+    Status = 0;
+    check_visible();
+    bobPhase = 0;
+    dropHour = ektClock.hour;
+    dropMinute = ektClock.minute;
+    dropMode = dropMode == DROP_HELD ? DROP_HELD_TAKEN : DROP_GROUND;
+    switch_analysis(0);
+    map_kind_setup();
+    thrown = isThrown;
+    if (!isThrown) {
+        place(1, x, y, z, 0, 0, 0);
+        tx = x;
+        ty = y;
+    } else if (itemCode == 26) {
+        x = (x + itemsDispatcher.dropOffset[0]) & 2047;
+        y = wrap_y(y + itemsDispatcher.dropOffset[1]);
+        place(4, x, y, 0, 0, 0, 0);
+        baitSet = 1;
+        tx = x;
+        ty = y;
+    } else {
+        place(1, x, y, z, 0, 0, 0);
+        if (tx == -1) {
+            const bool aims = unit && unit == actionDispatcher.playerUnit && unit->armor > 0 &&
+                              unit->energy >= unit->energyLow;
+            if (aims) {
+                tx = (x + itemsDispatcher.dropOffset[0]) & 2047;
+                ty = wrap_y(y + itemsDispatcher.dropOffset[1]);
+            } else {
+                tx = (x + 150 - static_cast<int>(gameRandom(300))) & 2047;
+                ty = wrap_y(y + 150 - static_cast<int>(gameRandom(300)));
+            }
+        }
+        throw_to(x, y, z, tx, ty);
+    }
+    if (unit) {
+        cargo_remove(*unit, this);
+        if (actionDispatcher.touchCounts[actionDispatcher.touchSide][TOUCH_ITEM_DROPPED] < ITEM_QUEUE_LIMIT)
+            actionDispatcher.add_touch(TOUCH_ITEM_DROPPED, ID, unit, this);
+    }
+    itemsDispatcher.connect_item(this);
+    ownerId = 0;
+    targetX = tx;
+    targetY = ty;
+    if (!Visibility) {
+        x = tx & 2047;
+        y = wrap_y(ty);
+        place(1, x, y, z, 0, 0, 0);
+    }
+    wasVisible = Visibility;
+    carrier = nullptr;
+}
+
+// ---- GunDevice ----
+
+// The exchange request of the ';' device: the unit's partner and request state 3.
+static void request_exchange(TovrelUnit& unit, TovrelUnit& partner) {
+    unit.exchangePartner = &partner;
+    unit.exchangeState = 3;
+}
+
+bool GunDevice::hypnotise() const { return bulletRecord && bulletRecord->bulletId == BULLET_HYPNOTISE; }
+
+XLoadStatus GunDevice::LoadParams(Parser& file) {
+    XLoadStatus s = StuffObject::LoadParams(file);
+    if (!s) return s;
+    if (!file.try_find_key("GunID")) return XLoadStatus::failure("Parser: Name not found", "GunID", 1, 0);
+    gunId = 0;
+    file >= gunId;
+    return XLoadStatus::success();
+}
+
+void GunDevice::CopyPrototype(const StuffObject& p) {
+    StuffObject::CopyPrototype(p);
+    const auto& g = static_cast<const GunDevice&>(p);
+    gunId = g.gunId;
+    bulletRecord = gunId >= 0 && gunId < bulletTypeCount && bulletTypes ? &bulletTypes[gunId] : nullptr;
+}
+
+void GunDevice::Quant() {
+    if (timer > 0) {
+        --timer;
+        if (timer == 0) {
+            if (kind_in(itemCode, 57, 59)) {
+                charges = 0;
+                recompute_kind();
+                set_color_id(10);
+            } else if (kind_in(itemCode, 73, 75)) {
+                charges = 1;
+                recompute_kind();
+                set_color_id(11);
+            }
+        }
+    }
+    StuffObject::Quant();
+}
+
+void GunDevice::PutInUnit() {
+    TovrelUnit* unit = carrier;
+    StuffObject::PutInUnit();
+    if (hypnotise()) {
+        if (itemCode == 57 || itemCode == 58) {
+            effectDispatcher.createDeform(Int3(unit->x, unit->y, unit->z), 0, 1);
+            if (const TovrelUnit* player = actionDispatcher.playerUnit)
+                soundPlay(SOUND_SHOT1, 0, wrapDX(player->x - unit->x));
+        } else if (itemCode == 59) {
+            start_exchange(unit);
+            charges = 0;
+            recompute_kind();
+            set_color_id(10);
+        }
+    }
+    lastCarrier = nullptr;
+}
+
+void GunDevice::start_exchange(TovrelUnit* unit) {
+    TovrelUnit* dropper = lastCarrier;
+    if (!dropper || dropper == unit || !dropper->inView) return;
+    if (!unit->inView) return;
+    TovrelUnit* player = actionDispatcher.playerUnit;
+    if (unit != player && dropper != player) return;
+    if (player) soundPlay(SOUND_SHOT1, 0, wrapDX(player->x - unit->x));
+    request_exchange(*unit, *dropper);
+    request_exchange(*dropper, *unit);
+}
+
+void GunDevice::DropFromUnit(int px, int py, int pz, int isThrown, int tx, int ty) {
+    TovrelUnit* unit = carrier;
+    if (unit && hypnotise() && timer > 0 && (itemCode == 57 || itemCode == 58)) {
+        effectDispatcher.createDeform(Int3(unit->x, unit->y, unit->z), 0, 1);
+        if (itemCode == 58) unit->scale_size = unit->scale_size_copy;
+    }
+    lastCarrier = unit;
+    StuffObject::DropFromUnit(px, py, pz, isThrown, tx, ty);
+}
+
+void GunDevice::CarriedQuant() {
+    if (!hypnotise() || !carrier || timer <= 0) return;
+    TovrelUnit* unit = carrier;
+    if (itemCode == 57) {
+        unit->rudder = 0;
+    } else if (itemCode == 58) {
+        unit->scale_size = unit->scale_size_copy * 0.5;
+    } else {
+        return;
+    }
+    if (--timer > 0) return;
+    effectDispatcher.createDeform(Int3(unit->x, unit->y, unit->z), 0, 1);
+    if (itemCode == 58) unit->scale_size = unit->scale_size_copy;
+    charges = 0;
+    recompute_kind();
+    set_color_id(10);
+    if (unit == actionDispatcher.playerUnit) aciRefreshItem(this);
+}
