@@ -21,7 +21,7 @@ ItemsDispatcher itemsDispatcher;
 namespace {
 
 XLoadStatus missing(const char* key) { return XLoadStatus::failure("Parser: Name not found", key, 1, 0); }
-XLoadStatus badCount(const char* key) { return XLoadStatus::failure("Bad Item Count", key, 1, 0); }
+XLoadStatus badCount() { return XLoadStatus::failure("Bad Item Count"); }
 
 XLoadStatus read_int(Parser& p, const char* key, int32_t& v) {
     if (!p.try_find_key(key)) return missing(key);
@@ -48,7 +48,7 @@ XLoadStatus ItemsDispatcher::read_game_keys(Parser& gameList) {
     for (int32_t& n : classSizes) {
         n = 0;
         gameList >= n;
-        if (n < 0 || n > ITEM_POOL_MAX) return badCount("NumItems");
+        if (n < 0 || n > ITEM_POOL_MAX) return badCount();
     }
     XLoadStatus s = read_int(gameList, "UnitEnergy", unitEnergy);
     if (s) s = read_int(gameList, "UnitArmor", unitArmor);
@@ -76,7 +76,7 @@ XLoadStatus ItemsDispatcher::read_devices(Parser& devices) {
     XLoadStatus s = read_int(devices, "NumDeviceType", n);
     if (!s) return s;
     // Each device line needs at least its two keys, so the file's length bounds the count too.
-    if (n < 0 || n > DEVICE_TYPE_MAX || n > devices.text_length() / 16 + 1) return badCount("NumDeviceType");
+    if (n < 0 || n > DEVICE_TYPE_MAX || n > devices.text_length() / 16 + 1) return badCount();
     deviceCount = 0;
     prototypeByType.assign(ItemTypeCount > 0 ? ItemTypeCount : 0, nullptr);
     for (int32_t i = 0; i < n; ++i) {
@@ -86,12 +86,12 @@ XLoadStatus ItemsDispatcher::read_devices(Parser& devices) {
         if (kind && std::strcmp(kind, "Gun") == 0) deviceClass = DEVICE_GUN;
         else if (kind && std::strcmp(kind, "Changer") == 0) deviceClass = DEVICE_CHANGER;
         else if (kind && std::strcmp(kind, "Other") == 0) deviceClass = DEVICE_OTHER;
-        if (deviceClass < 0) return XLoadStatus::failure("Bad Device ID", kind ? kind : "", 1, 0);
+        if (deviceClass < 0) return XLoadStatus::failure("Bad Device ID");
         if (!devices.try_find_key("EktDeviceName")) return missing("EktDeviceName");
         const char* name = devices.next_token();
         const int type = name ? ektItemTypeByName(name) : -1;
         if (type < 0 || type >= static_cast<int>(prototypeByType.size()))
-            return XLoadStatus::failure("Bad Item ID", name ? name : "", 1, 0);
+            return XLoadStatus::failure("Bad Item ID");
         StuffObject* proto = make_item(deviceClass);
         prototypes.push_back(proto);
         deviceCount = static_cast<int32_t>(prototypes.size());

@@ -1,0 +1,386 @@
+// Tests of the items on the map: the device list, placing with its modes and the recycling of a full pool, the
+// touch decisions (take, merge, refuse), the bait hour, the ';' device of the unit that dropped it, and the
+// world's open and close with crypts and luck.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "fixtures/child.h"
+#include "fixtures/item_prototypes.h"
+#include "fixtures/world_builder.h"
+#include "core/current_world.h"
+#include "core/view_state.h"
+#include "terrain/model_catalogue.h"
+#include "game/data/crypts.h"
+#include "game/data/game_data.h"
+#include "game/objects/object_lists.h"
+#include "terrain/parser.h"
+#include "units/action_dispatcher.h"
+#include "units/tovrel_unit.h"
+#include "universe/ekt_clock.h"
+#include "universe/ekt_items.h"
+#include "universe/ekt_services.h"
+#include "universe/world_table.h"
+#include "world/bullet_control.h"
+#include "world/items_dispatcher.h"
+#include "world/sensor_data.h"
+#include "core/core_state.h"
+#include "game/data/game_data_state.h"
+#include "terrain/terrain_state.h"
+#include "units/units_state.h"
+#include "universe/universe_state.h"
+#include "world/world_state.h"
+
+namespace {
+
+constexpr int32_t U = 1 << 16;
+
+class ItemsTest : public ::testing::Test {
+protected:
+    std::vector<ektItemType> types = std::vector<ektItemType>(80);
+    std::vector<ektItemType*> typePtrs;
+    ektWorld world;
+    std::deque<TovrelUnit> units;
+    fixtures::WorldBuilder* map = nullptr;
+
+    void SetUp() override {
+        resetAll();
+        map = new fixtures::WorldBuilder(6);
+        map->fill(40);
+        for (size_t i = 0; i < types.size(); ++i) {
+            types[i].name = "Type" + std::to_string(i);
+            types[i].code = 20;  // a plain kind unless a test says otherwise
+            types[i].altCode = 20;
+            typePtrs.push_back(&types[i]);
+        }
+        ItemTypeTable = typePtrs.data();
+        ItemTypeCount = static_cast<int>(typePtrs.size());
+        CurrentWorld = 2;
+        WorldTable[2] = &world;
+        actionDispatcher.unitPool.init(16);
+        ViewState::cameraX = 1000;
+        ViewState::cameraY = 32;
+    }
+    void TearDown() override {
+        itemsDispatcher.free();
+        for (BaseObject* p = actionDispatcher.tail; p;) {
+            BaseObject* next = p->older;
+            gameObjectDispatcher.disconnect(p);
+            actionDispatcher.disconnect(p);
+            p = next;
+        }
+        for (TovrelUnit& u : units) u.cargo = nullptr;
+        actionDispatcher.unitPool.free();
+        ektFreeItemList(world.items);
+        WorldTable[2] = nullptr;
+        ItemTypeTable = nullptr;
+        ItemTypeCount = 0;
+        delete map;
+        resetAll();
+    }
+    static void resetAll() {
+        coreStateReset();
+        terrainStateReset();
+        worldStateReset();
+        unitsStateReset();
+        universeStateReset();
+        gameDataStateReset();
+    }
+    TovrelUnit& unit(int32_t status = 0) {
+        TovrelUnit& u = units.emplace_back();
+        u.Init(&actionDispatcher.unitPool);
+        u.Status = status;
+        u.ID = ID_TOVREL;
+        u.x = 1000;
+        u.y = 32;
+        u.z = 60;
+        u.maxEnergy = u.maxArmor = 100 * U;
+        u.energy = 50 * U;
+        u.armor = 50 * U;
+        u.energyLow = 10 * U;
+        actionDispatcher.connect_global(&u);
+        return u;
+    }
+    static StuffObject* place(int type, int z = 2048, int mode = 0, TovrelUnit* u = nullptr, int p2 = 0) {
+        return itemsDispatcher.place_item(1000, 32, z, type, 0, p2, u, mode);
+    }
+    static int mapCount() {
+        int n = 0;
+        for (BaseObject* p = itemsDispatcher.tail; p; p = p->older) ++n;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(ItemsTest, DeviceListMakesOnePrototypePerLine) {
+    modelList.count = 0;
+    const std::string text =
+        "NumDeviceType 2\nDeviceID Gun EktDeviceName Type8 ModelID m0 SizeID 1 GunID 3\n"
+        "DeviceID Other EktDeviceName Type41 ModelID m0 SizeID 2\n";
+    char name[] = "m0";
+    char* names[1] = {name};
+    Object models[1];
+    modelList.names = names;
+    modelList.models = models;
+    modelList.count = 1;
+    Parser p(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()), nullptr);
+    const XLoadStatus s = itemsDispatcher.read_devices(p);
+    modelList.count = 0;
+    modelList.names = nullptr;
+    modelList.models = nullptr;
+    ASSERT_TRUE(s.ok());
+    ASSERT_EQ(itemsDispatcher.deviceCount, 2);
+    const StuffObject* gun = itemsDispatcher.prototypeByType[8];
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(gun->deviceClass, DEVICE_GUN);
+    EXPECT_EQ(static_cast<const GunDevice*>(gun)->gunId, 3);
+    EXPECT_EQ(gun->size, 1);
+    EXPECT_EQ(itemsDispatcher.prototypeByType[41]->deviceIndex, 1);
+    EXPECT_EQ(itemsDispatcher.prototypeByType[41]->deviceClass, DEVICE_OTHER);
+    EXPECT_EQ(itemsDispatcher.prototypeByType[9], nullptr);
+}
+
+TEST_F(ItemsTest, DeviceListFaults) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"NumDeviceType 1\nDeviceID Other EktDeviceName NoSuchType ModelID m0 SizeID 1\n", "Bad Item ID"},
+        {"NumDeviceType 1\nDeviceID Laser EktDeviceName Type1 ModelID m0 SizeID 1\n", "Bad Device ID"},
+        {"NumDeviceType 100000\nDeviceID Other\n", "Bad Item Count"},
+        {"NumDeviceType -1\n", "Bad Item Count"},
+        {"NumDeviceType 900\nDeviceID Other EktDeviceName Type1 ModelID m0 SizeID 1\n", "Bad Item Count"},
+        {"NumDeviceType 2\nDeviceID Other EktDeviceName Type1 ModelID m0 SizeID 1\n", "Parser: Name not found"},
+        {"NumDeviceType 1\nDeviceID Other EktDeviceName Type1 ModelID nomodel SizeID 1\n", "Model Not Found"},
+    };
+    char name[] = "m0";
+    char* names[1] = {name};
+    Object models[1];
+    for (const Case& c : cases) {
+        itemsDispatcher.free();
+        modelList.names = names;
+        modelList.models = models;
+        modelList.count = 1;
+        Parser p(reinterpret_cast<const unsigned char*>(c.text), static_cast<int>(std::strlen(c.text)), nullptr);
+        const XLoadStatus s = itemsDispatcher.read_devices(p);
+        EXPECT_FALSE(s.ok()) << c.text;
+        EXPECT_STREQ(s.message, c.message) << c.text;
+    }
+    modelList.count = 0;
+    modelList.names = nullptr;
+    modelList.models = nullptr;
+}
+
+TEST_F(ItemsTest, PlaceItemModes) {
+    fixtures::makeItemPrototypes({5});
+    struct Case {
+        int z, mode, wantMode;
+    } cases[] = {{2048, 0, DROP_GROUND}, {70, 0, DROP_HELD}, {70, DROP_SCATTER, DROP_SCATTER}, {2048, 5, 5}};
+    for (const Case& c : cases) {
+        StuffObject* item = place(5, c.z, c.mode);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->dropMode, c.wantMode) << c.z << " " << c.mode;
+        EXPECT_EQ(item->onMap, 1);
+        EXPECT_EQ(item->Status, 0);
+    }
+    EXPECT_EQ(place(6), nullptr);  // no device line for type 6
+    EXPECT_EQ(mapCount(), 4);
+}
+
+TEST_F(ItemsTest, HeldItemsStayWhereTheyArePut) {
+    fixtures::makeItemPrototypes({5});
+    StuffObject* item = place(5, 70);
+    EXPECT_EQ(item->z, 70);
+    EXPECT_NE(item->analysis_off, 0);
+}
+
+TEST_F(ItemsTest, AFullPoolRecyclesAnUnprotectedMapItemOfItsClassForACargo) {
+    fixtures::makeItemPrototypes({5, 37}, 1);
+    TovrelUnit& u = unit();
+    ASSERT_NE(place(5), nullptr);
+    EXPECT_EQ(place(5), nullptr);  // on the map a full pool gives none
+    StuffObject* carried = place(5, 60, 0, &u);
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(mapCount(), 0);
+    EXPECT_EQ(u.cargo, carried);
+    EXPECT_EQ(u.cargoCount, 1);
+    EXPECT_EQ(carried->carrier, &u);
+}
+
+TEST_F(ItemsTest, AProtectedOnlyMapGivesNoItem) {
+    types[37].code = 37;
+    fixtures::makeItemPrototypes({5, 37}, 1);
+    TovrelUnit& u = unit();
+    ASSERT_NE(place(37), nullptr);
+    EXPECT_EQ(place(5, 60, 0, &u), nullptr);
+    EXPECT_EQ(mapCount(), 1);
+    EXPECT_EQ(u.cargo, nullptr);
+}
+
+TEST_F(ItemsTest, TheOwnUnitTakesATouchedItem) {
+    fixtures::makeItemPrototypes({5});
+    TovrelUnit& p = unit(STATUS_DRIVEN_HERE);
+    actionDispatcher.playerUnit = &p;
+    StuffObject* item = place(5);
+    item->Touch(&p);
+    itemsDispatcher.quant();
+    EXPECT_EQ(p.cargo, item);
+    EXPECT_EQ(item->onMap, 0);
+    EXPECT_EQ(mapCount(), 0);
+    EXPECT_EQ(actionDispatcher.touchCounts[actionDispatcher.touchSide][TOUCH_ITEM_TAKEN], 1);
+}
+
+TEST_F(ItemsTest, AWeakUnitRefusesAndForgetsTheItem) {
+    fixtures::makeItemPrototypes({5});
+    TovrelUnit& p = unit(STATUS_DRIVEN_HERE);
+    p.energy = p.energyLow;  // not above the threshold
+    StuffObject* item = place(5);
+    item->Touch(&p);
+    itemsDispatcher.quant();
+    EXPECT_EQ(p.cargo, nullptr);
+    EXPECT_EQ(item->carrier, nullptr);
+    EXPECT_EQ(mapCount(), 1);
+}
+
+TEST_F(ItemsTest, ChargedItemsMergeUnderTheirLimit) {
+    fixtures::makeItemPrototypes({35});
+    struct Case {
+        int carried, lying, want, mapLeft;
+    } cases[] = {{5, 3, 8, 0}, {9, 2, 11, 0}, {10, 2, 10, 1}};
+    for (const Case& c : cases) {
+        TovrelUnit& u = unit();  // an AI unit: it would not take the item otherwise
+        StuffObject* held = place(35, 60, 0, &u, c.carried);
+        StuffObject* lying = place(35, 2048, 0, nullptr, c.lying);
+        lying->Touch(&u);
+        itemsDispatcher.quant();
+        EXPECT_EQ(held->charges, c.want) << c.carried;
+        EXPECT_EQ(mapCount(), c.mapLeft) << c.carried;
+        EXPECT_EQ(u.cargoCount, 1);
+        if (c.mapLeft) itemsDispatcher.remove_item(lying);
+        u.Status = STATUS_REMOVE;
+    }
+}
+
+TEST_F(ItemsTest, TheProtractorIsRefusedOnceTheSignEventHappened) {
+    fixtures::makeItemPrototypes({38});
+    TovrelUnit& p = unit(STATUS_DRIVEN_HERE);
+    StuffObject* item = place(38);
+    actionDispatcher.signDone = 1;
+    EXPECT_EQ(p.CheckItem(item), 3);
+    actionDispatcher.signDone = 0;
+    EXPECT_EQ(p.CheckItem(item), 1);
+}
+
+TEST_F(ItemsTest, ABaitStaysCaughtOnlyWithinItsGameHour) {
+    types[5].code = 26;    // the plain bait
+    types[5].altCode = 25;  // with a caught dolly
+    fixtures::makeItemPrototypes({5});
+    ektClock.hour = 7;
+    StuffObject* item = itemsDispatcher.place_item(1000, 32, 2048, 5, 3, 1, nullptr, 0);
+    ASSERT_EQ(item->itemCode, 25);
+    item->Quant();
+    EXPECT_EQ(item->itemCode, 25);
+    EXPECT_EQ(item->param1, 3);
+    ektClock.hour = 8;
+    item->Quant();
+    EXPECT_EQ(item->itemCode, 26);
+    EXPECT_EQ(item->param1, 0);
+    EXPECT_EQ(item->charges, 0);
+}
+
+TEST_F(ItemsTest, TheExchangeDeviceTakenByItsDropperDoesNothing) {
+    BulletControlType hypnotise;
+    hypnotise.bulletId = BULLET_HYPNOTISE;
+    bulletTypes = &hypnotise;
+    bulletTypeCount = 1;
+    types[12].code = 75;   // idle
+    types[12].altCode = 59;  // active: ';'
+    fixtures::makeItemPrototypes({12}, 4, DEVICE_GUN);
+    TovrelUnit& p = unit(STATUS_DRIVEN_HERE);
+    actionDispatcher.playerUnit = &p;
+    TovrelUnit& other = unit();
+    p.inView = other.inView = 1;
+    for (int byOther = 0; byOther < 2; ++byOther) {
+        auto* item = static_cast<GunDevice*>(itemsDispatcher.place_item(1000, 32, 2048, 12, 0, 1, nullptr, 0));
+        ASSERT_EQ(item->itemCode, 59);
+        item->lastCarrier = &p;
+        TovrelUnit& taker = byOther ? other : p;
+        item->carrier = &taker;
+        item->PutInUnit();
+        EXPECT_EQ(item->itemCode, 75);  // back to its idle form either way
+        EXPECT_EQ(p.exchangePartner, byOther ? &other : nullptr);
+        EXPECT_EQ(other.exchangePartner, byOther ? &p : nullptr);
+        cargo_remove(taker, item);
+    }
+    bulletTypes = nullptr;
+    bulletTypeCount = 0;
+}
+
+TEST_F(ItemsTest, WorldCloseWithFullLuckKeepsFreeItemsButTheReturningKinds) {
+    const int kinds[] = {20, 61, 72, 62, 63, 64, 68, 71};
+    for (int i = 0; i < 8; ++i) types[50 + i].code = kinds[i];
+    fixtures::makeItemPrototypes({50, 51, 52, 53, 54, 55, 56, 57});
+    effectiveLuck = 100;
+    ektClock.hour = 3;
+    for (int i = 0; i < 8; ++i) place(50 + i);
+    ektClock.hour = 4;  // another hour: only the luck keeps them
+    itemsDispatcher.close();
+    std::vector<int> kept;
+    for (ektItem* it = world.items; it; it = ektNext(it)) kept.push_back(it->type);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<int>{50, 51, 52}));
+    for (ektItem* it = world.items; it; it = ektNext(it)) EXPECT_EQ(it->placement, 2048);
+    EXPECT_EQ(mapCount(), 0);
+}
+
+TEST_F(ItemsTest, WorldCloseWithoutLuckReturnsPlainItemsOfAnotherHour) {
+    fixtures::makeItemPrototypes({50, 61});
+    types[61].code = 61;
+    effectiveLuck = 0;
+    ektClock.hour = 3;
+    place(50);
+    place(61);
+    ektClock.hour = 4;
+    itemsDispatcher.close();
+    ASSERT_NE(world.items, nullptr);
+    EXPECT_EQ(world.items->type, 61);
+    EXPECT_EQ(ektNext(world.items), nullptr);
+}
+
+TEST_F(ItemsTest, AHeldCryptItemRefillsItsCrypt) {
+    fixtures::makeItemPrototypes({10, 11});
+    SensorDataType crypts[2];
+    crypts[0].sensorType = 3;
+    crypts[0].contents = 10;
+    crypts[0].x = 1000;
+    crypts[0].y = 32;
+    crypts[0].z = 70;
+    crypts[0].state = 1;
+    crypts[1].sensorType = 5;
+    crypts[1].contents = 11;
+    crypts[1].x = 1500;
+    crypts[1].y = 40;
+    crypts[1].z = 70;
+    crypts[1].state = 1;
+    cryptTables[2] = {2, crypts};
+    Parser none(reinterpret_cast<const unsigned char*>(" "), 1, nullptr);
+    itemsDispatcher.open(none);
+    ASSERT_EQ(mapCount(), 2);
+    for (BaseObject* p = itemsDispatcher.tail; p; p = p->older)
+        EXPECT_EQ(static_cast<StuffObject*>(p)->dropMode, DROP_HELD);
+    // The item of the second crypt was taken and dropped elsewhere: it no longer holds its crypt.
+    for (BaseObject* p = itemsDispatcher.tail; p; p = p->older) {
+        auto* item = static_cast<StuffObject*>(p);
+        if (item->itemType == 11) item->dropMode = DROP_HELD_TAKEN;
+        item->BaseObject::radius = 10;
+    }
+    effectiveLuck = 0;
+    itemsDispatcher.close();
+    EXPECT_EQ(crypts[0].state, 1);
+    EXPECT_EQ(crypts[1].state, 0);
+    cryptTables[2] = {};
+}
