@@ -77,6 +77,8 @@ XLoadStatus ItemsDispatcher::read_devices(Parser& devices) {
     if (!s) return s;
     // Each device line needs at least its two keys, so the file's length bounds the count too.
     if (n < 0 || n > DEVICE_TYPE_MAX || n > devices.text_length() / 16 + 1) return badCount();
+    for (StuffObject* old : prototypes) delete old;
+    prototypes.clear();
     deviceCount = 0;
     prototypeByType.assign(ItemTypeCount > 0 ? ItemTypeCount : 0, nullptr);
     for (int32_t i = 0; i < n; ++i) {
@@ -99,9 +101,9 @@ XLoadStatus ItemsDispatcher::read_devices(Parser& devices) {
         proto->deviceIndex = i;
         proto->itemType = type;
         proto->itemCode = ItemTypeTable[type]->code;
-        prototypeByType[type] = proto;
         s = proto->LoadParams(devices);
         if (!s) return s;
+        prototypeByType[type] = proto;
     }
     return XLoadStatus::success();
 }

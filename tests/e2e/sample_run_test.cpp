@@ -176,6 +176,7 @@ void scriptPass() {
         }
         if (frameCount == StartFrame) {
             report("start");
+            std::printf("SCRIPT start-cargo %d\n", u ? u->cargoCount : -1);
             heldKeys[SDL_SCANCODE_UP] = 1;
         } else if (frameCount == StartFrame + ForwardFrames) {
             report("forward");
@@ -186,6 +187,7 @@ void scriptPass() {
             heldKeys[SDL_SCANCODE_RIGHT] = 0;
         } else if (frameCount == ShotFrame) {
             report("stopped");
+            std::printf("SCRIPT cargo %d\n", u ? u->cargoCount : -1);
         } else if (frameCount > ShotFrame) {
             waitForRivals();
         }
@@ -316,6 +318,17 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
         const int state = l->v[7];
         EXPECT_TRUE(state == 5 || state == 6) << state << "\n" << r.out;
     }
+    // The road east of the gates has an item lying on each gate's line: the vehicle drives over one and holds
+    // it afterwards (it starts with an empty cargo).
+    int startCargo = -1, endCargo = -1;
+    const size_t startCargoAt = r.out.find("SCRIPT start-cargo ");
+    const size_t cargoAt = r.out.find("SCRIPT cargo ");
+    ASSERT_NE(startCargoAt, std::string::npos) << r.out;
+    ASSERT_NE(cargoAt, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + startCargoAt + 19, "%d", &startCargo), 1);
+    ASSERT_EQ(std::sscanf(r.out.c_str() + cargoAt + 13, "%d", &endCargo), 1);
+    EXPECT_EQ(startCargo, 0) << r.out;
+    EXPECT_GE(endCargo, 1) << r.out;
     // The view followed the vehicle all along.
     for (const ScriptLine* l : {&start, &forward, &turned, &stopped}) {
         EXPECT_LE(std::abs(wrapped(l->v[3] - l->v[0], 2048)), 8) << r.out;
