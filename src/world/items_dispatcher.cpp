@@ -8,8 +8,6 @@
 #include "game/sound/sound_effects.h"
 #include "game/sound/sound_ids.h"
 #include "interface/aci_items_standin.h"
-#include "network/net_buffers.h"
-#include "network/net_connect.h"
 #include "terrain/parser.h"
 #include "units/action_dispatcher.h"
 #include "units/release_object.h"
@@ -148,6 +146,8 @@ void ItemsDispatcher::disconnect_item(StuffObject* item) {
 }
 
 void ItemsDispatcher::remove_item(StuffObject* item) {
+    // No touch event or computer driver keeps the item once it is back in its pool.
+    if (item->onMap) release_object(item, 0);
     item->stop_light();
     disconnect_item(item);
     item->carrier = nullptr;
@@ -228,9 +228,6 @@ void ItemsDispatcher::quant() {
         if ((answer == 1 || answer == 2) && player) soundPlay(SOUND_ITEM, 0, wrapDX(item->x - unit->x));
     }
 }
-
-void ItemsDispatcher::NetEvent(int /*code*/, int /*id*/) { net_receive_buffer.skip_event(); }
-void ItemsDispatcher::net_event_by_stuff_id(int /*code*/, int /*id*/) { net_receive_buffer.skip_event(); }
 
 void ItemsDispatcher::release_dolly_items() {
     for (BaseObject* p = tail; p; p = p->older) {
