@@ -23,7 +23,6 @@ int iscreen_quant() {
     return 1;
 }
 
-void iscreen_keybuf_reset() {}
 void iscreen_flush_screen() {}
 void iscreen_escave_open() {}
 void iscreen_escave_out_event() {}

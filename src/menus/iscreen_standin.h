@@ -21,8 +21,6 @@ void iscreen_finit();
 int iscreen_quant();
 // After iscreen_quant ended: nonzero go on, 0 quit.
 extern int32_t iScreenResult;
-// Empties the shared key ring (nothing yet).
-void iscreen_keybuf_reset();
 // Flushes the whole screen and resets the menu cursor (nothing yet).
 void iscreen_flush_screen();
 // Entering a town: automatic save, animation layer, shutters (nothing yet).

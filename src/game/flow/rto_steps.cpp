@@ -11,6 +11,7 @@
 #include "game/sound/sound_effects.h"
 #include "interface/aci_rto_standin.h"
 #include "lib/zurur/xreader.h"
+#include "menus/iscreen_input.h"
 #include "menus/iscreen_standin.h"
 #include "menus/palette_fade_out.h"
 #include "terrain/terrain_marks.h"
