@@ -217,8 +217,8 @@ void iScreenDispatcher::input_step() {
                 changed = true;
             }
         } else if (code == SDL_SCANCODE_RETURN) {
-            if (n >= 1 && text[n - 1] == '_')
-                text[n - 1] = '\0';
+            if (n >= 1)
+                text[n - 1] = '\0';  // the cursor (a blank while it blinks)
             endInput(this);
             changed = true;
         } else if (code == SDL_SCANCODE_ESCAPE) {
@@ -237,13 +237,12 @@ void iScreenDispatcher::input_step() {
                 continue;
             if (!fontHas(e, ch))
                 continue;
-            if (n == 0)
+            // A text with its cursor at the limit takes no more characters.
+            if (n == 0 || static_cast<int>(n) >= limit)
                 continue;
             text[n - 1] = static_cast<char>(ch);
-            if (static_cast<int>(n) < limit) {
-                text[n] = '_';
-                text[n + 1] = '\0';
-            }
+            text[n] = '_';
+            text[n + 1] = '\0';
             changed = true;
         }
     }
