@@ -346,6 +346,9 @@ struct iScrTextObject : iScrListItem {
 
     // Reads the text file whole in the packed file form and splits it at its line feeds.
     XLoadStatus load();
+    // The same over the bytes of a whole file of the packed form.
+    XLoadStatus load_bytes(const uint8_t* data, size_t size);
+    XLoadStatus split(const std::vector<uint8_t>& bytes);
     void free_data();
     // Copies the current line (cut to size - 1) into the buffer and advances; nothing once the text has ended.
     void next_line(char* buffer, int size);

@@ -74,17 +74,30 @@ XLoadStatus iScrTextObject::load() {
     f.close();
     if (!s.ok())
         return s;
+    return split(bytes);
+}
+
+XLoadStatus iScrTextObject::load_bytes(const uint8_t* data, size_t size) {
+    free_data();
+    std::vector<uint8_t> bytes;
+    XLoadStatus s = aciUnPackBytes(data, size, bytes, fileName.c_str());
+    if (!s.ok())
+        return s;
+    return split(bytes);
+}
+
+// One line per line feed (the bytes after the last line feed are no line); carriage returns end a line early.
+XLoadStatus iScrTextObject::split(const std::vector<uint8_t>& bytes) {
     text.assign(bytes.begin(), bytes.end());
     text.push_back('\0');
-    // One line per line feed; the bytes after the last line feed are no line.
-    int start = 0;
+    int32_t start = 0;
     for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == '\r')
+        if (text[i] == '\r') {
             text[i] = '\0';
-        else if (text[i] == '\n') {
+        } else if (text[i] == '\n') {
             text[i] = '\0';
             lines.push_back(start);
-            start = static_cast<int>(i) + 1;
+            start = static_cast<int32_t>(i) + 1;
         }
     }
     lineCount = static_cast<int32_t>(lines.size());

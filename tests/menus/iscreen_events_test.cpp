@@ -4,9 +4,12 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
+#include "fixtures/aci_picture_writer.h"
+#include "interface/aci_font.h"
 #include "menus/iscreen_bump.h"
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_input.h"
@@ -318,6 +321,109 @@ TEST_F(Events, JumpObjMovesTheSelectionAndLockObjLocks) {
     EXPECT_TRUE(b->flags & ISCR_OBJ_SELECTED);
     EXPECT_FALSE(a->flags & ISCR_OBJ_SELECTED);
     EXPECT_TRUE(a->flags & ISCR_OBJ_LOCKED);
+}
+
+// The stored packed form of a text.
+std::vector<uint8_t> storedText(const char* text) {
+    const uint32_t n = static_cast<uint32_t>(std::strlen(text));
+    std::vector<uint8_t> out = {0, 0, uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
+    out.insert(out.end(), text, text + n);
+    return out;
+}
+
+class TextPages : public Events {
+protected:
+    aciFont font;
+    iScrSStringElement* line1 = nullptr;
+    iScrSStringElement* line2 = nullptr;
+    iScrSStringElement* title = nullptr;
+
+    void SetUp() override {
+        Events::SetUp();
+        fixtures::AciFontArt art;
+        art.width = art.height = 2;
+        art.glyphs.assign(256, {"44", "44"});
+        const std::vector<uint8_t> file = fixtures::encodeAciFont(art);
+        ASSERT_TRUE(font.read(file.data(), file.size(), "cfont00.bml").ok());
+        font.flags = ACI_FONT_COLOUR;
+        font.calc_offs();
+        aciFntTableC[0] = &font;
+        iScrObject* page = object(256);
+        page->name = "Text00";
+        line1 = new iScrSStringElement;
+        line2 = new iScrSStringElement;
+        page->add_element(line1);  // the first line in script order
+        page->add_element(line2);
+        iScrObject* head = object(256);
+        title = new iScrSStringElement;
+        title->name = "TextTitle00";
+        head->add_element(title);
+        ASSERT_TRUE(screen->register_ids().ok());
+    }
+    void TearDown() override {
+        aciFntTableC[0] = nullptr;
+        Events::TearDown();
+    }
+    void text(int number, const char* title, const char* body) {
+        auto* t = new iScrTextObject;
+        t->number = number;
+        t->title = title;
+        const std::vector<uint8_t> bytes = storedText(body);
+        ASSERT_TRUE(t->load_bytes(bytes.data(), bytes.size()).ok());
+        disp->texts.push_front(t);
+    }
+};
+
+TEST_F(TextPages, NextTextFillsPagesThenPassesTheNextTextsKey) {
+    text(1, "About", "a\r\nb\nc\n");
+    text(3, "Last", "z\n");
+    // Each press of the page key starts the event once; "next_text" runs at its first step.
+    iScrEvent* page = event(1);
+    command(page, 33, 0, 1, screen, ISCR_TARGET_SCREEN, 0);
+    iScrEvent* onNext = event(1);
+    onNext->add_key(1002);
+    iScrEvent* onLast = event(1);
+    onLast->add_key(1005);
+
+    start(page);
+    disp->run_event(page);
+    EXPECT_STREQ(title->text, "About");
+    EXPECT_STREQ(line1->text, "a");
+    EXPECT_STREQ(line2->text, "b");
+    start(page);
+    disp->run_event(page);
+    EXPECT_STREQ(line1->text, "c");
+    EXPECT_STREQ(line2->text, " ");
+    EXPECT_EQ(page->counter, 1);
+    // The text has ended: the event stops without advancing and the key 1002 starts the next event.
+    start(page);
+    disp->run_event(page);
+    EXPECT_EQ(page->counter, 0);
+    EXPECT_FALSE(page->flags & ISCR_EV_RUNNING);
+    EXPECT_EQ(disp->runningEvent, onNext);
+    EXPECT_EQ(disp->curText, nullptr);  // there is no text 2
+
+    // The last English text passes 1005 with a nonzero parameter.
+    disp->end_event();
+    static_cast<iScrCommand*>(page->commands.head)->param[0] = 1;
+    disp->curText = static_cast<iScrTextObject*>(disp->texts.head);
+    ASSERT_EQ(disp->curText->number, 3);
+    disp->curText->flags |= ISCR_TEXT_ENDED;
+    start(page);
+    disp->run_event(page);
+    EXPECT_EQ(disp->runningEvent, onLast);
+}
+
+TEST_F(TextPages, PrevTextGoesBackAPage) {
+    text(1, "About", "1\n2\n3\n4\n5\n");
+    disp->curText = static_cast<iScrTextObject*>(disp->texts.head);
+    disp->curText->curLine = 4;  // the page 3, 4 is on display
+    EXPECT_EQ(disp->prev_text_page(screen, 0), 0);
+    EXPECT_STREQ(line1->text, "1");
+    EXPECT_STREQ(line2->text, "2");
+    // On the first page the event stops and the first text stays.
+    EXPECT_EQ(disp->prev_text_page(screen, 0), 1);
+    EXPECT_EQ(disp->curText->number, 1);
 }
 
 }  // namespace
