@@ -178,6 +178,9 @@ template <typename Cell, typename Found>
 void scanSilhouettes(int first, int count, int64_t sampleSink, Cell cell, Found found) {
     int i = first;
     while (i < count) {
+        // The empty samples before the next silhouette, four at a time, then one at a time.
+        while (i + 4 <= count && !(cell(i) | cell(i + 1) | cell(i + 2) | cell(i + 3)))
+            i += 4;
         while (i < count && !cell(i))
             ++i;
         if (i >= count)
@@ -191,6 +194,17 @@ void scanSilhouettes(int first, int count, int64_t sampleSink, Cell cell, Found 
         for (;;) {
             // A run of cells with a height, then over a gap of one or two empty samples to the next run.
             int64_t at = sampleSink * i;
+            // Four cells at a time while all four have a height, then one at a time.
+            for (; i + 4 <= count; i += 4, at += 4 * sampleSink) {
+                const int h0 = cell(i), h1 = cell(i + 1), h2 = cell(i + 2), h3 = cell(i + 3);
+                if ((h0 == 0) | (h1 == 0) | (h2 == 0) | (h3 == 0))
+                    break;
+                const int64_t a = std::max(static_cast<int64_t>(h0) * 256 + at,
+                                           static_cast<int64_t>(h1) * 256 + (at + sampleSink));
+                const int64_t b = std::max(static_cast<int64_t>(h2) * 256 + (at + 2 * sampleSink),
+                                           static_cast<int64_t>(h3) * 256 + (at + 3 * sampleSink));
+                raised = std::max(raised, std::max(a, b));
+            }
             for (int h; i < count && (h = cell(i)) != 0; ++i, at += sampleSink)
                 raised = std::max(raised, static_cast<int64_t>(h) * 256 + at);
             end = i - 1;

@@ -317,20 +317,24 @@ void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTar
         scanSilhouettes(js, je + 1, sampleSink, cellAt, [&](int end, int64_t top, int64_t bottom) {
             // The screen point of the silhouette's end (16.16, pixel centres), moved along the light into the
             // window when it lies upwind of it, sinking on the way: the first of the next `reach` steps that
-            // lands inside, found from the steps that keep each axis inside.
+            // lands inside, found from the steps that keep each axis inside. A point inside already is that
+            // step (the common case, without the divisions).
             int64_t pa = (static_cast<int64_t>((majorX ? x : y) + a0 + dir * end) << 16) + 0x8000;
             int64_t pm = (static_cast<int64_t>(majorX ? y : x) << 16) + minor0 + slope * end;
-            int64_t kLo, kHi, mkLo, mkHi;
-            stepsWithin(pa, static_cast<int64_t>(dir) << 16, majorLo, majorHi, kLo, kHi);
-            stepsWithin(pm, slope, minorLo, minorHi, mkLo, mkHi);
-            kLo = std::max(kLo, mkLo);
-            kHi = std::min({kHi, mkHi, static_cast<int64_t>(reach)});
-            if (kLo > kHi)
-                return;
-            pa += (kLo * dir) << 16;
-            pm += slope * kLo;
-            top -= sampleSink * kLo;
-            bottom -= sampleSink * kLo;
+            const int64_t ia = pa >> 16, im = pm >> 16;
+            if (ia < majorLo || ia >= majorHi || im < minorLo || im >= minorHi) {
+                int64_t kLo, kHi, mkLo, mkHi;
+                stepsWithin(pa, static_cast<int64_t>(dir) << 16, majorLo, majorHi, kLo, kHi);
+                stepsWithin(pm, slope, minorLo, minorHi, mkLo, mkHi);
+                kLo = std::max(kLo, mkLo);
+                kHi = std::min({kHi, mkHi, static_cast<int64_t>(reach)});
+                if (kLo > kHi)
+                    return;
+                pa += (kLo * dir) << 16;
+                pm += slope * kLo;
+                top -= sampleSink * kLo;
+                bottom -= sampleSink * kLo;
+            }
             int64_t px = majorX ? pa : pm, py = majorX ? pm : pa;
             int64_t X, Y;
             view_mapping::flatPoint(static_cast<int>(px >> 16), static_cast<int>(py >> 16), X, Y);

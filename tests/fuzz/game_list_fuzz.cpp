@@ -18,7 +18,7 @@ namespace {
 
 // The directory of the one picture, made once and made the working directory for the whole run.
 struct PictureDirectory {
-    fixtures::TempDir dir;
+    fixtures::TempDir dir{fixtures::TempPlace::Memory};
     PictureDirectory() {
         fixtures::makeDirs(dir.path() + "/resource/video/svs");
         const std::vector<uint8_t> bytes =

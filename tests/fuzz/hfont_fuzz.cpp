@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> buf(300 * 80, 128);
     hfont_text_to_buffer(-5, -3, 0, 300, 80, text, buf.data(), 0, 0, -2);
     iscreen_hfonts[0] = nullptr;
-    fixtures::TempDir dir;
+    fixtures::TempDir dir{fixtures::TempPlace::Memory};
     if (font.save(dir.file("again.fnh").c_str())) {
         HFont again;
         if (!again.load(dir.file("again.fnh").c_str()).ok() || again.count != font.count)

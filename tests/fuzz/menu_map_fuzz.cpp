@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t iniSize = std::min<size_t>(data[0] | (data[1] << 8), size - 2);
     const std::vector<uint8_t> ini(data + 2, data + 2 + iniSize);
     const std::vector<uint8_t> map(data + 2 + iniSize, data + size);
-    fixtures::TempDir dir;
+    fixtures::TempDir dir{fixtures::TempPlace::Memory};
     fixtures::writeFile(dir.file("menu.ini"), ini);
     fixtures::writeFile(dir.file("fuzzmap.vmp"), map);
     fixtures::writeFile(dir.file("fuzzmap.vmc"), map);

@@ -16,7 +16,7 @@ namespace {
 
 // The directory of the two model files, made once and made the working directory for the whole run.
 struct ModelDirectory {
-    fixtures::TempDir dir;
+    fixtures::TempDir dir{fixtures::TempPlace::Memory};
     ModelDirectory() {
         fixtures::writeM3D(dir.file("cube.m3d"), fixtures::cubeVehicle());
         fixtures::writeA3D(dir.file("pair.a3d"), fixtures::animatedPair());

@@ -32,7 +32,7 @@ void writeBytes(const std::string& name, const uint8_t* data, size_t size) {
 
 // The sample universe's files, written once, with the bytes of the six replaceable ones kept.
 struct SampleUniverse {
-    fixtures::TempDir dir;
+    fixtures::TempDir dir{fixtures::TempPlace::Memory};
     std::string original[fileCount];
     SampleUniverse() {
         fixtures::writeUniverse(dir.path(), fixtures::testUniverse());
