@@ -64,8 +64,9 @@ char* textOf(iScrElement* e, int& size) {
 }
 
 void setText(char* text, int size, const char* s) {
-    std::strncpy(text, s, static_cast<size_t>(size - 1));
-    text[size - 1] = '\0';
+    const size_t n = strnlen(s, static_cast<size_t>(size - 1));
+    std::memcpy(text, s, n);
+    text[n] = '\0';
 }
 
 // Whether the STRING element's relief font has a glyph for the character.
