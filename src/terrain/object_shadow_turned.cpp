@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "dynamics/common_params.h"
 #include "game/effects/light_tables.h"
@@ -185,10 +186,18 @@ void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom
         if (k <= 1024 - 16 && blockPixels.applies() && inside(px + 16 * ux, py + 16 * uy) &&
             block.steps(row, column, top - sunk, bottom - sunk, s)) {
             if (s.bits) {
-                for (unsigned m = s.bits & blockPixels.offsets(px, py, here, at); m; m &= m - 1) {
-                    uint8_t* p = pixels + at[__builtin_ctz(m)];
-                    *p = dark[*p];
-                }
+                // Lane by lane in a fixed order: a lane's offset is read at a known place, and the lanes left
+                // alone cost a test each.
+                const unsigned m = s.bits & blockPixels.offsets(px, py, here, at);
+                auto lane = [&](auto i) {
+                    if (m & (1u << i.value)) {
+                        uint8_t* p = pixels + at[i.value];
+                        *p = dark[*p];
+                    }
+                };
+                [&]<int... I>(std::integer_sequence<int, I...>) {
+                    (lane(std::integral_constant<int, I>()), ...);
+                }(std::make_integer_sequence<int, 16>());
             }
             k += s.taken;
             column -= s.taken;
