@@ -2,10 +2,13 @@
 #include "interface/interface_state.h"
 
 #include "interface/aci_cash.h"
+#include "interface/aci_font.h"
 #include "interface/aci_net_standin.h"
 #include "interface/aci_rto_standin.h"
+#include "interface/aci_scheme.h"
 #include "interface/aci_services.h"
 #include "interface/driving_indicators_standin.h"
+#include "interface/fnc_menu.h"
 #include "interface/keyboard_standin.h"
 
 void interfaceStateReset() {
@@ -18,4 +21,8 @@ void interfaceStateReset() {
     turboKeyInverted = 0;
     jumpIndicatorValue = jumpIndicatorMax = 0;
     keyboardCaptured = 0;
+    aciSchemeStateReset();
+    fncMenuView = nullptr;
+    for (aciFont*& font : aciFntTableS) font = nullptr;
+    for (aciFont*& font : aciFntTableC) font = nullptr;
 }

@@ -1,12 +1,38 @@
 // The shared state of src/menus put back to its values at program start.
 #include "menus/menus_state.h"
 
+#include "menus/hfont.h"
+#include "menus/imap.h"
+#include "menus/iscreen_bump.h"
+#include "menus/iscreen_load.h"
 #include "menus/iscreen_standin.h"
 #include "menus/script_file.h"
+#include "menus/sfont.h"
 
 void menusStateReset() {
     iScreenResult = 0;
     inTownFlag = 0;
     for (unsigned char& c : iscreenPalette) c = 0;
     script_reader = nullptr;
+
+    // The menu map and its tables.
+    delete imapMap;
+    imapMap = nullptr;
+    iscreen_window_x = 0;
+    iscreen_town_map_path.clear();
+    for (uint8_t& v : imapLightTable) v = 0;
+    for (auto& ramp : imapColourRamp)
+        for (uint8_t& v : ramp) v = 0;
+    for (uint8_t& v : imapMarkBuffer) v = 0;
+    for (uint8_t& v : imapBasePalette) v = 0;
+    for (uint8_t& v : imapWorkPalette) v = 0;
+
+    iscreen_bump_close();
+
+    // The menu script's records and the fonts its loader made are freed; fonts put there by others are forgotten.
+    iscreen_free_script();
+    iscreen_free_fonts();
+    iscreen_hfont_count = 1;
+    for (HFont*& font : iscreen_hfonts) font = nullptr;
+    for (SFont*& font : iscreen_sfonts) font = nullptr;
 }

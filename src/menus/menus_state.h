@@ -1,6 +1,9 @@
 // The shared state of src/menus put back to its values at program start, in one call (the test fixtures use it).
 #pragma once
 
-// The stand-in screens' result, town flag and palette, and the script reader in use, return to what they are
-// when the program starts (the reader itself belongs to the loader that made it).
+// The stand-in screens' result, town flag and palette, the script reader in use, the menu map (released), its
+// window, the town's map description, its shading tables and palettes, the scratch buffer (released) and the
+// font tables return to what they are when the program starts; the menu script's records and the relief fonts
+// its loader made are freed. The reader and other fonts are forgotten, not released: they belong to whoever
+// put them there.
 void menusStateReset();

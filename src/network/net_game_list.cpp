@@ -26,23 +26,6 @@ constexpr int LAN_LISTEN_MS = 5000;
 
 NetGameList::~NetGameList() { clear(); }
 
-void NetGameList::add(NetGameEntry* entry) {
-    if (entry->owner)
-        xtErrorLog.abort("Element is already in list");
-    append(entry);
-    entry->owner = this;
-}
-
-void NetGameList::clear() {
-    while (first) {
-        NetGameEntry* e = firstEntry();
-        if (e->owner != this)
-            xtErrorLog.abort("Removed element isn't in list");
-        XDList::remove(e);
-        delete e;
-    }
-}
-
 NetGameEntry* NetGameList::find(int32_t address, int port) const {
     for (NetGameEntry* e = firstEntry(); e; e = e->nextEntry())
         if (e->address == address && e->port == port)

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "lib/zurur/xdlist.h"
 #include "network/net_game_entry.h"
+#include "network/net_owned_list.h"
 #include "network/net_protocol.h"
 
 class XSocket;
@@ -14,20 +14,13 @@ class XSocket;
 // Bytes of an announcement that are taken.
 inline constexpr int NET_ANNOUNCEMENT_MAX = 256;
 
-struct NetGameList : XDList {
+// The entries are the list's own (add, clear, firstEntry).
+struct NetGameList : NetOwnedList<NetGameList, NetGameEntry> {
     std::string hostText;  // the host searched by name
 
-    NetGameList() = default;
-    NetGameList(const NetGameList&) = delete;
-    NetGameList& operator=(const NetGameList&) = delete;
     // Deletes the entries.
     ~NetGameList();
 
-    NetGameEntry* firstEntry() const { return static_cast<NetGameEntry*>(first); }
-    // Appends an entry made with new; the list owns it.
-    void add(NetGameEntry* entry);
-    // Removes and deletes every entry; one of another list is fatal "Removed element isn't in list".
-    void clear();
     // The entry with that address and port, or null.
     NetGameEntry* find(int32_t address, int port) const;
 

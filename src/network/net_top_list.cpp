@@ -1,7 +1,6 @@
 // The top list of a game type as the server keeps it: names and values.
 #include "network/net_top_list.h"
 
-#include "lib/zurur/xerrh.h"
 #include "lib/zurur/xreader.h"
 #include "network/net_buffers.h"
 #include "network/net_connection.h"
@@ -14,23 +13,6 @@ NetTopEntry::NetTopEntry(const char* name_, float value_) : name(name_ ? name_ :
 }
 
 NetTopList::~NetTopList() { clear(); }
-
-void NetTopList::add(NetTopEntry* entry) {
-    if (entry->owner)
-        xtErrorLog.abort("Element is already in list");
-    append(entry);
-    entry->owner = this;
-}
-
-void NetTopList::clear() {
-    while (first) {
-        NetTopEntry* e = firstEntry();
-        if (e->owner != this)
-            xtErrorLog.abort("Removed element isn't in list");
-        XDList::remove(e);
-        delete e;
-    }
-}
 
 bool NetTopList::read(XReader& in) {
     in.u8();  // not read by the client

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lib/zurur/xdlist.h"
+#include "network/net_owned_list.h"
 
 class XReader;
 struct NetTopList;
@@ -15,17 +16,11 @@ struct NetTopEntry : XListElement {
     NetTopEntry(const char* name, float value);
 };
 
-struct NetTopList : XDList {
-    NetTopList() = default;
-    NetTopList(const NetTopList&) = delete;
-    NetTopList& operator=(const NetTopList&) = delete;
+// The entries are the list's own (add, clear, firstEntry).
+struct NetTopList : NetOwnedList<NetTopList, NetTopEntry> {
     // Deletes the entries.
     ~NetTopList();
 
-    NetTopEntry* firstEntry() const { return static_cast<NetTopEntry*>(first); }
-    void add(NetTopEntry* entry);
-    // Removes and deletes every entry.
-    void clear();
     // Asks the server for the top list of the game type (0x82) and appends its rows.
     void query(int gameType);
     // Appends the rows of a top list reply's body; false when the body ends inside a row (the rows read

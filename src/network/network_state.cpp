@@ -23,6 +23,7 @@ void networkStateReset() {
     net_game_start_time = 0;
     for (int32_t& v : net_server_table) v = 0;
     net_restore_attempts = 5;
+    net_server_entry = NetGameEntry();
 
     // Clock and lag.
     net_time_shift = 0;

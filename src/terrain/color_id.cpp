@@ -10,6 +10,8 @@ ColorIdEntry ColorIdTable[COLOR_ID_COUNT] = {
     {160, 3}, {228, 4}, {112, 4}, {0, 2},   {32, 2},  {64, 4},  {72, 3},  {88, 3},  {104, 4},
     {112, 4}, {120, 4}, {184, 4}, {240, 3}, {136, 4}, {128, 4}, {224, 4}, {0, 0},
 };
+// Copied before any code runs, while the table still holds the values above.
+const std::array<ColorIdEntry, COLOR_ID_COUNT> ColorIdStartTable = std::to_array(ColorIdTable);
 
 void set_color_range(int id, int first, int last) {
     // Negative ids would index before the table: they are as bad as ids above 25.

@@ -1,8 +1,14 @@
 // The shared state of src/terrain put back to its values at program start.
 #include "terrain/terrain_state.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "terrain/color_id.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/palette_animation.h"
+#include "terrain/palette_dynamic.h"
+#include "terrain/palette_transition.h"
 #include "terrain/rasterizer.h"
 #include "terrain/view3d.h"
 #include "terrain/vmap.h"
@@ -34,9 +40,18 @@ void terrainStateReset() {
     CyclePaletteCount = 0;
     WorldCycleIndex = 0;
     WorldCycleFactor = 256;
+    paletteDynamicReset();
+    paletteTransitionQueue.reset();  // its entries freed
 
+    terrainRenderStateReset();
+}
+
+void terrainRenderStateReset() {
     objectBufferShift = 8;
     objectOffsetX = objectOffsetY = 0;
+    if (objectBuffer)
+        std::memset(objectBuffer, 0, OBJECT_BUFFER_SIZE);
+    std::copy(ColorIdStartTable.begin(), ColorIdStartTable.end(), ColorIdTable);
 
     // The values of the definitions in view3d.cpp.
     objectSize = 0;

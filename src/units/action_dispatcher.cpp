@@ -77,6 +77,9 @@ TovrelUnit* ActionDispatcher::take_unit() {
 }
 
 void ActionDispatcher::remove_unit(TovrelUnit* unit) {
+    // No computer driver keeps a target or contact on a unit that leaves the map.
+    for (BaseObject* p = tail; p; p = p->older)
+        if (p != unit) static_cast<TovrelUnit*>(p)->release_unit_targets(unit);
     gameObjectDispatcher.disconnect(unit);
     disconnect(unit);
     unit->Status |= STATUS_REMOVE;

@@ -77,7 +77,7 @@ void ActionDispatcher::quant() {
         if (p->Status & STATUS_DRIVEN_HERE) continue;
         TovrelUnit* unit = static_cast<TovrelUnit*>(p);
         unit->Quant();
-        aiEventTotal += unit->aiEventCounts[0] + unit->aiEventCounts[1];
+        aiEventTotal += unit->moveTargets.count + unit->attackTargets.count;
     }
     remove_marked();
     device_quant();

@@ -80,6 +80,7 @@ void ActionUnit::Place() { ground_place(); }
 void ActionUnit::action_quant() {
     desiredHeading = 0;
     acceleration = 0;
+    issuedCount = 0;
     if (inView) {
         if (!previousInView) Place();
         motion_quant();

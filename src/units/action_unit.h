@@ -35,7 +35,10 @@ public:
     int32_t aimVector[3] = {};
     int32_t borderLength = 0, borderAngle = 0, borderImpulses = 0;
     int32_t gear = 1;
-    int32_t maxSpeed = 50, wanderSpeed = 50, baseAcceleration = 200;
+    int32_t maxSpeed = 50, wanderSpeed = 50, baseAcceleration = 200;  // wanderSpeed: the base speed
+    // The driving commands issued since the unit's common step began this frame (the first 16 are listed).
+    int32_t issuedCount = 0;
+    int16_t issuedCode[16] = {}, issuedValue[16] = {};
 
     // Pool initialisation: the object's own Init, then Status 2 and attack radius 300.
     void Init(ObjectStack* pool) override;
@@ -57,6 +60,10 @@ public:
     // Whether the unit's position lies in the current view, widened by twice its radius.
     bool in_view_test() const;
     void ground_place();
+    // A driving command to the dynamics, listed among this frame's.
+    void issue(int code, int value);
+    // Turns the desired heading and the acceleration into the dynamics' commands.
+    void drive_control();
 };
 
 class TrackUnit : public ActionUnit {

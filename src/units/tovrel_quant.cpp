@@ -6,7 +6,6 @@
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
-#include "units/track_drive_standin.h"
 #include "units/unit_steps_standin.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_quant.h"
@@ -92,11 +91,14 @@ void TovrelUnit::driving_branch() {
         } else {
             track_quant();
         }
-        if (aiMode) way_step();
-        if (inView)
-            track_drive_in_view(*this);
+        if (aiMode)
+            way_step();
         else
-            track_drive_out_of_view(*this);
+            gear = 0;
+        if (inView)
+            ai_drive();
+        else
+            offscreen_move();
         return;
     }
     tovrel_pending_requests(*this);
@@ -126,10 +128,13 @@ void TovrelUnit::darkness_step() {
 }
 
 void TovrelUnit::PreQuant() {
+    if (Status & STATUS_OFF_MAP) return;
     ActionUnit::PreQuant();
     if (net_game_on && !(Status & STATUS_DRIVEN_HERE)) return;
     previousSensor = currentSensor;
     currentSensor = nullptr;
+    // The computer driver decides: every AI unit off screen, and a computer-driven one on screen.
+    if (aiMode && (!inView || (Status & STATUS_COMPUTER_DRIVEN))) ai_step();
 }
 
 void TovrelUnit::Quant() {

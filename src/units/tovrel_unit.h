@@ -6,6 +6,7 @@
 
 #include "core/math3d.h"
 #include "units/action_unit.h"
+#include "units/ai_events.h"
 #include "units/ai_factor.h"
 #include "units/remote_units_standin.h"
 #include "universe/ekt_list.h"
@@ -14,6 +15,9 @@ class StuffObject;
 class SensorDataType;
 class MoleProcess;
 struct UnitMatrix;
+
+// The stuck limit of a unit without a speed parameter: no stuck test.
+constexpr int32_t AI_NO_STUCK_LIMIT = 1 << 24;
 
 // Status bits of units beyond the object system's own.
 constexpr int32_t STATUS_COMPUTER_DRIVEN = 0x4;  // the autopilot of the player's unit, and every AI unit
@@ -63,7 +67,6 @@ public:
     int32_t secondId = 0;
     int32_t sendRequest = 0;
     int32_t aiMode = 0;
-    int32_t aiEventCounts[3] = {};  // entries of the three AI event lists
     int32_t rigFlags = 0;
     StuffObject* copterItem = nullptr;
     StuffObject* crotItem = nullptr;
@@ -119,6 +122,41 @@ public:
     int32_t lastLeaveTime = 0;
     int32_t lastImpulseFrame = 0;
     int32_t previousActionRequest = 0;
+
+    // The computer driver's decisions (ai_decide.cpp, ai_targets.cpp): movement targets, attack targets and
+    // contacts; the four scores; the status word rebuilt every frame (4 and 0x20 always, 8 may fly, 0x80
+    // blocked ahead, 0x100 near target); impact and slow memories; the alarm timer and attack stamp; the
+    // out-of-ammo and repair flags with the armor threshold; the probe distance; the stuck test (point,
+    // counter, distance, limit); the speed parameter; the collector's cargo sums and threshold; the dolly
+    // group; the current town or passage event (mirrored in aiTargetType and aiTargetObject); the target check
+    // mode; the cloak state (1, or 2 while cloaked) and the damage rate of the mounted guns.
+    AiEventList moveTargets, attackTargets;
+    AiContactList contacts;
+    float scoreAttack = 0, scoreRun = 0, scoreIgnore = 0, scoreNoWay = 0;
+    int32_t aiStatus = 0;
+    int32_t impactMemory = 0, slowMemory = 0;
+    int32_t alarmTimer = 0, attackStamp = 0;
+    int32_t outOfAmmo = 0, repairFlag = 0, armorThreshold = 0;
+    int32_t probeDistance = 0;
+    int32_t stuckX = 0, stuckY = 0, stuckCounter = 0, stuckDistance = 0, stuckLimit = 0;
+    int32_t speedParameter = 0;
+    int32_t cargoSum = 0, previousCargoSum = 0, cargoThreshold = 0;
+    int32_t dollyGroup = 0;
+    AiEvent* townEvent = nullptr;
+    int32_t targetCheckMode = 0;
+    int32_t cloak = 1;
+    int32_t damageRate = 0;
+    // The computer driver's driving (ai_drive.cpp): steer mode (1: the border force corrects the heading),
+    // direct-aim sub-state (0 none, 1 fly, 2 jump), jump sub-state (0 ready, 1 jumped, 2 backing) and its
+    // counter, the jump range, the speed sum and 30-frame average of the speed target, and the manoeuvre record
+    // of a direct drive (start branch, node and point, squared start distance to the point, timer).
+    int32_t steerMode = 1, directAimState = 0, jumpState = 0, jumpCounter = 0, jumpRange = 0;
+    int32_t speedSum = 0, averageSpeed = 0;
+    TrackBranch* startBranch = nullptr;
+    TrackNode* startNode = nullptr;
+    int32_t startPoint[3] = {};
+    int64_t startDistance2 = 0;
+    int32_t manoeuvreTimer = 0;
 
     void Init(ObjectStack* pool) override;
     using GeneralObject::Init;
@@ -183,6 +221,8 @@ public:
     void set_from_vehicle(ektTovrel* vehicle);
     void setup();
     void ai_setup();
+    // The computer driver's state of a new life: empty lists, the stuck test and speed parameter of the model.
+    void ai_reset();
     // Leaving a town through a gate (doorState 5 or 6 is set by the caller): the gate's entry engine and its
     // action sensor, both null when the town has no gate on this map.
     void leave_town(class EnterEngine* gate, SensorDataType* sensor);
@@ -190,7 +230,46 @@ public:
     void arrive_by_passage(class PassageEngine* engine, int32_t ex, int32_t ey, int32_t ez);
     void arrive_at_point();
 
+    // The AI step of the pre-step: decisions, the way request, the targets, the attacks and the release of
+    // completed targets.
+    void ai_step();
+    void ai_quant();
+    // The reaction to another unit of the threat; the attack stamp, the run result, 0 (no way) or -1 (ignore).
+    int react_to_unit(TovrelUnit* other, int32_t threat);
+    void choose_target();
+    void choose_player_target();
+    AiEvent* add_way_target(int32_t type, void* object, int32_t value, void* other, int32_t timer, int32_t flags);
+    void add_contact(int32_t type, GeneralObject* object, GeneralObject* other);
+    // kind: 0 front collision, 1 back, 2 side, 3 hit.
+    void raise_contact(GeneralObject* other, int32_t amount, int kind);
+    void target_quant(AiEvent* event);
+    void release_item_targets(GeneralObject* item);
+    void release_unit_targets(GeneralObject* unit);
+    bool has_mounted_kind() const;
+    void check_ammo();
+    // One frame of an attack on an attack target's unit (nothing until the weapon slots are built).
+    void attack_event(AiEvent* event);
+    // Completion of a target event: flag 1, and the end of a direct aim.
+    void complete_event(AiEvent* event);
+
+    // Driving (ai_drive.cpp).
+    void steer_by_border(int32_t& headingOffset, int32_t& accel) const;
+    void ai_drive();
+    void offscreen_move();
+    void jump_ahead();
+    int run_away();
+    // The way request 2 of a direct drive: its end checks, once per frame.
+    void direct_drive_step();
+    // The sideways push of a stuck vehicle toward its desired heading (wheel contact bits 0..1 equal to 1).
+    void stuck_push();
+    // The lane point ahead with a squared distance below the limit, and the escape point; false when none.
+    bool lane_point(int64_t limit2, int32_t& px, int32_t& py) const;
+    bool escape_point(int32_t& px, int32_t& py, int32_t& pz) const;
+
 };
+
+// Signed estimate of whether the unit outlasts the enemy (positive: it does).
+int32_t duel_balance(const TovrelUnit& unit, const TovrelUnit& enemy);
 
 // Whether a rig item answers for a unit (the shared body of the three rig slots).
 int rig_available(TovrelUnit& unit, int itemCode, int rigFlag, int use);

@@ -1,5 +1,6 @@
 // The set-up of a new unit: the universe vehicle's car values, the common set-up (network identifiers, body
 // colour, door fields, cargo) and the choice of its AI.
+#include <cmath>
 #include <cstdint>
 
 #include "core/current_world.h"
@@ -144,9 +145,46 @@ void TovrelUnit::ai_setup() {
     const AiSetupChoice c = ai_setup_choice(kind, status, carFlags, CurrentWorld, CurrentCycle);
     aiMode = c.mode;
     wantedKind[0] = c.wanted;
-    for (int r : c.records) ai_factor_apply(*this, aiFactorTable[r]);
+    static_cast<aiFactorType&>(*this) = aiFactorType{};
+    for (int r : c.records) apply(aiFactorTable[r]);
     unitSight = itemSight = 400;
     wantedKind[1] = -1;
     burrowFlag = 0;
     vehiclesMenuCode = 0;
+    ai_reset();
+}
+
+void TovrelUnit::ai_reset() {
+    moveTargets.clear();
+    attackTargets.clear();
+    contacts.clear();
+    scoreAttack = scoreRun = scoreIgnore = scoreNoWay = 0;
+    aiStatus = impactMemory = slowMemory = alarmTimer = attackStamp = 0;
+    outOfAmmo = repairFlag = 0;
+    armorThreshold = static_cast<int32_t>(int64_t(maxArmor) * 2 / 3);
+    probeDistance = 3 * radius;
+    stuckX = x, stuckY = y, stuckCounter = 0;
+    stuckDistance = 4 * radius;
+    const double parameter = static_cast<double>(TotalTovrelSpeed) * speed_factor;
+    speedParameter = static_cast<int32_t>(parameter < 0 ? std::ceil(parameter - 0.5) : std::floor(parameter + 0.5));
+    wanderSpeed = speedParameter;
+    // Without a speed parameter there is no stuck test: the limit is never reached.
+    stuckLimit = speedParameter != 0 ? radius * 16 / speedParameter : AI_NO_STUCK_LIMIT;
+    if (stuckLimit < 0) stuckLimit = AI_NO_STUCK_LIMIT;
+    cargoSum = previousCargoSum = 0;
+    cargoThreshold = 5 + static_cast<int32_t>(gameRandom(10));
+    dollyGroup = 0;
+    townEvent = nullptr;
+    aiTargetType = 0;
+    aiTargetObject = nullptr;
+    targetCheckMode = 0;
+    wayRequest = 0;
+    steerMode = 1;
+    directAimState = jumpState = jumpCounter = 0;
+    jumpRange = jump_distance;
+    speedSum = averageSpeed = 0;
+    startBranch = nullptr;
+    startNode = nullptr;
+    startDistance2 = 0;
+    manoeuvreTimer = 0;
 }

@@ -12,6 +12,8 @@
 #include "units/unit_doors.h"
 #include "units/unit_net_step.h"
 
+int32_t furyLevel = 0;
+
 namespace {
 
 // The values of the dispatcher's member initialisers; its pools, light and queued touches stay as they are.
@@ -77,4 +79,5 @@ void unitsStateReset() {
     doorRides.clear();
     doorCalls = door_calls_default();
     nextWorld = -1;
+    furyLevel = 0;
 }

@@ -1,7 +1,9 @@
 // The whole program on the sample resource tree: start-up, the main menu and the loading steps, the game frame
 // of the first world where the player's vehicle leaves the Gamer's first town, is driven with the bound keys
-// (forward, a turn, then rolling to a stop) while the view follows it, a screenshot (F11) and the window's
-// close, headless and on a clock of the test's own. The loading banner of the new game, which shows the
+// (forward, a turn, then rolling to a stop) while the view follows it; then it waits by the town until a rival
+// leaves the town's gate and drives along the track, takes a screenshot (F11) of the rival, waits until a rival
+// out of view has moved on the map and in the universe, and closes the window, headless and on a clock of the
+// test's own. The loading banner of the new game, which shows the
 // edition's title, is saved as a screenshot too: each edition has its own two golden frames.
 //
 // The menus and the towns are still stand-ins: the run reaches the game frame because they end at once. This
@@ -31,6 +33,7 @@
 #include "game/view/screenshot.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
+#include "universe/ekt_actors.h"
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xgame.h"
 #include "lib/zurur/xrto.h"
@@ -55,6 +58,16 @@ constexpr int ShotFrame = StartFrame + ForwardFrames + TurnFrames + StopFrames;
 int passesAfterShot = -1;
 int phaseFrame = -1;  // the last game frame whose script step ran
 int createdFrame = -1, drivingFrame = -1;
+// The wait by the town: no longer than this frame.
+constexpr int LastWaitFrame = 4000;
+// The rival seen leaving a gate, where it began to drive and its length; whether its screenshot was asked for.
+const TovrelUnit* rival = nullptr;
+int rivalStartX = 0, rivalStartY = 0, rivalDriving = 0;
+bool rivalShot = false;
+// A rival driving out of view, its universe position when first seen so, and whether that position changed.
+const TovrelUnit* away = nullptr;
+int awayX = 0, awayY = 0;
+bool awayMoved = false;
 
 // The keyboard the bound keys are read from: the script holds keys here.
 Uint8 heldKeys[SDL_NUM_SCANCODES] = {};
@@ -95,6 +108,56 @@ void bannerAndShot(int clear) {
         makeScreenShot();
 }
 
+int wrappedDelta(int d, int size) {
+    d %= size;
+    if (d > size / 2) d -= size;
+    if (d < -size / 2) d += size;
+    return d;
+}
+
+// Waiting by the town: the first rival in view leaving a gate is followed until it has driven more than its own
+// length from where it began to drive (then the screenshot); a rival driving out of view is watched until its
+// universe position changes. The run ends when both were seen, or at the last wait frame.
+void waitForRivals() {
+    for (BaseObject* p = actionDispatcher.tail; p; p = p->older) {
+        const TovrelUnit* u = static_cast<const TovrelUnit*>(p);
+        if (!(u->Status & STATUS_COMPUTER_DRIVEN) || !u->tovrel) continue;
+        if (!rival && u->inView && (u->doorState == 5 || u->doorState == 6)) {
+            rival = u;
+            std::printf("SCRIPT rival-leaving %d %d %d %d\n", frameCount, u->x, u->y, u->doorState);
+        }
+        if (u != rival && !away && !u->inView && u->doorState == 1) {
+            away = u;
+            awayX = u->tovrel->x;
+            awayY = u->tovrel->y;
+            std::printf("SCRIPT away-seen %d %d %d\n", frameCount, awayX, awayY);
+        }
+    }
+    if (rival && !rivalShot) {
+        if (rival->doorState == 1 && !rivalDriving) {
+            rivalDriving = 1;
+            rivalStartX = rival->x;
+            rivalStartY = rival->y;
+        }
+        const int dx = wrappedDelta(rival->x - rivalStartX, 2048), dy = wrappedDelta(rival->y - rivalStartY, 1024);
+        const int length = 2 * rival->ymax_real;
+        if (rivalDriving && rival->inView && dx * dx + dy * dy > length * length) {
+            std::printf("SCRIPT rival-moved %d %d %d %d %d %d %d\n", frameCount, rivalStartX, rivalStartY, rival->x,
+                        rival->y, length, rival->trackLink.state);
+            pushKey(SDL_SCANCODE_F11);
+            rivalShot = true;
+        }
+    }
+    if (away && !awayMoved && (away->tovrel->x != awayX || away->tovrel->y != awayY)) {
+        awayMoved = true;
+        std::printf("SCRIPT away-moved %d %d %d %d\n", frameCount, away->tovrel->x, away->tovrel->y, away->inView);
+    }
+    if ((rivalShot && awayMoved) || frameCount >= LastWaitFrame) {
+        std::printf("SCRIPT waited %d\n", frameCount);
+        passesAfterShot = 0;
+    }
+}
+
 // Runs after the event pump on every pass of the loop.
 void scriptPass() {
     if (passesAfterShot < 0) {
@@ -121,10 +184,10 @@ void scriptPass() {
             report("turned");
             heldKeys[SDL_SCANCODE_UP] = 0;
             heldKeys[SDL_SCANCODE_RIGHT] = 0;
-        } else if (frameCount >= ShotFrame) {
+        } else if (frameCount == ShotFrame) {
             report("stopped");
-            pushKey(SDL_SCANCODE_F11);
-            passesAfterShot = 0;
+        } else if (frameCount > ShotFrame) {
+            waitForRivals();
         }
         return;
     }
@@ -258,6 +321,28 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
         EXPECT_LE(std::abs(wrapped(l->v[3] - l->v[0], 2048)), 8) << r.out;
         EXPECT_LE(std::abs(wrapped(l->v[4] - l->v[1], 1024)), 8) << r.out;
     }
+
+    // By the town: a rival leaves its gate in view, drives on along the track by more than its own length (the
+    // screenshot shows it), and a rival out of view moves on the map, which moves its universe position.
+    int leavingAtFrame = -1, leaveX = 0, leaveY = 0, leaveDoor = 0;
+    const size_t rivalAt = r.out.find("SCRIPT rival-leaving ");
+    ASSERT_NE(rivalAt, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + rivalAt + 21, "%d %d %d %d", &leavingAtFrame, &leaveX, &leaveY, &leaveDoor),
+              4);
+    EXPECT_EQ(leaveX, 116) << r.out;  // Podish's gates
+    EXPECT_TRUE(leaveY == 168 || leaveY == 200) << r.out;
+    int movedFrame = -1, fromX = 0, fromY = 0, toX = 0, toY = 0, length = 0, linkState = 0;
+    const size_t movedAt = r.out.find("SCRIPT rival-moved ");
+    ASSERT_NE(movedAt, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + movedAt + 19, "%d %d %d %d %d %d %d", &movedFrame, &fromX, &fromY, &toX,
+                          &toY, &length, &linkState),
+              7);
+    EXPECT_GT(length, 0);
+    const int mx = wrapped(toX - fromX, 2048), my = wrapped(toY - fromY, 1024);
+    EXPECT_GT(mx * mx + my * my, length * length) << r.out;
+    EXPECT_TRUE(linkState == 5 || linkState == 6) << r.out;  // on the track
+    EXPECT_GT(movedFrame, leavingAtFrame);
+    EXPECT_NE(r.out.find("SCRIPT away-moved "), std::string::npos) << r.out;
 
     EXPECT_NE(r.out.find("Exit!"), std::string::npos) << r.out;
 

@@ -27,6 +27,7 @@
 #include "network/network_state.h"
 #include "terrain/terrain_state.h"
 #include "units/units_state.h"
+#include "game/messages/game_messages_state.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ protected:
         universeStateReset();
         unitsStateReset();
         networkStateReset();
-        reset_map_markers();
+        gameMessagesStateReset();
     }
 };
 

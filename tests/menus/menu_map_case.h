@@ -1,4 +1,4 @@
-// A menu map written into a fresh folder and opened as the program's one menu map.
+// A menu map written into a fresh folder and opened as the program's one menu map, released when the case ends.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include "fixtures/menu_map_writer.h"
 #include "fixtures/tempdir.h"
 #include "menus/imap.h"
+#include "menus/menus_state.h"
 
 namespace menus_test {
 
@@ -28,6 +29,10 @@ struct MenuMapCase {
 
     MenuMapCase(const fixtures::MenuMapDescription& d, const fixtures::MenuMapRows& rows)
         : ini(fixtures::writeMenuMap(dir.path(), "menu", d, rows)) {}
+    // The map released, the window, tables, scratch buffer and fonts back to their start.
+    ~MenuMapCase() { menusStateReset(); }
+    MenuMapCase(const MenuMapCase&) = delete;
+    MenuMapCase& operator=(const MenuMapCase&) = delete;
 
     // Reads the description and the map into the program's menu map and makes its caches.
     XLoadStatus open() {

@@ -16,6 +16,7 @@
 #include "menus/menu_map_case.h"
 #include "menus/relief_filters.h"
 #include "menus/sfont.h"
+#include "menus/menus_state.h"
 
 using namespace menus_test;
 
@@ -55,9 +56,8 @@ TEST(MenuMapOpen, DescriptionChosenByTownModeAndLanguage) {
         EXPECT_EQ(imapMap->heightLines.size(), 64u);
         imapMap->free();
     }
-    inTownFlag = 0;
     russianTexts = 0;
-    iscreen_town_map_path.clear();
+    menusStateReset();  // the town flag and path, the map
 }
 
 TEST(MenuMapOpen, FatalRecordsOfTheMapFontsAndScratchBuffer) {

@@ -14,6 +14,7 @@
 #include "network/net_connection.h"
 #include "network/net_players.h"
 #include "network/net_time_sync.h"
+#include "network/network_state.h"
 #include "peer_server/peer_server.h"
 
 namespace {
@@ -42,11 +43,7 @@ class NetCatalogueTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fixtures::openQuietSocket(net_socket));
-        net_send_buffer.reset();
-        net_receive_buffer.reset();
-        net_in_world = 0;
-        net_client_id = 0;
-        net_player_list.clear();
+        networkStateReset();
         leftCalls = 0;
         leftClient = 0;
         netPlayerLeftFunction = countLeaving;
@@ -54,13 +51,7 @@ protected:
     void TearDown() override {
         fixtures::NetFakeClock::uninstall();
         net_socket.close();
-        net_send_buffer.reset();
-        net_receive_buffer.reset();
-        net_in_world = 0;
-        net_client_id = 0;
-        net_player_list.clear();
-        net_lag_ring.clear();
-        netPlayerLeftFunction = nullptr;
+        networkStateReset();
     }
     // Feeds the bytes and parses them; the codes handed to the caller.
     static std::vector<int> parse(const Bytes& b) {

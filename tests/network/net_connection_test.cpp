@@ -11,6 +11,7 @@
 #include "network/net_connect.h"
 #include "network/net_connection.h"
 #include "network/net_protocol.h"
+#include "network/network_state.h"
 #include "peer_server/peer_server.h"
 
 namespace {
@@ -49,22 +50,14 @@ protected:
         entry.address = fixtures::LOOPBACK;
         entry.port = script.port();
         net_socket.verbose = 0;
-        net_protocol_level = 0;
-        net_game_on = 0;
+        networkStateReset();
         net_extra_value = -1;
-        net_send_buffer.reset();
-        net_receive_buffer.reset();
         fixtures::followScript(script);
     }
     void TearDown() override {
         fixtures::NetFakeClock::uninstall();
         net_socket.close();
-        net_send_buffer.reset();
-        net_receive_buffer.reset();
-        net_game_on = 0;
-        net_protocol_level = 0;
-        net_restore_attempts = 5;
-        net_server_entry = {};
+        networkStateReset();
     }
 };
 

@@ -23,6 +23,7 @@
 #include "network/net_game_list.h"
 #include "network/net_players.h"
 #include "network/net_top_list.h"
+#include "network/network_state.h"
 #include "peer_server/peer_server.h"
 
 namespace {
@@ -142,19 +143,12 @@ protected:
     }
     void SetUp() override {
         net_socket.verbose = 0;
-        net_game_list.clear();
-        net_send_buffer.reset();
-        net_receive_buffer.reset();
+        networkStateReset();
     }
     void TearDown() override {
         fixtures::NetFakeClock::uninstall();
         net_socket.close();
-        net_send_buffer.reset();
-        net_receive_buffer.reset();
-        net_game_list.clear();
-        net_game_on = 0;
-        net_protocol_level = 0;
-        net_server_entry = {};
+        networkStateReset();
         server.reset();
     }
     // Attaches this process's client to a new game.

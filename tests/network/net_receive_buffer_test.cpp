@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_state.h"
 #include "fixtures/child.h"
 #include "fixtures/le_bytes.h"
 #include "fixtures/net_loopback.h"
@@ -13,6 +14,7 @@
 #include "network/net_connect.h"
 #include "network/net_connection.h"
 #include "network/net_players.h"
+#include "network/network_state.h"
 #include "peer_server/peer_events.h"
 
 namespace {
@@ -35,18 +37,13 @@ class NetReceiveBufferTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fixtures::openQuietSocket(net_socket));
-        net_receive_buffer.reset();
-        net_traffic = {};
-        net_in_world = 0;
-        CurrentWorld = 0;
-        net_player_list.clear();
+        coreStateReset();
+        networkStateReset();
     }
     void TearDown() override {
         net_socket.close();
-        net_receive_buffer.reset();
-        net_in_world = 0;
-        CurrentWorld = 0;
-        net_player_list.clear();
+        coreStateReset();
+        networkStateReset();
         fixtures::NetFakeClock::uninstall();
     }
     static void feed(const Bytes& b) { net_receive_buffer.feed(b.data(), b.size()); }

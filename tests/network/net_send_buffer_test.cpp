@@ -9,6 +9,7 @@
 #include "fixtures/net_loopback.h"
 #include "network/net_buffers.h"
 #include "network/net_time_sync.h"
+#include "network/network_state.h"
 
 namespace {
 
@@ -27,17 +28,15 @@ protected:
     XSocket socket;
     void SetUp() override {
         ASSERT_TRUE(fixtures::openQuietSocket(socket));
-        net_send_buffer.reset();
-        net_traffic = {};
+        networkStateReset();
         taken.clear();
         takeLimit = 0;
         netSendFunction = takeSome;
     }
     void TearDown() override {
         netSendFunction = [](XSocket& s, const void* d, int n) { return s.send(d, n); };
-        net_send_buffer.reset();
         fixtures::NetFakeClock::uninstall();
-        net_time_shift = 0;
+        networkStateReset();
     }
     // An event of `length` bytes: code 0x08, the identifier, then filler.
     static void update(int32_t id, int length) {

@@ -11,6 +11,7 @@
 #include "network/net_connect.h"
 #include "network/net_connection.h"
 #include "network/net_time_sync.h"
+#include "network/network_state.h"
 #include "peer_server/peer_server.h"
 
 namespace {
@@ -30,18 +31,14 @@ class NetLagTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fixtures::openQuietSocket(net_socket));
-        net_receive_buffer.reset();
-        net_lag_ring.clear();
+        networkStateReset();
         net_in_world = 1;
         netClockFunction = readClock;
     }
     void TearDown() override {
         netClockFunction = xt_ticks;
         net_socket.close();
-        net_receive_buffer.reset();
-        net_lag_ring.clear();
-        net_in_world = 0;
-        net_event_lag = 0;
+        networkStateReset();
     }
     // Feeds a time reply and parses; the code handed to the caller (0 when the parser took it).
     static int reply(int32_t serverTime) {
@@ -140,19 +137,12 @@ protected:
         fixtures::followScript(script);
         script.accept();
         ASSERT_EQ(net_socket.open(fixtures::LOOPBACK, script.port()), 1);
-        net_send_buffer.reset();
-        net_receive_buffer.reset();
-        net_in_world = 0;
-        net_time_shift = 0;
+        networkStateReset();
     }
     void TearDown() override {
         fixtures::NetFakeClock::uninstall();
         net_socket.close();
-        net_send_buffer.reset();
-        net_receive_buffer.reset();
-        net_time_shift = 0;
-        net_sync_lag = net_sync_sigma = 0;
-        net_event_lag = 0;
+        networkStateReset();
     }
     // Each pass is answered with `first` and `second`, or with the next pair of `times`.
     void answer(const std::vector<int32_t>& times) {

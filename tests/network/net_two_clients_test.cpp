@@ -13,6 +13,7 @@
 #include "fixtures/child.h"
 #include "game/net/net_start.h"
 #include "interface/aci_net_standin.h"
+#include "interface/interface_state.h"
 #include "network/net_buffers.h"
 #include "network/net_catalogue.h"
 #include "lib/zurur/xrto.h"
@@ -22,6 +23,7 @@
 #include "network/net_players.h"
 #include "network/net_protocol.h"
 #include "network/net_time_sync.h"
+#include "network/network_state.h"
 #include "peer_server/peer_server.h"
 
 namespace {
@@ -56,8 +58,7 @@ protected:
         }
         netClockFunction = clientClock;
         net_socket.verbose = 0;
-        net_time_shift = 0;
-        net_player_list.clear();
+        networkStateReset();
         netPlayerLeftFunction = countLeaving;
         leavings = 0;
         entry = NetGameEntry(0x7F000001, server.port(), nullptr, 0, nullptr);
@@ -69,17 +70,8 @@ protected:
             waitpid(serverPid, nullptr, 0);
         }
         netClockFunction = xt_ticks;
-        net_send_buffer.reset();
-        net_receive_buffer.reset();
-        net_time_shift = 0;
-        net_game_on = 0;
-        net_in_world = 0;
-        net_client_id = 0;
-        net_player_list.clear();
-        netPlayerLeftFunction = nullptr;
-        aciStandinOptionText20 = nullptr;
-        aciStandinOptionValue9 = 0;
-        net_server_entry = {};
+        networkStateReset();
+        interfaceStateReset();  // the network options the game start set
     }
     // The entry of that client in the own list, or null.
     static const NetPlayer* player(int client) {

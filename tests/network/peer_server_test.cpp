@@ -11,6 +11,7 @@
 #include "network/net_connect.h"
 #include "network/net_connection.h"
 #include "network/net_protocol.h"
+#include "network/network_state.h"
 #include "peer_server/peer_server.h"
 
 namespace {
@@ -56,17 +57,28 @@ protected:
         entry.address = fixtures::LOOPBACK;
         entry.port = server.port();
         net_socket.verbose = 0;
-        net_protocol_level = 0;
-        net_in_world = 0;
+        networkStateReset();
         fixtures::followServer(server, clockRuns);
     }
     void TearDown() override {
         fixtures::NetFakeClock::uninstall();
         net_socket.close();
-        net_send_buffer.reset();
-        net_receive_buffer.reset();
-        net_game_on = 0;
-        net_in_world = 0;
+        networkStateReset();
+    }
+    // Attaches the game's own client, then `other` to the same game, reading its two attach replies.
+    void attachTwoClients(OtherClient& other) {
+        ASSERT_EQ(net_attach_game(&entry), 1);
+        other.socket.verbose = 0;
+        NetGameEntry same = entry;
+        same.gameId = net_server_entry.gameId;
+        same.connect(other.socket);
+        ASSERT_EQ(net_greeting(other.socket), 1);
+        Bytes attach;
+        peer::put32(attach, same.gameId);
+        const Bytes request = peer::event(NET_ATTACH, attach);
+        other.socket.send(request.data(), static_cast<int>(request.size()));
+        ASSERT_EQ(other.nextEvent(server).at(2), NET_ATTACH_REPLY);
+        ASSERT_EQ(other.nextEvent(server).at(2), NET_ATTACH_EXTRA);
     }
 };
 
@@ -86,19 +98,8 @@ TEST_F(PeerServerTest, AttachLogInAndTimeReplies) {
 }
 
 TEST_F(PeerServerTest, ObjectEventsReachTheOtherClientOfTheGameInTheServersForm) {
-    ASSERT_EQ(net_attach_game(&entry), 1);
     OtherClient other;
-    other.socket.verbose = 0;
-    NetGameEntry same = entry;
-    same.gameId = net_server_entry.gameId;
-    same.connect(other.socket);
-    ASSERT_EQ(net_greeting(other.socket), 1);
-    Bytes attach;
-    peer::put32(attach, same.gameId);
-    const Bytes request = peer::event(NET_ATTACH, attach);
-    other.socket.send(request.data(), static_cast<int>(request.size()));
-    ASSERT_EQ(other.nextEvent(server).at(2), NET_ATTACH_REPLY);
-    ASSERT_EQ(other.nextEvent(server).at(2), NET_ATTACH_EXTRA);
+    ASSERT_NO_FATAL_FAILURE(attachTwoClients(other));
 
     fixtures::NetFakeClock::now = 10000;  // 2560 in 1/256 s
     const int32_t id = (11 << 16) | (2 << 22) | (1 << 26) | 5;
@@ -147,19 +148,8 @@ TEST_F(PeerServerTest, CloseTakesThePlayerOutOfTheGame) {
 namespace {
 
 TEST_F(PeerServerTest, ChatLinesReachOnlyThePlayersOfTheirMask) {
-    ASSERT_EQ(net_attach_game(&entry), 1);
     OtherClient other;
-    other.socket.verbose = 0;
-    NetGameEntry same = entry;
-    same.gameId = net_server_entry.gameId;
-    same.connect(other.socket);
-    ASSERT_EQ(net_greeting(other.socket), 1);
-    Bytes attach;
-    peer::put32(attach, same.gameId);
-    const Bytes request = peer::event(NET_ATTACH, attach);
-    other.socket.send(request.data(), static_cast<int>(request.size()));
-    ASSERT_EQ(other.nextEvent(server).at(2), NET_ATTACH_REPLY);
-    ASSERT_EQ(other.nextEvent(server).at(2), NET_ATTACH_EXTRA);
+    ASSERT_NO_FATAL_FAILURE(attachTwoClients(other));
 
     for (const auto& [mask, text] : {std::pair<int32_t, std::string>{1, "me"}, {2, "hi"}}) {
         net_send_buffer.begin_event(NET_CHAT);

@@ -15,17 +15,11 @@
 #include "terrain/color_id.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/rasterizer.h"
+#include "terrain/terrain_state.h"
 #include "terrain/view3d.h"
 #include "terrain/world_palette.h"
 
 namespace object_test {
-
-// The colour-id table as the game starts with it: (base, shift) of ids 0..25.
-inline constexpr ColorIdEntry kInitialColorIds[COLOR_ID_COUNT] = {
-    {0, 0},   {128, 3}, {176, 4}, {224, 7}, {184, 4}, {224, 3}, {224, 7}, {128, 3}, {144, 3},
-    {160, 3}, {228, 4}, {112, 4}, {0, 2},   {32, 2},  {64, 4},  {72, 3},  {88, 3},  {104, 4},
-    {112, 4}, {120, 4}, {184, 4}, {240, 3}, {136, 4}, {128, 4}, {224, 4}, {0, 0},
-};
 
 // Every ViewState value, copied whole.
 struct ViewStateSnapshot {
@@ -130,23 +124,7 @@ public:
     ViewGuard() {
         gameViewTables();
         std::memcpy(colors, ColorIdTable, sizeof colors);
-        std::memcpy(ColorIdTable, kInitialColorIds, sizeof colors);
-
-        std::memset(objectBuffer, 0, OBJECT_BUFFER_SIZE);
-        objectSize = 0;
-        objectCentre = 0;
-        objectHeightCentre = 30;
-        objectDrawMatrix = Matrix33();
-        Matrix33 m;
-        for (int i = 0; i < 9; ++i)
-            m[i] *= 127.0;
-        m.to_int(objectIntMatrix);
-        objectLightVector = Int3(0, 0, 123);
-        objectEyeVector = Int3(0, 0, 123);
-        objectResultBits = 0;
-        objectBaseGround = objectBaseWater = 0;
-        objectBufferShift = 8;
-        objectOffsetX = objectOffsetY = 0;
+        terrainRenderStateReset();  // the colour-id table, an empty object buffer, the render values
 
         ViewState::lightVector[0] = 123;
         ViewState::lightVector[1] = 0;

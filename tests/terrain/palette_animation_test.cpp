@@ -13,6 +13,7 @@
 #include "lib/dozuve/xgraph.h"
 #include "terrain/palette.h"
 #include "terrain/palette_animation.h"
+#include "terrain/terrain_state.h"
 #include "terrain/vmap.h"
 
 using fixtures::Palette;
@@ -37,31 +38,24 @@ int soundOnValue = 1, variantsValue = 0, loopAllowedValue = 0;
 class PaletteAnimation : public testing::Test {
 protected:
     Palette world = fixtures::patternPalette(11);
-    uint8_t savedBegin[8], savedEnd[8];
 
     void SetUp() override {
         gameStartTables();
-        std::memcpy(savedBegin, BeginColors, 8);
-        std::memcpy(savedEnd, EndColors, 8);
+        terrainStateReset();  // the palette wave and sound link among them
         for (int t = 0; t < 8; ++t) {
             BeginColors[t] = static_cast<uint8_t>(16 * t);
             EndColors[t] = static_cast<uint8_t>(16 * t + 15);
         }
         WorldPalette = world.data();
         std::memset(CurrentPalette, 0, sizeof CurrentPalette);
-        paletteDynamicReset();
-        paletteWave = PaletteWaveState{};
         soundCalls.clear();
         soundOnValue = 1;
         variantsValue = 0;
         loopAllowedValue = 0;
-        paletteSoundLink = PaletteSoundLink{};
     }
     void TearDown() override {
         WorldPalette = nullptr;
-        std::memcpy(BeginColors, savedBegin, 8);
-        std::memcpy(EndColors, savedEnd, 8);
-        paletteSoundLink = PaletteSoundLink{};
+        terrainStateReset();
     }
     static void linkSounds() {
         paletteSoundLink.soundOn = [] { return soundOnValue; };

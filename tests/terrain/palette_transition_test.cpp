@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/core_state.h"
 #include "fixtures/palette_writer.h"
 #include "core/current_world.h"
 #include "core/world_open.h"
@@ -11,9 +12,11 @@
 #include "terrain/palette.h"
 #include "terrain/palette_animation.h"
 #include "terrain/palette_transition.h"
+#include "terrain/terrain_state.h"
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
+#include "units/units_state.h"
 
 using fixtures::Palette;
 
@@ -46,13 +49,12 @@ void setSolidPalettes() {
 class PaletteQueue : public testing::Test {
 protected:
     int playerStandIn = 0;
-    uint8_t savedBegin[8], savedEnd[8];
     Palette current0 = fixtures::patternPalette(4);
     PaletteTransform transform;
 
     void SetUp() override {
-        std::memcpy(savedBegin, BeginColors, 8);
-        std::memcpy(savedEnd, EndColors, 8);
+        coreStateReset();
+        terrainStateReset();  // the cycle index and factor among them
         for (int t = 0; t < 8; ++t) {
             BeginColors[t] = static_cast<uint8_t>(16 * t);
             EndColors[t] = static_cast<uint8_t>(16 * t + 15);
@@ -64,21 +66,14 @@ protected:
         std::memcpy(FadePalette, fade.data(), 768);
         world_is_open = 1;
         actionDispatcher.playerUnit = reinterpret_cast<TovrelUnit*>(&playerStandIn);
-        paletteTransitionQueue.reset();
-        CurrentWorld = 0;
-        WorldCycleIndex = 0;
-        WorldCycleFactor = 256;
         paletteTransform = &transform;
-        paletteDynamicReset();
     }
     void TearDown() override {
-        paletteTransitionQueue.reset();
         free_palette_buffers();
-        world_is_open = 0;
-        actionDispatcher.playerUnit = nullptr;
         paletteTransform = nullptr;
-        std::memcpy(BeginColors, savedBegin, 8);
-        std::memcpy(EndColors, savedEnd, 8);
+        coreStateReset();
+        terrainStateReset();
+        unitsStateReset();  // the player unit
     }
     static Palette current() { return Palette(CurrentPalette, CurrentPalette + 768); }
     static Palette world() { return Palette(WorldPalette, WorldPalette + 768); }

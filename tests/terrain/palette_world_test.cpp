@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_state.h"
 #include "fixtures/child.h"
 #include "fixtures/palette_writer.h"
 #include "fixtures/tempdir.h"
@@ -16,8 +17,10 @@
 #include "terrain/color_id.h"
 #include "terrain/color_tables.h"
 #include "terrain/palette_file.h"
+#include "terrain/terrain_state.h"
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"
+#include "universe/universe_state.h"
 #include "universe/world_table.h"
 
 using fixtures::Palette;
@@ -59,22 +62,17 @@ struct TestWorld {
 class WorldPalettes : public testing::Test {
 protected:
     fixtures::TempDir dir;
-    uint8_t savedBegin[8], savedEnd[8];
-    int savedWorld = CurrentWorld;
 
     void SetUp() override {
-        std::memcpy(savedBegin, BeginColors, 8);
-        std::memcpy(savedEnd, EndColors, 8);
+        coreStateReset();
+        terrainStateReset();
     }
     void TearDown() override {
         free_world_palettes();
         free_palette_buffers();
-        for (auto& w : WorldTable)
-            w = nullptr;
-        worldNoCycleLeft = 0;
-        CurrentWorld = savedWorld;
-        std::memcpy(BeginColors, savedBegin, 8);
-        std::memcpy(EndColors, savedEnd, 8);
+        coreStateReset();
+        terrainStateReset();   // the colour bounds
+        universeStateReset();  // the world table and the no-cycle flag
     }
 };
 

@@ -12,6 +12,7 @@
 #include "terrain/color_id.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/rasterizer.h"
+#include "terrain/terrain_state.h"
 
 namespace {
 
@@ -46,14 +47,9 @@ class Rasterizer : public ::testing::Test {
 protected:
     void SetUp() override {
         gameViewTables();
-        std::memset(objectBuffer, 0, OBJECT_BUFFER_SIZE);
-        objectBufferShift = 8;
-        objectOffsetX = objectOffsetY = 0;
+        terrainRenderStateReset();  // an empty object buffer, its shift and offsets
     }
-    void TearDown() override {
-        objectBufferShift = 8;
-        objectOffsetX = objectOffsetY = 0;
-    }
+    void TearDown() override { terrainRenderStateReset(); }
     static int nonEmpty() {
         int n = 0;
         for (int i = 0; i < OBJECT_BUFFER_SIZE - 1; i += 2)

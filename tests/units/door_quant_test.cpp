@@ -13,6 +13,7 @@
 #include "game/objects/object_lists.h"
 #include "game/effects/particle_objects.h"
 #include "core/game_random.h"
+#include "game/flow/game_flow_state.h"
 #include "game/flow/game_rto.h"
 #include "game/view/game_view.h"
 #include "game/net/net_start.h"
@@ -38,6 +39,7 @@
 #include "network/network_state.h"
 #include "terrain/terrain_state.h"
 #include "units/units_state.h"
+#include "game/effects/game_effects_state.h"
 
 namespace {
 
@@ -146,7 +148,7 @@ protected:
         universeStateReset();
         unitsStateReset();
         gameFlowStateReset();
-        paletteTransitionQueue.clear();
+        terrainStateReset();  // the palette transitions queued
     }
     static void sensor(SensorDataType& s, int kind, LocationEngine* engine, int x, int y) {
         s.sensorType = kind;
@@ -644,7 +646,6 @@ protected:
     TargetParticleObject trail{10};
     ModelTriangle triangles[2] = {};
     Model body;
-    ColorIdEntry savedColours[2] = {};
     TovrelUnit unit;
 
     void SetUp() override {
@@ -654,8 +655,6 @@ protected:
         pools[POOL_TARGET_TRAIL].init(1);
         pools[POOL_TARGET_TRAIL].push(&trail);
         effectDispatcher.pools = pools;
-        savedColours[0] = ColorIdTable[3];
-        savedColours[1] = ColorIdTable[4];
         ColorIdTable[3] = {64, 3};
         ColorIdTable[4] = {96, 3};
         triangles[0].color_id = 3;
@@ -678,13 +677,12 @@ protected:
             gameObjectDispatcher.disconnect(&trail);
             effectDispatcher.disconnect(&trail);
         }
-        effectDispatcher.pools = nullptr;
+        gameEffectsStateReset();
         for (ObjectStack& p : pools) p.free();
         unit.model = nullptr;
         body.triangles = nullptr;
         body.num_poly = 0;
-        ColorIdTable[3] = savedColours[0];
-        ColorIdTable[4] = savedColours[1];
+        terrainStateReset();  // the colour ids set above among them
     }
 };
 

@@ -47,6 +47,7 @@
 #include "terrain/terrain_state.h"
 #include "units/units_state.h"
 #include "universe/universe_state.h"
+#include "game/data/game_data_state.h"
 
 namespace {
 
@@ -73,11 +74,11 @@ protected:
         unitsStateReset();
         networkStateReset();
         gameViewStateReset();  // no game view: the camera's flights keep their zoom
+        gameDataStateReset();
         MapRows = 1024;
         MapRowMask = 1023;
         CurrentWorld = 5;
         UnitTimeConst = 12;
-        MaxOxigenBar = 0;
         pool(4);
         for (int i = 0; i < TypeCount; ++i) {
             auto* t = new ektMechosType;
@@ -117,7 +118,6 @@ protected:
         ViewState::turn = 0;
         ViewState::perspective = 0;
         ViewState::halfZoomX = ViewState::halfZoomY = 200;
-        paletteTransitionQueue.clear();
     }
 
     void TearDown() override {
@@ -131,13 +131,11 @@ protected:
         actionDispatcher.unitPool.free();
         for (TovrelUnit* u : built) delete u;
         for (ektMechosType* t : types) delete t;
-        unitMatrices = nullptr;
-        unitMatrixCount = 0;
+        gameDataStateReset();  // the constants and the unit matrices pointed at the fixture's own
         delete[] modelList.models;
         modelList.models = nullptr;
         modelList.names = nullptr;
         modelList.count = 0;
-        paletteTransitionQueue.clear();
         coreStateReset();
         terrainStateReset();
         universeStateReset();
@@ -336,7 +334,8 @@ TEST_F(CreationTest, SetupStartValues) {
     EXPECT_EQ(u->heading, 0);
     EXPECT_EQ(u->gear, 1);
     EXPECT_EQ(u->maxSpeed, 50);
-    EXPECT_EQ(u->wanderSpeed, 50);
+    // The AI set-up puts the speed parameter into the base speed.
+    EXPECT_EQ(u->wanderSpeed, u->speedParameter);
     EXPECT_EQ(u->baseAcceleration, 200);
     EXPECT_EQ(u->Status, STATUS_COMPUTER_DRIVEN);
     // Linked at the tail of the active list.

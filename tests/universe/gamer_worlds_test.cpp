@@ -18,6 +18,7 @@
 #include "fixtures/vot_writer.h"
 #include "fixtures/world_writer.h"
 #include "game/data/world_life.h"
+#include "game/flow/game_flow_state.h"
 #include "game/flow/game_rto.h"
 #include "game/flow/game_start.h"
 #include "terrain/vmap.h"

@@ -8,6 +8,7 @@
 #include "fixtures/universe_prm_writer.h"
 #include "core/current_world.h"
 #include "core/game_random.h"
+#include "game/flow/game_flow_state.h"
 #include "game/flow/game_rto.h"
 #include "core/world_open.h"
 #include "universe/ekt_quant.h"

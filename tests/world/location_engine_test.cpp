@@ -23,6 +23,7 @@
 #include "world/vlc_tables.h"
 #include "core/core_state.h"
 #include "world/world_state.h"
+#include "game/data/game_data_state.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ protected:
     }
     void TearDown() override {
         LocationEngine::free_all();
-        for (SkipTable& t : skipTables) t = {};
         coreStateReset();
+        gameDataStateReset();  // the skip tables and world flags the tests set
         worldStateReset();
         universeStateReset();  // forgets the passage linked in above
     }

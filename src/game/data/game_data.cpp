@@ -41,11 +41,9 @@ int32_t unitMatrixCount = 0;
 UnitMatrix* unitMatrices = nullptr;
 int32_t bulletTypeCount = 0;
 BulletControlType* bulletTypes = nullptr;
+int gameDataLoaded = 0;
 
 namespace {
-
-// 1 from load_game_data to free_game_data: what free_game_data may release.
-int gameDataLoaded = 0;
 
 // The key, forward from the read position; a missing key is the parser's "Parser: Name not found" record.
 XLoadStatus findKey(Parser& file, const char* key) {
@@ -147,7 +145,7 @@ void load_game_data() {
 
     {
         Parser jungle("jungle.lst");
-        for (aiFactorType& record : aiFactorTable) aiFactorType::load(record, jungle);
+        xtAbortOnFailure(read_ai_factor_table(jungle));
     }
 
     for (int32_t& flag : worldFlags) flag = 0;

@@ -28,6 +28,8 @@ extern int32_t unitMatrixCount;
 extern UnitMatrix* unitMatrices;
 extern int32_t bulletTypeCount;
 extern BulletControlType* bulletTypes;
+// 1 from load_game_data to free_game_data: what free_game_data may release.
+extern int gameDataLoaded;
 
 // Largest counts "game.lst" may give; beyond them the file is taken as damaged ("Bad game.lst Count").
 constexpr int32_t GAME_LIST_MAX_IMAGES = 256;

@@ -134,8 +134,8 @@ extern int32_t townLeaveRequest;
 extern int32_t fadeDone;
 // 1 when the main menu's load command has chosen a saved game.
 extern int32_t resumeLoad;
-// The shared game-flow variables above back to their values at program start (the test fixtures use it).
-void gameFlowStateReset();
+// The game view's half sizes, taken from the interface's view record when a game starts.
+extern int32_t viewHalfWidth, viewHalfHeight;
 
 // NextID of the registered object `id` := `next`; nothing when the slot is empty.
 void setRTONextID(int id, int next);

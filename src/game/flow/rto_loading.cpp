@@ -15,10 +15,9 @@
 #include "terrain/palette.h"
 #include "terrain/world_palette.h"
 
-namespace {
-
-// The game view's half sizes, taken from the interface's view record when a game starts.
 int32_t viewHalfWidth = 0, viewHalfHeight = 0;
+
+namespace {
 
 // First Quant stays, the second returns NextID.
 int secondPassLeaves(BaseRTO& object) {

@@ -15,16 +15,6 @@ int32_t fadeDone = 1;
 int32_t resumeLoad = 0;
 void (*rtoInitTrace)(int, int) = nullptr;
 
-void gameFlowStateReset() {
-    pendingRTOID = 0;
-    gameEndType = 0;
-    endTypeCopy = -1;
-    gameFinishMode = 1;
-    townLeaveRequest = 0;
-    fadeDone = 1;
-    resumeLoad = 0;
-}
-
 namespace {
 
 void applyScreenMode() { xgrScreen.set_fullscreen(iscreen_option_value(45) != 0); }

@@ -7,6 +7,7 @@
 
 #include "fixtures/child.h"
 #include "fixtures/game_data_writer.h"
+#include "fixtures/jungle_list_writer.h"
 #include "fixtures/net_loopback.h"
 #include "fixtures/tempdir.h"
 #include "game/messages/ai_message.h"
@@ -18,6 +19,7 @@
 #include "network/net_connection.h"
 #include "network/net_players.h"
 #include "terrain/model_catalogue.h"
+#include "units/ai_factor.h"
 #include "units/saved_words.h"
 #include "world/bullet_control.h"
 
@@ -195,6 +197,46 @@ TEST(GameData, MissingJungleListIsFatal) {
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_NE(r.log.find(file), std::string::npos) << r.log;
     }
+}
+
+TEST(GameData, JungleListRecordsAreReadOrTheirMissingKeyIsFatal) {
+    struct Case {
+        const char* name;
+        std::vector<fixtures::JungleRecord> records;
+        int exitCode;
+        const char* log;
+    };
+    std::vector<fixtures::JungleRecord> twelve(12), full(13);
+    full[4].type = 2;
+    full[4].values["aiArmorAttack"] = "-1.5";
+    std::string cut = fixtures::jungleListText(full);
+    const Case cases[] = {
+        {"13 records", full, 0, ""},
+        {"12 records", twelve, 1, "Abbort: Parser: Name not found code:1 val:0\nSubj:Type\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::TempDir dir;
+        writeSample(dir.path());
+        fixtures::writeFile(dir.path() + "/jungle.lst", fixtures::jungleListText(c.records));
+        fixtures::ChildResult r = fixtures::runInChild(
+            [] {
+                load_game_data();
+                const bool ok = aiFactorTable[4].type == 2 && aiFactorTable[4].aiArmorAttack == -1.5f &&
+                                aiFactorTable[12].type == 0;
+                std::exit(ok ? 0 : 2);
+            },
+            dir.path());
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.log;
+        EXPECT_EQ(r.log, c.log);
+    }
+    // A record whose group misses its last key.
+    fixtures::TempDir dir;
+    writeSample(dir.path());
+    fixtures::writeFile(dir.path() + "/jungle.lst", cut.substr(0, cut.find("aiArmorAttack")));
+    fixtures::ChildResult r = fixtures::runInChild([] { load_game_data(); }, dir.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.log, "Abbort: Parser: Name not found code:1 val:0\nSubj:aiArmorAttack\n");
 }
 
 TEST(GameData, LeaveModes) {

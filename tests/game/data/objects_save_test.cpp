@@ -18,6 +18,7 @@
 #include "units/units_state.h"
 #include "universe/universe_state.h"
 #include "world/world_state.h"
+#include "game/data/game_data_state.h"
 
 using fixtures::putLE32;
 
@@ -64,6 +65,7 @@ protected:
     void TearDown() override {
         free_crypts();
         coreStateReset();
+        gameDataStateReset();
         worldStateReset();
         universeStateReset();
         unitsStateReset();

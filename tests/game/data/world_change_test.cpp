@@ -27,6 +27,7 @@
 #include "core/core_state.h"
 #include "dynamics/dynamics_state.h"
 #include "world/mobile_location.h"
+#include "game/data/game_data_state.h"
 
 namespace {
 
@@ -67,8 +68,8 @@ protected:
         XGR_ScreenHeight = savedH;
         free_loading_pictures();
         MobileLocation::free_all();  // the pieces and trails the world changes loaded
-        world_open_pending = 0;
         coreStateReset();
+        gameDataStateReset();
         dynamicsStateReset();
         free_world_palettes();
         free_palette_buffers();

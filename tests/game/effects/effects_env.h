@@ -19,6 +19,8 @@
 #include "terrain/color_tables.h"
 #include "terrain/parser.h"
 #include "terrain/world_palette.h"
+#include "game/effects/game_effects_state.h"
+#include "game/objects/objects_state.h"
 
 namespace effects_test {
 
@@ -56,8 +58,8 @@ public:
     ~EffectsWorld() {
         effectDispatcher.close();
         effectDispatcher.free();
-        gameObjectDispatcher.count = 0;
-        gameObjectDispatcher.head = nullptr;
+        gameEffectsStateReset();
+        gameObjectsStateReset();
         LightBlendTable = savedBlend;
     }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fixtures/memory_frame.h"
+#include "game/flow/game_flow_state.h"
 #include "game/flow/game_rto.h"
 #include "game/view/game_view.h"
 #include "game/flow/picture_screen.h"
@@ -180,15 +181,14 @@ protected:
         }
         savedTransform = paletteTransform;
         paletteTransform = new PaletteTransform;
-        gameFlowSteps = recordingSteps();
-        rtoInitTrace = traceInit;
         gameFlowStateReset();
         gameViewStateReset();
+        gameFlowSteps = recordingSteps();
+        rtoInitTrace = traceInit;
         gameRegisterRuntimeObjects();
     }
     void TearDown() override {
-        gameFlowSteps = gameFlowDefaultSteps();
-        rtoInitTrace = nullptr;
+        gameFlowStateReset();
         delete paletteTransform;
         paletteTransform = savedTransform;
         xt_set_key_handlers(nullptr, nullptr);

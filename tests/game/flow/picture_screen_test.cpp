@@ -11,6 +11,7 @@
 #include "fixtures/palette_writer.h"
 #include "fixtures/picture_writer.h"
 #include "fixtures/tempdir.h"
+#include "game/flow/game_flow_state.h"
 #include "game/flow/game_rto.h"
 #include "game/flow/picture_screen.h"
 #include "game/flow/rto_steps.h"
@@ -101,6 +102,7 @@ protected:
             added = true;
         }
         pressEveryPass = 0;
+        gameFlowStateReset();
         gameFlowSteps.musicPlay = [](int t) { trace->push_back("musicPlay " + std::to_string(t)); };
         gameFlowSteps.musicQuant = [] { trace->push_back("musicQuant"); };
         gameFlowSteps.paletteFadeOut = [](unsigned char*, int step) {
@@ -113,11 +115,9 @@ protected:
         rtoInitTrace = [](int id, int previous) {
             trace->push_back("init " + std::to_string(id) + "<" + std::to_string(previous));
         };
-        gameFlowStateReset();
     }
     void TearDown() override {
-        gameFlowSteps = gameFlowDefaultSteps();
-        rtoInitTrace = nullptr;
+        gameFlowStateReset();
         xt_set_key_handlers(nullptr, nullptr);
         xgrMouse.set_press_handler(1, nullptr);
         xgrMouse.set_press_handler(2, nullptr);

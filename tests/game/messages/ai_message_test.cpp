@@ -20,6 +20,7 @@
 #include "interface/interface_state.h"
 #include "network/network_state.h"
 #include "units/units_state.h"
+#include "game/messages/game_messages_state.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ protected:
     void SetUp() override {
         coreStateReset();
         networkStateReset();
+        gameMessagesStateReset();
         russianTexts = 0;
         frameCount = 100;
         aciPrompt.alloc(16);
@@ -54,6 +56,7 @@ protected:
     }
     void TearDown() override {
         free_ai_messages();
+        gameMessagesStateReset();
         coreStateReset();
         interfaceStateReset();
         unitsStateReset();

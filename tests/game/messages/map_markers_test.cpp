@@ -18,6 +18,7 @@
 #include "core/core_state.h"
 #include "network/network_state.h"
 #include "units/units_state.h"
+#include "game/messages/game_messages_state.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ protected:
         universeStateReset();
         unitsStateReset();
         networkStateReset();
-        reset_map_markers();
+        gameMessagesStateReset();
         for (int t = 0; t < 6; ++t) {
             carTypes[t].mclass = t;
             carTypeTable[t] = &carTypes[t];
@@ -69,7 +70,7 @@ protected:
         universeStateReset();
         unitsStateReset();
         networkStateReset();
-        reset_map_markers();
+        gameMessagesStateReset();
     }
     std::vector<int> calls(int n) {
         std::vector<int> codes;

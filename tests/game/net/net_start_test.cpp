@@ -37,6 +37,7 @@
 #include "network/network_state.h"
 #include "universe/universe_state.h"
 #include "world/world_state.h"
+#include "game/data/game_data_state.h"
 
 namespace {
 
@@ -106,7 +107,6 @@ protected:
         fixtures::NetFakeClock::uninstall();
         net_socket.close();
         server.reset();
-        for (CryptTable& t : cryptTables) t = {};
         for (ektWorld& w : worlds) ektFreeItemList(w.items);
         resetAll();
     }
@@ -118,6 +118,7 @@ protected:
         interfaceStateReset();
         gameNetStateReset();
         gameObjectsStateReset();
+        gameDataStateReset();  // the crypt table a test points at its own records
     }
     // Every byte the client has sent since the test began (the send function is recorded).
     static inline std::vector<uint8_t> sent;

@@ -9,6 +9,7 @@
 #include "core/current_world.h"
 #include "game/effects/effect_dispatcher.h"
 #include "game/messages/ai_message.h"
+#include "game/flow/game_flow_state.h"
 #include "game/flow/game_rto.h"
 #include "game/view/game_view.h"
 #include "game/objects/object_lists.h"
@@ -31,6 +32,7 @@
 #include "game/view/game_view_state.h"
 #include "network/network_state.h"
 #include "units/units_state.h"
+#include "game/data/game_data_state.h"
 
 namespace game_view_test {
 
@@ -97,7 +99,6 @@ public:
         gameFrameTrace = recordFrameStep;
         fullRedraw = skipOverlays = 0;
         interfacePaletteHold = 1;  // the palette queue is not part of these tests
-        world_open_pending = 0;
         ektClock.tick = 0;
         viewProjectionRestart();
         WorldCycleFactor = 256;
@@ -107,7 +108,6 @@ public:
         xtTicksFunction = savedTicks;
         resetAll();
         unitsStateReset();
-        world_open_pending = 0;
         world_is_open = 0;
         ektClock.tick = 0;
         WorldCycleFactor = savedFactor;
@@ -116,10 +116,11 @@ public:
         debrisList.tail = nullptr;
         viewProjectionRestart();
     }
-    // The view's own globals, the game flow's, the network's, the objects' and the sound's.
+    // The view's own globals, the game flow's, the game data's, the network's, the objects' and the sound's.
     static void resetAll() {
         gameViewStateReset();
         gameFlowStateReset();
+        gameDataStateReset();
         networkStateReset();
         gameObjectsStateReset();
         soundStateReset();

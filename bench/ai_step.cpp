@@ -1,0 +1,103 @@
+// One frame of 50 computer drivers on the first sample world's network: each one's AI step (decisions, the way
+// request, its targets), its track following (own link, border force, way step with the way table's relaxation)
+// and its driving (steering and the drive control's commands), without the dynamics' motion step. A second
+// benchmark times the way tables' relaxation passes alone, to give their share of the frame.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/game_random.h"
+#include "fixtures/sample_areas.h"
+#include "fixtures/sample_tree.h"
+#include "terrain/fixed_tables.h"
+#include "terrain/vmap.h"
+#include "units/action_dispatcher.h"
+#include "units/tovrel_unit.h"
+
+namespace {
+
+constexpr int Drivers = 50;
+
+void loadSampleNetwork() {
+    static const std::vector<uint8_t> bytes = [] {
+        const std::vector<uint8_t> map = fixtures::generateLandscape({10, 11u, 72});
+        return fixtures::trackFileBytes(fixtures::sampleTrackNetwork(fixtures::sampleUniverse(), 0, map));
+    }();
+    MapRows = 1024;
+    MapRowMask = 1023;
+    init_fixed_tables();
+    XReader in(bytes);
+    (void)trackNetwork.read(in);
+}
+
+// 50 drivers standing on sections spread over the network, each with a map-point target far away, listed in the
+// dispatcher so that they see each other; a trader's record with contacts that rise to 5.
+struct Drivers50 {
+    std::vector<std::unique_ptr<TovrelUnit>> units;
+    Drivers50() {
+        loadSampleNetwork();
+        build_steering_tables();
+        gameRandomState = 83;
+        aiFactorType trader;
+        trader.aiAttackUp = trader.aiRunUp = trader.aiIgnoreUp = trader.aiNoWayUp = -1;
+        trader.aiAttackDown = 40, trader.aiRunDown = 15, trader.aiIgnoreDown = -1, trader.aiNoWayDown = -1;
+        trader.aiFactorAttack = 2, trader.aiFactorRun = 1.5f, trader.aiFactorIgnore = 1;
+        trader.aiAddView = 1, trader.aiMaxView = 5, trader.aiMainLevel = 50, trader.aiFindLevel = 60;
+        for (int i = 0; i < Drivers; ++i) {
+            auto u = std::make_unique<TovrelUnit>();
+            const TrackBranch& b = trackNetwork.branches[static_cast<size_t>(i % trackNetwork.branch_count())];
+            const TrackSection& s = b.sections[static_cast<size_t>((i * 7) % b.count())];
+            u->Open();
+            u->Status = STATUS_COMPUTER_DRIVEN;
+            u->radius = 20;
+            u->x = s.centre[0], u->y = s.centre[1], u->z = s.centre[2] + 20;
+            u->place_on_track();
+            u->fill_branch_weights();
+            static_cast<aiFactorType&>(*u) = trader;
+            u->aiMode = 3;
+            u->inView = u->Visibility = 1;
+            u->collisionsOn = 1;
+            u->speedParameter = u->wanderSpeed = 50;
+            u->stuckLimit = 20 * 16 / 50;
+            u->stuckDistance = 80;
+            u->probeDistance = 60;
+            u->jumpRange = 200;
+            const int32_t tx = (s.centre[0] + 1024) & 2047, ty = (s.centre[1] + 512) & 1023;
+            AiEvent* e = u->add_way_target(AI_EVENT_POINT, reinterpret_cast<void*>(static_cast<intptr_t>(tx)), ty,
+                                           nullptr, 0, AI_EVENT_REACH);
+            e->relocationCount = u->targetRelocationLimit;
+            actionDispatcher.connect(u.get());
+            units.push_back(std::move(u));
+        }
+    }
+    ~Drivers50() {
+        for (auto& u : units) actionDispatcher.disconnect(u.get());
+        free_steering_tables();
+    }
+};
+
+void BM_AiFrameOf50Drivers(benchmark::State& state) {
+    Drivers50 d;
+    for (auto _ : state) {
+        for (auto& u : d.units) {
+            u->ai_step();
+            u->track_quant();
+            u->border_force();
+            u->way_step();
+            u->ai_drive();
+        }
+    }
+}
+BENCHMARK(BM_AiFrameOf50Drivers)->Unit(benchmark::kMicrosecond);
+
+// The relaxation passes of the same frame: each driver's way table being built gets one pass.
+void BM_WayRelaxationOf50Drivers(benchmark::State& state) {
+    Drivers50 d;
+    for (auto& u : d.units) u->seed_way();
+    for (auto _ : state)
+        for (auto& u : d.units) benchmark::DoNotOptimize(u->relax_way());
+}
+BENCHMARK(BM_WayRelaxationOf50Drivers)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,21 @@
+// The effects' globals put back to their values at program start.
+#include "game/effects/game_effects_state.h"
+
+#include "game/effects/effect_dispatcher.h"
+#include "game/effects/light_tables.h"
+#include "game/effects/particle_map.h"
+#include "game/effects/particle_random.h"
+#include "game/effects/sprite_set.h"
+
+void gameEffectsStateReset() {
+    effectDispatcher = EffectDispatcher();
+    particleViewX = particleViewY = 0;
+    particleMapWidth = 0x80000;
+    particleMapHeight = 0;
+    LightColorTable = nullptr;
+    DarkeningTable = nullptr;
+    freeParticleMaskCache();
+    maskRandomState = 83838383u;
+    particleRandomState = 8383;
+    typedTextCursorPosition = 0;
+}
