@@ -136,11 +136,19 @@ TEST_F(SampleWalk, EntriesSinkAndRiseAndAboutTurnsItsPages) {
 }
 
 TEST_F(SampleWalk, AKeyIsReboundOnTheBindingScreen) {
-    // Down three times to "Options", then Return scrolls to the binding screens.
+    // Down three times to "Options", then Return scrolls to the settings screens; PageDown goes on through them
+    // to the binding screens.
     for (int i = 0; i < 3; ++i)
         key(SDL_SCANCODE_DOWN);
     ASSERT_EQ(disp->curScreen->selected, object("Options"));
     key(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(disp->curScreen->name, fixtures::sampleMenuSoundScreen);
+    EXPECT_EQ(iscreen_window_x, 1248);
+    key(SDL_SCANCODE_PAGEDOWN);
+    ASSERT_EQ(disp->curScreen->name, fixtures::sampleMenuGraphicsScreen);
+    key(SDL_SCANCODE_PAGEDOWN);
+    ASSERT_EQ(disp->curScreen->name, fixtures::sampleMenuIdentScreen);
+    key(SDL_SCANCODE_PAGEDOWN);
     ASSERT_EQ(disp->curScreen->name, fixtures::sampleMenuControlsScreen);
     EXPECT_EQ(iscreen_window_x, 1248);
 
