@@ -43,6 +43,8 @@ void iscreen_init_cursor() {
     xgrMouse.hotY = 0;
     xgrMouse.set_animation(0, 0, 0, 0);
     iscreen_left_held = iscreen_right_held = 0;
+    // The prompt lists belong to the menu screens, which go with the script.
+    xgrMouse.promptList = nullptr;
 }
 
 void iscreen_default_cursor() {

@@ -25,5 +25,5 @@ void iscreen_button2_release(int flags, int x, int y);
 void iscreen_mouse_move(int flags, int x, int y);
 // The screen's palette into a 768-byte buffer.
 void iscreen_get_palette(unsigned char* buffer);
-// Positions and held flags back to 0.
+// Positions and held flags back to 0; the mouse lets go of the screens' prompt list.
 void iscreen_mouse_reset();
