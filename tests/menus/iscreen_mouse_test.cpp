@@ -135,4 +135,15 @@ TEST_F(MenuMouse, WithoutAMenuDispatcherOnlyThePositionIsKept) {
     EXPECT_EQ(iscreen_left_held, 1);
 }
 
+TEST_F(MenuMouse, ThePaletteReadGivesTheScreensPalette) {
+    unsigned char pal[768] = {};
+    pal[5] = 33;
+    pal[767] = 12;
+    xgrScreen.setpal(pal, 0, 256);
+    unsigned char out[768] = {};
+    iscreen_get_palette(out);
+    EXPECT_EQ(out[5], 33);
+    EXPECT_EQ(out[767], 12);
+}
+
 }  // namespace
