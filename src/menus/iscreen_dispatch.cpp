@@ -1,5 +1,5 @@
 // The menu dispatcher's step: text input or the running event, the redraw queue, screens opened, closed and
-// changed, the window moves and the option values in the option file.
+// changed and the window moves.
 #include <algorithm>
 #include <cstdio>
 #include <new>
@@ -7,11 +7,9 @@
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"
 #include "lib/zurur/xevent.h"
-#include "lib/zurur/xstream.h"
 #include "menus/imap.h"
 #include "menus/imap_draw.h"
 #include "menus/iscreen_bump.h"
-#include "menus/iscreen_dispatch.h"
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_standin.h"
 #include "menus/iscreen_window.h"
@@ -337,26 +335,4 @@ void iScreenDispatcher::move_to_screen(iScrScreen* s, int steps) {
     }
     if (o && s != o)
         o->close();
-}
-
-// ---- option values
-
-void (*iscreen_save_option)(XStream& out, int option) = nullptr;
-void (*iscreen_load_option)(XStream& in, int option) = nullptr;
-
-void iscreen_save_data(XStream& out) {
-    std::printf("iScreenDispatcher::save_data\n");
-    out < int32_t(iscreenOptionCount);
-    if (iscreen_save_option)
-        for (int i = 0; i < iscreenOptionCount; ++i)
-            iscreen_save_option(out, i);
-}
-
-void iscreen_load_data(XStream& in) {
-    int32_t n = 0;
-    in > n;
-    if (n != iscreenOptionCount || !iscreen_load_option)
-        return;
-    for (int i = 0; i < iscreenOptionCount; ++i)
-        iscreen_load_option(in, i);
 }

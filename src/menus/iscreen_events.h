@@ -28,6 +28,8 @@ struct iScreenCalls {
     void (*townFlush)() = nullptr;
     // move_to_screen in a town: the matrix pictures again.
     void (*townMatrixPictures)() = nullptr;
+    // The left button's press and release: the animation layer's brush flag on and off.
+    void (*setBrushFlag)(int on) = nullptr;
 };
 extern iScreenCalls iscreen_calls;
 

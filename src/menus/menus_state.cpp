@@ -7,6 +7,7 @@
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_input.h"
 #include "menus/iscreen_load.h"
+#include "menus/iscreen_mouse.h"
 #include "menus/iscreen_window.h"
 #include "menus/iscreen_standin.h"
 #include "menus/script_file.h"
@@ -26,6 +27,7 @@ void menusStateReset() {
     iscreen_saved_input[0] = '\0';
     iscreen_last_input_key = 0;
     iscreen_cursor_blink = 0;
+    iscreen_mouse_reset();
 
     // The menu map and its tables.
     delete imapMap;

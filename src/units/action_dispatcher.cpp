@@ -9,7 +9,7 @@
 #include "core/current_world.h"
 #include "game/data/game_data.h"
 #include "interface/aci_items_standin.h"
-#include "menus/iscreen_option_value.h"
+#include "menus/iscreen_options.h"
 #include "network/net_buffers.h"
 #include "network/net_connect.h"
 #include "terrain/palette_transition.h"

@@ -1,15 +1,12 @@
-// The menu dispatcher's step: the redraw queue, idle steps, the scratch buffer, window moves, screen changes and
-// the option values in the option file.
+// The menu dispatcher's step: the redraw queue, idle steps, the scratch buffer, window moves, screen changes.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "fixtures/memory_frame.h"
 #include "fixtures/tempdir.h"
-#include "lib/zurur/xstream.h"
 #include "menus/imap.h"
 #include "menus/iscreen_bump.h"
-#include "menus/iscreen_dispatch.h"
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_records.h"
 #include "menus/iscreen_window.h"
@@ -148,38 +145,6 @@ TEST_F(Dispatch, MoveToAnotherScreenScrollsToItsOffset) {
     EXPECT_EQ(windowSteps, (std::vector<int>{400, 800}));
     EXPECT_EQ(disp->flags & (ISCR_D_TRANSITION | ISCR_D_TRANSITION_END), 0);
     EXPECT_EQ(disp->redrawQueue.count, 0);
-}
-
-int optionsRead = 0;
-
-TEST_F(Dispatch, LoadDataReadsTheValuesOnlyUnderACountOf46) {
-    iscreen_load_option = [](XStream& in, int) {
-        int32_t v = 0;
-        in > v;
-        ++optionsRead;
-    };
-    {
-        XStream out("opt.dat", XSTREAM_WRITE);
-        out < int32_t(45) < int32_t(7);
-    }
-    optionsRead = 0;
-    XStream in("opt.dat", XSTREAM_READ);
-    iscreen_load_data(in);
-    EXPECT_EQ(in.tell(), 4);
-    EXPECT_EQ(optionsRead, 0);
-    in.close();
-
-    iscreen_save_option = [](XStream& out, int option) { out < int32_t(option); };
-    {
-        XStream out("opt.dat", XSTREAM_WRITE);
-        iscreen_save_data(out);
-    }
-    XStream back("opt.dat", XSTREAM_READ);
-    EXPECT_EQ(back.size(), 4 * 47);
-    iscreen_load_data(back);
-    EXPECT_EQ(optionsRead, 46);
-    iscreen_save_option = nullptr;
-    iscreen_load_option = nullptr;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The sample menu script walked with keys and clicks: the entries sink and rise, the "About" text turns its pages,
-// a key is rebound on a key-binding screen, whose drawing is kept as a golden frame.
+// a key is rebound on a key-binding screen, whose drawing is kept as a golden frame; the settings screens set the
+// options, and the sound screen is kept with the pressed menu cursor over it.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -11,15 +12,21 @@
 #include "fixtures/golden_frame.h"
 #include "fixtures/memory_frame.h"
 #include "fixtures/sample_areas.h"
+#include "fixtures/sample_cursors.h"
 #include "fixtures/sample_menu_script.h"
 #include "fixtures/tempdir.h"
 #include "game/view/controls.h"
+#include "interface/aci_cursors.h"
+#include "interface/interface_state.h"
+#include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"
 #include "menus/imap.h"
 #include "menus/iscreen_bump.h"
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_input.h"
 #include "menus/iscreen_load.h"
+#include "menus/iscreen_mouse.h"
+#include "menus/iscreen_options.h"
 #include "menus/iscreen_standin.h"
 #include "menus/menus_state.h"
 #include "menus/sdl_keys_case.h"
@@ -136,11 +143,19 @@ TEST_F(SampleWalk, EntriesSinkAndRiseAndAboutTurnsItsPages) {
 }
 
 TEST_F(SampleWalk, AKeyIsReboundOnTheBindingScreen) {
-    // Down three times to "Options", then Return scrolls to the binding screens.
+    // Down three times to "Options", then Return scrolls to the settings screens; PageDown goes on through them
+    // to the binding screens.
     for (int i = 0; i < 3; ++i)
         key(SDL_SCANCODE_DOWN);
     ASSERT_EQ(disp->curScreen->selected, object("Options"));
     key(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(disp->curScreen->name, fixtures::sampleMenuSoundScreen);
+    EXPECT_EQ(iscreen_window_x, 1248);
+    key(SDL_SCANCODE_PAGEDOWN);
+    ASSERT_EQ(disp->curScreen->name, fixtures::sampleMenuGraphicsScreen);
+    key(SDL_SCANCODE_PAGEDOWN);
+    ASSERT_EQ(disp->curScreen->name, fixtures::sampleMenuIdentScreen);
+    key(SDL_SCANCODE_PAGEDOWN);
     ASSERT_EQ(disp->curScreen->name, fixtures::sampleMenuControlsScreen);
     EXPECT_EQ(iscreen_window_x, 1248);
 
@@ -177,6 +192,73 @@ TEST_F(SampleWalk, AKeyIsReboundOnTheBindingScreen) {
     // Escape goes back to the main menu.
     key(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(disp->curScreen->name, fixtures::sampleMenuFirstScreen);
+}
+
+TEST_F(SampleWalk, TheSettingsScreensHoldTheOptionsAndTheMenuCursorShowsAPress) {
+    iScreenOptionTable();
+    // Bound by the sample script: the sound and graphics switches, the volumes, the name and the colour.
+    for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 9, 20, 26, 27, 45})
+        EXPECT_NE(iscreen_option_object(n), nullptr) << n;
+    for (int n : {8, 10, 12, 22, 28, 29, 39})
+        EXPECT_EQ(iscreen_option_object(n), nullptr) << n;
+    EXPECT_EQ(iscreen_option_value(1), 12);
+    EXPECT_EQ(iscreen_option_value(2), 16);
+    EXPECT_STREQ(iscreen_option_text(20), "Tovrel");
+
+    for (int i = 0; i < 3; ++i)
+        key(SDL_SCANCODE_DOWN);
+    key(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(disp->curScreen->name, fixtures::sampleMenuSoundScreen);
+    // A click on the sound switch turns it off; a click 68 pixels into the volume scroller (pitch 11) sets 6.
+    click(object("SoundTrig"));
+    quants(5);
+    EXPECT_EQ(iscreen_option_value(0), 1);
+    const iScrObject* bar = object("SndVolumeScroller bar");
+    const auto* cells = static_cast<const iScrElement*>(iscreen_option_object(1));
+    xgrMouse.x = bar->x + cells->x - iscreen_window_x + 68;
+    xgrMouse.y = bar->y + cells->y + 2;
+    disp->process_key(-1);
+    quants(5);
+    EXPECT_EQ(iscreen_option_value(1), 6);
+
+    // The menu cursor pointing at the music switch, pressed: the gold frame (on a screen of 800 x 600).
+    const int savedW = XGR_ScreenWidth, savedH = XGR_ScreenHeight;
+    XGR_ScreenWidth = 800;
+    XGR_ScreenHeight = 600;
+    fixtures::makeDirs("resource/actint/800x600");
+    fixtures::writeFile("resource/actint/800x600/mouse.bml", fixtures::sampleInterfaceCursor());
+    ASSERT_TRUE(aciInitCursors().ok());
+    aciSetCursorS();
+    iscreen_set_mouse_handlers();
+    const iScrObject* music = object("MusicTrig");
+    xgrMouse.set_position(music->x - iscreen_window_x + 10 - xgrMouse.hotX, music->y + 12);
+    xgrMouse.press(1, 0, xgrMouse.x, xgrMouse.y);
+    EXPECT_EQ(disp->flags & ISCR_D_LEFT, ISCR_D_LEFT);
+    EXPECT_EQ(iscreen_mouse_x, music->x - iscreen_window_x + 10);
+    xgrMouse.animation_step();
+    EXPECT_EQ(xgrMouse.currentFrame, 1);
+
+    disp->redraw_all(0);
+    imap_show_window(iscreen_window_x, 0, 800, 600);
+    xgrMouse.save();
+    xgrMouse.draw();
+    const std::string pal = fixtures::readFile("resource/iscreen/mainmenu.pal");
+    ASSERT_EQ(pal.size(), 768u);
+    fixtures::Palette palette(256);
+    for (int e = 0; e < 256; ++e)
+        for (int k = 0; k < 3; ++k)
+            palette[e][k] = static_cast<unsigned char>(static_cast<uint8_t>(pal[3 * e + k]) * 4);
+    fixtures::expectGoldenFrame("menus", "sound_screen_pressed_cursor", 800, 600, frame.data(), palette);
+    xgrMouse.restore();
+    xgrMouse.set_press_handler(1, nullptr);
+    xgrMouse.set_unpress_handler(1, nullptr);
+    xgrMouse.set_press_handler(2, nullptr);
+    xgrMouse.set_unpress_handler(2, nullptr);
+    xgrMouse.moveHandler = nullptr;
+    xgrMouse.set_cursor(0, 0, 1, nullptr);
+    XGR_ScreenWidth = savedW;
+    XGR_ScreenHeight = savedH;
+    interfaceStateReset();
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "lib/zurur/xreader.h"
 #include "menus/iscreen_input.h"
 #include "menus/iscreen_standin.h"
-#include "menus/palette_fade_out.h"
+#include "menus/palette_fades.h"
 #include "terrain/terrain_marks.h"
 #include "terrain/vmap.h"
 #include "universe/ekt_rto_standin.h"
