@@ -422,7 +422,7 @@ void BulletObject::explode(int reason) {
     case BULLET_END_HIT: {
         if (CurrentWorld != 1) {
             int touched = 0;
-            const int reach = BulletControlType::radius + 40;
+            const int reach = BaseObject::radius + 40;
             for (int i = 0; i < TntTable.count && TntTable.barrels; ++i) {
                 TntCreature* t = TntTable.barrels[i];
                 if (!t || !t->active || std::abs(wrapDY(t->y - y)) > 40) continue;
