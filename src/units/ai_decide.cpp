@@ -10,6 +10,7 @@
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
+#include "units/weapon_slot.h"
 #include "units/unit_matrix.h"
 #include "units/units_state.h"
 #include "universe/ekt_actors.h"
@@ -39,7 +40,7 @@ int32_t signedAngle(int32_t a) {
 }  // namespace
 
 int32_t duel_balance(const TovrelUnit& unit, const TovrelUnit& enemy) {
-    const int64_t r1 = unit.damageRate, r2 = enemy.damageRate;
+    const int64_t r1 = unit.damageRate, r2 = matrix_damage_rate(enemy);
     const int64_t armorDifference = int64_t(unit.armor) - enemy.armor;
     const bool enemySlots = enemy.slotLayout && enemy.slotLayout->slotCount > 0;
     auto clamp32 = [](int64_t v) { return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v); };

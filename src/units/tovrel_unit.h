@@ -9,6 +9,7 @@
 #include "units/ai_events.h"
 #include "units/ai_factor.h"
 #include "units/remote_units_standin.h"
+#include "units/weapon_slot.h"
 #include "universe/ekt_list.h"
 
 class StuffObject;
@@ -146,6 +147,8 @@ public:
     int32_t targetCheckMode = 0;
     int32_t cloak = 1;
     int32_t damageRate = 0;
+    // The eight weapon slots; those of the unit matrix are set up when the unit takes its car type.
+    WeaponSlot slots[8];
     // The computer driver's driving (ai_drive.cpp): steer mode (1: the border force corrects the heading),
     // direct-aim sub-state (0 none, 1 fly, 2 jump), jump sub-state (0 ready, 1 jumped, 2 backing) and its
     // counter, the jump range, the speed sum and 30-frame average of the speed target, and the manoeuvre record

@@ -11,6 +11,7 @@
 #include "network/net_connect.h"
 #include "units/ai_factor.h"
 #include "units/tovrel_unit.h"
+#include "units/weapon_slot.h"
 #include "units/unit_matrix.h"
 #include "units/unit_setup.h"
 #include "units/unit_weapons_standin.h"
@@ -59,6 +60,7 @@ void TovrelUnit::set_from_vehicle(ektTovrel* v) {
         const int m = unit_matrix_of_car_type(v->car->type);
         if (m >= 0 && m < unitMatrixCount && unitMatrices) slotLayout = &unitMatrices[m];
     }
+    init_weapon_slots(*this);
 }
 
 void unit_body_colour(TovrelUnit& unit, int colour) {

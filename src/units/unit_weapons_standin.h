@@ -1,7 +1,8 @@
-// Stand-in: the weapon preparation of a new unit, until the weapon slots are built.
+// Stand-in: the weapon arming of a new unit, until guns carry their shot kinds.
 #pragma once
+
+#include "units/weapon_slot.h"  // tovrel_update_fire_rate
 
 class TovrelUnit;
 
 void tovrel_arm_weapons(TovrelUnit& unit);        // a computer driver's weapons in single play
-void tovrel_update_fire_rate(TovrelUnit& unit);   // the fire rate of the mounted weapons

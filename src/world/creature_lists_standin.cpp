@@ -1,4 +1,4 @@
-// Stand-in: the creature, bullet, debris and jump-ball lists (replaced by the world objects' own code).
+// Stand-in: the creature and debris lists (replaced by the world objects' own code).
 #include "world/creature_lists_standin.h"
 
 FishWarriorList fishWarriorList;
@@ -6,6 +6,4 @@ HordeSourceList hordeSourceList;
 HordeList hordeList;
 SkyFarmerList skyFarmerList;
 ClefList clefList;
-BulletList bulletList;
 DebrisList debrisList;
-JumpBallList jumpBallList;

@@ -15,7 +15,7 @@
 #include "units/action_dispatcher.h"
 #include "units/saved_words.h"
 #include "units/tovrel_unit.h"
-#include "world/bullet_launch_standin.h"
+#include "world/bullet_object.h"
 #include "world/local_map_process.h"
 #include "world/terrain_brush_standin.h"
 

@@ -19,7 +19,7 @@
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_hit_standin.h"
-#include "world/bullet_launch_standin.h"
+#include "world/bullet_object.h"
 #include "world/local_map_process.h"
 #include "world/mobile_location.h"
 #include "world/terrain_brush_standin.h"

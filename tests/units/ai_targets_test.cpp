@@ -4,6 +4,8 @@
 // kind and the gear of a unit without AI mode.
 #include <gtest/gtest.h>
 
+#include "world/bullet_control.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -267,7 +269,9 @@ TEST(AiSetup, StuckLimitDividesByTheSpeedParameterAndZeroMeansNoStuckTest) {
 
 TEST(AiDuel, BalanceByDamageRatesOrArmor) {
     UnitMatrix withSlots;
+    int32_t slotNumber = 0;
     withSlots.slotCount = 1;
+    withSlots.slotNumbers = &slotNumber;
     struct Case {
         int32_t r1, r2;
         bool enemySlots;
@@ -286,9 +290,15 @@ TEST(AiDuel, BalanceByDamageRatesOrArmor) {
         a.damageRate = c.r1, b.damageRate = c.r2;
         a.armor = c.armor1, a.energy = c.energy1, b.armor = c.armor2, b.energy = c.energy2;
         b.slotLayout = c.enemySlots ? &withSlots : nullptr;
+        // The enemy's rate is summed over the guns of its matrix: one gun of power r2 and no wait.
+        BulletControlType gun;
+        gun.power = c.r2;
+        gun.waitTime = 0;
+        if (c.r2) b.slots[0].bulletType = &gun;
         EXPECT_EQ(duel_balance(a, b), c.result) << c.r1 << " " << c.r2;
     }
     withSlots.slotCount = 0;
+    withSlots.slotNumbers = nullptr;
 }
 
 TEST(AiContacts, RaisedByKindUpToItsCapAndItemsBecomeTargets) {

@@ -90,6 +90,12 @@ TEST(GameData, LoadsEverySectionInTheKeyOrder) {
     EXPECT_EQ(unitMatrixCount, 1);
     ASSERT_EQ(bulletTypeCount, 3);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(bulletTypes[k].index, k);
+    // The kinds in file order; the wait time is scaled by "WeaponWaitTime" 22 read before them (256 * 22 >> 8).
+    EXPECT_EQ(bulletTypes[0].bulletId, 0);
+    EXPECT_EQ(bulletTypes[1].bulletId, 4);
+    EXPECT_EQ(bulletTypes[2].bulletId, 7);
+    EXPECT_EQ(bulletTypes[1].waitTime, 22);
+    EXPECT_EQ(bulletTypes[2].bulletMode, 3);
     EXPECT_EQ(modelList.count, 0);
     EXPECT_NE(shuffledLetters, nullptr);
 
@@ -144,6 +150,12 @@ TEST(GameData, KeysOutOfOrderAndBadCountsAreFatal) {
          "", "Parser: Name not found"},
         {"negative image count", "NumImage 2", "NumImage -1", "Bad game.lst Count"},
         {"huge skip count", "NumSkipML 2", "NumSkipML 99999999", "Bad game.lst Count"},
+        // The shot kind count: above its bound of 1024 refused before the table is made; a count the file does
+        // not hold ends at the first missing key; an unknown kind name.
+        {"shot kinds above the bound", "GameBulletNumType 3", "GameBulletNumType 1025", "Bad game.lst Count"},
+        {"more shot kinds than records", "GameBulletNumType 3", "GameBulletNumType 900",
+         "Parser: Name not found code:1 val:0\nSubj:BulletID"},
+        {"unknown shot kind", "BulletID Hypnotise", "BulletID Hypnosis", "Bad Name 2 Int code:1 val:-1\nSubj:Hypnosis"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
