@@ -61,10 +61,13 @@ void iscreen_keybuf_reset() {
 
 namespace {
 
+// "НЕТ" in code page 866, the code page of the menus' Russian texts and fonts.
+const char noneRussian[] = "\x8d\x85\x92";
+
 const char* const hatNames[10] = {"jhat_centered", "jhat_up",       "jhat_right", "jhat_rightup", "jhat_down",
                                   "jhat_unknow",   "jhat_rightdown", "jhat_unknow", "jhat_left",   "jhat_leftup"};
 
-const char* noneWord() { return interfaceLanguage ? "НЕТ" : "NONE"; }
+const char* noneWord() { return interfaceLanguage ? noneRussian : "NONE"; }
 
 // A text into a key-binding element, cut to its buffer; the owner is laid out and drawn again.
 void setFieldText(iScrElement* e, const char* text) {
@@ -126,7 +129,7 @@ bool validBinding(int action, int slot) {
 
 std::string controls_key_name(int32_t code, int russian) {
     if (code == 0)
-        return russian ? "НЕТ" : "NONE";
+        return russian ? noneRussian : "NONE";
     if (code & 0x10000000) {
         const int n = code & ~0x10000000;
         if (n < 0 || n > 19)

@@ -254,7 +254,7 @@ TEST(KeyNames, JoystickHatAndNoneNames) {
     };
     const Case cases[] = {
         {0, 0, "NONE"},
-        {0, 1, "НЕТ"},
+        {0, 1, "\x8d\x85\x92"},  // "НЕТ" in code page 866
         {0x10000000, 0, "jbutton_1"},
         {0x10000000 + 19, 0, "jbutton_20"},
         {0x10000000 + 20, 0, "jbutton_unknow"},
