@@ -29,7 +29,11 @@ bool ownUnit(const TovrelUnit& unit) {
 // cargo.
 void discardItem(TovrelUnit& unit, StuffObject* item) {
     release_object(item, 1);
-    if (ownUnit(unit)) aciSendEvent(2, item);
+    if (ownUnit(unit)) {
+        for (StuffObject*& active : actionDispatcher.activeItems)
+            if (active == item) active = nullptr;
+        aciSendEvent(2, item);
+    }
     unit.remove_item(item);
     if (item->owner) item->owner->push(item);
 }
@@ -220,7 +224,10 @@ void WeaponSlot::fire() {
         if (item->charges <= 0 && !refill(kind)) {
             // The gun is used up: it leaves the unit now; the slot launches the last shot in its step and is
             // emptied there.
-            discardItem(*owner, item);
+            StuffObject* gun = item;
+            gun->slotIndex = -1;
+            item = nullptr;
+            discardItem(*owner, gun);
             usedUp = 1;
         }
         break;
