@@ -45,8 +45,11 @@ public:
     // The end of the bullet by reason (BulletEndReason): marked for removal, then the effects.
     void explode(int reason);
 
+    // Stops its light point, if any.
+    void stop_light();
+
 private:
-    void stop_light() { light = nullptr; }
+    void move_light(int lx, int ly, int lz);
     void move_by_velocity();
     void crater_step();
     void water_splash();
