@@ -12,6 +12,7 @@
 #include "units/weapon_slot.h"
 #include "world/bullet_object.h"
 #include "world/items_dispatcher.h"
+#include "world/jump_ball.h"
 
 namespace {
 
@@ -55,11 +56,13 @@ void WeaponSlot::launch() {
         state = SLOT_RELOADING;
         break;
     }
-    case BULLET_JUMP_BALL:
-        // The thrown balls start from above the unit; their own objects launch them from the slot.
+    case BULLET_JUMP_BALL: {
         launchPoint = raisedPoint(*owner, 2);
+        const int count = r.targetMode == BULLET_TARGET_CONTROL ? r.tapeSize : 1;
+        for (int i = 0; i < count; ++i) jumpBallList.create_jump_ball()->launch_from_slot(*this, r);
         state = SLOT_RELOADING;
         break;
+    }
     case BULLET_HORDE:
         // A horde starts above the unit once hordes exist on the map.
         launchPoint = raisedPoint(*owner, 2);

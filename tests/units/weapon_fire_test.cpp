@@ -17,6 +17,7 @@
 #include "universe/universe_state.h"
 #include "world/bullet_object.h"
 #include "world/items_dispatcher.h"
+#include "world/jump_ball.h"
 
 namespace {
 
@@ -259,6 +260,36 @@ TEST_F(WeaponFireTest, LaunchPointOnTheMountPointWithTheOwnersSpeed) {
     slot.unmount();
     EXPECT_EQ(unit.slot_data[1], nullptr);
     EXPECT_EQ(gun.slotIndex, -1);
+}
+
+TEST_F(WeaponFireTest, JumpBallsAreThrownFromAboveTheUnit) {
+    fixtures::WorldBuilder world(6);
+    struct Case {
+        const char* name;
+        int targetMode, tape, balls;
+    };
+    const Case cases[] = {
+        {"a tape with the Control steering", BULLET_TARGET_CONTROL, 3, 3},
+        {"one ball otherwise", BULLET_TARGET_NONE, 3, 1},
+    };
+    gun.itemCode = 73;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BulletControlType r = kind(BULLET_JUMP_BALL, 1);
+        r.targetMode = c.targetMode;
+        r.tapeSize = c.tape;
+        gun.bulletType = &r;
+        WeaponSlot slot;
+        slot.init(0, &unit, 0);
+        slot.mount(&gun);
+        slot.fire();
+        const int before = jumpBallList.count;
+        slot.fire_step();
+        EXPECT_EQ(jumpBallList.count - before, c.balls);
+        EXPECT_EQ(slot.launchPoint, Int3(500, 20, 120));  // two radii of 10 above the unit
+        EXPECT_EQ(slot.state, SLOT_RELOADING);
+        jumpBallList.Close();
+    }
 }
 
 TEST_F(WeaponFireTest, HypnotiseLeavesTheSlotEmptyAndTheItemOnTheMap) {
