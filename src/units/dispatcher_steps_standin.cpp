@@ -12,4 +12,6 @@ void release_object(TovrelUnit* unit, int) {
     if (unit == actionDispatcher.playerUnit) actionDispatcher.playerUnit = nullptr;
 }
 
+void release_object(GeneralObject*, int) {}
+
 void ActionDispatcher::draw_effect_bars() {}

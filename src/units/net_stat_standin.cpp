@@ -3,3 +3,4 @@
 
 void net_stat_reset() {}
 void net_stat_start() {}
+void net_stat_event(int) {}

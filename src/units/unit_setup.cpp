@@ -14,7 +14,7 @@
 #include "units/weapon_slot.h"
 #include "units/unit_matrix.h"
 #include "units/unit_setup.h"
-#include "units/unit_weapons_standin.h"
+#include "units/weapon_slot.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_items.h"
 #include "universe/world_table.h"

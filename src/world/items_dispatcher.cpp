@@ -3,9 +3,20 @@
 
 #include "network/net_buffers.h"
 #include "terrain/parser.h"
+#include "units/tovrel_unit.h"
 
 ItemsDispatcher itemsDispatcher;
 std::vector<int> itemsStandinPlaced;
+std::vector<StuffObject*> itemsStandinDropped;
+
+void StuffObject::DropFromUnit(TovrelUnit* unit, const Int3& from, const Int3&) {
+    if (unit) unit->remove_item(this);
+    x = from.x;
+    y = from.y;
+    z = from.z;
+    Status &= ~STATUS_OFF_MAP;
+    itemsStandinDropped.push_back(this);
+}
 
 void ItemsDispatcher::init(Parser& gameList) {
     gameList.find_key("NumItems");

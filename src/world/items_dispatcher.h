@@ -10,14 +10,26 @@
 
 class Parser;
 class TovrelUnit;
+struct BulletControlType;
 
-// An item; only its device class (0 gun, 1 changer, 2 other) is read here.
+// An item: its device class (0 gun, 1 changer, 2 other), kind code, parameters, the weapon slot it is mounted
+// in and, for a gun, its shot kind record.
 class StuffObject : public Object {
 public:
     int32_t deviceClass = 0;
     int32_t itemCode = 0;               // kind code of the item's record
-    int32_t charges = 0;                // the item's second parameter (charges of a rig item)
+    int32_t param1 = 0;                 // the item's first parameter
+    int32_t charges = 0;                // the item's second parameter (charges of a weapon or a rig item)
+    int32_t size = 0;                   // the slot size the item needs (0 only into a slot of size 0)
+    int32_t slotIndex = -1;             // the weapon slot it is mounted in, -1 when not mounted
+    int32_t deviceCountdown = 0;
+    const BulletControlType* bulletType = nullptr;  // a gun's shot kind record
     StuffObject* cargoNext = nullptr;   // next item in the cargo of the unit that carries it
+
+    // The item leaves the active position of the unit (nothing yet).
+    void Unmounted(TovrelUnit*) {}
+    // The item leaves the unit and is thrown from `from` toward `to`: it lies on the map at `from`.
+    void DropFromUnit(TovrelUnit* unit, const Int3& from, const Int3& to);
 };
 
 class ItemsDispatcher : public UnitList {
@@ -38,3 +50,5 @@ public:
 extern ItemsDispatcher itemsDispatcher;
 // The item types place_item was asked for, in order.
 extern std::vector<int> itemsStandinPlaced;
+// The items thrown from units by DropFromUnit, in order.
+extern std::vector<StuffObject*> itemsStandinDropped;
