@@ -91,8 +91,8 @@ void BulletObject::Init() {
     BaseObject::radius = 1;
 }
 
-void BulletObject::launch(const Int3& from, const Int3& to, BaseObject* followed, const BulletControlType& r,
-                          GeneralObject* shooterUnit, int extraSpeed) {
+void BulletObject::start_flight(const Int3& from, const BulletControlType& r, BaseObject* followed,
+                                GeneralObject* shooterUnit) {
     x = from.x;
     y = from.y;
     z = from.z;
@@ -102,11 +102,9 @@ void BulletObject::launch(const Int3& from, const Int3& to, BaseObject* followed
     Status = 0;
     check_visible();
     shooter = shooterUnit;
-    z += r.altOffset;
     life() = r.lifeTime;
     power = r.power;
     powerStep = r.powerStep;
-    BaseObject::radius = 1;
     target = followed;
     bulletId = r.bulletId;
     showId = r.showId;
@@ -116,19 +114,26 @@ void BulletObject::launch(const Int3& from, const Int3& to, BaseObject* followed
     bulletMode = r.bulletMode;
     precision = r.precision;
     craterType = r.craterType;
+    altOffset = r.altOffset;
+    steerX = steerY = steerZ = 0;
+    frame = 0;
+    light = nullptr;
+    recordIndex = r.index;
+}
+
+void BulletObject::launch(const Int3& from, const Int3& to, BaseObject* followed, const BulletControlType& r,
+                          GeneralObject* shooterUnit, int extraSpeed) {
+    start_flight(from, r, followed, shooterUnit);
+    z += r.altOffset;
+    BaseObject::radius = 1;
+    scale = r.scale;
     savedX = x;
     savedY = y;
     savedZ = z;
-    steerX = steerY = steerZ = 0;
-    frame = 0;
     speed = r.speed + extraSpeed;
-    scale = r.scale;
-    altOffset = r.altOffset;
     targetX = to.x;
     targetY = to.y;
     targetZ = to.z;
-    light = nullptr;
-    recordIndex = r.index;
     // A target point equal to the start gives no direction: the velocity stays zero and the first step on
     // screen explodes the bullet where it stands (see Move).
     const Int3 v = bullet_aim_velocity(Int3(x, y, z), to, speed);
@@ -139,34 +144,12 @@ void BulletObject::launch(const Int3& from, const Int3& to, BaseObject* followed
 
 void BulletObject::launch_from_slot(const Int3& point, const Matrix33& direction, int slotSpeed,
                                     BaseObject* followed, const BulletControlType& r, GeneralObject* shooterUnit) {
-    x = point.x;
-    y = point.y;
-    z = point.z;
-    prevX = x;
-    prevY = y;
-    prevZ = z;
-    Status = 0;
-    check_visible();
-    shooter = shooterUnit;
-    life() = r.lifeTime;
-    power = r.power;
-    powerStep = r.powerStep;
+    start_flight(point, r, followed, shooterUnit);
     BaseObject::radius = r.radius;
-    target = followed;
-    bulletId = r.bulletId;
-    showId = r.showId;
-    showType = r.showType;
-    extentionShowType = r.extentionShowType;
-    targetMode = r.targetMode;
-    bulletMode = r.bulletMode;
-    precision = r.precision;
-    craterType = r.craterType;
     scale = CurrentWorld == 4 ? r.scale >> 1 : r.scale;
     savedX = x;
     savedY = y;
     savedZ = z;
-    steerX = steerY = steerZ = 0;
-    frame = 0;
     speed = r.speed + ((r.bulletMode & BULLET_SPEED) ? slotSpeed : 0);
     const int lateral = r.bulletId == BULLET_LASER ? 3 - static_cast<int>(gameRandom(6)) : 0;
     const Real3 v = direction * Real3(speed, lateral, 0);
@@ -179,12 +162,9 @@ void BulletObject::launch_from_slot(const Int3& point, const Matrix33& direction
         vy = a.y;
         vz = a.z;
     }
-    altOffset = r.altOffset;
     targetX = x;
     targetY = y;
     targetZ = z;
-    light = nullptr;
-    recordIndex = r.index;
 }
 
 void BulletObject::move_by_velocity() {

@@ -44,6 +44,9 @@ public:
                           const BulletControlType& record, GeneralObject* shooterUnit);
     // The end of the bullet by reason (BulletEndReason): marked for removal, then the effects.
     void explode(int reason);
+    // The fields every launch sets: position, owner, record values, steering and counters.
+    void start_flight(const Int3& from, const BulletControlType& record, BaseObject* followed,
+                      GeneralObject* shooterUnit);
 
     // Stops its light point, if any.
     void stop_light();

@@ -19,28 +19,15 @@
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "universe/tabu_task_standin.h"
+#include "world/bullet_case.h"
 #include "world/bullet_object.h"
 #include "world/map_traces_standin.h"
 #include "world/tnt_creature.h"
 
 namespace {
 
-BulletControlType record(int show, int mode, int speed, int life, int32_t power) {
-    BulletControlType r;
-    r.bulletId = BULLET_ROCKET;
-    r.showId = show;
-    r.bulletMode = mode;
-    r.speed = speed;
-    r.lifeTime = life;
-    r.craterType = -1;
-    r.power = power;
-    return r;
-}
-
-uint32_t stepsAhead(uint32_t state, int n) {
-    for (int i = 0; i < n; ++i) state = gameRandomStep(state);
-    return state;
-}
+using world_test::rocketRecord;
+using world_test::stepsAhead;
 
 class BulletEnds : public ::testing::Test {
 protected:
@@ -123,7 +110,7 @@ TEST_F(BulletEnds, TouchOfAVehicleByLook) {
         unit.disguiseFlag = c.disguised;
         GeneralObject* shooter = c.shooter == OTHER ? &other : c.shooter == ITSELF ? &unit : nullptr;
         BulletObject* b = bulletList.create_bullet();
-        b->launch(Int3(90, 0, 100), Int3(190, 0, 100), nullptr, record(c.show, c.mode, 10, 20, c.power), shooter, 0);
+        b->launch(Int3(90, 0, 100), Int3(190, 0, 100), nullptr, rocketRecord(c.show, c.mode, 10, 20, c.power), shooter, 0);
         b->Visibility = 0;
         b->Move();  // off screen: saved (90, 0, 100), now at (100, 0, 100)
         b->prevX = 95;
@@ -180,7 +167,7 @@ TEST_F(BulletEnds, AHitSetsOffExplosiveObjectsOutsideTheFirstWorld) {
         if (c.player) actionDispatcher.playerUnit = &player;
         BulletObject* b = bulletList.create_bullet();
         b->launch(Int3(300, 30, 60), Int3(300, 30, 0), nullptr,
-                  record(BULLET_SHOW_PARTICLE, BULLET_FLY, 20, 9, 65536), c.player ? &player : nullptr, 0);
+                  rocketRecord(BULLET_SHOW_PARTICLE, BULLET_FLY, 20, 9, 65536), c.player ? &player : nullptr, 0);
         b->Visibility = 1;
         const uint32_t before = gameRandomState;
         b->Move();
@@ -226,7 +213,7 @@ TEST_F(BulletEnds, VehiclesTouchBulletsByDistance) {
         unit.BaseObject::radius = 10;
         BulletObject* b = bulletList.create_bullet();
         b->launch(c.at, Int3(c.at.x, c.at.y + 50, c.at.z), nullptr,
-                  record(c.show, BULLET_FLY, 10, 20, 65536), nullptr, 0);
+                  rocketRecord(c.show, BULLET_FLY, 10, 20, 65536), nullptr, 0);
         b->Visibility = c.visible;
         unit.TestCollisions();
         EXPECT_EQ((b->Status & STATUS_REMOVE) != 0, c.touched);
@@ -238,7 +225,7 @@ TEST_F(BulletEnds, DustAndJumpBallLooksAndThePreviousPositionAfterDrawing) {
     fixtures::WorldBuilder world(6);
     world.fill(10);
     BulletObject* dust = bulletList.create_bullet();
-    BulletControlType r = record(BULLET_SHOW_DUST, 0, 10, 20, 65536);
+    BulletControlType r = rocketRecord(BULLET_SHOW_DUST, 0, 10, 20, 65536);
     r.showType = 3;
     dust->launch(Int3(100, 20, 30), Int3(200, 20, 30), nullptr, r, nullptr, 0);
     dust->Visibility = 1;
@@ -254,7 +241,7 @@ TEST_F(BulletEnds, DustAndJumpBallLooksAndThePreviousPositionAfterDrawing) {
     EXPECT_EQ(Int3(dust->prevX, dust->prevY, dust->prevZ), Int3(100, 20, 30));
 
     BulletObject* ball = bulletList.create_bullet();
-    ball->launch(Int3(100, 20, 30), Int3(200, 20, 30), nullptr, record(BULLET_SHOW_JUMP_BALL, BULLET_FLY, 10, 20, 1),
+    ball->launch(Int3(100, 20, 30), Int3(200, 20, 30), nullptr, rocketRecord(BULLET_SHOW_JUMP_BALL, BULLET_FLY, 10, 20, 1),
                  nullptr, 0);
     ball->Move();
     ball->DrawQuant();
@@ -279,7 +266,7 @@ TEST_F(BulletEnds, ParticleLookDrawsALineOrTwo) {
     for (int scale : {0, 1}) {
         SCOPED_TRACE(scale);
         const int before = effectDispatcher.count;
-        BulletControlType r = record(BULLET_SHOW_PARTICLE, BULLET_FLY, 10, 20, 65536);
+        BulletControlType r = rocketRecord(BULLET_SHOW_PARTICLE, BULLET_FLY, 10, 20, 65536);
         r.showType = POOL_PARTICLE_30;
         r.scale = scale;
         BulletObject* b = bulletList.create_bullet();

@@ -7,26 +7,13 @@
 #include "core/current_world.h"
 #include "core/game_random.h"
 #include "fixtures/world_builder.h"
+#include "world/bullet_case.h"
 #include "world/bullet_object.h"
 
 namespace {
 
-BulletControlType record(int show, int mode, int speed, int life) {
-    BulletControlType r;
-    r.bulletId = BULLET_ROCKET;
-    r.showId = show;
-    r.bulletMode = mode;
-    r.speed = speed;
-    r.lifeTime = life;
-    r.craterType = -1;
-    r.power = 65536;
-    return r;
-}
-
-uint32_t stepsAhead(uint32_t state, int n) {
-    for (int i = 0; i < n; ++i) state = gameRandomStep(state);
-    return state;
-}
+using world_test::rocketRecord;
+using world_test::stepsAhead;
 
 class BulletTest : public ::testing::Test {
 protected:
@@ -64,7 +51,7 @@ TEST_F(BulletTest, LaunchVelocityPointsAtTheTargetTheShorterWayRound) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BulletObject* b = bulletList.create_bullet();
-        b->launch(c.from, c.to, nullptr, record(BULLET_SHOW_PARTICLE, BULLET_FLY, c.speed, 10), nullptr, 0);
+        b->launch(c.from, c.to, nullptr, rocketRecord(BULLET_SHOW_PARTICLE, BULLET_FLY, c.speed, 10), nullptr, 0);
         EXPECT_EQ(Int3(b->vx, b->vy, b->vz), c.v);
         EXPECT_EQ(b->Status, 0);
     }
@@ -72,7 +59,7 @@ TEST_F(BulletTest, LaunchVelocityPointsAtTheTargetTheShorterWayRound) {
 
 TEST_F(BulletTest, ExtraSpeedAndHeightOffsetEnterTheLaunch) {
     fixtures::WorldBuilder world(6);
-    BulletControlType r = record(BULLET_SHOW_PARTICLE, BULLET_FLY, 6, 10);
+    BulletControlType r = rocketRecord(BULLET_SHOW_PARTICLE, BULLET_FLY, 6, 10);
     r.altOffset = 30;
     BulletObject* b = bulletList.create_bullet();
     // The start is raised to z 30, level with the target: (10, 0, 0) at speed 6 + 4.
@@ -86,7 +73,7 @@ TEST_F(BulletTest, AShotWithNoDirectionEndsWhereItStandsOnScreen) {
     fixtures::WorldBuilder world(6);
     world.fill(10);
     BulletObject* b = bulletList.create_bullet();
-    b->launch(Int3(100, 20, 200), Int3(100, 20, 200), nullptr, record(BULLET_SHOW_LASER, BULLET_FLY, 10, 50),
+    b->launch(Int3(100, 20, 200), Int3(100, 20, 200), nullptr, rocketRecord(BULLET_SHOW_LASER, BULLET_FLY, 10, 50),
               nullptr, 0);
     b->Visibility = 1;
     b->Move();
@@ -101,7 +88,7 @@ TEST_F(BulletTest, AControlBulletWhoseTargetDiesFliesStraightOn) {
     target.x = 0;
     target.y = 20;
     target.z = 100;
-    BulletControlType r = record(BULLET_SHOW_PARTICLE, BULLET_FLY | BULLET_TARGET, 10, 50);
+    BulletControlType r = rocketRecord(BULLET_SHOW_PARTICLE, BULLET_FLY | BULLET_TARGET, 10, 50);
     r.targetMode = BULLET_TARGET_CONTROL;
     r.precision = 5;
     BulletObject* b = bulletList.create_bullet();
@@ -124,7 +111,7 @@ TEST_F(BulletTest, AControlBulletWhoseTargetDiesFliesStraightOn) {
 
 TEST_F(BulletTest, RoundSteeringTurnsAcrossTheVelocity) {
     fixtures::WorldBuilder world(6);
-    BulletControlType r = record(BULLET_SHOW_PARTICLE, BULLET_FLY | BULLET_TARGET, 10, 50);
+    BulletControlType r = rocketRecord(BULLET_SHOW_PARTICLE, BULLET_FLY | BULLET_TARGET, 10, 50);
     r.targetMode = BULLET_TARGET_LEFT_ROUND;
     r.precision = 10;
     BulletObject* b = bulletList.create_bullet();
@@ -159,7 +146,7 @@ TEST_F(BulletTest, EndOfLifeOffScreenOnScreenAndWithATerrainHit) {
         world.fill(50).waterLevel(0);
         BulletObject* b = bulletList.create_bullet();
         b->launch(Int3(300, 30, c.startZ), Int3(300, 30, 0), nullptr,
-                  record(BULLET_SHOW_PARTICLE, BULLET_FLY | BULLET_MAP_DESTRUCTION, 20, c.life), nullptr, 0);
+                  rocketRecord(BULLET_SHOW_PARTICLE, BULLET_FLY | BULLET_MAP_DESTRUCTION, 20, c.life), nullptr, 0);
         b->Visibility = c.visible;
         const uint32_t before = gameRandomState;
         b->Move();
@@ -175,9 +162,9 @@ TEST_F(BulletTest, TheListFreesEndedBulletsInItsStep) {
     fixtures::WorldBuilder world(6);
     world.fill(0);
     BulletObject* a = bulletList.create_bullet();
-    a->launch(Int3(0, 0, 200), Int3(10, 0, 200), nullptr, record(BULLET_SHOW_PARTICLE, BULLET_FLY, 5, 1), nullptr, 0);
+    a->launch(Int3(0, 0, 200), Int3(10, 0, 200), nullptr, rocketRecord(BULLET_SHOW_PARTICLE, BULLET_FLY, 5, 1), nullptr, 0);
     BulletObject* keep = bulletList.create_bullet();
-    keep->launch(Int3(0, 0, 200), Int3(10, 0, 200), nullptr, record(BULLET_SHOW_PARTICLE, BULLET_FLY, 5, 9), nullptr, 0);
+    keep->launch(Int3(0, 0, 200), Int3(10, 0, 200), nullptr, rocketRecord(BULLET_SHOW_PARTICLE, BULLET_FLY, 5, 9), nullptr, 0);
     EXPECT_EQ(bulletList.count, 2);
     bulletList.Quant();  // on screen or off, the first runs out of life and the second flies on in the air
     EXPECT_EQ(bulletList.count, 1);
@@ -212,7 +199,7 @@ TEST_F(BulletTest, SteeringModesRenewTheSteeringVector) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BulletControlType r = record(BULLET_SHOW_PARTICLE, BULLET_FLY | BULLET_TARGET, 10, 50);
+        BulletControlType r = rocketRecord(BULLET_SHOW_PARTICLE, BULLET_FLY | BULLET_TARGET, 10, 50);
         r.targetMode = c.mode;
         r.precision = 10;
         BulletObject* b = bulletList.create_bullet();
@@ -225,7 +212,7 @@ TEST_F(BulletTest, SteeringModesRenewTheSteeringVector) {
         bulletList.Close();
     }
     // Wall's vector (-100, -100, 0), length 141, precision 10: (10, 0, 0) + (-7, -7, 0) = (3, -7, 0), length 7.
-    BulletControlType r = record(BULLET_SHOW_PARTICLE, BULLET_FLY | BULLET_TARGET, 10, 50);
+    BulletControlType r = rocketRecord(BULLET_SHOW_PARTICLE, BULLET_FLY | BULLET_TARGET, 10, 50);
     r.targetMode = BULLET_TARGET_WALL;
     r.precision = 10;
     BulletObject* b = bulletList.create_bullet();
@@ -240,7 +227,7 @@ TEST_F(BulletTest, SteeringModesRenewTheSteeringVector) {
 TEST_F(BulletTest, AShotWithNoDirectionOffScreenWaitsOutItsLife) {
     fixtures::WorldBuilder world(6);
     world.fill(10).waterLevel(0);
-    BulletControlType r = record(BULLET_SHOW_PARTICLE, BULLET_FLY, 10, 3);
+    BulletControlType r = rocketRecord(BULLET_SHOW_PARTICLE, BULLET_FLY, 10, 3);
     BulletObject* b = bulletList.create_bullet();
     b->launch(Int3(100, 20, 200), Int3(100, 20, 200), nullptr, r, nullptr, 0);
     b->Visibility = 0;
