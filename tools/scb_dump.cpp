@@ -31,7 +31,10 @@ std::string wordOf(int code) {
         return "<line feed>";
     if (const char* w = menuScriptKeywordName(code))
         return w;
-    return "<" + std::to_string(code) + ">";
+    std::string name = "<";
+    name += std::to_string(code);
+    name += '>';
+    return name;
 }
 
 // Reads and prints the operands of `kinds` ('i' int, 's' string, 'k' keyword code).

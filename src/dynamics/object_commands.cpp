@@ -8,6 +8,7 @@
 #include "dynamics/vehicle_motion.h"
 #include "game/view/controls.h"
 #include "game/sound/sound_effects.h"
+#include "interface/aci_turbo.h"
 #include "interface/driving_indicators_standin.h"
 #include "lib/zurur/xrto.h"
 #include "terrain/fixed_tables.h"
@@ -198,7 +199,7 @@ void Object::keyboard_commands() {
         }
     }
     const bool turboHeld = controls_action_pressed(ACTION_TURBO);
-    if (turboHeld || (turboKeyInverted && !turboHeld))
+    if (turboHeld || (turboInverted && !turboHeld))
         command(CMD_TURBO, 0);
     if (controls_action_pressed(ACTION_HAND_BRAKE))
         command(CMD_HAND_BRAKE, 0);

@@ -2,6 +2,7 @@
 #include "interface/aci_quant_standin.h"
 
 actIntDispatcher aciDispatcher;
+actIntDispatcher* aciCurrentDispatcher = nullptr;
 
 void aciQuant() {}
 int acsQuant() { return 1; }

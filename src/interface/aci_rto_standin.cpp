@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "core/current_world.h"
+#include "interface/aci_cursors.h"
 #include "interface/aci_font.h"
+#include "interface/aci_quant_standin.h"
 #include "core/edition.h"
 #include "game/flow/game_rto.h"
 #include "game/view/game_view.h"
@@ -13,8 +15,12 @@
 
 aciViewRecordData aciViewRecord;
 
-void aciInit() { aciLoadFontsS(); }
-void aciFinit() {}
+void aciInit() {
+    aciLoadFontsS();
+    aciCurrentDispatcher = &aciDispatcher;
+    aciRegisterMouseHandlers();
+}
+void aciFinit() { aciCurrentDispatcher = nullptr; }
 void aciFreeActIntLists() {}
 void aciLoadGame() {}
 

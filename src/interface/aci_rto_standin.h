@@ -11,8 +11,8 @@ struct aciViewRecordData {
 };
 extern aciViewRecordData aciViewRecord;
 
-void aciInit();              // only the interface fonts: reads the eight sfonts
-void aciFinit();             // nothing yet
+void aciInit();              // the interface fonts (the eight sfonts), the dispatcher, the mouse callbacks
+void aciFinit();             // the dispatcher is gone
 void aciFreeActIntLists();   // nothing yet
 void aciLoadGame();          // nothing yet
 void aciEnterLocation();     // only the game's side: CurrentWorld := -1, the interface holds the palette

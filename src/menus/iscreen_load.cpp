@@ -9,7 +9,9 @@
 #include <unordered_set>
 
 #include "menus/hfont.h"
+#include "menus/iscreen_input.h"
 #include "menus/iscreen_load_state.h"
+#include "menus/iscreen_options.h"
 #include "menus/script_file.h"
 
 int iscreen_hfont_count = 1;
@@ -332,6 +334,9 @@ int iscreen_keyword_code(const char* word) {
 
 void iscreen_free_script() {
     endLoader();
+    // The option table and the key-binding fields point into the script's records.
+    iscreen_free_option_table();
+    iscreen_free_key_objects();
     delete iscreen_dispatcher;
     iscreen_dispatcher = nullptr;
     delete[] iscreen_id_table;

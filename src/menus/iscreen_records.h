@@ -305,6 +305,10 @@ struct iScrObject : iScrListItem {
     void free_background();
     XLoadStatus load_data();
     void free_data();
+    // level += level step, kept in -256..256; a terrain element's null level also takes its null-level step.
+    void step_level();
+    // The first terrain element, or null.
+    iScrTerrainElement* terrain_element() const;
 };
 
 // The most states a trigger may have.
@@ -339,7 +343,21 @@ struct iScrTextObject : iScrListItem {
     int32_t curLine = 0, lineCount = 0;
     std::vector<int32_t> lines;
     std::vector<char> text;
+
+    // Reads the text file whole in the packed file form and splits it at its line feeds.
+    XLoadStatus load();
+    // The same over the bytes of a whole file of the packed form.
+    XLoadStatus load_bytes(const uint8_t* data, size_t size);
+    XLoadStatus split(const std::vector<uint8_t>& bytes);
+    void free_data();
+    // Copies the current line (cut to size - 1) into the buffer and advances; nothing once the text has ended.
+    void next_line(char* buffer, int size);
+    // The next page into the STRING and S_STRING elements of the object, in script order.
+    void fill(iScrObject* object);
 };
+
+// Text object flags.
+enum : int32_t { ISCR_TEXT_ENDED = 0x1, ISCR_TEXT_LOADED = 0x2 };
 
 struct iScrQueueItem : iScrListItem {
     iScrObject* object = nullptr;
@@ -376,6 +394,16 @@ struct iScrScreen : iScrListItem {
     XLoadStatus add_video_borders();
     // One cursor prompt per object with a prompt text.
     void make_prompts();
+
+    void process_key(int code);
+    void start_event(iScrEvent* e);
+    void reset();
+    void open();
+    void close();
+    void save_backgrounds();
+    void redraw_all(int present);
+    void clear_videos();
+    void flatten_videos();
 };
 
 struct iScreenDispatcher : XElementList {  // the screens
@@ -398,6 +426,38 @@ struct iScreenDispatcher : XElementList {  // the screens
     bool has_id(const char* name) const { return find(name) != nullptr; }
     void add_ext_screen(iScrScreen* s) { extScreens.push_front(s); }
     iScrScreen* find_ext_screen(const char* name) const;
+
+    // Events and commands.
+    void run_event(iScrEvent* e);
+    void end_event();
+    XLoadStatus load_texts();
+    void free_texts();
+    void select_next_text();
+    void select_prev_text();
+    int next_text_page(iScrScreen* s, int flag);
+    int prev_text_page(iScrScreen* s, int flag);
+    // Input.
+    void process_key(int code);
+    void process_global_key(int code);
+    void start_event(iScrEvent* e);
+    void block_screen_keys();
+    void unblock_screen_keys();
+    void begin_input(iScrElement* e);
+    void input_step();
+    // The step, the redraw queue and screen changes.
+    void quant();
+    void queue_redraw(iScrObject* o);
+    void queue_screen(iScrScreen* s);
+    void show_screen(iScrScreen* s);
+    void hide_screen(iScrScreen* s);
+    void redraw_queue();
+    void flush_queue();
+    void empty_queue();
+    void open();
+    void close();
+    void redraw_all(int present);
+    void init_levels();
+    void move_to_screen(iScrScreen* s, int steps);
 };
 
 // The one dispatcher (made by the script loader).

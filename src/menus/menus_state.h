@@ -2,8 +2,8 @@
 #pragma once
 
 // The stand-in screens' result, town flag and palette, the script reader in use, the menu map (released), its
-// window, the town's map description, its shading tables and palettes, the scratch buffer (released) and the
-// font tables return to what they are when the program starts; the menu script's records and the relief fonts
-// its loader made are freed. The reader and other fonts are forgotten, not released: they belong to whoever
-// put them there.
+// window, the town's map description, its shading tables and palettes, the scratch buffer (released), the font
+// tables, the mouse positions and held buttons return to what they are when the program starts; the menu
+// script's records, the option table and the relief fonts its loader made are freed. The reader and other fonts
+// are forgotten, not released: they belong to whoever put them there.
 void menusStateReset();

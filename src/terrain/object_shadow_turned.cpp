@@ -3,8 +3,10 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "dynamics/common_params.h"
 #include "game/effects/light_tables.h"
@@ -185,10 +187,18 @@ void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom
         if (k <= 1024 - 16 && blockPixels.applies() && inside(px + 16 * ux, py + 16 * uy) &&
             block.steps(row, column, top - sunk, bottom - sunk, s)) {
             if (s.bits) {
-                for (unsigned m = s.bits & blockPixels.offsets(px, py, here, at); m; m &= m - 1) {
-                    uint8_t* p = pixels + at[__builtin_ctz(m)];
-                    *p = dark[*p];
-                }
+                // Lane by lane in a fixed order: a lane's offset is read at a known place, and the lanes left
+                // alone cost a test each.
+                const unsigned m = s.bits & blockPixels.offsets(px, py, here, at);
+                auto lane = [&](auto i) {
+                    if (m & (1u << i.value)) {
+                        uint8_t* p = pixels + at[i.value];
+                        *p = dark[*p];
+                    }
+                };
+                [&]<int... I>(std::integer_sequence<int, I...>) {
+                    (lane(std::integral_constant<int, I>()), ...);
+                }(std::make_integer_sequence<int, 16>());
             }
             k += s.taken;
             column -= s.taken;
@@ -260,13 +270,13 @@ void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTar
     const int aLo = majorX ? cells.colMin : cells.rowMin, aHi = majorX ? cells.colMax : cells.rowMax;
     const int mLo = majorX ? cells.rowMin : cells.colMin, mHi = majorX ? cells.rowMax : cells.colMax;
     const int jLo = dir > 0 ? aLo : size - 1 - aHi, jHi = dir > 0 ? aHi : size - 1 - aLo;
-    // Per sample j of the line through minor start 0: its minor offset and its cell index; the line through b
+    // Per sample j of the line through minor start 0: its minor offset and its cell's byte; the line through b
     // has its cells lineStep * b further on.
     int offset[256], cellIndex[256];
     for (int j = jLo; j <= jHi; ++j) {
         offset[j] = static_cast<int>((0x8000 + slope * j) >> 16);
         const int a = a0 + dir * j;
-        cellIndex[j] = majorX ? (offset[j] << shift) + a : (a << shift) + offset[j];
+        cellIndex[j] = 2 * (majorX ? (offset[j] << shift) + a : (a << shift) + offset[j]);
     }
     const int lineStep = majorX ? 1 << shift : 1;
     const int offMin = std::min(offset[jLo], offset[jHi]), offMax = std::max(offset[jLo], offset[jHi]);
@@ -313,7 +323,12 @@ void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTar
             continue;
         const ptrdiff_t lineBase = static_cast<ptrdiff_t>(b) * lineStep;
         const int64_t minor0 = (b << 16) + 0x8000;
-        auto cellAt = [buffer, lineBase, &cellIndex](int j) -> int { return buffer[(lineBase + cellIndex[j]) * 2]; };
+        // The line's start as an address: before the buffer for the lines that enter the square from its side.
+        const uintptr_t line = reinterpret_cast<uintptr_t>(buffer) + static_cast<uintptr_t>(lineBase * 2);
+        auto cellAt = [line, &cellIndex](int j) -> int {
+            const auto at = static_cast<uintptr_t>(static_cast<ptrdiff_t>(cellIndex[j]));
+            return *reinterpret_cast<const uint8_t*>(line + at);
+        };
         scanSilhouettes(js, je + 1, sampleSink, cellAt, [&](int end, int64_t top, int64_t bottom) {
             // The screen point of the silhouette's end (16.16, pixel centres), moved along the light into the
             // window when it lies upwind of it, sinking on the way: the first of the next `reach` steps that

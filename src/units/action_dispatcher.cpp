@@ -9,7 +9,7 @@
 #include "core/current_world.h"
 #include "game/data/game_data.h"
 #include "interface/aci_items_standin.h"
-#include "menus/iscreen_option_value.h"
+#include "menus/iscreen_options.h"
 #include "network/net_buffers.h"
 #include "network/net_connect.h"
 #include "terrain/palette_transition.h"
@@ -78,8 +78,16 @@ TovrelUnit* ActionDispatcher::take_unit() {
 
 void ActionDispatcher::remove_unit(TovrelUnit* unit) {
     // No computer driver keeps a target or contact on a unit that leaves the map.
-    for (BaseObject* p = tail; p; p = p->older)
-        if (p != unit) static_cast<TovrelUnit*>(p)->release_unit_targets(unit);
+    for (BaseObject* p = tail; p; p = p->older) {
+        if (p == unit) continue;
+        TovrelUnit* other = static_cast<TovrelUnit*>(p);
+        other->release_unit_targets(unit);
+        for (WeaponSlot& s : other->slots) {
+            if (s.target == unit) s.target = nullptr;
+            if (s.sightedTarget == unit) s.sightedTarget = nullptr;
+        }
+    }
+    remove_weapon_slots_net(*unit);
     gameObjectDispatcher.disconnect(unit);
     disconnect(unit);
     unit->Status |= STATUS_REMOVE;

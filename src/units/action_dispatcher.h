@@ -94,6 +94,15 @@ public:
     int spot1_flag_clear() const { return spot1Done == 0; }
     int sign_flag_clear() const { return signDone == 0; }
     int get_death_flag() const { return deathContinued; }
+    // The active positions of the player's items (0-7): the use-or-mount of an item (a gun goes into the
+    // player's slot of that number), its removal, and the fire of the player's slots.
+    void put_active_item(int position, StuffObject* item);
+    void unmount_item(StuffObject* item);
+    void release_item(StuffObject* item);
+    void fire_position(int position);
+    void fire_all();
+    void fire_special(int position);
+    void fire_all_special();
     // The spy marker: candidates rebuilt from the units in view, the target kept or moved on.
     void spy_step();
 

@@ -50,21 +50,6 @@ int32_t duel_balance(const TovrelUnit& unit, const TovrelUnit& enemy) {
     return r2 > 0 ? clamp32(-h1 / r2) : clamp32(armorDifference);
 }
 
-bool TovrelUnit::has_mounted_kind() const {
-    // The weapon slots hold no items until the weapons are built: no slot holds a gun of kind 3 or 4.
-    return false;
-}
-
-void TovrelUnit::check_ammo() {
-    // Every occupied weapon slot empty, also when none is occupied (none is until the weapons are built).
-    outOfAmmo = 1;
-}
-
-void TovrelUnit::attack_event(AiEvent* event) {
-    // The attack itself belongs to the weapon slots; a timed attack still runs out.
-    if ((event->flags & AI_EVENT_TIMED) && event->timer-- <= 0) event->flags |= AI_EVENT_DONE;
-}
-
 void TovrelUnit::add_contact(int32_t type, GeneralObject* object, GeneralObject* other) {
     for (AiContact* c = contacts.head; c; c = c->next) {
         if (c->type == type && c->object == object && c->other == other) {

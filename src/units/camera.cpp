@@ -8,7 +8,7 @@
 #include "game/view/game_view.h"
 #include "core/view_state.h"
 #include "lib/zurur/xrto.h"
-#include "menus/iscreen_option_value.h"
+#include "menus/iscreen_options.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"

@@ -4,5 +4,5 @@
 
 void net_stat_reset();
 void net_stat_start();
-// A statistics event of the own player (0 kill, 1 death, 2 check point, 3 finish).
+// A statistics event of the own player (0 kill, 1 death, 2 check point, 3 finish); nothing is counted yet.
 void net_stat_event(int kind);

@@ -17,6 +17,34 @@ StuffObject* ektUnitType::find_item(int32_t code) const {
     return nullptr;
 }
 
+StuffObject* ektUnitType::find_other_item(int32_t code, const StuffObject* except) const {
+    int guard = 0;
+    for (StuffObject* p = cargo; p && guard < 4096; p = p->cargoNext, ++guard)
+        if (p->itemCode == code && p != except) return p;
+    return nullptr;
+}
+
+StuffObject* ektUnitType::find_item_by_id(int32_t id) const {
+    int guard = 0;
+    for (StuffObject* p = cargo; p && guard < 4096; p = p->cargoNext, ++guard)
+        if (p->NetID == id) return p;
+    return nullptr;
+}
+
+bool ektUnitType::remove_item(StuffObject* item) {
+    int guard = 0;
+    for (StuffObject** link = &cargo; *link && guard < 4096; link = &(*link)->cargoNext, ++guard) {
+        if (*link != item) continue;
+        *link = item->cargoNext;
+        if (item->cargoNext) item->cargoNext->cargoPrevious = item->cargoPrevious;
+        item->cargoNext = nullptr;
+        item->cargoPrevious = nullptr;
+        if (cargoCount > 0) --cargoCount;
+        return true;
+    }
+    return false;
+}
+
 void TovrelUnit::Init(ObjectStack* pool) {
     ID = ID_TOVREL;
     ActionUnit::Init(pool);

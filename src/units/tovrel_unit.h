@@ -60,6 +60,12 @@ public:
 
     // The first carried item of the code, or null.
     StuffObject* find_item(int32_t code) const;
+    // The first carried item of the code other than `except`, or null.
+    StuffObject* find_other_item(int32_t code, const StuffObject* except) const;
+    // Takes the item out of the cargo list; false when it is not carried.
+    bool remove_item(StuffObject* item);
+    // The first carried item with the network item id, or null.
+    StuffObject* find_item_by_id(int32_t id) const;
 };
 
 class TovrelUnit : public TrackUnit, public ektUnitType, public aiFactorType {
@@ -148,6 +154,7 @@ public:
     int32_t targetCheckMode = 0;
     int32_t cloak = 1;
     int32_t damageRate = 0;
+    int32_t shortestRange = 300;    // the smallest Speed x LifeTime of the mounted guns after arming
     // The eight weapon slots; those of the unit matrix are set up when the unit takes its car type.
     WeaponSlot slots[8];
     // The computer driver's driving (ai_drive.cpp): steer mode (1: the border force corrects the heading),
@@ -175,6 +182,10 @@ public:
     int CrotRig(int use) override;
     int CutterRig(int use) override;
     void Place() override;
+    // The item step: a remote unit's slots follow their items and replay announced shots; every slot with a shot
+    // kind runs its fire step; a unit whose armor is gone runs its destruction step (its cargo is not dropped,
+    // and energy, shedding and the carried items' own step wait for the vehicles' item use).
+    void ItemsQuant() override;
     void ReleaseToEkt() override { UnloadCargo(); }
     // A vehicle's contact with another: a touch event of queue 2.
     void Touch(GeneralObject* other) override;
@@ -224,8 +235,6 @@ public:
     void explode_at(const Int3& point, int kind, int size, int spread);
     Int3 front_point() const;
     Int3 back_point() const;
-    // The item step (only the destruction of a unit whose armor is gone, yet).
-    void ItemsQuant() override;
     // The touch decision for a map item: 1 take, 2 merge into a carried item of its type, 3 refuse.
     int CheckItem(StuffObject* item) override;
 
@@ -270,7 +279,8 @@ public:
     void release_unit_targets(GeneralObject* unit);
     bool has_mounted_kind() const;
     void check_ammo();
-    // One frame of an attack on an attack target's unit (nothing until the weapon slots are built).
+    // One frame of an attack on an attack target's unit: the ready slots that sight it fire, or, both units
+    // emulated, each armed slot hits it directly.
     void attack_event(AiEvent* event);
     // Completion of a target event: flag 1, and the end of a direct aim.
     void complete_event(AiEvent* event);

@@ -54,6 +54,30 @@ void collide_list(Object& unit, BaseObject* tail) {
     }
 }
 
+// The bullets in view against the unit: a ground bullet of the "Crater" look by the plane distance and the
+// height, every other bullet as a light pair by the 3-D distance; both touch, the unit first. A bullet is not a
+// body, so it never takes Object::collide.
+void touch_bullets(TovrelUnit& unit) {
+    BaseObject* first = bulletList.tail;
+    while (first && first->older) first = first->older;
+    for (BaseObject* p = first; p; p = p->newer) {
+        if (p->Visibility != 1) continue;
+        auto* bullet = static_cast<BulletObject*>(p);
+        const int64_t dx = wrapX(bullet->x - unit.x), dy = wrapY(bullet->y - unit.y);
+        const int64_t dz = int64_t{bullet->z} - unit.z;
+        const int64_t r = int64_t{unit.BaseObject::radius} + bullet->BaseObject::radius;
+        if (bullet->showId == BULLET_SHOW_CRATER) {
+            if (dx * dx + dy * dy >= r * r || unit.z > bullet->z + r) continue;
+        } else {
+            if (dx * dx + dy * dy + dz * dz >= r * r) continue;
+            unit.dynamicState |= DS_COLLISION;
+            bullet->dynamicState |= DS_COLLISION;
+        }
+        unit.Touch(bullet);
+        bullet->Touch(&unit);
+    }
+}
+
 }  // namespace
 
 void ActionDispatcher::add_touch(int queue, int32_t kind, GeneralObject* source, GeneralObject* target) {
@@ -90,7 +114,7 @@ void TovrelUnit::surfacing_step() {
 int TovrelUnit::TestCollisions() {
     if (doorState != 1 || !collisionsOn) return 0;
     // 1. Bullets.
-    collide_list(*this, bulletList.tail);
+    touch_bullets(*this);
     // 2. Every unit before this one in the active list: each pair once per frame, by the later unit.
     const bool rigRunning = crot_rig_counter != 0;
     const bool digging = rigRunning || surfacingTimer != 0;

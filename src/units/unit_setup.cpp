@@ -7,14 +7,14 @@
 #include "game/data/game_data.h"
 #include "core/game_random.h"
 #include "game/objects/world_object.h"
-#include "interface/aci_net_standin.h"
+#include "menus/iscreen_options.h"
 #include "network/net_connect.h"
 #include "units/ai_factor.h"
 #include "units/tovrel_unit.h"
 #include "units/weapon_slot.h"
 #include "units/unit_matrix.h"
 #include "units/unit_setup.h"
-#include "units/unit_weapons_standin.h"
+#include "units/weapon_slot.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_items.h"
 #include "universe/world_table.h"
@@ -77,7 +77,7 @@ void TovrelUnit::setup() {
         const int32_t serial = ++netSerialCounters[NETCLASS_UNIT] & NID_SERIAL_MASK;
         NetID = netClientBits | 0x90000 | serial;
         secondId = (NetID & ~NID_CLASS_MASK) | (NETCLASS_UNIT_SECOND << 16);
-        if (tovrel && tovrel->car) tovrel->car->colour = aciOptionValue9();
+        if (tovrel && tovrel->car) tovrel->car->colour = iscreen_option_value(9);
     } else {
         NetID = 0;
         secondId = 0;

@@ -5,3 +5,5 @@ void tovrel_pending_requests(TovrelUnit&) {}
 void tovrel_landslide_test(TovrelUnit&) {}
 void tovrel_exchange_step(TovrelUnit&) {}
 void tovrel_send_state(TovrelUnit&) {}
+void tovrel_exchange_start(TovrelUnit&) {}
+void tovrel_leave_burst(TovrelUnit&) {}

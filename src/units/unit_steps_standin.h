@@ -8,3 +8,5 @@ void tovrel_pending_requests(TovrelUnit& unit); // world jump and vehicle choice
 void tovrel_landslide_test(TovrelUnit& unit);   // the landslide of world 1
 void tovrel_exchange_step(TovrelUnit& unit);    // the car-exchange partnership check
 void tovrel_send_state(TovrelUnit& unit);       // the state record of a network unit
+void tovrel_exchange_start(TovrelUnit& unit);   // a car exchange with the unit begins
+void tovrel_leave_burst(TovrelUnit& unit);      // the particle burst of a unit leaving the map

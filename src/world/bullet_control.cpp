@@ -24,7 +24,7 @@ int nameIndex(const char* token, const char* const (&names)[N]) {
     return -1;
 }
 
-XLoadStatus badName(const char* token) { return XLoadStatus::failure("Bad Name 2 Int", token ? token : "", 1, 0); }
+XLoadStatus badName(const char* token) { return XLoadStatus::failure("Bad Name 2 Int", token ? token : "", 1, -1); }
 
 XLoadStatus findKey(Parser& parser, const char* key) {
     return parser.try_find_key(key) ? XLoadStatus::success() : XLoadStatus::failure("Parser: Name not found", key, 1, 0);

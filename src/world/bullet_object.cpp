@@ -9,15 +9,19 @@
 #include "core/sin_tables.h"
 #include "game/data/game_data.h"
 #include "game/effects/effect_dispatcher.h"
+#include "game/effects/light_point.h"
 #include "game/effects/particle_objects.h"
+#include "game/effects/sprite_set.h"
 #include "game/objects/map_geometry.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
+#include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
 #include "units/camera.h"
 #include "units/tovrel_unit.h"
 #include "universe/tabu_task_standin.h"
 #include "world/local_map_process.h"
+#include "world/map_traces_standin.h"
 #include "world/tnt_creature.h"
 
 BulletList bulletList;
@@ -86,8 +90,8 @@ void BulletObject::Init() {
     BaseObject::radius = 1;
 }
 
-void BulletObject::launch(const Int3& from, const Int3& to, BaseObject* followed, const BulletControlType& r,
-                          GeneralObject* shooterUnit, int extraSpeed) {
+void BulletObject::start_flight(const Int3& from, const BulletControlType& r, BaseObject* followed,
+                                GeneralObject* shooterUnit) {
     x = from.x;
     y = from.y;
     z = from.z;
@@ -97,11 +101,9 @@ void BulletObject::launch(const Int3& from, const Int3& to, BaseObject* followed
     Status = 0;
     check_visible();
     shooter = shooterUnit;
-    z += r.altOffset;
     life() = r.lifeTime;
     power = r.power;
     powerStep = r.powerStep;
-    BaseObject::radius = 1;
     target = followed;
     bulletId = r.bulletId;
     showId = r.showId;
@@ -111,19 +113,26 @@ void BulletObject::launch(const Int3& from, const Int3& to, BaseObject* followed
     bulletMode = r.bulletMode;
     precision = r.precision;
     craterType = r.craterType;
+    altOffset = r.altOffset;
+    steerX = steerY = steerZ = 0;
+    frame = 0;
+    light = nullptr;
+    recordIndex = r.index;
+}
+
+void BulletObject::launch(const Int3& from, const Int3& to, BaseObject* followed, const BulletControlType& r,
+                          GeneralObject* shooterUnit, int extraSpeed) {
+    start_flight(from, r, followed, shooterUnit);
+    z += r.altOffset;
+    BaseObject::radius = 1;
+    scale = r.scale;
     savedX = x;
     savedY = y;
     savedZ = z;
-    steerX = steerY = steerZ = 0;
-    frame = 0;
     speed = r.speed + extraSpeed;
-    scale = r.scale;
-    altOffset = r.altOffset;
     targetX = to.x;
     targetY = to.y;
     targetZ = to.z;
-    light = nullptr;
-    recordIndex = r.index;
     // A target point equal to the start gives no direction: the velocity stays zero and the first step on
     // screen explodes the bullet where it stands (see Move).
     const Int3 v = bullet_aim_velocity(Int3(x, y, z), to, speed);
@@ -134,34 +143,12 @@ void BulletObject::launch(const Int3& from, const Int3& to, BaseObject* followed
 
 void BulletObject::launch_from_slot(const Int3& point, const Matrix33& direction, int slotSpeed,
                                     BaseObject* followed, const BulletControlType& r, GeneralObject* shooterUnit) {
-    x = point.x;
-    y = point.y;
-    z = point.z;
-    prevX = x;
-    prevY = y;
-    prevZ = z;
-    Status = 0;
-    check_visible();
-    shooter = shooterUnit;
-    life() = r.lifeTime;
-    power = r.power;
-    powerStep = r.powerStep;
+    start_flight(point, r, followed, shooterUnit);
     BaseObject::radius = r.radius;
-    target = followed;
-    bulletId = r.bulletId;
-    showId = r.showId;
-    showType = r.showType;
-    extentionShowType = r.extentionShowType;
-    targetMode = r.targetMode;
-    bulletMode = r.bulletMode;
-    precision = r.precision;
-    craterType = r.craterType;
     scale = CurrentWorld == 4 ? r.scale >> 1 : r.scale;
     savedX = x;
     savedY = y;
     savedZ = z;
-    steerX = steerY = steerZ = 0;
-    frame = 0;
     speed = r.speed + ((r.bulletMode & BULLET_SPEED) ? slotSpeed : 0);
     const int lateral = r.bulletId == BULLET_LASER ? 3 - static_cast<int>(gameRandom(6)) : 0;
     const Real3 v = direction * Real3(speed, lateral, 0);
@@ -174,12 +161,9 @@ void BulletObject::launch_from_slot(const Int3& point, const Matrix33& direction
         vy = a.y;
         vz = a.z;
     }
-    altOffset = r.altOffset;
     targetX = x;
     targetY = y;
     targetZ = z;
-    light = nullptr;
-    recordIndex = r.index;
 }
 
 void BulletObject::move_by_velocity() {
@@ -327,7 +311,72 @@ void BulletObject::Touch(GeneralObject* other) {
     prevZ = savedZ;
 }
 
+void BulletObject::move_light(int lx, int ly, int lz) {
+    if (light) static_cast<LightPoint*>(light)->setPosition(lx, ly, lz);
+}
+
+void BulletObject::stop_light() {
+    if (light) static_cast<LightPoint*>(light)->stop();
+    light = nullptr;
+}
+
 void BulletObject::DrawQuant() {
+    const Int3 here(x, y, z);
+    switch (showId) {
+    case BULLET_SHOW_PARTICLE:
+        effectDispatcher.createParticleBetween(extentionShowType, Int3(prevX, prevY, prevZ), here, showType);
+        if (scale) effectDispatcher.createParticleBetween(extentionShowType, Int3(prevX, prevY, prevZ), here, showType);
+        break;
+    case BULLET_SHOW_FIRE_BALL: {
+        int sx = 0, sy = 0;
+        const int s = view_projected ? map_to_screen_perspective_scaled(x, y, z, sx, sy) : map_to_screen_flat(x, y, z, sx, sy);
+        if (showType >= 0 && showType < effectDispatcher.fireBallSetCount && effectDispatcher.fireBallSets) {
+            const SpriteSet& set = effectDispatcher.fireBallSets[showType];
+            const int64_t drawScale = int64_t{s} * scale;
+            if (drawScale > 0 && drawScale <= 0x7fffffff) set.draw(sx, sy, z, static_cast<int>(drawScale), frame);
+            set.nextFrame(frame);
+        }
+        if (light) move_light(x + vx, y + vy, z);
+        else light = localMapProcess.create_light_point(x, y, z, 40, 32, 2);
+        break;
+    }
+    case BULLET_SHOW_DEFORM: {
+        int sx = 0, sy = 0;
+        if (view_projected) map_to_screen_perspective_scaled(x, y, z, sx, sy);
+        else map_to_screen_flat(x, y, z, sx, sy);
+        if (showType >= 0 && showType < effectDispatcher.deformSetCount && effectDispatcher.deformSets) {
+            DeformSet& set = effectDispatcher.deformSets[showType];
+            if (set.isDone(frame)) frame = 0;
+            set.draw(sx, sy, frame, 1);
+        }
+        break;
+    }
+    case BULLET_SHOW_DUST:
+        local_map_add_dust(x, y, terrainWord, showType);
+        break;
+    case BULLET_SHOW_CRATER:
+        if (terrainWord && (x != prevX || y != prevY || z != prevZ)) {
+            if (extentionShowType && scale) {
+                if (light) move_light(prevX, prevY, prevZ + 63);
+                else light = localMapProcess.create_light_point(x, y, z, 20, 32, 3);
+                localMapProcess.create_lava_spot(x, y, z, 5, 5, 20, 10, 0, 0, 1, 8, 83, 0, 4, 1, extentionShowType);
+            } else {
+                localMapProcess.create_lava_spot(x, y, z, 5, 2, 10, 7, 0, 0, 2, 7, 83, 0, 4, 1,
+                                                 extentionShowType ? extentionShowType : 83);
+            }
+        }
+        break;
+    case BULLET_SHOW_LASER: {
+        // The beam runs from the head two thirds of the way back toward the previous position, fading to its
+        // tail through the light blend rows.
+        Int3 head = here;
+        Int3 tail(x + seamDX(prevX - x) * 2 / 3, y + wrapDY(prevY - y) * 2 / 3, z + (prevZ - z) * 2 / 3);
+        if (LightBlendTable) draw_line_3d(head, tail, LightBlendTable, 0);
+        break;
+    }
+    default:
+        break;
+    }
     prevX = savedX;
     prevY = savedY;
     prevZ = savedZ;
@@ -352,7 +401,7 @@ void BulletObject::explode(int reason) {
     case BULLET_END_HIT: {
         if (CurrentWorld != 1) {
             int touched = 0;
-            const int reach = BulletControlType::radius + 40;
+            const int reach = BaseObject::radius + 40;
             for (int i = 0; i < TntTable.count && TntTable.barrels; ++i) {
                 TntCreature* t = TntTable.barrels[i];
                 if (!t || !t->active || std::abs(wrapDY(t->y - y)) > 40) continue;
@@ -419,7 +468,7 @@ void BulletObject::explode(int reason) {
 }
 
 void BulletList::FreeUnit(BaseObject* object) {
-    static_cast<BulletObject*>(object)->light = nullptr;
+    static_cast<BulletObject*>(object)->stop_light();
     UnitBaseListType::FreeUnit(object);
 }
 

@@ -44,9 +44,15 @@ public:
                           const BulletControlType& record, GeneralObject* shooterUnit);
     // The end of the bullet by reason (BulletEndReason): marked for removal, then the effects.
     void explode(int reason);
+    // The fields every launch sets: position, owner, record values, steering and counters.
+    void start_flight(const Int3& from, const BulletControlType& record, BaseObject* followed,
+                      GeneralObject* shooterUnit);
+
+    // Stops its light point, if any.
+    void stop_light();
 
 private:
-    void stop_light() { light = nullptr; }
+    void move_light(int lx, int ly, int lz);
     void move_by_velocity();
     void crater_step();
     void water_splash();

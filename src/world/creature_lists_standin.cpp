@@ -1,4 +1,4 @@
-// Stand-in: the creature, bullet, debris and jump-ball lists (replaced by the world objects' own code).
+// Stand-in: the creature and debris lists (replaced by the world objects' own code).
 #include "world/creature_lists_standin.h"
 
 FishWarriorList fishWarriorList;
@@ -7,4 +7,3 @@ HordeList hordeList;
 SkyFarmerList skyFarmerList;
 ClefList clefList;
 DebrisList debrisList;
-JumpBallList jumpBallList;

@@ -211,7 +211,7 @@ void ItemsDispatcher::quant() {
             if (d.touchCounts[d.touchSide][TOUCH_ITEM_TAKEN] < ITEM_QUEUE_LIMIT)
                 d.add_touch(TOUCH_ITEM_TAKEN, item->ID, unit, item);
             if (player) {
-                item->uiWords[2] = -1;
+                item->slotIndex = -1;
                 aciSendEvent(1, item);
             }
         } else if (answer == 2) {

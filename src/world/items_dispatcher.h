@@ -33,11 +33,14 @@ public:
     int32_t deviceClass = DEVICE_OTHER;
     int32_t model = 0;                  // index in the model list
     int32_t itemType = 0;               // universe item type
-    // The record the interface shows: kind code, parameter 1, parameter 2 (the charges), three bookkeeping words.
+    // The record the interface shows: kind code, parameter 1, parameter 2 (the charges), one more word, the
+    // flags and the weapon slot it is mounted in (-1 when not mounted).
     int32_t itemCode = 0;
     int32_t param1 = 0;
     int32_t charges = 0;
-    int32_t uiWords[3] = {-1, 0, -1};
+    int32_t uiWord = -1;
+    int32_t uiFlags = 0;
+    int32_t slotIndex = -1;
     TovrelUnit* carrier = nullptr;      // the unit that touched it this frame, or that carries it
     int32_t dropMode = DROP_GROUND;
     int32_t deviceIndex = 0;            // line of "device.lst"
@@ -57,6 +60,8 @@ public:
     int32_t wasVisible = 0;             // on screen the frame before
     int32_t landing = 0;                // kinds 62 to 64 and 68: 1 until it first lands
     int32_t onMap = 0;                  // 1 while it lies on the map (in the dispatcher's list)
+
+    StuffObject() { ID = ID_ITEM; }
 
     void Init(ObjectStack* pool) override;
     using GeneralObject::Init;
@@ -95,6 +100,7 @@ public:
 // A weapon item, with its shot kind.
 class GunDevice : public StuffObject {
 public:
+    GunDevice() { deviceClass = DEVICE_GUN; }
     int32_t gunId = 0;                                 // "GunID"
     const BulletControlType* bulletRecord = nullptr;
 
@@ -110,8 +116,14 @@ public:
     void start_exchange(TovrelUnit* unit);
 };
 
+// The shot kind record of a gun item; null for other items and guns without one.
+const BulletControlType* gun_bullet(const StuffObject* item);
+
 // A changer item; nothing beyond its pool.
-class ChangerDevice : public StuffObject {};
+class ChangerDevice : public StuffObject {
+public:
+    ChangerDevice() { deviceClass = DEVICE_CHANGER; }
+};
 
 class ItemsDispatcher : public UnitList {
 public:

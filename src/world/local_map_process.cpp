@@ -8,4 +8,4 @@ LocalMapProcess localMapProcess;
 void LocalMapProcess::init(Parser& gameList) { gameList.find_key("NumMapPoint"); }
 void LocalMapProcess::free() {}
 void LocalMapProcess::open(Parser&) {}
-void LocalMapProcess::close() {}
+void LocalMapProcess::close() { localMapPointsStandin.clear(); }

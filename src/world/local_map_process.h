@@ -1,6 +1,8 @@
 // Stand-in: the map-process dispatcher's game-data and world life cycle and its step in the world quant.
 #pragma once
 
+#include <vector>
+
 #include "game/objects/object_lists.h"
 
 class Parser;
@@ -23,3 +25,10 @@ public:
 };
 
 extern LocalMapProcess localMapProcess;
+
+// The map points asked for, in order (at most the last 1024 are kept; the world's close forgets them): the
+// terrain edits the map processes will make.
+struct MapPointRequest {
+    int x = 0, y = 0, z = 0, kind = 0;
+};
+extern std::vector<MapPointRequest> localMapPointsStandin;

@@ -191,7 +191,7 @@ void StuffObject::place_in_unit(int px, int py, int pz, TovrelUnit* unit, const 
     ownerId = unit->NetID;
     timer = 0;
     baitSet = 0;
-    uiWords[2] = -1;
+    slotIndex = -1;
 }
 
 bool StuffObject::inside_sensor(const char* name) const {
@@ -369,6 +369,11 @@ void StuffObject::DropFromUnit(int px, int py, int pz, int isThrown, int tx, int
 static void request_exchange(TovrelUnit& unit, TovrelUnit& partner) {
     unit.exchangePartner = &partner;
     unit.exchangeState = 3;
+}
+
+const BulletControlType* gun_bullet(const StuffObject* item) {
+    const auto* gun = dynamic_cast<const GunDevice*>(item);
+    return gun ? gun->bulletRecord : nullptr;
 }
 
 bool GunDevice::hypnotise() const { return bulletRecord && bulletRecord->bulletId == BULLET_HYPNOTISE; }

@@ -1,8 +1,15 @@
-// Stand-in: the per-world lists of subsystem five (the bullets are real; debris and jump balls are empty yet).
+// Stand-in: the per-world lists of subsystem five (the bullets and jump balls are real; debris is empty yet).
 #include "world/world_lists.h"
 
 #include "world/bullet_object.h"
+#include "world/jump_ball.h"
 
-void ShotLists::Open() { bulletList.Open(); }
-void ShotLists::Close() { bulletList.Close(); }
+void ShotLists::Open() {
+    bulletList.Open();
+    jumpBallList.Open();
+}
+void ShotLists::Close() {
+    bulletList.Close();
+    jumpBallList.Close();
+}
 void GloryPlace::free_all() {}

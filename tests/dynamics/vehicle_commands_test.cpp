@@ -119,14 +119,14 @@ TEST(VehicleCommands, KeyboardTurboJumpAndIndicators) {
     o.mass = 1;
     o.keyboard_commands();
     EXPECT_EQ(o.commands, 0);
-    turboKeyInverted = 1;  // turbo while the key is not held ...
+    turboInverted = 1;  // turbo while the key is not held ...
     o.keyboard_commands();
     EXPECT_EQ(o.commands, 0x10);
     keys.hold(ACTION_TURBO);  // ... and also while it is
     o.commands = 0;
     o.keyboard_commands();
     EXPECT_EQ(o.commands, 0x10);
-    turboKeyInverted = 0;
+    turboInverted = 0;
     keys.hold(ACTION_TURBO, false);
 
     keys.hold(ACTION_HAND_BRAKE);

@@ -15,6 +15,7 @@
 #include "game/sound/sound_effects.h"
 #include "game/sound/sound_state.h"
 #include "core/view_state.h"
+#include "interface/aci_turbo.h"
 #include "interface/driving_indicators_standin.h"
 #include "interface/interface_state.h"
 #include "interface/keyboard_standin.h"

@@ -132,9 +132,10 @@ std::set<std::string> openedFiles(const std::string& out, const std::string& tre
 }
 
 // The files the tree leaves out on purpose, which the game looks for and does without: the player's own key
-// bindings (written when they change), the own parameter files of the models that are no vehicles (the default
-// file serves them).
-const std::set<std::string> leftOut = {"controls.dat", "resource/m3d/buildings/house.prm",
+// bindings (written when they change) and settings ("options.dat", written when the menus are left and read
+// again at their next start), the own parameter files of the models that are no vehicles (the default file
+// serves them).
+const std::set<std::string> leftOut = {"controls.dat", "options.dat", "resource/m3d/buildings/house.prm",
                                        "resource/m3d/items/crystal.prm"};
 
 // What the run did outside the generator's files: the files of the tree it opened that are not among `written`,
@@ -143,7 +144,7 @@ std::vector<std::string> outsideTheTree(const fixtures::ChildResult& r, const st
                                         const std::vector<std::string>& written) {
     std::vector<std::string> outside;
     for (const std::string& f : openedFiles(r.out, tree))
-        if (!std::binary_search(written.begin(), written.end(), f))
+        if (!std::binary_search(written.begin(), written.end(), f) && !leftOut.count(f))
             outside.push_back(f);
     for (const std::string& f : openedFiles(r.out, tree, "MISSING"))
         if (!leftOut.count(f))

@@ -1,13 +1,17 @@
 // The whole program on the sample resource tree: start-up, the main menu and the loading steps, the game frame
 // of the first world where the player's vehicle leaves the Gamer's first town, is driven with the bound keys
-// (forward, a turn, then rolling to a stop) while the view follows it; then it waits by the town until a rival
-// leaves the town's gate and drives along the track, takes a screenshot (F11) of the rival, waits until a rival
-// out of view has moved on the map and in the universe, and closes the window, headless and on a clock of the
-// test's own. The loading banner of the new game, which shows the
-// edition's title, is saved as a screenshot too: each edition has its own two golden frames.
+// (forward, a turn, then rolling to a stop) while the view follows it; then two guns of the tree are mounted on
+// it and fired (fire balls that fly, jump balls that burst where they land and leave a crater) while it waits
+// by the town until a rival leaves the town's gate and drives along the track, takes a screenshot (F11) of the
+// rival, waits until a rival out of view has moved on the map and in the universe, and closes the window,
+// headless and on a clock of the test's own. The loading banner of the new game, which shows the edition's
+// title, and the shots in flight are saved as screenshots too: each edition has its own three golden frames.
 //
 // The menus and the towns are still stand-ins: the run reaches the game frame because they end at once. This
-// test relies on that, and on nothing else they return.
+// test relies on that, and on nothing else they return. The guns are the items stand-in's items given the
+// tree's shot kinds (the gun devices come later) and are mounted through the active positions, the entry the
+// interface uses; the script fires them itself, as the bound fire keys come later. The crater a shot leaves
+// is the map point it asks the map processes for (they do not yet edit the terrain).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -31,9 +35,14 @@
 #include "game/flow/loading_banner.h"
 #include "game/flow/rto_steps.h"
 #include "game/view/screenshot.h"
+#include "game/data/game_data.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "universe/ekt_actors.h"
+#include "world/bullet_object.h"
+#include "world/items_dispatcher.h"
+#include "world/jump_ball.h"
+#include "world/local_map_process.h"
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xgame.h"
 #include "lib/zurur/xrto.h"
@@ -115,6 +124,67 @@ int wrappedDelta(int d, int size) {
     return d;
 }
 
+// The two guns of the tree mounted on the player's vehicle: "Blazer" (fire balls, shot kind 1) in active
+// position 0 and "Hopper" (jump balls, shot kind 3) in position 1; each fires whenever it is ready while it has
+// charges (40, enough to fire all through the wait for the rival, so shots fly in the screenshot).
+StuffObject* blazer = nullptr;
+StuffObject* hopper = nullptr;
+const BulletObject* watched = nullptr;  // the first bullet seen, followed while it flies
+int watchedX = 0, watchedY = 0;
+bool flewReported = false;
+int jumpBallsSeen = 0, craterReports = 0;
+size_t mapPointsSeen = 0;
+
+GunDevice guns[2];
+
+StuffObject* makeGun(GunDevice* gun, int shotKind, int charges) {
+    gun->deviceClass = 0;
+    gun->itemCode = 1;
+    gun->charges = charges;
+    gun->bulletRecord = shotKind < bulletTypeCount ? &bulletTypes[shotKind] : nullptr;
+    return gun;
+}
+
+void mountGuns() {
+    blazer = makeGun(&guns[0], 1, 40);
+    hopper = makeGun(&guns[1], 3, 40);
+    actionDispatcher.put_active_item(0, blazer);
+    actionDispatcher.put_active_item(1, hopper);
+    const TovrelUnit* u = actionDispatcher.playerUnit;
+    std::printf("SCRIPT mounted %d %d\n", u && u->slots[0].item == blazer ? 1 : 0,
+                u && u->slots[1].item == hopper ? 1 : 0);
+}
+
+// Every frame after the guns were mounted: both positions fire; the bullets, jump balls and map points are
+// watched, and a screenshot shows the shots in flight.
+constexpr int ShotsScreenFrame = ShotFrame + 12;
+void watchShots() {
+    if (frameCount == ShotsScreenFrame) pushKey(SDL_SCANCODE_F11);
+    actionDispatcher.fire_position(0);
+    actionDispatcher.fire_position(1);
+    if (!watched && bulletList.tail) {
+        watched = static_cast<const BulletObject*>(bulletList.tail);
+        watchedX = watched->x;
+        watchedY = watched->y;
+        std::printf("SCRIPT bullet-launched %d %d %d\n", frameCount, watchedX, watchedY);
+    } else if (watched && !flewReported) {
+        bool alive = false;
+        for (BaseObject* p = bulletList.tail; p; p = p->older) alive = alive || p == watched;
+        if (alive && (watched->x != watchedX || watched->y != watchedY)) {
+            std::printf("SCRIPT bullet-flew %d %d %d\n", frameCount, watched->x, watched->y);
+            flewReported = true;
+        }
+    }
+    if (jumpBallList.count > jumpBallsSeen) {
+        jumpBallsSeen = jumpBallList.count;
+        std::printf("SCRIPT jump-balls %d %d\n", frameCount, jumpBallsSeen);
+    }
+    while (mapPointsSeen < localMapPointsStandin.size()) {
+        const MapPointRequest& m = localMapPointsStandin[mapPointsSeen++];
+        if (craterReports++ < 8) std::printf("SCRIPT crater %d %d %d %d %d\n", frameCount, m.kind, m.x, m.y, m.z);
+    }
+}
+
 // Waiting by the town: the first rival in view leaving a gate is followed until it has driven more than its own
 // length from where it began to drive (then the screenshot); a rival driving out of view is watched until its
 // universe position changes. The run ends when both were seen, or at the last wait frame.
@@ -188,7 +258,9 @@ void scriptPass() {
         } else if (frameCount == ShotFrame) {
             report("stopped");
             std::printf("SCRIPT cargo %d\n", u ? u->cargoCount : -1);
+            mountGuns();
         } else if (frameCount > ShotFrame) {
+            watchShots();
             waitForRivals();
         }
         return;
@@ -359,10 +431,27 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
 
     EXPECT_NE(r.out.find("Exit!"), std::string::npos) << r.out;
 
-    // The banner of the new game's loading, then the game frame.
+    // The guns: mounted in the player's slots 0 and 1 through the active positions; a fire ball flew (its
+    // position changed from one frame to the next) and jump balls were thrown and burst where they landed, each
+    // leaving a crater (map point 9) within 150 of the vehicle.
+    EXPECT_NE(r.out.find("SCRIPT mounted 1 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("SCRIPT bullet-flew "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("SCRIPT jump-balls "), std::string::npos) << r.out;
+    int craters = 0;
+    for (size_t at = r.out.find("SCRIPT crater "); at != std::string::npos; at = r.out.find("SCRIPT crater ", at + 1)) {
+        int frame = 0, kind = 0, cx = 0, cy = 0, cz = 0;
+        if (std::sscanf(r.out.c_str() + at + 14, "%d %d %d %d %d", &frame, &kind, &cx, &cy, &cz) != 5) continue;
+        const int dx = wrapped(cx - stopped.v[0], 2048), dy = wrapped(cy - stopped.v[1], 1024);
+        if (kind == 9 && frame > ShotFrame && dx * dx + dy * dy < 150 * 150) ++craters;
+    }
+    EXPECT_GE(craters, 2) << r.out;
+
+    // The banner of the new game's loading, the shots in flight, then the rival.
     expectGolden(dir.file("Tovrels0000.bmp"), gameEdition.russian ? "loading_banner_ru.bmp" : "loading_banner_en.bmp",
                  r.out);
-    expectGolden(dir.file("Tovrels0001.bmp"), gameEdition.russian ? "sample_world_ru.bmp" : "sample_world_en.bmp",
+    expectGolden(dir.file("Tovrels0001.bmp"), gameEdition.russian ? "sample_shots_ru.bmp" : "sample_shots_en.bmp",
+                 r.out);
+    expectGolden(dir.file("Tovrels0002.bmp"), gameEdition.russian ? "sample_world_ru.bmp" : "sample_world_en.bmp",
                  r.out);
 }
 

@@ -18,20 +18,7 @@ namespace {
 struct FontFolder {
     fixtures::TempDir dir;
     fixtures::ScopedChdir here{dir.path()};
-    FontFolder() {
-        fixtures::FnhFont f;
-        f.sizeX = 10;
-        f.sizeY = 16;
-        for (int c = 0; c < 256; ++c) {
-            fixtures::FnhGlyph g;
-            g.sx = 10;
-            g.sy = 16;
-            g.flags = c == 0 ? 0 : 1;
-            f.glyphs.push_back(g);
-        }
-        fixtures::makeDirs("resource/iscreen/fonts");
-        fixtures::writeFile("resource/iscreen/fonts/hfont00.fnh", fixtures::encodeFnh(f));
-    }
+    FontFolder() { fixtures::writeBlankMenuFont(); }
 };
 
 }  // namespace

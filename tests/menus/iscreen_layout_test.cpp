@@ -2,6 +2,7 @@
 // pictures, scrollers, flat pictures, the saved background and the relayout of a redraw.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,21 +22,12 @@ namespace {
 
 // A relief font of 10 x 16 glyphs; glyph 'I' is a 2-pixel-wide bar raised by 40 in the middle of its cell.
 std::vector<uint8_t> testFont() {
-    fixtures::FnhFont f;
-    f.sizeX = 10;
-    f.sizeY = 16;
-    for (int c = 0; c < 256; ++c) {
-        fixtures::FnhGlyph g;
-        g.sx = 10;
-        g.sy = 16;
-        g.flags = c == 0 || c != 'I' ? (c == 0 ? 0 : 1) : 0;
-        if (c == 'I') {
-            g.bytes.assign(160, 128);
-            for (int y = 0; y < 16; ++y)
-                g.bytes[static_cast<size_t>(y) * 10 + 4] = g.bytes[static_cast<size_t>(y) * 10 + 5] = 168;
-        }
-        f.glyphs.push_back(g);
-    }
+    fixtures::FnhFont f = fixtures::blankReliefFont(10, 16);
+    fixtures::FnhGlyph& g = f.glyphs['I'];
+    g.flags = 0;
+    g.bytes.assign(160, 128);
+    for (int y = 0; y < 16; ++y)
+        g.bytes[static_cast<size_t>(y) * 10 + 4] = g.bytes[static_cast<size_t>(y) * 10 + 5] = 168;
     return fixtures::encodeFnh(f);
 }
 
@@ -256,16 +248,26 @@ TEST_F(Layout, ShapeFilesMustMatchTheElementsSize) {
     EXPECT_STREQ(c.load_shape().message, "Bad BMP border shape file...");
 }
 
-// A flat map at height 100 of terrain 0, 64 lines.
-struct FlatMap {
-    MenuMapCase map;
-    FlatMap() : map(identityRamps(), fixtures::MenuMapRows(64, 100, 0)) {}
+// Layout over a flat menu map at height 100 of terrain 0, 64 lines, all read, with the scratch buffer open.
+class MapLayout : public Layout {
+protected:
+    std::optional<MenuMapCase> map;
+
+    void SetUp() override {
+        Layout::SetUp();
+        map.emplace(identityRamps(), fixtures::MenuMapRows(64, 100, 0));
+        map->openAll();
+        iscreen_bump_open();
+    }
+    void TearDown() override {
+        if (imapMap)
+            imapMap->free();
+        map.reset();
+        Layout::TearDown();
+    }
 };
 
-TEST_F(Layout, AReliefPictureByteRisesFromTheElementsNullLevel) {
-    FlatMap m;
-    m.map.openAll();
-    iscreen_bump_open();
+TEST_F(MapLayout, AReliefPictureByteRisesFromTheElementsNullLevel) {
     // Bytes 0 (no relief) and 30: with bmp_null_level 128 they become 128 and 158.
     fixtures::writeFile("relief.bmp", fixtures::encodeRawBmp(2, 1, {0, 30}));
     iScrObject o;
@@ -288,13 +290,9 @@ TEST_F(Layout, AReliefPictureByteRisesFromTheElementsNullLevel) {
     o.level = 128;
     o.redraw(0);
     EXPECT_EQ(height(41, 20), 115);
-    imapMap->free();
 }
 
-TEST_F(Layout, AFlatPictureIsPutOnlyOnceNullLevelTimesLevelReaches256) {
-    FlatMap m;
-    m.map.openAll();
-    iscreen_bump_open();
+TEST_F(MapLayout, AFlatPictureIsPutOnlyOnceNullLevelTimesLevelReaches256) {
     fixtures::writeFile("flat.bmp", fixtures::encodeRawBmp(2, 2, {7, 7, 7, 7}));
     iScrObject o;
     o.x = 40;
@@ -316,13 +314,9 @@ TEST_F(Layout, AFlatPictureIsPutOnlyOnceNullLevelTimesLevelReaches256) {
     o.redraw(0);
     EXPECT_EQ(colour(40, 20), 7);
     EXPECT_EQ(colour(41, 21), 7);
-    imapMap->free();
 }
 
-TEST_F(Layout, AScrollerLightsItsCellsBelowTheValueAndSinksTheOthers) {
-    FlatMap m;
-    m.map.openAll();
-    iscreen_bump_open();
+TEST_F(MapLayout, AScrollerLightsItsCellsBelowTheValueAndSinksTheOthers) {
     writePicture("cell.bmp", 2, 2, 20);  // relief 20 over the null level
     iScrObject o;
     o.x = 10;
@@ -346,13 +340,9 @@ TEST_F(Layout, AScrollerLightsItsCellsBelowTheValueAndSinksTheOthers) {
     EXPECT_EQ(height(20, 10), 80);
     EXPECT_EQ(height(25, 10), 80);
     EXPECT_EQ(height(10, 10), 100);
-    imapMap->free();
 }
 
-TEST_F(Layout, ARelaidObjectKeepsTheUnionOfItsOldAndNewRectangleUntilFlushed) {
-    FlatMap m;
-    m.map.openAll();
-    iscreen_bump_open();
+TEST_F(MapLayout, ARelaidObjectKeepsTheUnionOfItsOldAndNewRectangleUntilFlushed) {
     iScrObject o;
     o.x = 100;
     o.y = 20;
@@ -370,13 +360,9 @@ TEST_F(Layout, ARelaidObjectKeepsTheUnionOfItsOldAndNewRectangleUntilFlushed) {
     EXPECT_FALSE(o.flags & ISCR_OBJ_RELAYOUT);
     o.flush();
     EXPECT_EQ(o.prevX, -1);
-    imapMap->free();
 }
 
-TEST_F(Layout, TheSavedBackgroundIsWrittenBack) {
-    FlatMap m;
-    m.map.openAll();
-    iscreen_bump_open();
+TEST_F(MapLayout, TheSavedBackgroundIsWrittenBack) {
     iScrObject o;
     o.x = 30;
     o.y = 5;
@@ -393,7 +379,6 @@ TEST_F(Layout, TheSavedBackgroundIsWrittenBack) {
     o.redraw(0);
     o.restore_background();
     EXPECT_EQ(height(30, 6), 140);
-    imapMap->free();
 }
 
 TEST_F(Layout, SetFromPointTurnsAMapPointIntoAValue) {

@@ -24,21 +24,6 @@ using fixtures::ScbCommand;
 using fixtures::ScbElementKind;
 using fixtures::ScbWriter;
 
-// A relief font of 256 empty glyphs of 10 x 16: every character is 10 + space - 3 - 3 wide, 16 high.
-std::vector<uint8_t> blankFont() {
-    fixtures::FnhFont f;
-    f.sizeX = 10;
-    f.sizeY = 16;
-    for (int c = 0; c < 256; ++c) {
-        fixtures::FnhGlyph g;
-        g.sx = 10;
-        g.sy = 16;
-        g.flags = c == 0 ? 0 : 1;
-        f.glyphs.push_back(g);
-    }
-    return fixtures::encodeFnh(f);
-}
-
 class ScriptLoad : public testing::Test {
 protected:
     fixtures::TempDir dir;
@@ -46,8 +31,7 @@ protected:
 
     void SetUp() override {
         menusStateReset();
-        fixtures::makeDirs("resource/iscreen/fonts");
-        fixtures::writeFile("resource/iscreen/fonts/hfont00.fnh", blankFont());
+        fixtures::writeBlankMenuFont();  // every character 10 + space - 3 - 3 wide, 16 high
     }
     void TearDown() override { menusStateReset(); }
 

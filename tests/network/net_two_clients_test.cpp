@@ -12,7 +12,8 @@
 
 #include "fixtures/child.h"
 #include "game/net/net_start.h"
-#include "interface/aci_net_standin.h"
+#include "fixtures/option_table.h"
+#include "menus/iscreen_options.h"
 #include "interface/interface_state.h"
 #include "network/net_buffers.h"
 #include "network/net_catalogue.h"
@@ -83,8 +84,10 @@ protected:
 };
 
 TEST_F(NetTwoClientsTest, TwoClientsSeeEachOtherFollowTheClockAndOneLeaves) {
-    aciStandinOptionText20 = "Ant";
-    aciStandinOptionValue9 = 1;
+    fixtures::ScopedOptionTable options;
+    ASSERT_TRUE(options.ok);
+    iscreen_option_set_text(20, "Ant");
+    iscreen_option_set_value(9, 1);
     testing::internal::CaptureStdout();
     ASSERT_EQ(NetInit(&entry), 1);
     testing::internal::GetCapturedStdout();
@@ -101,8 +104,8 @@ TEST_F(NetTwoClientsTest, TwoClientsSeeEachOtherFollowTheClockAndOneLeaves) {
         net_receive_buffer.reset();
         net_player_list.clear();
         net_time_shift = 0;
-        aciStandinOptionText20 = "Bee";
-        aciStandinOptionValue9 = 2;
+        iscreen_option_set_text(20, "Bee");
+        iscreen_option_set_value(9, 2);
         NetGameEntry joined = entry;
         joined.gameId = game;
         if (NetInit(&joined) != 1)

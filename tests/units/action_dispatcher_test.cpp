@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/option_table.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/terrain_mark_files.h"
 #include "game/messages/ai_message.h"
@@ -197,6 +198,8 @@ TEST_F(DispatcherTest, SpyTargetMovesOnWhenItLeavesTheCandidates) {
 }
 
 TEST_F(DispatcherTest, CycleHintAtMostSevenTimes) {
+    fixtures::ScopedOptionTable options;  // the tips switch (option 6) on
+    ASSERT_TRUE(options.ok) << options.failure;
     RecordingUnit& player = add("player", STATUS_DRIVEN_HERE);
     actionDispatcher.playerUnit = &player;
     CurrentWorld = 0;

@@ -20,7 +20,8 @@
 #include "game/objects/object_lists.h"
 #include "core/view_state.h"
 #include "game/objects/world_object.h"
-#include "interface/aci_net_standin.h"
+#include "fixtures/option_table.h"
+#include "menus/iscreen_options.h"
 #include "network/net_connect.h"
 #include "terrain/color_id.h"
 #include "terrain/fixed_tables.h"
@@ -281,7 +282,9 @@ TEST_F(CreationTest, NetworkIdentifiersOfThePlayersUnit) {
     net_game_on = 1;
     netClientBits = 3 << 26;
     netSerialCounters[NETCLASS_UNIT] = 0x1233;
-    aciStandinOptionValue9 = 2;
+    fixtures::ScopedOptionTable options;
+    ASSERT_TRUE(options.ok);
+    iscreen_option_set_value(9, 2);
     Driver own(3, EKT_GAMER);
     own.car.colour = 0;
     TovrelUnit* u = create_tovrel_at_point(&own.tovrel, 100, 100, 1);
@@ -307,7 +310,6 @@ TEST_F(CreationTest, NetworkIdentifiersOfThePlayersUnit) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->NetID, 0);
     EXPECT_EQ(w->secondId, 0);
-    aciStandinOptionValue9 = 0;
 }
 
 TEST_F(CreationTest, SetupStartValues) {

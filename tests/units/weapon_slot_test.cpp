@@ -1,5 +1,6 @@
-// Weapon slots: the fire request by item kind (charges, cash, the owner's state), the launch and reload step by
-// shot kind, and the launch of a bullet along the slot's direction.
+// Weapon slots: the fire request by item kind (charges, refills, cash, the owner's state), the launch and reload
+// step by shot kind with the mount point and the owner's speed, the sight test, and the launch of a bullet
+// along the slot's direction.
 #include <gtest/gtest.h>
 
 #include "core/current_world.h"
@@ -44,7 +45,7 @@ protected:
         aciCash = savedCash;
     }
     TovrelUnit unit;
-    StuffObject gun;
+    GunDevice gun;
     TovrelUnit* savedPlayer = nullptr;
     int savedCash = 0;
 };
@@ -59,6 +60,12 @@ TEST_F(WeaponSlotTest, FireRequestByItemKind) {
     };
     const Case cases[] = {
         {"kind 1 with charges", 1, 2, 0, false, SLOT_SHOT_REQUESTED, 1, 0},
+        {"kind 2 with charges", 2, 1, 0, false, SLOT_SHOT_REQUESTED, 0, 0},
+        {"kind 3 with charges", 3, 5, 0, false, SLOT_SHOT_REQUESTED, 4, 0},
+        {"kind 3 without charges or ammunition", 3, 0, 0, false, SLOT_READY, 0, 0},
+        {"kind 5 with charges", 5, 1, 0, false, SLOT_SHOT_REQUESTED, 0, 0},
+        {"kind 10 with charges", 10, 3, 0, false, SLOT_SHOT_REQUESTED, 2, 0},
+        {"kind 75 needs no charges", 75, 0, 0, false, SLOT_SHOT_REQUESTED, 0, 0},
         {"kind 1 without charges", 1, 0, 0, false, SLOT_READY, 0, 0},
         {"kind 6 with charges", 6, 1, 0, false, SLOT_SHOT_REQUESTED, 0, 0},
         {"kind 8 without charges", 8, 0, 0, false, SLOT_READY, 0, 0},
@@ -74,9 +81,10 @@ TEST_F(WeaponSlotTest, FireRequestByItemKind) {
         aciCash = c.cash;
         gun.itemCode = c.itemKind;
         gun.charges = c.charges;
+        gun.bulletRecord = &rocket;
         WeaponSlot slot;
         slot.init(0, &unit, 0);
-        slot.mount(&gun, &rocket);
+        slot.mount(&gun);
         slot.target = &unit;
         slot.fire();
         EXPECT_EQ(slot.state, c.state);
@@ -90,9 +98,10 @@ TEST_F(WeaponSlotTest, NoFireWhileDisguisedHeldOrReloading) {
     const BulletControlType rocket = kind(BULLET_ROCKET, 5);
     gun.itemCode = 1;
     gun.charges = 3;
+    gun.bulletRecord = &rocket;
     WeaponSlot slot;
     slot.init(1, &unit, 1);
-    slot.mount(&gun, &rocket);
+    slot.mount(&gun);
     unit.disguiseFlag = 1;
     slot.fire();
     EXPECT_EQ(slot.state, SLOT_READY);
@@ -118,29 +127,27 @@ TEST_F(WeaponSlotTest, LaunchAndReloadByShotKind) {
         const char* name;
         BulletControlType record;
         int bullets;       // launched by the step after the request
-        int readyAfter;    // further steps until ready (-1: stays requested)
+        int readyAfter;    // further steps until ready
     };
     const Case cases[] = {
         {"rocket, wait 0: ready one frame after launch", kind(BULLET_ROCKET, 0), 1, 1},
         {"fire ball, wait 2", kind(BULLET_FIRE_BALL, 2), 1, 3},
         {"laser tape of 3", kind(BULLET_LASER, 1, 3), 3, 2},
-        {"chain gun launches nothing", kind(BULLET_CHAIN_GUN, 0), 0, -1},
+        {"chain gun launches nothing and reloads", kind(BULLET_CHAIN_GUN, 0), 0, 1},
+        {"chain gun with a wait of 2", kind(BULLET_CHAIN_GUN, 2), 0, 3},
     };
     gun.itemCode = 73;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        gun.bulletRecord = &c.record;
         WeaponSlot slot;
         slot.init(0, &unit, 0);
-        slot.mount(&gun, &c.record);
+        slot.mount(&gun);
         slot.fire();
         ASSERT_EQ(slot.state, SLOT_SHOT_REQUESTED);
         const int before = bulletList.count;
         slot.fire_step();
         EXPECT_EQ(bulletList.count - before, c.bullets);
-        if (c.readyAfter < 0) {
-            EXPECT_EQ(slot.state, SLOT_SHOT_REQUESTED);
-            continue;
-        }
         EXPECT_EQ(slot.state, SLOT_RELOADING);
         for (int i = 1; i < c.readyAfter; ++i) {
             slot.fire_step();
@@ -148,8 +155,8 @@ TEST_F(WeaponSlotTest, LaunchAndReloadByShotKind) {
         }
         slot.fire_step();
         EXPECT_EQ(slot.state, SLOT_READY);
-        EXPECT_EQ(slot.launchPoint, Int3(500, 20, 100));
         if (c.bullets) {
+            EXPECT_EQ(slot.launchPoint, Int3(500, 20, 100));
             const auto* b = static_cast<const BulletObject*>(bulletList.tail);
             EXPECT_EQ(b->shooter, &unit);
             EXPECT_EQ(b->BaseObject::radius, 3);
@@ -220,9 +227,13 @@ TEST(WeaponFireRate, SummedOverTheSlotsOfTheMatrix) {
     EXPECT_EQ(unit.slots[1].owner, &unit);
     EXPECT_EQ(unit.slots[2].number, 2);
     EXPECT_EQ(unit.slots[0].owner, nullptr);  // not in the matrix
-    unit.slots[1].mount(nullptr, &rocket);
-    unit.slots[2].mount(nullptr, &laser);
-    unit.slots[5].mount(nullptr, &rocket);  // a slot the matrix does not list counts for nothing
+    GunDevice guns[3];
+    guns[0].bulletRecord = &rocket;
+    guns[1].bulletRecord = &laser;
+    guns[2].bulletRecord = &rocket;
+    unit.slots[1].mount(&guns[0]);
+    unit.slots[2].mount(&guns[1]);
+    unit.slots[5].mount(&guns[2]);  // a slot the matrix does not list counts for nothing
     tovrel_update_fire_rate(unit);
     EXPECT_EQ(unit.damageRate, 28398);
     // A matrix without slots: rate 0, and the duel balance compares armor.

@@ -20,41 +20,12 @@
 #include "universe/interface_lists.h"
 #include "core/core_state.h"
 #include "universe/universe_state.h"
+#include "universe/rival_fixture.h"
 
 namespace {
 
-class TovrelDrivers : public testing::Test {
+class TovrelDrivers : public universe_test::RivalFixture {
 protected:
-    fixtures::TempDir dir;
-    fixtures::ScopedChdir cd{dir.path()};
-    ektTovrel* t = nullptr;  // a rival taken out of its town for each test
-
-    void SetUp() override {
-        fixtures::writeUniverse(dir.path(), fixtures::testUniverse());
-        coreStateReset();
-        uniTovrPrepare();
-        for (ektElement* e = ElementList; e && !t; e = e->next)
-            if (e->type == 2 && static_cast<ektTovrel*>(e) != Gamer)
-                t = static_cast<ektTovrel*>(e);
-        ASSERT_NE(t, nullptr);
-        clearOrders(t);
-        t->kind = EKT_TRADER;
-        t->speed = 5;
-        DOMINANCE = 0;
-        gameFlowStateReset();
-    }
-    void TearDown() override {
-        ektFreeUniverse();
-        coreStateReset();
-        universeStateReset();
-        gameFlowStateReset();
-    }
-    static void clearOrders(ektTovrel* v) {
-        for (ektOrder& o : v->orders)
-            ektSetOrder(o, 0, 1, EKT_TARGET_EMPTY, nullptr);
-    }
-    static ektSpot* spot(const char* name) { return ektFindByName(SpotList, name); }
-    static ektEscave* escave(const char* name) { return ektFindByName(EscaveList, name); }
     // The rival's car: a new one of the type with the flags.
     void giveCar(int type, int flags) {
         delete t->car;

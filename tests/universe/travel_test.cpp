@@ -16,44 +16,17 @@
 #include "universe/ekt_travel_util.h"
 #include "universe/interface_lists.h"
 #include "universe/universe_state.h"
+#include "universe/rival_fixture.h"
 
 namespace {
 
-class TovrelTravel : public testing::Test {
+class TovrelTravel : public universe_test::RivalFixture {
 protected:
-    fixtures::TempDir dir;
-    fixtures::ScopedChdir cd{dir.path()};
-    ektTovrel* t = nullptr;  // a rival taken out of its town for each test
-
     void SetUp() override {
-        fixtures::writeUniverse(dir.path(), fixtures::testUniverse());
-        coreStateReset();
-        uniTovrPrepare();
-        for (ektElement* e = ElementList; e && !t; e = e->next)
-            if (e->type == 2 && static_cast<ektTovrel*>(e) != Gamer)
-                t = static_cast<ektTovrel*>(e);
-        ASSERT_NE(t, nullptr);
+        RivalFixture::SetUp();
         ASSERT_EQ(WorldTable[1]->name, "Glorx");
         ASSERT_EQ(WorldTable[4]->name, "Quill");
-        clearOrders(t);
-        t->kind = EKT_TRADER;
-        t->speed = 5;
-        DOMINANCE = 0;
-        gameFlowStateReset();
     }
-    void TearDown() override {
-        ektFreeUniverse();
-        coreStateReset();
-        universeStateReset();
-        gameFlowStateReset();
-    }
-    static void clearOrders(ektTovrel* v) {
-        for (ektOrder& o : v->orders)
-            ektSetOrder(o, 0, 1, EKT_TARGET_EMPTY, nullptr);
-    }
-    static ektPassage* passage(const char* name) { return ektFindByName(PassageList, name); }
-    static ektSpot* spot(const char* name) { return ektFindByName(SpotList, name); }
-    static ektEscave* escave(const char* name) { return ektFindByName(EscaveList, name); }
     // Puts the rival on the way to a target of its world, (dx, dy) away from it.
     void travelTo(ektWorld* w, ektTarget* target, int mode, int type, int dx, int dy) {
         t->world = w;

@@ -24,67 +24,19 @@
 #include "core/core_state.h"
 #include "world/world_state.h"
 #include "game/data/game_data_state.h"
+#include "world/gate_world_fixture.h"
 
 namespace {
 
 using fixtures::LocationPart;
 
-// A small world: one two-frame piece "GATE" (phase 1 = one step in) and the sensors S0 .. S9.
-class EngineWorld : public ::testing::Test {
+// The gate world, its sensors all at x = 0.
+class EngineWorld : public world_test::GateWorldFixture {
 protected:
-    fixtures::WorldBuilder world{6};
-    MobileLocation gate;
-    MobileLocation* mlTable[1] = {&gate};
-    SensorDataType sensors[10];
-    SensorDataType* sensorTable[10] = {};
-    ektPassage passage;  // "P1", the passage of the passage gate
-
-    void SetUp() override {
-        world.fill(100, 1 << 3);
-        fixtures::VotPiece p = fixtures::gradualPiece("GATE", 40, 20, 2, 2, 1, 1);
-        p.frames.push_back(p.frames[0]);
-        p.phases[0] = 1;
-        std::vector<uint8_t> bytes = fixtures::votBytes(p);
-        XReader in(bytes);
-        ASSERT_TRUE(gate.read(in));
-        MLTable = mlTable;
-        MLTableSize = 1;
-        for (int i = 0; i < 10; ++i) {
-            std::string n = "S" + std::to_string(i);
-            sensors[i].name = new char[n.size() + 1];
-            std::memcpy(sensors[i].name, n.c_str(), n.size() + 1);
-            sensors[i].y = i;
-            sensorTable[i] = &sensors[i];
-        }
-        SensorTable = {10, sensorTable};
-        CurrentWorld = 3;
-        ViewState::cameraX = 41;
-        ViewState::cameraY = 21;
-        ViewState::halfZoomX = ViewState::halfZoomY = 16;
-        passage.name = "P1";
-        ektLink(PassageList, &passage);
-    }
     void TearDown() override {
-        LocationEngine::free_all();
-        coreStateReset();
+        GateWorldFixture::TearDown();
         gameDataStateReset();  // the skip tables and world flags the tests set
-        worldStateReset();
-        universeStateReset();  // forgets the passage linked in above
     }
-
-    XLoadStatus load(const std::string& text) {
-        open_vlc_tables();
-        Parser list(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()), nullptr);
-        return LocationEngine::read_list(list);
-    }
-    // One game frame: the pieces step after the engines have set their targets.
-    void frame(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            LocationEngine::quant_all();
-            gate.step(1, 0, 0);
-        }
-    }
-    LocationEngine* engine(int i) { return LocationEngineTable.engines[i]; }
 };
 
 LocationPart onGate(int type, std::vector<std::string> sensorNames, int lockFlag = 0) {

@@ -3,7 +3,7 @@
 #include "game/flow/rto_steps.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"
-#include "menus/iscreen_option_value.h"
+#include "menus/iscreen_options.h"
 #include "menus/iscreen_standin.h"
 #include "terrain/palette.h"
 #include "world/destruction_option.h"
@@ -17,7 +17,11 @@ void (*rtoInitTrace)(int, int) = nullptr;
 
 namespace {
 
-void applyScreenMode() { xgrScreen.set_fullscreen(iscreen_option_value(45) != 0); }
+// The window mode follows option 45 when the script has its switch; without one the start mode stays.
+void applyScreenMode() {
+    if (iscreen_option_object(45))
+        xgrScreen.set_fullscreen(iscreen_option_value(45) != 0);
+}
 
 }  // namespace
 

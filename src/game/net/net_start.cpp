@@ -9,6 +9,7 @@
 #include "game/objects/object_lists.h"
 #include "game/objects/world_object.h"
 #include "interface/aci_net_standin.h"
+#include "menus/iscreen_options.h"
 #include "network/net_buffers.h"
 #include "network/net_catalogue.h"
 #include "network/net_connect.h"
@@ -82,15 +83,15 @@ int NetInit(NetGameEntry* entry) {
     net_sync_time(10);
     progress("1.5");
     net_own_body = NetPlayerBody{};
-    const char* name = aciOptionText20();
+    const char* name = iscreen_option_text(20);
     if (!name || !*name)
         name = netDefaultPlayerName.c_str();
-    const char* password = aciOptionText12();
+    const char* password = iscreen_option_text(12);
     if (!password || !*password)
         password = netDefaultPassword.c_str();
     net_send_buffer.register_player(name, password);
     progress("2");
-    net_own_body[2] = static_cast<uint8_t>(aciOptionValue9());
+    net_own_body[2] = static_cast<uint8_t>(iscreen_option_value(9));
     progress("3");
     net_send_player_body(net_own_body.bytes);
     progress("4");

@@ -6,7 +6,7 @@
 
 #include "game/sound/music_tracks.h"
 #include "game/sound/sound_layer.h"
-#include "menus/iscreen_option_value.h"
+#include "menus/iscreen_options.h"
 #include "terrain/palette_animation.h"
 
 // channel, priority, mode, flags, class, name, sample

@@ -6,7 +6,7 @@
 #include "lib/joystick/xjoystick.h"
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xstream.h"
-#include "menus/key_names_standin.h"
+#include "menus/iscreen_input.h"
 
 ControlsTable* controlsTable = nullptr;
 int32_t controlsResetDone = 0;

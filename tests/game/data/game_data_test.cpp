@@ -150,6 +150,12 @@ TEST(GameData, KeysOutOfOrderAndBadCountsAreFatal) {
          "", "Parser: Name not found"},
         {"negative image count", "NumImage 2", "NumImage -1", "Bad game.lst Count"},
         {"huge skip count", "NumSkipML 2", "NumSkipML 99999999", "Bad game.lst Count"},
+        // The shot kind count: above its bound of 1024 refused before the table is made; a count the file does
+        // not hold ends at the first missing key; an unknown kind name.
+        {"shot kinds above the bound", "GameBulletNumType 3", "GameBulletNumType 1025", "Bad game.lst Count"},
+        {"more shot kinds than records", "GameBulletNumType 3", "GameBulletNumType 900",
+         "Parser: Name not found code:1 val:0\nSubj:BulletID"},
+        {"unknown shot kind", "BulletID Hypnotise", "BulletID Hypnosis", "Bad Name 2 Int code:1 val:-1\nSubj:Hypnosis"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

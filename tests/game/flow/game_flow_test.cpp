@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fixtures/memory_frame.h"
+#include "fixtures/option_table.h"
 #include "game/flow/game_flow_state.h"
 #include "game/flow/game_rto.h"
 #include "game/view/game_view.h"
@@ -16,6 +17,7 @@
 #include "lib/dozuve/xgraph.h"
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xrto.h"
+#include "menus/iscreen_options.h"
 #include "menus/iscreen_standin.h"
 #include "terrain/palette.h"
 #include "game/view/game_view_state.h"
@@ -235,6 +237,25 @@ TEST_F(GameFlow, StartFadesTheMenuInAndQuitEndsThroughTheExitPicture) {
                               "sound options", "iscreen_finit",     // the real Finit saves the options
                               "palette_fade_out 32"}));             // the exit picture's Finit
     EXPECT_EQ(rto_get(RTO_MAIN_MENU_ID) ? static_cast<BaseRTO*>(rto_get(RTO_MAIN_MENU_ID))->Flags : -1, 0);
+}
+
+TEST_F(GameFlow, TheMenuSetsTheWindowModeFromOption45OnlyWhenTheMenusBindIt) {
+    const int saved = XGR_FullScreen;
+    XGR_FullScreen = 1;  // started with "-fullscreen"
+    s.menuResults = {0};
+    xt_run_loop(RTO_MAIN_MENU_ID);
+    EXPECT_EQ(XGR_FullScreen, 1);  // no graphics screen: the start mode stays
+    {
+        fixtures::ScopedOptionTable options;
+        ASSERT_TRUE(options.ok) << options.failure;
+        iscreen_option_set_value(45, 0);  // as a saved window mode would
+        TearDown();
+        SetUp();
+        s.menuResults = {0};
+        xt_run_loop(RTO_MAIN_MENU_ID);
+        EXPECT_EQ(XGR_FullScreen, 0);
+    }
+    XGR_FullScreen = saved;
 }
 
 TEST_F(GameFlow, NewGameTownVisitLeavingAndQuitFollowTheirPaths) {

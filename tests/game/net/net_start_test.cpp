@@ -19,7 +19,8 @@
 #include "game/net/net_start.h"
 #include "game/objects/object_lists.h"
 #include "game/objects/world_object.h"
-#include "interface/aci_net_standin.h"
+#include "fixtures/option_table.h"
+#include "menus/iscreen_options.h"
 #include "network/net_buffers.h"
 #include "network/net_game_params.h"
 #include "network/net_players.h"
@@ -176,15 +177,20 @@ TEST_F(NetStartTest, AFailedAttachStopsAfterTheFirstLineAndChangesNothing) {
 }
 
 TEST_F(NetStartTest, EmptyOptionsLogInWithTheDefaultNameAndPassword) {
-    aciStandinOptionText12 = "";
+    fixtures::ScopedOptionTable options;
+    ASSERT_TRUE(options.ok);
+    iscreen_option_set_text(20, "");
+    iscreen_option_set_text(12, "");
     ASSERT_EQ(NetInit(&entry), 1);
     EXPECT_EQ(loginTexts(), (std::vector<std::string>{"Finger", "Rezovuva"}));
 }
 
 TEST_F(NetStartTest, OptionsGiveNameAndPasswordAndTheColourByte) {
-    aciStandinOptionText20 = "Pilot";
-    aciStandinOptionText12 = "secret";
-    aciStandinOptionValue9 = 6;
+    fixtures::ScopedOptionTable options;
+    ASSERT_TRUE(options.ok);
+    iscreen_option_set_text(20, "Pilot");
+    iscreen_option_set_text(12, "secret");
+    iscreen_option_set_value(9, 6);
     ASSERT_EQ(NetInit(&entry), 1);
     EXPECT_EQ(loginTexts(), (std::vector<std::string>{"Pilot", "secret"}));
     EXPECT_EQ(net_game_on, 1);

@@ -1,0 +1,45 @@
+// The flight step of 256 bullets over the land in one frame: half of them steer at a target, all trace their
+// segment through the voxel map above the ground.
+#include <benchmark/benchmark.h>
+
+#include "core/current_world.h"
+#include "fixtures/world_builder.h"
+#include "game/objects/world_object.h"
+#include "world/bullet_object.h"
+
+namespace {
+
+constexpr int kBullets = 256;
+
+void BM_BulletFlight256(benchmark::State& state) {
+    fixtures::WorldBuilder world(10);
+    world.fill(10);
+    CurrentWorld = 0;
+    BaseObject target;
+    target.ID = ID_EFFECT;
+    target.x = 1024;
+    target.y = 512;
+    target.z = 200;
+    BulletControlType r;
+    r.bulletId = BULLET_ROCKET;
+    r.speed = 12;
+    r.lifeTime = 1 << 30;
+    r.craterType = -1;
+    r.precision = 3;
+    r.targetMode = BULLET_TARGET_CONTROL;
+    for (int i = 0; i < kBullets; ++i) {
+        r.bulletMode = BULLET_FLY | (i & 1 ? BULLET_TARGET : 0);
+        BulletObject* b = bulletList.create_bullet();
+        b->launch(Int3((i * 37) & 2047, (i * 91) & 1023, 200), Int3((i * 53) & 2047, (i * 17) & 1023, 200), &target,
+                  r, nullptr, 0);
+        b->Visibility = 1;
+    }
+    for (auto _ : state) {
+        for (BaseObject* b = bulletList.tail; b; b = b->older) static_cast<BulletObject*>(b)->Move();
+        benchmark::DoNotOptimize(bulletList.tail->x);
+    }
+    bulletList.Close();
+}
+BENCHMARK(BM_BulletFlight256);
+
+}  // namespace

@@ -1,0 +1,264 @@
+// The sample menu script walked with keys and clicks: the entries sink and rise, the "About" text turns its pages,
+// a key is rebound on a key-binding screen, whose drawing is kept as a golden frame; the settings screens set the
+// options, and the sound screen is kept with the pressed menu cursor over it.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "core/language_flags.h"
+#include "fixtures/golden_frame.h"
+#include "fixtures/memory_frame.h"
+#include "fixtures/sample_areas.h"
+#include "fixtures/sample_cursors.h"
+#include "fixtures/sample_menu_script.h"
+#include "fixtures/tempdir.h"
+#include "game/view/controls.h"
+#include "interface/aci_cursors.h"
+#include "interface/interface_state.h"
+#include "lib/dozuve/xgraph.h"
+#include "lib/dozuve/xmouse.h"
+#include "menus/imap.h"
+#include "menus/iscreen_bump.h"
+#include "menus/iscreen_events.h"
+#include "menus/iscreen_input.h"
+#include "menus/iscreen_load.h"
+#include "menus/iscreen_mouse.h"
+#include "menus/iscreen_options.h"
+#include "menus/iscreen_standin.h"
+#include "menus/menus_state.h"
+#include "menus/sdl_keys_case.h"
+
+namespace {
+
+class SampleWalk : public testing::Test {
+protected:
+    menus_test::SdlKeys sdl;
+    fixtures::TempDir dir;
+    fixtures::ScopedChdir here{dir.path()};
+    fixtures::MemoryFrame frame{800, 600, 0};
+    iScreenDispatcher* disp = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(sdl.ok);
+        fixtures::SampleTree tree;
+        tree.root = dir.path();
+        fixtures::writeSampleMenusArea(tree);
+        menusStateReset();
+        inTownFlag = 0;
+        iscreen_window_x = 0;
+        testing::internal::CaptureStdout();
+        const XLoadStatus loaded = iscreen_load_script("resource/iscreen/oftr.scb");
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(loaded.ok()) << loaded.message << " " << loaded.subject;
+        disp = iscreen_dispatcher;
+        imap_open();
+        imap_load_window();
+        ASSERT_TRUE(iscreen_load_fonts().ok());
+        disp->open();
+        disp->init_levels();
+        disp->curScreen->reset();
+        ASSERT_TRUE(disp->load_texts().ok());
+        disp->redraw_all(0);
+        controls_create();
+        controls_reset_defaults();
+        iscreen_make_key_objects();
+        iscreen_refresh_key_names();
+        iscreen_init_keybuf();
+        iscreen_calls.gameCommand = [](int command, int field) {
+            if (command == fixtures::sampleMenuBindCommand)
+                iscreen_bind_key(field / 2, field % 2);
+        };
+    }
+    void TearDown() override {
+        if (disp)
+            disp->close();
+        disp = nullptr;
+        iscreen_free_fonts();
+        if (imapMap)
+            imapMap->free();
+        controls_reset_defaults();
+        menusStateReset();
+    }
+
+    void quants(int n) {
+        for (int i = 0; i < n; ++i) {
+            const int used = iscreen_bump_count;
+            disp->quant();
+            ASSERT_EQ(iscreen_bump_count, used);
+        }
+    }
+    void key(int code, int n = 6) {
+        disp->process_key(code);
+        quants(n);
+    }
+    iScrObject* object(const char* name) const {
+        return static_cast<iScrObject*>(disp->curScreen->find(name));
+    }
+    void click(const iScrObject* o) {
+        xgrMouse.x = o->x - iscreen_window_x + 2;
+        xgrMouse.y = o->y + 2;
+        disp->process_key(-1);
+    }
+    const char* lineText(const char* objectName, int line) const {
+        const iScrObject* o = object(objectName);
+        int n = 0;
+        for (iScrListItem* p = o->elements.tail; p; p = p == o->elements.head ? nullptr : p->prev, ++n)
+            if (n == line)
+                return static_cast<iScrStringElement*>(p)->text;
+        return "";
+    }
+};
+
+TEST_F(SampleWalk, EntriesSinkAndRiseAndAboutTurnsItsPages) {
+    iScrScreen* menu = disp->curScreen;
+    ASSERT_EQ(menu->name, fixtures::sampleMenuFirstScreen);
+    EXPECT_EQ(object("New game")->level, 256);
+    EXPECT_EQ(object("Load game")->level, -255);
+    key(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(menu->selected, object("Load game"));
+    // Four quants of (goal - level) / 4: -255 + 4 * 127 and 256 - 4 * 127.
+    EXPECT_EQ(object("Load game")->level, 253);
+    EXPECT_EQ(object("New game")->level, -252);
+    key(SDL_SCANCODE_UP);
+    EXPECT_EQ(menu->selected, object("New game"));
+
+    // F1: the "About" text, two pages, then back to the main menu.
+    key(SDL_SCANCODE_F1);
+    ASSERT_EQ(disp->curScreen->name, fixtures::sampleMenuAboutScreen);
+    EXPECT_EQ(iscreen_window_x, 624);
+    EXPECT_STREQ(lineText("Text00", 0), "Tovrels");
+    EXPECT_STREQ(lineText("Text00", 2), "Roads under");
+    EXPECT_STREQ(lineText("Text00", 3), "the worlds");
+    click(object("Text00"));
+    quants(2);
+    EXPECT_STREQ(lineText("Text00", 1), "Trade and");
+    EXPECT_STREQ(lineText("Text00", 2), " ");
+    key(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(disp->curScreen, menu);
+    EXPECT_EQ(iscreen_window_x, 0);
+    EXPECT_EQ(disp->flags & (ISCR_D_TRANSITION | ISCR_D_TRANSITION_END), 0);
+}
+
+TEST_F(SampleWalk, AKeyIsReboundOnTheBindingScreen) {
+    // Down three times to "Options", then Return scrolls to the settings screens; PageDown goes on through them
+    // to the binding screens.
+    for (int i = 0; i < 3; ++i)
+        key(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(disp->curScreen->selected, object("Options"));
+    key(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(disp->curScreen->name, fixtures::sampleMenuSoundScreen);
+    EXPECT_EQ(iscreen_window_x, 1248);
+    key(SDL_SCANCODE_PAGEDOWN);
+    ASSERT_EQ(disp->curScreen->name, fixtures::sampleMenuGraphicsScreen);
+    key(SDL_SCANCODE_PAGEDOWN);
+    ASSERT_EQ(disp->curScreen->name, fixtures::sampleMenuIdentScreen);
+    key(SDL_SCANCODE_PAGEDOWN);
+    ASSERT_EQ(disp->curScreen->name, fixtures::sampleMenuControlsScreen);
+    EXPECT_EQ(iscreen_window_x, 1248);
+
+    // W on "Turn left", then a click on "Forward"'s first field and W there.
+    controls_set_binding(1, SDL_SCANCODE_W, 0);
+    iscreen_refresh_key_names();
+    quants(1);
+    auto* turnLeft = static_cast<iScrStringElement*>(disp->curScreen->find("KeyID1"));
+    auto* forward = static_cast<iScrStringElement*>(disp->curScreen->find("KeyID3"));
+    EXPECT_STREQ(turnLeft->text, "W");
+    EXPECT_STREQ(forward->text, "Up");
+    click(object("Key3"));
+    quants(1);
+    EXPECT_STREQ(forward->text, "_");
+    iscreen_key_press(SDL_SCANCODE_W);
+    iscreen_key_release(SDL_SCANCODE_W);
+    quants(4);
+    EXPECT_STREQ(forward->text, "W");
+    EXPECT_EQ(controls_binding(3, 0), SDL_SCANCODE_W);
+    EXPECT_EQ(controls_binding(1, 0), 0);
+    EXPECT_STREQ(turnLeft->text, "NONE");
+    EXPECT_EQ(disp->runningEvent, nullptr);
+
+    disp->redraw_all(0);
+    imap_show_window(iscreen_window_x, 0, 800, 600);
+    const std::string pal = fixtures::readFile("resource/iscreen/mainmenu.pal");
+    ASSERT_EQ(pal.size(), 768u);
+    fixtures::Palette palette(256);
+    for (int e = 0; e < 256; ++e)
+        for (int k = 0; k < 3; ++k)
+            palette[e][k] = static_cast<unsigned char>(static_cast<uint8_t>(pal[3 * e + k]) * 4);
+    fixtures::expectGoldenFrame("menus", "controls_screen_rebound", 800, 600, frame.data(), palette);
+
+    // Escape goes back to the main menu.
+    key(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(disp->curScreen->name, fixtures::sampleMenuFirstScreen);
+}
+
+TEST_F(SampleWalk, TheSettingsScreensHoldTheOptionsAndTheMenuCursorShowsAPress) {
+    iScreenOptionTable();
+    // Bound by the sample script: the sound and graphics switches, the volumes, the name and the colour.
+    for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 9, 20, 26, 27, 45})
+        EXPECT_NE(iscreen_option_object(n), nullptr) << n;
+    for (int n : {8, 10, 12, 22, 28, 29, 39})
+        EXPECT_EQ(iscreen_option_object(n), nullptr) << n;
+    EXPECT_EQ(iscreen_option_value(1), 12);
+    EXPECT_EQ(iscreen_option_value(2), 16);
+    EXPECT_STREQ(iscreen_option_text(20), "Tovrel");
+
+    for (int i = 0; i < 3; ++i)
+        key(SDL_SCANCODE_DOWN);
+    key(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(disp->curScreen->name, fixtures::sampleMenuSoundScreen);
+    // A click on the sound switch turns it off; a click 68 pixels into the volume scroller (pitch 11) sets 6.
+    click(object("SoundTrig"));
+    quants(5);
+    EXPECT_EQ(iscreen_option_value(0), 1);
+    const iScrObject* bar = object("SndVolumeScroller bar");
+    const auto* cells = static_cast<const iScrElement*>(iscreen_option_object(1));
+    xgrMouse.x = bar->x + cells->x - iscreen_window_x + 68;
+    xgrMouse.y = bar->y + cells->y + 2;
+    disp->process_key(-1);
+    quants(5);
+    EXPECT_EQ(iscreen_option_value(1), 6);
+
+    // The menu cursor pointing at the music switch, pressed: the gold frame (on a screen of 800 x 600).
+    const int savedW = XGR_ScreenWidth, savedH = XGR_ScreenHeight;
+    XGR_ScreenWidth = 800;
+    XGR_ScreenHeight = 600;
+    fixtures::makeDirs("resource/actint/800x600");
+    fixtures::writeFile("resource/actint/800x600/mouse.bml", fixtures::sampleInterfaceCursor());
+    ASSERT_TRUE(aciInitCursors().ok());
+    aciSetCursorS();
+    iscreen_set_mouse_handlers();
+    const iScrObject* music = object("MusicTrig");
+    xgrMouse.set_position(music->x - iscreen_window_x + 10 - xgrMouse.hotX, music->y + 12);
+    xgrMouse.press(1, 0, xgrMouse.x, xgrMouse.y);
+    EXPECT_EQ(disp->flags & ISCR_D_LEFT, ISCR_D_LEFT);
+    EXPECT_EQ(iscreen_mouse_x, music->x - iscreen_window_x + 10);
+    xgrMouse.animation_step();
+    EXPECT_EQ(xgrMouse.currentFrame, 1);
+
+    disp->redraw_all(0);
+    imap_show_window(iscreen_window_x, 0, 800, 600);
+    xgrMouse.save();
+    xgrMouse.draw();
+    const std::string pal = fixtures::readFile("resource/iscreen/mainmenu.pal");
+    ASSERT_EQ(pal.size(), 768u);
+    fixtures::Palette palette(256);
+    for (int e = 0; e < 256; ++e)
+        for (int k = 0; k < 3; ++k)
+            palette[e][k] = static_cast<unsigned char>(static_cast<uint8_t>(pal[3 * e + k]) * 4);
+    fixtures::expectGoldenFrame("menus", "sound_screen_pressed_cursor", 800, 600, frame.data(), palette);
+    xgrMouse.restore();
+    xgrMouse.set_press_handler(1, nullptr);
+    xgrMouse.set_unpress_handler(1, nullptr);
+    xgrMouse.set_press_handler(2, nullptr);
+    xgrMouse.set_unpress_handler(2, nullptr);
+    xgrMouse.moveHandler = nullptr;
+    xgrMouse.set_cursor(0, 0, 1, nullptr);
+    XGR_ScreenWidth = savedW;
+    XGR_ScreenHeight = savedH;
+    interfaceStateReset();
+}
+
+}  // namespace
