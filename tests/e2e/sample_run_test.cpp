@@ -1,17 +1,18 @@
 // The whole program on the sample resource tree: start-up, the main menu and the loading steps, the game frame
 // of the first world where the player's vehicle leaves the Gamer's first town, is driven with the bound keys
-// (forward, a turn, then rolling to a stop) while the view follows it; then two guns of the tree are mounted on
-// it and fired (fire balls that fly, jump balls that burst where they land and leave a crater) while it waits
-// by the town until a rival leaves the town's gate and drives along the track, takes a screenshot (F11) of the
-// rival, waits until a rival out of view has moved on the map and in the universe, and closes the window,
-// headless and on a clock of the test's own. The loading banner of the new game, which shows the edition's
-// title, and the shots in flight are saved as screenshots too: each edition has its own three golden frames.
+// (forward, a turn, then rolling to a stop) over an item lying by the road, which it picks up, while the view
+// follows it; then two guns of the tree are mounted on it and fired (fire balls that fly, jump balls that burst
+// where they land and leave a crater) while it waits by the town until a rival leaves the town's gate and drives
+// along the track, takes a screenshot (F11) of the rival, then takes up a spy and the homing gun "Seeker" and
+// destroys that rival (a screenshot of its blast), waits until a rival out of view has moved on the map and in
+// the universe, and closes the window, headless and on a clock of the test's own. The loading banner of the new
+// game, which shows the edition's title, and the shots in flight are saved as screenshots too: each edition has
+// its own four golden frames.
 //
 // The menus and the towns are still stand-ins: the run reaches the game frame because they end at once. This
-// test relies on that, and on nothing else they return. The guns are the items stand-in's items given the
-// tree's shot kinds (the gun devices come later) and are mounted through the active positions, the entry the
-// interface uses; the script fires them itself, as the bound fire keys come later. The crater a shot leaves
-// is the map point it asks the map processes for (they do not yet edit the terrain).
+// test relies on that, and on nothing else they return. The guns are mounted through the active positions, the
+// entry the interface uses; the script fires them itself, as the bound fire keys come later. The crater a shot
+// leaves is the map point it asks the map processes for (they do not yet edit the terrain).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -33,6 +34,7 @@
 #include "core/world_open.h"
 #include "game/view/controls.h"
 #include "game/flow/loading_banner.h"
+#include "game/flow/game_rto.h"
 #include "game/flow/rto_steps.h"
 #include "game/view/screenshot.h"
 #include "game/data/game_data.h"
@@ -40,6 +42,7 @@
 #include "units/tovrel_unit.h"
 #include "universe/ekt_actors.h"
 #include "world/bullet_object.h"
+#include "world/creature_lists_standin.h"
 #include "world/items_dispatcher.h"
 #include "world/jump_ball.h"
 #include "world/local_map_process.h"
@@ -70,9 +73,12 @@ int createdFrame = -1, drivingFrame = -1;
 // The wait by the town: no longer than this frame.
 constexpr int LastWaitFrame = 4000;
 // The rival seen leaving a gate, where it began to drive and its length; whether its screenshot was asked for.
-const TovrelUnit* rival = nullptr;
+TovrelUnit* rival = nullptr;
 int rivalStartX = 0, rivalStartY = 0, rivalDriving = 0;
 bool rivalShot = false;
+// The hunt for that rival after its screenshot: the frame it began, the frames of the rival's destruction (its
+// first step, the blast's screenshot) and of its removal; the wreck parts counted then.
+int huntFrame = -1, destroyFrame = -1, blastFrame = -1, goneFrame = -1;
 // A rival driving out of view, its universe position when first seen so, and whether that position changed.
 const TovrelUnit* away = nullptr;
 int awayX = 0, awayY = 0;
@@ -135,7 +141,10 @@ bool flewReported = false;
 int jumpBallsSeen = 0, craterReports = 0;
 size_t mapPointsSeen = 0;
 
-GunDevice guns[2];
+GunDevice guns[3];
+// The spy the player carries for the hunt (an item of kind 22 in an active position): it lets the player pick the
+// rival as the target that the homing rockets follow.
+StuffObject spy;
 
 StuffObject* makeGun(GunDevice* gun, int shotKind, int charges) {
     gun->deviceClass = 0;
@@ -185,12 +194,55 @@ void watchShots() {
     }
 }
 
+bool rivalOnMap() {
+    for (BaseObject* p = actionDispatcher.tail; p; p = p->older)
+        if (p == rival) return true;
+    return false;
+}
+
+// The hunt: the frame after the rival's screenshot the player takes up the spy (position 3) and the gun "Seeker"
+// (homing rockets, shot kind 4) in position 2, picks the rival as the spy's target and fires whenever the gun is
+// ready. The rival comes out of the gate worn down (its armor at one point, its energy gone), so that the first
+// rocket that reaches it destroys it. Its destruction is followed to the blast (the tenth step, screenshot) and
+// its removal, when the wreck parts the blast threw are counted.
+void huntRival() {
+    if (goneFrame >= 0) return;
+    if (!rivalOnMap()) {
+        goneFrame = frameCount;
+        std::printf("SCRIPT rival-gone %d %d\n", goneFrame, debrisList.count);
+        return;
+    }
+    if (huntFrame < 0) {
+        huntFrame = frameCount;
+        spy.deviceClass = 2;
+        spy.itemCode = ITEM_SPY;
+        actionDispatcher.put_active_item(3, &spy);
+        actionDispatcher.put_active_item(2, makeGun(&guns[2], 4, 10));
+        rival->energy = 0;
+        rival->armor = 1 << 16;
+        std::printf("SCRIPT hunt %d\n", huntFrame);
+    }
+    if (destroyFrame < 0) {
+        actionDispatcher.spyTarget = rival;
+        actionDispatcher.fire_position(2);
+        if (rival->destroyStep > 0) {
+            destroyFrame = frameCount;
+            std::printf("SCRIPT rival-destroyed %d %d %d\n", destroyFrame, rival->inView, rival->destroyStep);
+        }
+    }
+    if (blastFrame < 0 && rival->destroyStep >= 10) {
+        blastFrame = frameCount;
+        pushKey(SDL_SCANCODE_F11);
+        std::printf("SCRIPT rival-blast %d %d\n", blastFrame, rival->destroyStep);
+    }
+}
+
 // Waiting by the town: the first rival in view leaving a gate is followed until it has driven more than its own
 // length from where it began to drive (then the screenshot); a rival driving out of view is watched until its
 // universe position changes. The run ends when both were seen, or at the last wait frame.
 void waitForRivals() {
     for (BaseObject* p = actionDispatcher.tail; p; p = p->older) {
-        const TovrelUnit* u = static_cast<const TovrelUnit*>(p);
+        TovrelUnit* u = static_cast<TovrelUnit*>(p);
         if (!(u->Status & STATUS_COMPUTER_DRIVEN) || !u->tovrel) continue;
         if (!rival && u->inView && (u->doorState == 5 || u->doorState == 6)) {
             rival = u;
@@ -222,7 +274,8 @@ void waitForRivals() {
         awayMoved = true;
         std::printf("SCRIPT away-moved %d %d %d %d\n", frameCount, away->tovrel->x, away->tovrel->y, away->inView);
     }
-    if ((rivalShot && awayMoved) || frameCount >= LastWaitFrame) {
+    if (rivalShot) huntRival();
+    if ((goneFrame >= 0 && awayMoved) || frameCount >= LastWaitFrame) {
         std::printf("SCRIPT waited %d\n", frameCount);
         passesAfterShot = 0;
     }
@@ -431,6 +484,32 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
 
     EXPECT_NE(r.out.find("Exit!"), std::string::npos) << r.out;
 
+    // The hunt: a homing rocket of "Seeker" reaches the worn-down rival, which is destroyed in view; its blast (the
+    // tenth of its 28 steps) is photographed, it leaves the map at the end of its sequence, and the blast made
+    // wreck parts.
+    int huntAt = -1, destroyedAt = -1, destroyedInView = -1, destroyedStep = -1, blastAt = -1, blastStep = -1, goneAt = -1, parts = -1;
+    const size_t huntPos = r.out.find("SCRIPT hunt "), destroyedPos = r.out.find("SCRIPT rival-destroyed "),
+                 blastPos = r.out.find("SCRIPT rival-blast "), gonePos = r.out.find("SCRIPT rival-gone ");
+    ASSERT_NE(huntPos, std::string::npos) << r.out;
+    ASSERT_NE(destroyedPos, std::string::npos) << r.out;
+    ASSERT_NE(blastPos, std::string::npos) << r.out;
+    ASSERT_NE(gonePos, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + huntPos + 12, "%d", &huntAt), 1);
+    ASSERT_EQ(std::sscanf(r.out.c_str() + destroyedPos + 23, "%d %d %d", &destroyedAt, &destroyedInView, &destroyedStep),
+              3);
+    ASSERT_EQ(std::sscanf(r.out.c_str() + blastPos + 19, "%d %d", &blastAt, &blastStep), 2);
+    ASSERT_EQ(std::sscanf(r.out.c_str() + gonePos + 18, "%d %d", &goneAt, &parts), 2);
+    EXPECT_GT(destroyedAt, huntAt) << r.out;
+    EXPECT_EQ(destroyedInView, 1) << r.out;
+    EXPECT_EQ(blastStep, 10) << r.out;
+    // The steps follow the game's own frames (a drawn frame may carry two): the blast comes after the destruction
+    // began, the removal after the blast and after the whole 28 steps, at least 14 drawn frames.
+    EXPECT_GE(destroyedStep, 1) << r.out;
+    EXPECT_GT(blastAt, destroyedAt) << r.out;
+    EXPECT_GT(goneAt, blastAt) << r.out;
+    EXPECT_GE(goneAt - destroyedAt, (28 - destroyedStep) / 2) << r.out;
+    EXPECT_GT(parts, 0) << r.out;
+
     // The guns: mounted in the player's slots 0 and 1 through the active positions; a fire ball flew (its
     // position changed from one frame to the next) and jump balls were thrown and burst where they landed, each
     // leaving a crater (map point 9) within 150 of the vehicle.
@@ -446,12 +525,14 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     }
     EXPECT_GE(craters, 2) << r.out;
 
-    // The banner of the new game's loading, the shots in flight, then the rival.
+    // The banner of the new game's loading, the shots in flight, the rival, then the rival's blast.
     expectGolden(dir.file("Tovrels0000.bmp"), gameEdition.russian ? "loading_banner_ru.bmp" : "loading_banner_en.bmp",
                  r.out);
     expectGolden(dir.file("Tovrels0001.bmp"), gameEdition.russian ? "sample_shots_ru.bmp" : "sample_shots_en.bmp",
                  r.out);
     expectGolden(dir.file("Tovrels0002.bmp"), gameEdition.russian ? "sample_world_ru.bmp" : "sample_world_en.bmp",
+                 r.out);
+    expectGolden(dir.file("Tovrels0003.bmp"), gameEdition.russian ? "rival_blast_ru.bmp" : "rival_blast_en.bmp",
                  r.out);
 }
 
