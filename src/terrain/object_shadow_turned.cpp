@@ -119,7 +119,8 @@ void stepsWithin(int64_t v0, int64_t step, int lo, int hi, int64_t& kLo, int64_t
 // point's own pixel (x + y * pitch, 16 bits). Along an axis with step u = ui * 65536 + uf (0 <= uf < 65536) the
 // pixel of step k from the coordinate v is floor(v / 65536) + k * ui + q + (carry), where k * uf = q * 65536 + r
 // and the carry is fv + r >= 65536 for the fraction fv of v: the lanes keep k * ui + q and r, and a block only
-// compares r with 65535 - fv.
+// compares r with 65535 - fv. Sixteen steps stay within 16 pixels each way, so the offsets fit 16 bits for a
+// pitch below 1926 (the game's frame is 800 wide); a wider one takes the steps one at a time.
 class BlockPixels {
 public:
     BlockPixels(int64_t ux, int64_t uy, ptrdiff_t pitch)
