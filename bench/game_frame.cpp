@@ -1,6 +1,7 @@
 // Benchmark of one whole game frame on an 800x600 view: the world quant, the terrain (perspective or turned),
 // the far-to-near draw pass of 40 objects (10 vehicles of about 300 triangles with steering wheels, 30 smaller
-// models) and the present of the frame; and the object draw pass alone of 30 mixed objects on the turned view.
+// models) and the present of the frame; the object draw pass alone of 30 mixed objects on the turned view; and
+// the object shadows alone of the frame's objects.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,7 +20,10 @@
 #include "core/view_state.h"
 #include "lib/dozuve/xgraph.h"
 #include "terrain/object.h"
+#include "terrain/object_draw_parts.h"
+#include "terrain/terrain_render.h"
 #include "terrain/rasterizer.h"
+#include "terrain/view3d.h"
 #include "terrain/terrain_edit.h"
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"
@@ -235,5 +239,70 @@ void BM_Objects30Turned(benchmark::State& state) {
     state.counters["visible"] = visible;
 }
 BENCHMARK(BM_Objects30Turned)->Unit(benchmark::kMillisecond);
+
+// The object shadows of a whole frame alone: the frame is drawn once, each drawn object is rendered once more and
+// its buffer kept, then every pass casts the kept buffers' shadows over the frame, as the render does between
+// the buffer and the composite. The counter is the frame after one pass.
+void runShadows(benchmark::State& state, int turn, int slope) {
+    FrameScene scene;
+    ViewState::turn = turn;
+    ViewState::slope = slope;
+    ViewState::zoom = 800;
+    calcViewProjection();
+    drawGameFrame();
+    struct Kept {
+        std::vector<uint8_t> buffer;
+        object_draw::RowRanges ranges;
+        int x, y, z, size, shift;
+    };
+    std::vector<Kept> kept;
+    for (const auto& o : scene.objects) {
+        bool drawn = false;
+        for (BaseObject* p = gameObjectDispatcher.drawHead; p && !drawn; p = p->drawNext)
+            drawn = p == o.get();
+        if (!drawn)
+            continue;
+        o->render();
+        Kept k;
+        k.size = objectSize;
+        k.shift = objectBufferShift;
+        k.buffer.assign(objectBuffer, objectBuffer + (static_cast<size_t>(k.size) << k.shift) * 2);
+        k.ranges.find(k.buffer.data(), k.size, k.shift);
+        k.x = o->screen_x - (o->radius_real + 2);
+        k.y = o->screen_y - (o->radius_real + 2);
+        k.z = o->z - objectHeightCentre;
+        kept.push_back(std::move(k));
+    }
+    uint8_t* const savedBuffer = objectBuffer;
+    const TerrainTarget target = terrainScreenTarget();
+    auto pass = [&kept, &target]() {
+        for (Kept& k : kept) {
+            objectBuffer = k.buffer.data();
+            objectSize = k.size;
+            objectBufferShift = k.shift;
+            if (ViewState::turn == 0)
+                object_draw::shadowFlat(k.x, k.y, k.z, k.size, k.shift, k.buffer.data(), &k.ranges, target);
+            else
+                object_draw::shadowTurned(k.x, k.y, k.z, &k.ranges, target);
+        }
+    };
+    pass();
+    uint32_t hash = 2166136261u;
+    for (int y = 0; y < xgrScreen.ysize; ++y)
+        for (int x = 0; x < xgrScreen.xsize; ++x)
+            hash = (hash ^ xgrScreen.ScreenBuf[y * xgrScreen.pitch + x]) * 16777619u;
+    for (auto _ : state) {
+        pass();
+        benchmark::DoNotOptimize(xgrScreen.ScreenBuf);
+    }
+    objectBuffer = savedBuffer;
+    state.counters["objects"] = static_cast<double>(kept.size());
+    state.counters["frame"] = static_cast<double>(hash & 0xFFFFFF);
+}
+
+void BM_ObjectShadowsPerspective(benchmark::State& state) { runShadows(state, 300, -350); }
+void BM_ObjectShadowsTurned(benchmark::State& state) { runShadows(state, 700, 0); }
+BENCHMARK(BM_ObjectShadowsPerspective)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ObjectShadowsTurned)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

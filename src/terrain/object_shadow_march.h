@@ -176,6 +176,7 @@ void marchShadow(const uint8_t* row, int column, int64_t top, int64_t bottom, Ad
 // silhouette, upwind first.
 template <typename Cell, typename Found>
 void scanSilhouettes(int first, int count, int64_t sampleSink, Cell cell, Found found) {
+    const int64_t sink1 = sampleSink, sink2 = 2 * sampleSink, sink3 = 3 * sampleSink;
     int i = first;
     while (i < count) {
         // The empty samples before the next silhouette, four at a time, then one at a time.
@@ -197,13 +198,15 @@ void scanSilhouettes(int first, int count, int64_t sampleSink, Cell cell, Found 
             // Four cells at a time while all four have a height, then one at a time.
             for (; i + 4 <= count; i += 4, at += 4 * sampleSink) {
                 const int h0 = cell(i), h1 = cell(i + 1), h2 = cell(i + 2), h3 = cell(i + 3);
-                if ((h0 == 0) | (h1 == 0) | (h2 == 0) | (h3 == 0))
+                // One of four bytes is zero exactly when their product is (at most 255^4, below 2^32).
+                if (static_cast<uint32_t>(h0) * static_cast<uint32_t>(h1) * static_cast<uint32_t>(h2) *
+                        static_cast<uint32_t>(h3) == 0)
                     break;
-                const int64_t a = std::max(static_cast<int64_t>(h0) * 256 + at,
-                                           static_cast<int64_t>(h1) * 256 + (at + sampleSink));
-                const int64_t b = std::max(static_cast<int64_t>(h2) * 256 + (at + 2 * sampleSink),
-                                           static_cast<int64_t>(h3) * 256 + (at + 3 * sampleSink));
-                raised = std::max(raised, std::max(a, b));
+                // The highest of the four relative to the first, then moved to it.
+                const int64_t a = std::max(static_cast<int64_t>(h0) * 256, static_cast<int64_t>(h1) * 256 + sink1);
+                const int64_t b = std::max(static_cast<int64_t>(h2) * 256 + sink2,
+                                           static_cast<int64_t>(h3) * 256 + sink3);
+                raised = std::max(raised, std::max(a, b) + at);
             }
             for (int h; i < count && (h = cell(i)) != 0; ++i, at += sampleSink)
                 raised = std::max(raised, static_cast<int64_t>(h) * 256 + at);

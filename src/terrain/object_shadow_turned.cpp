@@ -115,53 +115,73 @@ void stepsWithin(int64_t v0, int64_t step, int lo, int hi, int64_t& kLo, int64_t
 }
 
 // The screen pixels of the sixteen steps of a MarchBlock on the turned screen, where one step moves the screen
-// point by (ux, uy) (16.16, each at most one pixel): lane i holds the step 16 - i. A pixel is given as its offset
-// x + y * pitch from the frame's start, made of the pairs (x, y) in one multiply-add.
+// point by (ux, uy) (16.16, each at most one pixel): lane i holds the step k = 16 - i, as an offset from the
+// point's own pixel (x + y * pitch, 16 bits). Along an axis with step u = ui * 65536 + uf (0 <= uf < 65536) the
+// pixel of step k from the coordinate v is floor(v / 65536) + k * ui + q + (carry), where k * uf = q * 65536 + r
+// and the carry is fv + r >= 65536 for the fraction fv of v: the lanes keep k * ui + q and r, and a block only
+// compares r with 65535 - fv. Sixteen steps stay within 16 pixels each way, so the offsets fit 16 bits for a
+// pitch below 1926 (the game's frame is 800 wide); a wider one takes the steps one at a time.
 class BlockPixels {
 public:
     BlockPixels(int64_t ux, int64_t uy, ptrdiff_t pitch)
-        : usable(pitch > 0 && pitch <= INT16_MAX && std::llabs(ux) <= 65536 && std::llabs(uy) <= 65536),
-          xy(_mm_set1_epi32(static_cast<int32_t>(usable ? pitch : 0) << 16 | 1)) {
-        const int32_t dx = static_cast<int32_t>(usable ? ux : 0), dy = static_cast<int32_t>(usable ? uy : 0);
-        for (int q = 0; q < 4; ++q) {
-            const int k = 16 - 4 * q;  // the steps of lanes 4q .. 4q + 3
-            rampX[q] = _mm_setr_epi32(k * dx, (k - 1) * dx, (k - 2) * dx, (k - 3) * dx);
-            rampY[q] = _mm_setr_epi32(k * dy, (k - 1) * dy, (k - 2) * dy, (k - 3) * dy);
+        : usable(pitch > 0 && 17 * (pitch + 1) < INT16_MAX && std::llabs(ux) <= 65536 && std::llabs(uy) <= 65536),
+          pitch16(_mm_set1_epi16(static_cast<int16_t>(usable ? pitch : 0))) {
+        if (!usable) {
+            base[0] = base[1] = fractionX[0] = fractionX[1] = fractionY[0] = fractionY[1] = _mm_setzero_si128();
+            return;
         }
+        int16_t b[16], rx[16], ry[16];
+        for (int i = 0; i < 16; ++i) {
+            const int64_t k = 16 - i;
+            // Per axis: the whole pixels of k steps without the carry, and the fraction left (biased for a
+            // signed compare).
+            auto axis = [k](int64_t u, int16_t& fraction) {
+                const int64_t whole = u >> 16, uf = u & 0xffff;
+                fraction = static_cast<int16_t>(((k * uf) & 0xffff) ^ 0x8000);
+                return k * whole + ((k * uf) >> 16);
+            };
+            const int64_t dx = axis(ux, rx[i]), dy = axis(uy, ry[i]);
+            b[i] = static_cast<int16_t>(dy * pitch + dx);
+        }
+        auto load = [](const int16_t* v) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v)); };
+        base[0] = load(b);
+        base[1] = load(b + 8);
+        fractionX[0] = load(rx);
+        fractionX[1] = load(rx + 8);
+        fractionY[0] = load(ry);
+        fractionY[1] = load(ry + 8);
     }
 
     bool applies() const { return usable; }
 
-    // The offsets of the steps from the screen point (px, py) into `out`, and the lanes whose pixel is not the
-    // one of the step before (lane i + 1; before lane 15 the point's own pixel, at offset `here`). Every step
-    // must lie inside the frame (below 32768 pixels each way).
-    unsigned offsets(int64_t px, int64_t py, int32_t here, int32_t out[16]) const {
-        const __m128i x0 = _mm_set1_epi32(static_cast<int32_t>(px)), y0 = _mm_set1_epi32(static_cast<int32_t>(py));
-        __m128i o[5];
-        for (int h = 0; h < 2; ++h) {
-            auto pixel = [](__m128i v, __m128i ramp) { return _mm_srai_epi32(_mm_add_epi32(v, ramp), 16); };
-            const __m128i x = _mm_packs_epi32(pixel(x0, rampX[2 * h]), pixel(x0, rampX[2 * h + 1]));
-            const __m128i y = _mm_packs_epi32(pixel(y0, rampY[2 * h]), pixel(y0, rampY[2 * h + 1]));
-            o[2 * h] = _mm_madd_epi16(_mm_unpacklo_epi16(x, y), xy);
-            o[2 * h + 1] = _mm_madd_epi16(_mm_unpackhi_epi16(x, y), xy);
-        }
-        o[4] = _mm_set1_epi32(here);
-        __m128i same[4];
-        for (int q = 0; q < 4; ++q) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * q), o[q]);
-            const __m128i before = _mm_or_si128(_mm_srli_si128(o[q], 4), _mm_slli_si128(o[q + 1], 12));
-            same[q] = _mm_cmpeq_epi32(o[q], before);
-        }
-        const __m128i packed =
-            _mm_packs_epi16(_mm_packs_epi32(same[0], same[1]), _mm_packs_epi32(same[2], same[3]));
-        return ~static_cast<unsigned>(_mm_movemask_epi8(packed)) & 0xFFFF;
+    // The offsets of the steps from the pixel of the screen point (px, py) into `out`, and the lanes whose pixel
+    // is not the one of the step before (lane i + 1; before lane 15 the point's own pixel, offset 0).
+    unsigned offsets(int64_t px, int64_t py, int16_t out[16]) const {
+        // The lanes whose fraction r exceeds 65535 - fv carry one pixel (-1 in the mask).
+        auto carries = [](int64_t v, const __m128i* fraction, __m128i& c0, __m128i& c1) {
+            const __m128i limit = _mm_set1_epi16(static_cast<int16_t>((0xffff - (v & 0xffff)) ^ 0x8000));
+            c0 = _mm_cmpgt_epi16(fraction[0], limit);
+            c1 = _mm_cmpgt_epi16(fraction[1], limit);
+        };
+        __m128i cx0, cx1, cy0, cy1;
+        carries(px, fractionX, cx0, cx1);
+        carries(py, fractionY, cy0, cy1);
+        const __m128i o0 = _mm_add_epi16(_mm_sub_epi16(base[0], cx0), _mm_and_si128(cy0, pitch16));
+        const __m128i o1 = _mm_add_epi16(_mm_sub_epi16(base[1], cx1), _mm_and_si128(cy1, pitch16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), o0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), o1);
+        const __m128i before0 = _mm_or_si128(_mm_srli_si128(o0, 2), _mm_slli_si128(o1, 14));
+        const __m128i before1 = _mm_srli_si128(o1, 2);
+        const __m128i same = _mm_packs_epi16(_mm_cmpeq_epi16(o0, before0), _mm_cmpeq_epi16(o1, before1));
+        return ~static_cast<unsigned>(_mm_movemask_epi8(same)) & 0xFFFF;
     }
 
 private:
     bool usable;
-    __m128i xy;        // the multipliers of a pair (x, y): 1 and the pitch
-    __m128i rampX[4];  // k * ux and k * uy of the lanes 4q .. 4q + 3
-    __m128i rampY[4];
+    __m128i pitch16;       // the pitch in every lane
+    __m128i base[2];       // the offsets of the lanes without carries
+    __m128i fractionX[2];  // r of the lanes along x and y, biased by 0x8000
+    __m128i fractionY[2];
 };
 
 // The march of marchShadow when one step moves the screen point by at most a pixel each way (no zoom-in), from
@@ -181,7 +201,7 @@ void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom
     auto inside = [=](int64_t qx, int64_t qy) { return qx >= xLo && qx < xHi && qy >= yLo && qy < yHi; };
     int32_t here = offsetOf(px, py);
     int64_t sunk = 0;
-    int32_t at[16];
+    int16_t at[16];
     for (int k = 0; k < 1024;) {
         MarchBlock::Steps s;
         if (k <= 1024 - 16 && blockPixels.applies() && inside(px + 16 * ux, py + 16 * uy) &&
@@ -189,10 +209,11 @@ void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom
             if (s.bits) {
                 // Lane by lane in a fixed order: a lane's offset is read at a known place, and the lanes left
                 // alone cost a test each.
-                const unsigned m = s.bits & blockPixels.offsets(px, py, here, at);
+                const unsigned m = s.bits & blockPixels.offsets(px, py, at);
+                uint8_t* const from = pixels + here;
                 auto lane = [&](auto i) {
                     if (m & (1u << i.value)) {
-                        uint8_t* p = pixels + at[i.value];
+                        uint8_t* p = from + at[i.value];
                         *p = dark[*p];
                     }
                 };
