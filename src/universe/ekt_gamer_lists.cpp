@@ -102,7 +102,7 @@ void ektGamerLists(int isEscave, ektTown* town) {
         return;
     const bool net = net_game_on != 0;
     const ektBunch* main = ektMainBunch(Gamer->world);
-    const bool dead = main && main->status == 2;
+    const bool dead = main && ektBunchIsFinished(main);
     const ektWorld* current = worldAt(CurrentWorld);
     const bool currentHasEscaves = current && current->escaveCount > 0;
     const ektCycleScale scale = ektMainCycleScale(Gamer->world);
