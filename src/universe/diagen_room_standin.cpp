@@ -4,3 +4,5 @@
 void diagenEnterThreall() {}
 const char* diagenNextPhrase() { return nullptr; }
 void diagenLeaveRoom() {}
+void diagenSilentRun(const char*) {}
+int dgAborted = 0;

@@ -7,3 +7,7 @@ void diagenEnterThreall();
 const char* diagenNextPhrase();
 // Leaves the current dialogue room.
 void diagenLeaveRoom();
+// The silent pass of a town's room at the Gamer's arrival (nothing is run yet).
+void diagenSilentRun(const char* townName);
+// Set by the dialogue command "abort"; the arrival skips the larva delivery and the cycle-game result.
+extern int dgAborted;

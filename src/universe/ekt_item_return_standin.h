@@ -1,10 +1,8 @@
-// Stand-in: the universe calls that the map items make when they go back to the universe, free a caught
-// dolly or answer a task letter's outcome, until the universe's values and tasks are built.
+// Stand-in: the answer to a task letter's outcome that the map items ask for, until the tasks are built; the
+// returned items and freed dollies are the universe's own (ekt_values.h).
 #pragma once
 
-// An item of the type goes back to the universe (nothing is kept yet).
-void ektReturnItem(int type, int param1, int param2);
-// A caught dolly is released at (x, y) (nothing happens yet).
-void ektFreeDolly(int x, int y, int dollyId);
+#include "universe/ekt_values.h"
+
 // A task letter's outcome for task `task`: 1 when the letter's second parameter changed (never yet).
 int ektCheckTaskItem(int& param2, int task, int outcome);

@@ -1,5 +1,4 @@
-// Stand-in: the universe's values and calls that the game data and the world life cycle use.
+// Stand-in: the dialogue counter that the objects save block keeps.
 #include "universe/ekt_services.h"
 
-int32_t effectiveLuck = 0, effectiveDominance = 0;
 int32_t dialogueCounter = 0;

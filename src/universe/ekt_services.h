@@ -1,13 +1,13 @@
-// Stand-in: the universe's values and calls that the game data and the world life cycle use.
+// Stand-in: the dialogue counter that the objects save block keeps, and the universe's values that the game data
+// and the world life cycle use (the effective luck and dominance live with the universe's values).
 #pragma once
 
 #include <cstdint>
 
 #include "universe/ekt_shop.h"        // ektRandomItemType
+#include "universe/ekt_values.h"      // effectiveLuck, effectiveDominance
 #include "universe/universe_state.h"  // LUCK, DOMINANCE and the bonuses live in the Gamer record
 
-// The effective values the world open computes (luck 0..100, dominance -100..100).
-extern int32_t effectiveLuck, effectiveDominance;
 // A counter that dialogue commands raise and lower; kept in the objects save block.
 extern int32_t dialogueCounter;
 #include "universe/world_table.h"           // CurrentCycle

@@ -12,3 +12,7 @@ void ektCheckTabuTasks(int event, int value1, int, int) {
 }
 int ektTaskLetterAge(int, int, int&) { return 0; }
 void ektCheckTovrelTasks(ektTovrel*, int) {}
+int ektTaskOfferAllowed(int) { return 1; }
+void ektTaskLetterReturn(int) {}
+int ektTaskActivate(int) { return 0; }
+void ektTaskDeliveries(ektTown*) {}

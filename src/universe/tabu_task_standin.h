@@ -16,3 +16,12 @@ int ektTaskLetterAge(int task, int age, int& param2);
 class ektTovrel;
 // The tasks aimed at a rival: `how` 0 an arrival or a jump, 1 destroyed, 2 destroyed by the player. Does nothing yet.
 void ektCheckTovrelTasks(ektTovrel* tovrel, int how);
+class ektTown;
+// Whether task `task` may be offered now (its offer condition); always 1 yet.
+int ektTaskOfferAllowed(int task);
+// A task letter of task `task` came back (from the map or the interface); nothing happens yet.
+void ektTaskLetterReturn(int task);
+// A carried task letter of task `task` is activated; 1 when the task was still inactive (never yet).
+int ektTaskActivate(int task);
+// The task deliveries of the Gamer's arrival in the town; nothing happens yet.
+void ektTaskDeliveries(ektTown* town);

@@ -279,17 +279,29 @@ TEST_F(ItemsTest, ABaitStaysCaughtOnlyWithinItsGameHour) {
     types[5].code = 26;    // the plain bait
     types[5].altCode = 25;  // with a caught dolly
     fixtures::makeItemPrototypes({5});
+    // The caught dolly, id 3, which the bait lets go.
+    ektDolly dolly;
+    dolly.id = 3;
+    dolly.state = 1;
+    ektLink(DollyList, &dolly);
+    struct Unlink {
+        ektDolly* d;
+        ~Unlink() { ektUnlink(DollyList, d); }
+    } unlink{&dolly};
     ektClock.hour = 7;
     StuffObject* item = itemsDispatcher.place_item(1000, 32, 2048, 5, 3, 1, nullptr, 0);
     ASSERT_EQ(item->itemCode, 25);
     item->Quant();
     EXPECT_EQ(item->itemCode, 25);
     EXPECT_EQ(item->param1, 3);
+    EXPECT_EQ(dolly.state, 1);
     ektClock.hour = 8;
     item->Quant();
     EXPECT_EQ(item->itemCode, 26);
     EXPECT_EQ(item->param1, 0);
     EXPECT_EQ(item->charges, 0);
+    EXPECT_EQ(dolly.state, 0);
+    EXPECT_EQ(dolly.x, 1000);
 }
 
 TEST_F(ItemsTest, TheExchangeDeviceTakenByItsDropperDoesNothing) {

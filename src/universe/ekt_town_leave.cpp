@@ -1,0 +1,232 @@
+// The Gamer's departure from a town: the shop takes its offer back, the purchases become the Gamer's car and
+// cargo, the goods are accounted, the special items' bonuses follow the cargo, and the Gamer goes out.
+#include <algorithm>
+#include <cstring>
+
+#include "core/current_world.h"
+#include "game/messages/ai_message.h"
+#include "game/sound/sound_effects.h"
+#include "lib/zurur/xerrh.h"
+#include "network/net_connect.h"
+#include "units/saved_words.h"
+#include "universe/ekt_setup.h"
+#include "universe/ekt_shop.h"
+#include "universe/ekt_town_visit.h"
+#include "universe/ekt_travel_util.h"
+#include "universe/interface_lists.h"
+#include "universe/tabu_task_standin.h"
+
+namespace {
+
+int32_t* const W = GamerResult.words;
+
+ektTown* gamerTown() {
+    if (!Gamer)
+        return nullptr;
+    if (Gamer->escave)
+        return Gamer->escave;
+    return Gamer->spot;
+}
+
+int cargoCount(int type) {
+    int n = 0;
+    for (const ektItem* i = Gamer ? Gamer->cargo : nullptr; i; i = ektNext(i))
+        n += i->type == type;
+    return n;
+}
+
+bool townAsks(const ektTown* town, int type) {
+    for (const ektTradeItem* g = town ? town->incoming : nullptr; g; g = ektNext(g))
+        if (g->type == type)
+            return true;
+    return false;
+}
+
+// Removes the first shop item of the type; whether there was one.
+bool removeShopItem(ektShop* shop, int type) {
+    for (ektItem* i = shop->items; i; i = ektNext(i))
+        if (i->type == type) {
+            ektUnlink(shop->items, i);
+            delete i;
+            return true;
+        }
+    return false;
+}
+
+// Step 1: the shop takes its offer back; a treasure the Gamer sold to it goes home.
+void shopTakesBack(ektTown* town) {
+    ektShop* shop = town->shop;
+    shop->takeBack(aciShopCars, aciShopItems);
+    shop->arrival = 0;
+    town->tasksDoneSnapshot = town->tasksDone;
+    if (net_game_on)
+        return;
+    if (town->treasure && removeShopItem(shop, town->treasure->type))
+        town->treasure->param1 = 0;
+    if (removeShopItem(shop, 48)) {
+        const ektEscave* main = WorldTable[1] ? WorldTable[1]->mainTown() : nullptr;
+        if (main && main->treasure)
+            main->treasure->param1 = 4;
+    }
+}
+
+// Step 3: what was sold of the six goods counts toward the town's deliveries.
+void goodsAccounting(const ektTown* town) {
+    for (int t = 24; t <= 29; ++t) {
+        const int i = t - 24;
+        const int now = cargoCount(t);
+        const int64_t sold = static_cast<int64_t>(W[12 + i]) - now;
+        W[12 + i] = now;
+        if (sold <= 0 || !townAsks(town, t))
+            continue;
+        W[25 + i] = static_cast<int32_t>(std::min<int64_t>(W[25 + i] + sold, INT32_MAX));
+        if (static_cast<int64_t>(W[25 + i]) >= 20 * static_cast<int64_t>(W[69 + i]))
+            ++W[69 + i];
+    }
+}
+
+// Step 5: the ownership of the four special items and their bonuses.
+void specialItems() {
+    static const struct {
+        int type, word;
+        bool luck;
+        int amount;
+    } table[] = {{44, 40, true, 50}, {39, 52, false, 20}, {38, 51, true, 20}, {48, 48, false, 50}};
+    for (const auto& s : table) {
+        const bool had = W[s.word] != 0;
+        const bool has = cargoCount(s.type) > 0;
+        W[s.word] = has ? 1 : 0;
+        if (had == has)
+            continue;
+        const int delta = has ? s.amount : -s.amount;
+        if (s.luck) {
+            LuckBonus += delta;
+            show_luck_change(delta);
+        } else {
+            DominanceBonus += delta;
+            show_dominance_change(delta);
+        }
+    }
+}
+
+// Step 7: a car of a new type.
+void carChange() {
+    ektMechos* car = Gamer->car;
+    if (!car || car->type == ArrivalCarType || car->type < 0 || car->type >= MechosTypeCount)
+        return;
+    ektMechosType* mt = MechosTypeTable[car->type];
+    if (mt->owned == 0) {
+        ++W[36];
+        const int rise = car->type >= MechosGroupCount[0] + MechosGroupCount[1] ? 9 : 5;
+        DOMINANCE = std::min(DOMINANCE + rise, 100);
+        show_dominance_change(rise);
+    }
+    savedArmor = -1;
+    ++mt->owned;
+    if (const ektBunch* b = ektMainBunch(Gamer->world))
+        car->colour = b->bios;
+}
+
+}  // namespace
+
+void ektApplyPurchases() {
+    ektTown* town = gamerTown();
+    for (ektActInt* r = aciGamerItems; r; r = ektNext(r)) {
+        ektItem* item = ektNewCargoItem(ektItemTypeByCode(r->code));
+        if (!item)
+            continue;
+        item->param1 = r->param1;
+        item->param2 = r->param2;
+        item->x = r->ui[0];
+        item->y = r->ui[1];
+        ektLink(Gamer->cargo, item);
+        ektItemEffect(item->type, 1, 0);
+    }
+    ektFreeActIntList(aciGamerItems);
+    if (ektActInt* r = aciGamerCar) {
+        const int firstTwo = MechosGroupCount[0] + MechosGroupCount[1];
+        int type = r->code, variant = -1;
+        if (type >= firstTwo) {
+            type = firstTwo + (r->code - firstTwo) / 4;
+            variant = (r->code - firstTwo) % 4;
+        }
+        // A code that names no car type leaves the Gamer without a car.
+        if (r->code >= 0 && type < MechosTypeCount) {
+            ektMechosType* mt = MechosTypeTable[type];
+            if (variant >= 0)
+                mt->variant = variant;
+            delete Gamer->car;
+            Gamer->car = new ektMechos;
+            Gamer->car->type = type;
+            Gamer->car->colour = r->param1;
+            Gamer->car->kept = r->param2;
+            Gamer->car->update();
+            soundSelectEngine(mt->name == "LawnMower" ? 6 : mt->mclass);
+        }
+    }
+    ektFreeActIntList(aciGamerCar);
+    for (const ektItem* i = Gamer->cargo; i; i = ektNext(i))
+        if (i->type == 30 && (i->param2 & 0xFFFF) < TaskCount)
+            ektTaskActivate(i->param2 & 0xFFFF);
+
+    // The treasure offer of the town's scenes: records of code '-' are settled.
+    for (ektActInt* r = aciOfferItems, *next; r; r = next) {
+        next = ektNext(r);
+        if (r->code != '-')
+            continue;
+        ektUnlink(aciOfferItems, r);
+        delete r;
+        --ektUnresolvedTreasure;
+    }
+    ektItem* treasure = town ? town->treasure : nullptr;
+    if (aciOfferItems) {
+        if (treasure)
+            treasure->param1 = 0;
+        ektFreeActIntList(aciOfferItems);
+        return;
+    }
+    if (treasure && treasure->param1 == 2) {
+        if (ektBunch* b = ektMainBunch(town->world))
+            b->status |= 1;
+        const int before = DOMINANCE;
+        DOMINANCE = std::max(DOMINANCE - 15, -100);
+        show_dominance_change(DOMINANCE - before);
+        treasure->param1 = 3;
+    }
+}
+
+ektWorld* ektTownLeave() {
+    if (CurrentWorld < 0 && Gamer && Gamer->world)
+        CurrentWorld = Gamer->world->index;
+    if (Gamer) {
+        ektTown* town = gamerTown();
+        if (town && town->shop)
+            shopTakesBack(town);
+        ektApplyPurchases();
+        goodsAccounting(town);
+        specialItems();
+        W[0] = W[1] = 0;
+        W[68] = 0;
+        W[9] = cargoCount(34);
+        W[10] = cargoCount(37);
+        carChange();
+        if (!TownTransition.empty()) {
+            Gamer->status = EKT_STATUS_ENTERING_TOWN;
+            Gamer->countdown = 1;
+            if (ektEscave* e = ektFindByName(EscaveList, TownTransition.c_str())) {
+                Gamer->escave = e;
+                Gamer->spot = nullptr;
+            } else if (ektSpot* s = ektFindByName(SpotList, TownTransition.c_str())) {
+                Gamer->spot = s;
+                Gamer->escave = nullptr;
+            } else {
+                xtErrorLog.abort("ektTownName wrong ", 1, -1, TownTransition.c_str());
+            }
+        } else {
+            Gamer->status = EKT_STATUS_TRAVELLING;
+        }
+    }
+    ektWorld* world = CurrentWorld >= 0 && CurrentWorld < 10 ? WorldTable[CurrentWorld] : nullptr;
+    CurrentTownName = world && world->mainTown() ? world->mainTown()->name : std::string();
+    return world;
+}
