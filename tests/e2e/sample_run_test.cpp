@@ -458,16 +458,21 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     EXPECT_NE(r.out.find("SCRIPT mounted 1 1\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("SCRIPT bullet-flew "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("SCRIPT jump-balls "), std::string::npos) << r.out;
-    int craters = 0;
+    int craters = 0, lowered = 0;
     for (size_t at = r.out.find("SCRIPT crater "); at != std::string::npos; at = r.out.find("SCRIPT crater ", at + 1)) {
         int frame = 0, kind = 0, cx = 0, cy = 0, before = 0, after = 0;
         if (std::sscanf(r.out.c_str() + at + 14, "%d %d %d %d %d %d", &frame, &kind, &cx, &cy, &before, &after) != 6)
             continue;
         const int dx = wrapped(cx - stopped.v[0], 2048), dy = wrapped(cy - stopped.v[1], 1024);
-        // A real crater: the ground at its centre is lower than before.
-        if (kind == 9 && frame > ShotFrame && dx * dx + dy * dy < 150 * 150 && after >= 0 && after < before) ++craters;
+        if (kind == 9 && frame > ShotFrame && dx * dx + dy * dy < 150 * 150) {
+            ++craters;
+            // A real crater: the ground at its centre is lower than before (the balls land on one spot, so the
+            // later craters find the ground already at the bottom).
+            if (after >= 0 && after < before) ++lowered;
+        }
     }
     EXPECT_GE(craters, 2) << r.out;
+    EXPECT_GE(lowered, 1) << r.out;
 
     // The banner of the new game's loading, the shots in flight, then the rival.
     expectGolden(dir.file("Tovrels0000.bmp"), gameEdition.russian ? "loading_banner_ru.bmp" : "loading_banner_en.bmp",

@@ -167,13 +167,15 @@ TEST_F(TerrainBrush, BumpAddsABellAndRemovesItAgain) {
 }
 
 TEST_F(TerrainBrush, RedrawRecomputesShadowsExceptInWorldTwo) {
-    // A water voxel standing above the water level becomes dry land when the shadows are recomputed.
-    world.waterLevel(50).voxel(60, 20, 200, 0).voxel(160, 20, 200, 0);
+    // Land below the water level next to water becomes water when the shadows are recomputed; water at the
+    // level stays water.
+    world.waterLevel(50).voxel(60, 20, 30, T1).voxel(61, 20, 50, 0).voxel(160, 20, 30, T1).voxel(161, 20, 50, 0);
     terrainRedrawCircle(60, 20, 4);
-    EXPECT_EQ(world.type(60, 20), 1);
+    EXPECT_EQ(world.type(60, 20), 0);
+    EXPECT_EQ(world.type(61, 20), 0);
     CurrentWorld = 2;
     terrainRedrawCircle(160, 20, 4);
-    EXPECT_EQ(world.type(160, 20), 0);
+    EXPECT_EQ(world.type(160, 20), 1);
 }
 
 TEST_F(TerrainBrush, RingOpenThenCloseRestoresTheTwoLevelCells) {
