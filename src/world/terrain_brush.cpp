@@ -21,9 +21,8 @@ uint8_t terrainTypeMask[8];
 namespace {
 
 constexpr int W = MAP_WIDTH_MASK;
-// The type the shadow recomputation gives water cells at or above the water level: water again, so that a lake
-// whose surface lies at the level keeps its water around an edit.
-constexpr int BRUSH_WATER_TYPE_BITS = 0;
+// The dry terrain type given to water cells at or above the water level when an edit is redrawn.
+constexpr int BRUSH_DRY_TYPE_BITS = 1 << 3;
 
 int typeOf(uint8_t attr) { return (attr & ATTR_TERRAIN_MASK) >> 3; }
 
@@ -55,7 +54,7 @@ void writeType(uint8_t* row, int x, int setType) {
 void redrawSquare(int x, int y, int r, int mark) {
     const int x0 = (x - r) & W, x1 = (x + r) & W;
     const int y0 = (y - r) & MapRowMask, y1 = (y + r) & MapRowMask;
-    if (CurrentWorld != 2) terrainShadowSpan(x0, y0, x1, y1, BRUSH_WATER_TYPE_BITS);
+    if (CurrentWorld != 2) terrainShadowSpan(x0, y0, x1, y1, BRUSH_DRY_TYPE_BITS);
     terrainRegenerate(x0, y0, x1, y1, mark);
 }
 

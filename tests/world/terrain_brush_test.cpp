@@ -167,15 +167,17 @@ TEST_F(TerrainBrush, BumpAddsABellAndRemovesItAgain) {
 }
 
 TEST_F(TerrainBrush, RedrawRecomputesShadowsExceptInWorldTwo) {
-    // Land below the water level next to water becomes water when the shadows are recomputed; water at the
-    // level stays water.
-    world.waterLevel(50).voxel(60, 20, 30, T1).voxel(61, 20, 50, 0).voxel(160, 20, 30, T1).voxel(161, 20, 50, 0);
-    terrainRedrawCircle(60, 20, 4);
+    // Land below the water level next to water becomes water, and water at or above the level dry land of type
+    // 1, when the shadows are recomputed.
+    world.waterLevel(50).voxel(60, 20, 30, T1).voxel(61, 20, 30, 0).voxel(70, 20, 60, 0);
+    world.voxel(160, 20, 30, T1).voxel(161, 20, 30, 0).voxel(170, 20, 60, 0);
+    terrainRedrawCircle(64, 20, 8);
     EXPECT_EQ(world.type(60, 20), 0);
-    EXPECT_EQ(world.type(61, 20), 0);
+    EXPECT_EQ(world.type(70, 20), 1);
     CurrentWorld = 2;
-    terrainRedrawCircle(160, 20, 4);
+    terrainRedrawCircle(164, 20, 8);
     EXPECT_EQ(world.type(160, 20), 1);
+    EXPECT_EQ(world.type(170, 20), 0);
 }
 
 TEST_F(TerrainBrush, RingOpenThenCloseRestoresTheTwoLevelCells) {
