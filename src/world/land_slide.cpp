@@ -89,12 +89,17 @@ void buildLandSlideBlob() {
     std::copy(score, score + 900, sorted);
     std::nth_element(sorted, sorted + 450, sorted + 900);
     const float limit = sorted[450];
+    // Every cell below the limit, then cells at the limit until there are 451.
     int set = 0;
     for (int i = 0; i < 900; ++i) {
-        const bool on = score[i] < limit || (score[i] == limit && set < 451);
-        LandSlideBlob[i / 30][i % 30] = on;
-        set += on;
+        LandSlideBlob[i / 30][i % 30] = score[i] < limit;
+        set += score[i] < limit;
     }
+    for (int i = 0; i < 900 && set < 451; ++i)
+        if (score[i] == limit) {
+            LandSlideBlob[i / 30][i % 30] = 1;
+            ++set;
+        }
 }
 
 void LandSlideType::start(const int* xs, const int* ys) {

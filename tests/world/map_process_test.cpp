@@ -224,6 +224,16 @@ TEST_F(MapProcess, LandslideCollapsesTheUpperLevelBetweenItsCorners) {
     EXPECT_NE(world.attr(182, 65) & ATTR_DOUBLE_LEVEL, 0);  // far outside
 }
 
+TEST_F(MapProcess, LandslideBlobIsARaggedDiscOf451Cells) {
+    int set = 0;
+    for (const auto& row : LandSlideBlob)
+        for (uint8_t cell : row) set += cell;
+    EXPECT_EQ(set, 451);
+    EXPECT_EQ(LandSlideBlob[15][15], 1);
+    EXPECT_EQ(LandSlideBlob[0][0], 0);
+    EXPECT_EQ(LandSlideBlob[29][29], 0);
+}
+
 TEST_F(MapProcess, GameListKeys) {
     const char text[] = "NumMapPoint 64\nNumTrace 32\nNumMapProcess 1 2 3 4 5\n";
     Parser p(reinterpret_cast<const unsigned char*>(text), static_cast<int>(std::strlen(text)), nullptr);
