@@ -7,7 +7,7 @@
 #include "dynamics/terrain_sampling.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/vmap.h"
-#include "world/terrain_destroy_level.h"
+#include "world/map_process_keys.h"
 
 namespace {
 

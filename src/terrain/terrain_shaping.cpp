@@ -18,7 +18,7 @@
 #include "terrain/view3d.h"
 #include "terrain/vmap.h"
 #include "world/destruction_option.h"
-#include "world/terrain_destroy_level.h"
+#include "world/map_process_keys.h"
 
 namespace {
 

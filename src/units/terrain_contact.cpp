@@ -6,7 +6,7 @@
 #include "terrain/fixed_tables.h"
 #include "terrain/vmap.h"
 #include "units/tovrel_unit.h"
-#include "world/map_traces_standin.h"
+#include "world/local_map_process.h"
 
 namespace {
 
@@ -59,13 +59,13 @@ void TrackUnit::TerrainContact(int px, int py, int strength, int upper, int whee
         const bool validWheel = wheel >= 0 && wheel < UNIT_WHEEL_MARKS;
         if (validWheel) {
             if (wheelPrevY[wheel] != 0)
-                local_map_add_deferred_hit(wheelPrevX[wheel], wheelPrevY[wheel], px, py, traceX, traceY,
-                                           (!doubleLevel || upper) ? 1 : 0);
+                localMapProcess.add_deferred_hit(wheelPrevX[wheel], wheelPrevY[wheel], px, py, traceX, traceY,
+                                                 (!doubleLevel || upper) ? 1 : 0);
             wheelPrevX[wheel] = px;
             wheelPrevY[wheel] = py;
             wheelTraceFlag[wheel] = 1;
         }
-        if (r <= strength) local_map_add_dust(px, py, upper, 0);
+        if (r <= strength) localMapProcess.add_dust(px, py, upper, 0);
     }
     if (r <= strength && own) softGroundFrames = 0;
 }
@@ -76,7 +76,7 @@ void TovrelUnit::TerrainContact(int px, int py, int strength, int upper, int whe
         const int32_t r1 = static_cast<int32_t>(gameRandom(static_cast<uint32_t>(dustB)));
         if (dustA < r1) {
             const int32_t r2 = static_cast<int32_t>(gameRandom(static_cast<uint32_t>(dustB)));
-            if (dustA < r2) local_map_add_dust(px, py, upper, 1);
+            if (dustA < r2) localMapProcess.add_dust(px, py, upper, 1);
         }
     }
     TrackUnit::TerrainContact(px, py, strength, upper, wheel);

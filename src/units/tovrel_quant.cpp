@@ -6,6 +6,7 @@
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
+#include "units/unit_landslide.h"
 #include "units/unit_steps_standin.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_quant.h"

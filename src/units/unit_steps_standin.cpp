@@ -1,8 +1,7 @@
-// Stand-in: the vehicle step's calls into items, the landslide and the network.
+// Stand-in: the vehicle step's calls into items and the network.
 #include "units/unit_steps_standin.h"
 
 void tovrel_pending_requests(TovrelUnit&) {}
-void tovrel_landslide_test(TovrelUnit&) {}
 void tovrel_exchange_step(TovrelUnit&) {}
 void tovrel_send_state(TovrelUnit&) {}
 void tovrel_exchange_start(TovrelUnit&) {}

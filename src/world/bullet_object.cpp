@@ -21,7 +21,6 @@
 #include "units/tovrel_unit.h"
 #include "universe/tabu_task_standin.h"
 #include "world/local_map_process.h"
-#include "world/map_traces_standin.h"
 #include "world/tnt_creature.h"
 
 BulletList bulletList;
@@ -352,7 +351,7 @@ void BulletObject::DrawQuant() {
         break;
     }
     case BULLET_SHOW_DUST:
-        local_map_add_dust(x, y, terrainWord, showType);
+        localMapProcess.add_dust(x, y, terrainWord, showType);
         break;
     case BULLET_SHOW_CRATER:
         if (terrainWord && (x != prevX || y != prevY || z != prevZ)) {

@@ -17,7 +17,7 @@
 #include "units/tovrel_unit.h"
 #include "world/bullet_object.h"
 #include "world/local_map_process.h"
-#include "world/terrain_brush_standin.h"
+#include "world/terrain_brush.h"
 
 namespace {
 // Heights and radii from a table are kept within this bound, so that the steps' sums never overflow.

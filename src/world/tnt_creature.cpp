@@ -21,7 +21,7 @@
 #include "world/bullet_object.h"
 #include "world/local_map_process.h"
 #include "world/mobile_location.h"
-#include "world/terrain_brush_standin.h"
+#include "world/terrain_brush.h"
 
 TntTableType TntTable;
 

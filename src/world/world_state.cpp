@@ -6,10 +6,8 @@
 #include "world/item_generator_tables.h"
 #include "world/items_dispatcher.h"
 #include "world/location_engine.h"
-#include "world/map_traces_standin.h"
 #include "world/mobile_location.h"
-#include "world/terrain_destroy_level.h"
-#include "world/terrain_type_flags.h"
+#include "world/map_process_keys.h"
 #include "world/tnt_creature.h"
 #include "world/vlc_tables.h"
 
@@ -19,6 +17,7 @@ void worldStateReset() {
         for (int32_t& e : table) e = 0;
     for (uint8_t& l : TerrainDestroyLevel) l = 0;
     for (uint8_t& f : TerrainTypeFlags) f = 0;
+    for (uint8_t& s : TerrainDestroySecond) s = 0;
     LocationEngineTable = {};
     threall_open = 0;
     EnterCenterTable = {};
@@ -33,5 +32,4 @@ void worldStateReset() {
     itemsDispatcher.seenItems = 0;
     itemsDispatcher.dropOffset[0] = 83;
     itemsDispatcher.dropOffset[1] = itemsDispatcher.dropOffset[2] = 0;
-    mapTraceCalls.clear();
 }

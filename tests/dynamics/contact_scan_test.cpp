@@ -8,7 +8,7 @@
 #include "dynamics/contact_scan.h"
 #include "dynamics/terrain_sampling.h"
 #include "fixtures/world_builder.h"
-#include "world/terrain_destroy_level.h"
+#include "world/map_process_keys.h"
 #include "dynamics/dynamics_state.h"
 #include "world/world_state.h"
 

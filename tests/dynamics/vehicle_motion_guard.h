@@ -21,7 +21,7 @@
 #include "interface/keyboard_standin.h"
 #include "lib/zurur/xrto.h"
 #include "terrain/fixed_tables.h"
-#include "world/terrain_destroy_level.h"
+#include "world/map_process_keys.h"
 #include "world/world_state.h"
 
 namespace vehicle_test {

@@ -12,7 +12,7 @@
 // The menus and the towns are still stand-ins: the run reaches the game frame because they end at once. This
 // test relies on that, and on nothing else they return. The guns are mounted through the active positions, the
 // entry the interface uses; the script fires them itself, as the bound fire keys come later. The crater a shot
-// leaves is the map point it asks the map processes for (they do not yet edit the terrain).
+// leaves is dug by the map processes: the ground under the shot's end is read back from the map before and after.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -41,6 +41,7 @@
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "universe/ekt_actors.h"
+#include "terrain/vmap.h"
 #include "world/bullet_object.h"
 #include "world/creature_lists_standin.h"
 #include "world/items_dispatcher.h"
@@ -139,7 +140,17 @@ const BulletObject* watched = nullptr;  // the first bullet seen, followed while
 int watchedX = 0, watchedY = 0;
 bool flewReported = false;
 int jumpBallsSeen = 0, craterReports = 0;
-size_t mapPointsSeen = 0;
+struct PendingPoint {
+    int kind, x, y, before;
+};
+PendingPoint pending[8];
+int pendingCount = 0, appliedSeen = 0;
+
+// The height of the voxel under a map point, or -1 while its row is not loaded.
+int groundAt(int x, int y) {
+    const uint8_t* row = vMap && MapRows > 0 ? vMap->rowData[static_cast<size_t>(y & MapRowMask)] : nullptr;
+    return row ? row[x & 2047] : -1;
+}
 
 GunDevice guns[3];
 // The spy the player carries for the hunt (an item of kind 22 in an active position): it lets the player pick the
@@ -188,9 +199,19 @@ void watchShots() {
         jumpBallsSeen = jumpBallList.count;
         std::printf("SCRIPT jump-balls %d %d\n", frameCount, jumpBallsSeen);
     }
-    while (mapPointsSeen < localMapPointsStandin.size()) {
-        const MapPointRequest& m = localMapPointsStandin[mapPointsSeen++];
-        if (craterReports++ < 8) std::printf("SCRIPT crater %d %d %d %d %d\n", frameCount, m.kind, m.x, m.y, m.z);
+    // Map points waiting for the next quant of the map processes: the ground height under each is noted.
+    for (int i = 0; i < localMapProcess.mapPoints.depth && pendingCount < 8; ++i) {
+        const MapPointType& m = localMapProcess.mapPoints.items[i];
+        pending[pendingCount++] = {m.kind, m.x, m.y, groundAt(m.x, m.y)};
+    }
+    // Applied since the last frame: the crater is reported with the heights before and after.
+    if (localMapProcess.appliedPoints != appliedSeen) {
+        appliedSeen = localMapProcess.appliedPoints;
+        for (int i = 0; i < pendingCount; ++i)
+            if (craterReports++ < 8)
+                std::printf("SCRIPT crater %d %d %d %d %d %d\n", frameCount, pending[i].kind, pending[i].x,
+                            pending[i].y, pending[i].before, groundAt(pending[i].x, pending[i].y));
+        pendingCount = 0;
     }
 }
 
@@ -512,18 +533,25 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
 
     // The guns: mounted in the player's slots 0 and 1 through the active positions; a fire ball flew (its
     // position changed from one frame to the next) and jump balls were thrown and burst where they landed, each
-    // leaving a crater (map point 9) within 150 of the vehicle.
+    // leaving a crater (map point 9, the ground at its centre lowered) within 150 of the vehicle.
     EXPECT_NE(r.out.find("SCRIPT mounted 1 1\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("SCRIPT bullet-flew "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("SCRIPT jump-balls "), std::string::npos) << r.out;
-    int craters = 0;
+    int craters = 0, lowered = 0;
     for (size_t at = r.out.find("SCRIPT crater "); at != std::string::npos; at = r.out.find("SCRIPT crater ", at + 1)) {
-        int frame = 0, kind = 0, cx = 0, cy = 0, cz = 0;
-        if (std::sscanf(r.out.c_str() + at + 14, "%d %d %d %d %d", &frame, &kind, &cx, &cy, &cz) != 5) continue;
+        int frame = 0, kind = 0, cx = 0, cy = 0, before = 0, after = 0;
+        if (std::sscanf(r.out.c_str() + at + 14, "%d %d %d %d %d %d", &frame, &kind, &cx, &cy, &before, &after) != 6)
+            continue;
         const int dx = wrapped(cx - stopped.v[0], 2048), dy = wrapped(cy - stopped.v[1], 1024);
-        if (kind == 9 && frame > ShotFrame && dx * dx + dy * dy < 150 * 150) ++craters;
+        if (kind == 9 && frame > ShotFrame && dx * dx + dy * dy < 150 * 150) {
+            ++craters;
+            // A real crater: the ground at its centre is lower than before (the balls land on one spot, so the
+            // later craters find the ground already at the bottom).
+            if (after >= 0 && after < before) ++lowered;
+        }
     }
     EXPECT_GE(craters, 2) << r.out;
+    EXPECT_GE(lowered, 1) << r.out;
 
     // The banner of the new game's loading, the shots in flight, the rival, then the rival's blast.
     expectGolden(dir.file("Tovrels0000.bmp"), gameEdition.russian ? "loading_banner_ru.bmp" : "loading_banner_en.bmp",

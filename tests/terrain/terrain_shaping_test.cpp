@@ -15,7 +15,7 @@
 #include "terrain/vmap.h"
 #include "terrain/terrain_shaping.h"
 #include "world/destruction_option.h"
-#include "world/terrain_destroy_level.h"
+#include "world/map_process_keys.h"
 
 using namespace fixtures;
 using object_test::ViewGuard;

@@ -23,7 +23,7 @@
 #include "universe/universe_state.h"
 #include "world/item_generator_tables.h"
 #include "world/items_dispatcher.h"
-#include "world/map_traces_standin.h"
+#include "world/local_map_process.h"
 
 namespace {
 
@@ -276,21 +276,32 @@ TEST(TovrelTerrainContact, WorldFourAndClosedDoorsLeaveNoMarks) {
     TovrelUnit u;
     u.Status = STATUS_DRIVEN_HERE;
     u.softGroundFrames = 7;
-    mapTraceCalls.clear();
+    // Room for traces and for dust of types 0 and 1, so that anything queued would show.
+    MapGameKeys sizes;
+    sizes.traces = 8;
+    localMapProcess.build(sizes);
+    MapLevelKeys level;
+    level.dustTypes = 2;
+    level.dustVolume[0] = level.dustVolume[1] = 8;
+    localMapProcess.open_world(level);
+    auto queued = [] {
+        return localMapProcess.traces.depth + localMapProcess.dust[0].queue.depth + localMapProcess.dust[1].queue.depth;
+    };
     CurrentWorld = 4;
     u.TerrainContact(10, 10, 0, 1, 0);
     u.TerrainContact(10, 10, 9, 1, 0);
     EXPECT_EQ(u.softGroundFrames, 7);
-    EXPECT_TRUE(mapTraceCalls.empty());
+    EXPECT_EQ(queued(), 0);
     EXPECT_EQ(u.wheelPrevY[0], 0);
     CurrentWorld = 0;
     u.doorState = 3;  // not driving normally: nothing at all
     u.dustA = 0;
     u.dustB = 100;
     u.TerrainContact(10, 10, 9, 1, 0);
-    EXPECT_TRUE(mapTraceCalls.empty());
+    EXPECT_EQ(queued(), 0);
     EXPECT_EQ(u.wheelTouched[0], 0);
     CurrentWorld = -1;
+    localMapProcess.free();
 }
 
 TEST(ShuffleLetters, PermutationWithFixedPlacesAndTheTextCutAtSeven) {

@@ -21,7 +21,7 @@
 #include "universe/tabu_task_standin.h"
 #include "world/bullet_case.h"
 #include "world/bullet_object.h"
-#include "world/map_traces_standin.h"
+#include "world/local_map_process.h"
 #include "world/tnt_creature.h"
 
 namespace {
@@ -41,7 +41,11 @@ protected:
         actionDispatcher.playerUnit = nullptr;
         clearTouches();
         ektCheckTabuTasksCalls.clear();
-        mapTraceCalls.clear();
+        // Four dust types, the fourth with room for four points.
+        MapLevelKeys keys;
+        keys.dustTypes = 4;
+        keys.dustVolume[3] = 4;
+        localMapProcess.open_world(keys);
     }
     void TearDown() override {
         bulletList.Close();
@@ -50,7 +54,7 @@ protected:
         actionDispatcher.playerUnit = savedPlayer;
         clearTouches();
         ektCheckTabuTasksCalls.clear();
-        mapTraceCalls.clear();
+        localMapProcess.close();
         TntTable = TntTableType();
     }
     static void clearTouches() {
@@ -232,12 +236,12 @@ TEST_F(BulletEnds, DustAndJumpBallLooksAndThePreviousPositionAfterDrawing) {
     dust->Move();  // on screen it follows the ground: terrain word 1, z 10
     ASSERT_EQ(dust->terrainWord, 1);
     dust->DrawQuant();
-    ASSERT_EQ(mapTraceCalls.size(), 1u);
-    EXPECT_EQ(mapTraceCalls[0].kind, 1);
-    EXPECT_EQ(mapTraceCalls[0].x0, 110);
-    EXPECT_EQ(mapTraceCalls[0].y0, 20);
-    EXPECT_EQ(mapTraceCalls[0].dx, 1);  // the level: the terrain word
-    EXPECT_EQ(mapTraceCalls[0].dy, 3);  // the dust type
+    // One dust point of type 3, its level the terrain word.
+    const MapQueue<MapPointType>& queue = localMapProcess.dust[3].queue;
+    ASSERT_EQ(queue.depth, 1);
+    EXPECT_EQ(queue.items[0].x, 110);
+    EXPECT_EQ(queue.items[0].y, 20);
+    EXPECT_EQ(queue.items[0].z, 1);
     EXPECT_EQ(Int3(dust->prevX, dust->prevY, dust->prevZ), Int3(100, 20, 30));
 
     BulletObject* ball = bulletList.create_bullet();
@@ -245,7 +249,7 @@ TEST_F(BulletEnds, DustAndJumpBallLooksAndThePreviousPositionAfterDrawing) {
                  nullptr, 0);
     ball->Move();
     ball->DrawQuant();
-    EXPECT_EQ(mapTraceCalls.size(), 1u);
+    EXPECT_EQ(queue.depth, 1);
     EXPECT_EQ(Int3(ball->prevX, ball->prevY, ball->prevZ), Int3(100, 20, 30));
 }
 
