@@ -100,10 +100,11 @@ int fakeNow = 1000;
 int fakeTicks() { return fakeNow; }
 void fakeDelay(int ms) { fakeNow += ms > 0 ? ms : 1; }
 
-// Return once the main menu has run for a while: "New game" is selected when the menu starts.
+// Return every 30 passes while the main menu runs ("New game" is selected when the menu starts; keys pressed
+// while the menu fades in are dropped when it comes back).
 int menuPasses = 0;
 void pressReturnInTheMenu() {
-    if (!iscreen_running || ++menuPasses != 20)
+    if (!iscreen_running || ++menuPasses % 30 != 0)
         return;
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
