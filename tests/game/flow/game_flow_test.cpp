@@ -29,7 +29,7 @@ namespace {
 struct Script {
     std::vector<std::string> steps;       // every neighbour call, in order
     std::vector<std::string> inits;       // "id<previous" of every game object's Init
-    std::deque<int> menuResults;          // iScreenResult of each menu that ends (1 when empty)
+    std::deque<int> menuResults;          // the exit code of each menu that ends (1 when empty)
     int inTown = 0;
     int leaveFromTownExit = 0;            // 7 or 9: the player leaves the game from that town exit
     std::deque<int> gameFrameSwitches;    // pendingRTOID set by the game per visit of the game frame
