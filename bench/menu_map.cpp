@@ -8,7 +8,7 @@
 #include "fixtures/sample_areas.h"
 #include "fixtures/tempdir.h"
 #include "menus/imap.h"
-#include "menus/iscreen_standin.h"
+#include "menus/iscreen_game.h"
 
 static void BM_MenuMapRedrawWindow(benchmark::State& state) {
     fixtures::TempDir dir;
@@ -16,7 +16,7 @@ static void BM_MenuMapRedrawWindow(benchmark::State& state) {
     tree.root = dir.path();
     fixtures::writeSampleMenusArea(tree);
     fixtures::ScopedChdir here(dir.path());
-    inTownFlag = 0;
+    iscreen_in_town = 0;
     iscreen_window_x = 0;
     imap_open();
     imap_load_window();

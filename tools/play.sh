@@ -26,7 +26,8 @@ if [ ! -f wrlds.dat ]; then
     mv "$tree.tmp" "$tree"
     rm -rf "$tree.old"
   fi
-  echo "Your vehicle stands at the gate of your first town: the arrow keys drive it, F11 takes a screenshot."
+  echo "The game starts at the main menu: Return on \"New game\" starts it (F10 or \"Quit\" ends it)."
+  echo "Your vehicle then stands at the gate of your first town: the arrow keys drive it, F11 takes a screenshot."
   cd "$tree"
 fi
 if [ "$server" = 1 ]; then

@@ -2,7 +2,7 @@
 #include "menus/imap.h"
 
 #include "core/language_flags.h"
-#include "menus/iscreen_standin.h"
+#include "menus/iscreen_game.h"
 #include "terrain/vmap.h"
 #include "terrain/vmc_codec.h"
 
@@ -115,7 +115,7 @@ void iVMP::free() {
 void imap_open() {
     if (!imapMap)
         imapMap = new iVMP;
-    const char* description = inTownFlag      ? iscreen_town_map_path.c_str()
+    const char* description = iscreen_in_town      ? iscreen_town_map_path.c_str()
                               : russianTexts ? "resource/iscreen/mainmenu2.ini"
                                              : "resource/iscreen/mainmenu.ini";
     imapMap->load(description);

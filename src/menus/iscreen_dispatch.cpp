@@ -11,7 +11,7 @@
 #include "menus/imap_draw.h"
 #include "menus/iscreen_bump.h"
 #include "menus/iscreen_events.h"
-#include "menus/iscreen_standin.h"
+#include "menus/iscreen_game.h"
 #include "menus/iscreen_window.h"
 
 void (*iscreen_window_step_hook)(int windowX) = nullptr;
@@ -49,7 +49,7 @@ void moveWindow(int distance, int steps, bool town) {
 void iscreen_scroll_window(int distance, int steps) { moveWindow(distance, steps, false); }
 
 void iscreen_move_window(int distance, int steps) {
-    if (inTownFlag && iscreen_dispatcher) {
+    if (iscreen_in_town && iscreen_dispatcher) {
         if (iscreen_calls.townRedraw)
             iscreen_calls.townRedraw();
         iscreen_dispatcher->redraw_queue();
@@ -247,7 +247,7 @@ void iScreenDispatcher::quant() {
 
 void iScreenDispatcher::open() {
     iscreen_bump_open();
-    if (!inTownFlag)
+    if (!iscreen_in_town)
         iscreen_each<iScrObject>(globalObjects, [](iScrObject* o) {
             xtAbortOnFailure(o->load_data());
             o->save_background(1);
@@ -258,7 +258,7 @@ void iScreenDispatcher::open() {
 }
 
 void iScreenDispatcher::close() {
-    if (!inTownFlag)
+    if (!iscreen_in_town)
         iscreen_each<iScrObject>(globalObjects, [](iScrObject* o) { o->free_data(); });
     if (curScreen)
         curScreen->close();
@@ -267,7 +267,7 @@ void iScreenDispatcher::close() {
 }
 
 void iScreenDispatcher::redraw_all(int present) {
-    if (!inTownFlag)
+    if (!iscreen_in_town)
         iscreen_each<iScrObject>(globalObjects, [present](iScrObject* o) { o->redraw(present); });
     if (curScreen) {
         curScreen->save_backgrounds();
@@ -291,7 +291,7 @@ void iScreenDispatcher::move_to_screen(iScrScreen* s, int steps) {
     curScreen = s;
     if (s != o)
         s->open();
-    if (inTownFlag && iscreen_calls.townMatrixPictures)
+    if (iscreen_in_town && iscreen_calls.townMatrixPictures)
         iscreen_calls.townMatrixPictures();
     if (s->palette.size() >= 768)
         xgrScreen.setpal(s->palette.data(), 0, 255);
@@ -321,7 +321,7 @@ void iScreenDispatcher::move_to_screen(iScrScreen* s, int steps) {
             if (v->flags & ISCR_OBJ_VIDEO)
                 v->level = 0;
         });
-        if (inTownFlag)
+        if (iscreen_in_town)
             iscreen_move_window(D, steps);
         else
             iscreen_scroll_window(D, steps);

@@ -8,7 +8,7 @@
 #include "lib/zurur/xerrh.h"
 #include "menus/imap.h"
 #include "menus/iscreen_input.h"
-#include "menus/iscreen_standin.h"
+#include "menus/iscreen_game.h"
 #include "menus/iscreen_window.h"
 
 int32_t iscreen_event_line = 0;
@@ -411,7 +411,7 @@ void stepAction(iScreenDispatcher* disp, iScrCommand* c, bool last) {
     case 8: {
         const int p1 = c->param[0];
         const bool vehicle = iscreen_calls.hasVehicle && iscreen_calls.hasVehicle();
-        if (!inTownFlag || vehicle) {
+        if (!iscreen_in_town || vehicle) {
             disp->flags |= ISCR_D_EXIT;
             disp->exitCode = p1;
         } else if (p1 == 0) {

@@ -12,7 +12,7 @@
 #include "menus/imap.h"
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_input.h"
-#include "menus/iscreen_standin.h"
+#include "menus/iscreen_game.h"
 
 char iscreen_saved_input[256] = {};
 int32_t iscreen_last_input_key = 0;
@@ -139,7 +139,7 @@ void iScreenDispatcher::process_global_key(int code) {
 }
 
 void iScreenDispatcher::process_key(int code) {
-    if (!inTownFlag)
+    if (!iscreen_in_town)
         process_global_key(code);
     if (curScreen)
         curScreen->process_key(code);

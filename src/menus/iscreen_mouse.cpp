@@ -5,7 +5,7 @@
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"
 #include "menus/iscreen_events.h"
-#include "menus/iscreen_standin.h"
+#include "menus/iscreen_game.h"
 
 int32_t iscreen_mouse_x = 0, iscreen_mouse_y = 0;
 int32_t iscreen_prev_mouse_x = 0, iscreen_prev_mouse_y = 0;
@@ -79,7 +79,7 @@ void iscreen_button1_press(int, int x, int y) {
     iscreen_mouse_y = y;
     iscreen_left_held = 1;
     brush(1);
-    if (inTownFlag)
+    if (iscreen_in_town)
         aciMouseButton1Press(0, x, y);
     runToPressedFrame();
 }
@@ -89,7 +89,7 @@ void iscreen_button2_press(int, int x, int y) {
     iscreen_mouse_x = x;
     iscreen_mouse_y = y;
     iscreen_right_held = 1;
-    if (inTownFlag)
+    if (iscreen_in_town)
         aciMouseButton2Press(0, x, y);
     runToPressedFrame();
 }
@@ -99,7 +99,7 @@ void iscreen_button1_release(int, int x, int y) {
     iscreen_mouse_y = y;
     iscreen_left_held = 0;
     brush(0);
-    if (inTownFlag)
+    if (iscreen_in_town)
         aciMouseButton1Release(0, x, y);
     runToLastFrame();
 }
@@ -108,7 +108,7 @@ void iscreen_button2_release(int, int x, int y) {
     iscreen_mouse_x = x;
     iscreen_mouse_y = y;
     iscreen_right_held = 0;
-    if (inTownFlag)
+    if (iscreen_in_town)
         aciMouseButton2Release(0, x, y);
     runToLastFrame();
 }
@@ -119,7 +119,7 @@ void iscreen_mouse_move(int, int x, int y) {
     iscreen_prev_mouse_y = iscreen_mouse_y;
     iscreen_mouse_x = x;
     iscreen_mouse_y = y;
-    if (inTownFlag)
+    if (iscreen_in_town)
         aciMouseMove(0, x, y);
 }
 

@@ -9,14 +9,12 @@
 #include "menus/iscreen_load.h"
 #include "menus/iscreen_mouse.h"
 #include "menus/iscreen_window.h"
-#include "menus/iscreen_standin.h"
+#include "menus/iscreen_game.h"
 #include "menus/script_file.h"
 #include "menus/sfont.h"
 
 void menusStateReset() {
-    iScreenResult = 0;
-    inTownFlag = 0;
-    for (unsigned char& c : iscreenPalette) c = 0;
+    iscreen_game_reset();
     script_reader = nullptr;
     iscreen_free_key_objects();
     iscreen_keybuf_reset();

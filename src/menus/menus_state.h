@@ -1,7 +1,7 @@
 // The shared state of src/menus put back to its values at program start, in one call (the test fixtures use it).
 #pragma once
 
-// The stand-in screens' result, town flag and palette, the script reader in use, the menu map (released), its
+// The menus' flags in the game's cycle, their palette, bitmap font, parameter tables and game-command state, the script reader in use, the menu map (released), its
 // window, the town's map description, its shading tables and palettes, the scratch buffer (released), the font
 // tables, the mouse positions and held buttons return to what they are when the program starts; the menu
 // script's records, the option table and the relief fonts its loader made are freed. The reader and other fonts

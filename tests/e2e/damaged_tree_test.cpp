@@ -1,8 +1,8 @@
-// The program on a damaged copy of the sample resource tree: each file removed or cut short ends the run with
-// the fatal record of that file in "logfile.txt" and exit status 1, never with a crash.
+// The program on a damaged copy of the sample resource tree: each file removed, cut short or changed ends the run
+// with the fatal record of that file in "logfile.txt" and exit status 1, never with a crash. The player presses
+// Return in the main menu ("New game"), so that the files of the game are read too.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -10,14 +10,24 @@
 #include <filesystem>
 #include <string>
 
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "core/edition.h"
+#include "fixtures/child.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
+#include "lib/zurur/xevent.h"
+#include "lib/zurur/xgame.h"
+#include "lib/zurur/xrto.h"
+#include "menus/iscreen_game.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-enum class Damage { Removed, Truncated };
+enum class Damage { Removed, Truncated, Signature };
 
 struct DamageCase {
     const char* file;
@@ -26,6 +36,13 @@ struct DamageCase {
 };
 
 const DamageCase damageCases[] = {
+    {"resource/iscreen/oftr.scb", Damage::Removed,
+     "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/iscreen/oftr.scb\n"},
+    {"resource/iscreen/oftr.scb", Damage::Signature, "Abbort: Wrong bscript file code:1 val:0\nSubj:resource/iscreen/oftr.scb\n"},
+    {"resource/iscreen/fonts/hfont00.fnh", Damage::Removed,
+     "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/iscreen/fonts/hfont00.fnh\n"},
+    {"resource/iscreen/mainmenu.pal", Damage::Truncated,
+     "Abbort: Incorrect palette size code:1 val:384\nSubj:resource/iscreen/mainmenu.pal\n"},
     {"road.fnt", Damage::Removed, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:road.fnt\n"},
     {"zfont.fnt", Damage::Truncated, "Abbort: Bad font file code:1 val:1028\nSubj:zfont.fnt\n"},
     {"item.prm", Damage::Removed, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:item.prm\n"},
@@ -79,53 +96,78 @@ const DamageCase damageCases[] = {
     {"resource/worlds/w0/data.vot/snstable.vlc", Damage::Removed, "Abbort: Bad Location code:1 val:-1\nSubj:NumSensorLink\n"},
 };
 
-struct RunResult {
-    int exitCode = -1;
-    int signal = 0;
-};
+int fakeNow = 1000;
+int fakeTicks() { return fakeNow; }
+void fakeDelay(int ms) { fakeNow += ms > 0 ? ms : 1; }
 
-// Starts the English program in `dir`, headless; a run still going after two minutes (it reached the game
-// frame) is stopped and reported as killed.
-RunResult runProgram(const std::string& dir) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0)
-            _exit(127);
-        if (!std::freopen("/dev/null", "w", stdout))
-            _exit(126);
-        setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+// Return every 30 passes while the main menu runs ("New game" is selected when the menu starts; keys pressed
+// while the menu fades in are dropped when it comes back).
+int menuPasses = 0;
+void pressReturnInTheMenu() {
+    if (!iscreen_running || ++menuPasses % 30 != 0)
+        return;
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    e.key.keysym.sym = SDLK_RETURN;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+}
+
+// Runs the program of this edition in `dir`, headless, on a clock of its own; a run still going after two
+// minutes (it reached the game frame) is stopped and reported as killed.
+fixtures::ChildResult runProgram(const std::string& dir) {
+    return fixtures::runInChild([] {
         alarm(120);
-        execl(TOVRELS_PROGRAM, TOVRELS_PROGRAM, static_cast<char*>(nullptr));
-        _exit(125);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    RunResult r;
-    if (WIFEXITED(status))
-        r.exitCode = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        r.signal = WTERMSIG(status);
-    return r;
+        xtTicksFunction = fakeTicks;
+        xtDelayFunction = fakeDelay;
+        xt_add_quant_function(pressReturnInTheMenu, 29002);
+        xtMessageBuffer = new XMessageBuffer;
+        const int first = gameInit();
+        xt_run_loop(first);
+        gameDone();
+    }, dir);
+}
+
+// The edition's menu script: "oftr2.scb" in the Russian edition.
+std::string editionName(std::string text) {
+    if (!gameEdition.russian)
+        return text;
+    for (size_t at = text.find("oftr.scb"); at != std::string::npos; at = text.find("oftr.scb", at + 1))
+        text.replace(at, 8, "oftr2.scb");
+    return text;
 }
 
 TEST(DamagedTree, EachDamageEndsWithTheFileFatalRecord) {
     fixtures::TempDir tree;
     fixtures::writeSampleTree(tree.path());
     for (const DamageCase& c : damageCases) {
-        SCOPED_TRACE(std::string(c.file) + (c.damage == Damage::Removed ? " removed" : " truncated"));
+        const std::string file = editionName(c.file);
+        SCOPED_TRACE(file + (c.damage == Damage::Removed     ? " removed"
+                             : c.damage == Damage::Truncated ? " truncated"
+                                                             : " with another signature"));
         fixtures::TempDir copy;
         fs::copy(tree.path(), copy.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        const fs::path target = fs::path(copy.path()) / c.file;
+        const fs::path target = fs::path(copy.path()) / file;
         ASSERT_TRUE(fs::exists(target));
-        if (c.damage == Damage::Removed)
+        if (c.damage == Damage::Removed) {
             fs::remove(target);
-        else
+        } else if (c.damage == Damage::Truncated) {
             fs::resize_file(target, fs::file_size(target) / 2);
+        } else {
+            std::string bytes = fixtures::readFile(target.string());
+            bytes[0] = 'X';
+            std::FILE* f = std::fopen(target.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
 
-        const RunResult r = runProgram(copy.path());
+        const fixtures::ChildResult r = runProgram(copy.path());
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(fixtures::readFile(copy.file("logfile.txt")), c.log);
+        EXPECT_EQ(r.log, editionName(c.log));
     }
 }
 

@@ -23,6 +23,9 @@
 #include "universe/ekt_actors.h"
 #include "universe/universe_state.h"
 #include "universe/world_table.h"
+#include "menus/iscreen_game.h"
+
+#include <SDL.h>
 
 namespace fs = std::filesystem;
 
@@ -67,7 +70,24 @@ constexpr int JumpPass = 10;
 constexpr int EndPass = 30;
 int openPasses = 0;
 
+// Return every 30 passes while the main menu runs: "New game" is selected when it starts.
+int menuPasses = 0;
+void pressReturnInTheMenu() {
+    if (++menuPasses % 30 != 0) return;
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    e.key.keysym.sym = SDLK_RETURN;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+}
+
 void scriptPass() {
+    if (iscreen_running) {
+        pressReturnInTheMenu();
+        return;
+    }
     if (!world_is_open) return;
     ++openPasses;
     if (openPasses == JumpPass && Gamer && Gamer->world) {

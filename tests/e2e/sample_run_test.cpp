@@ -1,4 +1,6 @@
-// The whole program on the sample resource tree: start-up, the main menu and the loading steps, the game frame
+// The whole program on the sample resource tree: start-up, the main menu (its title screen saved as a screenshot,
+// then Down and Return to the options, a click on the music switch, Escape back, Up and Return on "New game"),
+// the loading steps, the game frame
 // of the first world where the player's vehicle leaves the Gamer's first town, is driven with the bound keys
 // (forward, a turn, then rolling to a stop) over an item lying by the road, which it picks up, while the view
 // follows it; then two guns of the tree are mounted on it and fired (fire balls that fly, jump balls that burst
@@ -7,12 +9,13 @@
 // destroys that rival (a screenshot of its blast), waits until a rival out of view has moved on the map and in
 // the universe, and closes the window, headless and on a clock of the test's own. The loading banner of the new
 // game, which shows the edition's title, and the shots in flight are saved as screenshots too: each edition has
-// its own four golden frames.
+// its own five golden frames. Two further runs end in the main menu: the leave key (F10) and a click on "Quit",
+// each through the exit picture.
 //
-// The menus and the towns are still stand-ins: the run reaches the game frame because they end at once. This
-// test relies on that, and on nothing else they return. The guns are mounted through the active positions, the
-// entry the interface uses; the script fires them itself, as the bound fire keys come later. The crater a shot
-// leaves is dug by the map processes: the ground under the shot's end is read back from the map before and after.
+// The towns are still stand-ins: the run reaches the game frame because the first town ends at once. This test
+// relies on that, and on nothing else they return. The guns are mounted through the active positions, the entry
+// the interface uses; the script fires them itself, as the bound fire keys come later. The crater a shot leaves
+// is dug by the map processes: the ground under the shot's end is read back from the map before and after.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -35,9 +38,14 @@
 #include "game/view/controls.h"
 #include "game/flow/loading_banner.h"
 #include "game/flow/game_rto.h"
+#include "game/flow/picture_screen.h"
 #include "game/flow/rto_steps.h"
 #include "game/view/screenshot.h"
 #include "game/data/game_data.h"
+#include "menus/imap.h"
+#include "menus/iscreen_game.h"
+#include "menus/iscreen_options.h"
+#include "menus/iscreen_records.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "universe/ekt_actors.h"
@@ -92,6 +100,67 @@ const Uint8* fakeKeyboard(int* length) {
     return heldKeys;
 }
 
+// A click of the left button at (x, y) of the window: the mouse moves there, then the button goes down and up.
+void pushClick(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&e);
+}
+
+// A click in the middle of the named object of the named screen, as it stands in the window.
+void clickObject(const char* screen, const char* name) {
+    const auto* o = static_cast<const iScrObject*>(iscreen_find_object(screen, name));
+    if (!o) {
+        std::printf("SCRIPT no-object %s\n", name);
+        return;
+    }
+    pushClick(o->x - iscreen_window_x + o->sizeX / 2, o->y + o->sizeY / 2);
+}
+
+void pushKey(SDL_Scancode code);
+
+// The main menu, counted in passes of the loop while it runs: the title screen's screenshot, Down and Return to
+// the options, a click on the music switch, Escape back to the title screen, Up and Return on "New game".
+int menuPass = 0;
+bool menuLeft = false;
+void menuScript() {
+    ++menuPass;
+    const char* screen = iscreen_dispatcher && iscreen_dispatcher->curScreen
+                             ? iscreen_dispatcher->curScreen->name.c_str() : "none";
+    switch (menuPass) {
+    case 30: pushKey(SDL_SCANCODE_F11); break;
+    case 40: pushKey(SDL_SCANCODE_DOWN); break;
+    case 50: pushKey(SDL_SCANCODE_RETURN); break;
+    case 80:
+        std::printf("SCRIPT menu-screen %s %d\n", screen, iscreen_option_value(3));
+        clickObject("Sound screen", "MusicTrig");
+        break;
+    case 100:
+        std::printf("SCRIPT music-switch %d\n", iscreen_option_value(3));
+        pushKey(SDL_SCANCODE_ESCAPE);
+        break;
+    case 130:
+        std::printf("SCRIPT menu-back %s\n", screen);
+        pushKey(SDL_SCANCODE_UP);
+        break;
+    case 140:
+        pushKey(SDL_SCANCODE_RETURN);
+        menuLeft = true;
+        break;
+    default: break;
+    }
+}
+
 void pushKey(SDL_Scancode code) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
@@ -115,7 +184,7 @@ void report(const char* label) {
 
 // The loading banner, saved as a screenshot when the new game starts loading (the main menu's banner is the
 // first, the new game's first loading step draws the second): the edition's title text on screen.
-constexpr int BannerShotCall = 2;
+constexpr int BannerShotCall = 2;  // the title screen's screenshot comes first
 int bannerCalls = 0;
 void bannerAndShot(int clear) {
     drawLoadingBanner(clear);
@@ -304,6 +373,10 @@ void waitForRivals() {
 
 // Runs after the event pump on every pass of the loop.
 void scriptPass() {
+    if (!menuLeft && iscreen_running) {
+        menuScript();
+        return;
+    }
     if (passesAfterShot < 0) {
         if (!world_is_open || frameCount == phaseFrame) return;
         phaseFrame = frameCount;
@@ -553,15 +626,95 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     EXPECT_GE(craters, 2) << r.out;
     EXPECT_GE(lowered, 1) << r.out;
 
-    // The banner of the new game's loading, the shots in flight, the rival, then the rival's blast.
-    expectGolden(dir.file("Tovrels0000.bmp"), gameEdition.russian ? "loading_banner_ru.bmp" : "loading_banner_en.bmp",
+    // The main menu: Down and Return reached the sound screen with the music on, the click turned the music
+    // switch, Escape went back to the title screen.
+    EXPECT_NE(r.out.find("SCRIPT menu-screen Sound screen 0\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("SCRIPT music-switch 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("SCRIPT menu-back Main menu\n"), std::string::npos) << r.out;
+
+    // The title screen, the banner of the new game's loading, the shots in flight, the rival, then its blast.
+    expectGolden(dir.file("Tovrels0000.bmp"), gameEdition.russian ? "main_menu_title_ru.bmp" : "main_menu_title_en.bmp",
                  r.out);
-    expectGolden(dir.file("Tovrels0001.bmp"), gameEdition.russian ? "sample_shots_ru.bmp" : "sample_shots_en.bmp",
+    expectGolden(dir.file("Tovrels0001.bmp"), gameEdition.russian ? "loading_banner_ru.bmp" : "loading_banner_en.bmp",
                  r.out);
-    expectGolden(dir.file("Tovrels0002.bmp"), gameEdition.russian ? "sample_world_ru.bmp" : "sample_world_en.bmp",
+    expectGolden(dir.file("Tovrels0002.bmp"), gameEdition.russian ? "sample_shots_ru.bmp" : "sample_shots_en.bmp",
                  r.out);
-    expectGolden(dir.file("Tovrels0003.bmp"), gameEdition.russian ? "rival_blast_ru.bmp" : "rival_blast_en.bmp",
+    expectGolden(dir.file("Tovrels0003.bmp"), gameEdition.russian ? "sample_world_ru.bmp" : "sample_world_en.bmp",
                  r.out);
+    expectGolden(dir.file("Tovrels0004.bmp"), gameEdition.russian ? "rival_blast_ru.bmp" : "rival_blast_en.bmp",
+                 r.out);
+}
+
+// The runs that end in the main menu: after a while on the title screen the script holds the leave key (F10) or
+// selects "Quit" (Up from "New game") and clicks on it.
+enum class MenuEnd { LeaveKey, QuitClick };
+MenuEnd menuEnd = MenuEnd::LeaveKey;
+int endPass = 0, afterMenuPass = 0;
+void endingScript() {
+    if (!iscreen_running) {
+        // The exit picture waits for a key.
+        if (endPass > 0 && ++afterMenuPass % 20 == 0) pushKey(SDL_SCANCODE_RETURN);
+        return;
+    }
+    ++endPass;
+    if (menuEnd == MenuEnd::LeaveKey) {
+        if (endPass == 30) heldKeys[SDL_SCANCODE_F10] = 1;
+        return;
+    }
+    if (endPass == 30) pushKey(SDL_SCANCODE_UP);
+    if (endPass == 45) clickObject("Main menu", "Quit");
+}
+
+fixtures::ChildResult runToMenuEnd(const fixtures::TempDir& dir, MenuEnd how) {
+    menuEnd = how;
+    return fixtures::runInChild([] {
+        xtTicksFunction = fakeTicks;
+        xtDelayFunction = fakeDelay;
+        controlsKeyboardState = fakeKeyboard;
+        xt_add_quant_function(endingScript, 29001);
+        xtMessageBuffer = new XMessageBuffer;
+        const int first = gameInit();
+        xt_run_loop(first);
+        std::printf("SCRIPT loop-ended %d\n", world_is_open ? 1 : 0);
+        const auto* show = static_cast<const ShowImageRTO*>(rto_get(RTO_SHOW_IMAGE_ID));
+        std::printf("SCRIPT exit-picture %s %d\n", show ? show->Names[0] : "none", show ? show->Count : 0);
+        gameDone();
+        xt_run_exit_functions();
+        std::fflush(stdout);
+    }, dir.path());
+}
+
+TEST(SampleRun, TheLeaveKeyInTheMainMenuSavesTheSettingsAndQuitsThroughTheExitPicture) {
+    fixtures::TempDir dir;
+    fixtures::writeSampleTree(dir.path());
+    const fixtures::ChildResult r = runToMenuEnd(dir, MenuEnd::LeaveKey);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.log, "");
+    EXPECT_NE(r.out.find("SCRIPT loop-ended 0\n"), std::string::npos) << r.out;
+    // Both files: controls.dat (37 actions of 2 bindings) and options.dat (46 options first).
+    EXPECT_EQ(fixtures::readFile(dir.file("controls.dat")).size(), 8u + 74u * 4u);
+    EXPECT_EQ(fixtures::readFile(dir.file("options.dat")).substr(0, 4), std::string("\x2e\0\0\0", 4));
+    // The exit picture of the edition was shown.
+    EXPECT_NE(r.out.find(gameEdition.russian ? "SCRIPT exit-picture img/img8.bmp 1\n"
+                                             : "SCRIPT exit-picture img/img6.bmp 1\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(SampleRun, AClickOnQuitEndsTheProgramThroughTheExitPicture) {
+    fixtures::TempDir dir;
+    fixtures::writeSampleTree(dir.path());
+    const fixtures::ChildResult r = runToMenuEnd(dir, MenuEnd::QuitClick);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.log, "");
+    EXPECT_NE(r.out.find("SCRIPT loop-ended 0\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("SCRIPT no-object"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(gameEdition.russian ? "SCRIPT exit-picture img/img8.bmp 1\n"
+                                             : "SCRIPT exit-picture img/img6.bmp 1\n"),
+              std::string::npos)
+        << r.out;
+    // Leaving the menus saves the settings as well.
+    EXPECT_EQ(fixtures::readFile(dir.file("controls.dat")).size(), 8u + 74u * 4u);
 }
 
 }  // namespace

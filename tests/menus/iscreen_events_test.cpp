@@ -14,7 +14,7 @@
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_input.h"
 #include "menus/iscreen_records.h"
-#include "menus/iscreen_standin.h"
+#include "menus/iscreen_game.h"
 #include "menus/menus_state.h"
 #include "menus/sdl_keys_case.h"
 
@@ -260,7 +260,7 @@ TEST_F(Events, ExitInATownNeedsAVehicleOrCodeZero) {
     iscreen_calls.hasVehicle = [] { return vehicle; };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "town " << c.town << " vehicle " << c.hasVehicle << " p1 " << c.p1);
-        inTownFlag = c.town;
+        iscreen_in_town = c.town;
         vehicle = c.hasVehicle;
         disp->flags = 0;
         disp->exitCode = -7;

@@ -14,7 +14,7 @@
 #include "menus/imap.h"
 #include "menus/iscreen_bump.h"
 #include "menus/iscreen_load.h"
-#include "menus/iscreen_standin.h"
+#include "menus/iscreen_game.h"
 #include "menus/menus_state.h"
 
 namespace {
@@ -35,7 +35,7 @@ TEST_P(MenuScreenGolden, TheFirstScreenRisesOutOfTheMenuMap) {
     fixtures::writeSampleMenusArea(tree);
     fixtures::ScopedChdir here(dir.path());
     menusStateReset();
-    inTownFlag = 0;
+    iscreen_in_town = 0;
     russianTexts = c.russian;
     iscreen_window_x = 0;
 
@@ -47,7 +47,7 @@ TEST_P(MenuScreenGolden, TheFirstScreenRisesOutOfTheMenuMap) {
     iScrScreen* screen = iscreen_dispatcher->curScreen;
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->name, fixtures::sampleMenuFirstScreen);
-    EXPECT_EQ(screen->objects.count, 6);
+    EXPECT_EQ(screen->objects.count, 7);
     ASSERT_NE(screen->selected, nullptr);
     EXPECT_EQ(screen->selected->name, "New game");
     // Every object is laid out inside the window, the entries one under the other.

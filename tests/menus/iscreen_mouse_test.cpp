@@ -11,7 +11,7 @@
 #include "lib/dozuve/xmouse.h"
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_mouse.h"
-#include "menus/iscreen_standin.h"
+#include "menus/iscreen_game.h"
 #include "menus/menus_state.h"
 
 namespace {
@@ -39,7 +39,7 @@ protected:
         xgrMouse.set_unpress_handler(2, nullptr);
         xgrMouse.moveHandler = nullptr;
         xgrMouse.set_cursor(0, 0, 1, nullptr);
-        inTownFlag = 0;
+        iscreen_in_town = 0;
         menusStateReset();
         interfaceStateReset();
     }
@@ -111,7 +111,7 @@ TEST_F(MenuMouse, TheCallbacksSetTheDispatchersFlagsHeldButtonsAndTheBrush) {
 }
 
 TEST_F(MenuMouse, InATownTheInterfaceHearsTheMouseToo) {
-    inTownFlag = 1;
+    iscreen_in_town = 1;
     aciCurrentDispatcher = &aciDispatcher;
     iscreen_button1_press(0, 40, 50);
     EXPECT_EQ(aciDispatcher.flags, ACI_LEFT_PRESS);

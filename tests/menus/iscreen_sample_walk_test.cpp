@@ -27,7 +27,7 @@
 #include "menus/iscreen_load.h"
 #include "menus/iscreen_mouse.h"
 #include "menus/iscreen_options.h"
-#include "menus/iscreen_standin.h"
+#include "menus/iscreen_game.h"
 #include "menus/menus_state.h"
 #include "menus/sdl_keys_case.h"
 
@@ -47,7 +47,7 @@ protected:
         tree.root = dir.path();
         fixtures::writeSampleMenusArea(tree);
         menusStateReset();
-        inTownFlag = 0;
+        iscreen_in_town = 0;
         iscreen_window_x = 0;
         testing::internal::CaptureStdout();
         const XLoadStatus loaded = iscreen_load_script("resource/iscreen/oftr.scb");
@@ -117,12 +117,20 @@ TEST_F(SampleWalk, EntriesSinkAndRiseAndAboutTurnsItsPages) {
     ASSERT_EQ(menu->name, fixtures::sampleMenuFirstScreen);
     EXPECT_EQ(object("New game")->level, 256);
     EXPECT_EQ(object("Load game")->level, -255);
+    EXPECT_EQ(object("Options")->level, -255);
+    // Down passes the locked "Load game" by: "Options" rises, "Load game" stays down.
     key(SDL_SCANCODE_DOWN);
-    EXPECT_EQ(menu->selected, object("Load game"));
+    EXPECT_EQ(menu->selected, object("Options"));
     // Four quants of (goal - level) / 4: -255 + 4 * 127 and 256 - 4 * 127.
-    EXPECT_EQ(object("Load game")->level, 253);
+    EXPECT_EQ(object("Options")->level, 253);
     EXPECT_EQ(object("New game")->level, -252);
+    EXPECT_EQ(object("Load game")->level, -255);
     key(SDL_SCANCODE_UP);
+    EXPECT_EQ(menu->selected, object("New game"));
+    // Up from the first entry wraps to "Quit", passing "Network game" by; Down wraps back.
+    key(SDL_SCANCODE_UP);
+    EXPECT_EQ(menu->selected, object("Quit"));
+    key(SDL_SCANCODE_DOWN);
     EXPECT_EQ(menu->selected, object("New game"));
 
     // F1: the "About" text, two pages, then back to the main menu.
@@ -143,10 +151,9 @@ TEST_F(SampleWalk, EntriesSinkAndRiseAndAboutTurnsItsPages) {
 }
 
 TEST_F(SampleWalk, AKeyIsReboundOnTheBindingScreen) {
-    // Down three times to "Options", then Return scrolls to the settings screens; PageDown goes on through them
-    // to the binding screens.
-    for (int i = 0; i < 3; ++i)
-        key(SDL_SCANCODE_DOWN);
+    // Down to "Options", then Return scrolls to the settings screens; PageDown goes on through them to the
+    // binding screens.
+    key(SDL_SCANCODE_DOWN);
     ASSERT_EQ(disp->curScreen->selected, object("Options"));
     key(SDL_SCANCODE_RETURN);
     ASSERT_EQ(disp->curScreen->name, fixtures::sampleMenuSoundScreen);
@@ -189,9 +196,13 @@ TEST_F(SampleWalk, AKeyIsReboundOnTheBindingScreen) {
             palette[e][k] = static_cast<unsigned char>(static_cast<uint8_t>(pal[3 * e + k]) * 4);
     fixtures::expectGoldenFrame("menus", "controls_screen_rebound", 800, 600, frame.data(), palette);
 
-    // Escape goes back to the main menu.
+    // Escape goes back to the main menu; Down to "Key bindings" and Return scroll to the first binding screen.
     key(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(disp->curScreen->name, fixtures::sampleMenuFirstScreen);
+    key(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(disp->curScreen->selected, object("Key bindings"));
+    key(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(disp->curScreen->name, fixtures::sampleMenuControlsScreen);
 }
 
 TEST_F(SampleWalk, TheSettingsScreensHoldTheOptionsAndTheMenuCursorShowsAPress) {
@@ -205,8 +216,7 @@ TEST_F(SampleWalk, TheSettingsScreensHoldTheOptionsAndTheMenuCursorShowsAPress) 
     EXPECT_EQ(iscreen_option_value(2), 16);
     EXPECT_STREQ(iscreen_option_text(20), "Tovrel");
 
-    for (int i = 0; i < 3; ++i)
-        key(SDL_SCANCODE_DOWN);
+    key(SDL_SCANCODE_DOWN);
     key(SDL_SCANCODE_RETURN);
     ASSERT_EQ(disp->curScreen->name, fixtures::sampleMenuSoundScreen);
     // A click on the sound switch turns it off; a click 68 pixels into the volume scroller (pitch 11) sets 6.

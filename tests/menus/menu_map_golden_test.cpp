@@ -13,7 +13,7 @@
 #include "menus/imap.h"
 #include "menus/imap_draw.h"
 #include "menus/iscreen_bump.h"
-#include "menus/iscreen_standin.h"
+#include "menus/iscreen_game.h"
 #include "menus/relief_filters.h"
 
 namespace {
@@ -25,7 +25,7 @@ TEST(MenuMapGolden, TovrelsInBlurredReliefOnTheSampleMap) {
     fixtures::writeSampleMenusArea(tree);
     fixtures::ScopedChdir here(dir.path());
 
-    inTownFlag = 0;
+    iscreen_in_town = 0;
     russianTexts = 0;
     iscreen_window_x = 0;
     imap_open();

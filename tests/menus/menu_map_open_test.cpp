@@ -12,7 +12,7 @@
 #include "menus/hfont.h"
 #include "menus/imap.h"
 #include "menus/iscreen_bump.h"
-#include "menus/iscreen_standin.h"
+#include "menus/iscreen_game.h"
 #include "menus/menu_map_case.h"
 #include "menus/relief_filters.h"
 #include "menus/sfont.h"
@@ -48,7 +48,7 @@ TEST(MenuMapOpen, DescriptionChosenByTownModeAndLanguage) {
     };
     iscreen_town_map_path = "resource/iscreen/town.ini";
     for (auto c : cases) {
-        inTownFlag = c.town;
+        iscreen_in_town = c.town;
         russianTexts = c.russian;
         imap_open();
         EXPECT_EQ(imapMap->descriptionPath, c.description);

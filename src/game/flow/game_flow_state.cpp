@@ -13,7 +13,7 @@ void gameFlowStateReset() {
     gameFinishMode = 1;
     townLeaveRequest = 0;
     fadeDone = 1;
-    resumeLoad = 0;
+    iscreen_load_requested = 0;
     rtoInitTrace = nullptr;
 
     viewHalfWidth = viewHalfHeight = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "lib/zurur/xrto.h"
+#include "menus/iscreen_game.h"  // iscreen_load_requested: the menus chose a saved game
 
 enum RTOID : int {
     RTO_GAME_QUANT_ID = 1,
@@ -132,8 +133,6 @@ extern int32_t gameFinishMode;
 extern int32_t townLeaveRequest;
 // Done flag of the palette transformations the run-time objects start; cleared when one ends.
 extern int32_t fadeDone;
-// 1 when the main menu's load command has chosen a saved game.
-extern int32_t resumeLoad;
 // The game view's half sizes, taken from the interface's view record when a game starts.
 extern int32_t viewHalfWidth, viewHalfHeight;
 

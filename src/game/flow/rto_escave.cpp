@@ -31,9 +31,9 @@ int townExitQuant(BaseRTO& object, int leaveMode) {
 void FirstEscaveRTO::Init(int previousId) {
     traceRtoInit(ID, previousId);
     CurrentWorld = 0;
-    if (resumeLoad)
+    if (iscreen_load_requested)
         gameFlowSteps.aciLoadGame();
-    gameFlowSteps.ektFirstEscaveEnter(resumeLoad);
+    gameFlowSteps.ektFirstEscaveEnter(iscreen_load_requested);
     gameFlowSteps.aciEnterLocation();
     gameFlowSteps.iscreenEscaveOpen();
 }

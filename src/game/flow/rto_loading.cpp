@@ -79,8 +79,8 @@ void LoadingRTO1::Finit() { Flags &= ~(RTO_FLAG_SET_UP | RTO_FLAG_QUANT_RUN | RT
 
 void LoadingRTO2::Init(int previousId) {
     traceRtoInit(ID, previousId);
-    gameFlowSteps.ektPrepareWorld(resumeLoad);
-    resumeLoad = 0;
+    gameFlowSteps.ektPrepareWorld(iscreen_load_requested);
+    iscreen_load_requested = 0;
     gameFlowSteps.iscreenFlushScreen();
     gameFlowSteps.loadingBanner(1);
     gameFlowSteps.createWorldMap();

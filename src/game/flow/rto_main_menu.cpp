@@ -4,7 +4,7 @@
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"
 #include "menus/iscreen_options.h"
-#include "menus/iscreen_standin.h"
+#include "menus/iscreen_game.h"
 #include "terrain/palette.h"
 #include "world/destruction_option.h"
 
@@ -12,7 +12,6 @@ int32_t endTypeCopy = -1;
 int32_t gameFinishMode = 1;
 int32_t townLeaveRequest = 0;
 int32_t fadeDone = 1;
-int32_t resumeLoad = 0;
 void (*rtoInitTrace)(int, int) = nullptr;
 
 namespace {
@@ -33,7 +32,7 @@ void MainMenuRTO::Init(int previousId) {
         gameFlowSteps.loadingBanner(1);
         gameFlowSteps.iscreenPrepare();
         if (paletteTransform) {
-            paletteTransform->set(nullptr, iscreenPalette, 0, 255, &fadeDone);
+            paletteTransform->set(nullptr, iscreen_menu_palette, 0, 255, &fadeDone);
             paletteTransform->step();
         }
         gameFlowSteps.iscreenInit();

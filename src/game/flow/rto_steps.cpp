@@ -12,6 +12,7 @@
 #include "interface/aci_rto_standin.h"
 #include "lib/zurur/xreader.h"
 #include "menus/iscreen_input.h"
+#include "menus/iscreen_game.h"
 #include "menus/iscreen_standin.h"
 #include "menus/palette_fades.h"
 #include "terrain/terrain_marks.h"
@@ -29,7 +30,7 @@ GameFlowSteps gameFlowDefaultSteps() {
     s.iscreenRestoreState = iscreen_restore_state;
     s.iscreenFinit = iscreen_finit;
     s.iscreenQuant = iscreen_quant;
-    s.iscreenResult = [] { return static_cast<int>(iScreenResult); };
+    s.iscreenResult = iscreen_exit_code;
     s.iscreenKeybufReset = iscreen_keybuf_reset;
     s.iscreenFlushScreen = iscreen_flush_screen;
     s.iscreenEscaveOpen = iscreen_escave_open;
@@ -37,7 +38,7 @@ GameFlowSteps gameFlowDefaultSteps() {
     s.iscreenEscaveOutRedraw = iscreen_escave_out_redraw;
     s.iscreenEscaveOutReset = iscreen_escave_out_reset;
     s.paletteFadeOut = palette_fade_out;
-    s.inTown = [] { return static_cast<int>(inTownFlag); };
+    s.inTown = [] { return static_cast<int>(iscreen_in_town); };
     s.aciInit = aciInit;
     s.aciFinit = aciFinit;
     s.aciFreeActIntLists = aciFreeActIntLists;

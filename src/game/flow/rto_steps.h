@@ -9,7 +9,7 @@ struct GameFlowSteps {
     void (*iscreenRestoreState)();
     void (*iscreenFinit)();
     int (*iscreenQuant)();
-    int (*iscreenResult)();  // iScreenResult after iscreenQuant ended
+    int (*iscreenResult)();  // the menus' exit code after iscreenQuant ended
     void (*iscreenKeybufReset)();
     void (*iscreenFlushScreen)();
     void (*iscreenEscaveOpen)();
@@ -17,7 +17,7 @@ struct GameFlowSteps {
     int (*iscreenEscaveOutRedraw)();
     void (*iscreenEscaveOutReset)();
     void (*paletteFadeOut)(unsigned char* work, int step);
-    int (*inTown)();  // inTownFlag
+    int (*inTown)();  // iscreen_in_town
     // In-game interface.
     void (*aciInit)();
     void (*aciFinit)();

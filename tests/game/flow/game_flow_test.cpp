@@ -18,6 +18,7 @@
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xrto.h"
 #include "menus/iscreen_options.h"
+#include "menus/iscreen_game.h"
 #include "menus/iscreen_standin.h"
 #include "terrain/palette.h"
 #include "game/view/game_view_state.h"
@@ -28,7 +29,7 @@ namespace {
 struct Script {
     std::vector<std::string> steps;       // every neighbour call, in order
     std::vector<std::string> inits;       // "id<previous" of every game object's Init
-    std::deque<int> menuResults;          // iScreenResult of each menu that ends (1 when empty)
+    std::deque<int> menuResults;          // the exit code of each menu that ends (1 when empty)
     int inTown = 0;
     int leaveFromTownExit = 0;            // 7 or 9: the player leaves the game from that town exit
     std::deque<int> gameFrameSwitches;    // pendingRTOID set by the game per visit of the game frame
@@ -223,12 +224,12 @@ using Steps = std::vector<std::string>;
 
 TEST_F(GameFlow, StartFadesTheMenuInAndQuitEndsThroughTheExitPicture) {
     for (int i = 0; i < 768; ++i)
-        iscreenPalette[i] = static_cast<unsigned char>((i * 5) & 63);
+        iscreen_menu_palette[i] = static_cast<unsigned char>((i * 5) & 63);
     s.menuResults = {0};
     xt_run_loop(RTO_MAIN_MENU_ID);
     EXPECT_EQ(s.inits, (Steps{"5<0", "10<5", "5<10", "11<5"}));
     // The fade object ran the fade from black to the menu palette to its end before the menu came back.
-    EXPECT_EQ(std::memcmp(s.paletteAtMenuReturn, iscreenPalette, 255 * 3), 0);
+    EXPECT_EQ(std::memcmp(s.paletteAtMenuReturn, iscreen_menu_palette, 255 * 3), 0);
     EXPECT_EQ(s.steps, (Steps{"banner 1", "iscreen_prepare", "iscreen_init", "iscreen_restore_state",
                               "musicPlayIdle 2",                    // first Quant: to the fade object
                               "iscreen_keybuf_reset",               // second entry
@@ -341,7 +342,7 @@ TEST_F(GameFlow, QuitFromTheGameFrameOrATownScreenShowsTheExitPicture) {
 }
 
 TEST_F(GameFlow, LoadingObjectsLeaveOnTheirSecondPassAndAResumedGameIsLoadedInTheFirstTown) {
-    resumeLoad = 1;
+    iscreen_load_requested = 1;
     auto* loading = static_cast<BaseRTO*>(rto_get(RTO_LOADING1_ID));
     loading->NextID = RTO_FIRST_ESCAVE_ID;
     EXPECT_EQ(loading->Quant(), 0);
@@ -355,7 +356,7 @@ TEST_F(GameFlow, LoadingObjectsLeaveOnTheirSecondPassAndAResumedGameIsLoadedInTh
     s.steps.clear();
     rto_get(RTO_LOADING2_ID)->Init(RTO_FIRST_ESCAVE_OUT_ID);
     EXPECT_EQ(s.steps.front(), "ektPrepareWorld 1");
-    EXPECT_EQ(resumeLoad, 0);
+    EXPECT_EQ(iscreen_load_requested, 0);
 }
 
 TEST_F(GameFlow, TheFadeObjectLeavesOnTheFirstQuantAfterTheFadeBecameIdle) {

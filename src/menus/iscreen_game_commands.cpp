@@ -1,0 +1,296 @@
+// The game commands of the menu screens: sound and music switches and volumes, tips, key bindings, options,
+// the network lobby's commands, disk space of the kept terrain changes, proxy fields, the port and own address.
+#include "menus/iscreen_game_commands.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/sound/music_tracks.h"
+#include "game/sound/sound_effects.h"
+#include "game/view/controls.h"
+#include "lib/dozuve/xmouse.h"
+#include "lib/joystick/xjoystick.h"
+#include "lib/socket/xsocket.h"
+#include "menus/imap.h"
+#include "menus/iscreen_events.h"
+#include "menus/iscreen_game.h"
+#include "menus/iscreen_input.h"
+#include "menus/iscreen_options.h"
+#include "menus/iscreen_params.h"
+#include "network/net_connect.h"
+#include "network/net_connection.h"
+#include "terrain/vmap.h"
+
+int32_t iscreen_save_slot = 0;
+int32_t iscreen_server_row = 0;
+int32_t iscreen_server_port = 2197;
+
+namespace {
+
+constexpr int saveSlotCount = 9;
+constexpr int ScbJumpExtScreen = 17;  // the command "jump_ext_scr"
+constexpr int defaultPort = 2197;
+
+// The proxy elements' terrain numbers, remembered at the first call of command 41.
+bool proxyRemembered = false;
+int proxyTerrain[4] = {};
+const int proxyOptions[4] = {36, 34, 37, 35};
+
+const char* uiText(int n) {
+    static const char* const english[] = {"MB", "DISK SPACE IN USE:", "CLEAN UP!"};
+    if (iscreen_ui_texts[n])
+        return iscreen_ui_texts[n];
+    return n == ISCR_TXT_MB ? english[0] : n == ISCR_TXT_DISK_SPACE ? english[1] : english[2];
+}
+
+// A volume from a scroller's value and maximum; a maximum of 0 (or below) gives volume 0.
+int volumeOf(int value, int maximum) { return maximum > 0 ? value * 256 / maximum : 0; }
+
+iScrObject* cleanUpObject() {
+    iScrListItem* p = iscreen_find_object("Graphics screen", "CleanUpObj");
+    // Only an object (not an element) of that name can be locked.
+    if (!p || !iscreen_dispatcher)
+        return nullptr;
+    iScrObject* found = nullptr;
+    iscreen_each<iScrScreen>(*iscreen_dispatcher, [&](iScrScreen* s) {
+        iscreen_each<iScrObject>(s->objects, [&](iScrObject* o) {
+            if (o == p)
+                found = o;
+        });
+    });
+    return found;
+}
+
+void diskSpace() {
+    iScrObject* cleanUp = cleanUpObject();
+    if (iscreen_option_value(25)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s %d %s", uiText(ISCR_TXT_DISK_SPACE), vmtTotalSizeMB(),
+                      uiText(ISCR_TXT_MB));
+        iscreen_option_set_text(23, text);
+        iscreen_option_set_text(24, uiText(ISCR_TXT_CLEAN_UP));
+        if (cleanUp)
+            cleanUp->flags &= ~ISCR_OBJ_LOCKED;
+        keepTerrainChanges = 1;
+    } else {
+        iscreen_option_set_text(23, "");
+        iscreen_option_set_text(24, "");
+        if (cleanUp)
+            cleanUp->flags |= ISCR_OBJ_LOCKED;
+        keepTerrainChanges = 0;
+    }
+}
+
+iScrElement* optionElement(int n) {
+    if (!iscreen_option_table || !iscreen_option_table[n] || iscreen_option_table[n]->part != 0)
+        return nullptr;
+    const int kind = iscreen_option_table[n]->kind;
+    if (kind != ISCR_OPT_STRING && kind != ISCR_OPT_S_STRING)
+        return nullptr;
+    return static_cast<iScrElement*>(iscreen_option_table[n]->target);
+}
+
+void proxyFields() {
+    if (!proxyRemembered) {
+        for (int i = 0; i < 4; ++i)
+            if (iScrElement* e = optionElement(proxyOptions[i]))
+                proxyTerrain[i] = e->terrainNum;
+        proxyRemembered = true;
+    }
+    const bool on = iscreen_option_value(33) != 0;
+    for (int i = 0; i < 4; ++i) {
+        iScrElement* e = optionElement(proxyOptions[i]);
+        if (!e)
+            continue;
+        e->terrainNum = on ? proxyTerrain[i] : -1;
+        if (!e->owner)
+            continue;
+        if (on)
+            e->owner->flags = (e->owner->flags & ~ISCR_OBJ_LOCKED) | ISCR_OBJ_RELAYOUT | ISCR_OBJ_REDRAW_NEXT;
+        else
+            e->owner->flags |= ISCR_OBJ_LOCKED | ISCR_OBJ_RELAYOUT | ISCR_OBJ_REDRAW_NEXT;
+    }
+}
+
+// The machine's own address in dotted decimal notation, most significant byte first.
+void ownAddress() {
+    const uint32_t host = SDLNet_Read32(&XSocketOwnAddress.host);
+    char text[20];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", (host >> 24) & 255, (host >> 16) & 255, (host >> 8) & 255,
+                  host & 255);
+    iscreen_option_set_text(41, text);
+}
+
+void portFromText() {
+    const char* text = iscreen_option_text(38);
+    if (!text)
+        return;
+    const long port = std::strtol(text, nullptr, 10);
+    // A port outside 1 .. 65535 is refused: the old one stays.
+    if (port >= 1 && port <= 65535)
+        iscreen_server_port = static_cast<int32_t>(port);
+}
+
+void soundSwitch() {
+    if (iscreen_option_value(0)) {
+        soundOff();
+        return;
+    }
+    soundAvailable = 1;
+    soundOn(0);
+    soundMuted = 0;
+}
+
+void musicSwitch() {
+    if (iscreen_option_value(3)) {
+        if (musicStatus() == 2)
+            musicStop();
+        musicOn = 0;
+    } else {
+        musicOn = 1;
+        if (musicStatus() != 2)
+            musicRestart();
+    }
+}
+
+void openIngameMenu() {
+    const iScreenGameCalls& g = iscreen_game_calls;
+    if (!iscreen_in_town || iscreen_ingame_menu || net_game_on)
+        return;
+    if (g.itemInHand && g.itemInHand())
+        return;
+    iscreen_ingame_menu = 1;
+    if (g.setAcsEntryScreen)
+        g.setAcsEntryScreen(g.saveScreen ? g.saveScreen() : 0);
+}
+
+}  // namespace
+
+void iscreen_game_command(int code, int value) {
+    const iScreenGameCalls& g = iscreen_game_calls;
+    switch (code) {
+    case 1: soundSwitch(); break;
+    case 2:
+        if (!soundMuted && soundAvailable && iscreen_option_value(0) == 0)
+            soundSetVolume(volumeOf(iscreen_option_value(1), iscreen_option_value(2)));
+        break;
+    case 3: musicSwitch(); break;
+    case 4: musicSetVolume(volumeOf(iscreen_option_value(4), iscreen_option_value(5))); break;
+    case 5:
+        if (iscreen_option_value(6))
+            xgrMouse.flags |= XGR_MOUSE_PROMPT_OFF;
+        else
+            xgrMouse.flags &= ~XGR_MOUSE_PROMPT_OFF;
+        break;
+    case 6: break;  // the save-slot list comes with the saved games
+    case 7:
+        if (value >= 0 && value < saveSlotCount)
+            iscreen_save_slot = value;
+        break;
+    case 8: iscreen_event_line = 1; break;
+    case 13: iscreen_server_row = value; break;
+    // Without the network client: a connection and the server's replies always fail.
+    case 14: iscreen_event_line = 1; break;
+    case 15:
+        iscreen_show_game_name();
+        iscreen_event_line = 4;
+        break;
+    case 16: openIngameMenu(); break;
+    case 17: iscreen_bind_key(value & 0xFF, (value >> 8) & 0xFF); break;
+    case 18: iscreen_reset_keys(); break;
+    case 19:
+        if (value >= 0 && value < iscreenOptionCount)
+            iscreen_option_refresh(value);
+        break;
+    case 22:
+        if (value >= 0 && value < iscreenGameTypes) {
+            iscreen_game_type = value;
+            iscreen_show_game_name();
+        }
+        break;
+    case 23:
+        // The server did not keep them (there is none): the record as it was read is shown again.
+        iscreen_read_game_params();
+        iscreen_option_refresh(10);
+        iscreen_show_game_name();
+        iscreen_show_game_params();
+        iscreen_event_line = 3;
+        break;
+    case 24: iscreen_event_line = iscreen_game_type + 1; break;
+    case 25:
+        if (!(g.chatIsOpen && g.chatIsOpen()) && g.chatOpen)
+            g.chatOpen();
+        break;
+    case 26:
+        if (g.chatIsOpen && g.chatIsOpen()) {
+            if (g.chatClose)
+                g.chatClose();
+            if (imapMap)
+                imap_show_window(iscreen_window_x, 0, 800, 600);
+        }
+        break;
+    case 27: iscreen_lock_game_params(); break;
+    case 28: iscreen_unlock_game_params(); break;
+    case 33:
+        if (net_socket.tcpSocket)
+            net_close();
+        net_game_on = 0;
+        break;
+    case 34: diskSpace(); break;
+    case 35:
+        vmtDeleteAll();
+        diskSpace();
+        break;
+    case 37: iscreen_event_line = 1; break;  // no local server without the network client
+    case 38:
+        joystickType = iscreen_option_value(32);
+        JoystickDirectionButton = controls_binding(ACTION_JOYSTICK_DIRECTION, 0);
+        break;
+    case 39: iscreen_joystick_option_lock(JoystickActive); break;
+    case 40: iscreen_clear_key(value & 0xFF, (value >> 8) & 0xFF); break;
+    case 41: proxyFields(); break;
+    case 43: portFromText(); break;
+    case 44:
+        iscreen_option_set_text(38, "2197");
+        iscreen_server_port = defaultPort;
+        break;
+    case 45:
+        if (g.showResults)
+            g.showResults();
+        break;
+    case 46: iscreen_event_line = iscreen_results_shown ? 1 : 3; break;
+    case 47:
+        XSocketInit(1);
+        ownAddress();
+        break;
+    default: break;  // 0, 20, 21, the server lists (9 to 12, 29 to 32), results (36, 42) and unknown codes
+    }
+}
+
+void iscreen_show_own_address() { ownAddress(); }
+
+void iscreen_ext_screen_hook() {
+    iScreenDispatcher* d = iscreen_dispatcher;
+    const iScrCommand* c = iscreen_current_command;
+    if (!d || !c || iscreen_command_code != static_cast<int>(ScbJumpExtScreen) || c->stringParam != "ExtScreen00")
+        return;
+    if (d->find_ext_screen("ExtScreen00"))
+        return;
+    const iScrScreen* templ = nullptr;
+    iscreen_each<iScrScreen>(*d, [&](iScrScreen* s) {
+        if (!templ && s->name == "Test template")
+            templ = s;
+    });
+    iScrScreen* s = iscreen_create_screen("ExtScreen00", templ);
+    xtAbortOnFailure(s->link());
+    d->add_ext_screen(s);
+}
+
+void iscreen_game_commands_reset() {
+    iscreen_save_slot = 0;
+    iscreen_server_row = 0;
+    iscreen_server_port = defaultPort;
+    proxyRemembered = false;
+    for (int& t : proxyTerrain)
+        t = 0;
+}

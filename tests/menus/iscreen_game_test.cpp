@@ -1,0 +1,392 @@
+// The menus in the game's cycle on the sample tree's menus: start, the step with its leave action, keys and
+// town countdown, the results screen after a network game, and the game commands with their event lines.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <string>
+
+#include "fixtures/child.h"
+#include "fixtures/memory_frame.h"
+#include "fixtures/sample_areas.h"
+#include "fixtures/sample_menu_script.h"
+#include "fixtures/sample_tree.h"
+#include "fixtures/tempdir.h"
+#include "game/flow/game_rto.h"
+#include "game/flow/picture_screen.h"
+#include "game/sound/music_tracks.h"
+#include "game/sound/sound_effects.h"
+#include "game/view/controls.h"
+#include "interface/aci_cursors.h"
+#include "lib/dozuve/xmouse.h"
+#include "lib/zurur/xrto.h"
+#include "menus/iscreen_events.h"
+#include "menus/iscreen_game.h"
+#include "menus/iscreen_game_commands.h"
+#include "menus/imap.h"
+#include "menus/iscreen_input.h"
+#include "menus/iscreen_mouse.h"
+#include "menus/iscreen_options.h"
+#include "menus/iscreen_params.h"
+#include "menus/menus_state.h"
+#include "menus/sdl_keys_case.h"
+#include "network/net_connect.h"
+#include "network/net_game_params.h"
+
+namespace {
+
+Uint8 heldKeys[SDL_NUM_SCANCODES] = {};
+const Uint8* fakeKeyboard(int* length) {
+    if (length)
+        *length = SDL_NUM_SCANCODES;
+    return heldKeys;
+}
+
+class MenusInGame : public testing::Test {
+protected:
+    menus_test::SdlKeys sdl;
+    fixtures::TempDir dir;
+    fixtures::ScopedChdir here{dir.path()};
+    fixtures::MemoryFrame frame{800, 600, 0};
+    const Uint8* (*savedKeyboard)(int*) = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(sdl.ok);
+        fixtures::SampleTree tree;
+        tree.root = dir.path();
+        fixtures::writeSampleMenusArea(tree);
+        fixtures::writeSampleInterfaceArea(tree);
+        menusStateReset();
+        std::memset(heldKeys, 0, sizeof heldKeys);
+        savedKeyboard = controlsKeyboardState;
+        controlsKeyboardState = fakeKeyboard;
+        testing::internal::CaptureStdout();
+        iscreen_prepare();
+        iscreen_init();
+        iscreen_restore_state();
+        testing::internal::GetCapturedStdout();
+        ASSERT_NE(iscreen_dispatcher, nullptr);
+    }
+    void TearDown() override {
+        if (iscreen_running)
+            iscreen_finit();
+        controls_reset_defaults();
+        controlsKeyboardState = savedKeyboard;
+        net_game_on = 0;
+        aciCursorStateReset();
+        menusStateReset();
+    }
+    // Quants until the step ends or `limit` passed; the number of quants that returned 0.
+    int quantsUntilEnd(int limit) {
+        for (int n = 0; n < limit; ++n)
+            if (iscreen_quant())
+                return n;
+        return limit;
+    }
+    void press(int code) {
+        iscreen_key_press(code);
+        iscreen_key_release(code);
+    }
+    iScrObject* object(const char* name) const {
+        return static_cast<iScrObject*>(iscreen_dispatcher->curScreen->find(name));
+    }
+};
+
+TEST_F(MenusInGame, StartsOnTheDefaultScreenWithTheFlagsSet) {
+    EXPECT_EQ(iscreen_dispatcher->curScreen->name, fixtures::sampleMenuFirstScreen);
+    EXPECT_EQ(iscreen_prepared, 1);
+    EXPECT_EQ(iscreen_data_ready, 1);
+    EXPECT_EQ(iscreen_running, 1);
+    EXPECT_EQ(iscreen_window_x, 0);
+    EXPECT_STREQ(iscreen_ui_texts[ISCR_TXT_DISK_SPACE], "DISK SPACE IN USE:");
+    EXPECT_STREQ(iscreen_ui_texts[ISCR_TXT_CHECKPOINTS], "Checkpoints Number:");
+    // The five parameter screens are bound: type 0 has eight slots, type 1 five triggers in one slot of three.
+    EXPECT_EQ(iscreen_param_screens[0].slots.size(), 8u);
+    EXPECT_EQ(iscreen_param_screens[1].slots[4].objects.size(), 3u);
+    EXPECT_EQ(iscreen_param_screens[3].slots.size(), 3u);
+    // The game commands are wired into the events.
+    EXPECT_EQ(iscreen_calls.gameCommand, &iscreen_game_command);
+    iscreen_finit();
+    EXPECT_EQ(iscreen_running, 0);
+}
+
+TEST_F(MenusInGame, TheLeaveActionSavesBothFilesAndQuitsWithExitCode0) {
+    // The picture object that shows the exit picture.
+    rto_table_create(RTO_TABLE_SLOTS);
+    auto* show = new ShowImageRTO;
+    rto_register(show);
+    iscreen_dispatcher->exitCode = 7;
+    heldKeys[SDL_SCANCODE_F10] = 1;  // action 36's default binding
+    EXPECT_EQ(iscreen_quant(), 1);
+    heldKeys[SDL_SCANCODE_F10] = 0;
+    EXPECT_EQ(iscreen_exit_code(), 0);
+    EXPECT_EQ(show->Count, 1);
+    EXPECT_STREQ(show->Names[0], "img/img6.bmp");
+    EXPECT_EQ(show->NextID, -1);
+    delete[] xtRuntimeObjects->table;
+    delete xtRuntimeObjects;
+    xtRuntimeObjects = nullptr;
+    delete show;
+    const std::string controls = fixtures::readFile("controls.dat"), options = fixtures::readFile("options.dat");
+    ASSERT_EQ(controls.size(), 8u + 74u * 4u);
+    ASSERT_GE(options.size(), 8u);
+    EXPECT_EQ(options.substr(0, 4), std::string("\x2e\0\0\0", 4));  // 46 options
+    // What the two writers write now, byte for byte.
+    std::remove("controls.dat");
+    std::remove("options.dat");
+    controls_save();
+    testing::internal::CaptureStdout();
+    iscreen_save_options();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(fixtures::readFile("controls.dat"), controls);
+    EXPECT_EQ(fixtures::readFile("options.dat"), options);
+}
+
+TEST_F(MenusInGame, ReturnOnNewGameLeavesWithExitCode1AndSavesTheFiles) {
+    press(SDL_SCANCODE_RETURN);
+    const int quants = quantsUntilEnd(50);
+    EXPECT_LT(quants, 50);
+    EXPECT_EQ(iscreen_exit_code(), 1);
+    EXPECT_EQ(iscreen_load_requested, 0);
+    EXPECT_EQ(fixtures::readFile("controls.dat").size(), 8u + 74u * 4u);
+    EXPECT_FALSE(fixtures::readFile("options.dat").empty());
+}
+
+TEST_F(MenusInGame, ExitCode1000AsksForTheSavedGame) {
+    iscreen_dispatcher->flags |= ISCR_D_EXIT;
+    iscreen_dispatcher->exitCode = 1000;
+    EXPECT_EQ(iscreen_quant(), 1);
+    EXPECT_EQ(iscreen_load_requested, 1);
+}
+
+TEST_F(MenusInGame, KeysAndTheMouseReachTheScreen) {
+    // Down selects "Options" (the locked "Load game" is passed by), Return scrolls there.
+    press(SDL_SCANCODE_DOWN);
+    quantsUntilEnd(8);
+    EXPECT_EQ(iscreen_dispatcher->curScreen->selected, object("Options"));
+    press(SDL_SCANCODE_RETURN);
+    quantsUntilEnd(8);
+    ASSERT_EQ(iscreen_dispatcher->curScreen->name, fixtures::sampleMenuSoundScreen);
+    // A left click on the music switch: the callback sets the flag, the step sends -1; the switch turns and its
+    // game command switches the music off.
+    const iScrObject* music = object("MusicTrig");
+    ASSERT_NE(music, nullptr);
+    musicOn = 1;
+    xgrMouse.x = music->x - iscreen_window_x + 2;
+    xgrMouse.y = music->y + 2;
+    iscreen_button1_press(0, music->x - iscreen_window_x + 2, music->y + 2);
+    iscreen_button1_release(0, music->x - iscreen_window_x + 2, music->y + 2);
+    quantsUntilEnd(8);
+    EXPECT_EQ(iscreen_option_value(3), 1);
+    EXPECT_EQ(musicOn, 0);
+    // Escape goes back; Escape in the menus does nothing else.
+    press(SDL_SCANCODE_ESCAPE);
+    quantsUntilEnd(8);
+    EXPECT_EQ(iscreen_dispatcher->curScreen->name, fixtures::sampleMenuFirstScreen);
+    EXPECT_EQ(iscreen_ingame_menu, 0);
+}
+
+TEST_F(MenusInGame, TheQuantCounterBlinksEveryTenthQuant) {
+    iscreen_cursor_blink = 0;
+    for (int n = 0; n < 9; ++n)
+        iscreen_quant();
+    EXPECT_EQ(iscreen_cursor_blink, 0);
+    iscreen_quant();
+    EXPECT_EQ(iscreen_cursor_blink, 1);
+    EXPECT_EQ(iscreen_quant_counter, 0);
+}
+
+TEST_F(MenusInGame, ANetworkTownStayEndsAfterItsTimeLimit) {
+    // Time trigger at state 1 on the parameter screen of type 0: (1 + 1) x 1200 quants.
+    iscreen_game_type = 0;
+    iscreen_param_screens[0].slots[2].set_value(1);
+    EXPECT_EQ(iscreen_town_time_limit(), 2400);
+    iscreen_in_town = 1;
+    net_game_on = 1;
+    iscreen_town_countdown = -1;
+    static int ringEmptied;
+    ringEmptied = 0;
+    iscreen_game_calls.emptyEventRing = [] { ++ringEmptied; };
+    EXPECT_EQ(quantsUntilEnd(3000), 2400);
+    EXPECT_EQ(iscreen_exit_code(), 1);
+    EXPECT_EQ(ringEmptied, 1);
+    iscreen_in_town = 0;
+    net_game_on = 0;
+    // Town mode does not save the menu files.
+    EXPECT_TRUE(fixtures::readFile("options.dat").empty());
+}
+
+TEST_F(MenusInGame, TheResultsScreenOpensOnceAfterANetworkGame) {
+    iscreen_finit();
+    iscreen_results_pending = 1;
+    iscreen_prepare();
+    iscreen_init();
+    EXPECT_EQ(iscreen_dispatcher->curScreen->name, "MultiGame Results screen");
+    EXPECT_EQ(iscreen_results_pending, 0);
+    EXPECT_EQ(iscreen_results_shown, 1);
+    iscreen_game_command(46, 0);
+    EXPECT_EQ(iscreen_event_line, 1);
+    iscreen_finit();
+    iscreen_prepare();
+    iscreen_init();
+    EXPECT_EQ(iscreen_dispatcher->curScreen->name, fixtures::sampleMenuFirstScreen);
+}
+
+TEST_F(MenusInGame, AMissingTownScreenIsFatal) {
+    iscreen_finit();
+    const fixtures::ChildResult r = fixtures::runInChild([] {
+        iscreen_in_town = 1;
+        iscreen_init();
+    }, dir.path());
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(r.log, "Abbort: Bad aci_iScreenID... code:1 val:-1\nSubj:");
+}
+
+// Game commands.
+
+TEST_F(MenusInGame, GameTypeAsLine) {
+    const struct {
+        int type, line;
+    } cases[] = {{0, 1}, {2, 3}, {4, 5}};
+    for (const auto& c : cases) {
+        iscreen_game_command(22, c.type);
+        iscreen_game_command(24, 0);
+        EXPECT_EQ(iscreen_event_line, c.line) << c.type;
+    }
+    iscreen_game_command(22, 5);  // not a game type: kept
+    EXPECT_EQ(iscreen_game_type, 4);
+}
+
+TEST_F(MenusInGame, ThePortFollowsItsTextAndCommand44ResetsIt) {
+    // The sample has no port screen: the option's field is a STRING element of a screen made here.
+    iScrStringElement field;
+    field.set_text("3000");
+    iscreen_option_table[38]->target = &field;
+    iscreen_game_command(43, 0);
+    EXPECT_EQ(iscreen_server_port, 3000);
+    for (const char* text : {"0", "65536", "-5", "port"}) {
+        field.set_text(text);
+        iscreen_game_command(43, 0);
+        EXPECT_EQ(iscreen_server_port, 3000) << text;
+    }
+    field.set_text("65535");
+    iscreen_game_command(43, 0);
+    EXPECT_EQ(iscreen_server_port, 65535);
+    field.set_text("3000");
+    iscreen_game_command(44, 0);
+    EXPECT_STREQ(field.text, "2197");
+    EXPECT_EQ(iscreen_server_port, 2197);
+    iscreen_option_table[38]->target = nullptr;
+}
+
+TEST_F(MenusInGame, TheInGameMenuOpensOnlyInASinglePlayerTown) {
+    iscreen_game_command(16, 0);
+    EXPECT_EQ(iscreen_ingame_menu, 0);  // not in a town
+    iscreen_in_town = 1;
+    net_game_on = 1;
+    iscreen_game_command(16, 0);
+    EXPECT_EQ(iscreen_ingame_menu, 0);
+    net_game_on = 0;
+    iscreen_game_calls.itemInHand = [] { return 1; };
+    iscreen_game_command(16, 0);
+    EXPECT_EQ(iscreen_ingame_menu, 0);
+    iscreen_game_calls.itemInHand = nullptr;
+    iscreen_game_command(16, 0);
+    EXPECT_EQ(iscreen_ingame_menu, 1);
+    iscreen_ingame_menu = 0;
+    iscreen_in_town = 0;
+}
+
+TEST_F(MenusInGame, EffectsVolumeFollowsTheScrollerOnlyWithSoundOn) {
+    soundAvailable = 1;
+    soundMuted = 0;
+    // Sound switch at state 1 ("Off"): code 1 switches the effects off, code 2 leaves the volume.
+    iscreen_option_set_value(0, 1);
+    effectsVolume = 77;
+    iscreen_game_command(1, 0);
+    EXPECT_EQ(effectsOn, 0);
+    iscreen_game_command(2, 0);
+    EXPECT_EQ(effectsVolume, 77);
+    // On: 12 of 16 is 192.
+    iscreen_option_set_value(0, 0);
+    iscreen_game_command(1, 0);
+    iscreen_game_command(2, 0);
+    EXPECT_EQ(effectsVolume, 192);
+    // A maximum of 0 gives volume 0 for both volumes.
+    auto* sound = static_cast<iScrScrollerElement*>(iscreen_option_object(1));
+    auto* music = static_cast<iScrScrollerElement*>(iscreen_option_object(4));
+    sound->maxValue = 0;
+    music->maxValue = 0;
+    iscreen_game_command(2, 0);
+    EXPECT_EQ(effectsVolume, 0);
+    musicVolume = 100;
+    iscreen_game_command(4, 0);
+    EXPECT_EQ(musicGetVolume(), 0);
+    soundAvailable = 0;
+}
+
+TEST_F(MenusInGame, SlotsAndOptionsOutOfRangeAreRefused) {
+    iscreen_game_command(7, 8);
+    EXPECT_EQ(iscreen_save_slot, 8);
+    for (int v : {9, -1, 255})
+        iscreen_game_command(7, v);
+    EXPECT_EQ(iscreen_save_slot, 8);
+    // Option 45 refreshes, 46 and -1 are no options.
+    iscreen_game_command(19, 45);
+    iscreen_game_command(19, 46);
+    iscreen_game_command(19, -1);
+    // Codes without an effect and out of range do nothing to the event line.
+    iscreen_event_line = 9;
+    for (int code : {0, 20, 21, 48, -3, 1000})
+        iscreen_game_command(code, 1);
+    EXPECT_EQ(iscreen_event_line, 9);
+}
+
+TEST_F(MenusInGame, NetworkCommandsWithoutAClientSetTheirFailureLines) {
+    const struct {
+        int code, line;
+    } cases[] = {{8, 1}, {14, 1}, {15, 4}, {37, 1}, {23, 3}, {46, 3}};
+    for (const auto& c : cases) {
+        iscreen_event_line = 0;
+        iscreen_game_command(c.code, 0);
+        EXPECT_EQ(iscreen_event_line, c.line) << c.code;
+    }
+    net_game_on = 1;
+    iscreen_game_command(33, 0);
+    EXPECT_EQ(net_game_on, 0);
+}
+
+TEST_F(MenusInGame, GameParametersReadAndShowBackByType) {
+    // Type 0: cash 500 typed, "BirthTrig" state 0 stores -1 and shows back as 0; field 6 = 3 shows as state 0.
+    iscreen_game_type = 0;
+    iscreen_param_screens[0].slots[4].set_value(0);
+    iscreen_read_game_params();
+    EXPECT_EQ(net_game_params.gameType, 0);
+    EXPECT_EQ(net_game_params.startCash, 500);
+    EXPECT_EQ(net_game_params.world, -1);
+    net_game_params.world = 1;
+    net_game_params.startCash = 1200;
+    iscreen_show_game_params();
+    EXPECT_EQ(iscreen_param_screens[0].slots[4].value(), 2);
+    EXPECT_EQ(iscreen_param_screens[0].slots[0].value(), 1200);
+    net_game_params.world = 3;
+    iscreen_show_game_params();
+    EXPECT_EQ(iscreen_param_screens[0].slots[4].value(), 0);
+    // Type 1: the three world triggers take one value.
+    net_game_params.gameType = 1;
+    net_game_params.world = 1;
+    iscreen_show_game_params();
+    EXPECT_EQ(iscreen_game_type, 1);
+    for (iScrListItem* t : iscreen_param_screens[1].slots[4].objects)
+        EXPECT_EQ(static_cast<iScrTrigger*>(t)->state, 1);
+    // Locking reaches the owners of the number fields and the triggers.
+    iscreen_lock_game_params();
+    auto* cash = static_cast<iScrElement*>(iscreen_param_screens[2].slots[0].objects[0]);
+    EXPECT_TRUE(cash->owner->flags & ISCR_OBJ_LOCKED);
+    EXPECT_TRUE(static_cast<iScrObject*>(iscreen_param_screens[4].slots[4].objects[0])->flags & ISCR_OBJ_LOCKED);
+    iscreen_unlock_game_params();
+    EXPECT_FALSE(cash->owner->flags & ISCR_OBJ_LOCKED);
+}
+
+}  // namespace
