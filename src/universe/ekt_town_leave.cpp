@@ -13,20 +13,13 @@
 #include "universe/ekt_shop.h"
 #include "universe/ekt_town_visit.h"
 #include "universe/ekt_travel_util.h"
+#include "universe/ekt_values.h"
 #include "universe/interface_lists.h"
 #include "universe/tabu_task_standin.h"
 
 namespace {
 
 int32_t* const W = GamerResult.words;
-
-ektTown* gamerTown() {
-    if (!Gamer)
-        return nullptr;
-    if (Gamer->escave)
-        return Gamer->escave;
-    return Gamer->spot;
-}
 
 int cargoCount(int type) {
     int n = 0;
@@ -130,7 +123,7 @@ void carChange() {
 }  // namespace
 
 void ektApplyPurchases() {
-    ektTown* town = gamerTown();
+    ektTown* town = ektGamerTown();
     for (ektActInt* r = aciGamerItems; r; r = ektNext(r)) {
         ektItem* item = ektNewCargoItem(ektItemTypeByCode(r->code));
         if (!item)
@@ -199,7 +192,7 @@ ektWorld* ektTownLeave() {
     if (CurrentWorld < 0 && Gamer && Gamer->world)
         CurrentWorld = Gamer->world->index;
     if (Gamer) {
-        ektTown* town = gamerTown();
+        ektTown* town = ektGamerTown();
         if (town && town->shop)
             shopTakesBack(town);
         ektApplyPurchases();

@@ -29,14 +29,6 @@ namespace {
 
 int32_t* const W = GamerResult.words;
 
-ektTown* gamerTown() {
-    if (!Gamer)
-        return nullptr;
-    if (Gamer->escave)
-        return Gamer->escave;
-    return Gamer->spot;
-}
-
 void emptyInterfaceLists() {
     ektFreeActIntList(aciShopItems);
     ektFreeActIntList(aciShopCars);
@@ -303,7 +295,7 @@ void ektTownArrive(int trade) {
     ArrivalNoCycleLeft = NoCycleLeft;
     TownTransition.clear();
     soundOff();
-    ektTown* town = gamerTown();
+    ektTown* town = ektGamerTown();
     const std::string name = town ? town->name : std::string();
     CurrentTownName = name;
     if (Gamer && Gamer->escave && Gamer->escave->bunch)

@@ -71,14 +71,6 @@ ektWorld* worldByLetter(char letter) {
 
 bool inRange(const ektTown* t, int n) { return n >= t->firstTask && n < t->firstTask + t->taskCount; }
 
-// The Gamer's town: its escave, else its spot.
-ektTown* gamerTown() {
-    if (!Gamer)
-        return nullptr;
-    if (Gamer->escave)
-        return Gamer->escave;
-    return Gamer->spot;
-}
 
 int carClass() {
     if (!Gamer || !Gamer->car || Gamer->car->type < 0 || Gamer->car->type >= MechosTypeCount)
@@ -207,11 +199,11 @@ int ektDataValue(int code) {
     case 64: return ektEffectiveLuck();
     case 65: return ektEffectiveDominance();
     case 66: {
-        const ektTown* t = gamerTown();
+        const ektTown* t = ektGamerTown();
         return t ? t->tasksDone : 0;
     }
     case 67: {
-        const ektTown* t = gamerTown();
+        const ektTown* t = ektGamerTown();
         return t ? t->tasksDone - t->tasksDoneSnapshot : 0;
     }
     case 68: {
@@ -428,4 +420,12 @@ const char* ektCycleDollyWorld(int cycle) {
         return nullptr;
     const ektDolly* d = b->cycles[cycle].dolly;
     return d && d->world ? d->world->name.c_str() : nullptr;
+}
+
+ektTown* ektGamerTown() {
+    if (!Gamer)
+        return nullptr;
+    if (Gamer->escave)
+        return Gamer->escave;
+    return Gamer->spot;
 }

@@ -37,6 +37,8 @@ int ektPrevLiveCycle(int k);
 
 // The town whose task range holds the number (escaves first, then spots), else null.
 ektTown* ektTownByNumber(int number);
+// The Gamer's town: its escave, else its spot (none without a Gamer).
+ektTown* ektGamerTown();
 // The first escave (else spot) whose name begins with the letter, else null.
 ektTown* ektTownByLetter(char letter);
 

@@ -16,6 +16,7 @@
 
 #include "core/edition.h"
 #include "fixtures/child.h"
+#include "fixtures/key_press.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "lib/zurur/xevent.h"
@@ -106,13 +107,7 @@ int menuPasses = 0;
 void pressReturnInTheMenu() {
     if (!iscreen_running || ++menuPasses % 30 != 0)
         return;
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
-    e.key.keysym.sym = SDLK_RETURN;
-    SDL_PushEvent(&e);
-    e.type = SDL_KEYUP;
-    SDL_PushEvent(&e);
+    fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
 }
 
 // Runs the program of this edition in `dir`, headless, on a clock of its own; a run still going after two

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fixtures/child.h"
+#include "fixtures/key_press.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "core/world_open.h"
@@ -74,13 +75,7 @@ int openPasses = 0;
 int menuPasses = 0;
 void pressReturnInTheMenu() {
     if (++menuPasses % 30 != 0) return;
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
-    e.key.keysym.sym = SDLK_RETURN;
-    SDL_PushEvent(&e);
-    e.type = SDL_KEYUP;
-    SDL_PushEvent(&e);
+    fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
 }
 
 void scriptPass() {

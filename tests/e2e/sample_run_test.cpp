@@ -29,6 +29,7 @@
 
 #include "fixtures/child.h"
 #include "fixtures/golden_frame.h"
+#include "fixtures/key_press.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "core/edition.h"
@@ -127,8 +128,6 @@ void clickObject(const char* screen, const char* name) {
     pushClick(o->x - iscreen_window_x + o->sizeX / 2, o->y + o->sizeY / 2);
 }
 
-void pushKey(SDL_Scancode code);
-
 // The main menu, counted in passes of the loop while it runs: the title screen's screenshot, Down and Return to
 // the options, a click on the music switch, Escape back to the title screen, Up and Return on "New game".
 int menuPass = 0;
@@ -138,37 +137,27 @@ void menuScript() {
     const char* screen = iscreen_dispatcher && iscreen_dispatcher->curScreen
                              ? iscreen_dispatcher->curScreen->name.c_str() : "none";
     switch (menuPass) {
-    case 30: pushKey(SDL_SCANCODE_F11); break;
-    case 40: pushKey(SDL_SCANCODE_DOWN); break;
-    case 50: pushKey(SDL_SCANCODE_RETURN); break;
+    case 30: fixtures::pushKeyPress(SDL_SCANCODE_F11); break;
+    case 40: fixtures::pushKeyPress(SDL_SCANCODE_DOWN); break;
+    case 50: fixtures::pushKeyPress(SDL_SCANCODE_RETURN); break;
     case 80:
         std::printf("SCRIPT menu-screen %s %d\n", screen, iscreen_option_value(3));
         clickObject("Sound screen", "MusicTrig");
         break;
     case 100:
         std::printf("SCRIPT music-switch %d\n", iscreen_option_value(3));
-        pushKey(SDL_SCANCODE_ESCAPE);
+        fixtures::pushKeyPress(SDL_SCANCODE_ESCAPE);
         break;
     case 130:
         std::printf("SCRIPT menu-back %s\n", screen);
-        pushKey(SDL_SCANCODE_UP);
+        fixtures::pushKeyPress(SDL_SCANCODE_UP);
         break;
     case 140:
-        pushKey(SDL_SCANCODE_RETURN);
+        fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
         menuLeft = true;
         break;
     default: break;
     }
-}
-
-void pushKey(SDL_Scancode code) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = code;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-    SDL_PushEvent(&e);
-    e.type = SDL_KEYUP;
-    SDL_PushEvent(&e);
 }
 
 // One line the test reads back: the player's vehicle and the view centre.
@@ -248,7 +237,7 @@ void mountGuns() {
 // watched, and a screenshot shows the shots in flight.
 constexpr int ShotsScreenFrame = ShotFrame + 12;
 void watchShots() {
-    if (frameCount == ShotsScreenFrame) pushKey(SDL_SCANCODE_F11);
+    if (frameCount == ShotsScreenFrame) fixtures::pushKeyPress(SDL_SCANCODE_F11);
     actionDispatcher.fire_position(0);
     actionDispatcher.fire_position(1);
     if (!watched && bulletList.tail) {
@@ -322,7 +311,7 @@ void huntRival() {
     }
     if (blastFrame < 0 && rival->destroyStep >= 10) {
         blastFrame = frameCount;
-        pushKey(SDL_SCANCODE_F11);
+        fixtures::pushKeyPress(SDL_SCANCODE_F11);
         std::printf("SCRIPT rival-blast %d %d\n", blastFrame, rival->destroyStep);
     }
 }
@@ -356,7 +345,7 @@ void waitForRivals() {
         if (rivalDriving && rival->inView && dx * dx + dy * dy > length * length) {
             std::printf("SCRIPT rival-moved %d %d %d %d %d %d %d\n", frameCount, rivalStartX, rivalStartY, rival->x,
                         rival->y, length, rival->trackLink.state);
-            pushKey(SDL_SCANCODE_F11);
+            fixtures::pushKeyPress(SDL_SCANCODE_F11);
             rivalShot = true;
         }
     }
@@ -653,7 +642,7 @@ int endPass = 0, afterMenuPass = 0;
 void endingScript() {
     if (!iscreen_running) {
         // The exit picture waits for a key.
-        if (endPass > 0 && ++afterMenuPass % 20 == 0) pushKey(SDL_SCANCODE_RETURN);
+        if (endPass > 0 && ++afterMenuPass % 20 == 0) fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
         return;
     }
     ++endPass;
@@ -661,7 +650,7 @@ void endingScript() {
         if (endPass == 30) heldKeys[SDL_SCANCODE_F10] = 1;
         return;
     }
-    if (endPass == 30) pushKey(SDL_SCANCODE_UP);
+    if (endPass == 30) fixtures::pushKeyPress(SDL_SCANCODE_UP);
     if (endPass == 45) clickObject("Main menu", "Quit");
 }
 

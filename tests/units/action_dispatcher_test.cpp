@@ -2,6 +2,8 @@
 // "NumActionUnit" 0, network events, the spy candidates and the production-cycle hint.
 #include <gtest/gtest.h>
 
+#include "fixtures/dispatcher_units.h"
+
 #include <deque>
 #include <string>
 #include <vector>
@@ -55,13 +57,7 @@ protected:
         backgroundStack.init(16);  // lights stepped by the dispatcher push themselves here
     }
     void TearDown() override {
-        for (BaseObject* p = actionDispatcher.tail; p;) {
-            BaseObject* next = p->older;
-            gameObjectDispatcher.disconnect(p);
-            actionDispatcher.disconnect(p);
-            p = next;
-        }
-        actionDispatcher.unitPool.free();
+        fixtures::releaseDispatcherUnits();
         backgroundStack.free();
         coreStateReset();
         unitsStateReset();

@@ -2,6 +2,8 @@
 // with its task event, the oxygen rules of the draw step and player_below_level.
 #include <gtest/gtest.h>
 
+#include "fixtures/dispatcher_units.h"
+
 #include <deque>
 
 #include "fixtures/box_vehicle.h"
@@ -34,13 +36,7 @@ protected:
         CurrentWorld = 5;
     }
     void TearDown() override {
-        for (BaseObject* p = actionDispatcher.tail; p;) {
-            BaseObject* next = p->older;
-            gameObjectDispatcher.disconnect(p);
-            actionDispatcher.disconnect(p);
-            p = next;
-        }
-        actionDispatcher.unitPool.free();
+        fixtures::releaseDispatcherUnits();
         resetAll();
     }
     static void resetAll() {

@@ -3,6 +3,8 @@
 // and the player's armor and energy kept from its previous unit.
 #include <gtest/gtest.h>
 
+#include "fixtures/dispatcher_units.h"
+
 #include <unistd.h>
 
 #include <cstring>
@@ -122,14 +124,8 @@ protected:
     }
 
     void TearDown() override {
-        for (BaseObject* p = actionDispatcher.tail; p;) {
-            BaseObject* next = p->older;
-            gameObjectDispatcher.disconnect(p);
-            actionDispatcher.disconnect(p);
-            p = next;
-        }
         actionDispatcher.playerUnit = nullptr;
-        actionDispatcher.unitPool.free();
+        fixtures::releaseDispatcherUnits();
         for (TovrelUnit* u : built) delete u;
         for (ektMechosType* t : types) delete t;
         gameDataStateReset();  // the constants and the unit matrices pointed at the fixture's own

@@ -3,6 +3,8 @@
 // the player's death, and release_object.
 #include <gtest/gtest.h>
 
+#include "fixtures/dispatcher_units.h"
+
 #include <deque>
 
 #include "core/current_world.h"
@@ -45,13 +47,7 @@ protected:
         CurrentWorld = 5;
     }
     void TearDown() override {
-        for (BaseObject* p = actionDispatcher.tail; p;) {
-            BaseObject* next = p->older;
-            gameObjectDispatcher.disconnect(p);
-            actionDispatcher.disconnect(p);
-            p = next;
-        }
-        actionDispatcher.unitPool.free();
+        fixtures::releaseDispatcherUnits();
         resetAll();
     }
     static void resetAll() {

@@ -3,6 +3,8 @@
 // world's open and close with crypts and luck.
 #include <gtest/gtest.h>
 
+#include "fixtures/dispatcher_units.h"
+
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -66,14 +68,8 @@ protected:
     }
     void TearDown() override {
         itemsDispatcher.free();
-        for (BaseObject* p = actionDispatcher.tail; p;) {
-            BaseObject* next = p->older;
-            gameObjectDispatcher.disconnect(p);
-            actionDispatcher.disconnect(p);
-            p = next;
-        }
         for (TovrelUnit& u : units) u.cargo = nullptr;
-        actionDispatcher.unitPool.free();
+        fixtures::releaseDispatcherUnits();
         ektFreeItemList(world.items);
         WorldTable[2] = nullptr;
         ItemTypeTable = nullptr;
