@@ -27,23 +27,6 @@ int64_t mul(int64_t a, int64_t b) {
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int64_t>(v);
 }
 
-ektActInt* newRecord(int code, int64_t price, int64_t sell, int p1, int p2) {
-    auto* r = new ektActInt;
-    r->code = code;
-    r->price = ektClampPrice(price);
-    r->sellPrice = ektClampPrice(sell);
-    r->param1 = p1;
-    r->param2 = p2;
-    return r;
-}
-
-bool townAsks(const ektTown* town, int type) {
-    for (const ektTradeItem* g = town ? town->incoming : nullptr; g; g = ektNext(g))
-        if (g->type == type)
-            return true;
-    return false;
-}
-
 // The payment of a passenger delivered to its destination.
 int passengerFare(int type) { return type == 31 ? 6000 : type == 32 ? 2000 : 5000; }
 
@@ -87,7 +70,7 @@ void carRecord(bool net, bool dead, bool worldHasEscaves, ektCycleScale scale, i
         sell = buy;
     if (dead)
         buy = sell = 0;
-    ektLink(aciGamerCar, newRecord(code, buy, sell, car->colour, car->kept));
+    ektLink(aciGamerCar, ektNewActInt(code, buy, sell, car->colour, car->kept));
 }
 
 }  // namespace
@@ -140,7 +123,7 @@ void ektGamerLists(int isEscave, ektTown* town) {
                 } else if (t == 34 || t == 37) {
                     sell = mul(sell, p1 + 1 < 3 ? p1 + 1 : 3);
                 } else {
-                    if (townAsks(town, t)) {
+                    if (ektTownAsks(town, t)) {
                         sell = agedSell(sell, p1 & 0xFFFF);
                     } else {
                         const int factor = ektItemDemand(it);
@@ -191,7 +174,7 @@ void ektGamerLists(int isEscave, ektTown* town) {
             buy = sell = 0;
         if (dead)
             buy = sell = 0;
-        ektActInt* r = newRecord(code, buy, sell, p1, p2);
+        ektActInt* r = ektNewActInt(code, buy, sell, p1, p2);
         r->ui[0] = it->x;
         r->ui[1] = it->y;
         ektLink(aciGamerItems, r);

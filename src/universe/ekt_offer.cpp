@@ -34,16 +34,6 @@ const ektCycle* currentCycleOf(const ektWorld* world) {
 
 ektWorld* currentWorld() { return CurrentWorld >= 0 && CurrentWorld < 10 ? WorldTable[CurrentWorld] : nullptr; }
 
-ektActInt* newActInt(int code, int64_t price, int64_t sell, int p1, int p2) {
-    auto* e = new ektActInt;
-    e->code = code;
-    e->price = ektClampPrice(price);
-    e->sellPrice = ektClampPrice(sell);
-    e->param1 = p1;
-    e->param2 = p2;
-    return e;
-}
-
 int64_t ratingSum(int32_t value, int32_t bonus) { return static_cast<int64_t>(value) + bonus; }
 
 // A cirt container is offered in world 1 to a Gamer rated above 99 in KER or PIP, in world 2 in ZYK, in
@@ -184,7 +174,7 @@ bool offerCars(ektShop& shop, ektActInt*& carList, const OfferPricing& pricing) 
             pricing.bothSteps(price, sell);
             pricing.settle(price, sell);
         }
-        ektLink(carList, newActInt(code, price, sell, pricing.worldParam, 0));
+        ektLink(carList, ektNewActInt(code, price, sell, pricing.worldParam, 0));
         ektUnlink(shop.cars, m);
         delete m;
     }
@@ -202,7 +192,7 @@ void offerExtraCar(ektActInt*& carList, const OfferPricing& pricing) {
     if (!pricing.net)
         pricing.bothSteps(price, sell);
     pricing.settle(price, sell);
-    ektLink(carList, newActInt(type, price, sell, pricing.worldParam, 0));
+    ektLink(carList, ektNewActInt(type, price, sell, pricing.worldParam, 0));
 }
 
 // Step 3, goods: every item leaves the shop as an offer (one of each kind-2 type), priced by its kind.
@@ -263,7 +253,7 @@ void offerGoods(ektShop& shop, ektActInt*& goodsList, const OfferPricing& pricin
                 price = 1;
             pricing.settle(price, sell);
         }
-        ektLink(goodsList, newActInt(code, price, sell, p1, p2));
+        ektLink(goodsList, ektNewActInt(code, price, sell, p1, p2));
         ektUnlink(shop.items, it);
         delete it;
     }
@@ -281,14 +271,14 @@ void offerFinds(int isEscave) {
         town = isEscave ? static_cast<ektTown*>(Gamer->escave) : static_cast<ektTown*>(Gamer->spot);
     if (town && town->treasure && town->treasure->param1 == 0 && ektRandom(100) < luck) {
         ektItem* treasure = town->treasure;
-        ektLink(offer, newActInt(ektSetItemType(treasure), 1, 1, 0, treasure->param2));
+        ektLink(offer, ektNewActInt(ektSetItemType(treasure), 1, 1, 0, treasure->param2));
         treasure->param1 = 2;
     }
 
     int32_t& bonuses = GamerResult.words[60];
     if ((bonuses == 0 || (bonuses == 1 && bStatus > 0)) && !isEscave && Gamer && Gamer->spot &&
         Gamer->spot->name == "Ogorod" && ektRandom(30) < luck && validItemType(52)) {
-        ektLink(offer, newActInt(45, 1, 1, ItemTypeTable[52]->param1, ItemTypeTable[52]->param2));
+        ektLink(offer, ektNewActInt(45, 1, 1, ItemTypeTable[52]->param1, ItemTypeTable[52]->param2));
         ++bonuses;
     }
 
@@ -383,4 +373,14 @@ int ektItemDemand(const ektItem* item) {
     // Bit 0 picks the row; the phase and the cycle pick the column, always 0 to 2.
     int64_t column = ((static_cast<int64_t>(v >> 16) + current) % 3 + 3) % 3;
     return rows[v & 1][column];
+}
+
+ektActInt* ektNewActInt(int code, int64_t price, int64_t sell, int p1, int p2) {
+    auto* e = new ektActInt;
+    e->code = code;
+    e->price = ektClampPrice(price);
+    e->sellPrice = ektClampPrice(sell);
+    e->param1 = p1;
+    e->param2 = p2;
+    return e;
 }

@@ -14,6 +14,9 @@ struct ektCycleScale {
 
 // Prices are held in 64 bits while they are scaled and stored clamped to the int32 range.
 int32_t ektClampPrice(int64_t v);
+// A new record of an interface list: its code, the two prices clamped to the int32 range and its two words.
+class ektActInt;
+ektActInt* ektNewActInt(int code, int64_t price, int64_t sell, int p1, int p2);
 // The production-cycle step of a price pair: price x (a + 2b) / 2b, sell x (a + b) / 2b, truncated.
 void ektCycleScalePrices(int64_t& price, int64_t& sell, ektCycleScale c);
 // The dominance step with the rating sum s (DOMINANCE + DominanceBonus, m = s / 100): above 100 counts as

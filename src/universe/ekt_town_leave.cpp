@@ -28,13 +28,6 @@ int cargoCount(int type) {
     return n;
 }
 
-bool townAsks(const ektTown* town, int type) {
-    for (const ektTradeItem* g = town ? town->incoming : nullptr; g; g = ektNext(g))
-        if (g->type == type)
-            return true;
-    return false;
-}
-
 // Removes the first shop item of the type; whether there was one.
 bool removeShopItem(ektShop* shop, int type) {
     for (ektItem* i = shop->items; i; i = ektNext(i))
@@ -70,7 +63,7 @@ void goodsAccounting(const ektTown* town) {
         const int now = cargoCount(t);
         const int64_t sold = static_cast<int64_t>(W[12 + i]) - now;
         W[12 + i] = now;
-        if (sold <= 0 || !townAsks(town, t))
+        if (sold <= 0 || !ektTownAsks(town, t))
             continue;
         W[25 + i] = static_cast<int32_t>(std::min<int64_t>(W[25 + i] + sold, INT32_MAX));
         if (static_cast<int64_t>(W[25 + i]) >= 20 * static_cast<int64_t>(W[69 + i]))

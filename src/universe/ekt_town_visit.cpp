@@ -376,3 +376,10 @@ void ektFirstEscaveEnter(int resume) {
     ektGamerLists(1, e);
     e->shop->prepare_list_for_ActInt(aciShopCars, aciShopItems, 1);
 }
+
+bool ektTownAsks(const ektTown* town, int type) {
+    for (const ektTradeItem* g = town ? town->incoming : nullptr; g; g = ektNext(g))
+        if (g->type == type)
+            return true;
+    return false;
+}

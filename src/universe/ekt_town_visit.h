@@ -18,6 +18,8 @@ void ektEnterEscave();
 void ektFirstEscaveEnter(int resume);
 // The Gamer's arrival in its town; trade 0 only notes the town.
 void ektTownArrive(int trade);
+// Whether the town asks for goods of the item type (its incoming goods hold the type).
+bool ektTownAsks(const ektTown* town, int type);
 // The restocks of a town at the Gamer's arrival.
 void ektEscaveRestock(ektEscave* escave);
 void ektSpotRestock(ektSpot* spot);
