@@ -11,7 +11,7 @@
 #include "units/dispatcher_steps_standin.h"
 #include "units/release_object.h"
 #include "units/tovrel_unit.h"
-#include "universe/ekt_services.h"
+#include "units/units_state.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void ActionDispatcher::init(Parser& gameList) {
     gameList >= n;
     if (n < 0 || n > MAX_ACTION_UNITS)
         xtAbortOnFailure(XLoadStatus::failure("Bad NumActionUnit", "game.lst", 1, n));
-    dialogueCounter = 0;
+    furyLevel = 0;
     pooledCount = n;
     unitPool.init(n);
     units = new TovrelUnit*[static_cast<size_t>(n > 0 ? n : 1)];

@@ -2,6 +2,8 @@
 // a rival delivers nothing.
 #include "universe/cycle_game.h"
 
+int RaceWaitBase = 300;
+
 void ektCycleGameStart(ektBunch*) {}
 void ektCycleGameEnd(ektBunch*) {}
 

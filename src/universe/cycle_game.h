@@ -7,3 +7,6 @@ class ektBunch;
 void ektCycleGameStart(ektBunch* bunch);
 // Evaluates the game of the bunch's cycle that ends.
 void ektCycleGameEnd(ektBunch* bunch);
+
+// The base of the racers' start delay (initially 300); the dialogue lowers it.
+extern int RaceWaitBase;

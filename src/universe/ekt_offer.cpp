@@ -6,7 +6,7 @@
 #include "core/current_world.h"
 #include "lib/zurur/xerrh.h"
 #include "network/net_connect.h"
-#include "universe/diagen_status.h"
+#include "universe/diagen_model.h"
 #include "universe/ekt_random.h"
 #include "universe/ekt_shop.h"
 #include "universe/interface_lists.h"

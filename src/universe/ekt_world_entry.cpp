@@ -14,7 +14,6 @@
 #include "terrain/world_palette.h"
 #include "units/saved_words.h"
 #include "units/unit_creation.h"
-#include "universe/ekt_rto_standin.h"
 #include "universe/ekt_town_visit.h"
 #include "universe/ekt_setup.h"
 #include "universe/universe_state.h"

@@ -1,12 +1,11 @@
 // The universe's global lists and values, the release of the whole universe and the reset of its values.
 #include "universe/universe_state.h"
+#include "universe/ekt_values.h"
 
 #include <initializer_list>
 
-#include "universe/diagen_status.h"
 #include "universe/ekt_clock.h"
 #include "universe/ekt_quant.h"
-#include "universe/ekt_services.h"
 #include "universe/ekt_setup.h"
 #include "universe/interface_lists.h"
 #include "universe/tabu_task_standin.h"
@@ -139,8 +138,6 @@ void universeStateReset() {
     ektClock.tick = ektClock.day = ektClock.hour = ektClock.minute = ektClock.second = 0;
     HalfStepToggle = CycleSwitched = CycleCheckRequest = 0;
     effectiveLuck = effectiveDominance = 0;
-    dialogueCounter = 0;
-    bStatus = 0;
 
     // The values of the definitions in ekt_setup.cpp.
     CurrentTownName.clear();

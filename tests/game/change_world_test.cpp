@@ -20,7 +20,11 @@
 #include "units/saved_words.h"
 #include "units/tovrel_unit.h"
 #include "universe/ekt_actors.h"
-#include "universe/ekt_services.h"
+#include "universe/ekt_quant.h"
+#include "universe/ekt_shop.h"
+#include "universe/ekt_values.h"
+#include "universe/universe_state.h"
+#include "universe/world_table.h"
 #include "universe/universe_state.h"
 #include "universe/world_table.h"
 #include "core/core_state.h"
@@ -83,7 +87,7 @@ TEST_F(ChangeWorld, ReopensTheNewWorldAndTakesItsCycleFactor) {
         terrainLoadRequest = 0;
         LUCK = 70 + c.world;
         CurrentWorld = c.world;
-        ektCurrentCycle = c.cycle;
+        CurrentCycle = c.cycle;
         change_world();
         EXPECT_EQ(world_is_open, 1) << c.world;
         EXPECT_EQ(gameObjectDispatcher.worldAtOpen, c.world);

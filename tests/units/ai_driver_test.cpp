@@ -13,7 +13,11 @@
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "units/units_state.h"
-#include "universe/ekt_services.h"
+#include "universe/ekt_quant.h"
+#include "universe/ekt_shop.h"
+#include "universe/ekt_values.h"
+#include "universe/universe_state.h"
+#include "universe/world_table.h"
 
 namespace {
 

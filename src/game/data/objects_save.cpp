@@ -7,7 +7,7 @@
 #include "core/view_state.h"
 #include "game/data/world_life.h"
 #include "lib/zurur/xstream.h"
-#include "universe/ekt_services.h"
+#include "units/units_state.h"
 #include "units/saved_words.h"
 #include "world/item_generator_tables.h"
 #include "world/sensor_data.h"
@@ -97,7 +97,7 @@ void readAllowed(XReader& in, ReadBlock& b) {
 void apply(const ReadBlock& b) {
     ViewState::cameraX = b.viewX;
     ViewState::cameraY = b.viewY;
-    dialogueCounter = b.dialogue;
+    furyLevel = b.dialogue;
     cameraPointGiven = 1;
     terrainLoadRequest = 1;
     for (int n = 0; n < CRYPT_WORLD_COUNT; ++n) {
@@ -148,7 +148,7 @@ void write_game_objects(std::vector<uint8_t>& out) {
     put32(out, OBJECTS_SAVE_VERSION);
     put32(out, ViewState::cameraX);
     put32(out, ViewState::cameraY);
-    put32(out, dialogueCounter);
+    put32(out, furyLevel);
     save_crypts(out);
     put32(out, passageRecordA);
     put32(out, passageRecordB);

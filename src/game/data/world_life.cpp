@@ -22,7 +22,11 @@
 #include "units/compas_standin.h"  // insectList
 #include "units/saved_words.h"
 #include "units/track_network.h"
-#include "universe/ekt_services.h"
+#include "universe/ekt_quant.h"
+#include "universe/ekt_shop.h"
+#include "universe/ekt_values.h"
+#include "universe/universe_state.h"
+#include "universe/world_table.h"
 #include "world/items_dispatcher.h"
 #include "world/local_map_process.h"
 #include "world/location_engine.h"
@@ -123,7 +127,7 @@ void change_world() {
     terrainLoadRequest = 1;
     open_world();
     if (CurrentWorld >= 0 && CurrentWorld < WORLD_COUNT && ektWorldHasCycles(CurrentWorld)) {
-        WorldCycleIndex = clampTo(ektCurrentCycle, 0, 2);
+        WorldCycleIndex = clampTo(CurrentCycle, 0, 2);
         WorldCycleFactor = WorldCycleFactorTable[CurrentWorld][WorldCycleIndex];
     }
 }

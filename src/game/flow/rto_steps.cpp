@@ -17,7 +17,7 @@
 #include "menus/palette_fades.h"
 #include "terrain/terrain_marks.h"
 #include "terrain/vmap.h"
-#include "universe/ekt_rto_standin.h"
+#include "universe/diagen_model.h"
 #include "universe/ekt_town_visit.h"
 #include "universe/ekt_setup.h"
 #include "universe/ekt_world_entry.h"

@@ -10,7 +10,11 @@
 #include "game/data/objects_save.h"
 #include "core/view_state.h"
 #include "game/data/world_life.h"
-#include "universe/ekt_services.h"
+#include "universe/ekt_quant.h"
+#include "universe/ekt_shop.h"
+#include "universe/ekt_values.h"
+#include "universe/universe_state.h"
+#include "universe/world_table.h"
 #include "units/saved_words.h"
 #include "world/item_generator_tables.h"
 #include "world/sensor_data.h"
@@ -41,7 +45,7 @@ protected:
         cryptTables[3].records[0].state = 0;
         ViewState::cameraX = 1000;
         ViewState::cameraY = 3000;
-        dialogueCounter = 7;
+        furyLevel = 7;
         passageRecordA = 2;
         passageRecordB = 5;
         actionDispatcher.spot1Done = 1;
@@ -129,7 +133,7 @@ TEST_F(ObjectsSave, RoundTripRestoresEveryField) {
     write_game_objects(out);
     // Scramble everything the block holds.
     ViewState::cameraX = ViewState::cameraY = 0;
-    dialogueCounter = passageRecordA = passageRecordB = 0;
+    furyLevel = passageRecordA = passageRecordB = 0;
     actionDispatcher.spot1Done = 0; actionDispatcher.signDone = 1; actionDispatcher.deathContinued = 0;
     for (int32_t& v : letterOrder) v = 0;
     std::memcpy(shuffledLetters, "ABCDEFKLMNOPR", 14);
@@ -166,7 +170,7 @@ TEST_F(ObjectsSave, Version0Consumes816BytesAndKeepsTheRest) {
     EXPECT_EQ(in.tell(), 816u);
     EXPECT_EQ(ViewState::cameraX, 640);
     EXPECT_EQ(ViewState::cameraY, 1280);
-    EXPECT_EQ(dialogueCounter, 99);
+    EXPECT_EQ(furyLevel, 99);
     EXPECT_EQ(passageRecordA, 8);
     EXPECT_EQ(passageRecordB, 9);
     EXPECT_EQ(cryptTables[0].records[0].contents, 53);  // version 0 crypt states are ignored
