@@ -95,6 +95,10 @@ const DamageCase damageCases[] = {
     {"resource/worlds/w0/location.lst", Damage::Truncated, "Abbort: Parser: Name not found code:1 val:-1\nSubj:StartAngle\n"},
     // Without the sensor table the engines find none of their sensors (the door's count of links is checked first).
     {"resource/worlds/w0/data.vot/snstable.vlc", Damage::Removed, "Abbort: Bad Location code:1 val:-1\nSubj:NumSensorLink\n"},
+    // The dialogue container is read at the end of the game's start.
+    {"diagen_eng.text", Damage::Removed, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:diagen_eng.text\n"},
+    // Cut in half: the entries behind the cut (the room list is the last one) are missing.
+    {"diagen_eng.text", Damage::Truncated, "Abbort: FileBox: entry not found code:1 val:-1\nSubj:data/room.lst\n"},
 };
 
 int fakeNow = 1000;
@@ -125,12 +129,14 @@ fixtures::ChildResult runProgram(const std::string& dir) {
     }, dir);
 }
 
-// The edition's menu script: "oftr2.scb" in the Russian edition.
+// The edition's menu script and dialogue container: "oftr2.scb" and "diagen.text" in the Russian edition.
 std::string editionName(std::string text) {
     if (!gameEdition.russian)
         return text;
     for (size_t at = text.find("oftr.scb"); at != std::string::npos; at = text.find("oftr.scb", at + 1))
         text.replace(at, 8, "oftr2.scb");
+    for (size_t at = text.find("diagen_eng.text"); at != std::string::npos; at = text.find("diagen_eng.text", at + 1))
+        text.replace(at, 15, gameEdition.dialogueFile);
     return text;
 }
 

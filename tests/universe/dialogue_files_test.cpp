@@ -1,10 +1,11 @@
 // The dialogue file: the container, the splitting of cell texts, the room parsers, the grid's opening, finding
 // rooms, each fatal text with its subject, and the sample containers of both editions.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <cstring>
 
 #include "core/edition.h"
-
 #include "dialogue_fixture.h"
 #include "fixtures/child.h"
 #include "fixtures/tempdir.h"

@@ -1,49 +1,17 @@
 // A small dialogue container for the tests: nine one-cell rooms that a test changes entry by entry.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
 #include "fixtures/dialogue_writer.h"
 #include "universe/diagen_model.h"
 
-// The rooms: Amber (kind 0), Birch (1), Cedar (2), Dune (3), Elm (4), Fjord, Grove, Heath, Oak (all 0); each
-// room's world key is "W" and its index, its display text "World " and its index.
+// The rooms of fixtures::minimalDialogueEntries, changed entry by entry.
 struct DialogueSet {
     std::vector<fixtures::DialogueEntry> entries;
 
-    static std::vector<std::string> roomNames() {
-        return {"Amber", "Birch", "Cedar", "Dune", "Elm", "Fjord", "Grove", "Heath", "Oak"};
-    }
-
-    DialogueSet() {
-        std::vector<std::string> list;
-        const auto names = roomNames();
-        for (size_t i = 0; i < names.size(); ++i) {
-            const std::string n = std::to_string(i);
-            list.insert(list.end(), {"#" + names[i], "note", "#keeper", "Keeper", std::to_string(i < 5 ? i : 0),
-                                     "#W" + n, "World " + n, "0", "0", "0", "0", "0"});
-        }
-        for (int g = 0; g < 3; ++g) {
-            for (int k = 0; k < 3; ++k)
-                list.push_back("#c" + std::to_string(g) + std::to_string(k));
-            for (int k = 0; k < 3; ++k)
-                list.push_back("Cycle " + std::to_string(g) + std::to_string(k));
-        }
-        for (int w = 0; w < 6; ++w)
-            list.push_back("#X" + std::to_string(w));
-        for (int w = 0; w < 6; ++w)
-            list.push_back("Land " + std::to_string(w));
-        set("data/room.lst", list);
-        for (const std::string& r : names) {
-            set("data/" + r + ".text", {"[Empty Molecule]", "Nothing to say."});
-            set("data/" + r + ".dil", {"1", "1", "1", "-", "0", "0", "Empty Molecule", "0", "0", "0", " ", " ", " "});
-            set("data/" + r + ".query", {});
-        }
-        set("data/Inventory.text", {"[Final 1]", "The end."});
-    }
+    DialogueSet() : entries(fixtures::minimalDialogueEntries()) {}
 
     void setRaw(const std::string& name, const std::string& data) {
         for (auto& e : entries)
