@@ -1,12 +1,12 @@
 // The universe's global lists and values, the release of the whole universe and the reset of its values.
 #include "universe/universe_state.h"
-#include "universe/ekt_values.h"
 
 #include <initializer_list>
 
 #include "universe/ekt_clock.h"
 #include "universe/ekt_quant.h"
 #include "universe/ekt_setup.h"
+#include "universe/ekt_values.h"
 #include "universe/interface_lists.h"
 #include "universe/tabu_task_standin.h"
 

@@ -13,11 +13,7 @@
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "units/units_state.h"
-#include "universe/ekt_quant.h"
-#include "universe/ekt_shop.h"
 #include "universe/ekt_values.h"
-#include "universe/universe_state.h"
-#include "universe/world_table.h"
 
 namespace {
 

@@ -5,11 +5,7 @@
 
 #include "core/game_random.h"
 #include "terrain/vmap.h"
-#include "universe/ekt_quant.h"
 #include "universe/ekt_shop.h"
-#include "universe/ekt_values.h"
-#include "universe/universe_state.h"
-#include "universe/world_table.h"
 #include "world/sensor_data.h"
 #include "world/vlc_tables.h"
 

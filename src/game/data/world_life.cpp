@@ -23,7 +23,6 @@
 #include "units/saved_words.h"
 #include "units/track_network.h"
 #include "universe/ekt_quant.h"
-#include "universe/ekt_shop.h"
 #include "universe/ekt_values.h"
 #include "universe/universe_state.h"
 #include "universe/world_table.h"

@@ -9,11 +9,7 @@
 #include <string>
 
 #include "game/view/game_view.h"
-#include "universe/ekt_quant.h"
-#include "universe/ekt_shop.h"
-#include "universe/ekt_values.h"
 #include "universe/universe_state.h"
-#include "universe/world_table.h"
 #include "core/language_flags.h"
 #include "interface/aci_services.h"
 #include "network/net_connect.h"

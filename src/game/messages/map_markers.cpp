@@ -3,11 +3,7 @@
 
 #include "core/current_world.h"
 #include "game/view/game_view.h"
-#include "universe/ekt_quant.h"
-#include "universe/ekt_shop.h"
 #include "universe/ekt_values.h"
-#include "universe/universe_state.h"
-#include "universe/world_table.h"
 #include "game/objects/world_object.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"

@@ -13,11 +13,8 @@
 #include "core/current_world.h"
 #include "game/objects/object_lists.h"
 #include "game/data/world_life.h"
-#include "universe/ekt_quant.h"
-#include "universe/ekt_shop.h"
 #include "universe/ekt_values.h"
 #include "universe/universe_state.h"
-#include "universe/world_table.h"
 #include "units/saved_words.h"
 
 TEST(WorldFlags, SetOnlyTheFourWords) {
