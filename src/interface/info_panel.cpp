@@ -130,10 +130,11 @@ void InfoPanel::redraw() {
         if (e == lines.head)
             break;
     }
-    if (!town)
+    if (!town) {
         xgrScreen.putspr(x, y, sizeX, sizeY, own.data(), XGR_BLACK_FON);
-    if (!ibs.data.empty())
-        ibs.redraw();
+        if (!ibs.data.empty())
+            ibs.redraw();
+    }
     flags = (flags & ~IP_REDRAW) | IP_FLUSH;
 }
 

@@ -22,6 +22,7 @@ void interfaceStateReset() {
     aciDispatcher.flags = 0;
     aciCurrentDispatcher = nullptr;
     aciIndicatorValuesReset();
+    aciFreeIndicatorPictures();
     keyboardCaptured = 0;
     aciSchemeStateReset();
     fncMenuView = nullptr;
