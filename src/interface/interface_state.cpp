@@ -4,12 +4,12 @@
 #include "interface/aci_cash.h"
 #include "interface/aci_cursors.h"
 #include "interface/aci_font.h"
+#include "interface/aci_indicator.h"
 #include "interface/aci_quant_standin.h"
 #include "interface/aci_rto_standin.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_services.h"
 #include "interface/aci_turbo.h"
-#include "interface/driving_indicators_standin.h"
 #include "interface/fnc_menu.h"
 #include "interface/keyboard_standin.h"
 
@@ -21,7 +21,8 @@ void interfaceStateReset() {
     aciCursorStateReset();
     aciDispatcher.flags = 0;
     aciCurrentDispatcher = nullptr;
-    jumpIndicatorValue = jumpIndicatorMax = 0;
+    aciIndicatorValuesReset();
+    aciFreeIndicatorPictures();
     keyboardCaptured = 0;
     aciSchemeStateReset();
     fncMenuView = nullptr;

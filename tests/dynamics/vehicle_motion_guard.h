@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/core_state.h"
+#include "core/view_state.h"
 #include "dynamics/common_params.h"
 #include "dynamics/dynamics_state.h"
 #include "dynamics/motion_scale.h"
@@ -14,9 +15,8 @@
 #include "fixtures/view_setup.h"
 #include "game/sound/sound_effects.h"
 #include "game/sound/sound_state.h"
-#include "core/view_state.h"
+#include "interface/aci_indicator.h"
 #include "interface/aci_turbo.h"
-#include "interface/driving_indicators_standin.h"
 #include "interface/interface_state.h"
 #include "interface/keyboard_standin.h"
 #include "lib/zurur/xrto.h"

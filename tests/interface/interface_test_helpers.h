@@ -1,7 +1,9 @@
-// Helpers of the interface tests: the screen's frame aimed at a guarded frame, buffers over guarded frames and
-// fonts made from glyph pictures and put into the font tables for a test's lifetime.
+// Helpers of the interface tests: the screen's frame aimed at a guarded frame, buffers over guarded frames,
+// fonts made from glyph pictures and put into the font tables for a test's lifetime, and universe worlds.
 #pragma once
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures/aci_picture_writer.h"
@@ -10,6 +12,7 @@
 #include "interface/aci_buffer_draw.h"
 #include "interface/aci_font.h"
 #include "lib/dozuve/xgraph.h"
+#include "universe/world_table.h"
 
 namespace interface_test {
 
@@ -42,6 +45,32 @@ public:
 
 private:
     aciFont*& slot;
+};
+
+// Universe worlds of the names given by index, in the universe's world table while it lives.
+class UniverseWorlds {
+public:
+    explicit UniverseWorlds(const std::vector<std::pair<int, std::string>>& named) {
+        for (int i = 0; i < 10; ++i) {
+            kept[i] = WorldTable[i];
+            WorldTable[i] = nullptr;
+        }
+        for (const auto& [index, name] : named) {
+            worlds[index].name = name;
+            worlds[index].index = index;
+            WorldTable[index] = &worlds[index];
+        }
+    }
+    ~UniverseWorlds() {
+        for (int i = 0; i < 10; ++i)
+            WorldTable[i] = kept[i];
+    }
+    UniverseWorlds(const UniverseWorlds&) = delete;
+    UniverseWorlds& operator=(const UniverseWorlds&) = delete;
+    ektWorld worlds[10];
+
+private:
+    ektWorld* kept[10] = {};
 };
 
 }  // namespace interface_test

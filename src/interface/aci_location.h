@@ -1,0 +1,46 @@
+// The interface's location records: which town screen, palette, shutters, shop exclusions and terrain pieces
+// belong to each town, and how a town finds the objects of its screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "interface/aci_list.h"
+#include "lib/zurur/xreader.h"
+
+struct iScrListItem;
+struct iScrScreen;
+
+constexpr int ACI_LOCATION_OBJECTS = 20;
+constexpr int ACI_LOCATION_SCREEN_OBJECTS = 3;
+constexpr int ACI_EXCLUDE_TABLE = 79;
+
+struct aciLocationInfo : aciElement {
+    int32_t id = 0;
+    std::string name, name2;  // name2: the place written into a saved game's info line
+    int32_t colourScheme = 1;
+    std::string mapName, paletteName, screenID, soundsName;
+    uint8_t exclude[ACI_EXCLUDE_TABLE] = {};  // entry n nonzero: the shop does not offer item type n
+    int32_t saveScreen = 3;
+    std::vector<int32_t> gateShutters;
+    std::vector<int32_t> matrixShutters[2];
+    int32_t world = 0;
+    int8_t numIndex[2] = {-1, -1};
+    std::string objectNames[ACI_LOCATION_OBJECTS];  // empty: none
+    iScrListItem* objects[ACI_LOCATION_OBJECTS] = {};
+    std::string screenObjectNames[ACI_LOCATION_SCREEN_OBJECTS];
+    iScrListItem* screenObjects[ACI_LOCATION_SCREEN_OBJECTS] = {};
+    std::vector<std::string> terrainPieces;  // in script order
+
+    // Finds the named objects in the town screens; a screen that is not there is fatal "Escave screen not found...".
+    void resolve();
+    // Writes every named terrain piece into the menu map (cut to the map); the caller ends the program on a
+    // failure with the reader's record.
+    XLoadStatus load_terrain() const;
+};
+
+// The first location of the list with the id (in list order from the newest), or null.
+aciLocationInfo* aciFindLocation(const aciElementList& locations, int id);
+// The menus' screen of that name, or null.
+iScrScreen* aciFindScreen(const char* name);
