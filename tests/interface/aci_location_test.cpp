@@ -206,6 +206,15 @@ TEST_F(Locations, CameraItemsStartInTheirOptionsStates) {
     EXPECT_EQ(items[3]->state, 5);  // not a camera item
     iscreen_option_set_value(44, 1);
     EXPECT_EQ(items[1]->state, 0);  // read once, at loading
+    // The scale item follows option 44 alone.
+    iscreen_option_set_value(42, 0);
+    iscreen_option_set_value(43, 0);
+    aciBitmapMenu again;
+    auto* scale = new aciBitmapMenuItem;
+    scale->id = BMI_CAMERA_SCALE;
+    again.add(scale);
+    ASSERT_TRUE(again.prepare());
+    EXPECT_EQ(scale->state, 1);
 }
 
 TEST_F(Locations, OutlinesTakeTheirBackgroundsAndPlaceTheIndicators) {
