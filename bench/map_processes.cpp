@@ -134,6 +134,25 @@ void BM_SpotRadius20(benchmark::State& state) {
 }
 BENCHMARK(BM_SpotRadius20)->Unit(benchmark::kMicrosecond);
 
+// The ring edits alone, without their redraw: a crater's spot and a cluster's smoothing.
+void BM_SpotRingsRadius20(benchmark::State& state) {
+    Scene scene;
+    setTerrainTypeMask(1, 1, 1, 1, 0, 0, 1, 1);
+    int sign = 1;
+    for (auto _ : state) {
+        terrainSpotRaw(800, 400, 20, BRUSH_KEEP_TYPE, sign * 256, 4);
+        sign = -sign;
+    }
+}
+BENCHMARK(BM_SpotRingsRadius20)->Unit(benchmark::kMicrosecond);
+
+void BM_SmoothRingsRadius35(benchmark::State& state) {
+    Scene scene;
+    setTerrainTypeMask(1, 1, 1, 1, 0, 0, 1, 1);
+    for (auto _ : state) terrainSmoothRaw(800, 400, 35);
+}
+BENCHMARK(BM_SmoothRingsRadius35)->Unit(benchmark::kMicrosecond);
+
 void BM_CraterCluster(benchmark::State& state) {
     Scene scene;
     for (auto _ : state) terrainCraterCluster(800, 400, 35, 20, 0, -63, BRUSH_KEEP_TYPE, 4, 4);
