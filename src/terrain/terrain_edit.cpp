@@ -251,6 +251,8 @@ void terrainWaterFill(int x0, int y0, int x1, int y1, int typeBits) {
     fill(prev, above);
     fill(cur, heightsOf(y0));
 
+    // The water level in a local: the attribute stores below could otherwise be taken to change it.
+    const int level = WaterLevel;
     for (int r = 0; r < rows; r++) {
         const int y = (y0 + r) & MapRowMask;
         uint8_t* row = heightsOf(y);
@@ -267,7 +269,7 @@ void terrainWaterFill(int x0, int y0, int x1, int y1, int typeBits) {
                 collapseCell(H, A, x);
             next[i] = isWater(below, x);
             const bool evenOfPair = !(x & 1) && (A[x] & ATTR_DOUBLE_LEVEL);
-            if (H[x] >= WaterLevel) {
+            if (H[x] >= level) {
                 if (cur[i]) {
                     if (!evenOfPair) A[x] = static_cast<uint8_t>((A[x] & 0xC7) + typeBits);
                     cur[i] = 0;
@@ -421,6 +423,46 @@ inline LineStep lineCell(const uint8_t* H, const uint8_t* A, size_t x, ptrdiff_t
     return static_cast<int>(c);
 }
 
+// The source pass of a row: the top of the run in shadow that the voxels right of odd voxel xr cast, cell k
+// (even voxel xr + 1 + 2k) reaching 255 - 3k above its even voxel and 253 - 3k above its odd one; the upper
+// level of a two-level cell marks its island instead. It stops at the first cell k after which the top stands
+// 255 above the next cell's base (top >= 507 - 3k). No cell after that can raise the top (its values are at
+// most 510 - 3k'), so a block of cells without two-level cells can be taken whole: the top after it is the same,
+// and it has stopped inside the block exactly when it stands high enough after the block's last cell.
+constexpr int SOURCE_BLOCK = 16;
+int sourcePass(const uint8_t* H, const uint8_t* A, int xr) {
+    int top = LINE_START - 255;
+    for (int k = 0;;) {
+        const int xe0 = (xr + 1 + 2 * k) & W;
+        if (xe0 + 2 * SOURCE_BLOCK <= MAP_WIDTH) {
+            const uint8_t* h = H + xe0;
+            const uint8_t* a = A + xe0;
+            int best = -SIGN_RANGE;
+            uint8_t twoLevel = 0;
+            for (int j = 0; j < SOURCE_BLOCK; j++) {
+                best = std::max(best, std::max(h[2 * j] + 2, static_cast<int>(h[2 * j + 1])) - 3 * j);
+                twoLevel |= a[2 * j];
+            }
+            if (!(twoLevel & ATTR_DOUBLE_LEVEL)) {
+                top = std::max(top, 253 - 3 * k + best);
+                k += SOURCE_BLOCK;
+                if (top >= 507 - 3 * (k - 1)) return top;
+                continue;
+            }
+        }
+        for (const int end = k + SOURCE_BLOCK; k < end; k++) {
+            const int xe = (xr + 1 + 2 * k) & W;
+            const int xo = (xe + 1) & W;
+            top = std::max(top, (255 - 3 * k) + H[xe]);
+            if (A[xe] & ATTR_DOUBLE_LEVEL)
+                markIsland((253 - 3 * k) + H[xo] + 255);
+            else
+                top = std::max(top, (253 - 3 * k) + H[xo]);
+            if (top - (255 - 3 * (k + 1)) >= 255) return top;
+        }
+    }
+}
+
 // Scratch of the colour pass: the heights of the span with one more on each side, and per voxel its index in
 // LightByAttr and its colour base in ColourByAttr (the index the light value is added to).
 uint8_t SpanHeights[MAP_WIDTH + 2];
@@ -491,18 +533,7 @@ void terrainRegenerate(int x0, int y0, int x1, int y1, int markChanged) {
 
         // Source pass: the voxels right of the rectangle cast their shadows into it. The run in shadow is
         // LINE_START .. top + 254.
-        int top = LINE_START - 255;
-        for (int k = 0;; k++) {
-            int xe = (xr + 1 + 2 * k) & W;
-            int xo = (xe + 1) & W;
-            top = std::max(top, (255 - 3 * k) + H[xe]);
-            if (A[xe] & ATTR_DOUBLE_LEVEL)
-                markIsland((253 - 3 * k) + H[xo] + 255);
-            else
-                top = std::max(top, (253 - 3 * k) + H[xo]);
-            if (top - (255 - 3 * (k + 1)) >= 255) break;
-        }
-        int t = top - 255;
+        int t = sourcePass(H, A, xr) - 255;
 
         // Main pass, right to left over the rectangle, then the trailing pass as far as the changed shadows
         // fall; then the colour pass over the voxels they reached. A pass wider than the map comes round to cells

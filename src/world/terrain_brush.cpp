@@ -52,17 +52,6 @@ void redrawSquare(int x, int y, int r, int mark) {
     terrainRegenerate(x0, y0, x1, y1, mark);
 }
 
-// gameRandom(n)'s remainder by multiplication: the exact remainder of a 32-bit value by the fixed n (0 when n is
-// 0), without a division per voxel.
-struct RandomBelow {
-    uint64_t m;
-    uint32_t n;
-    explicit RandomBelow(uint32_t below) : m(below ? ~uint64_t{0} / below + 1 : 0), n(below) {}
-    uint32_t of(uint32_t s) const {
-        return static_cast<uint32_t>((static_cast<unsigned __int128>(m * s) * n) >> 64);
-    }
-};
-
 // The row pointers of a brush: at[dy + BRUSH_ROW_REACH] is brushRow(y + dy) for |dy| <= reach.
 constexpr int BRUSH_ROW_REACH = BRUSH_MAX_RADIUS + 1;
 struct BrushRows {
@@ -74,15 +63,39 @@ struct BrushRows {
 };
 
 // The voxels of ring k that a run of draws takes: one draw per voxel of the ring, in the ring's order, taken when
-// it falls below `need`. Fills `taken` with ring indices; returns how many.
+// it falls below `need`. Fills `taken` with ring indices; returns how many. The state goes on four steps at once
+// while the three between are drawn beside it; a ring whose every draw falls below `need` only steps it.
 constexpr int RING_MAX_VOXELS = 1024;
-int takeRing(int k, const RandomBelow& draw, uint32_t need, uint32_t& s, int32_t* taken) {
+int takeRing(int k, const GameRandomBelow& draw, uint32_t need, uint32_t& state, int32_t* taken) {
+    const int first = RingStart[k], end = RingStart[k + 1];
+    uint32_t s = state;
+    int i = first;
+    if (draw.n <= need) {
+        for (; i + 4 <= end; i += 4) s = gameRandomStep4(s);
+        for (; i < end; ++i) s = gameRandomStep(s);
+        state = s;
+        for (int j = first; j < end; ++j) taken[j - first] = j;
+        return end - first;
+    }
     int n = 0;
-    for (int i = RingStart[k]; i < RingStart[k + 1]; ++i) {
+    for (; i + 4 <= end; i += 4) {
+        const uint32_t s1 = gameRandomStep(s), s2 = gameRandomStep(s1), s3 = gameRandomStep(s2);
+        s = gameRandomStep4(s);
+        taken[n] = i;
+        n += draw.of(s1) < need;
+        taken[n] = i + 1;
+        n += draw.of(s2) < need;
+        taken[n] = i + 2;
+        n += draw.of(s3) < need;
+        taken[n] = i + 3;
+        n += draw.of(s) < need;
+    }
+    for (; i < end; ++i) {
         s = gameRandomStep(s);
         taken[n] = i;
         n += draw.of(s) < need;
     }
+    state = s;
     return n;
 }
 
@@ -92,7 +105,7 @@ int takeRing(int k, const RandomBelow& draw, uint32_t need, uint32_t& s, int32_t
 // draws from it meanwhile.
 template <class Delta>
 void raggedRings(int x, int y, int r, int amplitude, int setType, Delta delta) {
-    const RandomBelow draw(static_cast<uint32_t>(amplitude));
+    const GameRandomBelow draw(static_cast<uint32_t>(amplitude));
     const BrushRows rows(y, r);
     const bool retype = setType != BRUSH_KEEP_TYPE;
     const uint8_t typeBits = static_cast<uint8_t>((setType & 7) << 3);
@@ -121,7 +134,7 @@ void spotRings(int x, int y, int r, int setType, int c, int roughness) {
 // The four-neighbour smoothing, outer rings first; each voxel reads its neighbours as already smoothed. A
 // neighbour of the other kind of cell (or in a row not loaded) counts as the voxel itself.
 void smoothRings(int x, int y, int r) {
-    const RandomBelow draw(static_cast<uint32_t>(r));
+    const GameRandomBelow draw(static_cast<uint32_t>(r));
     const BrushRows rows(y, r + 1);
     uint32_t s = gameRandomState;
     int32_t taken[RING_MAX_VOXELS];
