@@ -31,6 +31,12 @@ struct GameRandomBelow {
     uint32_t of(uint32_t s) const {
         return static_cast<uint32_t>((static_cast<unsigned __int128>(m * s) * n) >> 64);
     }
+    // The remainder is (m * s mod 2^64) * n / 2^64 rounded down, so it falls below `need` (1 .. n - 1) exactly
+    // when m * s mod 2^64 falls below the ceiling of need * 2^64 / n: one multiplication per draw.
+    uint64_t threshold(uint32_t need) const {
+        return static_cast<uint64_t>(((static_cast<unsigned __int128>(need) << 64) + n - 1) / n);
+    }
+    bool below(uint32_t s, uint64_t limit) const { return m * s < limit; }
 };
 
 // Steps gameRandomState and returns the new state modulo n (0 when n is 0).

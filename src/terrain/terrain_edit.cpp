@@ -233,6 +233,24 @@ void pixDownSet(int x, int y, int delta) {
     updateWaterType(row, x, y, true);
 }
 
+namespace {
+
+// The water fill leaves a row as it is when none of its n voxels from `attrs` is in a two-level cell, no voxel of
+// the row below is water, and no flag of the row above (`above`, n) or of the row itself (`flags`, n + 2 with
+// the columns either side) is set: then no voxel dries (none is water) and none floods (no water next to it).
+bool dryRow(const uint8_t* attrs, const uint8_t* belowAttrs, const uint8_t* above, const uint8_t* flags, int n) {
+    uint8_t twoLevel = 0, wet = static_cast<uint8_t>(flags[0] | flags[n + 1]), belowDry = ATTR_TERRAIN_MASK;
+    for (int i = 0; i < n; i++) {
+        twoLevel |= attrs[i];
+        wet |= above[i] | flags[i + 1];
+        // Every voxel below has a nonzero type: the AND of the types' "nonzero" stays set.
+        belowDry &= (belowAttrs[i] & ATTR_TERRAIN_MASK) ? ATTR_TERRAIN_MASK : 0;
+    }
+    return !(twoLevel & ATTR_DOUBLE_LEVEL) && !wet && belowDry;
+}
+
+}  // namespace
+
 void terrainWaterFill(int x0, int y0, int x1, int y1, int typeBits) {
     const int rows = (y1 - y0) & MapRowMask;
     if (!rows) return;
@@ -263,7 +281,11 @@ void terrainWaterFill(int x0, int y0, int x1, int y1, int typeBits) {
         if (!below) below = row;
         next[0] = isWater(below, x0 - 1);
         next[count + 1] = isWater(below, x0 + count);
-        for (int i = 1; i <= count; i++) {
+        // No water beside any voxel and no two-level cell: nothing changes, and the row below has no water.
+        const bool dry =
+            x0 >= 1 && x0 + count < MAP_WIDTH && dryRow(A + x0, below + MAP_WIDTH + x0, prev + 1, cur, count);
+        if (dry) std::memset(next + 1, 0, count);
+        for (int i = 1; !dry && i <= count; i++) {
             const int x = (x0 - 1 + i) & W;
             if ((x & 1) && (A[x] & ATTR_DOUBLE_LEVEL) && H[x - 1] + (gapCode(A, x) + 1) * 8 >= H[x])
                 collapseCell(H, A, x);

@@ -77,23 +77,24 @@ int takeRing(int k, const GameRandomBelow& draw, uint32_t need, uint32_t& state,
         for (int j = first; j < end; ++j) taken[j - first] = j;
         return end - first;
     }
+    const uint64_t limit = draw.threshold(need);
     int n = 0;
     for (; i + 4 <= end; i += 4) {
         const uint32_t s1 = gameRandomStep(s), s2 = gameRandomStep(s1), s3 = gameRandomStep(s2);
         s = gameRandomStep4(s);
         taken[n] = i;
-        n += draw.of(s1) < need;
+        n += draw.below(s1, limit);
         taken[n] = i + 1;
-        n += draw.of(s2) < need;
+        n += draw.below(s2, limit);
         taken[n] = i + 2;
-        n += draw.of(s3) < need;
+        n += draw.below(s3, limit);
         taken[n] = i + 3;
-        n += draw.of(s) < need;
+        n += draw.below(s, limit);
     }
     for (; i < end; ++i) {
         s = gameRandomStep(s);
         taken[n] = i;
-        n += draw.of(s) < need;
+        n += draw.below(s, limit);
     }
     state = s;
     return n;

@@ -75,7 +75,12 @@ TEST_F(GameRandom, RemainderByMultiplication) {
     const uint32_t values[] = {0, 1, 19, 20, 34, 35, 36, 0x7ffffffe, 0x7fffffff, 0xfffffffeu, 0xffffffffu};
     for (uint32_t n : ns) {
         const GameRandomBelow below(n);
-        for (uint32_t v : values) EXPECT_EQ(below.of(v), n ? v % n : 0u) << v << " % " << n;
+        for (uint32_t v : values) {
+            EXPECT_EQ(below.of(v), n ? v % n : 0u) << v << " % " << n;
+            // The remainder against a bound from 1 to n - 1 by one multiplication and the bound's threshold.
+            for (uint32_t need : {1u, 2u, 19u, 20u, n / 2, n - 1})
+                if (need >= 1 && need < n) EXPECT_EQ(below.below(v, below.threshold(need)), v % n < need) << v;
+        }
     }
 }
 
