@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstddef>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "terrain/vmap.h"
 #include "lib/zurur/xtrace.h"
@@ -235,18 +236,94 @@ void pixDownSet(int x, int y, int delta) {
 
 namespace {
 
-// The water fill leaves a row as it is when none of its n voxels from `attrs` is in a two-level cell, no voxel of
-// the row below is water, and no flag of the row above (`above`, n) or of the row itself (`flags`, n + 2 with
-// the columns either side) is set: then no voxel dries (none is water) and none floods (no water next to it).
-bool dryRow(const uint8_t* attrs, const uint8_t* belowAttrs, const uint8_t* above, const uint8_t* flags, int n) {
-    uint8_t twoLevel = 0, wet = static_cast<uint8_t>(flags[0] | flags[n + 1]), belowDry = ATTR_TERRAIN_MASK;
-    for (int i = 0; i < n; i++) {
-        twoLevel |= attrs[i];
-        wet |= above[i] | flags[i + 1];
-        // Every voxel below has a nonzero type: the AND of the types' "nonzero" stays set.
-        belowDry &= (belowAttrs[i] & ATTR_TERRAIN_MASK) ? ATTR_TERRAIN_MASK : 0;
+// Bit j of the result is pred(p[j]) for j < n (n <= 64): sixteen bytes at a time through `wide` (a byte compare
+// whose lanes are all ones where pred holds), the rest one at a time. Reads only p[0 .. n - 1].
+template <class Wide, class Pred>
+uint64_t bytesMask(const uint8_t* p, int n, Wide wide, Pred pred) {
+    uint64_t m = 0;
+    int j = 0;
+    for (; j + 16 <= n; j += 16) {
+        const __m128i v = wide(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j)));
+        m |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(v))) << j;
     }
-    return !(twoLevel & ATTR_DOUBLE_LEVEL) && !wet && belowDry;
+    for (; j < n; j++) m |= static_cast<uint64_t>(pred(p[j]) ? 1 : 0) << j;
+    return m;
+}
+
+uint64_t typeZeroMask(const uint8_t* attrs, int n) {
+    const __m128i types = _mm_set1_epi8(ATTR_TERRAIN_MASK), zero = _mm_setzero_si128();
+    return bytesMask(
+        attrs, n, [&](__m128i v) { return _mm_cmpeq_epi8(_mm_and_si128(v, types), zero); },
+        [](uint8_t a) { return (a & ATTR_TERRAIN_MASK) == 0; });
+}
+
+uint64_t setMask(const uint8_t* flags, int n) {
+    const __m128i zero = _mm_setzero_si128();
+    return ~bytesMask(
+        flags, n, [&](__m128i v) { return _mm_cmpeq_epi8(v, zero); }, [](uint8_t f) { return f == 0; });
+}
+
+// out[j] := bit j of `bits` (0 or 1) for j < n (n <= 64), sixteen at a time.
+void storeBits(uint8_t* out, uint64_t bits, int n) {
+    const __m128i select = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    const __m128i one = _mm_set1_epi8(1);
+    int j = 0;
+    for (; j + 16 <= n; j += 16) {
+        __m128i v = _mm_cvtsi32_si128(static_cast<int>((bits >> j) & 0xFFFF));
+        v = _mm_unpacklo_epi8(v, v);   // bytes 0 0 1 1
+        v = _mm_unpacklo_epi16(v, v);  // bytes 0 0 0 0 1 1 1 1
+        v = _mm_unpacklo_epi32(v, v);  // byte 0 eight times, then byte 1
+        v = _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(v, select), select), one);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), v);
+    }
+    for (; j < n; j++) out[j] = static_cast<uint8_t>((bits >> j) & 1);
+}
+
+// The water fill of a row without two-level cells, 64 voxels at a time as bit masks (the scalar loop in
+// terrainWaterFill is the rule). H and A point at the row's first column, `below` at the attributes of the row
+// below it there; flag index i is column i - 1 as in terrainWaterFill. A voxel below the level takes the flag
+// when water is above, below or right of it, or left of it (the left flag as already updated), or it had the
+// flag; a voxel at or above the level loses it. The left-to-right spread is a carry: with P the voxels below
+// the level and G those flagged without their left neighbour, the flags are ((P + G + carry) ^ P) & P | G.
+// Returns false, having changed nothing, when the row has a two-level cell.
+bool fillRowByMasks(uint8_t* H, uint8_t* A, const uint8_t* below, const uint8_t* prev, uint8_t* cur, uint8_t* next,
+                    int count, int level, uint8_t dryBits) {
+    const __m128i doubleBit = _mm_set1_epi8(ATTR_DOUBLE_LEVEL);
+    for (int b = 0; b < count; b += 64) {
+        const uint64_t two = bytesMask(
+            A + b, std::min(64, count - b), [&](__m128i v) { return _mm_cmpeq_epi8(_mm_and_si128(v, doubleBit), doubleBit); },
+            [](uint8_t a) { return (a & ATTR_DOUBLE_LEVEL) != 0; });
+        if (two) return false;
+    }
+    const __m128i bias = _mm_set1_epi8(static_cast<char>(level));
+    uint64_t carry = cur[0] != 0;
+    for (int b = 0; b < count; b += 64) {
+        const int n = std::min(64, count - b);
+        const uint64_t valid = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+        const uint64_t high = bytesMask(
+            H + b, n, [&](__m128i v) { return _mm_cmpeq_epi8(_mm_max_epu8(v, bias), v); },
+            [level](uint8_t h) { return h >= level; });
+        const uint64_t wetBelow = typeZeroMask(below + b, n);
+        const uint64_t water = typeZeroMask(A + b, n);
+        const uint64_t up = setMask(prev + 1 + b, n) & valid;
+        const uint64_t self = setMask(cur + 1 + b, n) & valid;
+        const uint64_t right = setMask(cur + 2 + b, n) & valid;
+        const uint64_t P = ~high & valid;
+        const uint64_t beside = up | wetBelow | right;
+        const uint64_t G = P & (beside | self);
+        const uint64_t flags = ((((P + G + carry) ^ P) & P) | G) & valid;
+        const uint64_t flood = P & (beside | (flags << 1) | carry) & ~water;
+        const uint64_t dry = high & self;
+        for (uint64_t m = flood; m; m &= m - 1) A[b + __builtin_ctzll(m)] &= 0xC7;
+        for (uint64_t m = dry; m; m &= m - 1) {
+            uint8_t& a = A[b + __builtin_ctzll(m)];
+            a = static_cast<uint8_t>((a & 0xC7) + dryBits);
+        }
+        storeBits(cur + 1 + b, flags, n);
+        storeBits(next + 1 + b, wetBelow, n);
+        carry = (flags >> (n - 1)) & 1;
+    }
+    return true;
 }
 
 }  // namespace
@@ -271,6 +348,7 @@ void terrainWaterFill(int x0, int y0, int x1, int y1, int typeBits) {
 
     // The water level in a local: the attribute stores below could otherwise be taken to change it.
     const int level = WaterLevel;
+    const uint8_t dryBits = static_cast<uint8_t>(typeBits);
     for (int r = 0; r < rows; r++) {
         const int y = (y0 + r) & MapRowMask;
         uint8_t* row = heightsOf(y);
@@ -281,11 +359,10 @@ void terrainWaterFill(int x0, int y0, int x1, int y1, int typeBits) {
         if (!below) below = row;
         next[0] = isWater(below, x0 - 1);
         next[count + 1] = isWater(below, x0 + count);
-        // No water beside any voxel and no two-level cell: nothing changes, and the row below has no water.
-        const bool dry =
-            x0 >= 1 && x0 + count < MAP_WIDTH && dryRow(A + x0, below + MAP_WIDTH + x0, prev + 1, cur, count);
-        if (dry) std::memset(next + 1, 0, count);
-        for (int i = 1; !dry && i <= count; i++) {
+        // A row without two-level cells away from the map's edge: by masks.
+        const bool done = x0 + count <= MAP_WIDTH && fillRowByMasks(H + x0, A + x0, below + MAP_WIDTH + x0, prev,
+                                                                   cur, next, count, level, dryBits);
+        for (int i = 1; !done && i <= count; i++) {
             const int x = (x0 - 1 + i) & W;
             if ((x & 1) && (A[x] & ATTR_DOUBLE_LEVEL) && H[x - 1] + (gapCode(A, x) + 1) * 8 >= H[x])
                 collapseCell(H, A, x);
