@@ -291,7 +291,8 @@ bool fillRowByMasks(uint8_t* H, uint8_t* A, const uint8_t* below, const uint8_t*
     const __m128i doubleBit = _mm_set1_epi8(ATTR_DOUBLE_LEVEL);
     for (int b = 0; b < count; b += 64) {
         const uint64_t two = bytesMask(
-            A + b, std::min(64, count - b), [&](__m128i v) { return _mm_cmpeq_epi8(_mm_and_si128(v, doubleBit), doubleBit); },
+            A + b, std::min(64, count - b),
+            [&](__m128i v) { return _mm_cmpeq_epi8(_mm_and_si128(v, doubleBit), doubleBit); },
             [](uint8_t a) { return (a & ATTR_DOUBLE_LEVEL) != 0; });
         if (two) return false;
     }
@@ -529,25 +530,38 @@ inline LineStep lineCell(const uint8_t* H, const uint8_t* A, size_t x, ptrdiff_t
 // most 510 - 3k'), so a block of cells without two-level cells can be taken whole: the top after it is the same,
 // and it has stopped inside the block exactly when it stands high enough after the block's last cell.
 constexpr int SOURCE_BLOCK = 16;
+// A block of the source pass from even voxel h[0] (16 cells, 32 voxels, all inside the row): false when one of
+// its cells is two-level; else `best` is the highest max(h[2j] + 2, h[2j + 1]) - 3j over its cells j. Eight
+// cells to a register, each in a 16-bit lane (its even voxel in the low byte).
+bool sourceBlock(const uint8_t* h, const uint8_t* a, int& best) {
+    auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i evenDouble = _mm_set1_epi16(ATTR_DOUBLE_LEVEL), zero = _mm_setzero_si128();
+    const __m128i twoLevel = _mm_and_si128(_mm_or_si128(load(a), load(a + 16)), evenDouble);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(twoLevel, zero)) != 0xFFFF) return false;
+    const __m128i lowBytes = _mm_set1_epi16(0xFF), two = _mm_set1_epi16(2);
+    auto cells = [&](__m128i v, __m128i ramp) {
+        return _mm_sub_epi16(_mm_max_epi16(_mm_add_epi16(_mm_and_si128(v, lowBytes), two), _mm_srli_epi16(v, 8)),
+                             ramp);
+    };
+    __m128i m = _mm_max_epi16(cells(load(h), _mm_setr_epi16(0, 3, 6, 9, 12, 15, 18, 21)),
+                              cells(load(h + 16), _mm_setr_epi16(24, 27, 30, 33, 36, 39, 42, 45)));
+    m = _mm_max_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm_max_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    m = _mm_max_epi16(m, _mm_shufflelo_epi16(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    best = static_cast<int16_t>(_mm_cvtsi128_si32(m));
+    return true;
+}
+
 int sourcePass(const uint8_t* H, const uint8_t* A, int xr) {
     int top = LINE_START - 255;
     for (int k = 0;;) {
         const int xe0 = (xr + 1 + 2 * k) & W;
-        if (xe0 + 2 * SOURCE_BLOCK <= MAP_WIDTH) {
-            const uint8_t* h = H + xe0;
-            const uint8_t* a = A + xe0;
-            int best = -SIGN_RANGE;
-            uint8_t twoLevel = 0;
-            for (int j = 0; j < SOURCE_BLOCK; j++) {
-                best = std::max(best, std::max(h[2 * j] + 2, static_cast<int>(h[2 * j + 1])) - 3 * j);
-                twoLevel |= a[2 * j];
-            }
-            if (!(twoLevel & ATTR_DOUBLE_LEVEL)) {
-                top = std::max(top, 253 - 3 * k + best);
-                k += SOURCE_BLOCK;
-                if (top >= 507 - 3 * (k - 1)) return top;
-                continue;
-            }
+        int best;
+        if (xe0 + 2 * SOURCE_BLOCK <= MAP_WIDTH && sourceBlock(H + xe0, A + xe0, best)) {
+            top = std::max(top, 253 - 3 * k + best);
+            k += SOURCE_BLOCK;
+            if (top >= 507 - 3 * (k - 1)) return top;
+            continue;
         }
         for (const int end = k + SOURCE_BLOCK; k < end; k++) {
             const int xe = (xr + 1 + 2 * k) & W;

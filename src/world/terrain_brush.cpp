@@ -121,8 +121,10 @@ void raggedRings(int x, int y, int r, int amplitude, int setType, Delta delta) {
             if (!row) continue;
             const int vx = (x + RingDx[i]) & W;
             if (!editable(row, vx)) continue;
+            // h + d held to 0..255, as the clamp table gives it.
             row[vx] = static_cast<uint8_t>(std::clamp(row[vx] + d, 0, 255));
-            if (retype) row[MAP_WIDTH + vx] = static_cast<uint8_t>((row[MAP_WIDTH + vx] & ~ATTR_TERRAIN_MASK) | typeBits);
+            uint8_t& a = row[MAP_WIDTH + vx];
+            if (retype) a = static_cast<uint8_t>((a & ~ATTR_TERRAIN_MASK) | typeBits);
         }
     }
     gameRandomState = s;

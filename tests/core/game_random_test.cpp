@@ -79,7 +79,9 @@ TEST_F(GameRandom, RemainderByMultiplication) {
             EXPECT_EQ(below.of(v), n ? v % n : 0u) << v << " % " << n;
             // The remainder against a bound from 1 to n - 1 by one multiplication and the bound's threshold.
             for (uint32_t need : {1u, 2u, 19u, 20u, n / 2, n - 1})
-                if (need >= 1 && need < n) EXPECT_EQ(below.below(v, below.threshold(need)), v % n < need) << v;
+                if (need >= 1 && need < n) {
+                    EXPECT_EQ(below.below(v, below.threshold(need)), v % n < need) << v;
+                }
         }
     }
 }
