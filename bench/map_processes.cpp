@@ -1,8 +1,11 @@
 // Map processes per frame: one quant of the dispatcher with 32 craters queued, every process pool busy and full
 // dust queues, on a rolling landscape of the generated worlds' size; and the brushes on their own (the redraw of
-// 32 crater squares gives the redraw's share of the quant).
+// 32 crater squares gives the redraw's share of the quant). The quant's benchmark also reports a checksum of the
+// map and the random state after a dozen quants from the same start, so that a faster build can be shown to edit
+// the same voxels.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "core/current_world.h"
@@ -10,6 +13,7 @@
 #include "fixtures/world_builder.h"
 #include "game/flow/game_start.h"
 #include "terrain/background_stack.h"
+#include "terrain/terrain_edit.h"
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"
 #include "world/local_map_process.h"
@@ -32,6 +36,12 @@ struct Scene {
         world.rollingHills();
         CurrentWorld = 0;
         gameRandomState = 83;
+        // Colour ranges of 32 entries per terrain type, so that the redrawn colours differ by height and light.
+        for (int t = 0; t < 8; ++t) {
+            BeginColors[t] = static_cast<uint8_t>(32 * t);
+            EndColors[t] = static_cast<uint8_t>(32 * t + 31);
+        }
+        prepareTerrainShading();
         FirstShadeTable = SecondShadeTable = shade.data();
         backgroundStack.init(400);
         MapGameKeys sizes;
@@ -73,7 +83,28 @@ struct Scene {
     }
 };
 
+// Heights, attributes and colours of every row, and the random state, after `quants` loads and quants.
+uint32_t checksumAfter(int quants) {
+    Scene scene;
+    for (int q = 0; q < quants; ++q) {
+        backgroundStack.restore_all();
+        scene.load();
+        localMapProcess.quant();
+    }
+    uint32_t sum = 2166136261u;
+    auto add = [&sum](uint8_t b) { sum = (sum ^ b) * 16777619u; };
+    for (int y = 0; y < MapRows; ++y) {
+        for (int i = 0; i < 2 * MAP_WIDTH; ++i) add(vMap->rowData[y][i]);
+        for (int i = 0; i < MAP_WIDTH; ++i) add(vMap->rowColor[y][i]);
+    }
+    for (int i = 0; i < 4; ++i) add(static_cast<uint8_t>(gameRandomState >> (8 * i)));
+    return sum;
+}
+
 void BM_MapProcessQuant(benchmark::State& state) {
+    char label[32];
+    std::snprintf(label, sizeof label, "map %08x", checksumAfter(12));
+    state.SetLabel(label);
     Scene scene;
     for (auto _ : state) {
         state.PauseTiming();
@@ -102,6 +133,25 @@ void BM_SpotRadius20(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SpotRadius20)->Unit(benchmark::kMicrosecond);
+
+// The ring edits alone, without their redraw: a crater's spot and a cluster's smoothing.
+void BM_SpotRingsRadius20(benchmark::State& state) {
+    Scene scene;
+    setTerrainTypeMask(1, 1, 1, 1, 0, 0, 1, 1);
+    int sign = 1;
+    for (auto _ : state) {
+        terrainSpotRaw(800, 400, 20, BRUSH_KEEP_TYPE, sign * 256, 4);
+        sign = -sign;
+    }
+}
+BENCHMARK(BM_SpotRingsRadius20)->Unit(benchmark::kMicrosecond);
+
+void BM_SmoothRingsRadius35(benchmark::State& state) {
+    Scene scene;
+    setTerrainTypeMask(1, 1, 1, 1, 0, 0, 1, 1);
+    for (auto _ : state) terrainSmoothRaw(800, 400, 35);
+}
+BENCHMARK(BM_SmoothRingsRadius35)->Unit(benchmark::kMicrosecond);
 
 void BM_CraterCluster(benchmark::State& state) {
     Scene scene;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstddef>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "terrain/vmap.h"
 #include "lib/zurur/xtrace.h"
@@ -233,6 +234,101 @@ void pixDownSet(int x, int y, int delta) {
     updateWaterType(row, x, y, true);
 }
 
+namespace {
+
+// Bit j of the result is pred(p[j]) for j < n (n <= 64): sixteen bytes at a time through `wide` (a byte compare
+// whose lanes are all ones where pred holds), the rest one at a time. Reads only p[0 .. n - 1].
+template <class Wide, class Pred>
+uint64_t bytesMask(const uint8_t* p, int n, Wide wide, Pred pred) {
+    uint64_t m = 0;
+    int j = 0;
+    for (; j + 16 <= n; j += 16) {
+        const __m128i v = wide(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j)));
+        m |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(v))) << j;
+    }
+    for (; j < n; j++) m |= static_cast<uint64_t>(pred(p[j]) ? 1 : 0) << j;
+    return m;
+}
+
+uint64_t typeZeroMask(const uint8_t* attrs, int n) {
+    const __m128i types = _mm_set1_epi8(ATTR_TERRAIN_MASK), zero = _mm_setzero_si128();
+    return bytesMask(
+        attrs, n, [&](__m128i v) { return _mm_cmpeq_epi8(_mm_and_si128(v, types), zero); },
+        [](uint8_t a) { return (a & ATTR_TERRAIN_MASK) == 0; });
+}
+
+uint64_t setMask(const uint8_t* flags, int n) {
+    const __m128i zero = _mm_setzero_si128();
+    return ~bytesMask(
+        flags, n, [&](__m128i v) { return _mm_cmpeq_epi8(v, zero); }, [](uint8_t f) { return f == 0; });
+}
+
+// out[j] := bit j of `bits` (0 or 1) for j < n (n <= 64), sixteen at a time.
+void storeBits(uint8_t* out, uint64_t bits, int n) {
+    const __m128i select = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    const __m128i one = _mm_set1_epi8(1);
+    int j = 0;
+    for (; j + 16 <= n; j += 16) {
+        __m128i v = _mm_cvtsi32_si128(static_cast<int>((bits >> j) & 0xFFFF));
+        v = _mm_unpacklo_epi8(v, v);   // bytes 0 0 1 1
+        v = _mm_unpacklo_epi16(v, v);  // bytes 0 0 0 0 1 1 1 1
+        v = _mm_unpacklo_epi32(v, v);  // byte 0 eight times, then byte 1
+        v = _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(v, select), select), one);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), v);
+    }
+    for (; j < n; j++) out[j] = static_cast<uint8_t>((bits >> j) & 1);
+}
+
+// The water fill of a row without two-level cells, 64 voxels at a time as bit masks (the scalar loop in
+// terrainWaterFill is the rule). H and A point at the row's first column, `below` at the attributes of the row
+// below it there; flag index i is column i - 1 as in terrainWaterFill. A voxel below the level takes the flag
+// when water is above, below or right of it, or left of it (the left flag as already updated), or it had the
+// flag; a voxel at or above the level loses it. The left-to-right spread is a carry: with P the voxels below
+// the level and G those flagged without their left neighbour, the flags are ((P + G + carry) ^ P) & P | G.
+// Returns false, having changed nothing, when the row has a two-level cell.
+bool fillRowByMasks(uint8_t* H, uint8_t* A, const uint8_t* below, const uint8_t* prev, uint8_t* cur, uint8_t* next,
+                    int count, int level, uint8_t dryBits) {
+    const __m128i doubleBit = _mm_set1_epi8(ATTR_DOUBLE_LEVEL);
+    for (int b = 0; b < count; b += 64) {
+        const uint64_t two = bytesMask(
+            A + b, std::min(64, count - b),
+            [&](__m128i v) { return _mm_cmpeq_epi8(_mm_and_si128(v, doubleBit), doubleBit); },
+            [](uint8_t a) { return (a & ATTR_DOUBLE_LEVEL) != 0; });
+        if (two) return false;
+    }
+    const __m128i bias = _mm_set1_epi8(static_cast<char>(level));
+    uint64_t carry = cur[0] != 0;
+    for (int b = 0; b < count; b += 64) {
+        const int n = std::min(64, count - b);
+        const uint64_t valid = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+        const uint64_t high = bytesMask(
+            H + b, n, [&](__m128i v) { return _mm_cmpeq_epi8(_mm_max_epu8(v, bias), v); },
+            [level](uint8_t h) { return h >= level; });
+        const uint64_t wetBelow = typeZeroMask(below + b, n);
+        const uint64_t water = typeZeroMask(A + b, n);
+        const uint64_t up = setMask(prev + 1 + b, n) & valid;
+        const uint64_t self = setMask(cur + 1 + b, n) & valid;
+        const uint64_t right = setMask(cur + 2 + b, n) & valid;
+        const uint64_t P = ~high & valid;
+        const uint64_t beside = up | wetBelow | right;
+        const uint64_t G = P & (beside | self);
+        const uint64_t flags = ((((P + G + carry) ^ P) & P) | G) & valid;
+        const uint64_t flood = P & (beside | (flags << 1) | carry) & ~water;
+        const uint64_t dry = high & self;
+        for (uint64_t m = flood; m; m &= m - 1) A[b + __builtin_ctzll(m)] &= 0xC7;
+        for (uint64_t m = dry; m; m &= m - 1) {
+            uint8_t& a = A[b + __builtin_ctzll(m)];
+            a = static_cast<uint8_t>((a & 0xC7) + dryBits);
+        }
+        storeBits(cur + 1 + b, flags, n);
+        storeBits(next + 1 + b, wetBelow, n);
+        carry = (flags >> (n - 1)) & 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 void terrainWaterFill(int x0, int y0, int x1, int y1, int typeBits) {
     const int rows = (y1 - y0) & MapRowMask;
     if (!rows) return;
@@ -251,6 +347,9 @@ void terrainWaterFill(int x0, int y0, int x1, int y1, int typeBits) {
     fill(prev, above);
     fill(cur, heightsOf(y0));
 
+    // The water level in a local: the attribute stores below could otherwise be taken to change it.
+    const int level = WaterLevel;
+    const uint8_t dryBits = static_cast<uint8_t>(typeBits);
     for (int r = 0; r < rows; r++) {
         const int y = (y0 + r) & MapRowMask;
         uint8_t* row = heightsOf(y);
@@ -261,13 +360,16 @@ void terrainWaterFill(int x0, int y0, int x1, int y1, int typeBits) {
         if (!below) below = row;
         next[0] = isWater(below, x0 - 1);
         next[count + 1] = isWater(below, x0 + count);
-        for (int i = 1; i <= count; i++) {
+        // A row without two-level cells away from the map's edge: by masks.
+        const bool done = x0 + count <= MAP_WIDTH && fillRowByMasks(H + x0, A + x0, below + MAP_WIDTH + x0, prev,
+                                                                   cur, next, count, level, dryBits);
+        for (int i = 1; !done && i <= count; i++) {
             const int x = (x0 - 1 + i) & W;
             if ((x & 1) && (A[x] & ATTR_DOUBLE_LEVEL) && H[x - 1] + (gapCode(A, x) + 1) * 8 >= H[x])
                 collapseCell(H, A, x);
             next[i] = isWater(below, x);
             const bool evenOfPair = !(x & 1) && (A[x] & ATTR_DOUBLE_LEVEL);
-            if (H[x] >= WaterLevel) {
+            if (H[x] >= level) {
                 if (cur[i]) {
                     if (!evenOfPair) A[x] = static_cast<uint8_t>((A[x] & 0xC7) + typeBits);
                     cur[i] = 0;
@@ -421,6 +523,59 @@ inline LineStep lineCell(const uint8_t* H, const uint8_t* A, size_t x, ptrdiff_t
     return static_cast<int>(c);
 }
 
+// The source pass of a row: the top of the run in shadow that the voxels right of odd voxel xr cast, cell k
+// (even voxel xr + 1 + 2k) reaching 255 - 3k above its even voxel and 253 - 3k above its odd one; the upper
+// level of a two-level cell marks its island instead. It stops at the first cell k after which the top stands
+// 255 above the next cell's base (top >= 507 - 3k). No cell after that can raise the top (its values are at
+// most 510 - 3k'), so a block of cells without two-level cells can be taken whole: the top after it is the same,
+// and it has stopped inside the block exactly when it stands high enough after the block's last cell.
+constexpr int SOURCE_BLOCK = 16;
+// A block of the source pass from even voxel h[0] (16 cells, 32 voxels, all inside the row): false when one of
+// its cells is two-level; else `best` is the highest max(h[2j] + 2, h[2j + 1]) - 3j over its cells j. Eight
+// cells to a register, each in a 16-bit lane (its even voxel in the low byte).
+bool sourceBlock(const uint8_t* h, const uint8_t* a, int& best) {
+    auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i evenDouble = _mm_set1_epi16(ATTR_DOUBLE_LEVEL), zero = _mm_setzero_si128();
+    const __m128i twoLevel = _mm_and_si128(_mm_or_si128(load(a), load(a + 16)), evenDouble);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(twoLevel, zero)) != 0xFFFF) return false;
+    const __m128i lowBytes = _mm_set1_epi16(0xFF), two = _mm_set1_epi16(2);
+    auto cells = [&](__m128i v, __m128i ramp) {
+        return _mm_sub_epi16(_mm_max_epi16(_mm_add_epi16(_mm_and_si128(v, lowBytes), two), _mm_srli_epi16(v, 8)),
+                             ramp);
+    };
+    __m128i m = _mm_max_epi16(cells(load(h), _mm_setr_epi16(0, 3, 6, 9, 12, 15, 18, 21)),
+                              cells(load(h + 16), _mm_setr_epi16(24, 27, 30, 33, 36, 39, 42, 45)));
+    m = _mm_max_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm_max_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    m = _mm_max_epi16(m, _mm_shufflelo_epi16(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    best = static_cast<int16_t>(_mm_cvtsi128_si32(m));
+    return true;
+}
+
+int sourcePass(const uint8_t* H, const uint8_t* A, int xr) {
+    int top = LINE_START - 255;
+    for (int k = 0;;) {
+        const int xe0 = (xr + 1 + 2 * k) & W;
+        int best;
+        if (xe0 + 2 * SOURCE_BLOCK <= MAP_WIDTH && sourceBlock(H + xe0, A + xe0, best)) {
+            top = std::max(top, 253 - 3 * k + best);
+            k += SOURCE_BLOCK;
+            if (top >= 507 - 3 * (k - 1)) return top;
+            continue;
+        }
+        for (const int end = k + SOURCE_BLOCK; k < end; k++) {
+            const int xe = (xr + 1 + 2 * k) & W;
+            const int xo = (xe + 1) & W;
+            top = std::max(top, (255 - 3 * k) + H[xe]);
+            if (A[xe] & ATTR_DOUBLE_LEVEL)
+                markIsland((253 - 3 * k) + H[xo] + 255);
+            else
+                top = std::max(top, (253 - 3 * k) + H[xo]);
+            if (top - (255 - 3 * (k + 1)) >= 255) return top;
+        }
+    }
+}
+
 // Scratch of the colour pass: the heights of the span with one more on each side, and per voxel its index in
 // LightByAttr and its colour base in ColourByAttr (the index the light value is added to).
 uint8_t SpanHeights[MAP_WIDTH + 2];
@@ -491,18 +646,7 @@ void terrainRegenerate(int x0, int y0, int x1, int y1, int markChanged) {
 
         // Source pass: the voxels right of the rectangle cast their shadows into it. The run in shadow is
         // LINE_START .. top + 254.
-        int top = LINE_START - 255;
-        for (int k = 0;; k++) {
-            int xe = (xr + 1 + 2 * k) & W;
-            int xo = (xe + 1) & W;
-            top = std::max(top, (255 - 3 * k) + H[xe]);
-            if (A[xe] & ATTR_DOUBLE_LEVEL)
-                markIsland((253 - 3 * k) + H[xo] + 255);
-            else
-                top = std::max(top, (253 - 3 * k) + H[xo]);
-            if (top - (255 - 3 * (k + 1)) >= 255) break;
-        }
-        int t = top - 255;
+        int t = sourcePass(H, A, xr) - 255;
 
         // Main pass, right to left over the rectangle, then the trailing pass as far as the changed shadows
         // fall; then the colour pass over the voxels they reached. A pass wider than the map comes round to cells

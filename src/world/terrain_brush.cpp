@@ -44,12 +44,6 @@ bool editable(const uint8_t* row, int x) {
     return terrainTypeMask[typeOf(a)] != 0;
 }
 
-void writeType(uint8_t* row, int x, int setType) {
-    if (setType == BRUSH_KEEP_TYPE) return;
-    uint8_t& a = row[MAP_WIDTH + x];
-    a = static_cast<uint8_t>((a & ~ATTR_TERRAIN_MASK) | ((setType & 7) << 3));
-}
-
 // The redraw of a brush's square; `mark` records the rows as kept changes.
 void redrawSquare(int x, int y, int r, int mark) {
     const int x0 = (x - r) & W, x1 = (x + r) & W;
@@ -58,50 +52,118 @@ void redrawSquare(int x, int y, int r, int mark) {
     terrainRegenerate(x0, y0, x1, y1, mark);
 }
 
-// The spot edit over rings 0 .. r - 1; r is already within 0..64.
-void spotRings(int x, int y, int r, int setType, int c, int roughness) {
-    const int a = roughAmplitude(r, roughness);
+// The row pointers of a brush: at[dy + BRUSH_ROW_REACH] is brushRow(y + dy) for |dy| <= reach.
+constexpr int BRUSH_ROW_REACH = BRUSH_MAX_RADIUS + 1;
+struct BrushRows {
+    uint8_t* at[2 * BRUSH_ROW_REACH + 1];
+    BrushRows(int y, int reach) {
+        for (int dy = -reach; dy <= reach; ++dy) at[dy + BRUSH_ROW_REACH] = brushRow(y + dy);
+    }
+    uint8_t* operator[](int dy) const { return at[dy + BRUSH_ROW_REACH]; }
+};
+
+// The voxels of ring k that a run of draws takes: one draw per voxel of the ring, in the ring's order, taken when
+// it falls below `need`. Fills `taken` with ring indices; returns how many. The state goes on four steps at once
+// while the three between are drawn beside it; a ring whose every draw falls below `need` only steps it.
+constexpr int RING_MAX_VOXELS = 1024;
+int takeRing(int k, const GameRandomBelow& draw, uint32_t need, uint32_t& state, int32_t* taken) {
+    const int first = RingStart[k], end = RingStart[k + 1];
+    uint32_t s = state;
+    int i = first;
+    if (draw.n <= need) {
+        for (; i + 4 <= end; i += 4) s = gameRandomStep4(s);
+        for (; i < end; ++i) s = gameRandomStep(s);
+        state = s;
+        for (int j = first; j < end; ++j) taken[j - first] = j;
+        return end - first;
+    }
+    const uint64_t limit = draw.threshold(need);
+    int n = 0;
+    for (; i + 4 <= end; i += 4) {
+        const uint32_t s1 = gameRandomStep(s), s2 = gameRandomStep(s1), s3 = gameRandomStep(s2);
+        s = gameRandomStep4(s);
+        taken[n] = i;
+        n += draw.below(s1, limit);
+        taken[n] = i + 1;
+        n += draw.below(s2, limit);
+        taken[n] = i + 2;
+        n += draw.below(s3, limit);
+        taken[n] = i + 3;
+        n += draw.below(s, limit);
+    }
+    for (; i < end; ++i) {
+        s = gameRandomStep(s);
+        taken[n] = i;
+        n += draw.below(s, limit);
+    }
+    state = s;
+    return n;
+}
+
+// The ragged-disc edit of the spot and the bumps over rings 0 .. r - 1 (r already within 0..64): ring k's voxels
+// are taken when a draw below the amplitude falls below r - k, and an editable one (see editable()) moves by
+// delta(k) and takes the set type. The random state is stepped in a local and written back once: nothing else
+// draws from it meanwhile.
+template <class Delta>
+void raggedRings(int x, int y, int r, int amplitude, int setType, Delta delta) {
+    const GameRandomBelow draw(static_cast<uint32_t>(amplitude));
+    const BrushRows rows(y, r);
+    const bool retype = setType != BRUSH_KEEP_TYPE;
+    const uint8_t typeBits = static_cast<uint8_t>((setType & 7) << 3);
+    uint32_t s = gameRandomState;
+    int32_t taken[RING_MAX_VOXELS];
     for (int k = 0; k < r; ++k) {
-        const int d = ((r - k) * c) >> 8;
-        for (int i = RingStart[k]; i < RingStart[k + 1]; ++i) {
-            const bool take = static_cast<int>(gameRandom(static_cast<uint32_t>(a))) < r - k;
-            uint8_t* row = brushRow(y + RingDy[i]);
+        const int d = delta(k);
+        const int n = takeRing(k, draw, static_cast<uint32_t>(r - k), s, taken);
+        for (int j = 0; j < n; ++j) {
+            const int i = taken[j];
+            uint8_t* row = rows[RingDy[i]];
+            if (!row) continue;
             const int vx = (x + RingDx[i]) & W;
-            if (!take || !row || !editable(row, vx)) continue;
-            row[vx] = clampHeight(row[vx], d);
-            writeType(row, vx, setType);
+            if (!editable(row, vx)) continue;
+            // h + d held to 0..255, as the clamp table gives it.
+            row[vx] = static_cast<uint8_t>(std::clamp(row[vx] + d, 0, 255));
+            uint8_t& a = row[MAP_WIDTH + vx];
+            if (retype) a = static_cast<uint8_t>((a & ~ATTR_TERRAIN_MASK) | typeBits);
         }
     }
+    gameRandomState = s;
 }
 
-// The height a smoothed voxel takes from its four neighbours.
-int smoothedHeight(const uint8_t* row, int x, int y) {
-    const uint8_t* up = brushRow(y - 1);
-    const uint8_t* down = brushRow(y + 1);
-    const int h = row[x];
-    const bool two = row[MAP_WIDTH + x] & ATTR_DOUBLE_LEVEL;
-    const int step = two ? 2 : 1;
-    // A neighbour of the other kind of cell (or a row not loaded) counts as the voxel itself.
-    auto at = [&](const uint8_t* rr, int nx) {
-        if (!rr) return h;
-        nx &= W;
-        return ((rr[MAP_WIDTH + nx] & ATTR_DOUBLE_LEVEL) != 0) == two ? static_cast<int>(rr[nx]) : h;
-    };
-    return (at(row, x + step) + at(row, x - step) + at(up, x) + at(down, x)) >> 2;
+void spotRings(int x, int y, int r, int setType, int c, int roughness) {
+    raggedRings(x, y, r, roughAmplitude(r, roughness), setType, [r, c](int k) { return ((r - k) * c) >> 8; });
 }
 
+// The four-neighbour smoothing, outer rings first; each voxel reads its neighbours as already smoothed. A
+// neighbour of the other kind of cell (or in a row not loaded) counts as the voxel itself.
 void smoothRings(int x, int y, int r) {
+    const GameRandomBelow draw(static_cast<uint32_t>(r));
+    const BrushRows rows(y, r + 1);
+    uint32_t s = gameRandomState;
+    int32_t taken[RING_MAX_VOXELS];
     for (int k = r - 1; k >= 0; --k) {
-        for (int i = RingStart[k]; i < RingStart[k + 1]; ++i) {
-            const bool take = static_cast<int>(gameRandom(static_cast<uint32_t>(r))) < r - k;
-            const int vy = y + RingDy[i];
-            uint8_t* row = brushRow(vy);
+        const int n = takeRing(k, draw, static_cast<uint32_t>(r - k), s, taken);
+        for (int j = 0; j < n; ++j) {
+            const int i = taken[j];
+            const int dy = RingDy[i];
+            uint8_t* row = rows[dy];
+            if (!row) continue;
             const int vx = (x + RingDx[i]) & W;
-            if (!take || !row || terrainTypeMask[typeOf(row[MAP_WIDTH + vx])] == 0) continue;
-            if ((row[MAP_WIDTH + vx] & ATTR_DOUBLE_LEVEL) && vx == 1) continue;
-            row[vx] = static_cast<uint8_t>(smoothedHeight(row, vx, vy));
+            const uint8_t av = row[MAP_WIDTH + vx];
+            const bool two = av & ATTR_DOUBLE_LEVEL;
+            if (!terrainTypeMask[typeOf(av)] || (two && vx == 1)) continue;
+            const int h = row[vx];
+            const int step = two ? 2 : 1;
+            const uint8_t* up = rows[dy - 1] ? rows[dy - 1] : row;
+            const uint8_t* down = rows[dy + 1] ? rows[dy + 1] : row;
+            auto at = [&](const uint8_t* rr, int nx) {
+                return ((rr[MAP_WIDTH + nx] & ATTR_DOUBLE_LEVEL) != 0) == two ? static_cast<int>(rr[nx]) : h;
+            };
+            row[vx] = static_cast<uint8_t>(
+                (at(row, (vx + step) & W) + at(row, (vx - step) & W) + at(up, vx) + at(down, vx)) >> 2);
         }
     }
+    gameRandomState = s;
 }
 
 // The flattening of rings 0 .. r - 1 toward the level (r already below 64).
@@ -120,20 +182,11 @@ void clearRings(int x, int y, int r, int level) {
 void bumpRings(int x, int y, int r, int setType, int d, int roughness, int sign) {
     r = std::min(r, BRUSH_MAX_RADIUS);
     if (r <= 0 || !brushRowsLoaded(y, r)) return;
-    const int a = roughAmplitude(r, roughness);
     const int angleStep = 2048 / (2 * r);
-    for (int k = 0; k < r; ++k) {
+    raggedRings(x, y, r, roughAmplitude(r, roughness), sign > 0 ? setType : BRUSH_KEEP_TYPE, [=](int k) {
         const int64_t s = sinTable16[(1024 - k * angleStep) & 4095];
-        const int delta = sign * static_cast<int>(std::clamp<int64_t>((int64_t{d} * s) >> 16, -512, 512));
-        for (int i = RingStart[k]; i < RingStart[k + 1]; ++i) {
-            const bool take = static_cast<int>(gameRandom(static_cast<uint32_t>(a))) < r - k;
-            uint8_t* row = brushRow(y + RingDy[i]);
-            const int vx = (x + RingDx[i]) & W;
-            if (!take || !row || !editable(row, vx)) continue;
-            row[vx] = clampHeight(row[vx], delta);
-            if (sign > 0) writeType(row, vx, setType);
-        }
-    }
+        return sign * static_cast<int>(std::clamp<int64_t>((int64_t{d} * s) >> 16, -512, 512));
+    });
 }
 
 // The craters of a cluster: n spots of radius r at random distances below R - r along the turning angle.

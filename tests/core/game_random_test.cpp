@@ -57,4 +57,33 @@ TEST_F(GameRandom, ZeroRangeGivesZeroInsteadOfDividingByZero) {
     EXPECT_EQ(gameRandomState, 89u + (1u << 28));  // still steps
 }
 
+// Four steps at once agree with four single steps on every bit alone (both are linear over the 31 bits, so this
+// covers every state) and along the sequence from the start state.
+TEST_F(GameRandom, FourStepsAtOnce) {
+    for (int b = 0; b < 31; ++b) {
+        const uint32_t s = 1u << b;
+        EXPECT_EQ(gameRandomStep4(s), referenceStep(referenceStep(referenceStep(referenceStep(s))))) << "bit " << b;
+    }
+    uint32_t s = 83;
+    for (int i = 0; i < 1000; ++i, s = referenceStep(s))
+        EXPECT_EQ(gameRandomStep4(s), referenceStep(referenceStep(referenceStep(referenceStep(s)))));
+}
+
+// The remainder by multiplication equals the division's for small, odd, power-of-two and largest divisors.
+TEST_F(GameRandom, RemainderByMultiplication) {
+    const uint32_t ns[] = {0, 1, 2, 3, 20, 35, 64, 1000, 0x7fffffff, 0xffffffffu};
+    const uint32_t values[] = {0, 1, 19, 20, 34, 35, 36, 0x7ffffffe, 0x7fffffff, 0xfffffffeu, 0xffffffffu};
+    for (uint32_t n : ns) {
+        const GameRandomBelow below(n);
+        for (uint32_t v : values) {
+            EXPECT_EQ(below.of(v), n ? v % n : 0u) << v << " % " << n;
+            // The remainder against a bound from 1 to n - 1 by one multiplication and the bound's threshold.
+            for (uint32_t need : {1u, 2u, 19u, 20u, n / 2, n - 1})
+                if (need >= 1 && need < n) {
+                    EXPECT_EQ(below.below(v, below.threshold(need)), v % n < need) << v;
+                }
+        }
+    }
+}
+
 }  // namespace
