@@ -15,7 +15,10 @@
 // The towns are still stand-ins: the run reaches the game frame because the first town ends at once. This test
 // relies on that, and on nothing else they return. The guns are mounted through the active positions, the entry
 // the interface uses; the script fires them itself, as the bound fire keys come later. The crater a shot leaves
-// is dug by the map processes: the ground under the shot's end is read back from the map before and after.
+// is dug by the map processes: the ground under the shot's end is read back from the map before and after. So are
+// the traces the player's wheels leave on the sand road east of the gates (the ground around each queued line
+// stamp, before and after the quant that applies it), and the hazards by that road: the lava spot's map process,
+// the land hole opening its crust and closing it again.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -23,7 +26,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -553,7 +555,6 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
         std::fflush(stdout);
         std::_Exit(3);
     }, dir.path());
-    if (std::getenv("TOVRELS_E2E_DUMP")) std::printf("%s\n", r.out.c_str());
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.log, "");
