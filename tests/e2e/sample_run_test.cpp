@@ -15,13 +15,17 @@
 // The towns are still stand-ins: the run reaches the game frame because the first town ends at once. This test
 // relies on that, and on nothing else they return. The guns are mounted through the active positions, the entry
 // the interface uses; the script fires them itself, as the bound fire keys come later. The crater a shot leaves
-// is dug by the map processes: the ground under the shot's end is read back from the map before and after.
+// is dug by the map processes: the ground under the shot's end is read back from the map before and after. So are
+// the traces the player's wheels leave on the sand road east of the gates (the ground around each queued line
+// stamp, before and after the quant that applies it), and the hazards by that road: the lava spot's map process,
+// the land hole opening its crust and closing it again.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -56,6 +60,7 @@
 #include "world/items_dispatcher.h"
 #include "world/jump_ball.h"
 #include "world/local_map_process.h"
+#include "world/map_processes.h"
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xgame.h"
 #include "lib/zurur/xrto.h"
@@ -316,6 +321,81 @@ void huntRival() {
     }
 }
 
+// The wheels' traces: each line stamp the map processes have queued is noted with a digest of the ground around
+// it (heights and attributes); after the next quant the digest is read again.
+struct PendingTrace {
+    int x0, y0, x1, y1;
+    uint32_t digest;
+};
+PendingTrace pendingTraces[16];
+int pendingTraceCount = 0, traceReports = 0;
+
+// A digest of the voxels (heights and attributes) of the box from (x0, y0) to (x1, y1) widened by 4; 0 while a
+// row of it is not loaded.
+uint32_t groundDigest(int x0, int y0, int x1, int y1) {
+    if (!vMap || MapRows <= 0) return 0;
+    uint32_t h = 2166136261u;
+    const int ya = std::min(y0, y1) - 4, yb = std::max(y0, y1) + 4;
+    const int dx = wrappedDelta(x1 - x0, 2048);
+    const int xa = std::min(x0, x0 + dx) - 4, xb = std::max(x0, x0 + dx) + 4;
+    for (int y = ya; y <= yb; ++y) {
+        const uint8_t* row = vMap->rowData[static_cast<size_t>(y & MapRowMask)];
+        if (!row) return 0;
+        for (int x = xa; x <= xb; ++x) {
+            h = (h ^ row[x & 2047]) * 16777619u;
+            h = (h ^ row[2048 + (x & 2047)]) * 16777619u;
+        }
+    }
+    return h;
+}
+
+void watchTraces() {
+    for (int i = 0; i < pendingTraceCount; ++i) {
+        const PendingTrace& t = pendingTraces[i];
+        const uint32_t now = groundDigest(t.x0, t.y0, t.x1, t.y1);
+        if (traceReports++ < 12)
+            std::printf("SCRIPT trace %d %d %d %d %d %d\n", frameCount, t.x0, t.y0, t.x1, t.y1,
+                        t.digest != 0 && now != 0 && now != t.digest ? 1 : 0);
+    }
+    pendingTraceCount = 0;
+    for (int i = 0; i < localMapProcess.traces.depth && pendingTraceCount < 16; ++i) {
+        const MapTraceType& t = localMapProcess.traces.items[i];
+        pendingTraces[pendingTraceCount++] = {t.x0, t.y0, t.x1, t.y1, groundDigest(t.x0, t.y0, t.x1, t.y1)};
+    }
+}
+
+// The hazards by the road east of Podish: the lava spot at (200, 100) and the land hole at (200, 270) in its crust
+// (two-level cells). The map processes they start are watched: the first lava spot near the lava's point, the
+// first land hole, and the crust's cell at the hole's centre seen open (single-level) and then closed again.
+constexpr int LavaX = 200, LavaY = 100, HoleX = 200, HoleY = 270;
+int lavaSeen = -1, holeSeen = -1, holeOpen = -1, holeClosed = -1;
+int crustAt(int x, int y) {
+    const uint8_t* row = vMap && MapRows > 0 ? vMap->rowData[static_cast<size_t>(y & MapRowMask)] : nullptr;
+    return row ? (row[2048 + ((x & 2047) | 1)] & 0x40 ? 1 : 0) : -1;
+}
+void watchHazards() {
+    for (int i = 0; i < localMapProcess.count; ++i) {
+        GeneralObject* o = localMapProcess.live[i];
+        if (lavaSeen < 0 && dynamic_cast<MapLavaSpot*>(o) && std::abs(wrappedDelta(o->x - LavaX, 2048)) < 48 &&
+            std::abs(o->y - LavaY) < 48) {
+            lavaSeen = frameCount;
+            std::printf("SCRIPT lava-spot %d %d %d\n", frameCount, o->x, o->y);
+        }
+        if (holeSeen < 0 && dynamic_cast<MapLandHole*>(o)) {
+            holeSeen = frameCount;
+            std::printf("SCRIPT land-hole %d %d %d\n", frameCount, o->x, o->y);
+        }
+    }
+    if (holeSeen >= 0 && holeOpen < 0 && crustAt(HoleX, HoleY) == 0) {
+        holeOpen = frameCount;
+        std::printf("SCRIPT hole-open %d\n", frameCount);
+    }
+    if (holeOpen >= 0 && holeClosed < 0 && crustAt(HoleX, HoleY) == 1) {
+        holeClosed = frameCount;
+        std::printf("SCRIPT hole-closed %d\n", frameCount);
+    }
+}
+
 // Waiting by the town: the first rival in view leaving a gate is followed until it has driven more than its own
 // length from where it began to drive (then the screenshot); a rival driving out of view is watched until its
 // universe position changes. The run ends when both were seen, or at the last wait frame.
@@ -380,6 +460,8 @@ void scriptPass() {
             drivingFrame = frameCount;
             std::printf("SCRIPT frames %d %d\n", createdFrame, drivingFrame);
         }
+        if (frameCount > StartFrame && frameCount <= ShotFrame) watchTraces();
+        watchHazards();
         if (frameCount == StartFrame) {
             report("start");
             std::printf("SCRIPT start-cargo %d\n", u ? u->cargoCount : -1);
@@ -614,6 +696,35 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     }
     EXPECT_GE(craters, 2) << r.out;
     EXPECT_GE(lowered, 1) << r.out;
+
+    // The wheels' traces: the road east of the gates is sand, so the player's wheels queue line stamps there while
+    // it drives (the first from where a wheel first touched the sand), and each stamp changes the ground around
+    // its line when the map processes apply it.
+    int traces = 0, tracesChanged = 0;
+    for (size_t at = r.out.find("SCRIPT trace "); at != std::string::npos; at = r.out.find("SCRIPT trace ", at + 1)) {
+        int frame = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0, changed = 0;
+        if (std::sscanf(r.out.c_str() + at + 13, "%d %d %d %d %d %d", &frame, &x0, &y0, &x1, &y1, &changed) != 6)
+            continue;
+        ++traces;
+        // On the sand road (x 116 to 195, y 152 to 216) while the script drives.
+        EXPECT_TRUE(frame > StartFrame && frame <= ShotFrame) << frame << "\n" << r.out;
+        EXPECT_TRUE(x1 >= 116 && x1 < 196 && y1 >= 152 && y1 <= 216) << x1 << " " << y1 << "\n" << r.out;
+        if (x0 != x1 || y0 != y1) tracesChanged += changed;
+    }
+    EXPECT_GE(traces, 4) << r.out;
+    EXPECT_GE(tracesChanged, 3) << r.out;
+
+    // The hazards by the road: the lava spot bubbles (a lava map process near its point), the land hole opens its
+    // crust and closes it again.
+    EXPECT_NE(r.out.find("SCRIPT lava-spot "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("SCRIPT land-hole 0 200 270\n"), std::string::npos) << r.out;
+    int openAt = -1, closedAt = -1;
+    const size_t openPos = r.out.find("SCRIPT hole-open "), closedPos = r.out.find("SCRIPT hole-closed ");
+    ASSERT_NE(openPos, std::string::npos) << r.out;
+    ASSERT_NE(closedPos, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + openPos + 17, "%d", &openAt), 1);
+    ASSERT_EQ(std::sscanf(r.out.c_str() + closedPos + 19, "%d", &closedAt), 1);
+    EXPECT_GT(closedAt, openAt) << r.out;
 
     // The main menu: Down and Return reached the sound screen with the music on, the click turned the music
     // switch, Escape went back to the title screen.
