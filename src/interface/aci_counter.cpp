@@ -37,23 +37,29 @@ XLoadStatus aciCounter::prepare() {
 
 void aciCounter::free_picture() { ibs.free_data(); }
 
+bool aciRedrawBuffer(const aciTownTarget* town, int sizeX, int sizeY, std::vector<uint8_t>& own, aciBuffer& buf) {
+    if (town) {
+        if (!town->buffer.pixels)
+            return false;
+        buf = town->buffer;
+        if (town->changed)
+            *town->changed = 1;
+        return true;
+    }
+    if (sizeX <= 0 || sizeY <= 0)
+        return false;
+    own.assign(static_cast<size_t>(sizeX) * static_cast<size_t>(sizeY), 0);
+    buf = aciBuffer{own.data(), sizeX, sizeY, sizeX};
+    return true;
+}
+
 void aciCounter::redraw() {
     lastValue = current();
     const int c = aciCellSize;
     std::vector<uint8_t> own;
     aciBuffer buf;
-    if (town) {
-        if (!town->buffer.pixels)
-            return;
-        buf = town->buffer;
-        if (town->changed)
-            *town->changed = 1;
-    } else {
-        if (sizeX <= 0 || sizeY <= 0)
-            return;
-        own.assign(static_cast<size_t>(sizeX) * static_cast<size_t>(sizeY), 0);
-        buf = aciBuffer{own.data(), sizeX, sizeY, sizeX};
-    }
+    if (!aciRedrawBuffer(town, sizeX, sizeY, own, buf))
+        return;
     const int rows = std::min(sizeY, buf.height), columns = std::min(sizeX, buf.columns());
     for (int r = 0; r < rows; ++r)
         std::memset(buf.pixels + static_cast<size_t>(r) * static_cast<size_t>(buf.pitch), 0,

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "interface/aci_buffer_draw.h"
 #include "interface/aci_list.h"
@@ -20,6 +21,10 @@ struct aciTownTarget {
     aciBuffer buffer;
     int* changed = nullptr;
 };
+
+// The buffer an element redraws into: the town object's (marking it changed), or `own` cleared to the element's
+// sizeX x sizeY. False when there is nothing to draw into.
+bool aciRedrawBuffer(const aciTownTarget* town, int sizeX, int sizeY, std::vector<uint8_t>& own, aciBuffer& buf);
 
 struct aciCounter : aciElement {
     int32_t id = 1;  // 1 the player's cash, 2 a value that stays 0

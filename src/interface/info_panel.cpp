@@ -76,18 +76,8 @@ void InfoPanel::free_pictures() {
 void InfoPanel::redraw() {
     std::vector<uint8_t> own;
     aciBuffer buf;
-    if (town) {
-        if (!town->buffer.pixels)
-            return;
-        buf = town->buffer;
-        if (town->changed)
-            *town->changed = 1;
-    } else {
-        if (sizeX <= 0 || sizeY <= 0)
-            return;
-        own.assign(static_cast<size_t>(sizeX) * static_cast<size_t>(sizeY), 0);
-        buf = aciBuffer{own.data(), sizeX, sizeY, sizeX};
-    }
+    if (!aciRedrawBuffer(town, sizeX, sizeY, own, buf))
+        return;
     const int fill = backColour == -1 ? aciSchemeByte(0) : backColour;
     for (int r = 0; r < buf.height; ++r)
         std::memset(buf.pixels + static_cast<size_t>(r) * static_cast<size_t>(buf.pitch), fill,
