@@ -175,14 +175,8 @@ TEST(AciFont, LoadingTheSampleFontsAndThePromptFunctions) {
     // A second start reads the fonts again.
     aciInitFontsC();
     EXPECT_EQ(aciFntTableC[2]->SizeY, 12);
-    for (aciFont*& f : aciFntTableS) {
-        delete f;
-        f = nullptr;
-    }
-    for (aciFont*& f : aciFntTableC) {
-        delete f;
-        f = nullptr;
-    }
+    interface_test::deleteFonts(aciFntTableS);
+    interface_test::deleteFonts(aciFntTableC);
     XGR_SetPromptOutput(output);
     XGR_SetPromptTextWidth(width);
     XGR_SetPromptTextHeight(height);

@@ -9,6 +9,7 @@
 #include "fixtures/sample_areas.h"
 #include "fixtures/tempdir.h"
 #include "interface/aci_font.h"
+#include "interface/interface_test_helpers.h"
 #include "interface/aci_text.h"
 
 namespace {
@@ -40,14 +41,8 @@ TEST(SampleInterfaceFonts, EveryFontWritesItsLine) {
     }
     ASSERT_LE(y, H);
     fixtures::expectGoldenFrame("interface", "sample_fonts", W, H, pixels);
-    for (aciFont*& f : aciFntTableS) {
-        delete f;
-        f = nullptr;
-    }
-    for (aciFont*& f : aciFntTableC) {
-        delete f;
-        f = nullptr;
-    }
+    interface_test::deleteFonts(aciFntTableS);
+    interface_test::deleteFonts(aciFntTableC);
 }
 
 }  // namespace

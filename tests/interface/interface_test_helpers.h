@@ -2,6 +2,7 @@
 // fonts made from glyph pictures and put into the font tables for a test's lifetime, and universe worlds.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,15 @@ public:
 };
 
 // The inside of a guarded frame as a drawing buffer.
+// Deletes the fonts the loaders put in a font table and empties its slots.
+template <size_t N>
+inline void deleteFonts(aciFont* (&table)[N]) {
+    for (aciFont*& f : table) {
+        delete f;
+        f = nullptr;
+    }
+}
+
 inline aciBuffer bufferOf(fixtures::GuardedFrame& f) { return aciBuffer{&f.at(0, 0), f.pitch, f.height, f.width}; }
 
 // A font read from glyph pictures and measured, with the flags given.

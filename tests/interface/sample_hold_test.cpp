@@ -34,10 +34,7 @@ protected:
         aciColorSchemes = {sampleColourScheme()};
     }
     void TearDown() override {
-        for (aciFont*& f : aciFntTableS) {
-            delete f;
-            f = nullptr;
-        }
+        interface_test::deleteFonts(aciFntTableS);
         interfaceStateReset();
     }
     TempDir dir;

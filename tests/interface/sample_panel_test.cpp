@@ -39,10 +39,7 @@ protected:
     }
     void TearDown() override {
         aciFreeIndicatorPictures();
-        for (aciFont*& f : aciFntTableS) {
-            delete f;
-            f = nullptr;
-        }
+        interface_test::deleteFonts(aciFntTableS);
         interfaceStateReset();
     }
     TempDir dir;
