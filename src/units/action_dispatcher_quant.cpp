@@ -1,5 +1,7 @@
 // The dispatcher's per-frame step: touch queues, the player's unit first, the camera, every other unit, then
-// the removals; the spy marker.
+// the removals, the device effects, the compass hints and the phrases of the speaking door; the spy marker.
+#include "interface/aci_message_standin.h"
+#include "interface/aci_text_panel_standin.h"
 #include "network/net_connect.h"
 #include "terrain/terrain_marks.h"
 #include "units/action_dispatcher.h"
@@ -7,7 +9,9 @@
 #include "units/dispatcher_steps_standin.h"
 #include "units/release_object.h"
 #include "units/tovrel_unit.h"
+#include "universe/diagen_model.h"
 #include "world/items_dispatcher.h"
+#include "world/location_engine.h"
 
 void ActionDispatcher::spy_step() {
     bool hasSpy = false;
@@ -83,4 +87,10 @@ void ActionDispatcher::quant() {
     remove_marked();
     device_quant();
     compas_hints();
+    // The door that speaks the dialogue is open and the player has paged through the text panel.
+    if (threall_open && aciTextPanelDone) {
+        aciTextPanelDone = 0;
+        if (const dgText phrase = diagenNextPhrase())
+            aciShowMessage(phrase.get());
+    }
 }

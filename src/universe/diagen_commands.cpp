@@ -10,7 +10,6 @@
 #include "universe/cycle_game.h"
 #include "universe/diagen_model.h"
 #include "universe/diagen_query.h"
-#include "universe/diagen_room_standin.h"
 #include "universe/ekt_setup.h"
 #include "universe/ekt_values.h"
 #include "universe/universe_state.h"

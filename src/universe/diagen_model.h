@@ -9,8 +9,10 @@
 
 #include "lib/zurur/xreader.h"
 #include "universe/diagen_file.h"
+#include "universe/diagen_recode.h"
 
 class dgRoom;
+class XStream;
 
 // A row of a phrase's choice table.
 struct dgChoice {
@@ -58,6 +60,10 @@ struct dgSubject {
     std::vector<dgPhrase> answers;
     std::vector<int32_t> thresholds;
     int current = 0;
+
+    // The answer to a question at the room counter's value: with exact answers the first whose threshold equals
+    // the value, else at most one step on to the next answer whose threshold the value reaches. The index.
+    int pickAnswer(int32_t value, int exact);
 };
 
 // Cell states, one byte per grid position.
@@ -134,8 +140,65 @@ public:
     dgRoom* findRoomOrFail(const char* text, int byLetter);
     const char* worldNameOrFail(const char* key);
 
+    // The talk. Every text handed out is a new copy for display (dgRecode), owned by the receiver.
+    // Starts the talk in the room of that name (leaving a current room first) and counts the visit.
+    void enterRoom(const char* name);
+    // Ends the talk; a room left in a silent pass gets its states back.
+    void leaveRoom();
+    // The keeper's next phrase, or the room's empty text when nothing is left (the talk then ends); null without
+    // a current room or when a command ended the talk.
+    dgText nextPhrase();
+    // The open subjects of the current room one by one, or the choice texts while a choice table is open.
+    dgText firstSubject();
+    dgText nextSubject();
+    // The header and footer of the subject menu; null without a current room or while a choice table is open.
+    dgText getRoomText1();
+    dgText getRoomText2();
+    // The answer to an open subject or to a choice of the open choice table (the text in display form).
+    dgText ask(const char* text);
+    // The first phrase of the room's "Empty Question", "Block Molecule", "Out Molecule" (the mood becomes 3)
+    // and "Dead Molecule" (or "Last Letter"), as written.
+    dgText getEmptyQuestion();
+    dgText getBlockText();
+    dgText getOutText();
+    dgText getDeadText();
+    // An item or end text of the Inventory room: kind 0 "Poponka n", 1 "Tabutask " a n+1, 2 "Passenger " a->b,
+    // 3 "Final n"; null for another kind or a missing molecule.
+    dgText getInventoryText(int kind, int n, const char* a, const char* b);
+    // The silent pass of a town arrival: the room talks to its end or to an abort, with no command taking
+    // effect but abort, no visit counted and its cell states restored.
+    void silentRun(const char* name);
+    // Opens, in every room, the closed subjects that the phrase's links name.
+    void openLinks(const dgPhrase& phrase);
+
+    // The dialogue block of a saved game (its byte layout in diagen_save.cpp).
+    void save(XStream& out);
+    void writeBlock(std::vector<uint8_t>& out);
+    // Reads the block over this dispatcher's rooms; nothing changes unless the whole block is sound. Fails with
+    // "Intolerable dgVersion" for a version other than 2 and 3, "Room not found" for an unknown room, and
+    // "Wrong dgSave format" (subject: what) for a damaged block.
+    XLoadStatus load(XReader& in);
+
 private:
     void loadRooms();
+    // The room entry of a talk or a silent pass (per-visit values, nothing-to-say, the saved states).
+    void enter(dgRoom& room);
+    // 1 when no open cell would speak now (conditions evaluated, nothing changed); 0 in a silent pass.
+    int hasNothingToSay(dgRoom& room);
+    // The row-major scan for the next cell to fire; its molecule becomes current (none when nothing fires).
+    void findFiring(dgRoom& room);
+    // The current molecule while it has a phrase left, else the next one fired (the told-out cell's end
+    // commands run first).
+    dgMolecule* nextMolecule(dgRoom& room);
+    // The links of the current molecule's phrases from its cursor on; the cursor runs to the end.
+    void openRemainingLinks(dgRoom& room);
+    // The settling of a room left normally: silent firing of open cells that hold, then every fired cell
+    // closed for good or opened again.
+    void leave(dgRoom& room);
+    void setTalkEnded(int value);
+    void setChoice(dgPhrase* phrase);
+    // The first phrase of a molecule of the room as a display copy, or null.
+    static dgText firstPhraseOf(dgRoom* room, const std::string& molecule);
 };
 
 // The one dispatcher, made at game start.
@@ -151,3 +214,19 @@ extern int32_t dgLanguage;
 extern int32_t dgRandomArmed, dgCleared, dgRubeecated, dgLastChoice, dgEnterSStatus, dgEndedByCommand, dgSilent;
 // Which of e, b, z, s the current room's answers follow (0 to 3).
 extern int32_t dgRoomCounter;
+
+// The talk's values that the interface and the universe read.
+extern int32_t dgMood;          // mood of the last text handed out: 0 plain, 1 'G', 2 'B', 3 the out text
+extern int32_t dgTownDead;      // set at room entry: the main town of the Gamer's world had no cycle left
+extern int32_t dgRoomClosed;    // set at room entry: a room beginning with 'V' while HERE_BOORAWCHICK is 0
+extern int32_t dgAborted;       // a silent pass met the command abort
+extern int32_t dgLoading;       // a dialogue block was loaded; the next room entry counts no visit
+extern int32_t dgExactAnswers;  // the current room has kind 1
+extern int32_t diagenTalkEnded;   // the keeper has nothing more to say in this visit
+extern int32_t diagenChoiceOpen;  // a choice table is open (the subject menu lists its choices)
+
+// The shortcuts for callers outside the interface: the room "Threall", leaving the room, the next phrase
+// (a display copy owned by the caller, or null). Each does nothing (null) while no dispatcher exists.
+void diagenEnterThreall();
+void diagenLeaveRoom();
+dgText diagenNextPhrase();

@@ -9,7 +9,7 @@
 #include "interface/aci_cash.h"
 #include "network/net_connect.h"
 #include "units/saved_words.h"
-#include "universe/diagen_room_standin.h"
+#include "universe/diagen_model.h"
 #include "universe/ekt_setup.h"
 #include "universe/ekt_shop.h"
 #include "universe/ekt_town_visit.h"

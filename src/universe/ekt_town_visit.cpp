@@ -12,7 +12,7 @@
 #include "game/sound/sound_effects.h"
 #include "network/net_connect.h"
 #include "terrain/vmap.h"
-#include "universe/diagen_room_standin.h"
+#include "universe/diagen_model.h"
 #include "universe/ekt_quant.h"
 #include "universe/ekt_setup.h"
 #include "universe/ekt_shop.h"
@@ -308,7 +308,8 @@ void ektTownArrive(int trade) {
     emptyInterfaceLists();
     ArrivalCarType = Gamer->car ? Gamer->car->type : -1;
     ektArrivalStatistics();
-    diagenSilentRun(name.c_str());
+    if (diagenDispatcher)
+        diagenDispatcher->silentRun(name.c_str());
     const bool atEscave = Gamer->escave != nullptr;
     if (!dgAborted)
         ektLarvaDelivery(atEscave ? 1 : 0);

@@ -8,7 +8,7 @@
 #include "interface/aci_items_standin.h"
 #include "interface/aci_message_standin.h"
 #include "network/net_connect.h"
-#include "universe/diagen_room_standin.h"
+#include "universe/diagen_model.h"
 #include "world/mobile_location.h"
 #include "world/sensor_data.h"
 #include "world/vlc_tables.h"
@@ -136,7 +136,7 @@ void DoorEngine::Quant() {
         if (state != ENGINE_ACTIVE && !(LockFlag & 1)) {
             if (threallDoor(*this)) {
                 diagenEnterThreall();
-                if (const char* phrase = diagenNextPhrase()) aciShowMessage(phrase);
+                if (const dgText phrase = diagenNextPhrase()) aciShowMessage(phrase.get());
                 threall_open = 1;
             }
             state = ENGINE_ACTIVE;

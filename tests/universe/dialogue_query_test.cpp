@@ -12,7 +12,7 @@
 #include "units/units_state.h"
 #include "universe/cycle_game.h"
 #include "universe/diagen_query.h"
-#include "universe/diagen_room_standin.h"
+#include "universe/diagen_model.h"
 #include "universe/ekt_values.h"
 #include "visit_fixture.h"
 

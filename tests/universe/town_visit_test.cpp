@@ -7,7 +7,7 @@
 #include "interface/aci_cash.h"
 #include "network/net_connect.h"
 #include "units/saved_words.h"
-#include "universe/diagen_room_standin.h"
+#include "universe/diagen_model.h"
 #include "universe/ekt_town_visit.h"
 #include "universe/ekt_values.h"
 #include "visit_fixture.h"

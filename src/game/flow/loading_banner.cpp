@@ -9,7 +9,7 @@
 #include "game/view/bitmap_font.h"
 #include "core/edition.h"
 #include "lib/dozuve/xgraph.h"
-#include "universe/convert_text_standin.h"
+#include "universe/diagen_recode.h"
 
 const char* const loadingLineText = "Loading, please wait...";
 
@@ -38,9 +38,7 @@ const char* titleText() {
     char text[TITLE_SIZE];
     if (gameEdition.russian) {
         std::snprintf(text, sizeof text, "Tovrels: %s", titleLines[std::rand() % 5]);
-        char* converted = convertText(text, 0);
-        copyTitle(converted);
-        delete[] converted;
+        copyTitle(dgRecode(text, 0).get());
     } else {
         std::snprintf(text, sizeof text, "TOVRELS: %s", titleLines[std::rand() % 6]);
         copyTitle(text);
@@ -58,13 +56,12 @@ void drawLoadingBanner(int clear) {
     }
     const char* title = titleText();
     // The Russian edition passes the loading line through the dialogue's text conversion as well.
-    char* converted = gameEdition.russian ? convertText(loadingLineText, 0) : nullptr;
-    const char* line = converted ? converted : loadingLineText;
+    const dgText converted = gameEdition.russian ? dgRecode(loadingLineText, 0) : nullptr;
+    const char* line = converted ? converted.get() : loadingLineText;
     const int h = xgrScreen.ysize;
     textFont.drawString(8, h - 35, title, 255, -1);
     textFont.drawString(8, h - 20, line, 255, -1);
     const int n = static_cast<int>(std::max(std::strlen(title), std::strlen(line)));
-    delete[] converted;
     xgrScreen.lineto(8, h - 45, 8 * n + 21, XGR_RIGHT, 255);
     xgrScreen.lineto(8 * n + 19, h - 52, 14, XGR_DOWN, 255);
 }
