@@ -337,7 +337,8 @@ dgRoom* DiagenDispatcher::findRoomOrFail(const char* text, int byLetter) {
 
 void createDiagenDispatcher() {
     eStatus = bStatus = zStatus = sStatus = 0;
-    dgRandomArmed = dgCleared = dgRubeecated = dgLastChoice = dgEnterSStatus = dgEndedByCommand = dgSilent = 0;
+    // The talk's values start afresh; only the rubeecation carries over to the next game of this run.
+    dgRandomArmed = dgCleared = dgLastChoice = dgEnterSStatus = dgEndedByCommand = dgSilent = 0;
     dgRoomCounter = 0;
     // The dispatcher of an earlier game start goes first (nothing holds on to it between game starts).
     delete diagenDispatcher;
