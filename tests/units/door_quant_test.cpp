@@ -29,7 +29,7 @@
 #include "units/tovrel_unit.h"
 #include "units/unit_doors.h"
 #include "universe/ekt_actors.h"
-#include "universe/tabu_task_standin.h"
+#include "fixtures/task_event_recorder.h"
 #include "universe/universe_state.h"
 #include "universe/world_table.h"
 #include "world/enter_center.h"
@@ -76,6 +76,8 @@ protected:
         coreStateReset();
         terrainStateReset();
         universeStateReset();
+        ektCheckTabuTasksCalls.clear();
+        ektCheckTabuTasksValues.clear();
         unitsStateReset();
         networkStateReset();
         gameFlowStateReset();
