@@ -52,6 +52,10 @@ void ektUnitType::add_item(StuffObject* item) {
     item->slotIndex = -1;
 }
 
+TovrelUnit::~TovrelUnit() {
+    for (MoleProcess* p : signProcesses) delete p;
+}
+
 void TovrelUnit::Init(ObjectStack* pool) {
     ID = ID_TOVREL;
     ActionUnit::Init(pool);

@@ -176,6 +176,8 @@ public:
     int64_t startDistance2 = 0;
     int32_t manoeuvreTimer = 0;
 
+    // The sign processes go with the unit.
+    ~TovrelUnit() override;
     void Init(ObjectStack* pool) override;
     using GeneralObject::Init;
     // The pre-step: the base one, then the door sensor of this frame becomes the last frame's (a network game's

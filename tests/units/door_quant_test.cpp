@@ -490,9 +490,13 @@ TEST_F(DoorTest, RespawnTarget) {
     };
     ektEscave escave5;
     ektEscave* escaves5[1] = {&escave5};
+    // A rival resting in a town: a respawn toward another world gives the Gamer a new car.
+    ektTovrel resting;
+    resting.status = EKT_STATUS_IN_ESCAVE;
     for (const RespawnCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
+        ektLinkElement(&resting);
         world3.escaveCount = c.escaves;
         world3.spotCount = c.spots;
         world5.escaves = escaves5;
