@@ -117,18 +117,16 @@ TEST(SampleCargo, CellsKeptAcrossATownVisitAndTheKillTaskDone) {
                 if (t->cargo) rival = t;
             }
             if (!rival) std::exit(5);
-            int guns = 0;
-            for (const ektItem* i = rival->cargo; i; i = ektNext(i)) guns += i->type == 11;
-            std::printf("RIVAL_GUNS %d\n", guns);
             rival->car->colour = 1;
             TovrelUnit* ru = actionDispatcher.take_unit();
             if (!ru) std::exit(6);
             ru->Status = STATUS_COMPUTER_DRIVEN;
             ru->set_from_vehicle(rival);
             ru->setup();
-            int armed = 0;
+            int armed = 0, guns = 0;
             for (const WeaponSlot& s : ru->slots) armed += s.bulletType != nullptr;
-            std::printf("RIVAL %d %d\n", ru->cargoCount, armed);
+            for (StuffObject* p = ru->cargo; p; p = p->cargoNext) guns += p->deviceClass == DEVICE_GUN;
+            std::printf("RIVAL %d %d %d\n", ru->cargoCount, armed, guns);
             // Destroyed by the player's gunfire: the kill task is done, its letter in the player's vehicle turns
             // and LUCK rises.
             world_is_open = 1;
@@ -151,11 +149,11 @@ TEST(SampleCargo, CellsKeptAcrossATownVisitAndTheKillTaskDone) {
     EXPECT_EQ(line("OUT"), "OUT 3 24:2,1;26:0,0;30:3,0;") << r.out;
     EXPECT_EQ(line("IN"), "IN 3") << r.out;
     EXPECT_EQ(line("BACK"), "BACK 3 24:2,1;26:0,0;30:3,0;") << r.out;
-    // The rival's goods include a gun (Item11 of every shop), which one of its slots mounts.
-    int rivalItems = 0, armed = 0;
-    ASSERT_EQ(std::sscanf(line("RIVAL").c_str(), "RIVAL %d %d", &rivalItems, &armed), 2) << r.out;
+    // The rival's goods include a gun (the everyday goods of the sample's shops are guns), which a slot mounts.
+    int rivalItems = 0, armed = 0, guns = 0;
+    ASSERT_EQ(std::sscanf(line("RIVAL").c_str(), "RIVAL %d %d %d", &rivalItems, &armed, &guns), 3) << r.out;
     EXPECT_GT(rivalItems, 0) << r.out;
-    EXPECT_EQ(line("RIVAL_GUNS"), "RIVAL_GUNS 1") << r.out;
+    EXPECT_GE(guns, 1) << r.out;
     EXPECT_GE(armed, 1) << r.out;
     // Done (16), LUCK + 10, the letter 'H' with the done bit: task 3 | 2 << 16.
     EXPECT_EQ(line("KILL"), "KILL 16 10 1 " + std::to_string(KillTask | (2 << 16))) << r.out;
