@@ -5,3 +5,4 @@ XBuffer net_statistics_text(10000);
 ChatMessageList net_chat_list;
 
 void net_statistics(XBuffer&) {}
+void ichat_close() {}

@@ -10,6 +10,8 @@
 // The network statistics text and its writer (writes nothing yet).
 extern XBuffer net_statistics_text;
 void net_statistics(XBuffer& out);
+// Closes the chat window (there is none yet).
+void ichat_close();
 
 // One chat line: its text, kind (0 to 3) and tick time stamp.
 struct ChatMessage : XListElement {

@@ -88,6 +88,8 @@ void ActionDispatcher::remove_unit(TovrelUnit* unit) {
         }
     }
     remove_weapon_slots_net(*unit);
+    // A unit that leaves without unloading (a destroyed rival) gives its items back to their pools.
+    if (unit->cargo) unit->free_cargo();
     gameObjectDispatcher.disconnect(unit);
     disconnect(unit);
     unit->Status |= STATUS_REMOVE;

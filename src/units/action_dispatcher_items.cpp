@@ -4,7 +4,7 @@
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "units/weapon_slot.h"
-#include "universe/tabu_task_standin.h"
+#include "universe/ekt_tabu_tasks.h"
 #include "universe/universe_state.h"
 #include "world/items_dispatcher.h"
 

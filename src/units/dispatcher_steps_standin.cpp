@@ -7,5 +7,7 @@ void race_line_quant() {}
 void device_quant() {}
 void compas_hints() {}
 void sky_farmers_leave() {}
+void end_protractor_effects() {}
+void end_messiah_effects() {}
 
 void ActionDispatcher::draw_effect_bars() {}

@@ -7,10 +7,11 @@
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_landslide.h"
+#include "units/unit_requests.h"
 #include "units/unit_steps_standin.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_quant.h"
-#include "universe/tabu_task_standin.h"
+#include "universe/ekt_tabu_tasks.h"
 #include "universe/world_table.h"
 #include "world/items_dispatcher.h"
 

@@ -37,12 +37,23 @@ bool ektUnitType::remove_item(StuffObject* item) {
         if (*link != item) continue;
         *link = item->cargoNext;
         if (item->cargoNext) item->cargoNext->cargoPrevious = item->cargoPrevious;
-        item->cargoNext = nullptr;
-        item->cargoPrevious = nullptr;
         if (cargoCount > 0) --cargoCount;
         return true;
     }
     return false;
+}
+
+void ektUnitType::add_item(StuffObject* item) {
+    item->cargoPrevious = nullptr;
+    item->cargoNext = cargo;
+    if (cargo) cargo->cargoPrevious = item;
+    cargo = item;
+    ++cargoCount;
+    item->slotIndex = -1;
+}
+
+TovrelUnit::~TovrelUnit() {
+    for (MoleProcess* p : signProcesses) delete p;
 }
 
 void TovrelUnit::Init(ObjectStack* pool) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/math3d.h"
 #include "units/action_unit.h"
@@ -53,16 +54,22 @@ public:
     virtual ~ektUnitType() = default;
     virtual void ItemsQuant() {}
     virtual void LoadCargo() { cargo = nullptr; }
-    virtual void UnloadCargo() {}
+    // Every cargo item becomes a forced universe record of the vehicle at its map position and goes back to its
+    // pool.
+    virtual void UnloadCargo();
     // The touch decision for a map item: 1 take, 2 merge, 3 refuse.
     virtual int CheckItem(StuffObject* /*item*/) { return 3; }
-    virtual void ItemRemoved() {}
+    // An item leaves the unit (it is still in the cargo list).
+    virtual void ItemRemoved(StuffObject* /*item*/) {}
+
+    // The item joins the head of the cargo (not mounted).
+    void add_item(StuffObject* item);
 
     // The first carried item of the code, or null.
     StuffObject* find_item(int32_t code) const;
     // The first carried item of the code other than `except`, or null.
     StuffObject* find_other_item(int32_t code, const StuffObject* except) const;
-    // Takes the item out of the cargo list; false when it is not carried.
+    // Takes the item out of the cargo list (its own links stay as they were); false when it is not carried.
     bool remove_item(StuffObject* item);
     // The first carried item with the network item id, or null.
     StuffObject* find_item_by_id(int32_t id) const;
@@ -169,6 +176,8 @@ public:
     int64_t startDistance2 = 0;
     int32_t manoeuvreTimer = 0;
 
+    // The sign processes go with the unit.
+    ~TovrelUnit() override;
     void Init(ObjectStack* pool) override;
     using GeneralObject::Init;
     // The pre-step: the base one, then the door sensor of this frame becomes the last frame's (a network game's
@@ -187,6 +196,14 @@ public:
     // and energy, shedding and the carried items' own step wait for the vehicles' item use).
     void ItemsQuant() override;
     void ReleaseToEkt() override { UnloadCargo(); }
+    // Cargo exchange with the universe (unit_cargo.cpp): the per-unit resources and the universe cargo made into
+    // items, and back; an item leaving the unit; every item back to its pool with nothing for the universe.
+    void LoadCargo() override;
+    void UnloadCargo() override;
+    void ItemRemoved(StuffObject* item) override;
+    void free_cargo();
+    // The node words of the unit matrix, made by LoadCargo and freed by UnloadCargo.
+    std::vector<int32_t> matrixNodes;
     // A vehicle's contact with another: a touch event of queue 2.
     void Touch(GeneralObject* other) override;
     // The collision test after the motion step: bullets, earlier units, items, creatures, danger zones.

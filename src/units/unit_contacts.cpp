@@ -17,7 +17,7 @@
 #include "units/action_dispatcher.h"
 #include "units/compas_standin.h"
 #include "units/tovrel_unit.h"
-#include "universe/tabu_task_standin.h"
+#include "universe/ekt_tabu_tasks.h"
 #include "world/creature_lists_standin.h"
 #include "world/items_dispatcher.h"
 #include "world/tnt_creature.h"

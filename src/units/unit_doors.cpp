@@ -17,7 +17,7 @@
 #include "interface/aci_items_standin.h"
 #include "interface/aci_world_link_standin.h"
 #include "universe/ekt_actors.h"
-#include "universe/tabu_task_standin.h"
+#include "universe/ekt_tabu_tasks.h"
 #include "universe/universe_state.h"
 #include "universe/world_table.h"
 #include "world/enter_center.h"

@@ -20,7 +20,7 @@
 #include "units/unit_doors.h"
 #include "units/unit_doors_internal.h"
 #include "universe/ekt_actors.h"
-#include "universe/tabu_task_standin.h"
+#include "universe/ekt_tabu_tasks.h"
 #include "universe/world_table.h"
 #include "world/sensor_data.h"
 

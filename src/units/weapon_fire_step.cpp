@@ -75,10 +75,10 @@ void WeaponSlot::launch() {
             thrown->timer = r.lifeTime;
             if (unit == actionDispatcher.playerUnit) {
                 actionDispatcher.release_item(thrown);
-                unit->ItemRemoved();
+                unit->ItemRemoved(thrown);
                 aciSendEvent(2, thrown);
             } else {
-                unit->ItemRemoved();
+                unit->ItemRemoved(thrown);
             }
             const Int3 from = raisedPoint(*unit, 4);
             const Real3 ahead = unit->A_l2g * Real3(100, 0, 0);

@@ -1,7 +1,7 @@
 // A tovrel arriving in a spot or an escave: the task hooks, the game delivery, the cirt hand-over and the goods.
 #include "game/messages/ai_message.h"
 #include "universe/ekt_travel_util.h"
-#include "universe/tabu_task_standin.h"
+#include "universe/ekt_tabu_tasks.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "lib/zurur/xstream.h"
 #include "network/net_connect.h"
 #include "universe/ekt_shop.h"
+#include "universe/ekt_tabu_tasks.h"
 
 ektClockRecord ektClock;
 
@@ -60,9 +61,7 @@ void ektClockRecord::Quant() {
         day = 0;
     else if (day % 4 != 0)
         return;
-    for (int i = 0; i < TaskCount; ++i)
-        if (TaskTable[i]->state == 8)
-            TaskTable[i]->state = 0;
+    ektResetFailedTasks();
 }
 
 void ektClockRecord::save(XStream& out) const { out < tick < day < hour < minute < second; }

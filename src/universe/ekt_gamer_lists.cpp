@@ -16,7 +16,7 @@
 #include "universe/ekt_travel_util.h"
 #include "universe/ekt_values.h"
 #include "universe/interface_lists.h"
-#include "universe/tabu_task_standin.h"
+#include "universe/ekt_tabu_tasks.h"
 
 namespace {
 
@@ -191,7 +191,8 @@ void ektGamerLists(int isEscave, ektTown* town) {
                     r->code = ektSetItemType(item);
                 }
         }
-        ektTaskDeliveries(town);
+        if (town)
+            ektDeliverTaskItems(Gamer->cargo, town->firstTask, town->taskCount);
         // The cycle game's result of this arrival (kept as the cycle games leave it), none after an abort.
         if (dgAborted)
             GamerResult.words[0] = 0;
@@ -205,7 +206,8 @@ void ektApplyActIntItem(const ektActInt* r) {
     if (!r)
         return;
     if (r->code == '=') {
-        ektTaskLetterReturn(r->param2 & 0xFFFF);
+        int param2 = r->param2;
+        ektTaskLetterReturn(r->param2 & 0xFFFF, param2);
         if (LUCK < 0)
             LUCK = 0;
         return;
@@ -241,7 +243,8 @@ void ektReturnItem(int type, int param1, int param2) {
     const int kind = ItemTypeTable[type]->kind;
     if (kind == 5) {
         if (type == 30 && (param2 & 0xFFFF) < TaskCount) {
-            ektTaskLetterReturn(param2 & 0xFFFF);
+            int letter = param2;
+            ektTaskLetterReturn(param2 & 0xFFFF, letter);
         } else if (type >= 31 && type <= 33) {
             ektTown* source = ektTownByNumber(param2 & 0xFFFF);
             if (source && CurrentWorld >= 0 && CurrentWorld < 10)

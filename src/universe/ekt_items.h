@@ -51,6 +51,9 @@ public:
     int sellPrice = 0;
     int param1 = 0;
     int param2 = 0;
+
+    // Makes the record the task letter of task (n + the first task of the Gamer's town - 1), both prices 1.
+    void fill(int n);
 };
 
 // One record of item.prm.

@@ -15,7 +15,7 @@
 #include "universe/ekt_setup.h"
 #include "universe/ekt_travel_util.h"
 #include "universe/ekt_world_entry.h"
-#include "universe/tabu_task_standin.h"
+#include "universe/ekt_tabu_tasks.h"
 
 namespace {
 

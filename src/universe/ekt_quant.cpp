@@ -14,7 +14,7 @@
 #include "universe/ekt_setup.h"
 #include "universe/ekt_shop.h"
 #include "universe/interface_lists.h"
-#include "universe/tabu_task_standin.h"
+#include "universe/ekt_tabu_tasks.h"
 #include "world/items_dispatcher.h"
 
 int HalfStepToggle = 0;

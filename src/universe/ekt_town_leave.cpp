@@ -15,7 +15,7 @@
 #include "universe/ekt_travel_util.h"
 #include "universe/ekt_values.h"
 #include "universe/interface_lists.h"
-#include "universe/tabu_task_standin.h"
+#include "universe/ekt_tabu_tasks.h"
 
 namespace {
 
@@ -151,9 +151,10 @@ void ektApplyPurchases() {
         }
     }
     ektFreeActIntList(aciGamerCar);
+    // A letter that already carries its task's outcome starts nothing.
     for (const ektItem* i = Gamer->cargo; i; i = ektNext(i))
-        if (i->type == 30 && (i->param2 & 0xFFFF) < TaskCount)
-            ektTaskActivate(i->param2 & 0xFFFF);
+        if (i->type == 30 && i->param2 >= 0 && i->param2 < TaskCount)
+            ektActivateTask(i->param2);
 
     // The treasure offer of the town's scenes: records of code '-' are settled.
     for (ektActInt* r = aciOfferItems, *next; r; r = next) {

@@ -19,7 +19,7 @@
 #include "universe/ekt_travel_util.h"
 #include "universe/ekt_values.h"
 #include "universe/interface_lists.h"
-#include "universe/tabu_task_standin.h"
+#include "universe/ekt_tabu_tasks.h"
 #include "world/mobile_location.h"
 
 int TownBios = 0;
@@ -114,7 +114,7 @@ void offers(ektTown* town, bool fromEscave) {
         const int start = ektRandom(town->taskCount);
         for (int k = 0; k < town->taskCount; ++k) {
             const int task = town->firstTask + (start + k) % town->taskCount;
-            if (task < 0 || task >= TaskCount || TaskTable[task]->state != 0 || !ektTaskOfferAllowed(task))
+            if (task < 0 || task >= TaskCount || TaskTable[task]->state != 0 || !ektTaskAvailable(task))
                 continue;
             if (ektItem* letter = town->shop->addItem(30)) {
                 letter->param1 = wi << 16;

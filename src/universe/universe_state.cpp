@@ -8,7 +8,7 @@
 #include "universe/ekt_setup.h"
 #include "universe/ekt_values.h"
 #include "universe/interface_lists.h"
-#include "universe/tabu_task_standin.h"
+#include "universe/ekt_tabu_tasks.h"
 
 ektWorld* WorldList = nullptr;
 ektEscave* EscaveList = nullptr;
@@ -154,6 +154,4 @@ void universeStateReset() {
     for (ektActInt** list : {&aciShopItems, &aciShopCars, &aciGamerItems, &aciGamerCar, &aciPendingItems, &aciOfferItems})
         ektFreeActIntList(*list);
     ektUnresolvedTreasure = 0;
-    ektCheckTabuTasksCalls.clear();
-    ektCheckTabuTasksValues.clear();
 }

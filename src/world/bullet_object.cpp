@@ -19,7 +19,7 @@
 #include "units/action_dispatcher.h"
 #include "units/camera.h"
 #include "units/tovrel_unit.h"
-#include "universe/tabu_task_standin.h"
+#include "universe/ekt_tabu_tasks.h"
 #include "world/local_map_process.h"
 #include "world/tnt_creature.h"
 

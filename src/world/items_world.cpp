@@ -16,7 +16,7 @@
 #include "units/release_object.h"
 #include "units/tovrel_unit.h"
 #include "universe/ekt_clock.h"
-#include "universe/ekt_item_return_standin.h"
+#include "universe/ekt_tabu_tasks.h"
 #include "universe/ekt_items.h"
 #include "universe/ekt_quant.h"
 #include "universe/ekt_values.h"
@@ -204,7 +204,7 @@ int change_item_kind(int from, int to) {
             if (c->itemType == from) {
                 if (to == -1) {
                     release_object(c, 0);
-                    unit->ItemRemoved();
+                    unit->ItemRemoved(c);
                     if (unit == player) aciSendEvent(2, c);
                     cargo_remove(*unit, c);
                     d.remove_item(c);

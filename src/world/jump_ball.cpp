@@ -16,7 +16,7 @@
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "units/weapon_slot.h"
-#include "universe/tabu_task_standin.h"
+#include "universe/ekt_tabu_tasks.h"
 #include "world/bullet_control.h"
 #include "world/bullet_object.h"
 #include "world/tnt_creature.h"

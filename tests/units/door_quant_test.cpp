@@ -29,7 +29,10 @@
 #include "units/tovrel_unit.h"
 #include "units/unit_doors.h"
 #include "universe/ekt_actors.h"
-#include "universe/tabu_task_standin.h"
+#include "fixtures/task_event_recorder.h"
+#include "interface/aci_cargo_standin.h"
+#include "units/unit_creation.h"
+#include "units/unit_requests.h"
 #include "universe/universe_state.h"
 #include "universe/world_table.h"
 #include "world/enter_center.h"
@@ -76,6 +79,8 @@ protected:
         coreStateReset();
         terrainStateReset();
         universeStateReset();
+        ektCheckTabuTasksCalls.clear();
+        ektCheckTabuTasksValues.clear();
         unitsStateReset();
         networkStateReset();
         gameFlowStateReset();
@@ -488,9 +493,13 @@ TEST_F(DoorTest, RespawnTarget) {
     };
     ektEscave escave5;
     ektEscave* escaves5[1] = {&escave5};
+    // A rival resting in a town: a respawn toward another world gives the Gamer a new car.
+    ektTovrel resting;
+    resting.status = EKT_STATUS_IN_ESCAVE;
     for (const RespawnCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
+        ektLinkElement(&resting);
         world3.escaveCount = c.escaves;
         world3.spotCount = c.spots;
         world5.escaves = escaves5;
@@ -910,4 +919,34 @@ TEST_F(DoorTest, PreStepKeepsAVehicleLeavingATownFromGoingBackIn) {
     EXPECT_EQ(unit.currentSensor, &spotSensor);
     EXPECT_EQ(unit.previousSensor, &escaveSensor);
     net_game_on = 0;
+}
+
+// The interface's requests for the player's unit: a world chosen for a jump and a vehicle chosen in the vehicles
+// menu start their door states and are taken once.
+TEST_F(DoorTest, InterfaceRequestsStartTheWorldJumpAndTheChangeOfVehicle) {
+    struct Case {
+        int world, vehicle;
+        int state, timer, choice, driverWorld;
+    } cases[] = {
+        {5, 0, 10, 120, -1, 5},      // a jump to world 5
+        {9, 0, 10, 120, -1, 3},      // a world the universe lacks: the world stays
+        {-1, 83002, 20, 100, 2, 3},  // the second former vehicle of the menu
+        {-1, 83000, 20, 100, 0, 3},  // a new vehicle from the town
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.world << " " << c.vehicle);
+        SetUp();
+        aciWorldJumpRequest = c.world;
+        aciVehicleRequest = c.vehicle;
+        tovrel_pending_requests(unit);
+        EXPECT_EQ(unit.doorState, c.state);
+        EXPECT_EQ(unit.doorTimer, c.timer);
+        EXPECT_EQ(unit.doorBusy, 1);
+        EXPECT_EQ(unit.doorEngine, nullptr);
+        EXPECT_EQ(vehicleChoice, c.choice);
+        EXPECT_EQ(driver.world, c.driverWorld == 5 ? &world5 : &world3);
+        EXPECT_EQ(aciWorldJumpRequest, -1);
+        EXPECT_EQ(aciVehicleRequest, 0);
+        vehicleChoice = -1;
+    }
 }

@@ -19,7 +19,7 @@
 #include "units/unit_net_step.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_items.h"
-#include "universe/tabu_task_standin.h"
+#include "fixtures/task_event_recorder.h"
 #include "universe/universe_state.h"
 #include "world/item_generator_tables.h"
 #include "world/items_dispatcher.h"

@@ -14,7 +14,7 @@
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
-#include "universe/tabu_task_standin.h"
+#include "fixtures/task_event_recorder.h"
 #include "world/tnt_creature.h"
 #include "world/vlc_tables.h"
 #include "core/core_state.h"

@@ -14,7 +14,7 @@
 #include "units/unit_matrix.h"
 #include "units/weapon_slot.h"
 #include "universe/ekt_actors.h"
-#include "universe/tabu_task_standin.h"
+#include "fixtures/task_event_recorder.h"
 #include "universe/universe_state.h"
 #include "world/bullet_object.h"
 #include "world/items_dispatcher.h"

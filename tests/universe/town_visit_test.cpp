@@ -367,6 +367,7 @@ TEST_F(TownVisit, NetworkRestockOnlyOnAChangeOfTown) {
 
 TEST_F(TownVisit, TaskAndPassengerOffers) {
     gamerIn(podish, true);
+    podish->world->visits = 1;  // tasks are offered in a world the Gamer has visited
     // Too few deliveries in world 0 and no task done: nothing is offered.
     words()[25] = 1;
     ektEscaveRestock(podish);

@@ -18,7 +18,7 @@
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
-#include "universe/tabu_task_standin.h"
+#include "fixtures/task_event_recorder.h"
 #include "world/bullet_case.h"
 #include "world/bullet_object.h"
 #include "world/local_map_process.h"

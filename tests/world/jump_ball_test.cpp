@@ -11,7 +11,7 @@
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "units/weapon_slot.h"
-#include "universe/tabu_task_standin.h"
+#include "fixtures/task_event_recorder.h"
 #include "world/bullet_control.h"
 #include "world/jump_ball.h"
 #include "world/tnt_creature.h"

@@ -22,7 +22,7 @@
 #include "units/tovrel_unit.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_items.h"
-#include "universe/tabu_task_standin.h"
+#include "universe/ekt_tabu_tasks.h"
 #include "world/creature_lists_standin.h"
 #include "world/items_dispatcher.h"
 #include "world/local_map_process.h"

@@ -18,7 +18,7 @@
 #include "units/tovrel_unit.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_items.h"
-#include "universe/tabu_task_standin.h"
+#include "fixtures/task_event_recorder.h"
 #include "world/items_dispatcher.h"
 
 using namespace game_view_test;
