@@ -395,9 +395,10 @@ constexpr int TRAILING_CELLS = 86;
 // cell leftwards, as fast as the shadow line falls. The shadow that the passes drag along is one run of levels
 // from LINE_START up to the line, so it is kept as the line alone: with t the line relative to the cell's base,
 // level p of the cell is in that run when p < t. ShadowBuffer holds only what lies off the run: the marks that
-// the upper levels of two-level cells leave (they may float above the line), as the bits a voxel takes from
-// them: ATTR_SHADOW at a marked level, ATTR_RAISED_SHADOW at a level 32 below a marked one. It is all clear
-// between rows: each row clears the part it marked.
+// the upper levels of two-level cells leave (they may float above the line): ATTR_SHADOW at each marked level.
+// A voxel takes ATTR_SHADOW at a marked level and ATTR_RAISED_SHADOW at a level 32 below a marked one, so the
+// marks are plain stores (a mark never reads the buffer, and the overlapping marks of neighbouring cells do not
+// wait for each other). It is all clear between rows: each row clears the part it marked.
 constexpr int LINE_START = 510;
 constexpr int ISLAND_BELOW = 16;  // an upper level marks itself and the 16 levels below it
 constexpr int RAISED = 32;        // the raised-shadow bit tests the level this far above the voxel's
@@ -406,9 +407,8 @@ constexpr int RAISED = 32;        // the raised-shadow bit tests the level this 
 int MarkedLo = SHADOW_BUFFER_SIZE, MarkedHi = -1;
 
 void markIsland(int p) {
-    for (int i = p - ISLAND_BELOW; i <= p; i++) ShadowBuffer[i] |= ATTR_SHADOW;
-    for (int i = p - ISLAND_BELOW - RAISED; i <= p - RAISED; i++) ShadowBuffer[i] |= ATTR_RAISED_SHADOW;
-    MarkedLo = std::min(MarkedLo, p - ISLAND_BELOW - RAISED);
+    std::memset(ShadowBuffer + p - ISLAND_BELOW, ATTR_SHADOW, ISLAND_BELOW + 1);
+    MarkedLo = std::min(MarkedLo, p - ISLAND_BELOW);
     MarkedHi = std::max(MarkedHi, p);
 }
 
@@ -458,8 +458,9 @@ constexpr LineBitsTable LineBits;
 
 // The shadow and raised-shadow bits of a voxel tested at position p of its cell, with the line at t.
 // (Positions, levels and lines are kept in address-sized integers, so nothing is widened per voxel.)
+static_assert(ATTR_SHADOW >> 5 == ATTR_RAISED_SHADOW);
 uint8_t shadowBits(const uint8_t* island, ptrdiff_t p, ptrdiff_t t) {
-    return static_cast<uint8_t>(island[p] | LineBits.at[SIGN_RANGE + p - t]);
+    return static_cast<uint8_t>(island[p] | island[p + RAISED] >> 5 | LineBits.at[SIGN_RANGE + p - t]);
 }
 
 // What the line pass leaves after a cell: the line relative to the cell's base, and whether every voxel of the
