@@ -237,30 +237,37 @@ void pixDownSet(int x, int y, int delta) {
 namespace {
 
 // Bit j of the result is pred(p[j]) for j < n (n <= 64): sixteen bytes at a time through `wide` (a byte compare
-// whose lanes are all ones where pred holds), the rest one at a time. Reads only p[0 .. n - 1].
+// whose lanes are all ones where pred holds). The last fewer than sixteen are taken from the sixteen bytes that end
+// at p[n - 1] when those lie within the `back` bytes before p and the n from p on, else one at a time. Reads only
+// p[-back .. n - 1].
 template <class Wide, class Pred>
-uint64_t bytesMask(const uint8_t* p, int n, Wide wide, Pred pred) {
+uint64_t bytesMask(const uint8_t* p, int n, Wide wide, Pred pred, int back = 0) {
     uint64_t m = 0;
     int j = 0;
     for (; j + 16 <= n; j += 16) {
         const __m128i v = wide(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j)));
         m |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(v))) << j;
     }
+    if (j < n && n + back >= 16) {
+        const __m128i v = wide(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)));
+        const uint32_t lanes = static_cast<uint32_t>(_mm_movemask_epi8(v)) >> (16 - (n - j));
+        return m | static_cast<uint64_t>(lanes) << j;
+    }
     for (; j < n; j++) m |= static_cast<uint64_t>(pred(p[j]) ? 1 : 0) << j;
     return m;
 }
 
-uint64_t typeZeroMask(const uint8_t* attrs, int n) {
+uint64_t typeZeroMask(const uint8_t* attrs, int n, int back) {
     const __m128i types = _mm_set1_epi8(ATTR_TERRAIN_MASK), zero = _mm_setzero_si128();
     return bytesMask(
         attrs, n, [&](__m128i v) { return _mm_cmpeq_epi8(_mm_and_si128(v, types), zero); },
-        [](uint8_t a) { return (a & ATTR_TERRAIN_MASK) == 0; });
+        [](uint8_t a) { return (a & ATTR_TERRAIN_MASK) == 0; }, back);
 }
 
-uint64_t setMask(const uint8_t* flags, int n) {
+uint64_t setMask(const uint8_t* flags, int n, int back) {
     const __m128i zero = _mm_setzero_si128();
     return ~bytesMask(
-        flags, n, [&](__m128i v) { return _mm_cmpeq_epi8(v, zero); }, [](uint8_t f) { return f == 0; });
+        flags, n, [&](__m128i v) { return _mm_cmpeq_epi8(v, zero); }, [](uint8_t f) { return f == 0; }, back);
 }
 
 // out[j] := bit j of `bits` (0 or 1) for j < n (n <= 64), sixteen at a time.
@@ -293,7 +300,7 @@ bool fillRowByMasks(uint8_t* H, uint8_t* A, const uint8_t* below, const uint8_t*
         const uint64_t two = bytesMask(
             A + b, std::min(64, count - b),
             [&](__m128i v) { return _mm_cmpeq_epi8(_mm_and_si128(v, doubleBit), doubleBit); },
-            [](uint8_t a) { return (a & ATTR_DOUBLE_LEVEL) != 0; });
+            [](uint8_t a) { return (a & ATTR_DOUBLE_LEVEL) != 0; }, b);
         if (two) return false;
     }
     const __m128i bias = _mm_set1_epi8(static_cast<char>(level));
@@ -301,14 +308,15 @@ bool fillRowByMasks(uint8_t* H, uint8_t* A, const uint8_t* below, const uint8_t*
     for (int b = 0; b < count; b += 64) {
         const int n = std::min(64, count - b);
         const uint64_t valid = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+        // Each stretch may read back to the row's first column (and to flag 0).
         const uint64_t high = bytesMask(
             H + b, n, [&](__m128i v) { return _mm_cmpeq_epi8(_mm_max_epu8(v, bias), v); },
-            [level](uint8_t h) { return h >= level; });
-        const uint64_t wetBelow = typeZeroMask(below + b, n);
-        const uint64_t water = typeZeroMask(A + b, n);
-        const uint64_t up = setMask(prev + 1 + b, n) & valid;
-        const uint64_t self = setMask(cur + 1 + b, n) & valid;
-        const uint64_t right = setMask(cur + 2 + b, n) & valid;
+            [level](uint8_t h) { return h >= level; }, b);
+        const uint64_t wetBelow = typeZeroMask(below + b, n, b);
+        const uint64_t water = typeZeroMask(A + b, n, b);
+        const uint64_t up = setMask(prev + 1 + b, n, b + 1) & valid;
+        const uint64_t self = setMask(cur + 1 + b, n, b + 1) & valid;
+        const uint64_t right = setMask(cur + 2 + b, n, b + 2) & valid;
         const uint64_t P = ~high & valid;
         const uint64_t beside = up | wetBelow | right;
         const uint64_t G = P & (beside | self);
