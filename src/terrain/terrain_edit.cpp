@@ -237,30 +237,37 @@ void pixDownSet(int x, int y, int delta) {
 namespace {
 
 // Bit j of the result is pred(p[j]) for j < n (n <= 64): sixteen bytes at a time through `wide` (a byte compare
-// whose lanes are all ones where pred holds), the rest one at a time. Reads only p[0 .. n - 1].
+// whose lanes are all ones where pred holds). The last fewer than sixteen are taken from the sixteen bytes that end
+// at p[n - 1] when those lie within the `back` bytes before p and the n from p on, else one at a time. Reads only
+// p[-back .. n - 1].
 template <class Wide, class Pred>
-uint64_t bytesMask(const uint8_t* p, int n, Wide wide, Pred pred) {
+uint64_t bytesMask(const uint8_t* p, int n, Wide wide, Pred pred, int back = 0) {
     uint64_t m = 0;
     int j = 0;
     for (; j + 16 <= n; j += 16) {
         const __m128i v = wide(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j)));
         m |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(v))) << j;
     }
+    if (j < n && n + back >= 16) {
+        const __m128i v = wide(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)));
+        const uint32_t lanes = static_cast<uint32_t>(_mm_movemask_epi8(v)) >> (16 - (n - j));
+        return m | static_cast<uint64_t>(lanes) << j;
+    }
     for (; j < n; j++) m |= static_cast<uint64_t>(pred(p[j]) ? 1 : 0) << j;
     return m;
 }
 
-uint64_t typeZeroMask(const uint8_t* attrs, int n) {
+uint64_t typeZeroMask(const uint8_t* attrs, int n, int back) {
     const __m128i types = _mm_set1_epi8(ATTR_TERRAIN_MASK), zero = _mm_setzero_si128();
     return bytesMask(
         attrs, n, [&](__m128i v) { return _mm_cmpeq_epi8(_mm_and_si128(v, types), zero); },
-        [](uint8_t a) { return (a & ATTR_TERRAIN_MASK) == 0; });
+        [](uint8_t a) { return (a & ATTR_TERRAIN_MASK) == 0; }, back);
 }
 
-uint64_t setMask(const uint8_t* flags, int n) {
+uint64_t setMask(const uint8_t* flags, int n, int back) {
     const __m128i zero = _mm_setzero_si128();
     return ~bytesMask(
-        flags, n, [&](__m128i v) { return _mm_cmpeq_epi8(v, zero); }, [](uint8_t f) { return f == 0; });
+        flags, n, [&](__m128i v) { return _mm_cmpeq_epi8(v, zero); }, [](uint8_t f) { return f == 0; }, back);
 }
 
 // out[j] := bit j of `bits` (0 or 1) for j < n (n <= 64), sixteen at a time.
@@ -293,7 +300,7 @@ bool fillRowByMasks(uint8_t* H, uint8_t* A, const uint8_t* below, const uint8_t*
         const uint64_t two = bytesMask(
             A + b, std::min(64, count - b),
             [&](__m128i v) { return _mm_cmpeq_epi8(_mm_and_si128(v, doubleBit), doubleBit); },
-            [](uint8_t a) { return (a & ATTR_DOUBLE_LEVEL) != 0; });
+            [](uint8_t a) { return (a & ATTR_DOUBLE_LEVEL) != 0; }, b);
         if (two) return false;
     }
     const __m128i bias = _mm_set1_epi8(static_cast<char>(level));
@@ -301,14 +308,15 @@ bool fillRowByMasks(uint8_t* H, uint8_t* A, const uint8_t* below, const uint8_t*
     for (int b = 0; b < count; b += 64) {
         const int n = std::min(64, count - b);
         const uint64_t valid = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+        // Each stretch may read back to the row's first column (and to flag 0).
         const uint64_t high = bytesMask(
             H + b, n, [&](__m128i v) { return _mm_cmpeq_epi8(_mm_max_epu8(v, bias), v); },
-            [level](uint8_t h) { return h >= level; });
-        const uint64_t wetBelow = typeZeroMask(below + b, n);
-        const uint64_t water = typeZeroMask(A + b, n);
-        const uint64_t up = setMask(prev + 1 + b, n) & valid;
-        const uint64_t self = setMask(cur + 1 + b, n) & valid;
-        const uint64_t right = setMask(cur + 2 + b, n) & valid;
+            [level](uint8_t h) { return h >= level; }, b);
+        const uint64_t wetBelow = typeZeroMask(below + b, n, b);
+        const uint64_t water = typeZeroMask(A + b, n, b);
+        const uint64_t up = setMask(prev + 1 + b, n, b + 1) & valid;
+        const uint64_t self = setMask(cur + 1 + b, n, b + 1) & valid;
+        const uint64_t right = setMask(cur + 2 + b, n, b + 2) & valid;
         const uint64_t P = ~high & valid;
         const uint64_t beside = up | wetBelow | right;
         const uint64_t G = P & (beside | self);
@@ -395,9 +403,10 @@ constexpr int TRAILING_CELLS = 86;
 // cell leftwards, as fast as the shadow line falls. The shadow that the passes drag along is one run of levels
 // from LINE_START up to the line, so it is kept as the line alone: with t the line relative to the cell's base,
 // level p of the cell is in that run when p < t. ShadowBuffer holds only what lies off the run: the marks that
-// the upper levels of two-level cells leave (they may float above the line), as the bits a voxel takes from
-// them: ATTR_SHADOW at a marked level, ATTR_RAISED_SHADOW at a level 32 below a marked one. It is all clear
-// between rows: each row clears the part it marked.
+// the upper levels of two-level cells leave (they may float above the line): ATTR_SHADOW at each marked level.
+// A voxel takes ATTR_SHADOW at a marked level and ATTR_RAISED_SHADOW at a level 32 below a marked one, so the
+// marks are plain stores (a mark never reads the buffer, and the overlapping marks of neighbouring cells do not
+// wait for each other). It is all clear between rows: each row clears the part it marked.
 constexpr int LINE_START = 510;
 constexpr int ISLAND_BELOW = 16;  // an upper level marks itself and the 16 levels below it
 constexpr int RAISED = 32;        // the raised-shadow bit tests the level this far above the voxel's
@@ -406,9 +415,8 @@ constexpr int RAISED = 32;        // the raised-shadow bit tests the level this 
 int MarkedLo = SHADOW_BUFFER_SIZE, MarkedHi = -1;
 
 void markIsland(int p) {
-    for (int i = p - ISLAND_BELOW; i <= p; i++) ShadowBuffer[i] |= ATTR_SHADOW;
-    for (int i = p - ISLAND_BELOW - RAISED; i <= p - RAISED; i++) ShadowBuffer[i] |= ATTR_RAISED_SHADOW;
-    MarkedLo = std::min(MarkedLo, p - ISLAND_BELOW - RAISED);
+    std::memset(ShadowBuffer + p - ISLAND_BELOW, ATTR_SHADOW, ISLAND_BELOW + 1);
+    MarkedLo = std::min(MarkedLo, p - ISLAND_BELOW);
     MarkedHi = std::max(MarkedHi, p);
 }
 
@@ -458,8 +466,9 @@ constexpr LineBitsTable LineBits;
 
 // The shadow and raised-shadow bits of a voxel tested at position p of its cell, with the line at t.
 // (Positions, levels and lines are kept in address-sized integers, so nothing is widened per voxel.)
+static_assert(ATTR_SHADOW >> 5 == ATTR_RAISED_SHADOW);
 uint8_t shadowBits(const uint8_t* island, ptrdiff_t p, ptrdiff_t t) {
-    return static_cast<uint8_t>(island[p] | LineBits.at[SIGN_RANGE + p - t]);
+    return static_cast<uint8_t>(island[p] | island[p + RAISED] >> 5 | LineBits.at[SIGN_RANGE + p - t]);
 }
 
 // What the line pass leaves after a cell: the line relative to the cell's base, and whether every voxel of the

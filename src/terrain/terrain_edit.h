@@ -9,7 +9,7 @@ extern uint8_t LightTable[2][511];
 // Palette index by light: 8 maps (one per terrain type) of 512 entries.
 extern uint8_t TerrainColorMap[8][512];
 // Ray levels in shadow during terrainRegenerate that lie off the run below the shadow line: the marks of the
-// upper levels of two-level cells.
+// upper levels of two-level cells (ATTR_SHADOW at each marked level).
 constexpr int SHADOW_BUFFER_SIZE = 8192;
 extern uint8_t ShadowBuffer[SHADOW_BUFFER_SIZE];
 // Is-water flags of the rows y - 1, y, y + 1 during terrainWaterFill, for the columns x0 - 1 .. x1 + 1.
