@@ -669,6 +669,8 @@ bool Loader::itemOption(int code) {
         if (!numbers(it.shapeX.size() * 2, v))
             return false;
         for (size_t k = 0; k < it.shapeX.size(); ++k) {
+            if (v[2 * k] < -maxGrid || v[2 * k] > maxGrid || v[2 * k + 1] < -maxGrid || v[2 * k + 1] > maxGrid)
+                return fail("Bad index", aciScriptKeywords[code]);
             it.shapeX[k] = v[2 * k];
             it.shapeY[k] = v[2 * k + 1];
         }
