@@ -132,6 +132,9 @@ TEST_F(AciDispatcher, AMenuOfActiveTime3OpenedInInfoModeClosesOnTheThirdQuant) {
 }
 
 TEST_F(AciDispatcher, WithTheOverlayOpenTheDrivingQuantChangesNothing) {
+    fixtures::SampleTree tree{dir.path(), {}, {}};
+    fixtures::writeSampleInterfaceArea(tree);  // the counter's font
+    aciLoadFontsS();
     auto* menu = new fncMenu;
     menu->activeTime = 3;
     menu->curTimer = 2;
@@ -158,6 +161,7 @@ TEST_F(AciDispatcher, WithTheOverlayOpenTheDrivingQuantChangesNothing) {
     EXPECT_EQ(aciQuantTick, 0);
     EXPECT_EQ(cash->flags & CN_FLUSH, CN_FLUSH);
     EXPECT_EQ(cash->lastValue, 120);
+    interface_test::deleteFonts(aciFntTableS);
 }
 
 TEST_F(AciDispatcher, ALayoutIdThatNoLayoutHasIsFatalWithTheId) {
