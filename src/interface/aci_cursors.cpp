@@ -2,7 +2,7 @@
 #include "interface/aci_cursors.h"
 
 #include "interface/aci_picture.h"
-#include "interface/aci_quant_standin.h"
+#include "interface/aci_dispatcher.h"
 #include "lib/dozuve/xmouse.h"
 #include "menus/iscreen_mouse.h"
 

@@ -1,4 +1,5 @@
-// Stand-in: the in-game interface calls of the game's run-time objects (only the picture choices are made).
+// Stand-in: the in-game interface calls of the game's run-time objects (the start and end make and free the
+// dispatcher; locations and the ending pictures' texts come later).
 #include "interface/aci_rto_standin.h"
 
 #include <cstdio>
@@ -6,21 +7,52 @@
 #include "core/current_world.h"
 #include "interface/aci_cursors.h"
 #include "interface/aci_font.h"
-#include "interface/aci_quant_standin.h"
+#include "interface/aci_cash.h"
+#include "interface/aci_dispatcher.h"
+#include "interface/aci_indicator.h"
+#include "interface/aci_scheme.h"
+#include "interface/aci_script.h"
+#include "menus/iscreen_game.h"
+#include "network/net_connect.h"
 #include "core/edition.h"
 #include "game/flow/game_rto.h"
 #include "game/view/game_view.h"
 #include "game/sound/music_tracks.h"
 #include "game/flow/picture_screen.h"
-
-aciViewRecordData aciViewRecord;
+#include "interface/fnc_menu.h"
+#include "lib/zurur/xreader.h"
 
 void aciInit() {
+    gameEndType = 0;
+    if (!aciIndBack.frameSize() || !aciIndData.frameSize() || !aciIndArrow.frameSize())
+        xtAbortOnFailure(aciLoadIndicatorPictures());
+    xtAbortOnFailure(aciLoadScript(gameEdition.russian ? aciScriptNameRussian : aciScriptName));
+    actIntDispatcher* d = aciCurrentDispatcher;
+    if (net_game_on) {
+        for (aciElement* e = d->fncMenus.head; e; e = e->next) {
+            auto* m = static_cast<fncMenu*>(e);
+            if (m->flags & FM_MAIN_MENU)
+                while (m->remove_function(6)) {
+                }
+        }
+    } else {
+        aciCash = 500;
+    }
+    if (d->worldMap)
+        d->worldMap->link_to_universe();  // the world map's entries take their universe worlds
     aciLoadFontsS();
-    aciCurrentDispatcher = &aciDispatcher;
+    xtAbortOnFailure(d->init_prompts());
+    xtAbortOnFailure(d->init_objects());
     aciRegisterMouseHandlers();
+    aciPaletteBuffer.assign(768, 0);
 }
-void aciFinit() { aciCurrentDispatcher = nullptr; }
+
+void aciFinit() {
+    aciFreeScript();
+    aciFreeCellMask();
+    aciFreeIndicatorPictures();
+    iscreen_load_requested = 0;
+}
 void aciFreeActIntLists() {}
 void aciLoadGame() {}
 

@@ -2,17 +2,12 @@
 // interface is built.
 #pragma once
 
-#include <cstdint>
-
-// The interface's record of the game view: centre and half sizes.
-struct aciViewRecordData {
-    int32_t x = 400, y = 300;
-    int32_t halfWidth = 400, halfHeight = 300;
-};
-extern aciViewRecordData aciViewRecord;
-
-void aciInit();              // the interface fonts (the eight sfonts), the dispatcher, the mouse callbacks
-void aciFinit();             // the dispatcher is gone
+// Starts the interface: the dial pictures, the interface script of the edition's language (the dispatcher), the
+// starting cash (single play) or the flagged menus without their network entries, the sfonts, the dispatcher's
+// prompts and objects, the mouse callbacks and the palette buffer.
+void aciInit();
+// Deletes the dispatcher, frees the cell mask and the dial pictures and clears the menus' load request.
+void aciFinit();
 void aciFreeActIntLists();   // nothing yet
 void aciLoadGame();          // nothing yet
 void aciEnterLocation();     // only the game's side: CurrentWorld := -1, the interface holds the palette

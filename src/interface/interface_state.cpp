@@ -5,8 +5,7 @@
 #include "interface/aci_cursors.h"
 #include "interface/aci_font.h"
 #include "interface/aci_indicator.h"
-#include "interface/aci_quant_standin.h"
-#include "interface/aci_rto_standin.h"
+#include "interface/aci_dispatcher.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_services.h"
 #include "interface/aci_turbo.h"
@@ -19,7 +18,6 @@ void interfaceStateReset() {
     aciPrompt.free();
     turboInverted = 0;
     aciCursorStateReset();
-    aciDispatcher.flags = 0;
     aciCurrentDispatcher = nullptr;
     aciIndicatorValuesReset();
     aciFreeIndicatorPictures();

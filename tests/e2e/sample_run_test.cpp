@@ -9,7 +9,9 @@
 // destroys that rival (a screenshot of its blast), waits until a rival out of view has moved on the map and in
 // the universe, and closes the window, headless and on a clock of the test's own. The loading banner of the new
 // game, which shows the edition's title, and the shots in flight are saved as screenshots too: each edition has
-// its own five golden frames. Two further runs end in the main menu: the leave key (F10) and a click on "Quit",
+// its own five golden frames; the game frames show the 3-D view inside the interface's panel of the sample
+// script (its layout's view rectangle, the cash counter, the buttons, the dials in the view's corners and the
+// worlds menu's face, with the edition's captions). Two further runs end in the main menu: the leave key (F10) and a click on "Quit",
 // each through the exit picture.
 //
 // The towns are still stand-ins: the run reaches the game frame because the first town ends at once. This test

@@ -9,13 +9,16 @@
 #include "fixtures/sample_cursors.h"
 #include "fixtures/tempdir.h"
 #include "interface/aci_cursors.h"
-#include "interface/aci_quant_standin.h"
+#include "interface/aci_dispatcher.h"
 #include "interface/interface_state.h"
 #include "lib/dozuve/xmouse.h"
 #include "menus/iscreen_mouse.h"
 #include "menus/menus_state.h"
 
 namespace {
+
+// The interface dispatcher the mouse callbacks report to while a test makes it current (kept for the whole run).
+actIntDispatcher* const testDispatcher = new actIntDispatcher;
 
 class Cursors : public testing::Test {
 protected:
@@ -90,13 +93,14 @@ TEST_F(Cursors, AMissingOrDamagedCursorFileFails) {
 }
 
 TEST_F(Cursors, APressWithTheInterfaceRecordsAndRunsToThePressedFrame) {
-    aciCurrentDispatcher = &aciDispatcher;
+    testDispatcher->flags = 0;
+    aciCurrentDispatcher = testDispatcher;
     aciRegisterMouseHandlers();
     xgrMouse.hotX = 2;
     xgrMouse.hotY = 0;
     // The mouse passes its position plus the hot spot.
     xgrMouse.press(1, 0, 100, 50);
-    EXPECT_EQ(aciDispatcher.flags, ACI_LEFT_PRESS);
+    EXPECT_EQ(testDispatcher->flags, ACI_LEFT_PRESS);
     EXPECT_EQ(iscreen_mouse_x, 102);
     EXPECT_EQ(iscreen_mouse_y, 50);
     EXPECT_EQ(aciButton1Held, 1);
@@ -107,10 +111,10 @@ TEST_F(Cursors, APressWithTheInterfaceRecordsAndRunsToThePressedFrame) {
     EXPECT_EQ(xgrMouse.animMode, 0);  // it stops at the pressed frame
 
     xgrMouse.press(2, 0, 10, 20);
-    EXPECT_EQ(aciDispatcher.flags, ACI_LEFT_PRESS | ACI_RIGHT_PRESS);
+    EXPECT_EQ(testDispatcher->flags, ACI_LEFT_PRESS | ACI_RIGHT_PRESS);
     EXPECT_EQ(aciButton2Held, 1);
     xgrMouse.move(0, 30, 40);
-    EXPECT_EQ(aciDispatcher.flags, ACI_LEFT_PRESS | ACI_RIGHT_PRESS | ACI_MOUSE_MOVED);
+    EXPECT_EQ(testDispatcher->flags, ACI_LEFT_PRESS | ACI_RIGHT_PRESS | ACI_MOUSE_MOVED);
     EXPECT_EQ(iscreen_mouse_x, 32);
     // The release runs on from the pressed frame to the last one (3).
     xgrMouse.unpress(1, 0, 60, 70);
@@ -140,6 +144,7 @@ TEST_F(Cursors, AReleaseWithoutAPressRecordsAndAnimatesFromTheCurrentFrame) {
 }
 
 TEST_F(Cursors, APressBeforeTheInterfaceExistsChangesNothing) {
+    testDispatcher->flags = 0;
     iscreen_mouse_x = 5;
     aciMouseButton1Press(0, 30, 40);
     aciMouseButton2Press(0, 30, 40);
@@ -148,13 +153,14 @@ TEST_F(Cursors, APressBeforeTheInterfaceExistsChangesNothing) {
     EXPECT_EQ(iscreen_mouse_y, 0);
     EXPECT_EQ(aciButton1Held, 0);
     EXPECT_EQ(aciButton2Held, 0);
-    EXPECT_EQ(aciDispatcher.flags, 0u);
+    EXPECT_EQ(testDispatcher->flags, 0u);
     EXPECT_EQ(xgrMouse.animMode, 0);
 }
 
 TEST_F(Cursors, AOneFrameCursorsPressRunsOnButItsReleaseStopsAtFrameZero) {
     xgrMouse.set_cursor(4, 3, 1, one.data());
-    aciCurrentDispatcher = &aciDispatcher;
+    testDispatcher->flags = 0;
+    aciCurrentDispatcher = testDispatcher;
     aciMouseButton1Press(0, 1, 1);
     // Frame 1 is never reached: the animation wraps to 0 and keeps running.
     for (int i = 0; i < 3; ++i) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "interface/aci_cursors.h"
-#include "interface/aci_quant_standin.h"
+#include "interface/aci_dispatcher.h"
 #include "interface/interface_state.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"
@@ -15,6 +15,9 @@
 #include "menus/menus_state.h"
 
 namespace {
+
+// The interface dispatcher the mouse callbacks report to while a test makes it current (kept for the whole run).
+actIntDispatcher* const testDispatcher = new actIntDispatcher;
 
 std::vector<int> brushCalls;
 
@@ -80,6 +83,7 @@ TEST_F(MenuMouse, AnItemsCursorIsCentredAndTheDefaultComesBack) {
 }
 
 TEST_F(MenuMouse, TheCallbacksSetTheDispatchersFlagsHeldButtonsAndTheBrush) {
+    testDispatcher->flags = 0;
     iscreen_set_mouse_handlers();
     xgrMouse.press(1, 0, 100, 50);  // the handlers get the position plus the hot spot (5, 0)
     EXPECT_EQ(disp->flags, ISCR_D_LEFT);
@@ -107,17 +111,18 @@ TEST_F(MenuMouse, TheCallbacksSetTheDispatchersFlagsHeldButtonsAndTheBrush) {
     EXPECT_EQ(iscreen_mouse_x, 205);
     EXPECT_EQ(iscreen_mouse_y, 300);
     // Outside a town the interface hears nothing.
-    EXPECT_EQ(aciDispatcher.flags, 0u);
+    EXPECT_EQ(testDispatcher->flags, 0u);
 }
 
 TEST_F(MenuMouse, InATownTheInterfaceHearsTheMouseToo) {
     iscreen_in_town = 1;
-    aciCurrentDispatcher = &aciDispatcher;
+    testDispatcher->flags = 0;
+    aciCurrentDispatcher = testDispatcher;
     iscreen_button1_press(0, 40, 50);
-    EXPECT_EQ(aciDispatcher.flags, ACI_LEFT_PRESS);
+    EXPECT_EQ(testDispatcher->flags, ACI_LEFT_PRESS);
     EXPECT_EQ(aciButton1Held, 1);
     iscreen_mouse_move(0, 41, 51);
-    EXPECT_EQ(aciDispatcher.flags, ACI_LEFT_PRESS | ACI_MOUSE_MOVED);
+    EXPECT_EQ(testDispatcher->flags, ACI_LEFT_PRESS | ACI_MOUSE_MOVED);
     iscreen_button1_release(0, 42, 52);
     EXPECT_EQ(aciButton1Held, 0);
     iscreen_button2_press(0, 43, 53);

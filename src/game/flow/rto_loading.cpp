@@ -8,6 +8,7 @@
 #include "game/flow/picture_screen.h"
 #include "game/flow/rto_steps.h"
 #include "game/sound/sound_effects.h"
+#include "interface/aci_dispatcher.h"
 #include "interface/aci_rto_standin.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"

@@ -11,7 +11,7 @@
 #include "game/sound/sound_effects.h"
 #include "core/view_state.h"
 #include "game/data/world_life.h"
-#include "interface/aci_quant_standin.h"
+#include "interface/aci_dispatcher.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/zurur/xrto.h"
 #include "network/net_connect.h"
@@ -314,9 +314,9 @@ void iGameMap::draw() {
     skipOverlays = 0;
 
     traceFrameStep(FrameStep::ActIntDispatcherQuant);
-    aciDispatcher.quant();
+    if (aciCurrentDispatcher) aciCurrentDispatcher->quant();
     traceFrameStep(FrameStep::ActIntDispatcherFlushAll);
-    aciDispatcher.flush_all();
+    if (aciCurrentDispatcher) aciCurrentDispatcher->flush_all();
 }
 
 void drawGameFrame() {

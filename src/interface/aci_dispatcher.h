@@ -1,0 +1,160 @@
+// actIntDispatcher: the in-game interface's one object, owner of every element the interface script builds, the
+// panel mode and layouts, and the driving panel's steps (quant and flush).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "interface/aci_bitmap_menu.h"
+#include "interface/aci_list.h"
+#include "interface/aci_picture.h"
+#include "interface/aci_world_map.h"
+#include "lib/dozuve/xmouse.h"
+#include "lib/zurur/xreader.h"
+
+struct InfoPanel;
+struct invItem;
+struct invMatrix;
+struct fncMenu;
+struct aciButton;
+struct aciCounter;
+struct aciLocationInfo;
+
+// Dispatcher flags.
+enum : uint32_t {
+    ACI_DRAWN = 0x1,           // the whole driving panel is drawn; clear it to draw everything again
+    ACI_LEFT_PRESS = 0x2,      // set by the mouse callbacks: a left or right press pending, the mouse moved
+    ACI_RIGHT_PRESS = 0x4,
+    ACI_MOUSE_MOVED = 0x8,
+    ACI_MODE_SWITCH = 0x10,    // a mode-switch event waits in the ring
+    ACI_ITEM_IN_HAND = 0x20,
+    ACI_FULL_FLUSH = 0x80,     // present the whole screen at the next flush
+    ACI_OVERLAY = 0x100,       // a full-screen overlay is open: the panel is neither drawn nor driven
+    ACI_TOWN = 0x200,
+    ACI_TRADE = 0x400,
+    ACI_FADE_IN = 0x800,
+    ACI_OVERLAY_INPUT = 0x1000,
+    ACI_TEXT_PANEL = 0x2000,
+    ACI_CHAT = 0x4000,
+};
+
+// Panel modes.
+enum : int32_t { ACI_INVENTORY_MODE = 0, ACI_INFO_MODE = 1 };
+
+// The layout of the inventory mode.
+constexpr int ACI_INVENTORY_LAYOUT = 2;
+
+class actIntDispatcher {
+public:
+    uint32_t flags = 0;
+    int32_t mode = ACI_INFO_MODE;
+    int32_t curLayout = 1, prevLayout = 1;
+
+    // Driving panel.
+    aciElementList fncMenus;         // fncMenu
+    aciElementList bitmapMenus;      // aciBitmapMenu
+    aciElementList itemTemplates;    // invItem
+    aciElementList matrixTemplates;  // invMatrix
+    aciElementList infoPanels;       // InfoPanel with an id
+    aciElementList intButtons, invButtons, infButtons;
+    aciElementList intCounters, invCounters, infCounters;
+    aciElementList indicators;       // aIndData
+    // Town screens.
+    aciElementList townInfoPanels, townMatrices, townCounters, townItems, townMenus;
+    aciElementList locations;        // aciLocationInfo
+    aciLocationInfo* curLocation = nullptr;
+
+    XGR_PromptList invPrompts, infPrompts;
+
+    invMatrix* curMatrix = nullptr;
+    invMatrix* secondMatrix = nullptr;
+    invItem* itemInHand = nullptr;
+
+    // The main info panels (id 0): the current one is the driving panel's outside towns.
+    std::unique_ptr<InfoPanel> drivingMainInfo, townMainInfo;
+    InfoPanel* mainInfo = nullptr;
+    InfoPanel* savedMainInfo = nullptr;
+
+    std::unique_ptr<aciWorldMap> worldMap;
+    bmlObject mapPicture;                       // the current world's map picture (raw BMP form)
+    std::string mapNames[ACI_WORLD_MAX];        // empty: none
+
+    // The backgrounds (bml_obj) and XBM layouts (ibs_obj), newest first, and the current layout.
+    aciPanelPictures pictures;
+
+    actIntDispatcher();
+    ~actIntDispatcher();
+    actIntDispatcher(const actIntDispatcher&) = delete;
+    actIntDispatcher& operator=(const actIntDispatcher&) = delete;
+
+    ibsObject* curIBS() const { return pictures.curIBS; }
+
+    // Makes the loaded objects ready for the driving panel (after the script, and when a location is left).
+    XLoadStatus init_objects();
+    // The mouse prompts of the indicators and buttons, and the buttons' frames; once, before init_objects.
+    XLoadStatus init_prompts();
+    // Releases the driving panel's pictures before a location is entered.
+    void free_objects();
+
+    // Selects the layout of that id (fatal "IBS object not present" with the id when there is none).
+    XLoadStatus select_IBS(int id);
+    XLoadStatus set_curIBS();
+    void free_curIBS();
+    // The panel mode switch of events 17 and 18.
+    void toggle_mode();
+    // Puts the indicators at their corners of the current layout; the prompts follow.
+    void place_indicators();
+
+    // Lookups (from each list's newest element; null when absent).
+    fncMenu* get_menu(int type) const;
+    fncMenu* get_town_menu(int type) const;
+    aciButton* get_button(int id) const;
+    aciBitmapMenu* get_bitmap_menu(int id) const;
+    InfoPanel* get_info_panel(int id, int town) const;
+    aciCounter* get_town_counter(int id) const;
+    invItem* get_item(int id) const;
+    invItem* get_town_item(int id) const;
+    invMatrix* get_matrix(int id) const;
+    invMatrix* get_town_matrix(int id) const;
+    // The id of the location of that name, or -1.
+    int get_location_id(const char* name) const;
+    invItem* find_free_item(int id) const;
+    invItem* find_free_item_at(int id, int column, int row) const;
+
+    // A working copy of the first template of that type (town or driving list), or null.
+    invMatrix* new_matrix(int type, int town) const;
+    invItem* new_item() const;
+    void free_item(invItem* item) const;
+    void free_matrix(invMatrix* matrix) const;
+
+    // Driving: the per-quant step and the once-a-frame presenting step.
+    void quant();
+    void flush_all();
+    // Towns: drawing and presenting of the trade and location screens.
+    void redraw();
+    void flush();
+
+private:
+    void flush_buttons(aciElementList& list, bool timing);
+};
+
+// The dispatcher while the interface exists (made by the script loader, deleted by aciFinit), else null.
+extern actIntDispatcher* aciCurrentDispatcher;
+
+// The interface's record of the game view: centre and half sizes (the current layout's view rectangle).
+struct aciViewRecordData {
+    int32_t x = 400, y = 300;
+    int32_t halfWidth = 400, halfHeight = 300;
+};
+extern aciViewRecordData aciViewRecord;
+
+// Selects the driving layout `layout`, clears the drawn bit and moves the game view into its view rectangle.
+void aciSetMode(int layout);
+
+// The interface's step in driving mode, early in every game frame: the driving input, the event ring and one quant.
+void aciQuant();
+
+// The 768-byte palette buffer of the interface (its fades).
+extern std::vector<uint8_t> aciPaletteBuffer;

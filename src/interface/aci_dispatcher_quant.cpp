@@ -1,0 +1,320 @@
+// actIntDispatcher's steps: the driving quant (timers, changed values, drawing), the once-a-frame flush of the
+// driving panel (presenting, button release, the overlay's indicators, the leave action) and the town screens'
+// redraw and flush; aciQuant, the interface's step early in every game frame.
+#include <cstdint>
+
+#include "core/game_random.h"
+#include "game/flow/game_rto.h"
+#include "game/sound/sound_effects.h"
+#include "game/sound/sound_ids.h"
+#include "game/view/controls.h"
+#include "game/view/game_view.h"
+#include "interface/aci_button.h"
+#include "interface/aci_counter.h"
+#include "interface/aci_dispatcher.h"
+#include "interface/aci_indicator.h"
+#include "interface/aci_quant_standin.h"
+#include "interface/aci_rto_standin.h"
+#include "interface/fnc_menu.h"
+#include "interface/info_panel.h"
+#include "interface/inv_matrix.h"
+#include "lib/dozuve/xgraph.h"
+#include "menus/palette_fades.h"
+#include "network/net_connect.h"
+
+namespace {
+
+// The leave action of the controls (held: the game is quit through the exit picture).
+constexpr int leaveAction = 36;
+// Steps of the interface's palette fades.
+constexpr int fadeOutStep = 32, fadeInStep = 16;
+// Indicators drawn over the overlay sit this far in from their screen corner.
+constexpr int overlayIndicatorMargin = 5;
+
+template <class T, class F>
+void each(const aciElementList& list, F&& f) {
+    for (aciElement* e = list.head; e;) {
+        aciElement* next = e->next;
+        f(static_cast<T*>(e));
+        e = next;
+    }
+}
+
+void markChangedCounters(const aciElementList& list) {
+    each<aciCounter>(list, [](aciCounter* c) {
+        if (c->lastValue != c->current())
+            c->mark_redraw();
+    });
+}
+
+void drawCounters(const aciElementList& list, bool all) {
+    each<aciCounter>(list, [&](aciCounter* c) {
+        if (all || (c->flags & CN_REDRAW)) {
+            c->redraw();
+            c->flags = (c->flags & ~CN_REDRAW) | CN_FLUSH;
+        }
+    });
+}
+
+void drawButtons(const aciElementList& list, bool all) {
+    each<aciButton>(list, [&](aciButton* b) {
+        if (all || (b->flags & B_REDRAW)) {
+            b->draw();
+            b->flags = (b->flags & ~B_REDRAW) | B_FLUSH;
+        }
+    });
+}
+
+void drawMenus(const aciElementList& list, bool all) {
+    each<fncMenu>(list, [&](fncMenu* m) {
+        if (!all && !(m->flags & FM_REDRAW))
+            return;
+        if ((m->flags & FM_SUBMENU) && !(m->flags & FM_OPEN)) {
+            m->flags &= ~FM_REDRAW;
+            return;
+        }
+        m->redraw();
+        m->flags = (m->flags & ~FM_REDRAW) | FM_FLUSH;
+    });
+}
+
+void drawPanel(InfoPanel* p, bool all) {
+    if (p && (all || (p->flags & IP_REDRAW))) {
+        p->redraw();
+        p->flags = (p->flags & ~IP_REDRAW) | IP_FLUSH;
+    }
+}
+
+void drawMatrix(invMatrix* m, bool all) {
+    if (m && (all || (m->flags & IM_REDRAW))) {
+        m->redraw();
+        m->flags = (m->flags & ~IM_REDRAW) | IM_FLUSH;
+    }
+}
+
+void flushCounters(const aciElementList& list) {
+    each<aciCounter>(list, [](aciCounter* c) {
+        if (c->flags & CN_FLUSH)
+            c->flush();
+    });
+}
+
+// Closes a submenu opened from its parent's entry.
+void closeSubmenu(fncMenu* m) {
+    m->flags &= ~FM_OPEN;
+    m->mark_redraw();
+    if (m->parent) {
+        m->parent->flags &= ~FM_SUBMENU_OPEN;
+        if (m->parent->submenu == m)
+            m->parent->submenu = nullptr;
+        m->parent->mark_redraw();
+    }
+}
+
+}  // namespace
+
+void actIntDispatcher::quant() {
+    if (flags & ACI_OVERLAY)
+        return;
+    if (++aciQuantTick == 65)
+        aciQuantTick = 0;
+
+    each<InfoPanel>(infoPanels, [&](InfoPanel* p) {
+        if (p->flags & IP_OWNER_DRAWS)
+            return;
+        if (p->view == 1 || (p->view == 2 && mode == ACI_INVENTORY_MODE) || (p->view == 3 && mode == ACI_INFO_MODE))
+            p->mark_redraw();
+    });
+
+    if (mode == ACI_INFO_MODE)
+        each<fncMenu>(fncMenus, [&](fncMenu* m) {
+            if ((m->flags & FM_OPEN) && m->trigButtonID < 0) {
+                if (--m->curTimer > 0)
+                    return;
+                if ((m->flags & FM_SUBMENU) && m->activeTime) {
+                    closeSubmenu(m);
+                    return;
+                }
+                m->flags &= ~FM_OPEN;
+                m->mark_redraw();
+                if (m->curItem && (m->curItem->flags & FM_ITEM_SUBMENU))
+                    aciOpenSubmenu(m, m->curItem, fncMenus, nullptr);
+                m->curTimer = m->activeTime;
+                soundPlay(static_cast<SoundID>(SOUND_SELECT0 + static_cast<int>(gameRandom(3))), 0, 0);
+            } else if (!(m->flags & FM_OPEN) && m->curFunction && !(m->flags & (FM_SUBMENU | FM_SUBMENU_OPEN))) {
+                m->mark_redraw();
+            }
+        });
+
+    markChangedCounters(intCounters);
+    markChangedCounters(mode == ACI_INVENTORY_MODE ? invCounters : infCounters);
+
+    const bool all = !(flags & ACI_DRAWN);
+    if (all) {
+        xgrMouse.flags &= ~XGR_MOUSE_PROMPT;
+        if (pictures.curIBS && pictures.curIBS->back)
+            pictures.curIBS->back->draw(0);
+        if (mode == ACI_INVENTORY_MODE && curMatrix && curMatrix->back) {
+            bmlObject& back = *curMatrix->back;
+            if (back.load())
+                xgrScreen.putspr(back.OffsX, back.OffsY, back.SizeX, back.SizeY, back.frame(0), XGR_BLACK_FON);
+            back.free_data();
+        }
+        flags |= ACI_FULL_FLUSH;
+    }
+    drawButtons(intButtons, all);
+    if (mode == ACI_INVENTORY_MODE) {
+        drawButtons(invButtons, all);
+        drawMatrix(curMatrix, all);
+        drawPanel(mainInfo, all);
+    } else if (mode == ACI_INFO_MODE) {
+        drawButtons(infButtons, all);
+        drawMenus(fncMenus, all);
+    }
+    drawCounters(intCounters, all);
+    if (mode == ACI_INFO_MODE)
+        drawCounters(infCounters, all);
+    else if (mode == ACI_INVENTORY_MODE)
+        drawCounters(invCounters, all);
+    each<InfoPanel>(infoPanels, [](InfoPanel* p) { drawPanel(p, false); });
+    flags |= ACI_DRAWN;
+}
+
+void actIntDispatcher::flush_buttons(aciElementList& list, bool timing) {
+    each<aciButton>(list, [&](aciButton* b) {
+        if (b->flags & B_FLUSH)
+            b->flush();
+        if (b->flags & B_PRESSED)
+            b->step();
+        // Pressed and at rest: the animation has run forward and waits to run back.
+        if (!timing || b->activeTime <= 0 || !(b->flags & B_BACKWARD) || (b->flags & B_PRESSED))
+            return;
+        if (++b->flushCount >= b->activeTime) {
+            b->flushCount = 0;
+            b->flags |= B_PRESSED;
+        }
+    });
+}
+
+void actIntDispatcher::flush_all() {
+    if (controls_action_pressed(leaveAction)) {
+        aciPaletteBuffer.resize(768);
+        palette_fade_out(aciPaletteBuffer.data(), fadeOutStep);
+        aciPrepareExitImage();
+        pendingRTOID = RTO_SHOW_IMAGE_ID;
+        xgrMouse.hide();
+        xgrScreen.flush();
+        return;
+    }
+    auto fadeIn = [&] {
+        if (!(flags & ACI_FADE_IN))
+            return;
+        if (aciPaletteBuffer.size() == 768)
+            palette_fade_in(aciPaletteBuffer.data(), fadeInStep);
+        interfacePaletteHold = 0;
+        flags &= ~ACI_FADE_IN;
+    };
+    auto networkPause = [&] {
+        if (pauseState <= 1 || !net_game_on)
+            return false;
+        if (pendingRTOID)
+            pauseState = 0;
+        else if (acsQuant())
+            pauseState = 0;
+        return true;
+    };
+    if (flags & ACI_OVERLAY) {
+        each<aIndData>(indicators, [](aIndData* ind) {
+            ind->draw(overlayIndicatorMargin, overlayIndicatorMargin);
+            ind->flush();
+        });
+        fadeIn();
+        networkPause();
+        return;
+    }
+    if (pictures.curIBS)
+        pictures.curIBS->redraw();
+    each<aIndData>(indicators, [&](aIndData* ind) {
+        if (ind->flags & IND_DISABLED)
+            return;
+        ind->draw();
+        if (!(flags & ACI_FULL_FLUSH))
+            ind->flush();
+    });
+    if (networkPause())
+        flags |= ACI_FULL_FLUSH;
+    if (flags & ACI_FULL_FLUSH) {
+        flags &= ~ACI_FULL_FLUSH;
+        xgrScreen.flush();
+    }
+    flushCounters(intCounters);
+    flushCounters(infCounters);
+    flushCounters(invCounters);
+    if (curMatrix) {
+        if (curMatrix->flags & IM_FLUSH)
+            curMatrix->flush();
+        if (curMatrix->flags & IM_CHANGES)
+            curMatrix->draw_changes();
+    }
+    each<fncMenu>(fncMenus, [](fncMenu* m) {
+        if (m->flags & FM_FLUSH)
+            m->flush();
+    });
+    flush_buttons(intButtons, true);
+    flush_buttons(invButtons, mode == ACI_INVENTORY_MODE);
+    flush_buttons(infButtons, mode == ACI_INFO_MODE);
+    if (mainInfo && (mainInfo->flags & IP_FLUSH))
+        mainInfo->flush();
+    each<InfoPanel>(infoPanels, [](InfoPanel* p) {
+        if (p->flags & IP_FLUSH)
+            p->flush();
+    });
+    fadeIn();
+}
+
+void actIntDispatcher::redraw() {
+    const bool all = !(flags & ACI_DRAWN);
+    if (flags & ACI_TRADE) {
+        markChangedCounters(townCounters);
+        drawCounters(townCounters, all);
+        drawMatrix(curMatrix, all);
+        drawMatrix(secondMatrix, all);
+        drawPanel(mainInfo, all);
+        each<fncMenu>(townMenus, [&](fncMenu* m) {
+            if (!(m->flags & FM_LOCATION_MENU) && (m->flags & FM_OPEN) && (all || (m->flags & FM_REDRAW))) {
+                m->redraw();
+                m->flags = (m->flags & ~FM_REDRAW) | FM_FLUSH;
+            }
+        });
+    } else {
+        each<fncMenu>(townMenus, [&](fncMenu* m) {
+            if ((m->flags & FM_LOCATION_MENU) && (m->flags & FM_OPEN) && (all || (m->flags & FM_REDRAW))) {
+                m->redraw();
+                m->flags = (m->flags & ~FM_REDRAW) | FM_FLUSH;
+            }
+        });
+    }
+    each<InfoPanel>(townInfoPanels, [&](InfoPanel* p) { drawPanel(p, all); });
+    if (all)
+        flags |= ACI_DRAWN | ACI_FULL_FLUSH;
+}
+
+void actIntDispatcher::flush() {
+    if (!(flags & ACI_TRADE))
+        return;
+    if (flags & ACI_FULL_FLUSH) {
+        flags &= ~ACI_FULL_FLUSH;
+        xgrScreen.flush();
+    }
+    flushCounters(townCounters);
+    for (invMatrix* m : {curMatrix, secondMatrix})
+        if (m && (m->flags & IM_FLUSH))
+            m->flush();
+    if (mainInfo && (mainInfo->flags & IP_FLUSH))
+        mainInfo->flush();
+}
+
+void aciQuant() {
+    if (aciCurrentDispatcher)
+        aciCurrentDispatcher->quant();
+}

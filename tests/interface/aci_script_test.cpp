@@ -1,0 +1,293 @@
+// The interface script loader: endings, block order, option placement, value rules of the blocks, the checked index
+// operands, the keyword look-up and the sample tree's two scripts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixtures/aci_scb_writer.h"
+#include "fixtures/sample_actint.h"
+#include "fixtures/sample_tree.h"
+#include "interface/aci_button.h"
+#include "interface/aci_counter.h"
+#include "interface/aci_dispatcher.h"
+#include "interface/aci_location.h"
+#include "interface/aci_scheme.h"
+#include "interface/aci_script.h"
+#include "interface/fnc_menu.h"
+#include "interface/info_panel.h"
+#include "interface/interface_state.h"
+#include "interface/inv_matrix.h"
+
+namespace {
+
+using fixtures::AciScbWriter;
+
+class AciScript : public ::testing::Test {
+protected:
+    void SetUp() override { interfaceStateReset(); }
+    void TearDown() override {
+        aciFreeScript();
+        interfaceStateReset();
+    }
+    // Loads the script (ended with 8383) and returns the loader's status.
+    XLoadStatus load(AciScbWriter& w, bool end = true) {
+        if (end)
+            w.end();
+        else
+            w.finishWithoutEnd();
+        return aciLoadScriptBytes("aci.scb", w.plainFile());
+    }
+    actIntDispatcher& d() { return *aciCurrentDispatcher; }
+};
+
+template <class T>
+std::vector<int> idsFromHead(const aciElementList& list) {
+    std::vector<int> ids;
+    for (aciElement* e = list.head; e; e = e->next)
+        ids.push_back(static_cast<T*>(e)->id);
+    return ids;
+}
+
+TEST_F(AciScript, AScriptEndingIn8383AndOneThatJustEndsBothLoad) {
+    for (bool end : {true, false}) {
+        AciScbWriter w;
+        w.button(fixtures::AciInvButton).idNumber(7).close();
+        w.counter(fixtures::AciInfCounter).idNumber(2).close();
+        ASSERT_TRUE(load(w, end)) << end;
+        EXPECT_EQ(idsFromHead<aciButton>(d().invButtons), std::vector<int>{7});
+        EXPECT_EQ(idsFromHead<aciCounter>(d().infCounters), std::vector<int>{2});
+        EXPECT_EQ(d().intButtons.count, 0);
+    }
+}
+
+TEST_F(AciScript, AnOptionOfAnotherBlockIsMisplacedWithItsWordAsSubject) {
+    AciScbWriter w;
+    w.counter(fixtures::AciIntCounter).vspace(3).close();
+    const XLoadStatus s = load(w);
+    ASSERT_FALSE(s);
+    EXPECT_STREQ(s.message, "Misplaced option...");
+    EXPECT_EQ(s.subject, "vspace");
+    EXPECT_EQ(s.value, 17 + 3 * 4);  // the reader's offset after the word (signature and flag, then 3 tokens)
+    EXPECT_EQ(aciCurrentDispatcher, nullptr);  // nothing of the interface survives
+}
+
+TEST_F(AciScript, TheClosingBraceAtTopLevelOnlyEndsTheIScreenSection) {
+    AciScbWriter bad;
+    bad.rawValue(0);
+    XLoadStatus s = load(bad);
+    ASSERT_FALSE(s);
+    EXPECT_STREQ(s.message, "Misplaced \"}\"...");
+
+    // Inside the section the matrices, items, panels and counters go to the town lists, cell_size sets the town size.
+    AciScbWriter w;
+    w.iscreenSection().cellSize(30);
+    w.invMatrix(4, 9).close();
+    w.invItem("crate").idNumber(5).close();
+    w.infoPanel().idNumber(3).close();
+    w.counter(fixtures::AciIntCounter).idNumber(6).close();
+    w.close();
+    w.invMatrix(8, 2).close();
+    w.cellSize(18);
+    ASSERT_TRUE(load(w));
+    EXPECT_EQ(idsFromHead<invMatrix>(d().townMatrices), std::vector<int>{4});
+    EXPECT_EQ(idsFromHead<invMatrix>(d().matrixTemplates), std::vector<int>{8});
+    EXPECT_EQ(idsFromHead<invItem>(d().townItems), std::vector<int>{5});
+    EXPECT_EQ(idsFromHead<InfoPanel>(d().townInfoPanels), std::vector<int>{3});
+    EXPECT_EQ(idsFromHead<aciCounter>(d().townCounters), std::vector<int>{6});
+    EXPECT_EQ(aciTownCellSize, 30);
+    EXPECT_EQ(aciDrivingCellSize, 18);
+}
+
+TEST_F(AciScript, ButtonsWrittenABCDAreVisitedDCBA) {
+    AciScbWriter w;
+    for (int id : {1, 2, 3, 4})
+        w.button(fixtures::AciIntButton).idNumber(id).close();
+    ASSERT_TRUE(load(w));
+    EXPECT_EQ(idsFromHead<aciButton>(d().intButtons), (std::vector<int>{4, 3, 2, 1}));
+    EXPECT_EQ(d().get_button(3)->id, 3);
+    EXPECT_EQ(d().get_button(9), nullptr);
+}
+
+TEST_F(AciScript, MatrixGridsGiveSlotNumbersMinusOneAndTypeZeroAsAny) {
+    AciScbWriter w;
+    w.invMatrix(1, 2).msizeX(3).msizeY(1).idText("Hold");
+    w.matrix({{1, 0, 1}}).close();
+    w.slotNums({{0, 3, 1}}).close();
+    w.slotTypes({{0, 2, 1}}).close();
+    w.numAviIds(2).avi(1, "hold.avi");
+    w.close();
+    ASSERT_TRUE(load(w));
+    const invMatrix* m = d().get_matrix(1);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->type, 2);
+    EXPECT_EQ(m->name, "Hold");
+    ASSERT_EQ(m->cells.size(), 3u);
+    const int present[] = {1, 0, 1}, numbers[] = {-1, 2, 0}, types[] = {-1, 2, 1};
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(m->cells[k].present, present[k]) << k;
+        EXPECT_EQ(m->cells[k].slotNumber, numbers[k]) << k;
+        EXPECT_EQ(m->cells[k].slotType, types[k]) << k;
+    }
+    EXPECT_EQ(m->videos, (std::vector<std::string>{"", "hold.avi"}));
+}
+
+TEST_F(AciScript, EventsAreStoredPlus16PartDataReorderedAndNoneInAnyCaseIsNoTemplate) {
+    AciScbWriter w;
+    w.button(fixtures::AciIntButton).idNumber(1).event(5, 9).close();
+    w.invItem("gun").idNumber(3).eventCode(2).partData(5, 6, 7, 8).prmTemplate("none").close();
+    w.invItem("crate").idNumber(4).prmTemplate("%d kg").close();
+    w.fncMenu().menuType(2).fncMenuItem().function(1).event(4, 11).close().close();
+    ASSERT_TRUE(load(w));
+    EXPECT_EQ(d().get_button(1)->eventCode, 21);
+    EXPECT_EQ(d().get_button(1)->eventValue, 9);
+    const invItem* gun = d().get_item(3);
+    EXPECT_EQ(gun->eventCode, 18);
+    EXPECT_EQ(gun->partData, (std::vector<int32_t>{5, 7, 6, 8}));
+    EXPECT_FALSE(gun->hasParamTemplate);
+    EXPECT_TRUE(d().get_item(4)->hasParamTemplate);
+    EXPECT_EQ(d().get_item(4)->paramTemplate, "%d kg");
+    const fncMenu* menu = d().get_menu(2);
+    ASSERT_NE(menu, nullptr);
+    auto* entry = static_cast<fncMenuItem*>(menu->items.head);
+    ASSERT_NE(entry->event, nullptr);
+    EXPECT_EQ(entry->event->code, 20);
+    EXPECT_EQ(entry->event->value, 11);
+}
+
+TEST_F(AciScript, AnItemsMenuBelongsToTheItemAndOutsideTownsToTheDrivingMenus) {
+    AciScbWriter w;
+    w.invItem("gun").idNumber(3).fncMenu().menuType(7).close().close();
+    w.iscreenSection();
+    w.invItem("crate").idNumber(4).fncMenu().menuType(8).close().close();
+    w.close();
+    ASSERT_TRUE(load(w));
+    ASSERT_NE(d().get_item(3)->menu, nullptr);
+    EXPECT_EQ(d().get_item(3)->menu, d().get_menu(7));
+    EXPECT_TRUE(d().get_menu(7)->flags & FM_ITEM_MENU);
+    ASSERT_NE(d().get_town_item(4)->menu, nullptr);
+    EXPECT_EQ(d().get_menu(8), nullptr);
+    EXPECT_EQ(d().get_town_menu(8), nullptr);
+}
+
+TEST_F(AciScript, ASecondAviIdForOneIndexAndAnIndexPastTheCountAreBad) {
+    struct Case {
+        int first, second;
+    } cases[] = {{0, 0}, {0, 2}};
+    for (const Case& c : cases) {
+        AciScbWriter w;
+        w.invItem("gun").numAviIds(2).avi(c.first, "a").avi(c.second, "b").close();
+        const XLoadStatus s = load(w);
+        ASSERT_FALSE(s) << c.second;
+        EXPECT_STREQ(s.message, "Bad AVI_ID number...");
+    }
+    AciScbWriter before;
+    before.invMatrix(1, 1).avi(0, "a").close();
+    const XLoadStatus s = load(before);
+    ASSERT_FALSE(s);
+    EXPECT_STREQ(s.message, "Null matrix numAviIDs...");
+}
+
+TEST_F(AciScript, AWordThatIsNoKeywordIsUnknownAndSkipWordsAreSkipped) {
+    AciScbWriter w;
+    w.lineFeed().bcellName().maxVal().doorId().rawValue(200).button(fixtures::AciIntButton).idNumber(2).close();
+    ASSERT_TRUE(load(w));
+    EXPECT_EQ(d().intButtons.count, 1);
+
+    AciScbWriter bad;
+    bad.unknown();
+    const XLoadStatus s = load(bad);
+    ASSERT_FALSE(s);
+    EXPECT_STREQ(s.message, "Unknown keyword...");
+    EXPECT_FALSE(s.hasSubject);
+}
+
+// The index operands are checked against their tables; each out-of-range one fails with "Bad index" and its word.
+TEST_F(AciScript, IndexOperandsOutsideTheirTablesFail) {
+    struct Case {
+        const char* word;
+        void (*write)(AciScbWriter&);
+    } cases[] = {
+        {"color", [](AciScbWriter& w) { w.numColSchemes(1).colSchemeLen(56).colorScheme(0).color(56, 3).close(); }},
+        {"color_scheme", [](AciScbWriter& w) { w.numColSchemes(2).colSchemeLen(56).colorScheme(2).close(); }},
+        {"offs_x", [](AciScbWriter& w) { w.ibsObj(1).offsX(4, 1).close(); }},
+        {"link", [](AciScbWriter& w) { w.worldMap().worldData(0, 'A', 0).link(13).close().close(); }},
+        {"exclude_item", [](AciScbWriter& w) { w.locationData(1).excludeItem(79).close(); }},
+        {"s_id", [](AciScbWriter& w) { w.locationData(1).sId(3, "x").close(); }},
+        {"id", [](AciScbWriter& w) { w.locationData(1).idName(20, "x").close(); }},
+        {"map_name", [](AciScbWriter& w) { w.mapName(13, "map.bmp"); }},
+        {"pos", [](AciScbWriter& w) { w.locationData(1).numGateShutters(1).gateShutter(0).pos(4, 0, 0).close().close(); }},
+        {"speech_level", [](AciScbWriter& w) { w.mlDataSet().speechLevel(4, 1).close(); }},
+        {"item_prm", [](AciScbWriter& w) {
+             w.iscreenSection().invItem("gun").idNumber(3).close().close();
+             w.itemPrm(3, 0, "0123456789");
+         }},
+    };
+    for (const Case& c : cases) {
+        AciScbWriter w;
+        c.write(w);
+        const XLoadStatus s = load(w);
+        ASSERT_FALSE(s) << c.word;
+        EXPECT_STREQ(s.message, "Bad index...") << c.word;
+        EXPECT_EQ(s.subject, c.word);
+    }
+}
+
+TEST_F(AciScript, ParameterTextsAndTheLocationsColourSchemeEndingAfterItsNumber) {
+    AciScbWriter w;
+    w.iscreenSection().invMatrix(2, 6).close().invItem("gun").idNumber(3).close().close();
+    w.mechPrm(0, 6, 1, "fast").itemPrm(3, 4, "123456789");
+    w.numColSchemes(2).colSchemeLen(56).colorScheme(1).color(55, 9).close();
+    w.locationData(4).names("Podish", "Podish town").locationColorScheme(7).excludeItem(78).sId(2, "door").close();
+    ASSERT_TRUE(load(w));
+    EXPECT_EQ(d().get_town_matrix(2)->params,
+              (std::vector<std::string>{"", "fast", "", "", "", "", ""}));
+    EXPECT_EQ(d().get_town_item(3)->params, (std::vector<std::string>{"", "", "", "", "123456789"}));
+    ASSERT_EQ(aciColorSchemes.size(), 2u);
+    EXPECT_TRUE(aciColorSchemes[0].empty());
+    EXPECT_EQ(aciColorSchemes[1][55], 9);
+    const aciLocationInfo* l = aciFindLocation(d().locations, 4);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->colourScheme, 7);
+    EXPECT_EQ(l->exclude[78], 1);
+    EXPECT_EQ(l->screenObjectNames[2], "door");
+    EXPECT_EQ(d().get_location_id("Podish"), 4);
+
+    AciScbWriter missing;
+    missing.mechPrm(0, 6, 1, "fast");
+    const XLoadStatus s = load(missing);
+    ASSERT_FALSE(s);
+    EXPECT_STREQ(s.message, "Bad matrix ID...");
+}
+
+TEST_F(AciScript, TheKeywordLookUpIsExactAndANullTextFails) {
+    EXPECT_EQ(aciFindKeyword("}"), 0);
+    EXPECT_EQ(aciFindKeyword("Button"), 10);
+    EXPECT_EQ(aciFindKeyword("button"), -1);
+    EXPECT_EQ(aciFindKeyword("map_data"), 154);
+    EXPECT_EQ(aciFindKeyword("prm_template"), 152);
+    XLoadStatus s;
+    EXPECT_EQ(aciFindKeyword(nullptr, &s), -1);
+    EXPECT_STREQ(s.message, "Null ID pointer...");
+}
+
+TEST_F(AciScript, TheSampleTreesScriptsBuildThePanel) {
+    for (bool russian : {false, true}) {
+        ASSERT_TRUE(aciLoadScriptBytes("aci_hi.scb", fixtures::sampleInterfaceScript(fixtures::sampleUniverse(), russian)));
+        EXPECT_EQ(idsFromHead<aciButton>(d().intButtons), (std::vector<int>{3, 2, 1}));
+        EXPECT_EQ(idsFromHead<aciCounter>(d().intCounters), std::vector<int>{1});
+        EXPECT_EQ(idsFromHead<InfoPanel>(d().infoPanels), (std::vector<int>{2, 1}));
+        EXPECT_NE(d().get_menu(0), nullptr);
+        EXPECT_NE(d().get_menu(1), nullptr);
+        EXPECT_NE(d().worldMap, nullptr);
+        EXPECT_EQ(d().pictures.outlines.size(), 2u);
+        EXPECT_EQ(d().pictures.curID, 1);
+        EXPECT_EQ(aciColorSchemes.size(), 2u);
+        EXPECT_NE(aciFindLocation(d().locations, 0), nullptr);
+        EXPECT_NE(aciFindLocation(d().locations, 1), nullptr);
+        EXPECT_EQ(d().get_location_id("Lampasso"), 1);
+        aciFreeScript();
+    }
+}
+
+}  // namespace
