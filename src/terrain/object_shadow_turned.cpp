@@ -27,6 +27,16 @@ namespace {
 
 using view_mapping::Window;
 
+// The shade table that leaves every colour as it is: a step that does not darken reads its pixel through it.
+struct IdentityShade {
+    uint8_t v[256];
+    constexpr IdentityShade() : v() {
+        for (int i = 0; i < 256; ++i)
+            v[i] = static_cast<uint8_t>(i);
+    }
+};
+constexpr IdentityShade identityShade;
+
 // The occupied part of a buffer square: the rows and columns in [0, size) holding a cell of non-zero height
 // (rowMin > rowMax when there is none).
 struct CellBounds {
@@ -207,15 +217,15 @@ void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom
         if (k <= 1024 - 16 && blockPixels.applies() && inside(px + 16 * ux, py + 16 * uy) &&
             block.steps(row, column, top - sunk, bottom - sunk, s)) {
             if (s.bits) {
-                // Lane by lane in a fixed order: a lane's offset is read at a known place, and the lanes left
-                // alone cost a test each.
+                // Lane by lane in a fixed order, each lane's pixel written back through the darker shades or
+                // through the identity, chosen without a branch: the lanes darkened follow the terrain, and a
+                // test per lane would be mispredicted wherever a run of them starts or ends.
                 const unsigned m = s.bits & blockPixels.offsets(px, py, at);
                 uint8_t* const from = pixels + here;
                 auto lane = [&](auto i) {
-                    if (m & (1u << i.value)) {
-                        uint8_t* p = from + at[i.value];
-                        *p = dark[*p];
-                    }
+                    uint8_t* p = from + at[i.value];
+                    const uint8_t* shade = (m & (1u << i.value)) ? dark : identityShade.v;
+                    *p = shade[*p];
                 };
                 [&]<int... I>(std::integer_sequence<int, I...>) {
                     (lane(std::integral_constant<int, I>()), ...);
@@ -253,6 +263,43 @@ void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom
         here = next;
     }
 }
+
+// A march found and not yet taken: the map row and column it starts from, the ray's top and bottom there and the
+// screen point (16.16).
+struct PendingMarch {
+    const uint8_t* row;
+    int column;
+    int64_t top, bottom, px, py;
+};
+
+// The marches of a shadow taken a few silhouettes after they are found, in the order found, the map bytes of the
+// first steps of each asked for from memory meanwhile: the map rows under a shadow are seldom in the cache.
+class MarchQueue {
+public:
+    template <typename March>
+    void push(const PendingMarch& m, March& march) {
+        const unsigned lo = static_cast<unsigned>(m.column - 16) & 0x7fe;
+        __builtin_prefetch(m.row + lo);
+        __builtin_prefetch(m.row + lo + 31);
+        if (count == Depth)
+            march(pending[head]);
+        else
+            ++count;
+        pending[head] = m;
+        head = (head + 1) & (Depth - 1);
+    }
+
+    template <typename March>
+    void drain(March& march) {
+        for (; count > 0; --count)
+            march(pending[(head - count) & (Depth - 1)]);
+    }
+
+private:
+    static constexpr int Depth = 8;
+    PendingMarch pending[Depth];
+    int head = 0, count = 0;
+};
 
 }  // namespace
 
@@ -318,6 +365,11 @@ void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTar
     const bool unitSteps = std::llabs(ux) <= 65536 && std::llabs(uy) <= 65536;
     const MarchBlock block(commonParameters.SHADOWDEEP_3D);
     const BlockPixels blockPixels(ux, uy, pitch);
+    auto march = [&](const PendingMarch& m) {
+        marchPixelSteps(m.row, m.column, m.top, m.bottom, m.px, m.py, ux, uy, w, pixels, pitch, dark, block,
+                        blockPixels);
+    };
+    MarchQueue queue;
     // The samples of line b inside the occupied minor range [mLo - b, mHi - b]: a run, as the offsets are
     // monotonic. As b rises both ends of the run only move one way (down for offsets rising with j, up for
     // falling ones): found for the first line by a search, then moved on line by line.
@@ -381,8 +433,7 @@ void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTar
             // to along the screen's major axis are darkened. It ends at the first step that leaves the window.
             int lastX = static_cast<int>(px >> 16), lastY = static_cast<int>(py >> 16);
             if (unitSteps) {
-                marchPixelSteps(row, static_cast<int>(X >> 16), top + base, bottom + base, px, py, ux, uy, w, pixels,
-                                pitch, dark, block, blockPixels);
+                queue.push({row, static_cast<int>(X >> 16), top + base, bottom + base, px, py}, march);
                 return;
             }
             auto darkenAt = [pixels, pitch, dark, left, right, topRow, bottomRow](int qx, int qy) {
@@ -415,6 +466,7 @@ void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTar
             });
         });
     }
+    queue.drain(march);
 }
 
 }  // namespace object_draw
