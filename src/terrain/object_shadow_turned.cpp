@@ -27,6 +27,16 @@ namespace {
 
 using view_mapping::Window;
 
+// The shade table that leaves every colour as it is: a step that does not darken reads its pixel through it.
+struct IdentityShade {
+    uint8_t v[256];
+    constexpr IdentityShade() : v() {
+        for (int i = 0; i < 256; ++i)
+            v[i] = static_cast<uint8_t>(i);
+    }
+};
+constexpr IdentityShade identityShade;
+
 // The occupied part of a buffer square: the rows and columns in [0, size) holding a cell of non-zero height
 // (rowMin > rowMax when there is none).
 struct CellBounds {
@@ -207,15 +217,15 @@ void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom
         if (k <= 1024 - 16 && blockPixels.applies() && inside(px + 16 * ux, py + 16 * uy) &&
             block.steps(row, column, top - sunk, bottom - sunk, s)) {
             if (s.bits) {
-                // Lane by lane in a fixed order: a lane's offset is read at a known place, and the lanes left
-                // alone cost a test each.
+                // Lane by lane in a fixed order, each lane's pixel written back through the darker shades or
+                // through the identity, chosen without a branch: the lanes darkened follow the terrain, and a
+                // test per lane would be mispredicted wherever a run of them starts or ends.
                 const unsigned m = s.bits & blockPixels.offsets(px, py, at);
                 uint8_t* const from = pixels + here;
                 auto lane = [&](auto i) {
-                    if (m & (1u << i.value)) {
-                        uint8_t* p = from + at[i.value];
-                        *p = dark[*p];
-                    }
+                    uint8_t* p = from + at[i.value];
+                    const uint8_t* shade = (m & (1u << i.value)) ? dark : identityShade.v;
+                    *p = shade[*p];
                 };
                 [&]<int... I>(std::integer_sequence<int, I...>) {
                     (lane(std::integral_constant<int, I>()), ...);
@@ -253,6 +263,119 @@ void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom
         here = next;
     }
 }
+
+// One sample line's cells, gathered: the heights of its samples in a row of bytes, zero past the last, and the
+// samples that have one as bits (bit k of word k >> 6 for sample k).
+struct LineCells {
+    alignas(16) uint8_t height[256 + 16];
+    uint64_t filled[4];
+};
+
+// The silhouettes of a line whose n samples (at most 256) are gathered in `cells`, through scanSilhouettes' rules
+// without a test per sample: when no gap of three or more empty samples lies between two filled ones, the line
+// is a single silhouette from its first filled sample to its last, its top the highest h * 256 + sampleSink * k
+// over the filled samples k (taken in 32-bit lanes, eight samples at a time). The silhouettes of other lines,
+// and of every line when the sinking is too large for 32 bits, are left to scanSilhouettes. found(end, top,
+// bottom) as there, with the samples counted from the line's first.
+template <typename Found>
+void lineSilhouettes(const LineCells& cells, int n, int64_t sampleSink, Found found) {
+    const uint64_t* const filled = cells.filled;
+    const int words = (n + 63) >> 6;
+    int first = -1, last = -1;
+    for (int w = 0; w < words; ++w) {
+        if (!filled[w])
+            continue;
+        if (first < 0)
+            first = 64 * w + __builtin_ctzll(filled[w]);
+        last = 64 * w + 63 - __builtin_clzll(filled[w]);
+    }
+    if (first < 0)
+        return;
+    // The empty samples strictly between the first and the last filled one; three in a row part two silhouettes.
+    uint64_t empty[5] = {};
+    for (int w = 0; w < words; ++w) {
+        uint64_t e = ~filled[w];
+        const int lo = std::max(first + 1 - 64 * w, 0), hi = std::min(last - 64 * w, 64);  // bits [lo, hi)
+        e = lo >= 64 || hi <= lo ? 0 : e & (~uint64_t{0} << lo) & (hi >= 64 ? ~uint64_t{0} : (uint64_t{1} << hi) - 1);
+        empty[w] = e;
+    }
+    uint64_t gaps = 0;
+    for (int w = 0; w < words; ++w) {
+        const uint64_t e1 = (empty[w] >> 1) | (empty[w + 1] << 63), e2 = (empty[w] >> 2) | (empty[w + 1] << 62);
+        gaps |= empty[w] & e1 & e2;
+    }
+    constexpr int64_t limit = int64_t{1} << 22;
+    if (gaps || sampleSink >= limit || sampleSink <= -limit) {
+        scanSilhouettes(0, n, sampleSink, [&cells](int k) { return static_cast<int>(cells.height[k]); }, found);
+        return;
+    }
+    // h * 256 + sampleSink * k over the blocks of eight from the one holding the first sample; the empty samples
+    // (the bytes past the last are zero) are left out by a mask. |sampleSink * k| < 2^30 and h * 256 < 2^16.
+    const int32_t s = static_cast<int32_t>(sampleSink);
+    const __m128i zero = _mm_setzero_si128(), lowest = _mm_set1_epi32(INT32_MIN);
+    const int k0 = first & ~7;
+    __m128i rampLo = _mm_setr_epi32(k0 * s, (k0 + 1) * s, (k0 + 2) * s, (k0 + 3) * s);
+    __m128i rampHi = _mm_add_epi32(rampLo, _mm_set1_epi32(4 * s));
+    const __m128i step = _mm_set1_epi32(8 * s);
+    __m128i best = lowest;
+    auto take = [&](__m128i h32, __m128i ramp) {
+        const __m128i v = _mm_add_epi32(_mm_slli_epi32(h32, 8), ramp);
+        const __m128i empty32 = _mm_cmpeq_epi32(h32, zero);
+        const __m128i c = _mm_or_si128(_mm_andnot_si128(empty32, v), _mm_and_si128(empty32, lowest));
+        const __m128i gt = _mm_cmpgt_epi32(c, best);
+        best = _mm_or_si128(_mm_and_si128(gt, c), _mm_andnot_si128(gt, best));
+    };
+    for (int k = k0; k <= last; k += 8) {
+        const __m128i h16 = _mm_unpacklo_epi8(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cells.height + k)), zero);
+        take(_mm_unpacklo_epi16(h16, zero), rampLo);
+        take(_mm_unpackhi_epi16(h16, zero), rampHi);
+        rampLo = _mm_add_epi32(rampLo, step);
+        rampHi = _mm_add_epi32(rampHi, step);
+    }
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), best);
+    const int64_t raised = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+    found(last, raised - sampleSink * last,
+          static_cast<int64_t>(cells.height[first]) * 128 - sampleSink * (last - first));
+}
+
+// A march found and not yet taken: the map row and column it starts from, the ray's top and bottom there and the
+// screen point (16.16).
+struct PendingMarch {
+    const uint8_t* row;
+    int column;
+    int64_t top, bottom, px, py;
+};
+
+// The marches of a shadow taken a few silhouettes after they are found, in the order found, the map bytes of the
+// first steps of each asked for from memory meanwhile: the map rows under a shadow are seldom in the cache.
+class MarchQueue {
+public:
+    template <typename March>
+    void push(const PendingMarch& m, March& march) {
+        const unsigned lo = static_cast<unsigned>(m.column - 16) & 0x7fe;
+        __builtin_prefetch(m.row + lo);
+        __builtin_prefetch(m.row + lo + 31);
+        if (count == Depth)
+            march(pending[head]);
+        else
+            ++count;
+        pending[head] = m;
+        head = (head + 1) & (Depth - 1);
+    }
+
+    template <typename March>
+    void drain(March& march) {
+        for (; count > 0; --count)
+            march(pending[(head - count) & (Depth - 1)]);
+    }
+
+private:
+    static constexpr int Depth = 8;
+    PendingMarch pending[Depth];
+    int head = 0, count = 0;
+};
 
 }  // namespace
 
@@ -318,6 +441,12 @@ void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTar
     const bool unitSteps = std::llabs(ux) <= 65536 && std::llabs(uy) <= 65536;
     const MarchBlock block(commonParameters.SHADOWDEEP_3D);
     const BlockPixels blockPixels(ux, uy, pitch);
+    auto march = [&](const PendingMarch& m) {
+        marchPixelSteps(m.row, m.column, m.top, m.bottom, m.px, m.py, ux, uy, w, pixels, pitch, dark, block,
+                        blockPixels);
+    };
+    MarchQueue queue;
+    LineCells lineCells;
     // The samples of line b inside the occupied minor range [mLo - b, mHi - b]: a run, as the offsets are
     // monotonic. As b rises both ends of the run only move one way (down for offsets rising with j, up for
     // falling ones): found for the first line by a search, then moved on line by line.
@@ -350,7 +479,19 @@ void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTar
             const auto at = static_cast<uintptr_t>(static_cast<ptrdiff_t>(cellIndex[j]));
             return *reinterpret_cast<const uint8_t*>(line + at);
         };
-        scanSilhouettes(js, je + 1, sampleSink, cellAt, [&](int end, int64_t top, int64_t bottom) {
+        // The line's cells gathered once, then its silhouettes found from them; the samples are counted from js.
+        const int n = je - js + 1;
+        for (int k = 0; k < n; ++k)
+            lineCells.height[k] = static_cast<uint8_t>(cellAt(js + k));
+        std::memset(lineCells.height + n, 0, 16);
+        lineCells.filled[0] = lineCells.filled[1] = lineCells.filled[2] = lineCells.filled[3] = 0;
+        for (int k = 0; k < n; k += 16) {
+            const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(lineCells.height + k));
+            const auto bits = static_cast<uint64_t>(~_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) & 0xFFFF);
+            lineCells.filled[k >> 6] |= bits << (k & 63);
+        }
+        lineSilhouettes(lineCells, n, sampleSink, [&](int endK, int64_t top, int64_t bottom) {
+            const int end = js + endK;
             // The screen point of the silhouette's end (16.16, pixel centres), moved along the light into the
             // window when it lies upwind of it, sinking on the way: the first of the next `reach` steps that
             // lands inside, found from the steps that keep each axis inside. A point inside already is that
@@ -381,8 +522,7 @@ void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTar
             // to along the screen's major axis are darkened. It ends at the first step that leaves the window.
             int lastX = static_cast<int>(px >> 16), lastY = static_cast<int>(py >> 16);
             if (unitSteps) {
-                marchPixelSteps(row, static_cast<int>(X >> 16), top + base, bottom + base, px, py, ux, uy, w, pixels,
-                                pitch, dark, block, blockPixels);
+                queue.push({row, static_cast<int>(X >> 16), top + base, bottom + base, px, py}, march);
                 return;
             }
             auto darkenAt = [pixels, pitch, dark, left, right, topRow, bottomRow](int qx, int qy) {
@@ -415,6 +555,7 @@ void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTar
             });
         });
     }
+    queue.drain(march);
 }
 
 }  // namespace object_draw
