@@ -23,15 +23,6 @@ std::vector<uint8_t> aciPaletteBuffer;
 
 namespace {
 
-template <class T, class F>
-void each(const aciElementList& list, F&& f) {
-    for (aciElement* e = list.head; e;) {
-        aciElement* next = e->next;
-        f(static_cast<T*>(e));
-        e = next;
-    }
-}
-
 template <class T, class P>
 T* findIn(const aciElementList& list, P&& match) {
     for (aciElement* e = list.head; e; e = e->next)
@@ -51,7 +42,7 @@ void deleteAll(aciElementList& list) {
 
 // Item templates own their function menus unless the menu is also in the driving menu list.
 void deleteItems(aciElementList& items, const aciElementList& menus) {
-    each<invItem>(items, [&](invItem* item) {
+    aciEachElement<invItem>(items, [&](invItem* item) {
         if (item->menu && !menus.contains(item->menu))
             delete item->menu;
         item->menu = nullptr;
@@ -101,7 +92,7 @@ actIntDispatcher::~actIntDispatcher() {
 }
 
 XLoadStatus actIntDispatcher::init_prompts() {
-    each<aIndData>(indicators, [&](aIndData* ind) {
+    aciEachElement<aIndData>(indicators, [&](aIndData* ind) {
         if (!ind->promptText.empty()) {
             addPrompt(invPrompts, ind->id, ind->x, ind->y, ind->width, ind->height, ind->promptText);
             addPrompt(infPrompts, ind->id, ind->x, ind->y, ind->width, ind->height, ind->promptText);
@@ -109,7 +100,7 @@ XLoadStatus actIntDispatcher::init_prompts() {
     });
     XLoadStatus status;
     auto buttons = [&](aciElementList& list, XGR_PromptList* a, XGR_PromptList* b) {
-        each<aciButton>(list, [&](aciButton* bt) {
+        aciEachElement<aciButton>(list, [&](aciButton* bt) {
             if (!status)
                 return;
             status = bt->prepare();
@@ -128,7 +119,7 @@ XLoadStatus actIntDispatcher::init_prompts() {
     };
     buttons(intButtons, &invPrompts, &invPrompts);
     buttons(invButtons, &invPrompts, nullptr);
-    each<aciButton>(infButtons, [&](aciButton* bt) {
+    aciEachElement<aciButton>(infButtons, [&](aciButton* bt) {
         if (!status)
             return;
         status = bt->prepare();
@@ -149,17 +140,17 @@ XLoadStatus actIntDispatcher::init_objects() {
     };
     if (mainInfo && !ok(mainInfo->load_pictures()))
         return s;
-    each<InfoPanel>(infoPanels, [&](InfoPanel* p) { ok(p->load_pictures()); });
-    each<aciBitmapMenu>(bitmapMenus, [&](aciBitmapMenu* m) { ok(m->prepare()); });
+    aciEachElement<InfoPanel>(infoPanels, [&](InfoPanel* p) { ok(p->load_pictures()); });
+    aciEachElement<aciBitmapMenu>(bitmapMenus, [&](aciBitmapMenu* m) { ok(m->prepare()); });
     if (!s)
         return s;
     if (worldMap && !ok(worldMap->prepare()))
         return s;
     aciSetCursorI();
-    each<aIndData>(indicators, [&](aIndData* ind) { ok(ind->init()); });
+    aciEachElement<aIndData>(indicators, [&](aIndData* ind) { ok(ind->init()); });
     for (aciElementList* l : {&intCounters, &infCounters, &invCounters})
-        each<aciCounter>(*l, [&](aciCounter* c) { ok(c->prepare()); });
-    each<invMatrix>(matrixTemplates, [&](invMatrix* m) { m->prepare(); });
+        aciEachElement<aciCounter>(*l, [&](aciCounter* c) { ok(c->prepare()); });
+    aciEachElement<invMatrix>(matrixTemplates, [&](invMatrix* m) { m->prepare(); });
     if (!s)
         return s;
     pictures.bind();
@@ -174,13 +165,13 @@ XLoadStatus actIntDispatcher::init_objects() {
         if (!ok(mapPicture.load(mapNames[index].c_str(), 1)))
             return s;
     }
-    each<invItem>(itemTemplates, [&](invItem* it) {
+    aciEachElement<invItem>(itemTemplates, [&](invItem* it) {
         if (ok(it->load_picture()))
             it->compute_box(aciCellSize);
     });
-    each<fncMenu>(fncMenus, [&](fncMenu* m) { ok(m->load_pictures()); });
+    aciEachElement<fncMenu>(fncMenus, [&](fncMenu* m) { ok(m->load_pictures()); });
     for (aciElementList* l : {&intButtons, &invButtons, &infButtons})
-        each<aciButton>(*l, [&](aciButton* b) { ok(b->prepare()); });
+        aciEachElement<aciButton>(*l, [&](aciButton* b) { ok(b->prepare()); });
     if (!s)
         return s;
     aciBuildCellMask();
@@ -202,17 +193,17 @@ void actIntDispatcher::free_objects() {
     xgrMouse.promptList = nullptr;
     if (mainInfo)
         mainInfo->free_pictures();
-    each<InfoPanel>(infoPanels, [](InfoPanel* p) { p->free_pictures(); });
-    each<aciBitmapMenu>(bitmapMenus, [](aciBitmapMenu* m) { m->free_pictures(); });
-    each<aIndData>(indicators, [](aIndData* ind) { ind->free(); });
+    aciEachElement<InfoPanel>(infoPanels, [](InfoPanel* p) { p->free_pictures(); });
+    aciEachElement<aciBitmapMenu>(bitmapMenus, [](aciBitmapMenu* m) { m->free_pictures(); });
+    aciEachElement<aIndData>(indicators, [](aIndData* ind) { ind->free(); });
     for (aciElementList* l : {&intCounters, &infCounters, &invCounters})
-        each<aciCounter>(*l, [](aciCounter* c) { c->free_picture(); });
+        aciEachElement<aciCounter>(*l, [](aciCounter* c) { c->free_picture(); });
     free_curIBS();
     mapPicture.free_data();
-    each<invItem>(itemTemplates, [](invItem* it) { it->free_picture(); });
-    each<fncMenu>(fncMenus, [](fncMenu* m) { m->free_pictures(); });
+    aciEachElement<invItem>(itemTemplates, [](invItem* it) { it->free_picture(); });
+    aciEachElement<fncMenu>(fncMenus, [](fncMenu* m) { m->free_pictures(); });
     for (aciElementList* l : {&intButtons, &invButtons, &infButtons})
-        each<aciButton>(*l, [](aciButton* b) { b->free_frames(); });
+        aciEachElement<aciButton>(*l, [](aciButton* b) { b->free_frames(); });
     aciFreeCellMask();
 }
 
@@ -262,7 +253,7 @@ void actIntDispatcher::place_indicators() {
     if (curMatrix)
         for (const invCell& c : curMatrix->cells)
             slot3 = slot3 || (c.present && c.slotType == 3);
-    each<aIndData>(indicators, [&](aIndData* ind) {
+    aciEachElement<aIndData>(indicators, [&](aIndData* ind) {
         if (ind->id == 6) {
             if (curMatrix && !slot3)
                 ind->flags |= IND_DISABLED;
@@ -291,8 +282,8 @@ void actIntDispatcher::toggle_mode() {
         const int layout = prevLayout;
         aciSetMode(layout);
         curLayout = layout;
-        each<fncMenu>(fncMenus, [](fncMenu* m) { m->flags |= FM_REDRAW | FM_FLUSH; });
-        each<aciButton>(infButtons, [](aciButton* b) { b->flags |= B_REDRAW | B_FLUSH; });
+        aciEachElement<fncMenu>(fncMenus, [](fncMenu* m) { m->flags |= FM_REDRAW | FM_FLUSH; });
+        aciEachElement<aciButton>(infButtons, [](aciButton* b) { b->flags |= B_REDRAW | B_FLUSH; });
     } else if (mode == ACI_INFO_MODE) {
         mode = ACI_INVENTORY_MODE;
         xgrMouse.promptList = &invPrompts;
@@ -301,7 +292,7 @@ void actIntDispatcher::toggle_mode() {
         aciSetMode(ACI_INVENTORY_LAYOUT);
         if (curMatrix)
             curMatrix->flags |= IM_REDRAW | IM_FLUSH;
-        each<aciButton>(invButtons, [](aciButton* b) { b->flags |= B_REDRAW | B_FLUSH; });
+        aciEachElement<aciButton>(invButtons, [](aciButton* b) { b->flags |= B_REDRAW | B_FLUSH; });
     }
     flags &= ~ACI_MODE_SWITCH;
 }

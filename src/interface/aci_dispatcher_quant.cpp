@@ -31,24 +31,15 @@ constexpr int fadeOutStep = 32, fadeInStep = 16;
 // Indicators drawn over the overlay sit this far in from their screen corner.
 constexpr int overlayIndicatorMargin = 5;
 
-template <class T, class F>
-void each(const aciElementList& list, F&& f) {
-    for (aciElement* e = list.head; e;) {
-        aciElement* next = e->next;
-        f(static_cast<T*>(e));
-        e = next;
-    }
-}
-
 void markChangedCounters(const aciElementList& list) {
-    each<aciCounter>(list, [](aciCounter* c) {
+    aciEachElement<aciCounter>(list, [](aciCounter* c) {
         if (c->lastValue != c->current())
             c->mark_redraw();
     });
 }
 
 void drawCounters(const aciElementList& list, bool all) {
-    each<aciCounter>(list, [&](aciCounter* c) {
+    aciEachElement<aciCounter>(list, [&](aciCounter* c) {
         if (all || (c->flags & CN_REDRAW)) {
             c->redraw();
             c->flags = (c->flags & ~CN_REDRAW) | CN_FLUSH;
@@ -57,7 +48,7 @@ void drawCounters(const aciElementList& list, bool all) {
 }
 
 void drawButtons(const aciElementList& list, bool all) {
-    each<aciButton>(list, [&](aciButton* b) {
+    aciEachElement<aciButton>(list, [&](aciButton* b) {
         if (all || (b->flags & B_REDRAW)) {
             b->draw();
             b->flags = (b->flags & ~B_REDRAW) | B_FLUSH;
@@ -66,7 +57,7 @@ void drawButtons(const aciElementList& list, bool all) {
 }
 
 void drawMenus(const aciElementList& list, bool all) {
-    each<fncMenu>(list, [&](fncMenu* m) {
+    aciEachElement<fncMenu>(list, [&](fncMenu* m) {
         if (!all && !(m->flags & FM_REDRAW))
             return;
         if ((m->flags & FM_SUBMENU) && !(m->flags & FM_OPEN)) {
@@ -93,7 +84,7 @@ void drawMatrix(invMatrix* m, bool all) {
 }
 
 void flushCounters(const aciElementList& list) {
-    each<aciCounter>(list, [](aciCounter* c) {
+    aciEachElement<aciCounter>(list, [](aciCounter* c) {
         if (c->flags & CN_FLUSH)
             c->flush();
     });
@@ -119,7 +110,7 @@ void actIntDispatcher::quant() {
     if (++aciQuantTick == 65)
         aciQuantTick = 0;
 
-    each<InfoPanel>(infoPanels, [&](InfoPanel* p) {
+    aciEachElement<InfoPanel>(infoPanels, [&](InfoPanel* p) {
         if (p->flags & IP_OWNER_DRAWS)
             return;
         if (p->view == 1 || (p->view == 2 && mode == ACI_INVENTORY_MODE) || (p->view == 3 && mode == ACI_INFO_MODE))
@@ -127,7 +118,7 @@ void actIntDispatcher::quant() {
     });
 
     if (mode == ACI_INFO_MODE)
-        each<fncMenu>(fncMenus, [&](fncMenu* m) {
+        aciEachElement<fncMenu>(fncMenus, [&](fncMenu* m) {
             if ((m->flags & FM_OPEN) && m->trigButtonID < 0) {
                 if (--m->curTimer > 0)
                     return;
@@ -176,12 +167,12 @@ void actIntDispatcher::quant() {
         drawCounters(infCounters, all);
     else if (mode == ACI_INVENTORY_MODE)
         drawCounters(invCounters, all);
-    each<InfoPanel>(infoPanels, [](InfoPanel* p) { drawPanel(p, false); });
+    aciEachElement<InfoPanel>(infoPanels, [](InfoPanel* p) { drawPanel(p, false); });
     flags |= ACI_DRAWN;
 }
 
 void actIntDispatcher::flush_buttons(aciElementList& list, bool timing) {
-    each<aciButton>(list, [&](aciButton* b) {
+    aciEachElement<aciButton>(list, [&](aciButton* b) {
         if (b->flags & B_FLUSH)
             b->flush();
         if (b->flags & B_PRESSED)
@@ -224,7 +215,7 @@ void actIntDispatcher::flush_all() {
         return true;
     };
     if (flags & ACI_OVERLAY) {
-        each<aIndData>(indicators, [](aIndData* ind) {
+        aciEachElement<aIndData>(indicators, [](aIndData* ind) {
             ind->draw(overlayIndicatorMargin, overlayIndicatorMargin);
             ind->flush();
         });
@@ -234,7 +225,7 @@ void actIntDispatcher::flush_all() {
     }
     if (pictures.curIBS)
         pictures.curIBS->redraw();
-    each<aIndData>(indicators, [&](aIndData* ind) {
+    aciEachElement<aIndData>(indicators, [&](aIndData* ind) {
         if (ind->flags & IND_DISABLED)
             return;
         ind->draw();
@@ -256,7 +247,7 @@ void actIntDispatcher::flush_all() {
         if (curMatrix->flags & IM_CHANGES)
             curMatrix->draw_changes();
     }
-    each<fncMenu>(fncMenus, [](fncMenu* m) {
+    aciEachElement<fncMenu>(fncMenus, [](fncMenu* m) {
         if (m->flags & FM_FLUSH)
             m->flush();
     });
@@ -265,7 +256,7 @@ void actIntDispatcher::flush_all() {
     flush_buttons(infButtons, mode == ACI_INFO_MODE);
     if (mainInfo && (mainInfo->flags & IP_FLUSH))
         mainInfo->flush();
-    each<InfoPanel>(infoPanels, [](InfoPanel* p) {
+    aciEachElement<InfoPanel>(infoPanels, [](InfoPanel* p) {
         if (p->flags & IP_FLUSH)
             p->flush();
     });
@@ -280,21 +271,21 @@ void actIntDispatcher::redraw() {
         drawMatrix(curMatrix, all);
         drawMatrix(secondMatrix, all);
         drawPanel(mainInfo, all);
-        each<fncMenu>(townMenus, [&](fncMenu* m) {
+        aciEachElement<fncMenu>(townMenus, [&](fncMenu* m) {
             if (!(m->flags & FM_LOCATION_MENU) && (m->flags & FM_OPEN) && (all || (m->flags & FM_REDRAW))) {
                 m->redraw();
                 m->flags = (m->flags & ~FM_REDRAW) | FM_FLUSH;
             }
         });
     } else {
-        each<fncMenu>(townMenus, [&](fncMenu* m) {
+        aciEachElement<fncMenu>(townMenus, [&](fncMenu* m) {
             if ((m->flags & FM_LOCATION_MENU) && (m->flags & FM_OPEN) && (all || (m->flags & FM_REDRAW))) {
                 m->redraw();
                 m->flags = (m->flags & ~FM_REDRAW) | FM_FLUSH;
             }
         });
     }
-    each<InfoPanel>(townInfoPanels, [&](InfoPanel* p) { drawPanel(p, all); });
+    aciEachElement<InfoPanel>(townInfoPanels, [&](InfoPanel* p) { drawPanel(p, all); });
     if (all)
         flags |= ACI_DRAWN | ACI_FULL_FLUSH;
 }

@@ -32,6 +32,16 @@ inline aciElement* aciNextLinked(const aciElement* e) { return e->prev; }
 // The element before `e` in linking order, wrapping from the oldest to the newest.
 inline aciElement* aciPrevLinked(const aciElementList& list, const aciElement* e) { return e->next ? e->next : list.head; }
 
+// Calls f on every element of the list as a T, newest first; f may unlink or delete the element it is given.
+template <class T, class F>
+void aciEachElement(const aciElementList& list, F&& f) {
+    for (aciElement* e = list.head; e;) {
+        aciElement* next = e->next;
+        f(static_cast<T*>(e));
+        e = next;
+    }
+}
+
 // One key code of a key list.
 struct KeyCode : aciElement {
     int32_t code = 0;
