@@ -13,7 +13,7 @@
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
-#include "units/jump_charge_standin.h"
+#include "units/unit_items.h"
 
 namespace {
 

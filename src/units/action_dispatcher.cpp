@@ -21,6 +21,13 @@
 
 ActionDispatcher actionDispatcher;
 
+int32_t terrainLoadRequest = 0;
+int32_t passageRecordA = -1, passageRecordB = -1;
+int32_t savedArmor = -1, savedEnergy = -1;
+int32_t earthPassageFlag = 0;
+int32_t pendingPassage = -1;
+int32_t arrivalX = 0, arrivalY = 0;
+
 int32_t* SteerCubeRoot = nullptr;
 int32_t* SteerPow06 = nullptr;
 int32_t* SteerHalf = nullptr;

@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-#include "units/camera_state.h"  // cameraZoomTarget and the mode flags
-#include "units/saved_words.h"   // cameraPointGiven
+#include "units/camera_state.h"  // cameraZoomTarget, the mode flags and cameraPointGiven
 
 // The camera's dynamics: one velocity and one fraction remainder for each of the view's five values.
 struct CameraState {

@@ -6,3 +6,4 @@ int32_t cameraTurnMode = 0;
 int32_t cameraSlopeMode = 0;
 int32_t cameraScaleMode = 0;
 int32_t cameraScaleMode2 = 0;
+int32_t cameraPointGiven = 0;

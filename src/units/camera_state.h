@@ -11,3 +11,5 @@ extern int32_t cameraSlopeMode;
 // The scale mode is two flags that are always toggled together and kept equal.
 extern int32_t cameraScaleMode;
 extern int32_t cameraScaleMode2;
+// The player's placement keeps the camera point already set (a loaded game or a new game's start).
+extern int32_t cameraPointGiven;

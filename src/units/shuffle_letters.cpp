@@ -6,9 +6,11 @@
 #include <utility>
 
 #include "core/game_random.h"
-#include "units/saved_words.h"
 #include "universe/universe_state.h"
-#include "world/item_generator_tables.h"
+
+int32_t letterOrder[13] = {};
+char* shuffledLetters = nullptr;
+GeneratorItem special_generator_items[GENERATOR_ITEM_COUNT] = {};
 
 namespace {
 
@@ -44,18 +46,21 @@ void shuffle_letters() {
         std::swap(letterOrder[at], letterOrder[targets[k]]);
     }
     shuffledLetters[7] = 0;
-    static const int32_t startTypes[4] = {43, 28, 61, 57};
-    for (int i = 0; i < 4; ++i) ItemGeneratorTables[0][i] = startTypes[i];
+    static const int32_t startTypes[GENERATOR_ITEM_COUNT] = {43, 28, 61, 57};
+    for (int i = 0; i < GENERATOR_ITEM_COUNT; ++i) special_generator_items[i].type = startTypes[i];
     for (int pass = 0; pass < 8; ++pass) {
-        const int a = static_cast<int>((draw() & 1) * 2 + (draw() & 1));
-        const int b = static_cast<int>((draw() & 1) * 2 + (draw() & 1));
-        std::swap(ItemGeneratorTables[0][a], ItemGeneratorTables[0][b]);
+        const uint32_t d1 = draw(), d2 = draw(), d3 = draw(), d4 = draw();
+        const int a = static_cast<int>((d1 & 1) * 2 + (d2 & 1));
+        const int b = static_cast<int>((d3 & 1) * 2 + (d4 & 1));
+        std::swap(special_generator_items[a].type, special_generator_items[b].type);
     }
-    for (int i = 0; i < 4; ++i) {
-        ItemGeneratorTables[1][i] = 0;
-        ItemGeneratorTables[2][i] = UniquePoponkaColour;
+    for (GeneratorItem& item : special_generator_items) {
+        item.param1 = 0;
+        item.param2 = UniquePoponkaColour;
     }
 }
+
+const char* get_letters() { return shuffledLetters; }
 
 void free_shuffled_letters() {
     delete[] shuffledLetters;

@@ -1,7 +1,28 @@
 // The draws made when the game's data are loaded: the secret-code letters, their order, the generator items.
 #pragma once
 
-// Allocates shuffledLetters, fills letterOrder and sets up the item generator tables.
+#include <cstdint>
+
+// The order of the check-point course: a permutation of 0..12, letter i of the alphabet "ABCDEFKLMNOPR"
+// naming check sensor i (letter_order).
+extern int32_t letterOrder[13];
+// The secret-code text: 13 letters and a terminator while the game's data are loaded (cut to 7 letters by a
+// zero at position 7), else null.
+extern char* shuffledLetters;
+
+// The item of a special item generator of worlds 0 and 1: its universe item type and two parameters.
+struct GeneratorItem {
+    int32_t type = 0;
+    int32_t param1 = 0;
+    int32_t param2 = 0;
+};
+// Indexed by world (0 or 1) x 2 + name index ("YLI1" 0, "YLI2" 1).
+constexpr int GENERATOR_ITEM_COUNT = 4;
+extern GeneratorItem special_generator_items[GENERATOR_ITEM_COUNT];
+
+// Allocates shuffledLetters, fills letterOrder and shuffles the generator items.
 void shuffle_letters();
 // Frees shuffledLetters.
 void free_shuffled_letters();
+// The secret-code text, or null.
+const char* get_letters();

@@ -129,19 +129,10 @@ void TovrelUnit::darkness_step() {
     if (lightLevel <= 9) light -= 192;
 }
 
-void TovrelUnit::PreQuant() {
-    if (Status & STATUS_OFF_MAP) return;
-    ActionUnit::PreQuant();
-    if (net_game_on && !(Status & STATUS_DRIVEN_HERE)) return;
-    previousSensor = currentSensor;
-    currentSensor = nullptr;
-    // The computer driver decides: every AI unit off screen, and a computer-driven one on screen.
-    if (aiMode && (!inView || (Status & STATUS_COMPUTER_DRIVEN))) ai_step();
-}
-
 void TovrelUnit::Quant() {
     if (Status & STATUS_OFF_MAP) return;
     ++frameCounter;
+    ++specialShotCounter;
     door_quant();
     rigFlags = 0;
     copterItem = crotItem = cutterItem = nullptr;

@@ -137,6 +137,7 @@ public:
     int32_t lastLeaveTime = 0;
     int32_t lastImpulseFrame = 0;
     int32_t previousActionRequest = 0;
+    int32_t specialShotCounter = 0;  // frames since the last special shot
 
     // The computer driver's decisions (ai_decide.cpp, ai_targets.cpp): movement targets, attack targets and
     // contacts; the four scores; the status word rebuilt every frame (4 and 0x20 always, 8 may fly, 0x80
@@ -180,8 +181,8 @@ public:
     ~TovrelUnit() override;
     void Init(ObjectStack* pool) override;
     using GeneralObject::Init;
-    // The pre-step: the base one, then the door sensor of this frame becomes the last frame's (a network game's
-    // copies of other players' vehicles keep theirs).
+    // The pre-step (unit_prequant.cpp): the base one, the sensors the unit touches and its reactions, the AI's
+    // decisions and its wish to fire.
     void PreQuant() override;
     void Quant() override;
     void NetEvent(int code, int id, int client, int time, int x, int y, int radius) override;
@@ -191,9 +192,8 @@ public:
     int CrotRig(int use) override;
     int CutterRig(int use) override;
     void Place() override;
-    // The item step: a remote unit's slots follow their items and replay announced shots; every slot with a shot
-    // kind runs its fire step; a unit whose armor is gone runs its destruction step (its cargo is not dropped,
-    // and energy, shedding and the carried items' own step wait for the vehicles' item use).
+    // The item step (unit_items_step.cpp): energy, shedding, losses on destruction, automatic repair, the
+    // carried items' own step and the slots' fire step.
     void ItemsQuant() override;
     void ReleaseToEkt() override { UnloadCargo(); }
     // Cargo exchange with the universe (unit_cargo.cpp): the per-unit resources and the universe cargo made into
@@ -255,8 +255,18 @@ public:
     // The touch decision for a map item: 1 take, 2 merge into a carried item of its type, 3 refuse.
     int CheckItem(StuffObject* item) override;
 
-    void player_controls() {}  // weapon and device controls of the player's unit
-    void marks_quant() { surfacing_step(); }  // light and sign markers, the surfacing timer
+    // The player's weapon and device keys, polled once a frame (player_controls.cpp).
+    void player_controls();
+    // The special shot of a car type that has one: a bullet of the tenth shot kind straight ahead, the sound.
+    void special_shot(int sound);
+    // The terrain marks of the unit: the crater while dug in, the surfacing crater and its timer.
+    void marks_quant();
+    // An item leaves the vehicle: dropped by its kind (charges reduced by luck), or lost on destruction.
+    void drop_item(StuffObject* item);
+    void lose_item(StuffObject* item);
+    // Reactions to a touched sensor: of a player-driven unit and of an AI unit (sensor_reactions.cpp).
+    void sensor_reaction(SensorDataType* sensor);
+    void ai_sensor_reaction(SensorDataType* sensor);
 
     // Steps of the vehicle step, in their order.
     void cargo_scan();

@@ -5,7 +5,6 @@
 #include "terrain/palette_transition.h"
 #include "units/action_dispatcher.h"
 #include "units/camera.h"
-#include "units/saved_words.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_creation.h"
 #include "world/entry_engine.h"

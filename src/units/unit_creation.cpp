@@ -10,7 +10,6 @@
 #include "terrain/model_catalogue.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
-#include "units/saved_words.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_net_standin.h"
 #include "universe/ekt_actors.h"

@@ -15,7 +15,6 @@
 #include "terrain/fixed_tables.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
-#include "units/saved_words.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_doors.h"
 #include "units/unit_doors_internal.h"

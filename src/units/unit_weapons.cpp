@@ -1,5 +1,5 @@
 // A unit's weapons as a whole: the computer driver's arming from its cargo, the attack step, the mounted-kind
-// and ammunition tests, and the weapons part of the items step.
+// and ammunition tests.
 #include <cstdint>
 
 #include "game/objects/map_geometry.h"
@@ -92,17 +92,4 @@ void TovrelUnit::attack_event(AiEvent* event) {
         else if (s.state == SLOT_READY && s.in_sight(enemy))
             s.fire();
     }
-}
-
-void TovrelUnit::ItemsQuant() {
-    const bool remote = net_game_on && !(Status & STATUS_DRIVEN_HERE);
-    if (remote) {
-        weapon_slots_replay(*this);
-    } else if (armor < 1) {
-        destroy_quant();
-        return;
-    }
-    for (WeaponSlot& s : slots)
-        if (s.bulletType) s.fire_step();
-    if (remote && armor < 1) destroy_quant();
 }

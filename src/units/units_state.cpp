@@ -5,7 +5,7 @@
 #include "units/action_unit.h"
 #include "units/camera.h"
 #include "units/camera_state.h"
-#include "units/saved_words.h"
+#include "units/unit_items.h"
 #include "units/shuffle_letters.h"
 #include "units/track_network.h"
 #include "units/unit_creation.h"
@@ -62,7 +62,7 @@ void unitsStateReset() {
     cameraZoomTarget = 400;
     cameraTurnMode = cameraSlopeMode = cameraScaleMode = cameraScaleMode2 = 0;
 
-    // The values of the definitions in saved_words.cpp.
+    // The vehicle state kept across worlds, the game-start draws and the item keys.
     cameraPointGiven = 0;
     terrainLoadRequest = 0;
     passageRecordA = passageRecordB = -1;
@@ -72,6 +72,9 @@ void unitsStateReset() {
     earthPassageFlag = 0;
     pendingPassage = -1;
     arrivalX = arrivalY = 0;
+    for (GeneratorItem& item : special_generator_items) item = GeneratorItem{};
+    spyKeyLatch = 0;
+    reset_place_spawn();
 
     unitViewWidth = 800, unitViewHeight = 600;
     vehicleChoice = -1;

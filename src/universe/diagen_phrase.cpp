@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "units/saved_words.h"
+#include "units/shuffle_letters.h"
 #include "universe/diagen_model.h"
 #include "universe/diagen_query.h"
 #include "universe/ekt_values.h"

@@ -8,7 +8,7 @@
 #include "game/messages/ai_message.h"
 #include "interface/aci_cash.h"
 #include "network/net_connect.h"
-#include "units/saved_words.h"
+#include "units/action_dispatcher.h"
 #include "universe/diagen_model.h"
 #include "universe/ekt_setup.h"
 #include "universe/ekt_shop.h"

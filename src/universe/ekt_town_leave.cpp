@@ -8,7 +8,7 @@
 #include "game/sound/sound_effects.h"
 #include "lib/zurur/xerrh.h"
 #include "network/net_connect.h"
-#include "units/saved_words.h"
+#include "units/action_dispatcher.h"
 #include "universe/ekt_setup.h"
 #include "universe/ekt_shop.h"
 #include "universe/ekt_town_visit.h"

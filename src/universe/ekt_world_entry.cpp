@@ -12,7 +12,7 @@
 #include "core/world_open.h"
 #include "network/net_connect.h"
 #include "terrain/world_palette.h"
-#include "units/saved_words.h"
+#include "units/action_dispatcher.h"
 #include "units/unit_creation.h"
 #include "universe/ekt_town_visit.h"
 #include "universe/ekt_setup.h"

@@ -13,7 +13,6 @@
 #include "terrain/vmap.h"
 #include "terrain/object.h"
 #include "units/action_dispatcher.h"
-#include "units/saved_words.h"
 #include "units/tovrel_unit.h"
 #include "world/bullet_object.h"
 #include "world/local_map_process.h"

@@ -3,7 +3,6 @@
 
 #include "world/destruction_option.h"
 #include "world/enter_center.h"
-#include "world/item_generator_tables.h"
 #include "world/items_dispatcher.h"
 #include "world/location_engine.h"
 #include "world/mobile_location.h"
@@ -13,8 +12,6 @@
 
 void worldStateReset() {
     destructionOption = 0;
-    for (auto& table : ItemGeneratorTables)
-        for (int32_t& e : table) e = 0;
     for (uint8_t& l : TerrainDestroyLevel) l = 0;
     for (uint8_t& f : TerrainTypeFlags) f = 0;
     for (uint8_t& s : TerrainDestroySecond) s = 0;

@@ -55,6 +55,7 @@
 #include "menus/iscreen_records.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
+#include "units/unit_items.h"
 #include "universe/ekt_actors.h"
 #include "terrain/vmap.h"
 #include "world/bullet_object.h"
@@ -233,20 +234,20 @@ StuffObject* makeGun(GunDevice* gun, int shotKind, int charges) {
 void mountGuns() {
     blazer = makeGun(&guns[0], 1, 40);
     hopper = makeGun(&guns[1], 3, 40);
-    actionDispatcher.put_active_item(0, blazer);
-    actionDispatcher.put_active_item(1, hopper);
+    player_item_event(4, blazer, 0);
+    player_item_event(4, hopper, 1);
     const TovrelUnit* u = actionDispatcher.playerUnit;
     std::printf("SCRIPT mounted %d %d\n", u && u->slots[0].item == blazer ? 1 : 0,
                 u && u->slots[1].item == hopper ? 1 : 0);
 }
 
-// Every frame after the guns were mounted: both positions fire; the bullets, jump balls and map points are
-// watched, and a screenshot shows the shots in flight.
+// Every frame after the guns were mounted the fire keys of both positions (1 and 2) are held; the bullets, jump
+// balls and map points are watched, and a screenshot shows the shots in flight.
 constexpr int ShotsScreenFrame = ShotFrame + 12;
 void watchShots() {
     if (frameCount == ShotsScreenFrame) fixtures::pushKeyPress(SDL_SCANCODE_F11);
-    actionDispatcher.fire_position(0);
-    actionDispatcher.fire_position(1);
+    heldKeys[SDL_SCANCODE_1] = 1;
+    heldKeys[SDL_SCANCODE_2] = 1;
     if (!watched && bulletList.tail) {
         watched = static_cast<const BulletObject*>(bulletList.tail);
         watchedX = watched->x;
@@ -302,20 +303,21 @@ void huntRival() {
         huntFrame = frameCount;
         spy.deviceClass = 2;
         spy.itemCode = ITEM_SPY;
-        actionDispatcher.put_active_item(3, &spy);
-        actionDispatcher.put_active_item(2, makeGun(&guns[2], 4, 10));
+        player_item_event(4, &spy, 3);
+        player_item_event(4, makeGun(&guns[2], 4, 10), 2);
         rival->energy = 0;
         rival->armor = 1 << 16;
         std::printf("SCRIPT hunt %d\n", huntFrame);
     }
     if (destroyFrame < 0) {
         actionDispatcher.spyTarget = rival;
-        actionDispatcher.fire_position(2);
+        heldKeys[SDL_SCANCODE_3] = 1;
         if (rival->destroyStep > 0) {
             destroyFrame = frameCount;
             std::printf("SCRIPT rival-destroyed %d %d %d\n", destroyFrame, rival->inView, rival->destroyStep);
         }
     }
+    if (destroyFrame >= 0) heldKeys[SDL_SCANCODE_3] = 0;
     if (blastFrame < 0 && rival->destroyStep >= 10) {
         blastFrame = frameCount;
         fixtures::pushKeyPress(SDL_SCANCODE_F11);
@@ -398,6 +400,43 @@ void watchHazards() {
     }
 }
 
+// The repair station across the road east of the gates: the vehicle loses half its armor when the script starts
+// and drives through the station; the frame its armor rises is reported with where it was.
+int32_t damagedArmor = -1;
+bool repairedReported = false;
+void watchRepair(TovrelUnit* u) {
+    if (!u) return;
+    if (frameCount == StartFrame) {
+        u->Damage(u->maxArmor / 2, nullptr);
+        damagedArmor = u->armor;
+        std::printf("SCRIPT damaged %d %d %d\n", frameCount, u->armor, u->maxArmor);
+    } else if (damagedArmor >= 0 && !repairedReported && u->armor > damagedArmor) {
+        repairedReported = true;
+        std::printf("SCRIPT repaired %d %d %d %d %d\n", frameCount, u->x, u->y, u->armor, u->maxArmor);
+    }
+}
+
+// The item picked up by the road is dropped through the interface's drop command when the vehicle has stopped;
+// it is followed until it lies on the map.
+StuffObject* droppedItem = nullptr;
+int dropFrame = -1;
+bool droppedReported = false;
+void dropItem(TovrelUnit* u) {
+    if (!u || !u->cargo) return;
+    droppedItem = u->cargo;
+    dropFrame = frameCount;
+    player_item_event(2, droppedItem, 0);
+    std::printf("SCRIPT drop %d %d %d\n", frameCount, u->cargoCount, droppedItem->onMap);
+}
+void watchDropped(const TovrelUnit* u) {
+    if (!droppedItem || droppedReported || !u || frameCount < dropFrame + 20) return;
+    droppedReported = true;
+    bool listed = false;
+    for (BaseObject* p = itemsDispatcher.tail; p; p = p->older) listed = listed || p == droppedItem;
+    std::printf("SCRIPT dropped %d %d %d %d %d %d %d %d\n", frameCount, droppedItem->onMap, listed ? 1 : 0,
+                droppedItem->x, droppedItem->y, droppedItem->z, u->x, u->y);
+}
+
 // Waiting by the town: the first rival in view leaving a gate is followed until it has driven more than its own
 // length from where it began to drive (then the screenshot); a rival driving out of view is watched until its
 // universe position changes. The run ends when both were seen, or at the last wait frame.
@@ -464,6 +503,8 @@ void scriptPass() {
         }
         if (frameCount > StartFrame && frameCount <= ShotFrame) watchTraces();
         watchHazards();
+        watchRepair(actionDispatcher.playerUnit);
+        watchDropped(u);
         if (frameCount == StartFrame) {
             report("start");
             std::printf("SCRIPT start-cargo %d\n", u ? u->cargoCount : -1);
@@ -478,6 +519,7 @@ void scriptPass() {
         } else if (frameCount == ShotFrame) {
             report("stopped");
             std::printf("SCRIPT cargo %d\n", u ? u->cargoCount : -1);
+            dropItem(actionDispatcher.playerUnit);
             mountGuns();
         } else if (frameCount > ShotFrame) {
             watchShots();

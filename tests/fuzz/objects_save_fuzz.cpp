@@ -4,7 +4,7 @@
 
 #include "game/data/crypts.h"
 #include "game/data/objects_save.h"
-#include "units/saved_words.h"
+#include "units/shuffle_letters.h"
 #include "world/sensor_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

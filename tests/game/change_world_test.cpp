@@ -17,7 +17,6 @@
 #include "network/net_connect.h"
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
-#include "units/saved_words.h"
 #include "units/tovrel_unit.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_values.h"

@@ -25,7 +25,6 @@
 #include "terrain/palette_transition.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
-#include "units/saved_words.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_doors.h"
 #include "universe/ekt_actors.h"

@@ -13,7 +13,6 @@
 #include "network/net_connect.h"
 #include "network/net_time_sync.h"
 #include "units/action_dispatcher.h"
-#include "units/saved_words.h"
 #include "units/shuffle_letters.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_net_step.h"
@@ -21,7 +20,6 @@
 #include "universe/ekt_items.h"
 #include "fixtures/task_event_recorder.h"
 #include "universe/universe_state.h"
-#include "world/item_generator_tables.h"
 #include "world/items_dispatcher.h"
 #include "world/local_map_process.h"
 
@@ -328,7 +326,7 @@ TEST(ShuffleLetters, PermutationWithFixedPlacesAndTheTextCutAtSeven) {
         EXPECT_EQ(shuffledLetters[7], 0);
         EXPECT_EQ(std::strlen(shuffledLetters), 7u);
         int sum = 0;
-        for (int i = 0; i < 4; ++i) sum += ItemGeneratorTables[0][i];
+        for (const GeneratorItem& item : special_generator_items) sum += item.type;
         EXPECT_EQ(sum, 43 + 28 + 61 + 57);
         free_shuffled_letters();
     }

@@ -32,7 +32,6 @@
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
 #include "units/camera.h"
-#include "units/saved_words.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_creation.h"
 #include "units/unit_matrix.h"

@@ -8,7 +8,7 @@
 #include "fixtures/child.h"
 #include "interface/aci_cash.h"
 #include "interface/aci_command_standin.h"
-#include "units/saved_words.h"
+#include "units/shuffle_letters.h"
 #include "units/units_state.h"
 #include "universe/cycle_game.h"
 #include "universe/diagen_query.h"

@@ -23,7 +23,7 @@
 #include "game/flow/game_start.h"
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"
-#include "units/saved_words.h"
+#include "units/action_dispatcher.h"
 #include "universe/ekt_quant.h"
 #include "universe/ekt_setup.h"
 #include "universe/ekt_travel_util.h"

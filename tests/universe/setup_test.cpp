@@ -18,7 +18,7 @@
 #include "game/data/world_life.h"
 #include "core/world_open.h"
 #include "terrain/world_palette.h"
-#include "units/saved_words.h"
+#include "units/action_dispatcher.h"
 #include "interface/aci_cash.h"
 #include "lib/zurur/xrto.h"
 #include "network/net_connect.h"

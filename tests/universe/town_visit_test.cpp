@@ -6,7 +6,7 @@
 #include "fixtures/child.h"
 #include "interface/aci_cash.h"
 #include "network/net_connect.h"
-#include "units/saved_words.h"
+#include "units/action_dispatcher.h"
 #include "universe/diagen_model.h"
 #include "universe/ekt_town_visit.h"
 #include "universe/ekt_values.h"

@@ -3,7 +3,7 @@
 
 #include "core/edition.h"
 #include "units/compas.h"
-#include "units/saved_words.h"
+#include "units/action_dispatcher.h"
 
 const CompassTarget compassTargets[COMPASS_TARGET_COUNT] = {
     {0, 1, "Incubator", "Incubator", "\x88""\xAD""\xAA""\xE3""\xA1""\xA0""\xE2""\xAE""\xE0""", 0},  // Инкубатор

@@ -26,7 +26,7 @@
 #include "units/action_dispatcher.h"
 #include "units/ai_factor.h"
 #include "units/compas.h"
-#include "units/saved_words.h"
+#include "units/camera_state.h"
 #include "units/shuffle_letters.h"
 #include "units/unit_matrix.h"
 #include "world/bullet_control.h"

@@ -19,7 +19,7 @@
 #include "lib/zurur/xstream.h"
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"
-#include "units/saved_words.h"
+#include "units/action_dispatcher.h"
 #include "world/mobile_location.h"
 
 int32_t loadingPictureCount = 0;

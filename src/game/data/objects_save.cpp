@@ -8,8 +8,9 @@
 #include "game/data/world_life.h"
 #include "lib/zurur/xstream.h"
 #include "units/units_state.h"
-#include "units/saved_words.h"
-#include "world/item_generator_tables.h"
+#include "units/action_dispatcher.h"
+#include "units/camera_state.h"
+#include "units/shuffle_letters.h"
 #include "world/sensor_data.h"
 
 namespace {
@@ -27,11 +28,14 @@ void put32(std::vector<uint8_t>& out, int32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(u >> (8 * i)));
 }
 
-// The six item-generator words of pair i.
+// Word t (0 the type, 1 and 2 the parameters) of a generator item.
+int32_t& generatorWord(GeneratorItem& item, int t) { return t == 0 ? item.type : t == 1 ? item.param1 : item.param2; }
+
+// The six generator words of name index i: each word of the world-0 entry, then of the world-1 entry.
 void putGeneratorPair(std::vector<uint8_t>& out, int i) {
     for (int t = 0; t < 3; ++t) {
-        put32(out, ItemGeneratorTables[t][i]);
-        put32(out, ItemGeneratorTables[t][i + 2]);
+        put32(out, generatorWord(special_generator_items[i], t));
+        put32(out, generatorWord(special_generator_items[i + 2], t));
     }
 }
 
@@ -51,7 +55,7 @@ struct ReadBlock {
     int32_t allowed38 = 0, allowed37 = 0;
     int32_t flags[WORLD_FLAG_COUNT] = {};
     bool hasTables = false;                 // version 6
-    int32_t tables[3][4] = {};
+    GeneratorItem tables[GENERATOR_ITEM_COUNT] = {};
     bool hasCounters = false;               // versions 5 and 6
     int32_t counters[3] = {};
 };
@@ -121,7 +125,8 @@ void apply(const ReadBlock& b) {
         actionDispatcher.item37Allowed = b.allowed37;
         std::memcpy(worldFlags, b.flags, sizeof worldFlags);
     }
-    if (b.hasTables) std::memcpy(ItemGeneratorTables, b.tables, sizeof ItemGeneratorTables);
+    if (b.hasTables)
+        for (int i = 0; i < GENERATOR_ITEM_COUNT; ++i) special_generator_items[i] = b.tables[i];
     if (b.hasCounters) {
         actionDispatcher.spotExits = b.counters[0];
         actionDispatcher.escaveExits = b.counters[1];
@@ -225,8 +230,8 @@ XLoadStatus load_game_objects(XReader& in) {
             b.flags[i] = in.s32();
             b.flags[2 + i] = in.s32();
             for (int t = 0; t < 3; ++t) {
-                b.tables[t][i] = in.s32();
-                b.tables[t][i + 2] = in.s32();
+                generatorWord(b.tables[i], t) = in.s32();
+                generatorWord(b.tables[i + 2], t) = in.s32();
             }
         }
         b.hasCounters = true;

@@ -20,7 +20,6 @@
 #include "units/action_dispatcher.h"
 #include "units/compas.h"
 #include "units/compas_standin.h"  // insectList
-#include "units/saved_words.h"
 #include "units/track_network.h"
 #include "universe/ekt_quant.h"
 #include "universe/ekt_values.h"

@@ -20,7 +20,9 @@
 #include "network/net_players.h"
 #include "terrain/model_catalogue.h"
 #include "units/ai_factor.h"
-#include "units/saved_words.h"
+#include "units/action_dispatcher.h"
+#include "units/camera_state.h"
+#include "units/shuffle_letters.h"
 #include "world/bullet_control.h"
 
 namespace {

@@ -10,8 +10,9 @@
 #include "game/data/objects_save.h"
 #include "core/view_state.h"
 #include "game/data/world_life.h"
-#include "units/saved_words.h"
-#include "world/item_generator_tables.h"
+#include "units/action_dispatcher.h"
+#include "units/camera_state.h"
+#include "units/shuffle_letters.h"
 #include "world/sensor_data.h"
 #include "core/core_state.h"
 #include "units/units_state.h"
@@ -53,8 +54,8 @@ protected:
         actionDispatcher.item38Allowed = 1;
         actionDispatcher.item37Allowed = 0;
         worldFlags[0] = 1; worldFlags[1] = 0; worldFlags[2] = 0; worldFlags[3] = 1;
-        for (int t = 0; t < 3; ++t)
-            for (int e = 0; e < 4; ++e) ItemGeneratorTables[t][e] = 100 * (t + 1) + e;
+        for (int e = 0; e < GENERATOR_ITEM_COUNT; ++e)
+            special_generator_items[e] = GeneratorItem{100 + e, 200 + e, 300 + e};
         actionDispatcher.spotExits = 4;
         actionDispatcher.escaveExits = 9;
         actionDispatcher.cycleHints = 3;
@@ -134,7 +135,7 @@ TEST_F(ObjectsSave, RoundTripRestoresEveryField) {
     std::memcpy(shuffledLetters, "ABCDEFKLMNOPR", 14);
     actionDispatcher.item38Allowed = 0; actionDispatcher.item37Allowed = 1;
     for (int32_t& f : worldFlags) f = 0;
-    std::memset(ItemGeneratorTables, 0, sizeof ItemGeneratorTables);
+    for (GeneratorItem& item : special_generator_items) item = GeneratorItem{};
     actionDispatcher.spotExits = actionDispatcher.escaveExits = actionDispatcher.cycleHints = 0;
     cryptTables[0].records[0].contents = 0;
     cryptTables[0].records[1].state = 0;
@@ -201,7 +202,7 @@ TEST_F(ObjectsSave, Version3ReadsStoryWordsAndLeavesTheLaterFields) {
     // Untouched by version 3.
     EXPECT_EQ(actionDispatcher.item38Allowed, 1);
     EXPECT_EQ(worldFlags[3], 1);
-    EXPECT_EQ(ItemGeneratorTables[2][3], 303);
+    EXPECT_EQ(special_generator_items[3].param2, 303);
     EXPECT_EQ(actionDispatcher.spotExits, 4);
     EXPECT_EQ(actionDispatcher.cycleHints, 3);
 }
@@ -227,7 +228,7 @@ TEST_F(ObjectsSave, Versions4And5ReadWorldFlagsInTheirOrder) {
         EXPECT_EQ(worldFlags[2], 1);
         EXPECT_EQ(worldFlags[3], 0);
         EXPECT_EQ(actionDispatcher.item37Allowed, 1);
-        EXPECT_EQ(ItemGeneratorTables[0][0], 100);  // tables only in version 6
+        EXPECT_EQ(special_generator_items[0].type, 100);  // generator items only in version 6
         EXPECT_EQ(actionDispatcher.cycleHints, version == 5 ? 23 : 3);
         SetUp();
     }

@@ -23,7 +23,7 @@
 #include "lib/dozuve/xmouse.h"
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"
-#include "units/saved_words.h"
+#include "units/action_dispatcher.h"
 #include "core/core_state.h"
 #include "dynamics/dynamics_state.h"
 #include "world/mobile_location.h"

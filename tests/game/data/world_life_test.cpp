@@ -15,7 +15,7 @@
 #include "game/data/world_life.h"
 #include "universe/ekt_values.h"
 #include "universe/universe_state.h"
-#include "units/saved_words.h"
+#include "units/action_dispatcher.h"
 
 TEST(WorldFlags, SetOnlyTheFourWords) {
     for (int32_t& f : worldFlags) f = 0;

@@ -1,0 +1,127 @@
+// The player's weapon and device keys, polled once a frame, and the special shot of the cars that have one.
+#include <cstdlib>
+
+#include "core/math3d.h"
+#include "game/data/game_data.h"
+#include "game/messages/ai_message.h"
+#include "game/objects/map_geometry.h"
+#include "game/sound/sound_effects.h"
+#include "game/view/controls.h"
+#include "interface/aci_items_standin.h"
+#include "network/net_clock.h"
+#include "network/net_connect.h"
+#include "terrain/vmap.h"
+#include "units/action_dispatcher.h"
+#include "units/tovrel_unit.h"
+#include "units/unit_items.h"
+#include "world/bullet_control.h"
+#include "world/bullet_object.h"
+#include "world/items_dispatcher.h"
+#include "world/location_engine.h"
+
+int32_t spyKeyLatch = 0;
+
+namespace {
+
+constexpr int32_t REPAIR_ARMOR = 0xA0000;  // 10.0 in 16.16
+constexpr int SPECIAL_SHOT_KIND = 9;       // the tenth record of the shot kinds
+constexpr int SPECIAL_SHOT_REACH = 64;
+
+bool held(int action) { return controls_action_pressed(action) != 0; }
+
+// Action 33, on the frame its key goes down: the spy item into the first active position, the item there back
+// to the cargo display.
+void spyKey(TovrelUnit& unit) {
+    ActionDispatcher& d = actionDispatcher;
+    StuffObject* first = nullptr;
+    for (StuffObject* active : d.activeItems)
+        if (active) {
+            first = active;
+            break;
+        }
+    StuffObject* spy = unit.find_item(ITEM_SPY);
+    if (!first) {
+        if (spy) aciSendEvent(9, spy);
+        return;
+    }
+    aciSendEvent(2, first);
+    if (first->itemCode != ITEM_SPY && spy) aciSendEvent(9, spy);
+    aciSendEvent(1, first);
+}
+
+// Action 19: the spy marker moves to the next candidate.
+void nextSpyTarget() {
+    ActionDispatcher& d = actionDispatcher;
+    if (d.spyCount <= 0) {
+        d.spyTarget = nullptr;
+        d.spyIndex = -1;
+        return;
+    }
+    const int count = d.spyCount < SPY_CANDIDATES ? d.spyCount : SPY_CANDIDATES;
+    d.spyIndex = d.spyIndex < 0 ? 0 : (d.spyIndex + 1) % count;
+    d.spyTarget = d.spyCandidates[d.spyIndex];
+}
+
+}  // namespace
+
+void TovrelUnit::player_controls() {
+    ActionDispatcher& d = actionDispatcher;
+    if (held(30)) {
+        if (StuffObject* kit = find_item(60)) {
+            armor += REPAIR_ARMOR;
+            discard_item(*this, kit);
+        }
+    }
+    if (held(33)) {
+        if (!spyKeyLatch) {
+            spyKeyLatch = 1;
+            spyKey(*this);
+        }
+    } else {
+        spyKeyLatch = 0;
+    }
+    if (!held(13)) {
+        d.spaceLatch = 1;
+    } else if (d.spaceLatch && !threall_open) {
+        actionRequest = 1;
+        d.spaceLatch = 0;
+    }
+    if (held(17)) d.fire_all_special();
+    if (held(14)) d.fire_position(0);
+    if (held(15)) d.fire_position(1);
+    if (held(16)) d.fire_position(2);
+    if (held(18)) {
+        if (carFlags & 0x1) {
+            if (specialShotCounter > WeaponWaitTime * 51 / 256) special_shot(SOUND_SHOT);
+        } else {
+            d.fire_all();
+        }
+    }
+    if (held(19)) nextSpyTarget();
+    if ((Status & STATUS_DRIVEN_HERE) && (Status & STATUS_COMPUTER_DRIVEN)) {
+        bool driving = held(13);
+        for (int a = 1; a <= 10 && !driving; ++a) driving = held(a);
+        if (driving) {
+            Status &= ~STATUS_COMPUTER_DRIVEN;
+            aiMessageQueue.post(44, 0, 255, 0);
+        }
+    }
+}
+
+void TovrelUnit::special_shot(int sound) {
+    specialShotCounter = 0;
+    const Int3 from(x, y, z);
+    const Int3 to(static_cast<int>(x + A_l2g(0, 1) * SPECIAL_SHOT_REACH) & 2047,
+                  static_cast<int>(y + A_l2g(1, 1) * SPECIAL_SHOT_REACH) & (MapRowMask ? MapRowMask : 0x7FFFFFFF),
+                  static_cast<int>(z + A_l2g(2, 1) * SPECIAL_SHOT_REACH));
+    if (bulletTypes && bulletTypeCount > SPECIAL_SHOT_KIND) {
+        if (BulletObject* b = bulletList.create_bullet())
+            b->launch(from, to, nullptr, bulletTypes[SPECIAL_SHOT_KIND], this, speed);
+    }
+    const TovrelUnit* player = actionDispatcher.playerUnit;
+    soundPlay(static_cast<SoundID>(sound), 0, player ? wrapDX(player->x - x) : 0);
+    if (net_game_on) {
+        stateTimes[0] = net_time();
+        sendRequest = 1;
+    }
+}

@@ -1,0 +1,139 @@
+// The interface's item commands for the player's vehicle: drop, use, deactivate and describe.
+#include <string>
+
+#include "core/language_flags.h"
+#include "core/sin_tables.h"
+#include "game/messages/ai_message.h"
+#include "game/sound/sound_effects.h"
+#include "interface/aci_items_standin.h"
+#include "interface/aci_message_standin.h"
+#include "units/action_dispatcher.h"
+#include "units/release_object.h"
+#include "units/tovrel_unit.h"
+#include "units/unit_items.h"
+#include "universe/diagen_model.h"
+#include "universe/ekt_shop.h"
+#include "universe/ekt_task.h"
+#include "universe/ekt_values.h"
+#include "universe/universe_state.h"
+#include "universe/world_table.h"
+#include "world/items_dispatcher.h"
+#include "world/local_map_process.h"
+
+namespace {
+
+constexpr int32_t REPAIR_ARMOR = 0xA0000;  // 10.0 in 16.16
+
+// The two phrases of a completed tabutask's description, by the interface language.
+const char* const taskDonePhrase[2] = {
+    " tabutask complete\n",
+    "\x82\xEB\xAF\xAE\xAB\xAD\xA5\xAD \xE2\xA0\xA1\xE3\xE2\xA0\xE1\xAA \xA8\xA7 \xED\xE1\xAA\xA5\xA9\xA2\xA0\n"};
+const char* const sellPhrase[2] = {
+    "sell it in the escave for ",
+    "\n\x92\xA0\xAC \xA7\xA0 \xAD\xA5\xA3\xAE \xA4\xA0\xA4\xE3\xE2 "};
+
+// The town whose task range holds the task number, or null.
+const ektTown* taskTown(int task) {
+    for (int w = 0; w < 10; ++w) {
+        const ektWorld* world = WorldTable[w];
+        if (!world) continue;
+        for (int i = 0; i < world->escaveCount; ++i) {
+            const ektTown* t = world->escaves[i];
+            if (t && task >= t->firstTask && task < t->firstTask + t->taskCount) return t;
+        }
+        for (int i = 0; i < world->spotCount; ++i) {
+            const ektTown* t = world->spots[i];
+            if (t && task >= t->firstTask && task < t->firstTask + t->taskCount) return t;
+        }
+    }
+    return nullptr;
+}
+
+void describe(const StuffObject* item) {
+    if (item->itemCode == 72) {
+        aciShowMessage(tabutask_description(item).c_str());
+        return;
+    }
+    int kind = 0, number = 0;
+    const char* name = nullptr;
+    const char* name2 = nullptr;
+    if (!ektItemInfo(item->itemType, item->charges, kind, number, name, name2) || !diagenDispatcher) return;
+    if (const dgText text = diagenDispatcher->getInventoryText(kind, number, name, name2)) aciShowMessage(text.get());
+}
+
+// The kinds whose use takes the item out of the vehicle: acid (four spots around the unit) and repair.
+void useUp(TovrelUnit& unit, StuffObject* item) {
+    if (item->itemCode == 56) {
+        release_object(item, 1);
+        static const int directions[3] = {0, 682, 1365};
+        for (int a : directions) {
+            const int dx = (40 * cosTable16[a]) >> 16, dy = (40 * sinTable16[a]) >> 16;
+            localMapProcess.create_acid_spot(unit.x + dx, unit.y + dy, unit.z, 40, 60, 0, -16, 40);
+        }
+        localMapProcess.create_acid_spot(unit.x, unit.y, unit.z, 40, 60, 0, -16, 40);
+        discard_item(unit, item);
+        soundPlay(SOUND_ACID, 0, 0);
+        return;
+    }
+    unit.armor += REPAIR_ARMOR;
+    discard_item(unit, item);
+}
+
+}  // namespace
+
+std::string tabutask_description(const StuffObject* item) {
+    const int task = item->charges & 0xFFFF;
+    const ektTown* town = taskTown(task);
+    const int lang = russianTexts ? 1 : 0;
+    std::string text = town ? town->name : std::string();
+    text += taskDonePhrase[lang];
+    text += sellPhrase[lang];
+    const int reward = TaskTable && task < TaskCount && TaskTable[task] ? TaskTable[task]->reward : 0;
+    text += std::to_string(reward) + "$";
+    return text;
+}
+
+void player_item_event(int code, StuffObject* item, int position) {
+    TovrelUnit* unit = actionDispatcher.playerUnit;
+    if (!unit || !item) return;
+    switch (code) {
+    case 2:
+        unit->ItemRemoved(item);
+        actionDispatcher.release_item(item);
+        item->DropFromUnit(unit->x, unit->y, unit->z + 3 * unit->radius, 0, -1, -1);
+        break;
+    case 5:
+        item->uiFlags &= ~4;
+        actionDispatcher.unmount_item(item);
+        break;
+    case 14: describe(item); break;
+    case 4:
+        switch (item->itemCode) {
+        case 23:
+            item->param1 = 0;
+            item->charges = 0;
+            item->recompute_kind();
+            aciRefreshItem(item);
+            break;
+        case 24: break;  // the dolly radar has no reading to give yet
+        case 42:
+            if (unit->Status & STATUS_COMPUTER_DRIVEN) {
+                unit->Status &= ~STATUS_COMPUTER_DRIVEN;
+                aiMessageQueue.post(44, 0, 255, 0);
+            } else {
+                unit->Status |= STATUS_COMPUTER_DRIVEN;
+                aiMessageQueue.post(43, 0, 255, 0);
+            }
+            break;
+        case 56:
+        case 60: useUp(*unit, item); break;
+        default:
+            if (position < 0 || position >= ACTIVE_ITEMS) return;
+            item->uiFlags |= 4;
+            actionDispatcher.put_active_item(position, item);
+            break;
+        }
+        break;
+    default: break;
+    }
+}

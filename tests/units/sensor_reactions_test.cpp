@@ -1,0 +1,339 @@
+// The vehicles at the sensors: the repair station's message and its repeat guard, the random station's choices,
+// checkpoints in and out of order, "UniDoor" of world 4, the refills, a remote unit that only touches, and the
+// spawn points of the named places.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "fixtures/dispatcher_units.h"
+#include "fixtures/item_prototypes.h"
+#include "fixtures/world_builder.h"
+#include "core/core_state.h"
+#include "core/current_world.h"
+#include "core/game_random.h"
+#include "core/view_state.h"
+#include "game/data/game_data_state.h"
+#include "game/messages/ai_message.h"
+#include "game/view/game_view.h"
+#include "network/net_connect.h"
+#include "terrain/terrain_state.h"
+#include "units/action_dispatcher.h"
+#include "units/tovrel_unit.h"
+#include "units/unit_items.h"
+#include "units/units_state.h"
+#include "universe/ekt_items.h"
+#include "universe/universe_state.h"
+#include "world/items_dispatcher.h"
+#include "world/location_engine.h"
+#include "world/sensor_data.h"
+#include "world/vlc_tables.h"
+#include "world/world_state.h"
+
+namespace {
+
+constexpr int32_t U = 1 << 16;
+
+// A sensor that counts its touches.
+class CountingSensor : public SensorDataType {
+public:
+    int touches = 0;
+    void Touch(GeneralObject*) override { ++touches; }
+};
+
+class SensorReactionsTest : public ::testing::Test {
+protected:
+    std::vector<ektItemType> types = std::vector<ektItemType>(40);
+    std::vector<ektItemType*> typePtrs;
+    std::deque<TovrelUnit> units;
+    std::deque<CountingSensor> sensors;
+    std::vector<SensorDataType*> table;
+    fixtures::WorldBuilder* map = nullptr;
+    TovrelUnit* player = nullptr;
+
+    void SetUp() override {
+        resetAll();
+        map = new fixtures::WorldBuilder(6);
+        map->fill(40);
+        for (size_t i = 0; i < types.size(); ++i) {
+            types[i].name = "Type" + std::to_string(i);
+            types[i].code = types[i].altCode = static_cast<int>(i);
+            types[i].param2 = 10;
+            typePtrs.push_back(&types[i]);
+        }
+        ItemTypeTable = typePtrs.data();
+        ItemTypeCount = static_cast<int>(typePtrs.size());
+        fixtures::makeItemPrototypes({5, 6, 14, 15, 16, 17, 18, 19}, 16);
+        aiMessageCount = 40;
+        aiMessages = new aiMessage[40];
+        frameCount = 1000;
+        actionDispatcher.unitPool.init(8);
+        player = &unit(STATUS_DRIVEN_HERE);
+        actionDispatcher.playerUnit = player;
+        CurrentWorld = 2;
+    }
+    void TearDown() override {
+        actionDispatcher.playerUnit = nullptr;
+        aiMessageQueue.clear();
+        delete[] aiMessages;
+        aiMessages = nullptr;
+        aiMessageCount = 0;
+        SensorTable = {};
+        VlcSorted = {};
+        itemsDispatcher.free();
+        for (TovrelUnit& u : units) u.cargo = nullptr;
+        fixtures::releaseDispatcherUnits();
+        ItemTypeTable = nullptr;
+        ItemTypeCount = 0;
+        delete map;
+        resetAll();
+    }
+    static void resetAll() {
+        coreStateReset();
+        terrainStateReset();
+        worldStateReset();
+        unitsStateReset();
+        universeStateReset();
+        gameDataStateReset();
+    }
+    TovrelUnit& unit(int32_t status = 0) {
+        TovrelUnit& u = units.emplace_back();
+        u.Init(&actionDispatcher.unitPool);
+        u.Status = status;
+        u.ID = ID_TOVREL;
+        u.x = 1000;
+        u.y = 32;
+        u.z = 60;
+        u.radius = 10;
+        u.presence = 1;
+        u.maxEnergy = u.maxArmor = 100 * U;
+        u.energy = 50 * U;
+        u.armor = 50 * U;
+        u.energyLow = 10 * U;
+        actionDispatcher.connect_global(&u);
+        return u;
+    }
+    CountingSensor& sensor(int type, int x = 1000, int y = 32, const char* name = nullptr) {
+        CountingSensor& s = sensors.emplace_back();
+        s.sensorType = type;
+        s.x = x;
+        s.y = y;
+        s.z = 60;
+        s.radius = 20;
+        s.bottomZ = 0;
+        s.topZ = 200;
+        s.active = 1;
+        if (name) {
+            s.name = new char[std::strlen(name) + 1];
+            std::strcpy(s.name, name);
+        }
+        table.push_back(&s);
+        SensorTable.count = static_cast<int32_t>(table.size());
+        SensorTable.sensors = table.data();
+        VlcSorted.sensors = table.data();
+        return s;
+    }
+    static StuffObject* carry(TovrelUnit& u, int type, int charges) {
+        StuffObject* item = itemsDispatcher.place_item(u.x, u.y, u.z, type, 0, charges, &u, 0);
+        if (item) item->charges = charges;
+        return item;
+    }
+    // The queued messages, oldest first, as "number/colour".
+    static std::vector<std::string> queued() {
+        std::vector<std::string> out;
+        for (const aiMessageEntry* e = aiMessageQueue.tail; e; e = e->older)
+            out.insert(out.begin(), std::to_string(e->kind) + "/" + std::to_string(e->color));
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(SensorReactionsTest, ARepairStationAtFullArmorPostsOnlyItsMessageOnceWithinTheRepeatGuard) {
+    CountingSensor& station = sensor(8);
+    player->armor = player->maxArmor;
+    player->speed = 0;
+    aiMessageGuard = 0;
+    player->sensor_reaction(&station);
+    EXPECT_EQ(queued(), (std::vector<std::string>{"20/1"}));
+    aiMessageQueue.clear();
+    struct Step {
+        int frame;
+        bool posted;
+    } steps[] = {{1005, false}, {1020, false}, {1050, true}};
+    for (const Step& s : steps) {
+        frameCount = s.frame;
+        aiMessageGuard = 0;
+        player->sensor_reaction(&station);
+        EXPECT_EQ(queued().size(), s.posted ? 1u : 0u) << s.frame;
+        aiMessageQueue.clear();
+    }
+    EXPECT_EQ(player->armor, player->maxArmor);
+    // Below max armor: repaired, message 20 in colour 2 (the second post only refreshes it).
+    frameCount = 2000;
+    player->armor = 3 * U;
+    player->sensor_reaction(&station);
+    EXPECT_EQ(player->armor, player->maxArmor);
+    EXPECT_EQ(queued(), (std::vector<std::string>{"20/2"}));
+}
+
+TEST_F(SensorReactionsTest, TheRandomStationEndsOnAChoiceThatChangesSomething) {
+    struct Case {
+        uint32_t seed;
+        int32_t energy, maxEnergy;
+        bool ammo;
+    } cases[] = {{83, 50 * U, 100 * U, false}, {1234, 50 * U, 100 * U, false}, {99, 0, 100 * U, false},
+                 {7, 100 * U, 100 * U, false},  {5, 50 * U, 100 * U, true},     {77, 30 * U, 100 * U, true},
+                 {31, 0, U, false},               {32, 0, U / 2, true}};
+    for (const Case& c : cases) {
+        TovrelUnit& u = unit(STATUS_DRIVEN_HERE);
+        actionDispatcher.playerUnit = &u;
+        u.energy = c.energy;
+        u.maxEnergy = c.maxEnergy;
+        StuffObject* ammo = c.ammo ? carry(u, 5, 4) : nullptr;
+        CountingSensor& station = sensor(12);
+        gameRandomState = c.seed;
+        aiMessageQueue.clear();
+        aiMessageGuard = 0;
+        frameCount += 100;  // past the queue's repeat guard
+        u.sensor_reaction(&station);
+        const bool energyChanged = u.energy != c.energy;
+        const bool ammoChanged = ammo && ammo->charges != 4;
+        if (c.maxEnergy <= U && c.energy == 0 && !c.ammo) {
+            // Nothing can change: the bounded tries end on the energy choice (message 24).
+            EXPECT_EQ(u.energy, 0) << c.seed;
+            EXPECT_EQ(queued(), (std::vector<std::string>{"27/1", "24/1"})) << c.seed;
+        } else {
+            EXPECT_TRUE(energyChanged || ammoChanged) << c.seed;
+        }
+        if (!c.ammo && c.energy == 0 && c.maxEnergy > U) {
+            EXPECT_EQ(u.energy, c.maxEnergy - U) << c.seed;
+        }
+        // The next frame the station does nothing more.
+        const int32_t energy = u.energy;
+        const uint32_t state = gameRandomState;
+        ++u.frameCounter;
+        u.sensor_reaction(&station);
+        EXPECT_EQ(u.energy, energy) << c.seed;
+        EXPECT_EQ(gameRandomState, state) << c.seed;
+    }
+    actionDispatcher.playerUnit = player;
+}
+
+TEST_F(SensorReactionsTest, CheckpointsCountOnlyInOrder) {
+    CountingSensor& first = sensor(14);
+    CountingSensor& second = sensor(14, 1100);
+    first.sequence = 0;
+    second.sequence = 1;
+    player->lightLevel = 0;
+    player->light = 5;
+    player->oxygen = 1;
+    player->oxygenMax = 90;
+    player->sensor_reaction(&second);  // out of order: nothing
+    EXPECT_EQ(player->lightLevel, 0);
+    EXPECT_EQ(second.active, 1);
+    EXPECT_EQ(player->light, 5);
+    player->sensor_reaction(&first);
+    EXPECT_EQ(player->lightLevel, 1);
+    EXPECT_EQ(first.active, 0);
+    EXPECT_EQ(player->light, player->lightMax);
+    EXPECT_EQ(player->oxygen, 90);
+    player->sensor_reaction(&second);
+    EXPECT_EQ(player->lightLevel, 2);
+}
+
+TEST_F(SensorReactionsTest, UniDoorOfWorldFourWaitsForTenCheckpoints) {
+    CurrentWorld = 4;
+    CountingSensor& door = sensor(8, 1000, 32, "UniDoor");
+    struct Case {
+        int level;
+        int touches;
+        bool repaired;
+    } cases[] = {{0, 0, false}, {9, 0, false}, {10, 1, true}, {12, 2, true}};
+    for (const Case& c : cases) {
+        player->lightLevel = c.level;
+        player->armor = 10 * U;
+        player->PreQuant();
+        EXPECT_EQ(door.touches, c.touches) << c.level;
+        EXPECT_EQ(player->armor == player->maxArmor, c.repaired) << c.level;
+    }
+    // In another world the same sensor reacts at once.
+    CurrentWorld = 2;
+    player->lightLevel = 0;
+    player->armor = 10 * U;
+    player->PreQuant();
+    EXPECT_EQ(player->armor, player->maxArmor);
+}
+
+TEST_F(SensorReactionsTest, TheSearchBandAndTheZBandDecideWhatIsTouched) {
+    CountingSensor& near = sensor(8, 1025, 40);       // |dx| 25 < 30, inside the circle
+    CountingSensor& corner = sensor(8, 1025, 55);     // in the box, outside the circle
+    CountingSensor& high = sensor(8, 1000, 40);
+    high.bottomZ = 100;                               // 60 is not above 100 - 10
+    CountingSensor& inactive = sensor(8, 995, 30);
+    inactive.active = 0;
+    sort_by_y(SensorTable.count, SensorTable.sensors, table.data());
+    player->armor = 10 * U;
+    player->PreQuant();
+    EXPECT_EQ(near.touches, 1);
+    EXPECT_EQ(corner.touches, 0);
+    EXPECT_EQ(high.touches, 0);
+    EXPECT_EQ(inactive.touches, 0);
+    EXPECT_EQ(player->armor, player->maxArmor);
+}
+
+TEST_F(SensorReactionsTest, ARemoteUnitTouchesSensorsButNeverReacts) {
+    CountingSensor& station = sensor(8);
+    TovrelUnit& remote = unit(0);
+    remote.armor = 10 * U;
+    net_game_on = 1;
+    ViewState::cameraX = 1000;
+    ViewState::cameraY = 32;
+    remote.PreQuant();
+    net_game_on = 0;
+    if (remote.Visibility == 1) {
+        EXPECT_EQ(station.touches, 1);
+    }
+    EXPECT_EQ(remote.armor, 10 * U);
+    EXPECT_EQ(remote.currentSensor, nullptr);
+}
+
+TEST_F(SensorReactionsTest, RefillsSetTheFullChargeOrEmptyAndReportOnlyChanges) {
+    StuffObject* a = carry(*player, 5, 3);
+    StuffObject* b = carry(*player, 5, 10);
+    StuffObject* rig = carry(*player, 14, 0);
+    EXPECT_TRUE(fill_items(*player, 5, 1));
+    EXPECT_EQ(a->charges, 10);
+    EXPECT_EQ(b->charges, 10);
+    EXPECT_FALSE(fill_items(*player, 5, 1));  // nothing below the full charge
+    EXPECT_TRUE(fill_items(*player, 5, 0));
+    EXPECT_EQ(a->charges, 0);
+    EXPECT_FALSE(fill_items(*player, 5, 0));
+    EXPECT_FALSE(fill_items(*player, 6, 1));  // no item of the kind
+    rig->param1 = 1;
+    EXPECT_TRUE(fill_items_coded(*player, 14, 1));
+    EXPECT_EQ(rig->charges, 10);
+    EXPECT_EQ(rig->itemCode, 14);  // the type's alternate code (kind 14 here)
+}
+
+TEST_F(SensorReactionsTest, PlaceSpawnsTakeTheNextSensorOfThePlace) {
+    CountingSensor& a = sensor(15, 100, 10);
+    CountingSensor& b = sensor(15, 200, 20);
+    CountingSensor& other = sensor(15, 300, 15);
+    a.sequence = b.sequence = 0;  // "Podish"
+    other.sequence = 2;           // "VigBoo"
+    int32_t x = -1, y = -1;
+    const int32_t expected[][2] = {{100, 10}, {200, 20}, {100, 10}};
+    for (const auto& e : expected) {
+        find_place_spawn("Podish", x, y);
+        EXPECT_EQ(x, e[0]);
+        EXPECT_EQ(y, e[1]);
+    }
+    find_place_spawn("VigBoo", x, y);
+    EXPECT_EQ(x, 300);
+    x = y = -7;
+    find_place_spawn("Nowhere", x, y);
+    EXPECT_EQ(x, -7);
+    EXPECT_EQ(y, -7);
+}
