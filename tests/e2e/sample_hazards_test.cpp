@@ -46,7 +46,7 @@ TEST_F(SampleLand, TheFirstWorldHasALavaSpotAndALandHoleInItsCrustByTheRoad) {
     CurrentWorld = savedWorld;
     ASSERT_EQ(DangerTable.count, 2);
     // Podish stands at (100, 200): the lava 100 east and 100 north of it, the hole 100 east and 70 south, off the
-    // road of its gates (y 168 and 200).
+    // road of its gates (y 144 and 200).
     const std::vector<uint8_t>& map = tree.worldMaps[0];
     const DangerDataType& lava = *DangerTable.dangers[0];
     EXPECT_EQ(lava.kind, 0);
@@ -70,7 +70,7 @@ TEST_F(SampleLand, TheFirstWorldHasALavaSpotAndALandHoleInItsCrustByTheRoad) {
                 EXPECT_EQ(heightAt(map, 1024, x & ~1, y), hole.z - 48) << x << "," << y;
             }
     // The road east of the gates is sand, where wheels leave traces.
-    for (int y : {168, 200})
+    for (int y : {144, 200})
         for (int x = 120; x < 196; x += 5) EXPECT_EQ(typeOf(attrAt(map, 1024, x, y)), 1) << x << "," << y;
     free_vlc_tables();
 }
@@ -96,7 +96,7 @@ TEST_F(SampleLand, TheSecondWorldsSandShoresAreCrustsOverTheWater) {
             }
         }
     EXPECT_GT(crusts, 1000);
-    // Lampasso's gates at (316, 368) and (316, 400) keep solid sand around them.
+    // Lampasso's gates at (316, 344) and (316, 400) keep solid sand around them.
     for (int y = 360; y <= 408; ++y)
         for (int x = 290; x <= 340; x += 2)
             EXPECT_FALSE((attrAt(map, rows, x, y) & 0x40) && typeOf(attrAt(map, rows, x + 1, y)) == 1 &&

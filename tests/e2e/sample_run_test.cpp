@@ -2,9 +2,11 @@
 // then Down and Return to the options, a click on the music switch, Escape back, Up and Return on "New game"),
 // the loading steps, the game frame
 // of the first world where the player's vehicle leaves the Gamer's first town, is driven with the bound keys
-// (forward, a turn, then rolling to a stop) over an item lying by the road, which it picks up, while the view
-// follows it; then two guns of the tree are mounted on it and fired (fire balls that fly, jump balls that burst
-// where they land and leave a crater) while it waits by the town until a rival leaves the town's gate and drives
+// (forward, a turn, then rolling to a stop) over an item lying by the road, which it picks up, and, having lost half
+// its armor, through the repair station across the road, which mends it, while the view follows it; then it drops
+// the item through the interface's drop command (the item lands on the map), and two guns of the tree are mounted
+// on it through the interface's use command and fired by their bound keys (fire balls that fly, jump balls that
+// burst where they land and leave a crater) while it waits by the town until a rival leaves the town's gate and drives
 // along the track, takes a screenshot (F11) of the rival, then takes up a spy and the homing gun "Seeker" and
 // destroys that rival (a screenshot of its blast), waits until a rival out of view has moved on the map and in
 // the universe, and closes the window, headless and on a clock of the test's own. The loading banner of the new
@@ -15,8 +17,8 @@
 // each through the exit picture.
 //
 // The towns are still stand-ins: the run reaches the game frame because the first town ends at once. This test
-// relies on that, and on nothing else they return. The guns are mounted through the active positions, the entry
-// the interface uses; the script fires them itself, as the bound fire keys come later. The crater a shot leaves
+// relies on that, and on nothing else they return. The script holds the fire keys 1 to 3 (the default bindings of
+// the fire actions) like a player. The crater a shot leaves
 // is dug by the map processes: the ground under the shot's end is read back from the map before and after. So are
 // the traces the player's wheels leave on the sand road east of the gates (the ground around each queued line
 // stamp, before and after the quant that applies it), and the hazards by that road: the lava spot's map process,
@@ -289,8 +291,8 @@ bool rivalOnMap() {
 
 // The hunt: the frame after the rival's screenshot the player takes up the spy (position 3) and the gun "Seeker"
 // (homing rockets, shot kind 4) in position 2, picks the rival as the spy's target and fires whenever the gun is
-// ready. The rival comes out of the gate worn down (its armor at one point, its energy gone), so that the first
-// rocket that reaches it destroys it. Its destruction is followed to the blast (the tenth step, screenshot) and
+// ready. The rival is kept worn down while it is hunted (its armor at most one point, its energy gone), so that
+// the first rocket that reaches it destroys it. Its destruction is followed to the blast (the tenth step, screenshot) and
 // its removal, when the wreck parts the blast threw are counted.
 void huntRival() {
     if (goneFrame >= 0) return;
@@ -312,6 +314,9 @@ void huntRival() {
     if (destroyFrame < 0) {
         actionDispatcher.spyTarget = rival;
         heldKeys[SDL_SCANCODE_3] = 1;
+        // It stays worn down while hunted (the repair station across the road would mend it).
+        rival->energy = 0;
+        if (rival->armor > (1 << 16)) rival->armor = 1 << 16;
         if (rival->destroyStep > 0) {
             destroyFrame = frameCount;
             std::printf("SCRIPT rival-destroyed %d %d %d\n", destroyFrame, rival->inView, rival->destroyStep);
@@ -609,13 +614,13 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
                      turned = scriptLine(r.out, "turned"), stopped = scriptLine(r.out, "stopped");
     ASSERT_TRUE(start.found && forward.found && turned.found && stopped.found) << r.out;
     // The vehicle is created at a gate of the Gamer's first town ("Podish" at 100, 200 in the sample universe;
-    // the tree gives it two gates, (116, 168) and (116, 200), facing east, that a vehicle passes in 10 frames),
+    // the tree gives it two gates, (116, 144) and (116, 200), facing east, that a vehicle passes in 10 frames),
     // not at the town's own point, and is leaving the town (door state 5, the gate's frames counting down), with
     // the model of its car type (after the catalogue's first three models).
     const ScriptLine created = scriptLine(r.out, "created");
     ASSERT_TRUE(created.found) << r.out;
     EXPECT_EQ(created.v[0], 116) << r.out;
-    EXPECT_TRUE(created.v[1] == 168 || created.v[1] == 200) << r.out;
+    EXPECT_TRUE(created.v[1] == 144 || created.v[1] == 200) << r.out;
     EXPECT_EQ(created.v[2], 0) << r.out;
     EXPECT_EQ(created.v[5], 5) << r.out;
     EXPECT_GE(created.v[6], 3) << r.out;
@@ -677,7 +682,7 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     ASSERT_EQ(std::sscanf(r.out.c_str() + rivalAt + 21, "%d %d %d %d", &leavingAtFrame, &leaveX, &leaveY, &leaveDoor),
               4);
     EXPECT_EQ(leaveX, 116) << r.out;  // Podish's gates
-    EXPECT_TRUE(leaveY == 168 || leaveY == 200) << r.out;
+    EXPECT_TRUE(leaveY == 144 || leaveY == 200) << r.out;
     int movedFrame = -1, fromX = 0, fromY = 0, toX = 0, toY = 0, length = 0, linkState = 0;
     const size_t movedAt = r.out.find("SCRIPT rival-moved ");
     ASSERT_NE(movedAt, std::string::npos) << r.out;
@@ -719,8 +724,44 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     EXPECT_GE(goneAt - destroyedAt, (28 - destroyedStep) / 2) << r.out;
     EXPECT_GT(parts, 0) << r.out;
 
-    // The guns: mounted in the player's slots 0 and 1 through the active positions; a fire ball flew (its
-    // position changed from one frame to the next) and jump balls were thrown and burst where they landed, each
+    // The repair station across the road east of the gates: the vehicle lost half its armor when the script began
+    // and, driving east through the station, got its full armor back there.
+    int damagedAt = -1, damagedArmor = -1, maxArmor = -1, repairedAt = -1, rx = 0, ry = 0, repairedArmor = -1, rmax = -1;
+    const size_t damagedPos = r.out.find("SCRIPT damaged "), repairedPos = r.out.find("SCRIPT repaired ");
+    ASSERT_NE(damagedPos, std::string::npos) << r.out;
+    ASSERT_NE(repairedPos, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + damagedPos + 15, "%d %d %d", &damagedAt, &damagedArmor, &maxArmor), 3);
+    ASSERT_EQ(std::sscanf(r.out.c_str() + repairedPos + 16, "%d %d %d %d %d", &repairedAt, &rx, &ry, &repairedArmor,
+                          &rmax),
+              5);
+    EXPECT_EQ(damagedArmor, maxArmor / 2) << r.out;
+    EXPECT_GT(repairedAt, damagedAt) << r.out;
+    EXPECT_LE(repairedAt, ShotFrame) << r.out;
+    EXPECT_EQ(repairedArmor, rmax) << r.out;
+    // Within the station's reach (its centre 130 east and 28 north of Podish, radius 26, and the car's radius).
+    EXPECT_LT(std::abs(wrapped(rx - 230, 2048)), 26 + 42) << r.out;
+    EXPECT_LT(std::abs(wrapped(ry - 172, 1024)), 26 + 42) << r.out;
+
+    // The item picked up by the road is dropped through the interface's command: it leaves the cargo at once and
+    // lies in the items' map list by the vehicle 20 frames later.
+    int dropAt = -1, cargoAfterDrop = -1, onMapAtDrop = -1;
+    const size_t dropPos = r.out.find("SCRIPT drop "), droppedPos = r.out.find("SCRIPT dropped ");
+    ASSERT_NE(dropPos, std::string::npos) << r.out;
+    ASSERT_NE(droppedPos, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + dropPos + 12, "%d %d %d", &dropAt, &cargoAfterDrop, &onMapAtDrop), 3);
+    EXPECT_EQ(cargoAfterDrop, endCargo - 1) << r.out;
+    EXPECT_EQ(onMapAtDrop, 1) << r.out;
+    int droppedAt = -1, onMap = -1, listed = -1, ix = 0, iy = 0, iz = 0, ux = 0, uy = 0;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + droppedPos + 15, "%d %d %d %d %d %d %d %d", &droppedAt, &onMap, &listed, &ix,
+                          &iy, &iz, &ux, &uy),
+              8);
+    EXPECT_EQ(onMap, 1) << r.out;
+    EXPECT_EQ(listed, 1) << r.out;
+    EXPECT_LT(std::abs(wrapped(ix - ux, 2048)), 100) << r.out;
+    EXPECT_LT(std::abs(wrapped(iy - uy, 1024)), 100) << r.out;
+
+    // The guns: mounted in the player's slots 0 and 1 through the interface's use command and fired by their bound
+    // keys (1 and 2); a fire ball flew (its position changed from one frame to the next) and jump balls were thrown and burst where they landed, each
     // leaving a crater (map point 9, the ground at its centre lowered) within 150 of the vehicle.
     EXPECT_NE(r.out.find("SCRIPT mounted 1 1\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("SCRIPT bullet-flew "), std::string::npos) << r.out;
@@ -750,9 +791,9 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
         if (std::sscanf(r.out.c_str() + at + 13, "%d %d %d %d %d %d", &frame, &x0, &y0, &x1, &y1, &changed) != 6)
             continue;
         ++traces;
-        // On the sand road (x 116 to 195, y 152 to 216) while the script drives.
+        // On the sand road (x 116 to 195, y 128 to 216) while the script drives.
         EXPECT_TRUE(frame > StartFrame && frame <= ShotFrame) << frame << "\n" << r.out;
-        EXPECT_TRUE(x1 >= 116 && x1 < 196 && y1 >= 152 && y1 <= 216) << x1 << " " << y1 << "\n" << r.out;
+        EXPECT_TRUE(x1 >= 116 && x1 < 196 && y1 >= 128 && y1 <= 216) << x1 << " " << y1 << "\n" << r.out;
         if (x0 != x1 || y0 != y1) tracesChanged += changed;
     }
     EXPECT_GE(traces, 4) << r.out;

@@ -24,10 +24,10 @@ struct Folder {
 const Folder folders[] = {
     // Podish's and VigBoo's two gates, B-Zone's gate; the passages of Oriel, Mandar and Quill.
     {"resource/worlds/w0/track01", 1024,
-     {{116, 168}, {116, 200}, {516, 568}, {516, 600}, {716, 800}, {10, 20}, {70, 80}, {5, 5}}},
+     {{116, 144}, {116, 200}, {516, 544}, {516, 600}, {716, 800}, {10, 20}, {70, 80}, {5, 5}}},
     // Lampasso's gates, Ogorod's (its row 1000 wraps to 488), Kelp Hollow's; the passages of Glorx and Xetra.
     {"resource/worlds/w1/track01", 512,
-     {{316, 368}, {316, 400}, {916, 488}, {66, 60}, {30, 40}, {50, 60}, {90, 100}, {110, 120}}},
+     {{316, 344}, {316, 400}, {916, 488}, {66, 60}, {30, 40}, {50, 60}, {90, 100}, {110, 120}}},
 };
 
 double distance(const int32_t* a, const int32_t* b) {

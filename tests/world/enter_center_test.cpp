@@ -511,10 +511,10 @@ TEST_F(SampleTreeGates, EveryTownHasItsGatesInItsWorldsFolder) {
         std::vector<Expect> towns;
     } folders[] = {
         {"/resource/worlds/w0/",
-         {{&escaves[0], {{1, 116, 168}, {1, 116, 200}}}, {&escaves[2], {{1, 516, 568}, {1, 516, 600}}},
+         {{&escaves[0], {{1, 116, 144}, {1, 116, 200}}}, {&escaves[2], {{1, 516, 544}, {1, 516, 600}}},
           {&spots[0], {{8, 716, 800}}}}},
         {"/resource/worlds/w1/",
-         {{&escaves[1], {{1, 316, 368}, {1, 316, 400}}}, {&spots[1], {{8, 916, 488}}}, {&spots[2], {{8, 66, 60}}}}},
+         {{&escaves[1], {{1, 316, 344}, {1, 316, 400}}}, {&spots[1], {{8, 916, 488}}}, {&spots[2], {{8, 66, 60}}}}},
     };
     for (const auto& f : folders) {
         SCOPED_TRACE(f.dir);
