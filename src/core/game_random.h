@@ -27,15 +27,24 @@ inline uint32_t gameRandomStep4(uint32_t s) {
 struct GameRandomBelow {
     uint64_t m;
     uint32_t n;
-    explicit GameRandomBelow(uint32_t below) : m(below ? ~uint64_t{0} / below + 1 : 0), n(below) {}
+    // 2^64 = q * n + r (0 <= r < n), for the thresholds.
+    uint64_t q = 0, r = 0;
+    explicit GameRandomBelow(uint32_t below) : m(below ? ~uint64_t{0} / below + 1 : 0), n(below) {
+        if (!below) return;
+        q = ~uint64_t{0} / below;
+        r = ~uint64_t{0} % below + 1;
+        if (r == below) {
+            ++q;
+            r = 0;
+        }
+    }
     uint32_t of(uint32_t s) const {
         return static_cast<uint32_t>((static_cast<unsigned __int128>(m * s) * n) >> 64);
     }
     // The remainder is (m * s mod 2^64) * n / 2^64 rounded down, so it falls below `need` (1 .. n - 1) exactly
-    // when m * s mod 2^64 falls below the ceiling of need * 2^64 / n: one multiplication per draw.
-    uint64_t threshold(uint32_t need) const {
-        return static_cast<uint64_t>(((static_cast<unsigned __int128>(need) << 64) + n - 1) / n);
-    }
+    // when m * s mod 2^64 falls below the ceiling of need * 2^64 / n: one multiplication per draw. That ceiling is
+    // need * q plus the ceiling of need * r / n (below n * n, so a 64-bit division does).
+    uint64_t threshold(uint32_t need) const { return need * q + (need * r + n - 1) / n; }
     bool below(uint32_t s, uint64_t limit) const { return m * s < limit; }
 };
 

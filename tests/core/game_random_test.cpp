@@ -86,4 +86,20 @@ TEST_F(GameRandom, RemainderByMultiplication) {
     }
 }
 
+// The bound's threshold is the ceiling of need * 2^64 / n, worked here with 128-bit division.
+TEST_F(GameRandom, ThresholdIsTheCeilingOfTheBoundsShare) {
+    const uint32_t ns[] = {2, 3, 5, 20, 35, 64, 1000, 1024, 0x7fffffff, 0x80000000u, 0xffffffffu};
+    for (uint32_t n : ns) {
+        const GameRandomBelow below(n);
+        for (uint32_t need : {1u, 2u, 3u, 19u, n / 3, n / 2, n - 2, n - 1})
+            if (need >= 1 && need < n) {
+                const unsigned __int128 share = (static_cast<unsigned __int128>(need) << 64) + n - 1;
+                EXPECT_EQ(below.threshold(need), static_cast<uint64_t>(share / n)) << need << " of " << n;
+            }
+    }
+    // For 3: 2^64 = 3 * 6148914691236517205 + 1, so one third of 2^64 rounds up to 6148914691236517206.
+    EXPECT_EQ(GameRandomBelow(3).threshold(1), 6148914691236517206u);
+    EXPECT_EQ(GameRandomBelow(4).threshold(1), uint64_t{1} << 62);
+}
+
 }  // namespace
