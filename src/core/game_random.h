@@ -13,14 +13,12 @@ inline uint32_t gameRandomStep(uint32_t s) {
     return s & 0x7fffffffu;
 }
 
-// Four steps at once. Each step is linear over the 31 bits: s ^ (s >> 3), then the three lowest bits xored into
-// bits 28..30. Four steps make s ^ (s >> 12), and the low bits c_j of the j-th step's shifted state, which the
-// right shifts of the later steps carry down 3 bits per step, enter at bits 28, 25, 22 and 19.
-inline uint32_t gameRandomStep4(uint32_t s) {
-    const uint32_t c1 = (s ^ s >> 3) & 7, c2 = (s ^ s >> 6) & 7, c3 = (s ^ s >> 3 ^ s >> 6 ^ s >> 9) & 7,
-                   c4 = (s ^ s >> 12) & 7;
-    return s ^ s >> 12 ^ c1 * 0x12480000u ^ c2 * 0x10400000u ^ c3 * 0x12000000u ^ c4 << 28;
-}
+// Two and four steps at once. Each step is linear over the 31 bits: e = s ^ (s >> 3), then the three lowest bits
+// of e xored into bits 28..30. Twice the shift-xor is s ^ (s >> 6), four times s ^ (s >> 12) (xor adds without
+// carries), and the low bits that each step lifts to the top come down 3 bits per later step: over two steps they
+// are the six lowest bits of e at bits 25..30, over four steps its twelve lowest at bits 19..30.
+inline uint32_t gameRandomStep2(uint32_t s) { return (s ^ s >> 6 ^ (s ^ s >> 3) << 25) & 0x7fffffffu; }
+inline uint32_t gameRandomStep4(uint32_t s) { return (s ^ s >> 12 ^ (s ^ s >> 3) << 19) & 0x7fffffffu; }
 
 // The remainder of gameRandom(n) by multiplication: exact for every 32-bit value and a fixed n (0 when n is 0),
 // without a division per draw.

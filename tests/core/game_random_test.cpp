@@ -57,16 +57,22 @@ TEST_F(GameRandom, ZeroRangeGivesZeroInsteadOfDividingByZero) {
     EXPECT_EQ(gameRandomState, 89u + (1u << 28));  // still steps
 }
 
-// Four steps at once agree with four single steps on every bit alone (both are linear over the 31 bits, so this
+// Two and four steps at once agree with single steps on every bit alone (all are linear over the 31 bits, so this
 // covers every state) and along the sequence from the start state.
-TEST_F(GameRandom, FourStepsAtOnce) {
+TEST_F(GameRandom, TwoAndFourStepsAtOnce) {
     for (int b = 0; b < 31; ++b) {
         const uint32_t s = 1u << b;
+        EXPECT_EQ(gameRandomStep2(s), referenceStep(referenceStep(s))) << "bit " << b;
         EXPECT_EQ(gameRandomStep4(s), referenceStep(referenceStep(referenceStep(referenceStep(s))))) << "bit " << b;
     }
+    // By hand from state 1, step by step: 0x10000001, 0x02000001, 0x12400001, 0x00080001.
+    EXPECT_EQ(gameRandomStep2(1), 0x02000001u);
+    EXPECT_EQ(gameRandomStep4(1), 0x00080001u);
     uint32_t s = 83;
-    for (int i = 0; i < 1000; ++i, s = referenceStep(s))
+    for (int i = 0; i < 1000; ++i, s = referenceStep(s)) {
+        EXPECT_EQ(gameRandomStep2(s), referenceStep(referenceStep(s)));
         EXPECT_EQ(gameRandomStep4(s), referenceStep(referenceStep(referenceStep(referenceStep(s)))));
+    }
 }
 
 // The remainder by multiplication equals the division's for small, odd, power-of-two and largest divisors.
