@@ -13,29 +13,36 @@ inline uint32_t gameRandomStep(uint32_t s) {
     return s & 0x7fffffffu;
 }
 
-// Four steps at once. Each step is linear over the 31 bits: s ^ (s >> 3), then the three lowest bits xored into
-// bits 28..30. Four steps make s ^ (s >> 12), and the low bits c_j of the j-th step's shifted state, which the
-// right shifts of the later steps carry down 3 bits per step, enter at bits 28, 25, 22 and 19.
-inline uint32_t gameRandomStep4(uint32_t s) {
-    const uint32_t c1 = (s ^ s >> 3) & 7, c2 = (s ^ s >> 6) & 7, c3 = (s ^ s >> 3 ^ s >> 6 ^ s >> 9) & 7,
-                   c4 = (s ^ s >> 12) & 7;
-    return s ^ s >> 12 ^ c1 * 0x12480000u ^ c2 * 0x10400000u ^ c3 * 0x12000000u ^ c4 << 28;
-}
+// Two and four steps at once. Each step is linear over the 31 bits: e = s ^ (s >> 3), then the three lowest bits
+// of e xored into bits 28..30. Twice the shift-xor is s ^ (s >> 6), four times s ^ (s >> 12) (xor adds without
+// carries), and the low bits that each step lifts to the top come down 3 bits per later step: over two steps they
+// are the six lowest bits of e at bits 25..30, over four steps its twelve lowest at bits 19..30.
+inline uint32_t gameRandomStep2(uint32_t s) { return (s ^ s >> 6 ^ (s ^ s >> 3) << 25) & 0x7fffffffu; }
+inline uint32_t gameRandomStep4(uint32_t s) { return (s ^ s >> 12 ^ (s ^ s >> 3) << 19) & 0x7fffffffu; }
 
 // The remainder of gameRandom(n) by multiplication: exact for every 32-bit value and a fixed n (0 when n is 0),
 // without a division per draw.
 struct GameRandomBelow {
     uint64_t m;
     uint32_t n;
-    explicit GameRandomBelow(uint32_t below) : m(below ? ~uint64_t{0} / below + 1 : 0), n(below) {}
+    // 2^64 = q * n + r (0 <= r < n), for the thresholds.
+    uint64_t q = 0, r = 0;
+    explicit GameRandomBelow(uint32_t below) : m(below ? ~uint64_t{0} / below + 1 : 0), n(below) {
+        if (!below) return;
+        q = ~uint64_t{0} / below;
+        r = ~uint64_t{0} % below + 1;
+        if (r == below) {
+            ++q;
+            r = 0;
+        }
+    }
     uint32_t of(uint32_t s) const {
         return static_cast<uint32_t>((static_cast<unsigned __int128>(m * s) * n) >> 64);
     }
     // The remainder is (m * s mod 2^64) * n / 2^64 rounded down, so it falls below `need` (1 .. n - 1) exactly
-    // when m * s mod 2^64 falls below the ceiling of need * 2^64 / n: one multiplication per draw.
-    uint64_t threshold(uint32_t need) const {
-        return static_cast<uint64_t>(((static_cast<unsigned __int128>(need) << 64) + n - 1) / n);
-    }
+    // when m * s mod 2^64 falls below the ceiling of need * 2^64 / n: one multiplication per draw. That ceiling is
+    // need * q plus the ceiling of need * r / n (below n * n, so a 64-bit division does).
+    uint64_t threshold(uint32_t need) const { return need * q + (need * r + n - 1) / n; }
     bool below(uint32_t s, uint64_t limit) const { return m * s < limit; }
 };
 

@@ -510,9 +510,89 @@ inline LineStep lineCell(const uint8_t* H, const uint8_t* A, size_t x, ptrdiff_t
     return {std::max<ptrdiff_t>(t, he), aboveOdd && t < he};
 }
 
+// The line pass of n (1..8) one-level cells at once, where the row's marks all lie below the levels the cells test
+// (so only the line gives bits): the cells whose even voxels are lo + 14, lo + 12, .. lo + 16 - 2n, taken from
+// lo + 15 leftwards, the first at base position `base`, with the line at t. Sets t to the line after them; false,
+// having changed nothing, when a mark may reach them. Reads the sixteen voxels from lo on, writes the bits of the
+// n cells' voxels only. A cell raises the line to max(t - 3, hx - 2, he), so with the line counted from the first
+// cell's base (3 more per cell) the line at each cell is the running maximum of the cells before it. Each cell is
+// a 16-bit lane, its even voxel in the low byte; lane 7 is the first cell.
+bool lineBlock(const uint8_t* H, const uint8_t* A, size_t lo, int n, ptrdiff_t base, ptrdiff_t& t, ptrdiff_t water) {
+    const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(H + lo));
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(A + lo));
+    const __m128i lowByte = _mm_set1_epi16(0xFF), zero = _mm_setzero_si128();
+    const __m128i he = _mm_and_si128(h, lowByte), hx = _mm_srli_epi16(h, 8);
+    // The level each voxel is tested at: its height, or the water level for water.
+    const __m128i wet = _mm_cmpeq_epi8(_mm_and_si128(a, _mm_set1_epi8(ATTR_TERRAIN_MASK)), zero);
+    const __m128i level = _mm_or_si128(_mm_andnot_si128(wet, h), _mm_and_si128(wet, _mm_set1_epi8(static_cast<char>(water))));
+    const __m128i pe = _mm_and_si128(level, lowByte), po = _mm_sub_epi16(_mm_srli_epi16(level, 8), _mm_set1_epi16(2));
+    if (MarkedHi >= MarkedLo) {
+        // The lowest position read is the first cell's base plus the lowest level tested.
+        __m128i low = _mm_min_epi16(pe, po);
+        low = _mm_min_epi16(low, _mm_shuffle_epi32(low, _MM_SHUFFLE(1, 0, 3, 2)));
+        low = _mm_min_epi16(low, _mm_shuffle_epi32(low, _MM_SHUFFLE(2, 3, 0, 1)));
+        low = _mm_min_epi16(low, _mm_shufflelo_epi16(low, _MM_SHUFFLE(2, 3, 0, 1)));
+        if (MarkedHi >= base + static_cast<int16_t>(_mm_cvtsi128_si32(low))) return false;
+    }
+    // The line after each cell, from the first cell's base: max(hx - 2, he) + 3 (j + 1) for cell j = 7 - lane,
+    // then the running maximum from lane 7 down, starting from t.
+    const __m128i line = _mm_set1_epi16(static_cast<int16_t>(t));
+    const __m128i after = _mm_add_epi16(_mm_max_epi16(_mm_sub_epi16(hx, _mm_set1_epi16(2)), he),
+                                        _mm_setr_epi16(24, 21, 18, 15, 12, 9, 6, 3));
+    __m128i run = _mm_max_epi16(after, _mm_srli_si128(after, 2));
+    run = _mm_max_epi16(run, _mm_srli_si128(run, 4));
+    run = _mm_max_epi16(_mm_max_epi16(run, _mm_srli_si128(run, 8)), line);
+    // The line at each cell, from its own base.
+    const __m128i at = _mm_sub_epi16(_mm_insert_epi16(_mm_srli_si128(run, 2), static_cast<int>(t), 7),
+                                     _mm_setr_epi16(21, 18, 15, 12, 9, 6, 3, 0));
+    // The odd voxel against the line 3 lower; the even voxel against max(line - 1, hx) - 2.
+    const __m128i lineOdd = _mm_sub_epi16(at, _mm_set1_epi16(3));
+    const __m128i lineEven = _mm_sub_epi16(_mm_max_epi16(_mm_sub_epi16(at, _mm_set1_epi16(1)), hx), _mm_set1_epi16(2));
+    const __m128i raised = _mm_set1_epi16(RAISED);
+    auto both = [&](__m128i odd, __m128i even) {
+        return _mm_or_si128(_mm_andnot_si128(lowByte, odd), _mm_and_si128(lowByte, even));
+    };
+    const __m128i shadow = both(_mm_cmpgt_epi16(lineOdd, po), _mm_cmpgt_epi16(lineEven, pe));
+    const __m128i raisedShadow = both(_mm_cmpgt_epi16(_mm_sub_epi16(lineOdd, raised), po),
+                                      _mm_cmpgt_epi16(_mm_sub_epi16(lineEven, raised), pe));
+    const __m128i bits = _mm_or_si128(_mm_and_si128(shadow, _mm_set1_epi8(static_cast<char>(ATTR_SHADOW))),
+                                      _mm_and_si128(raisedShadow, _mm_set1_epi8(ATTR_RAISED_SHADOW)));
+    if (n == 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(VoxelBits + lo), bits);
+        t = static_cast<int16_t>(_mm_cvtsi128_si32(run)) - 24;
+        return true;
+    }
+    alignas(16) uint8_t cellBits[16];
+    alignas(16) int16_t lines[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(cellBits), bits);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lines), run);
+    std::memcpy(VoxelBits + lo + 16 - 2 * n, cellBits + 16 - 2 * n, 2 * n);
+    t = lines[8 - n] - 3 * n;
+    return true;
+}
+
 // The line pass over cells 0..cells-1 from odd voxel xr leftwards, with the line at t; returns the line after.
+// Up to eight cells at a time where the sixteen voxels ending at the first lie within the row, none of their cells
+// is two-level and the row's marks lie below them.
 [[gnu::noinline]] int mainPass(const uint8_t* H, const uint8_t* A, int xr, int cells, ptrdiff_t t, ptrdiff_t water) {
-    for (ptrdiff_t c = 0; c < cells; c++) t = lineCell(H, A, (xr - 2 * c) & W, 513 + 3 * c, t, water).t;
+    constexpr int BLOCK = 8;
+    const __m128i oddDouble = _mm_set1_epi16(static_cast<int16_t>(ATTR_DOUBLE_LEVEL << 8));
+    for (ptrdiff_t c = 0; c < cells;) {
+        const size_t x = (xr - 2 * c) & W;
+        if (x >= 2 * BLOCK - 1) {
+            const size_t lo = x + 1 - 2 * BLOCK;
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(A + lo));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(a, oddDouble), _mm_setzero_si128())) == 0xFFFF) {
+                const int n = static_cast<int>(std::min<ptrdiff_t>(BLOCK, cells - c));
+                if (lineBlock(H, A, lo, n, 513 + 3 * c, t, water)) {
+                    c += n;
+                    continue;
+                }
+            }
+        }
+        t = lineCell(H, A, x, 513 + 3 * c, t, water).t;
+        c++;
+    }
     return static_cast<int>(t);
 }
 

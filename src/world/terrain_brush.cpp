@@ -64,7 +64,8 @@ struct BrushRows {
 
 // The voxels of ring k that a run of draws takes: one draw per voxel of the ring, in the ring's order, taken when
 // it falls below `need`. Fills `taken` with ring indices; returns how many. The state goes on four steps at once
-// while the three between are drawn beside it; a ring whose every draw falls below `need` only steps it.
+// while the three between are worked beside it (one and two steps from it, and one from the second); a ring whose
+// every draw falls below `need` only steps it.
 constexpr int RING_MAX_VOXELS = 1024;
 int takeRing(int k, const GameRandomBelow& draw, uint32_t need, uint32_t& state, int32_t* taken) {
     const int first = RingStart[k], end = RingStart[k + 1];
@@ -80,7 +81,7 @@ int takeRing(int k, const GameRandomBelow& draw, uint32_t need, uint32_t& state,
     const uint64_t limit = draw.threshold(need);
     int n = 0;
     for (; i + 4 <= end; i += 4) {
-        const uint32_t s1 = gameRandomStep(s), s2 = gameRandomStep(s1), s3 = gameRandomStep(s2);
+        const uint32_t s1 = gameRandomStep(s), s2 = gameRandomStep2(s), s3 = gameRandomStep(s2);
         s = gameRandomStep4(s);
         taken[n] = i;
         n += draw.below(s1, limit);

@@ -57,16 +57,22 @@ TEST_F(GameRandom, ZeroRangeGivesZeroInsteadOfDividingByZero) {
     EXPECT_EQ(gameRandomState, 89u + (1u << 28));  // still steps
 }
 
-// Four steps at once agree with four single steps on every bit alone (both are linear over the 31 bits, so this
+// Two and four steps at once agree with single steps on every bit alone (all are linear over the 31 bits, so this
 // covers every state) and along the sequence from the start state.
-TEST_F(GameRandom, FourStepsAtOnce) {
+TEST_F(GameRandom, TwoAndFourStepsAtOnce) {
     for (int b = 0; b < 31; ++b) {
         const uint32_t s = 1u << b;
+        EXPECT_EQ(gameRandomStep2(s), referenceStep(referenceStep(s))) << "bit " << b;
         EXPECT_EQ(gameRandomStep4(s), referenceStep(referenceStep(referenceStep(referenceStep(s))))) << "bit " << b;
     }
+    // By hand from state 1, step by step: 0x10000001, 0x02000001, 0x12400001, 0x00080001.
+    EXPECT_EQ(gameRandomStep2(1), 0x02000001u);
+    EXPECT_EQ(gameRandomStep4(1), 0x00080001u);
     uint32_t s = 83;
-    for (int i = 0; i < 1000; ++i, s = referenceStep(s))
+    for (int i = 0; i < 1000; ++i, s = referenceStep(s)) {
+        EXPECT_EQ(gameRandomStep2(s), referenceStep(referenceStep(s)));
         EXPECT_EQ(gameRandomStep4(s), referenceStep(referenceStep(referenceStep(referenceStep(s)))));
+    }
 }
 
 // The remainder by multiplication equals the division's for small, odd, power-of-two and largest divisors.
@@ -84,6 +90,22 @@ TEST_F(GameRandom, RemainderByMultiplication) {
                 }
         }
     }
+}
+
+// The bound's threshold is the ceiling of need * 2^64 / n, worked here with 128-bit division.
+TEST_F(GameRandom, ThresholdIsTheCeilingOfTheBoundsShare) {
+    const uint32_t ns[] = {2, 3, 5, 20, 35, 64, 1000, 1024, 0x7fffffff, 0x80000000u, 0xffffffffu};
+    for (uint32_t n : ns) {
+        const GameRandomBelow below(n);
+        for (uint32_t need : {1u, 2u, 3u, 19u, n / 3, n / 2, n - 2, n - 1})
+            if (need >= 1 && need < n) {
+                const unsigned __int128 share = (static_cast<unsigned __int128>(need) << 64) + n - 1;
+                EXPECT_EQ(below.threshold(need), static_cast<uint64_t>(share / n)) << need << " of " << n;
+            }
+    }
+    // For 3: 2^64 = 3 * 6148914691236517205 + 1, so one third of 2^64 rounds up to 6148914691236517206.
+    EXPECT_EQ(GameRandomBelow(3).threshold(1), 6148914691236517206u);
+    EXPECT_EQ(GameRandomBelow(4).threshold(1), uint64_t{1} << 62);
 }
 
 }  // namespace

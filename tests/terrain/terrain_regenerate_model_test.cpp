@@ -127,8 +127,8 @@ TEST(TerrainRegenerateModel, MatchesTheModelOnRandomWorlds) {
     std::memcpy(savedEnd, EndColors, 8);
     std::mt19937 rng(19);
     // Landscapes: noise, steep sines, a ramp, tall spikes over low ground; attributes random (two-level bits,
-    // water, old shadows) or tidy.
-    for (int world = 0; world < 12; world++) {
+    // water, old shadows), tidy, or without two-level cells (the rows whose shadows come from the line alone).
+    for (int world = 0; world < 16; world++) {
         fixtures::WorldBuilder w(3, 1);
         for (int t = 0; t < 8; t++) {
             BeginColors[t] = static_cast<uint8_t>(rng());
@@ -143,8 +143,9 @@ TEST(TerrainRegenerateModel, MatchesTheModelOnRandomWorlds) {
                     case 2: h = (x * 37 + y * 11) & 255; break;
                     default: h = rng() % 3 ? static_cast<int>(rng() & 15) : 255 - static_cast<int>(rng() & 31);
                 }
-                const int attr = world & 4 ? ((rng() % 8) << 3) | (rng() % 5 ? 0 : ATTR_DOUBLE_LEVEL)
-                                           : static_cast<int>(rng() & 255);
+                const int attr = world >= 12 ? static_cast<int>(rng() & ~ATTR_DOUBLE_LEVEL & 255)
+                                 : world & 4 ? ((rng() % 8) << 3) | (rng() % 5 ? 0 : ATTR_DOUBLE_LEVEL)
+                                             : static_cast<int>(rng() & 255);
                 w.voxel(x, y, h, attr);
             }
         w.waterLevel(static_cast<int>(rng() & 255));

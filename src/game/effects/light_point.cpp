@@ -31,6 +31,26 @@ uint8_t* colorRowAt(int y) {
     return r < static_cast<int>(vMap->rowColor.size()) ? vMap->rowColor[r] : nullptr;
 }
 
+// dst[j] := row[(x + j) & MAP_WIDTH_MASK] for j < n, a stretch of the row (up to its end) at a time.
+void copyFromRow(uint8_t* dst, const uint8_t* row, int x, int n) {
+    for (int j = 0; j < n;) {
+        const int from = (x + j) & MAP_WIDTH_MASK;
+        const int len = std::min(n - j, MAP_WIDTH - from);
+        std::memcpy(dst + j, row + from, static_cast<size_t>(len));
+        j += len;
+    }
+}
+
+// row[(x + j) & MAP_WIDTH_MASK] := src[j] for j < n, in the same order.
+void copyToRow(uint8_t* row, const uint8_t* src, int x, int n) {
+    for (int j = 0; j < n;) {
+        const int to = (x + j) & MAP_WIDTH_MASK;
+        const int len = std::min(n - j, MAP_WIDTH - to);
+        std::memcpy(row + to, src + j, static_cast<size_t>(len));
+        j += len;
+    }
+}
+
 }  // namespace
 
 LightPoint::~LightPoint() { Free(); }
@@ -115,8 +135,7 @@ int LightPoint::quant() {
         const uint8_t* row = colorRowAt(curTop + i);
         if (!row)
             continue;
-        uint8_t* dst = savedColors + static_cast<size_t>(i) * width;
-        for (int j = 0; j < width; ++j) dst[j] = row[(curLeft + j) & MAP_WIDTH_MASK];
+        copyFromRow(savedColors + static_cast<size_t>(i) * width, row, curLeft, width);
         savedFlags[i] = 1;
     }
     if (!LightColorTable || r <= 0)
@@ -236,7 +255,6 @@ void LightPoint::restore() {
         uint8_t* row = colorRowAt(curTop + i);
         if (!row)
             continue;
-        const uint8_t* src = savedColors + static_cast<size_t>(i) * width;
-        for (int j = 0; j < width; ++j) row[(curLeft + j) & MAP_WIDTH_MASK] = src[j];
+        copyToRow(row, savedColors + static_cast<size_t>(i) * width, curLeft, width);
     }
 }
