@@ -4,6 +4,7 @@
 
 #include "game/view/game_view.h"
 #include "interface/aci_button.h"
+#include "interface/aci_cargo_standin.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_indicator.h"
 #include "interface/fnc_menu.h"
@@ -17,7 +18,6 @@
 aciEventBuffer aciEvents;
 int32_t aciPickupItems = 1;
 int32_t aciPickupWeapons = 1;
-int32_t playerTravelRequest = -1;
 int32_t playerDeviceRequestA = 0;
 int32_t playerDeviceRequestB = 0;
 int32_t aciChatCloseRequest = 0;
@@ -62,7 +62,6 @@ void aciSendEventValue(int code, int value) { aciSendEvent(code, nullptr, value)
 void aciEventsReset() {
     aciEvents.clear();
     aciPickupItems = aciPickupWeapons = 1;
-    playerTravelRequest = -1;
     playerDeviceRequestA = playerDeviceRequestB = 0;
     aciChatCloseRequest = 0;
     aciTextPanelColour = 0;
@@ -270,7 +269,7 @@ void actIntDispatcher::handle_event(const aciEvent& ev) {
         if (worldMap) {
             const aciWorldData* entry =
                 ev.value >= 0 && ev.value < ACI_WORLD_MAX ? worldMap->byIndex[ev.value] : nullptr;
-            playerTravelRequest = entry ? entry->world : -1;
+            aciWorldJumpRequest = entry ? entry->world : -1;
             worldMap->mark_redraw();
             open_overlay();
             flags |= ACI_OVERLAY_INPUT;

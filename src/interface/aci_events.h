@@ -41,9 +41,8 @@ void aciSendEventValue(int code, int value);
 // The item pick-up switches of the driving panel's toggle buttons (events 37 and 38), both on at start.
 extern int32_t aciPickupItems;
 extern int32_t aciPickupWeapons;
-// The requests the events leave for the player's vehicle: the universe world chosen on the worlds menu (-1 none)
-// and the modes asked of its two special devices (0 none).
-extern int32_t playerTravelRequest;
+// The requests the events leave for the player's vehicle: the modes asked of its two special devices (0 none).
+// The universe world chosen on the worlds menu goes to the vehicles' jump request (aciWorldJumpRequest).
 extern int32_t playerDeviceRequestA;
 extern int32_t playerDeviceRequestB;
 // Set by the chat window when it asks to be closed; the next pass posts event 64.

@@ -11,6 +11,7 @@
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_texts.h"
+#include "interface/keyboard_standin.h"
 #include "menus/iscreen_events.h"
 #include "interface/aci_indicator.h"
 #include "interface/aci_scheme.h"
@@ -51,6 +52,7 @@ void aciInit() {
     aciRegisterMouseHandlers();
     aciPaletteBuffer.assign(768, 0);
     aciEvents.clear();
+    aciKeysEnabled = 1;
     iscreen_calls.sendEventValue = aciSendEventValue;
     iscreen_game_calls.emptyEventRing = aciClearEvents;
     iscreen_game_calls.itemInHand = [] { return aciCurrentDispatcher && aciCurrentDispatcher->itemInHand ? 1 : 0; };

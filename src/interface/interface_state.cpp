@@ -24,6 +24,7 @@ void interfaceStateReset() {
     aciIndicatorValuesReset();
     aciFreeIndicatorPictures();
     keyboardCaptured = 0;
+    aciKeysEnabled = 0;
     aciSchemeStateReset();
     fncMenuView = nullptr;
     aciEventsReset();

@@ -13,6 +13,7 @@
 #include "fixtures/aci_picture_writer.h"
 #include "fixtures/tempdir.h"
 #include "game/view/game_view.h"
+#include "interface/aci_cargo_standin.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_events.h"
@@ -249,7 +250,7 @@ TEST_F(AciEvents, TheSwitchesRequestsAndLayoutsOfTheTable) {
     // 54 without a world map does nothing.
     aciSendEventValue(54, 1);
     d().handle_events();
-    EXPECT_EQ(playerTravelRequest, -1);
+    EXPECT_EQ(aciWorldJumpRequest, -1);
     EXPECT_EQ(d().flags & ACI_OVERLAY, 0u);
 }
 

@@ -241,13 +241,15 @@ TEST_F(MenuSelect, SortRaisesTheCodesInDisplayOrderAndCaptionsSitAroundTheEntry)
     m->sort();
     EXPECT_EQ(shownCodes(m->items), (std::vector<int>{0, 2, 2, 7, 9}));
     m->init_curItem();
-    // Entry "F9": 2 glyphs of 6 plus spacing 2 = 14 wide at x (100 - 14) / 2 = 43; caption "AB" 14, "C" 6 + 10.
+    // Every glyph advances 6 plus the spacing 2: entry "F9" is 16 wide at x (100 - 16) / 2 = 42; caption "AB" 16;
+    // the second caption "C" 8, plus 10. Caption x (100 - 10 - (16 + 16) - 18) / 2 = 20; the entry moves by
+    // 16 + 20 + 10 - 42 = 4; caption y (60 - 8) / 2 = 26.
     m->caption2 = "C";
     m->set_caption("AB");
-    EXPECT_EQ(m->captionWidth, 14);
+    EXPECT_EQ(m->captionWidth, 16);
     EXPECT_EQ(m->captionHeight, 8);
-    EXPECT_EQ(m->captionX, (100 - 10 - (14 + 14) - 16) / 2);
-    EXPECT_EQ(m->offsetX, 14 + m->captionX + 10 - 43);
+    EXPECT_EQ(m->captionX, 20);
+    EXPECT_EQ(m->offsetX, 4);
     EXPECT_EQ(m->captionY, 26);
     EXPECT_EQ(m->find_text("F7")->function, 7);
     EXPECT_EQ(m->find_text("F8"), nullptr);
