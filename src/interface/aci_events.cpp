@@ -266,10 +266,9 @@ void actIntDispatcher::handle_event(const aciEvent& ev) {
             iscreen_dispatcher->unblock_screen_keys();
         break;
     case 54:
-        if (worldMap) {
-            const aciWorldData* entry =
-                ev.value >= 0 && ev.value < ACI_WORLD_MAX ? worldMap->byIndex[ev.value] : nullptr;
-            aciWorldJumpRequest = entry ? entry->world : -1;
+        if (const aciWorldData* entry = worldMap && ev.value >= 0 && ev.value < ACI_WORLD_MAX
+                                             ? worldMap->byIndex[ev.value] : nullptr) {
+            aciWorldJumpRequest = entry->world;
             worldMap->mark_redraw();
             open_overlay();
             flags |= ACI_OVERLAY_INPUT;
