@@ -58,6 +58,10 @@ struct aciBitmapMenu : aciElement {
     // Once: the items' positions in thousandths of the menu become the top-left pixels of their pictures.
     void scale();
     void compose();
+    // A click at a point relative to the menu: the item hit shows its next state; none hit closes the menu.
+    void click(int px, int py);
+    // Returns the function menu that opened it to function 0 (mode 1 or -1 also redraws that menu).
+    void close(int mode);
     // Centred in the box (x, y, w, h).
     void draw(int x, int y, int w, int h);
     void free_pictures();

@@ -165,10 +165,7 @@ XLoadStatus actIntDispatcher::init_objects() {
         if (!ok(mapPicture.load(mapNames[index].c_str(), 1)))
             return s;
     }
-    aciEachElement<invItem>(itemTemplates, [&](invItem* it) {
-        if (ok(it->load_picture()))
-            it->compute_box(aciCellSize);
-    });
+    aciEachElement<invItem>(itemTemplates, [&](invItem* it) { ok(it->prepare(aciCellSize)); });
     aciEachElement<fncMenu>(fncMenus, [&](fncMenu* m) { ok(m->load_pictures()); });
     for (aciElementList* l : {&intButtons, &invButtons, &infButtons})
         aciEachElement<aciButton>(*l, [&](aciButton* b) { ok(b->prepare()); });

@@ -21,6 +21,9 @@ struct fncMenu;
 struct aciButton;
 struct aciCounter;
 struct aciLocationInfo;
+struct aciEvent;
+struct XGR_Prompt;
+class StuffObject;
 
 // Dispatcher flags.
 enum : uint32_t {
@@ -129,6 +132,47 @@ public:
     void free_item(invItem* item) const;
     void free_matrix(invMatrix* matrix) const;
 
+    // Events: posting (codes 17 and 18 dropped while a mode switch is pending) and the handling pass.
+    void send_event(int code, int value, StuffObject* object);
+    void handle_events();
+    // The occupied cells and the cell count of `curMatrix` into the indicator values.
+    void count_cells();
+    void open_overlay();
+    void close_overlay();
+
+    // Mouse and keys: the driving and town input steps and what they do.
+    void input_quant();
+    void escave_input_quant();
+    void hover();
+    void escave_hover();
+    void left_click();
+    void right_click();
+    // Takes the item of a cell of `curMatrix` (the second matrix with `second`) into the hand.
+    void take_item(int index, int second);
+    // Puts an item at a cell; 1 when it fitted.
+    int drop_item(invItem* item, int column, int row, int second);
+    // Puts the held item where exactly one other item lies and takes that one; 1 when they changed places.
+    int swap_item(int column, int row, int second);
+    // Events 1, 2 and 9: a game item enters the hold, leaves it, is equipped.
+    int put_item(StuffObject* object);
+    void remove_item(StuffObject* object);
+    void equip_item(StuffObject* object);
+    // Places an item into `curMatrix` where it fits first; 1 when placed.
+    int put_in_matrix(invItem* item);
+    // Marks for redraw what the terrain brush may have painted over near (x, y).
+    void redraw_near(int x, int y);
+    // The interface item that shows a game item (in the hand or in `curMatrix`), or null.
+    invItem* item_of(const StuffObject* object) const;
+
+    // Function menus: the exclusion between the driving menus, the submenu of a menu's current entry, and the
+    // entries items lend to the main menus.
+    void rebuild_menus();
+    void init_submenu(fncMenu* menu);
+    void lend_entries(fncMenu* itemMenu);
+    void withdraw_entries(fncMenu* itemMenu);
+    void lend_all_entries();
+    void drop_lent_entries();
+
     // Driving: the per-quant step and the once-a-frame presenting step.
     void quant();
     void flush_all();
@@ -138,6 +182,24 @@ public:
 
 private:
     void flush_buttons(aciElementList& list, bool timing);
+    void handle_event(const aciEvent& ev);
+    void overlay_opened();
+    void overlay_closed();
+    void show_menu_of_type(int type);
+    void key(int code);
+    void click(bool right);
+    void throw_out();
+    void hold(invItem* item);
+    void let_go();
+    void mount(invMatrix* m, invItem* item);
+    void mark_hold_target(invMatrix* m, int column, int row);
+    bool over_matrix(const invMatrix* m) const;
+    bool cell_under_mouse(const invMatrix* m, int& column, int& row) const;
+    XGR_Prompt* prompt(int id, const char* text);
+    void place_prompt(int id, const char* text, int x, int y, int w, int h);
+    void hide_prompt(int id);
+    void show_item_info(const invItem& item, bool formatted);
+    void clear_info_if_text();
 };
 
 // The dispatcher while the interface exists (made by the script loader, deleted by aciFinit), else null.

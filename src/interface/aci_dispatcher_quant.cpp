@@ -306,6 +306,9 @@ void actIntDispatcher::flush() {
 }
 
 void aciQuant() {
-    if (aciCurrentDispatcher)
-        aciCurrentDispatcher->quant();
+    if (!aciCurrentDispatcher)
+        return;
+    aciCurrentDispatcher->input_quant();
+    aciCurrentDispatcher->handle_events();
+    aciCurrentDispatcher->quant();
 }

@@ -2,7 +2,6 @@
 #include "interface/aci_items_standin.h"
 
 void aciRefreshItem(StuffObject*) {}
-void aciSendEvent(int, StuffObject*) {}
 void aciActivateItemFunction(int, int, int) {}
 int aciChangeItemAt(int, int, int, int) { return 0; }
 int aciItemPickupAllowed(StuffObject*) { return 1; }

@@ -9,6 +9,10 @@
 #include "interface/aci_font.h"
 #include "interface/aci_cash.h"
 #include "interface/aci_dispatcher.h"
+#include "interface/aci_events.h"
+#include "interface/aci_texts.h"
+#include "interface/keyboard_standin.h"
+#include "menus/iscreen_events.h"
 #include "interface/aci_indicator.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_script.h"
@@ -24,6 +28,7 @@
 
 void aciInit() {
     gameEndType = 0;
+    aciSelectTexts(gameEdition.russian ? 1 : 0);
     if (!aciIndBack.frameSize() || !aciIndData.frameSize() || !aciIndArrow.frameSize())
         xtAbortOnFailure(aciLoadIndicatorPictures());
     xtAbortOnFailure(aciLoadScript(gameEdition.russian ? aciScriptNameRussian : aciScriptName));
@@ -43,8 +48,18 @@ void aciInit() {
     aciLoadFontsS();
     xtAbortOnFailure(d->init_prompts());
     xtAbortOnFailure(d->init_objects());
+    d->rebuild_menus();
     aciRegisterMouseHandlers();
     aciPaletteBuffer.assign(768, 0);
+    aciEvents.clear();
+    aciKeysEnabled = 1;
+    iscreen_calls.sendEventValue = aciSendEventValue;
+    iscreen_game_calls.emptyEventRing = aciClearEvents;
+    iscreen_game_calls.itemInHand = [] { return aciCurrentDispatcher && aciCurrentDispatcher->itemInHand ? 1 : 0; };
+    iscreen_game_calls.fncKeyTrap = [](int code) {
+        if (aciCurrentDispatcher && !(aciCurrentDispatcher->flags & ACI_TRADE))
+            fncMenuKeyTrap(aciCurrentDispatcher->townMenus, code);
+    };
 }
 
 void aciFinit() {

@@ -97,6 +97,7 @@ struct fncMenu : aciElement {
     int32_t backColour = -1;
     std::string caption1, caption2;  // filled by the panel at run time; empty: none
     int32_t captionX = 0, captionY = 0, captionGap = 0;
+    int32_t captionWidth = 0, captionHeight = 0;
     int32_t offsetX = 0;
     aciKeyList key, upKey, downKey;
     ibsObject* ibs = nullptr;        // owned unless `submenu`
@@ -134,6 +135,25 @@ struct fncMenu : aciElement {
     void flush();
     void mark_redraw() { flags |= FM_REDRAW; }
     void mark_flush() { flags |= FM_FLUSH; }
+
+    // Chooses the entry under the screen point (with `hover` without running it or closing anything); 1 when
+    // an entry was chosen.
+    int select_at(int x, int y, int hover);
+    // Closes a submenu and returns its opener to function 0 (mode 1 or -1 also redraws the opener).
+    void close_submenu(int mode);
+    // Orders the active entries so that the codes rise in display order.
+    void sort();
+    // The first caption, then the captions and the current entry placed around the box's middle.
+    void set_caption(const char* text);
+    void clear_entries();
+    fncMenuItem* find_text(const char* text) const;
+    fncMenuItem* find_code(int code) const;
+    // Unlinks an active entry (not freed).
+    void remove(fncMenuItem* item);
+    // The point lies in the box, bounds included.
+    bool contains(int px, int py) const { return px >= x && px <= x + sizeX && py >= y && py <= y + sizeY; }
+    // Drops the lent copies of both lists.
+    void drop_copies();
 
     // Removes the entry of a function code from the active or inactive list and frees it (unless `no_delete`);
     // a current entry hands over to the entry before it. 1 when one was found.

@@ -6,6 +6,8 @@
 #include "interface/aci_font.h"
 #include "interface/aci_indicator.h"
 #include "interface/aci_dispatcher.h"
+#include "interface/aci_events.h"
+#include "interface/aci_texts.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_services.h"
 #include "interface/aci_turbo.h"
@@ -22,8 +24,11 @@ void interfaceStateReset() {
     aciIndicatorValuesReset();
     aciFreeIndicatorPictures();
     keyboardCaptured = 0;
+    aciKeysEnabled = 0;
     aciSchemeStateReset();
     fncMenuView = nullptr;
+    aciEventsReset();
+    aciSelectTexts(0);
     for (aciFont*& font : aciFntTableS) font = nullptr;
     for (aciFont*& font : aciFntTableC) font = nullptr;
 }

@@ -31,6 +31,7 @@ enum : int32_t {
     INV_ITEM_COPY = 4,
     INV_ITEM_REDRAW = 8,
     INV_ITEM_SHOW_SHOTS = 0x10,
+    INV_ITEM_UNPAID = 0x20,      // taken from a shop and not paid yet
     INV_ITEM_NO_ACTIVATE = 0x40,
     INV_ITEM_SHOW_ESCAVE = 0x80,
 };
@@ -96,6 +97,8 @@ struct invItem : aciElement {
     // Reads the raw BMP picture once (the caller ends the program on a failure, with the reader's record).
     XLoadStatus load_picture();
     void free_picture();
+    // The picture, the function menu (layout, current and top entry) and the box for cell size c.
+    XLoadStatus prepare(int c);
     // The picture box and the anchor offsets from the shape, for cell size c.
     void compute_box(int c);
     // A new item with every field of this one but the serial, the anchor and the game and universe items.

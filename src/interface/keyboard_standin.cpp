@@ -1,8 +1,15 @@
-// Stand-in: the in-game interface's keyboard capture flag, key intake and camera option sync (they do nothing yet).
+// Stand-in: the in-game interface's keyboard capture flag and camera option sync (nothing yet); the key intake
+// puts presses into the shared key ring once the interface has started.
 #include "interface/keyboard_standin.h"
 
-int32_t keyboardCaptured = 0;
+#include "menus/iscreen_input.h"
 
-void aciKeyPush(int /*KeyCode*/) {}
+int32_t keyboardCaptured = 0;
+int32_t aciKeysEnabled = 0;
+
+void aciKeyPush(int KeyCode) {
+    if (aciKeysEnabled && iscreen_key_buffer)
+        iscreen_key_buffer->put(KeyCode, 1);
+}
 
 void aciSyncOptionMenu() {}

@@ -1,0 +1,324 @@
+// The interface's event ring and the dispatcher's handling pass: posting, the pre-steps of a pass, the table of
+// event codes and the full-screen overlay's opening and closing.
+#include "interface/aci_events.h"
+
+#include "game/view/game_view.h"
+#include "interface/aci_button.h"
+#include "interface/aci_cargo_standin.h"
+#include "interface/aci_dispatcher.h"
+#include "interface/aci_indicator.h"
+#include "interface/fnc_menu.h"
+#include "interface/inv_matrix.h"
+#include "lib/dozuve/xgraph.h"
+#include "lib/zurur/xerrh.h"
+#include "menus/iscreen_game.h"
+#include "menus/iscreen_records.h"
+#include "units/action_dispatcher.h"
+
+aciEventBuffer aciEvents;
+int32_t aciPickupItems = 1;
+int32_t aciPickupWeapons = 1;
+int32_t playerDeviceRequestA = 0;
+int32_t playerDeviceRequestB = 0;
+int32_t aciChatCloseRequest = 0;
+int32_t aciTextPanelColour = 0;
+aciGameCalls aciGame;
+
+void aciEventBuffer::put(int code, int value, StuffObject* object) {
+    if (count >= ACI_EVENT_RING)
+        xtErrorLog.abort("Event buffer overflow...", 1, -1);
+    entries[writeIndex] = aciEvent{code, value, object};
+    writeIndex = (writeIndex + 1) % ACI_EVENT_RING;
+    ++count;
+}
+
+aciEvent* aciEventBuffer::get() {
+    if (!count)
+        return nullptr;
+    aciEvent* e = &entries[readIndex];
+    readIndex = (readIndex + 1) % ACI_EVENT_RING;
+    --count;
+    return e;
+}
+
+void aciClearEvents() { aciEvents.clear(); }
+
+void actIntDispatcher::send_event(int code, int value, StuffObject* object) {
+    if (code == 17 || code == 18) {
+        if (flags & ACI_MODE_SWITCH)
+            return;
+        flags |= ACI_MODE_SWITCH;
+    }
+    aciEvents.put(code, value, object);
+}
+
+void aciSendEvent(int code, StuffObject* object, int value) {
+    if (aciCurrentDispatcher)
+        aciCurrentDispatcher->send_event(code, value, object);
+}
+
+void aciSendEventValue(int code, int value) { aciSendEvent(code, nullptr, value); }
+
+void aciEventsReset() {
+    aciEvents.clear();
+    aciPickupItems = aciPickupWeapons = 1;
+    playerDeviceRequestA = playerDeviceRequestB = 0;
+    aciChatCloseRequest = 0;
+    aciTextPanelColour = 0;
+    aciGame = aciGameCalls{};
+}
+
+void actIntDispatcher::count_cells() {
+    if (!curMatrix)
+        return;
+    int occupied = 0;
+    for (const invCell& c : curMatrix->cells)
+        occupied += (c.flags & AS_BUSY) ? 1 : 0;
+    aciOccupiedCells = occupied;
+    aciMatrixCapacity = curMatrix->cellCount;
+}
+
+void actIntDispatcher::open_overlay() {
+    if (flags & ACI_OVERLAY)
+        return;
+    flags = (flags & ~ACI_TEXT_PANEL) | ACI_OVERLAY;
+    overlay_opened();
+}
+
+void actIntDispatcher::overlay_opened() {
+    const int w = xgrScreen.xsize, h = xgrScreen.ysize;
+    changeGameMap(w / 2, h / 2, 0, w / 2, h / 2);
+    xgrMouse.promptList = nullptr;
+    xgrMouse.hide();
+}
+
+void actIntDispatcher::close_overlay() {
+    if (!(flags & ACI_OVERLAY))
+        return;
+    flags &= ~ACI_OVERLAY;
+    overlay_closed();
+}
+
+void actIntDispatcher::overlay_closed() {
+    flags &= ~ACI_DRAWN;
+    if (const ibsObject* ibs = curIBS())
+        changeGameMap(ibs->SideX, ibs->SideY, 0, ibs->CenterX, ibs->CenterY);
+    xgrMouse.show();
+    if (mode == ACI_INVENTORY_MODE)
+        xgrMouse.promptList = &invPrompts;
+    else if (mode == ACI_INFO_MODE)
+        xgrMouse.promptList = &infPrompts;
+}
+
+void actIntDispatcher::show_menu_of_type(int type) {
+    if (mode != ACI_INFO_MODE)
+        return;
+    fncMenu* m = get_menu(type);
+    if (!m)
+        xtErrorLog.abort("Bad event data...", 1, -1);
+    aciButton* trigger = m->trigButtonID >= 0 ? get_button(m->trigButtonID) : nullptr;
+    if (!trigger)
+        m->flags ^= FM_OPEN;
+    else if (trigger->flags & B_BACKWARD)
+        m->flags &= ~FM_OPEN;
+    else
+        m->flags |= FM_OPEN;
+    m->curItem = m->find_code(m->curFunction);
+    m->firstItem = m->visibleItems >= m->items.count ? m->oldest() : m->curItem;
+    m->mark_redraw();
+}
+
+void actIntDispatcher::handle_event(const aciEvent& ev) {
+    auto shop = [&] {
+        if (aciGame.shopEvent)
+            aciGame.shopEvent(ev.code);
+    };
+    auto dialogue = [&] {
+        if (aciGame.dialogueEvent)
+            aciGame.dialogueEvent(ev.code);
+    };
+    switch (ev.code) {
+    case 1:
+        put_item(ev.object);
+        break;
+    case 2:
+        remove_item(ev.object);
+        break;
+    case 9:
+        equip_item(ev.object);
+        break;
+    case 10:
+        open_overlay();
+        flags |= ACI_OVERLAY_INPUT;
+        break;
+    case 11:
+        close_overlay();
+        flags &= ~ACI_OVERLAY_INPUT;
+        break;
+    case 12:
+    case 56:
+        open_overlay();
+        aciTextPanelColour = 0x200A5;
+        flags |= ACI_TEXT_PANEL;
+        break;
+    case 13:
+    case 57:
+        close_overlay();
+        flags &= ~ACI_TEXT_PANEL;
+        break;
+    case 17:
+        toggle_mode();
+        break;
+    case 18:
+        if (mode != ev.value)
+            toggle_mode();
+        flags &= ~ACI_MODE_SWITCH;
+        break;
+    case 19:
+        show_menu_of_type(ev.value);
+        break;
+    case 20:
+        if (ev.value != curLayout) {
+            prevLayout = curLayout;
+            curLayout = ev.value;
+            aciSetMode(ev.value);
+        }
+        break;
+    case 21:
+        flags ^= ACI_OVERLAY;
+        if (flags & ACI_OVERLAY) {
+            overlay_opened();
+        } else {
+            flags &= ~ACI_TEXT_PANEL;
+            overlay_closed();
+        }
+        break;
+    case 22:
+        flags |= ACI_TRADE;
+        break;
+    case 23:
+        flags &= ~ACI_TRADE;
+        break;
+    case 24:
+        if (aciGame.exchangeBegin)
+            aciGame.exchangeBegin();
+        break;
+    case 25:
+        if (aciGame.buyOrSellFinish)
+            aciGame.buyOrSellFinish();
+        break;
+    case 26:
+        flags |= ACI_FADE_IN;
+        break;
+    case 27:
+    case 28:
+        if (aciGame.reloadMatrixImages)
+            aciGame.reloadMatrixImages(ev.code == 27);
+        break;
+    case 29:
+        flags &= ~ACI_DRAWN;
+        break;
+    case 30:
+        if (aciGame.cancelExchange)
+            aciGame.cancelExchange();
+        break;
+    case 31:
+        if (curMatrix && secondMatrix && aciGame.moveAllToExchange)
+            aciGame.moveAllToExchange();
+        break;
+    case 32:
+        if (secondMatrix && aciGame.showExchangeName)
+            aciGame.showExchangeName();
+        break;
+    case 37:
+        aciPickupItems = !aciPickupItems;
+        break;
+    case 38:
+        aciPickupWeapons = !aciPickupWeapons;
+        break;
+    case 33: case 34: case 35: case 36: case 39: case 40: case 48: case 52: case 53: case 55: case 66: case 67:
+        shop();
+        break;
+    case 41: case 43: case 44: case 60:
+        dialogue();
+        break;
+    case 45:
+        if (aciGame.requestAction)
+            aciGame.requestAction();
+        else
+            actionDispatcher.request_action();
+        break;
+    case 46:
+    case 65:
+        if (aciGame.playerItemEvent)
+            aciGame.playerItemEvent(ev.code == 46 ? 4 : 14, ev.object, 0);
+        break;
+    case 49:
+        if (iscreen_dispatcher)
+            iscreen_dispatcher->process_key(ev.value);
+        break;
+    case 50:
+        if (iscreen_dispatcher)
+            iscreen_dispatcher->block_screen_keys();
+        break;
+    case 51:
+        if (iscreen_dispatcher)
+            iscreen_dispatcher->unblock_screen_keys();
+        break;
+    case 54:
+        if (const aciWorldData* entry = worldMap && ev.value >= 0 && ev.value < ACI_WORLD_MAX
+                                             ? worldMap->byIndex[ev.value] : nullptr) {
+            aciWorldJumpRequest = entry->world;
+            worldMap->mark_redraw();
+            open_overlay();
+            flags |= ACI_OVERLAY_INPUT;
+        }
+        break;
+    case 58:
+        playerDeviceRequestA = ev.value;
+        break;
+    case 59:
+        playerDeviceRequestB = ev.value;
+        break;
+    case 61:
+    case 62:
+        if (aciGame.animationLayer)
+            aciGame.animationLayer(ev.code == 62);
+        break;
+    case 63:
+        open_overlay();
+        flags |= ACI_OVERLAY_INPUT;
+        if (iscreen_game_calls.chatOpen)
+            iscreen_game_calls.chatOpen();
+        flags |= ACI_CHAT;
+        break;
+    case 64:
+        close_overlay();
+        flags &= ~ACI_OVERLAY_INPUT;
+        if (iscreen_game_calls.chatClose)
+            iscreen_game_calls.chatClose();
+        flags &= ~ACI_CHAT;
+        break;
+    default:  // 0, 3 to 8, 14 to 16, 42, 47 and every code above 67: taken and ignored
+        break;
+    }
+}
+
+void actIntDispatcher::handle_events() {
+    count_cells();
+    if (aciGame.clockText)
+        aciGame.clockText();
+    if (aciGame.nextTaskItem && !(flags & ACI_TEXT_PANEL)) {
+        int code = 0;
+        if (StuffObject* item = aciGame.nextTaskItem(&code))
+            send_event(code, 0, item);
+    }
+    if (aciChatCloseRequest) {
+        aciChatCloseRequest = 0;
+        send_event(64, 0, nullptr);
+    }
+    while (aciEvents.count) {
+        const aciEvent ev = *aciEvents.get();
+        handle_event(ev);
+    }
+}
