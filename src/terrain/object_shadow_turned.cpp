@@ -27,16 +27,6 @@ namespace {
 
 using view_mapping::Window;
 
-// The shade table that leaves every colour as it is: a step that does not darken reads its pixel through it.
-struct IdentityShade {
-    uint8_t v[256];
-    constexpr IdentityShade() : v() {
-        for (int i = 0; i < 256; ++i)
-            v[i] = static_cast<uint8_t>(i);
-    }
-};
-constexpr IdentityShade identityShade;
-
 // The occupied part of a buffer square: the rows and columns in [0, size) holding a cell of non-zero height
 // (rowMin > rowMax when there is none).
 struct CellBounds {
@@ -212,20 +202,21 @@ void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom
     int32_t here = offsetOf(px, py);
     int64_t sunk = 0;
     int16_t at[16];
+    uint8_t spare[16] = {};  // the bytes the lanes that darken nothing go through
     for (int k = 0; k < 1024;) {
         MarchBlock::Steps s;
         if (k <= 1024 - 16 && blockPixels.applies() && inside(px + 16 * ux, py + 16 * uy) &&
             block.steps(row, column, top - sunk, bottom - sunk, s)) {
             if (s.bits) {
-                // Lane by lane in a fixed order, each lane's pixel written back through the darker shades or
-                // through the identity, chosen without a branch: the lanes darkened follow the terrain, and a
-                // test per lane would be mispredicted wherever a run of them starts or ends.
+                // Lane by lane in a fixed order, every lane through the darker shades: a lane that darkens its
+                // pixel reads and writes the pixel, the others a spare byte of their own. No two lanes then
+                // touch the same byte, so no read waits on the write of the lane before (a pixel met again by the
+                // next step would otherwise be written back and read at once).
                 const unsigned m = s.bits & blockPixels.offsets(px, py, at);
                 uint8_t* const from = pixels + here;
                 auto lane = [&](auto i) {
-                    uint8_t* p = from + at[i.value];
-                    const uint8_t* shade = (m & (1u << i.value)) ? dark : identityShade.v;
-                    *p = shade[*p];
+                    uint8_t* p = (m & (1u << i.value)) ? from + at[i.value] : spare + i.value;
+                    *p = dark[*p];
                 };
                 [&]<int... I>(std::integer_sequence<int, I...>) {
                     (lane(std::integral_constant<int, I>()), ...);
