@@ -273,6 +273,36 @@ void fillPlane(const uint8_t* buffer, int shift, bool majorX, int aLo, int aHi, 
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p.v[a] + Pad + mLo - 16), zero);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p.v[a] + Pad + mHi + 1), zero);
     }
+    auto packed = [buffer, shift, lowBytes](int row, int col) {
+        const uint8_t* src = buffer + 2 * ((static_cast<size_t>(row) << shift) + static_cast<size_t>(col));
+        return _mm_packus_epi16(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), lowBytes),
+                                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16)), lowBytes));
+    };
+    if (majorX && aHi - aLo >= 15 && mHi - mLo >= 15) {
+        // Tiles of 16 x 16 cells turned over; the last tile of a row or column is moved back to end at the
+        // occupied part's edge (its cells written twice, alike).
+        for (int m0 = mLo; m0 <= mHi; m0 += 16) {
+            const int m = std::min(m0, mHi - 15);
+            for (int a0 = aLo; a0 <= aHi; a0 += 16) {
+                const int a = std::min(a0, aHi - 15);
+                __m128i r[16];
+                for (int i = 0; i < 16; ++i)
+                    r[i] = packed(m + i, a);
+                // Four rounds of interleaving row i with row i + 8 byte by byte turn the tile over.
+                for (int round = 0; round < 4; ++round) {
+                    __m128i t[16];
+                    for (int i = 0; i < 8; ++i) {
+                        t[2 * i] = _mm_unpacklo_epi8(r[i], r[i + 8]);
+                        t[2 * i + 1] = _mm_unpackhi_epi8(r[i], r[i + 8]);
+                    }
+                    std::memcpy(r, t, sizeof r);
+                }
+                for (int i = 0; i < 16; ++i)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(p.v[a + i] + Pad + m), r[i]);
+            }
+        }
+        return;
+    }
     if (majorX) {
         for (int m = mLo; m <= mHi; ++m) {
             const uint8_t* src = buffer + 2 * ((static_cast<size_t>(m) << shift) + static_cast<size_t>(aLo));
@@ -286,9 +316,7 @@ void fillPlane(const uint8_t* buffer, int shift, bool majorX, int aLo, int aHi, 
         uint8_t* dst = p.v[a] + Pad;
         int m = mLo;
         for (; m + 15 <= mHi; m += 16) {
-            auto load = [src](int c) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * c)); };
-            const __m128i h = _mm_packus_epi16(_mm_and_si128(load(m), lowBytes), _mm_and_si128(load(m + 8), lowBytes));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + m), h);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + m), packed(a, m));
         }
         for (; m <= mHi; ++m)
             dst[m] = src[2 * m];
