@@ -1,7 +1,8 @@
 // Benchmark of one whole game frame on an 800x600 view: the world quant, the terrain (perspective or turned),
 // the far-to-near draw pass of 40 objects (10 vehicles of about 300 triangles with steering wheels, 30 smaller
 // models) and the present of the frame; the object draw pass alone of 30 mixed objects on the turned view; and
-// the object shadows alone of the frame's objects.
+// the object shadows alone of the frame's objects. The frames and the shadows are also taken at a shadow depth
+// of 384.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -107,7 +108,8 @@ struct FrameScene {
     iGameMap view;
     std::vector<uint8_t> darker;
 
-    explicit FrameScene(int count = 40) {
+    // `shadowDeep` is "SHADOWDEEP_3D": 256 sinks the shadows by whole height units, the sample game's 384 does not.
+    explicit FrameScene(int count = 40, int shadowDeep = 256) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_RENDER_DRIVER", "software", 0);
         if (!(xgrScreen.flags & XGR_INIT)) xgrScreen.init(800, 600, 1);
@@ -138,7 +140,7 @@ struct FrameScene {
         darker.resize(256);
         for (int i = 0; i < 256; ++i) darker[i] = static_cast<uint8_t>(i / 2);
         DarkerShadeTable = darker.data();
-        commonParameters.SHADOWDEEP_3D = 256;
+        commonParameters.SHADOWDEEP_3D = shadowDeep;
         commonParameters.dz_between_water_and_mask_levels = 0;
 
         wheels.resize(4);
@@ -195,8 +197,8 @@ struct FrameScene {
     }
 };
 
-void runFrames(benchmark::State& state, int turn, int slope) {
-    FrameScene scene;
+void runFrames(benchmark::State& state, int turn, int slope, int shadowDeep = 256) {
+    FrameScene scene(40, shadowDeep);
     ViewState::turn = turn;
     ViewState::slope = slope;
     ViewState::zoom = 800;
@@ -220,6 +222,11 @@ void BM_GameFramePerspective(benchmark::State& state) { runFrames(state, 300, -3
 void BM_GameFrameTurned(benchmark::State& state) { runFrames(state, 700, 0); }
 BENCHMARK(BM_GameFramePerspective)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameTurned)->Unit(benchmark::kMillisecond);
+// The same frames with the sample game's shadow depth of 384.
+void BM_GameFramePerspective384(benchmark::State& state) { runFrames(state, 300, -350, 384); }
+void BM_GameFrameTurned384(benchmark::State& state) { runFrames(state, 700, 0, 384); }
+BENCHMARK(BM_GameFramePerspective384)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameTurned384)->Unit(benchmark::kMillisecond);
 
 // The draw pass of 30 objects (10 vehicles with wheels, 20 items) over a turned view: one whole frame places
 // them and draws the terrain, then each iteration draws every listed object again over that frame.
@@ -243,8 +250,8 @@ BENCHMARK(BM_Objects30Turned)->Unit(benchmark::kMillisecond);
 // The object shadows of a whole frame alone: the frame is drawn once, each drawn object is rendered once more and
 // its buffer kept, then every pass casts the kept buffers' shadows over the frame, as the render does between
 // the buffer and the composite. The counter is the frame after one pass.
-void runShadows(benchmark::State& state, int turn, int slope) {
-    FrameScene scene;
+void runShadows(benchmark::State& state, int turn, int slope, int shadowDeep = 256) {
+    FrameScene scene(40, shadowDeep);
     ViewState::turn = turn;
     ViewState::slope = slope;
     ViewState::zoom = 800;
@@ -304,5 +311,9 @@ void BM_ObjectShadowsPerspective(benchmark::State& state) { runShadows(state, 30
 void BM_ObjectShadowsTurned(benchmark::State& state) { runShadows(state, 700, 0); }
 BENCHMARK(BM_ObjectShadowsPerspective)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ObjectShadowsTurned)->Unit(benchmark::kMicrosecond);
+void BM_ObjectShadowsPerspective384(benchmark::State& state) { runShadows(state, 300, -350, 384); }
+void BM_ObjectShadowsTurned384(benchmark::State& state) { runShadows(state, 700, 0, 384); }
+BENCHMARK(BM_ObjectShadowsPerspective384)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ObjectShadowsTurned384)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

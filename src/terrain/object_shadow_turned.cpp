@@ -27,16 +27,6 @@ namespace {
 
 using view_mapping::Window;
 
-// The shade table that leaves every colour as it is: a step that does not darken reads its pixel through it.
-struct IdentityShade {
-    uint8_t v[256];
-    constexpr IdentityShade() : v() {
-        for (int i = 0; i < 256; ++i)
-            v[i] = static_cast<uint8_t>(i);
-    }
-};
-constexpr IdentityShade identityShade;
-
 // The occupied part of a buffer square: the rows and columns in [0, size) holding a cell of non-zero height
 // (rowMin > rowMax when there is none).
 struct CellBounds {
@@ -212,20 +202,21 @@ void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom
     int32_t here = offsetOf(px, py);
     int64_t sunk = 0;
     int16_t at[16];
+    uint8_t spare[16] = {};  // the bytes the lanes that darken nothing go through
     for (int k = 0; k < 1024;) {
         MarchBlock::Steps s;
         if (k <= 1024 - 16 && blockPixels.applies() && inside(px + 16 * ux, py + 16 * uy) &&
             block.steps(row, column, top - sunk, bottom - sunk, s)) {
             if (s.bits) {
-                // Lane by lane in a fixed order, each lane's pixel written back through the darker shades or
-                // through the identity, chosen without a branch: the lanes darkened follow the terrain, and a
-                // test per lane would be mispredicted wherever a run of them starts or ends.
+                // Lane by lane in a fixed order, every lane through the darker shades: a lane that darkens its
+                // pixel reads and writes the pixel, the others a spare byte of their own. No two lanes then
+                // touch the same byte, so no read waits on the write of the lane before (a pixel met again by the
+                // next step would otherwise be written back and read at once).
                 const unsigned m = s.bits & blockPixels.offsets(px, py, at);
                 uint8_t* const from = pixels + here;
                 auto lane = [&](auto i) {
-                    uint8_t* p = from + at[i.value];
-                    const uint8_t* shade = (m & (1u << i.value)) ? dark : identityShade.v;
-                    *p = shade[*p];
+                    uint8_t* p = (m & (1u << i.value)) ? from + at[i.value] : spare + i.value;
+                    *p = dark[*p];
                 };
                 [&]<int... I>(std::integer_sequence<int, I...>) {
                     (lane(std::integral_constant<int, I>()), ...);
@@ -264,81 +255,121 @@ void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom
     }
 }
 
-// One sample line's cells, gathered: the heights of its samples in a row of bytes, zero past the last, and the
-// samples that have one as bits (bit k of word k >> 6 for sample k).
-struct LineCells {
-    alignas(16) uint8_t height[256 + 16];
-    uint64_t filled[4];
+// The heights of the occupied part of the buffer square, one row per position along the light's major axis and
+// one byte per position across it (at Pad + the minor position), with at least 16 empty bytes on either side of
+// the occupied minor range.
+struct HeightPlane {
+    static constexpr int Pad = 16, Width = Pad + 256 + Pad + 32;
+    alignas(16) uint8_t v[256][Width];
 };
 
-// The silhouettes of a line whose n samples (at most 256) are gathered in `cells`, through scanSilhouettes' rules
-// without a test per sample: when no gap of three or more empty samples lies between two filled ones, the line
-// is a single silhouette from its first filled sample to its last, its top the highest h * 256 + sampleSink * k
-// over the filled samples k (taken in 32-bit lanes, eight samples at a time). The silhouettes of other lines,
-// and of every line when the sinking is too large for 32 bits, are left to scanSilhouettes. found(end, top,
-// bottom) as there, with the samples counted from the line's first.
-template <typename Found>
-void lineSilhouettes(const LineCells& cells, int n, int64_t sampleSink, Found found) {
-    const uint64_t* const filled = cells.filled;
-    const int words = (n + 63) >> 6;
-    int first = -1, last = -1;
-    for (int w = 0; w < words; ++w) {
-        if (!filled[w])
-            continue;
-        if (first < 0)
-            first = 64 * w + __builtin_ctzll(filled[w]);
-        last = 64 * w + 63 - __builtin_clzll(filled[w]);
+// The plane of the square's cells: for each major position in [aLo, aHi] the heights of the minor positions
+// [mLo, mHi], and the 16 positions on either side cleared. Along x the cells of a major position lie down a
+// column of the buffer; along y along a row (two bytes a cell, the height first).
+void fillPlane(const uint8_t* buffer, int shift, bool majorX, int aLo, int aHi, int mLo, int mHi, HeightPlane& p) {
+    constexpr int Pad = HeightPlane::Pad;
+    const __m128i zero = _mm_setzero_si128(), lowBytes = _mm_set1_epi16(0xff);
+    for (int a = aLo; a <= aHi; ++a) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p.v[a] + Pad + mLo - 16), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p.v[a] + Pad + mHi + 1), zero);
     }
-    if (first < 0)
-        return;
-    // The empty samples strictly between the first and the last filled one; three in a row part two silhouettes.
-    uint64_t empty[5] = {};
-    for (int w = 0; w < words; ++w) {
-        uint64_t e = ~filled[w];
-        const int lo = std::max(first + 1 - 64 * w, 0), hi = std::min(last - 64 * w, 64);  // bits [lo, hi)
-        e = lo >= 64 || hi <= lo ? 0 : e & (~uint64_t{0} << lo) & (hi >= 64 ? ~uint64_t{0} : (uint64_t{1} << hi) - 1);
-        empty[w] = e;
-    }
-    uint64_t gaps = 0;
-    for (int w = 0; w < words; ++w) {
-        const uint64_t e1 = (empty[w] >> 1) | (empty[w + 1] << 63), e2 = (empty[w] >> 2) | (empty[w + 1] << 62);
-        gaps |= empty[w] & e1 & e2;
-    }
-    constexpr int64_t limit = int64_t{1} << 22;
-    if (gaps || sampleSink >= limit || sampleSink <= -limit) {
-        scanSilhouettes(0, n, sampleSink, [&cells](int k) { return static_cast<int>(cells.height[k]); }, found);
-        return;
-    }
-    // h * 256 + sampleSink * k over the blocks of eight from the one holding the first sample; the empty samples
-    // (the bytes past the last are zero) are left out by a mask. |sampleSink * k| < 2^30 and h * 256 < 2^16.
-    const int32_t s = static_cast<int32_t>(sampleSink);
-    const __m128i zero = _mm_setzero_si128(), lowest = _mm_set1_epi32(INT32_MIN);
-    const int k0 = first & ~7;
-    __m128i rampLo = _mm_setr_epi32(k0 * s, (k0 + 1) * s, (k0 + 2) * s, (k0 + 3) * s);
-    __m128i rampHi = _mm_add_epi32(rampLo, _mm_set1_epi32(4 * s));
-    const __m128i step = _mm_set1_epi32(8 * s);
-    __m128i best = lowest;
-    auto take = [&](__m128i h32, __m128i ramp) {
-        const __m128i v = _mm_add_epi32(_mm_slli_epi32(h32, 8), ramp);
-        const __m128i empty32 = _mm_cmpeq_epi32(h32, zero);
-        const __m128i c = _mm_or_si128(_mm_andnot_si128(empty32, v), _mm_and_si128(empty32, lowest));
-        const __m128i gt = _mm_cmpgt_epi32(c, best);
-        best = _mm_or_si128(_mm_and_si128(gt, c), _mm_andnot_si128(gt, best));
+    auto packed = [buffer, shift, lowBytes](int row, int col) {
+        const uint8_t* src = buffer + 2 * ((static_cast<size_t>(row) << shift) + static_cast<size_t>(col));
+        return _mm_packus_epi16(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), lowBytes),
+                                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16)), lowBytes));
     };
-    for (int k = k0; k <= last; k += 8) {
-        const __m128i h16 = _mm_unpacklo_epi8(
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cells.height + k)), zero);
-        take(_mm_unpacklo_epi16(h16, zero), rampLo);
-        take(_mm_unpackhi_epi16(h16, zero), rampHi);
-        rampLo = _mm_add_epi32(rampLo, step);
-        rampHi = _mm_add_epi32(rampHi, step);
+    if (majorX && aHi - aLo >= 15 && mHi - mLo >= 15) {
+        // Tiles of 16 x 16 cells turned over; the last tile of a row or column is moved back to end at the
+        // occupied part's edge (its cells written twice, alike).
+        for (int m0 = mLo; m0 <= mHi; m0 += 16) {
+            const int m = std::min(m0, mHi - 15);
+            for (int a0 = aLo; a0 <= aHi; a0 += 16) {
+                const int a = std::min(a0, aHi - 15);
+                __m128i r[16];
+                for (int i = 0; i < 16; ++i)
+                    r[i] = packed(m + i, a);
+                // Four rounds of interleaving row i with row i + 8 byte by byte turn the tile over.
+                for (int round = 0; round < 4; ++round) {
+                    __m128i t[16];
+                    for (int i = 0; i < 8; ++i) {
+                        t[2 * i] = _mm_unpacklo_epi8(r[i], r[i + 8]);
+                        t[2 * i + 1] = _mm_unpackhi_epi8(r[i], r[i + 8]);
+                    }
+                    std::memcpy(r, t, sizeof r);
+                }
+                for (int i = 0; i < 16; ++i)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(p.v[a + i] + Pad + m), r[i]);
+            }
+        }
+        return;
     }
-    alignas(16) int32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), best);
-    const int64_t raised = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
-    found(last, raised - sampleSink * last,
-          static_cast<int64_t>(cells.height[first]) * 128 - sampleSink * (last - first));
+    if (majorX) {
+        for (int m = mLo; m <= mHi; ++m) {
+            const uint8_t* src = buffer + 2 * ((static_cast<size_t>(m) << shift) + static_cast<size_t>(aLo));
+            for (int a = aLo; a <= aHi; ++a, src += 2)
+                p.v[a][Pad + m] = *src;
+        }
+        return;
+    }
+    for (int a = aLo; a <= aHi; ++a) {
+        const uint8_t* src = buffer + 2 * (static_cast<size_t>(a) << shift);
+        uint8_t* dst = p.v[a] + Pad;
+        int m = mLo;
+        for (; m + 15 <= mHi; m += 16) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + m), packed(a, m));
+        }
+        for (; m <= mHi; ++m)
+            dst[m] = src[2 * m];
+    }
 }
+
+// What a scan of sixteen neighbouring sample lines found, lane i for the line b0 + i: whether the line has a
+// filled sample, whether a gap of three or more empty samples lies between two of them (then it has more than
+// one silhouette), its first and last filled sample and the ray's top at the last (1/256 height units).
+struct LineBlock {
+    alignas(16) uint16_t top[16];
+    alignas(16) uint8_t first[16], last[16], seen[16], parted[16];
+};
+
+// The sixteen sample lines b0 .. b0 + 15 over the samples [j0, j1], sample j of line b read at at[j][b]: all lines
+// side by side, the samples taken from the downwind end. The top of a single silhouette is the highest
+// h * 256 - sink * (last - j) over its filled samples j; with a sinking of 0 or more it is taken in 16-bit
+// lanes, the sinking counted since the last filled sample and both saturated: a sample sunk by 65535 or more
+// gives nothing (h * 256 is at most 65280), and the sample at the last itself gives h * 256 >= 256, above every
+// value lost at 0.
+void scanLineBlock(const uint8_t* const* at, ptrdiff_t b0, int j0, int j1, int64_t sampleSink, LineBlock& out) {
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1), three = _mm_set1_epi8(3);
+    const __m128i sink = _mm_set1_epi16(static_cast<int16_t>(std::min<int64_t>(sampleSink, 65535)));
+    __m128i top0 = zero, top1 = zero, sunk0 = zero, sunk1 = zero;
+    __m128i seen = zero, run = zero, parted = zero, last = zero, first = _mm_set1_epi8(-1);
+    __m128i jv = _mm_set1_epi8(static_cast<char>(j1));
+    for (int j = j1; j >= j0; --j, jv = _mm_sub_epi8(jv, one)) {
+        const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at[j] + b0));
+        const __m128i empty = _mm_cmpeq_epi8(h, zero);
+        // The sinking since the last filled sample: 0 there, then one sink a sample.
+        sunk0 = _mm_and_si128(_mm_adds_epu16(sunk0, sink), _mm_unpacklo_epi8(seen, seen));
+        sunk1 = _mm_and_si128(_mm_adds_epu16(sunk1, sink), _mm_unpackhi_epi8(seen, seen));
+        // The highest h * 256 less the sinking (unsigned: max(a, b) = (a - b saturated) + b).
+        const __m128i v0 = _mm_subs_epu16(_mm_unpacklo_epi8(zero, h), sunk0);
+        const __m128i v1 = _mm_subs_epu16(_mm_unpackhi_epi8(zero, h), sunk1);
+        top0 = _mm_add_epi16(_mm_subs_epu16(top0, v0), v0);
+        top1 = _mm_add_epi16(_mm_subs_epu16(top1, v1), v1);
+        // A filled sample after three empty ones (counted only after a filled one) parts the line.
+        parted = _mm_or_si128(parted, _mm_andnot_si128(empty, _mm_cmpeq_epi8(run, three)));
+        run = _mm_and_si128(empty, _mm_min_epu8(_mm_add_epi8(run, _mm_and_si128(seen, one)), three));
+        last = _mm_max_epu8(last, _mm_andnot_si128(empty, jv));
+        first = _mm_min_epu8(first, _mm_or_si128(empty, jv));
+        seen = _mm_or_si128(seen, _mm_andnot_si128(empty, _mm_cmpeq_epi8(zero, zero)));
+    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.top), top0);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.top + 8), top1);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.first), first);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.last), last);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.seen), seen);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.parted), parted);
+}
+
+HeightPlane heightPlane;
 
 // A march found and not yet taken: the map row and column it starts from, the ray's top and bottom there and the
 // screen point (16.16).
@@ -390,7 +421,7 @@ void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTar
     const int size = objectSize, shift = objectBufferShift;
     // Darkening is all a shadow does: without the shade table there is nothing to draw.
     const uint8_t* const dark = DarkerShadeTable;
-    if (w.empty() || !objectBuffer || size <= 0 || !dark)
+    if (w.empty() || !objectBuffer || size <= 0 || size > 256 || !dark)
         return;
     // One map column toward -x moves the screen point by (ux, uy) (16.16): the light's direction on the screen.
     const int64_t ux = -static_cast<int64_t>(ViewState::cosInvStep), uy = -static_cast<int64_t>(ViewState::sinInvStep);
@@ -414,15 +445,15 @@ void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTar
     const int aLo = majorX ? cells.colMin : cells.rowMin, aHi = majorX ? cells.colMax : cells.rowMax;
     const int mLo = majorX ? cells.rowMin : cells.colMin, mHi = majorX ? cells.rowMax : cells.colMax;
     const int jLo = dir > 0 ? aLo : size - 1 - aHi, jHi = dir > 0 ? aHi : size - 1 - aLo;
-    // Per sample j of the line through minor start 0: its minor offset and its cell's byte; the line through b
-    // has its cells lineStep * b further on.
-    int offset[256], cellIndex[256];
+    // Per sample j of the line through minor start 0: its minor offset, and where the line through b finds its
+    // cell's height in the plane (at[j][b]).
+    fillPlane(objectBuffer, shift, majorX, aLo, aHi, mLo, mHi, heightPlane);
+    int offset[256];
+    const uint8_t* at[256];
     for (int j = jLo; j <= jHi; ++j) {
         offset[j] = static_cast<int>((0x8000 + slope * j) >> 16);
-        const int a = a0 + dir * j;
-        cellIndex[j] = 2 * (majorX ? (offset[j] << shift) + a : (a << shift) + offset[j]);
+        at[j] = heightPlane.v[a0 + dir * j] + HeightPlane::Pad + offset[j];
     }
-    const int lineStep = majorX ? 1 << shift : 1;
     const int offMin = std::min(offset[jLo], offset[jHi]), offMax = std::max(offset[jLo], offset[jHi]);
     // The lines through the square: minor start b such that some sample lands in [0, size).
     const int64_t drift = (std::llabs(slope) * (size - 1) + 65535) >> 16;
@@ -436,7 +467,6 @@ void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTar
     uint8_t* const pixels = target.pixels;
     const ptrdiff_t pitch = target.pitch;
     const int left = w.left, right = w.right, topRow = w.top, bottomRow = w.bottom;
-    const uint8_t* const buffer = objectBuffer;
     // At most one pixel per column stepped, the common case (no zoom-in): no pixel is passed over.
     const bool unitSteps = std::llabs(ux) <= 65536 && std::llabs(uy) <= 65536;
     const MarchBlock block(commonParameters.SHADOWDEEP_3D);
@@ -446,114 +476,133 @@ void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTar
                         blockPixels);
     };
     MarchQueue queue;
-    LineCells lineCells;
+    // The silhouette of line b ending at sample `end`, the ray's top and bottom there.
+    auto found = [&](int64_t b, int end, int64_t top, int64_t bottom) {
+        const int64_t minor0 = (b << 16) + 0x8000;
+        // The screen point of the silhouette's end (16.16, pixel centres), moved along the light into the
+        // window when it lies upwind of it, sinking on the way: the first of the next `reach` steps that
+        // lands inside, found from the steps that keep each axis inside. A point inside already is that
+        // step (the common case, without the divisions).
+        int64_t pa = (static_cast<int64_t>((majorX ? x : y) + a0 + dir * end) << 16) + 0x8000;
+        int64_t pm = (static_cast<int64_t>(majorX ? y : x) << 16) + minor0 + slope * end;
+        const int64_t ia = pa >> 16, im = pm >> 16;
+        if (ia < majorLo || ia >= majorHi || im < minorLo || im >= minorHi) {
+            int64_t kLo, kHi, mkLo, mkHi;
+            stepsWithin(pa, static_cast<int64_t>(dir) << 16, majorLo, majorHi, kLo, kHi);
+            stepsWithin(pm, slope, minorLo, minorHi, mkLo, mkHi);
+            kLo = std::max(kLo, mkLo);
+            kHi = std::min({kHi, mkHi, static_cast<int64_t>(reach)});
+            if (kLo > kHi)
+                return;
+            pa += (kLo * dir) << 16;
+            pm += slope * kLo;
+            top -= sampleSink * kLo;
+            bottom -= sampleSink * kLo;
+        }
+        int64_t px = majorX ? pa : pm, py = majorX ? pm : pa;
+        int64_t X, Y;
+        view_mapping::flatPoint(static_cast<int>(px >> 16), static_cast<int>(py >> 16), X, Y);
+        const uint8_t* row = mapRow(Y);
+        if (!row)
+            return;
+        // The march runs along the map row; the screen point follows, and the pixels of each column stepped
+        // to along the screen's major axis are darkened. It ends at the first step that leaves the window.
+        int lastX = static_cast<int>(px >> 16), lastY = static_cast<int>(py >> 16);
+        if (unitSteps) {
+            queue.push({row, static_cast<int>(X >> 16), top + base, bottom + base, px, py}, march);
+            return;
+        }
+        auto darkenAt = [pixels, pitch, dark, left, right, topRow, bottomRow](int qx, int qy) {
+            if (qy >= topRow && qy < bottomRow && qx >= left && qx < right) {
+                uint8_t* p = pixels + static_cast<ptrdiff_t>(qy) * pitch + qx;
+                *p = dark[*p];
+            }
+        };
+        marchShadow(row, static_cast<int>(X >> 16), top + base, bottom + base, [&](bool darken) {
+            const int64_t nx = px + ux, ny = py + uy;
+            const int cx = static_cast<int>(nx >> 16), cy = static_cast<int>(ny >> 16);
+            if (darken) {
+                // A pixel met again (steps shorter than a pixel) is darkened once.
+                const int64_t n = std::max(std::llabs(cx - (px >> 16)), std::llabs(cy - (py >> 16)));
+                for (int64_t k = 1; k <= n; ++k) {
+                    const int qx = static_cast<int>((px + (nx - px) * k / n) >> 16);
+                    const int qy = static_cast<int>((py + (ny - py) * k / n) >> 16);
+                    if (qx == lastX && qy == lastY)
+                        continue;
+                    lastX = qx;
+                    lastY = qy;
+                    darkenAt(qx, qy);
+                }
+            }
+            lastX = cx;
+            lastY = cy;
+            px = nx;
+            py = ny;
+            return cx >= left && cx < right && cy >= topRow && cy < bottomRow;
+        });
+    };
     // The samples of line b inside the occupied minor range [mLo - b, mHi - b]: a run, as the offsets are
     // monotonic. As b rises both ends of the run only move one way (down for offsets rising with j, up for
     // falling ones): found for the first line by a search, then moved on line by line.
     auto atLeastLo = [&offset, mLo](int j, int64_t b) { return offset[j] >= mLo - b; };
     auto atMostHi = [&offset, mHi](int j, int64_t b) { return offset[j] <= mHi - b; };
     int js = jLo, je = jHi;
-    for (int64_t b = bFirst; b <= bLast; ++b) {
-        if (slope >= 0) {
-            while (js <= jHi && !atLeastLo(js, b))
-                ++js;
-            while (js > jLo && atLeastLo(js - 1, b))
-                --js;
-            while (je >= jLo && !atMostHi(je, b))
-                --je;
-        } else {
-            while (js <= jHi && !atMostHi(js, b))
-                ++js;
-            while (je >= jLo && !atLeastLo(je, b))
-                --je;
-            while (je < jHi && atLeastLo(je + 1, b))
-                ++je;
+    int lineFirst[16], lineLast[16];
+    LineBlock scanned;
+    for (int64_t b0 = bFirst; b0 <= bLast; b0 += 16) {
+        // Sixteen lines side by side over the samples any of them has (the others read as empty: outside the
+        // occupied range by at most 15 positions).
+        const int lines = static_cast<int>(std::min<int64_t>(16, bLast - b0 + 1));
+        int j0 = jHi + 1, j1 = jLo - 1;
+        for (int i = 0; i < lines; ++i) {
+            const int64_t b = b0 + i;
+            if (slope >= 0) {
+                while (js <= jHi && !atLeastLo(js, b))
+                    ++js;
+                while (js > jLo && atLeastLo(js - 1, b))
+                    --js;
+                while (je >= jLo && !atMostHi(je, b))
+                    --je;
+            } else {
+                while (js <= jHi && !atMostHi(js, b))
+                    ++js;
+                while (je >= jLo && !atLeastLo(je, b))
+                    --je;
+                while (je < jHi && atLeastLo(je + 1, b))
+                    ++je;
+            }
+            lineFirst[i] = js;
+            lineLast[i] = je;
+            if (js <= je) {
+                j0 = std::min(j0, js);
+                j1 = std::max(j1, je);
+            }
         }
-        if (js > je)
+        if (j0 > j1)
             continue;
-        const ptrdiff_t lineBase = static_cast<ptrdiff_t>(b) * lineStep;
-        const int64_t minor0 = (b << 16) + 0x8000;
-        // The line's start as an address: before the buffer for the lines that enter the square from its side.
-        const uintptr_t line = reinterpret_cast<uintptr_t>(buffer) + static_cast<uintptr_t>(lineBase * 2);
-        auto cellAt = [line, &cellIndex](int j) -> int {
-            const auto at = static_cast<uintptr_t>(static_cast<ptrdiff_t>(cellIndex[j]));
-            return *reinterpret_cast<const uint8_t*>(line + at);
-        };
-        // The line's cells gathered once, then its silhouettes found from them; the samples are counted from js.
-        const int n = je - js + 1;
-        for (int k = 0; k < n; ++k)
-            lineCells.height[k] = static_cast<uint8_t>(cellAt(js + k));
-        std::memset(lineCells.height + n, 0, 16);
-        lineCells.filled[0] = lineCells.filled[1] = lineCells.filled[2] = lineCells.filled[3] = 0;
-        for (int k = 0; k < n; k += 16) {
-            const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(lineCells.height + k));
-            const auto bits = static_cast<uint64_t>(~_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) & 0xFFFF);
-            lineCells.filled[k >> 6] |= bits << (k & 63);
+        // A sinking below 0 is left to the scan per line.
+        if (sampleSink >= 0)
+            scanLineBlock(at, static_cast<ptrdiff_t>(b0), j0, j1, sampleSink, scanned);
+        for (int i = 0; i < lines; ++i) {
+            const int64_t b = b0 + i;
+            if (sampleSink >= 0 && !scanned.parted[i]) {
+                if (scanned.seen[i]) {
+                    const int first = scanned.first[i], last = scanned.last[i];
+                    found(b, last, scanned.top[i],
+                          static_cast<int64_t>(at[first][b]) * 128 - sampleSink * (last - first));
+                }
+                continue;
+            }
+            // A line of more than one silhouette (or any line with a sinking below 0): its samples one by one.
+            const int from = lineFirst[i];
+            if (from > lineLast[i])
+                continue;
+            scanSilhouettes(0, lineLast[i] - from + 1, sampleSink,
+                            [&at, b, from](int k) { return static_cast<int>(at[from + k][b]); },
+                            [&found, b, from](int end, int64_t top, int64_t bottom) {
+                                found(b, from + end, top, bottom);
+                            });
         }
-        lineSilhouettes(lineCells, n, sampleSink, [&](int endK, int64_t top, int64_t bottom) {
-            const int end = js + endK;
-            // The screen point of the silhouette's end (16.16, pixel centres), moved along the light into the
-            // window when it lies upwind of it, sinking on the way: the first of the next `reach` steps that
-            // lands inside, found from the steps that keep each axis inside. A point inside already is that
-            // step (the common case, without the divisions).
-            int64_t pa = (static_cast<int64_t>((majorX ? x : y) + a0 + dir * end) << 16) + 0x8000;
-            int64_t pm = (static_cast<int64_t>(majorX ? y : x) << 16) + minor0 + slope * end;
-            const int64_t ia = pa >> 16, im = pm >> 16;
-            if (ia < majorLo || ia >= majorHi || im < minorLo || im >= minorHi) {
-                int64_t kLo, kHi, mkLo, mkHi;
-                stepsWithin(pa, static_cast<int64_t>(dir) << 16, majorLo, majorHi, kLo, kHi);
-                stepsWithin(pm, slope, minorLo, minorHi, mkLo, mkHi);
-                kLo = std::max(kLo, mkLo);
-                kHi = std::min({kHi, mkHi, static_cast<int64_t>(reach)});
-                if (kLo > kHi)
-                    return;
-                pa += (kLo * dir) << 16;
-                pm += slope * kLo;
-                top -= sampleSink * kLo;
-                bottom -= sampleSink * kLo;
-            }
-            int64_t px = majorX ? pa : pm, py = majorX ? pm : pa;
-            int64_t X, Y;
-            view_mapping::flatPoint(static_cast<int>(px >> 16), static_cast<int>(py >> 16), X, Y);
-            const uint8_t* row = mapRow(Y);
-            if (!row)
-                return;
-            // The march runs along the map row; the screen point follows, and the pixels of each column stepped
-            // to along the screen's major axis are darkened. It ends at the first step that leaves the window.
-            int lastX = static_cast<int>(px >> 16), lastY = static_cast<int>(py >> 16);
-            if (unitSteps) {
-                queue.push({row, static_cast<int>(X >> 16), top + base, bottom + base, px, py}, march);
-                return;
-            }
-            auto darkenAt = [pixels, pitch, dark, left, right, topRow, bottomRow](int qx, int qy) {
-                if (qy >= topRow && qy < bottomRow && qx >= left && qx < right) {
-                    uint8_t* p = pixels + static_cast<ptrdiff_t>(qy) * pitch + qx;
-                    *p = dark[*p];
-                }
-            };
-            marchShadow(row, static_cast<int>(X >> 16), top + base, bottom + base, [&](bool darken) {
-                const int64_t nx = px + ux, ny = py + uy;
-                const int cx = static_cast<int>(nx >> 16), cy = static_cast<int>(ny >> 16);
-                if (darken) {
-                    // A pixel met again (steps shorter than a pixel) is darkened once.
-                    const int64_t n = std::max(std::llabs(cx - (px >> 16)), std::llabs(cy - (py >> 16)));
-                    for (int64_t k = 1; k <= n; ++k) {
-                        const int qx = static_cast<int>((px + (nx - px) * k / n) >> 16);
-                        const int qy = static_cast<int>((py + (ny - py) * k / n) >> 16);
-                        if (qx == lastX && qy == lastY)
-                            continue;
-                        lastX = qx;
-                        lastY = qy;
-                        darkenAt(qx, qy);
-                    }
-                }
-                lastX = cx;
-                lastY = cy;
-                px = nx;
-                py = ny;
-                return cx >= left && cx < right && cy >= topRow && cy < bottomRow;
-            });
-        });
     }
     queue.drain(march);
 }

@@ -186,6 +186,18 @@ TEST_P(SilhouetteGaps, RaysStartWhereSilhouettesEnd) {
     s.expectDarkened([](int x, int y) { return y == 25 ? GetParam().darkenings(x) : 0; });
 }
 
+// The same row in the turned view at turn 0 (map -x is screen -x): the sample lines are the buffer's rows, taken
+// side by side, and the rays end at the margin of 3 pixels inside the window.
+TEST_P(SilhouetteGaps, TurnedRaysStartWhereSilhouettesEnd) {
+    ShadowScene s;
+    object_test::turnedView(CAM_X, CAM_Y, W, H, 0);
+    commonParameters.SHADOWDEEP_3D = GetParam().sink;
+    for (int c : GetParam().cells)
+        s.cell(c, 5, 20);
+    shadow_turned(CORNER_X, CORNER_Y, Z, s.target);
+    s.expectDarkened([](int x, int y) { return y == 25 && x >= 3 ? GetParam().darkenings(x) : 0; });
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, SilhouetteGaps,
     ::testing::Values(
