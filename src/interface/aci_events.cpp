@@ -14,6 +14,7 @@
 #include "menus/iscreen_game.h"
 #include "menus/iscreen_records.h"
 #include "units/action_dispatcher.h"
+#include "units/unit_items.h"
 
 aciEventBuffer aciEvents;
 int32_t aciPickupItems = 1;
@@ -22,7 +23,14 @@ int32_t playerDeviceRequestA = 0;
 int32_t playerDeviceRequestB = 0;
 int32_t aciChatCloseRequest = 0;
 int32_t aciTextPanelColour = 0;
-aciGameCalls aciGame;
+// The calls the game answers from the start: the player vehicle's item command.
+static aciGameCalls gameCallsAtStart() {
+    aciGameCalls calls;
+    calls.playerItemEvent = player_item_event;
+    return calls;
+}
+
+aciGameCalls aciGame = gameCallsAtStart();
 
 void aciEventBuffer::put(int code, int value, StuffObject* object) {
     if (count >= ACI_EVENT_RING)
@@ -65,7 +73,7 @@ void aciEventsReset() {
     playerDeviceRequestA = playerDeviceRequestB = 0;
     aciChatCloseRequest = 0;
     aciTextPanelColour = 0;
-    aciGame = aciGameCalls{};
+    aciGame = gameCallsAtStart();
 }
 
 void actIntDispatcher::count_cells() {
