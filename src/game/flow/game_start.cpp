@@ -11,6 +11,8 @@
 #include "game/flow/loading_banner.h"
 #include "game/sound/music_tracks.h"
 #include "game/flow/picture_screen.h"
+#include "game/net/chat_window.h"
+#include "game/view/game_view.h"
 #include "game/flow/palette_fade.h"
 #include "core/sin_tables.h"
 #include "game/sound/sound_effects.h"
@@ -21,6 +23,7 @@
 #include "lib/zurur/xgame.h"
 #include "menus/iscreen_standin.h"
 #include "network/net_finit.h"
+#include "network/net_statistics.h"
 #include "terrain/palette.h"
 #include "terrain/row_cache.h"
 #include "terrain/view3d.h"
@@ -79,6 +82,8 @@ int gameInit() {
     soundInit();
     soundLoadEffects("resource/sound/effects", 0);
     soundSetVolume(256);
+    ichat_install();
+    netFrameFunction = [] { return frameCount; };
     if (JoystickDetect()) {
         xt_trace("Joystick found\n");
         joystickType = 2;
