@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixtures/memory_frame.h"
+#include "fixtures/net_loopback.h"
 #include "fixtures/sample_areas.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
@@ -21,7 +22,14 @@
 #include "menus/iscreen_params.h"
 #include "menus/menus_state.h"
 #include "menus/sdl_keys_case.h"
+#include "game/net/net_start.h"
+#include "network/net_chat.h"
+#include "network/net_connection.h"
 #include "network/net_game_list.h"
+#include "network/net_game_params.h"
+#include "network/network_state.h"
+#include "peer_server/peer_server.h"
+#include "menus/iscreen_input.h"
 #include "network/net_players.h"
 
 namespace {
@@ -210,6 +218,44 @@ TEST_F(Multiplayer, KillsLessDeathsRankTypeZeroAndGonePlayersOnlyByScore) {
     EXPECT_EQ(iscreen_sorted_players[0]->name, "b");
     iscreen_sort_players(0);
     EXPECT_EQ(iscreen_sorted_players.size(), 3u);
+}
+
+// The sample's network screens against the project's server on a free loopback port: the host search shows the
+// server's new game, a click on its row connects and logs in, the parameters of game type 0 are given to the server.
+TEST_F(Multiplayer, TheSampleHostSearchConnectsAndGivesTheServerTheParameters) {
+    peer::ServerOptions options;
+    options.port = 0;
+    peer::PeerServer server(options);
+    ASSERT_TRUE(server.start());
+    bool clockRuns = true;
+    fixtures::followServer(server, clockRuns);
+    server.clock = [] { return fixtures::NetFakeClock::now; };
+    net_socket.verbose = 0;
+    iscreenNetInit = NetInit;
+    // The screens of the walk exist with their rows.
+    for (const char* screen : {"Network screen", "INet Host screen", "Search server screen", "iSearch server screen",
+                               "Server Config screen", "Select Game", "HallOfFame screen"})
+        EXPECT_NE(iscreen_find_object(screen, (std::string(screen) + " title").c_str()), nullptr) << screen;
+    EXPECT_STREQ(iscreen_option_text(22), "localhost");
+    iscreen_option_set_text(38, std::to_string(server.port()).c_str());
+    testing::internal::CaptureStdout();
+    iscreen_game_command(43, 0);
+    iscreen_game_command(30, 0);
+    EXPECT_EQ(std::string(row("iSearch server screen", "ServerStr0")->text), "New Game on localhost");
+    EXPECT_TRUE(row("iSearch server screen", "ServerStr1")->owner->flags & ISCR_OBJ_LOCKED);
+    iscreen_game_command(13, 0);
+    iscreen_game_command(14, 0);
+    EXPECT_EQ(iscreen_event_line, 2);
+    EXPECT_EQ(net_game_on, 1);
+    iscreen_game_command(22, 0);
+    iscreen_game_command(23, 0);
+    EXPECT_EQ(iscreen_event_line, 4);  // the server kept them
+    ASSERT_EQ(server.games().size(), 1u);
+    iscreen_game_command(33, 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(net_game_on, 0);
+    fixtures::NetFakeClock::uninstall();
+    networkStateReset();
 }
 
 }  // namespace
