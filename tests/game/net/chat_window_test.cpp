@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/golden_frame.h"
 #include "fixtures/memory_frame.h"
+#include "fixtures/sample_areas.h"
+#include "fixtures/tempdir.h"
+#include "interface/aci_font.h"
+#include "interface/interface_test_helpers.h"
 #include "fixtures/net_loopback.h"
 #include "game/net/chat_window.h"
 #include "lib/dozuve/xgraph.h"
@@ -210,6 +215,32 @@ TEST_F(ChatWindowTest, APassDrawsTheFilledPanelAndTheBackgroundSwitchLeavesOutli
     ichat_quant(0);
     EXPECT_EQ(pixels[200 * 800 + 200], 0);
     EXPECT_EQ(pixels[140 * 800 + 200], 184);  // the history's top edge
+}
+
+// The window in the game with the sample tree's interface fonts: four other players, two received lines and one
+// of the own, "All" chosen and a line being typed.
+TEST_F(ChatWindowTest, GoldenOfTheWindowInTheGame) {
+    fixtures::TempDir dir;
+    {
+        fixtures::ScopedChdir cwd(dir.path());
+        fixtures::SampleTree tree{dir.path(), {}, {}};
+        fixtures::writeSampleInterfaceArea(tree);
+        aciInitFontsC();
+    }
+    std::vector<uint8_t> pixels(800 * 600, 0);
+    fixtures::ScreenRedirect redirect(pixels.data(), 800, 600, 800);
+    net_client_id = 1;
+    net_player_list = {player(1, "Me", 0), player(2, "Ann", 1, 0), player(3, "Bob", 2, 1), player(4, "Cid", 3, 2),
+                       player(5, "Dee", 0, -1)};
+    net_chat_list.add_line("Ann", "hello", 1);
+    net_chat_list.add_line("Bob", "see you at the gate", 2);
+    net_chat_list.add_line("Me", "on my way", 0);
+    open(false);
+    for (char c : std::string("ok"))
+        ichat_add_char(c);
+    ichat_quant(0);
+    fixtures::expectGoldenFrame("game", "chat_window_in_game", 800, 600, pixels);
+    interface_test::deleteFonts(aciFntTableC);
 }
 
 }  // namespace
