@@ -403,6 +403,7 @@ void iscreen_game_reset() {
     iscreen_free_sfont();
     iscreen_free_game_param_tables();
     iscreen_game_commands_reset();
+    iscreen_multiplayer_reset();
     for (const char*& t : iscreen_ui_texts)
         t = nullptr;
 }

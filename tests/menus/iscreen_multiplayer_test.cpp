@@ -24,6 +24,7 @@
 #include "menus/sdl_keys_case.h"
 #include "game/net/net_start.h"
 #include "network/net_chat.h"
+#include "network/net_connect.h"
 #include "network/net_connection.h"
 #include "network/net_game_list.h"
 #include "network/net_game_params.h"
@@ -60,7 +61,7 @@ protected:
         iscreenNetInit = [](NetGameEntry*) { return ++netInits, 1; };
     }
     void TearDown() override {
-        iscreenNetInit = nullptr;
+        iscreenNetInit = NetInit;
         net_game_list.clear();
         net_player_list.clear();
         iscreen_multiplayer_reset();
