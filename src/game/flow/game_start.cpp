@@ -22,6 +22,8 @@
 #include "lib/zurur/xerrh.h"
 #include "lib/zurur/xgame.h"
 #include "menus/iscreen_standin.h"
+#include "menus/iscreen_game.h"
+#include "network/net_buffers.h"
 #include "network/net_finit.h"
 #include "network/net_statistics.h"
 #include "terrain/palette.h"
@@ -83,6 +85,7 @@ int gameInit() {
     soundLoadEffects("resource/sound/effects", 0);
     soundSetVolume(256);
     ichat_install();
+    iscreen_game_calls.netQuant = net_quant;
     netFrameFunction = [] { return frameCount; };
     if (JoystickDetect()) {
         xt_trace("Joystick found\n");
