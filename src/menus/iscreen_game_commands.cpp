@@ -169,10 +169,11 @@ void openIngameMenu() {
 }
 
 // The game's name (option 10) and parameters from the server (code 15).
+// Without a connection nothing is asked: the failure's line at once.
 void readGameData() {
     std::string name = iscreen_option_text(10) ? iscreen_option_text(10) : "";
     unsigned extra = 0;
-    if (net_get_game_data(name, &net_game_params, &extra)) {
+    if (net_game_on && net_get_game_data(name, &net_game_params, &extra)) {
         iscreen_option_set_text(10, name.c_str());
         iscreen_option_refresh(10);
         iscreen_show_game_params();
@@ -189,7 +190,7 @@ void sendGameData() {
     iscreen_read_game_params();
     std::string name = iscreen_option_text(10) ? iscreen_option_text(10) : "";
     unsigned extra = 0;
-    const int kept = net_set_game_data(name, &net_game_params, &extra);
+    const int kept = net_game_on ? net_set_game_data(name, &net_game_params, &extra) : 0;
     iscreen_option_set_text(10, name.c_str());
     iscreen_option_refresh(10);
     iscreen_show_game_name();
