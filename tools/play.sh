@@ -32,7 +32,7 @@ if [ ! -f wrlds.dat ]; then
 fi
 if [ "$server" = 1 ]; then
   # The server runs beside the game and stops with it; its lines go to "server.log" in the tree.
-  "$build/tools/tovrels_server" --port 2197 >server.log 2>&1 &
+  "$build/tools/tovrels_server" --port 2197 --announce 127.0.0.1 --name "Tovrels sample" >server.log 2>&1 &
   server_pid=$!
   trap 'kill "$server_pid" 2>/dev/null || true' EXIT INT TERM
   for _ in $(seq 50); do

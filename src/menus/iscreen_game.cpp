@@ -14,6 +14,7 @@
 #include "menus/imap.h"
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_game_commands.h"
+#include "menus/iscreen_multiplayer.h"
 #include "menus/iscreen_input.h"
 #include "menus/iscreen_load.h"
 #include "menus/iscreen_mouse.h"
@@ -216,7 +217,7 @@ void iscreen_init() {
         iScrScreen* results = iscreen_results_pending ? screenNamed("MultiGame Results screen") : nullptr;
         if (results) {
             d->curScreen = results;
-            callIf(iscreen_game_calls.showResults);
+            iscreen_show_results();
             iscreen_results_pending = 0;
             iscreen_results_shown = 1;
         } else if (iScrScreen* s = screenNamed(d->defaultScreenName)) {
@@ -236,6 +237,7 @@ void iscreen_init() {
         iScreenOptionTable();
         iscreen_show_own_address();
         xtAbortOnFailure(iscreen_make_game_param_tables());
+        iscreen_make_result_tables();
     }
     aciSetCursorS();
     iscreen_init_keybuf();
@@ -401,6 +403,7 @@ void iscreen_game_reset() {
     iscreen_free_sfont();
     iscreen_free_game_param_tables();
     iscreen_game_commands_reset();
+    iscreen_multiplayer_reset();
     for (const char*& t : iscreen_ui_texts)
         t = nullptr;
 }

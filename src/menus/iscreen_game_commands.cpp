@@ -16,9 +16,13 @@
 #include "menus/iscreen_game.h"
 #include "menus/iscreen_input.h"
 #include "menus/iscreen_options.h"
+#include "menus/iscreen_multiplayer.h"
 #include "menus/iscreen_params.h"
 #include "network/net_connect.h"
 #include "network/net_connection.h"
+#include "network/net_game_data.h"
+#include "network/net_game_list.h"
+#include "network/net_game_params.h"
 #include "terrain/vmap.h"
 
 int32_t iscreen_save_slot = 0;
@@ -164,6 +168,51 @@ void openIngameMenu() {
         g.setAcsEntryScreen(g.saveScreen ? g.saveScreen() : 0);
 }
 
+// The game's name (option 10) and parameters from the server (code 15).
+// Without a connection nothing is asked: the failure's line at once.
+void readGameData() {
+    std::string name = iscreen_option_text(10) ? iscreen_option_text(10) : "";
+    unsigned extra = 0;
+    if (net_game_on && net_get_game_data(name, &net_game_params, &extra)) {
+        iscreen_option_set_text(10, name.c_str());
+        iscreen_option_refresh(10);
+        iscreen_show_game_params();
+        iscreen_show_game_name();
+        iscreen_event_line = 3;
+    } else {
+        iscreen_show_game_name();
+        iscreen_event_line = 4;
+    }
+}
+
+// The screen's parameters to the server (code 23); when it holds others, they are shown.
+void sendGameData() {
+    iscreen_read_game_params();
+    std::string name = iscreen_option_text(10) ? iscreen_option_text(10) : "";
+    unsigned extra = 0;
+    const int kept = net_game_on ? net_set_game_data(name, &net_game_params, &extra) : 0;
+    iscreen_option_set_text(10, name.c_str());
+    iscreen_option_refresh(10);
+    iscreen_show_game_name();
+    if (kept) {
+        iscreen_event_line = 4;
+    } else {
+        iscreen_show_game_params();
+        iscreen_event_line = 3;
+    }
+}
+
+// A server on the own machine (code 37).
+void localServer() {
+    if (net_find_local_server(iscreen_server_port)) {
+        iscreen_event_line = 2;
+        iscreen_server_head = net_game_list.firstEntry();
+        iscreen_server_row = 0;
+    } else {
+        iscreen_event_line = 1;
+    }
+}
+
 }  // namespace
 
 void iscreen_game_command(int code, int value) {
@@ -188,13 +237,13 @@ void iscreen_game_command(int code, int value) {
             iscreen_save_slot = value;
         break;
     case 8: iscreen_event_line = 1; break;
+    case 9: iscreen_show_servers(0); break;
+    case 10: iscreen_search_servers(0); break;
+    case 11: iscreen_servers_prev_page(0); break;
+    case 12: iscreen_servers_next_page(0); break;
     case 13: iscreen_server_row = value; break;
-    // Without the network client: a connection and the server's replies always fail.
-    case 14: iscreen_event_line = 1; break;
-    case 15:
-        iscreen_show_game_name();
-        iscreen_event_line = 4;
-        break;
+    case 14: iscreen_connect_server(); break;
+    case 15: readGameData(); break;
     case 16: openIngameMenu(); break;
     case 17: iscreen_bind_key(value & 0xFF, (value >> 8) & 0xFF); break;
     case 18: iscreen_reset_keys(); break;
@@ -208,14 +257,7 @@ void iscreen_game_command(int code, int value) {
             iscreen_show_game_name();
         }
         break;
-    case 23:
-        // The server did not keep them (there is none): the record as it was read is shown again.
-        iscreen_read_game_params();
-        iscreen_option_refresh(10);
-        iscreen_show_game_name();
-        iscreen_show_game_params();
-        iscreen_event_line = 3;
-        break;
+    case 23: sendGameData(); break;
     case 24: iscreen_event_line = iscreen_game_type + 1; break;
     case 25:
         if (!(g.chatIsOpen && g.chatIsOpen()) && g.chatOpen)
@@ -231,6 +273,10 @@ void iscreen_game_command(int code, int value) {
         break;
     case 27: iscreen_lock_game_params(); break;
     case 28: iscreen_unlock_game_params(); break;
+    case 29: iscreen_show_servers(1); break;
+    case 30: iscreen_search_servers(1); break;
+    case 31: iscreen_servers_prev_page(1); break;
+    case 32: iscreen_servers_next_page(1); break;
     case 33:
         if (net_socket.tcpSocket)
             net_close();
@@ -241,7 +287,8 @@ void iscreen_game_command(int code, int value) {
         vmtDeleteAll();
         diskSpace();
         break;
-    case 37: iscreen_event_line = 1; break;  // no local server without the network client
+    case 36: iscreen_show_player_results(value); break;
+    case 37: localServer(); break;
     case 38:
         joystickType = iscreen_option_value(32);
         JoystickDirectionButton = controls_binding(ACTION_JOYSTICK_DIRECTION, 0);
@@ -249,21 +296,19 @@ void iscreen_game_command(int code, int value) {
     case 39: iscreen_joystick_option_lock(JoystickActive); break;
     case 40: iscreen_clear_key(value & 0xFF, (value >> 8) & 0xFF); break;
     case 41: proxyFields(); break;
+    case 42: iscreen_show_hall_of_fame(value); break;
     case 43: portFromText(); break;
     case 44:
         iscreen_option_set_text(38, "2197");
         iscreen_server_port = defaultPort;
         break;
-    case 45:
-        if (g.showResults)
-            g.showResults();
-        break;
+    case 45: iscreen_show_results(); break;
     case 46: iscreen_event_line = iscreen_results_shown ? 1 : 3; break;
     case 47:
         XSocketInit(1);
         ownAddress();
         break;
-    default: break;  // 0, 20, 21, the server lists (9 to 12, 29 to 32), results (36, 42) and unknown codes
+    default: break;  // 0, 20, 21 and unknown codes
     }
 }
 

@@ -7,6 +7,7 @@
 #include "lib/socket/xsocket.h"
 #include "lib/zurur/xreader.h"
 #include "network/net_buffers.h"
+#include "network/net_chat.h"
 #include "network/net_clock.h"
 #include "network/net_connect.h"
 #include "network/net_connection.h"
@@ -54,14 +55,17 @@ int net_handle_notice(int code) {
         r.skip_event();
         net_lag_time_reply(net_clock_ms());
         return 1;
-    case NET_CHAT_NOTICE:
+    case NET_CHAT_NOTICE: {
         r.client = body.u8();
+        XReader line = r.body();
         if (body.u8() == 0) {  // an empty text goes to the caller, read past
             r.consume(2);
             return 0;
         }
+        net_receive_chat(line);
         r.skip_event();
         return 1;
+    }
     default:
         net_player_list.update(code, body);
         r.skip_event();

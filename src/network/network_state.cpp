@@ -8,7 +8,7 @@
 #include "network/net_game_data.h"
 #include "network/net_game_list.h"
 #include "network/net_game_params.h"
-#include "network/net_game_standin.h"
+#include "network/net_statistics.h"
 #include "network/net_players.h"
 #include "network/net_time_sync.h"
 
@@ -45,6 +45,7 @@ void networkStateReset() {
     netPlayerLeftFunction = nullptr;
 
     net_traffic = {};
+    net_statistics_reset();
     net_send_buffer.reset();
     net_receive_buffer.reset();
 }

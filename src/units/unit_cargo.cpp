@@ -9,7 +9,7 @@
 #include "interface/aci_cargo_standin.h"
 #include "interface/aci_items_standin.h"
 #include "network/net_connect.h"
-#include "network/net_game_standin.h"
+#include "game/net/chat_window.h"
 #include "terrain/terrain_marks.h"
 #include "units/action_dispatcher.h"
 #include "units/dispatcher_steps_standin.h"

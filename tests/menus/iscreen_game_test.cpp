@@ -20,6 +20,7 @@
 #include "game/view/controls.h"
 #include "interface/aci_cursors.h"
 #include "lib/dozuve/xmouse.h"
+#include "lib/socket/xsocket.h"
 #include "lib/zurur/xrto.h"
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_game.h"
@@ -347,11 +348,16 @@ TEST_F(MenusInGame, NetworkCommandsWithoutAClientSetTheirFailureLines) {
     const struct {
         int code, line;
     } cases[] = {{8, 1}, {14, 1}, {15, 4}, {37, 1}, {23, 3}, {46, 3}};
+    // The local server is looked for at the own address (loopback here) on port 1, where no game server listens.
+    const IPaddress savedOwn = XSocketOwnAddress;
+    SDLNet_Write32(0x7F000001, &XSocketOwnAddress.host);
+    iscreen_server_port = 1;
     for (const auto& c : cases) {
         iscreen_event_line = 0;
         iscreen_game_command(c.code, 0);
         EXPECT_EQ(iscreen_event_line, c.line) << c.code;
     }
+    XSocketOwnAddress = savedOwn;
     net_game_on = 1;
     iscreen_game_command(33, 0);
     EXPECT_EQ(net_game_on, 0);

@@ -11,6 +11,8 @@
 #include "game/flow/loading_banner.h"
 #include "game/sound/music_tracks.h"
 #include "game/flow/picture_screen.h"
+#include "game/net/chat_window.h"
+#include "game/view/game_view.h"
 #include "game/flow/palette_fade.h"
 #include "core/sin_tables.h"
 #include "game/sound/sound_effects.h"
@@ -20,7 +22,10 @@
 #include "lib/zurur/xerrh.h"
 #include "lib/zurur/xgame.h"
 #include "menus/iscreen_standin.h"
+#include "menus/iscreen_game.h"
+#include "network/net_buffers.h"
 #include "network/net_finit.h"
+#include "network/net_statistics.h"
 #include "terrain/palette.h"
 #include "terrain/row_cache.h"
 #include "terrain/view3d.h"
@@ -79,6 +84,9 @@ int gameInit() {
     soundInit();
     soundLoadEffects("resource/sound/effects", 0);
     soundSetVolume(256);
+    ichat_install();
+    iscreen_game_calls.netQuant = net_quant;
+    netFrameFunction = [] { return frameCount; };
     if (JoystickDetect()) {
         xt_trace("Joystick found\n");
         joystickType = 2;

@@ -11,6 +11,7 @@
 #include "interface/aci_net_standin.h"
 #include "menus/iscreen_options.h"
 #include "network/net_buffers.h"
+#include "network/net_chat.h"
 #include "network/net_catalogue.h"
 #include "network/net_connect.h"
 #include "network/net_connection.h"
@@ -90,6 +91,7 @@ int NetInit(NetGameEntry* entry) {
     if (!password || !*password)
         password = netDefaultPassword.c_str();
     net_send_buffer.register_player(name, password);
+    net_chat_own_name = name;
     progress("2");
     net_own_body[2] = static_cast<uint8_t>(iscreen_option_value(9));
     progress("3");

@@ -5,7 +5,7 @@
 #include "game/view/game_view.h"
 #include "interface/aci_quant_standin.h"
 #include "network/net_connect.h"
-#include "network/net_game_standin.h"
+#include "network/net_statistics.h"
 #include "terrain/palette_transition.h"
 
 int32_t pendingRTOID = 0;

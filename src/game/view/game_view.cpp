@@ -15,7 +15,8 @@
 #include "lib/dozuve/xgraph.h"
 #include "lib/zurur/xrto.h"
 #include "network/net_connect.h"
-#include "network/net_game_standin.h"
+#include "network/net_chat.h"
+#include "network/net_statistics.h"
 #include "terrain/background_stack.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/terrain_render.h"
@@ -226,19 +227,19 @@ void calcViewProjection() {
     screenToMap[6] = F * (m01 * m20 - m00 * m21);
 }
 
-int chatLinesToDraw(const ChatMessageList& list, int now, const iGameMap& view, ChatLineDraw out[5]) {
+int chatLinesToDraw(const NetChatList& list, int now, const iGameMap& view, ChatLineDraw out[5]) {
     int n = 0;
-    if (list.count <= 0 || !list.showFlag || !list.last) return 0;
+    if (list.count <= 0 || !list.showCount || !list.last) return 0;
     const XListElement* e = list.last;
     while (e && n < 5) {
-        const auto* m = static_cast<const ChatMessage*>(e);
+        const auto* m = static_cast<const NetChatMessage*>(e);
         if (!(static_cast<int64_t>(m->time) + 30000 > now)) break;
         ChatLineDraw& d = out[n++];
         d.text = m->text.c_str();
         d.x = view.xc - view.xside + 80;
         d.y = static_cast<int>((view.yc - view.yside + 20) + 76 - n * 15.2);
         static const int kindColours[4] = {254, 255, 159, 175};
-        d.colour = m->kind >= 0 && m->kind < 4 ? kindColours[m->kind] : 223;
+        d.colour = m->colour >= 0 && m->colour < 4 ? kindColours[m->colour] : 223;
         if (m->text.size() >= 2 && m->text[0] == '$' && m->text[1] == ':') d.colour = 199;
         if (e == list.first) break;  // the oldest line (its previous link wraps round to the newest)
         e = e->prev;
@@ -248,10 +249,10 @@ int chatLinesToDraw(const ChatMessageList& list, int now, const iGameMap& view, 
 
 static void drawChatLines(const iGameMap& view) {
     ChatLineDraw lines[5];
-    if (net_chat_list.count <= 0 || !net_chat_list.showFlag) return;
+    if (net_chat_list.count <= 0 || !net_chat_list.showCount) return;
     const int n = chatLinesToDraw(net_chat_list, xt_ticks(), view, lines);
     for (int i = 0; i < n; ++i) chatFont.drawString(lines[i].x, lines[i].y, lines[i].text, lines[i].colour, -1);
-    net_chat_list.showFlag = n;
+    net_chat_list.showCount = n;
 }
 
 static void drawDebugOverlay(const iGameMap& view) {

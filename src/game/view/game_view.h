@@ -56,10 +56,10 @@ struct ChatLineDraw {
     int x = 0, y = 0, colour = 0;
     const char* text = nullptr;
 };
-struct ChatMessageList;
+struct NetChatList;
 // The chat lines to draw at tick time `now`, newest first (at most 5): from the newest line towards the oldest,
 // stopping at the first one 30 s old or older. Returns the count.
-int chatLinesToDraw(const ChatMessageList& list, int now, const iGameMap& view, ChatLineDraw out[5]);
+int chatLinesToDraw(const NetChatList& list, int now, const iGameMap& view, ChatLineDraw out[5]);
 
 // The steps of one game frame that an observer can follow, in the order the frame reaches them.
 enum class FrameStep : int {

@@ -582,16 +582,15 @@ TEST(GameFrame, ChatLinesStopAtTheFirstLineThirtySecondsOld) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::unique_ptr<ChatMessage>> messages;
-        ChatMessageList list;
+        NetChatList list;  // owns its lines
         for (const Line& l : c.lines) {
-            messages.push_back(std::make_unique<ChatMessage>());
-            messages.back()->text = l.text;
-            messages.back()->kind = l.kind;
-            messages.back()->time = 50000 - l.age;
-            list.append(messages.back().get());
+            auto* m = new NetChatMessage;
+            m->text = l.text;
+            m->colour = l.kind;
+            m->time = 50000 - l.age;
+            list.append(m);
         }
-        list.showFlag = 1;
+        list.showCount = 1;
         ChatLineDraw out[5];
         const int n = chatLinesToDraw(list, 50000, view, out);
         ASSERT_EQ(n, static_cast<int>(c.drawn.size()));

@@ -1,0 +1,246 @@
+// Tests of the chat window: its geometry from the menus and in the game, the input line's keys, the player
+// column's arrows, the recipient buttons, mute and the history.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "fixtures/golden_frame.h"
+#include "fixtures/memory_frame.h"
+#include "fixtures/sample_areas.h"
+#include "fixtures/tempdir.h"
+#include "interface/aci_font.h"
+#include "interface/interface_test_helpers.h"
+#include "fixtures/net_loopback.h"
+#include "game/net/chat_window.h"
+#include "lib/dozuve/xgraph.h"
+#include "network/net_buffers.h"
+#include "network/net_chat.h"
+#include "network/net_connection.h"
+#include "network/net_players.h"
+#include "network/network_state.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+NetPlayer player(int client, const char* name, int colour, int world = 0) {
+    NetPlayer p;
+    p.clientId = client;
+    p.name = name;
+    p.status = 1;
+    p.body[2] = static_cast<uint8_t>(colour);
+    p.body[3] = static_cast<uint8_t>(world);
+    return p;
+}
+
+class ChatWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fixtures::openQuietSocket(net_socket));
+        networkStateReset();
+        ichat_reset();
+        net_chat_list.clear_lines();
+        net_chat_own_name = "Me";
+        savedW = XGR_ScreenWidth;
+        savedH = XGR_ScreenHeight;
+        XGR_ScreenWidth = 800;
+        XGR_ScreenHeight = 600;
+        sent.clear();
+        original = netSendFunction;
+        netSendFunction = [](XSocket&, const void* d, int n) {
+            sent.insert(sent.end(), static_cast<const uint8_t*>(d), static_cast<const uint8_t*>(d) + n);
+            return n;
+        };
+    }
+    void TearDown() override {
+        ichat_reset();
+        netSendFunction = original;
+        XGR_ScreenWidth = savedW;
+        XGR_ScreenHeight = savedH;
+        net_chat_list.clear_lines();
+        net_chat_own_name.clear();
+        net_socket.close();
+        networkStateReset();
+    }
+    static void open(bool menus) {
+        ichat_from_menus = menus;
+        ichat_open();
+    }
+    static void click(int type) {
+        iChatButton* b = ichat_find_button(type);
+        ASSERT_NE(b, nullptr);
+        ichat_mouse(b->x + 1, b->y + 1, 1);
+    }
+    static inline Bytes sent;
+    int (*original)(XSocket&, const void*, int) = nullptr;
+    int savedW = 0, savedH = 0;
+};
+
+TEST_F(ChatWindowTest, GeometryFromTheMenusAndInTheGame) {
+    struct Case {
+        bool menus;
+        int x0, y0;
+        bool gameButtons;
+    };
+    for (const Case& c : {Case{true, 85, 80, false}, Case{false, 85, 110, true}}) {
+        open(c.menus);
+        EXPECT_EQ(ichat_is_open, 1);
+        EXPECT_EQ(ichat_find_button(ICHAT_MUTE)->x, c.x0);
+        EXPECT_EQ(ichat_find_button(ICHAT_MUTE)->y, c.y0);
+        EXPECT_EQ(ichat_history.x, c.x0);
+        EXPECT_EQ(ichat_history.y, c.y0 + 30);
+        EXPECT_EQ(ichat_input.y, c.y0 + 360);
+        EXPECT_EQ(ichat_find_button(ICHAT_BACKGROUND) != nullptr, c.gameButtons);
+        EXPECT_EQ(ichat_find_button(ICHAT_LEAVE) != nullptr, c.gameButtons);
+        EXPECT_EQ(ichat_find_button(ICHAT_GREEN)->y, c.y0 + 150);
+        EXPECT_EQ(ichat_find_button(ICHAT_DOWN)->y, c.y0 + 360);
+        EXPECT_EQ(ichat_history.fillColour, c.menus ? 80 : 184);
+        ichat_close();
+        EXPECT_EQ(ichat_is_open, 0);
+    }
+}
+
+TEST_F(ChatWindowTest, ReturnAndBackspaceOnAnEmptyLine) {
+    open(false);
+    ichat_key(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(ichat_input.text, ">_");
+    EXPECT_TRUE(sent.empty());
+    ichat_key(SDL_SCANCODE_BACKSPACE);
+    EXPECT_EQ(ichat_input.text, ">_");
+    ichat_add_char('a');
+    EXPECT_EQ(ichat_input.text, ">a_");
+    ichat_key(SDL_SCANCODE_BACKSPACE);
+    EXPECT_EQ(ichat_input.text, ">_");
+    // Escape asks to close; release codes and mouse codes type nothing.
+    ichat_key(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(ichat_close_request, 1);
+    ichat_key(0x1000 | SDL_SCANCODE_A);
+    ichat_key(-1);
+    EXPECT_EQ(ichat_input.text, ">_");
+}
+
+TEST_F(ChatWindowTest, KeysTypeTheirCharacters) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    open(true);
+    for (int code : {SDL_SCANCODE_H, SDL_SCANCODE_I, SDL_SCANCODE_SPACE, SDL_SCANCODE_1, SDL_SCANCODE_F5})
+        ichat_key(code);
+    EXPECT_EQ(ichat_input.text, ">hi 1_");
+    ichat_key(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(ichat_input.text, ">_");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // size 8, 0x95, the mask of all but nobody (client 0), "hi 1".
+    EXPECT_EQ(sent, (Bytes{10, 0, 0x95, 0xFF, 0xFF, 0xFF, 0xFF, 'h', 'i', ' ', '1', 0}));
+}
+
+TEST_F(ChatWindowTest, EightEntriesShowTheArrowsAndDownStopsAtTheLastStart) {
+    net_client_id = 1;
+    net_player_list = {player(1, "me", 0), player(2, "b", 0), player(3, "c", 1), player(4, "d", 2),
+                       player(5, "e", 3), player(6, "f", 0), player(7, "g", 1), player(8, "h", 2, 3)};
+    open(false);
+    EXPECT_FALSE(ichat_find_button(ICHAT_UP)->hidden());
+    EXPECT_FALSE(ichat_find_button(ICHAT_DOWN)->hidden());
+    EXPECT_EQ(ichat_find_button(ICHAT_PLAYER0)->text, "b F/G");
+    const int expected[] = {1, 2, 3, 3};
+    for (int first : expected) {
+        click(ICHAT_DOWN);
+        ichat_refresh();
+        EXPECT_EQ(ichat_first_player, first);
+    }
+    // First shown entry 3 ("d"): d, e, f, g, h.
+    EXPECT_EQ(ichat_find_button(ICHAT_PLAYER0)->text, "d F/B");
+    EXPECT_EQ(ichat_find_button(ICHAT_PLAYER4)->text, "h X/B");
+    click(ICHAT_UP);
+    EXPECT_EQ(ichat_first_player, 2);
+}
+
+TEST_F(ChatWindowTest, FourPlayersHideTheArrows) {
+    net_client_id = 1;
+    net_player_list = {player(1, "me", 0), player(2, "b", 0), player(3, "c", 1), player(4, "d", 2)};
+    open(false);
+    EXPECT_TRUE(ichat_find_button(ICHAT_UP)->hidden());
+    EXPECT_FALSE(ichat_find_button(ICHAT_PLAYER0 + 2)->hidden());
+    EXPECT_TRUE(ichat_find_button(ICHAT_PLAYER0 + 3)->hidden());
+}
+
+TEST_F(ChatWindowTest, BlueMasksThePresentBluePlayersButOneself) {
+    net_client_id = 2;
+    net_own_body[2] = 2;
+    NetPlayer gone = player(9, "gone", 2);
+    gone.status = 2;
+    net_player_list = {player(1, "a", 2), player(2, "me", 2), player(3, "c", 1), player(5, "e", 2), gone};
+    open(true);
+    click(ICHAT_BLUE);
+    EXPECT_EQ(ichat_recipient_mode, 1);
+    EXPECT_EQ(ichat_recipient_key, 2);
+    EXPECT_EQ(ichat_find_button(ICHAT_BLUE)->state, 1);
+    EXPECT_EQ(ichat_find_button(ICHAT_ALL)->state, 0);
+    ichat_add_char('x');
+    ichat_send();
+    // Clients 1 and 5: bits 0 and 4.
+    EXPECT_EQ(sent, (Bytes{7, 0, 0x95, 0x11, 0, 0, 0, 'x', 0}));
+}
+
+TEST_F(ChatWindowTest, MuteEmptiesTheHistoryWhileLinesArrive) {
+    open(true);
+    net_chat_list.add_line("p", "one", 1);
+    ichat_refresh();
+    EXPECT_EQ(ichat_history.lines[0], "p: one");
+    EXPECT_EQ(ichat_history.colours[0], 0x200E6);
+    click(ICHAT_MUTE);
+    EXPECT_EQ(ichat_muted, 1);
+    net_chat_list.add_line("p", "two", 0);
+    ichat_refresh();
+    EXPECT_EQ(ichat_history.lines[0], "");
+    EXPECT_EQ(net_chat_list.count, 2);
+    click(ICHAT_MUTE);
+    ichat_refresh();
+    EXPECT_EQ(ichat_history.lines[1], "p: two");
+    click(ICHAT_CLEAR);
+    EXPECT_EQ(net_chat_list.count, 0);
+}
+
+TEST_F(ChatWindowTest, APassDrawsTheFilledPanelAndTheBackgroundSwitchLeavesOutlines) {
+    std::vector<uint8_t> pixels(800 * 600, 0);
+    fixtures::ScreenRedirect redirect(pixels.data(), 800, 600, 800);
+    open(false);
+    ichat_quant(0);
+    // Inside the history box (85, 140, 450 x 320): filled with 184.
+    EXPECT_EQ(pixels[200 * 800 + 200], 184);
+    click(ICHAT_BACKGROUND);
+    EXPECT_EQ(ichat_background, 0);
+    std::fill(pixels.begin(), pixels.end(), 0);
+    ichat_quant(0);
+    EXPECT_EQ(pixels[200 * 800 + 200], 0);
+    EXPECT_EQ(pixels[140 * 800 + 200], 184);  // the history's top edge
+}
+
+// The window in the game with the sample tree's interface fonts: four other players, two received lines and one
+// of the own, "All" chosen and a line being typed.
+TEST_F(ChatWindowTest, GoldenOfTheWindowInTheGame) {
+    fixtures::TempDir dir;
+    {
+        fixtures::ScopedChdir cwd(dir.path());
+        fixtures::SampleTree tree{dir.path(), {}, {}};
+        fixtures::writeSampleInterfaceArea(tree);
+        aciInitFontsC();
+    }
+    std::vector<uint8_t> pixels(800 * 600, 0);
+    fixtures::ScreenRedirect redirect(pixels.data(), 800, 600, 800);
+    net_client_id = 1;
+    net_player_list = {player(1, "Me", 0), player(2, "Ann", 1, 0), player(3, "Bob", 2, 1), player(4, "Cid", 3, 2),
+                       player(5, "Dee", 0, -1)};
+    net_chat_list.add_line("Ann", "hello", 1);
+    net_chat_list.add_line("Bob", "see you at the gate", 2);
+    net_chat_list.add_line("Me", "on my way", 0);
+    open(false);
+    for (char c : std::string("ok"))
+        ichat_add_char(c);
+    ichat_quant(0);
+    fixtures::expectGoldenFrame("game", "chat_window_in_game", 800, 600, pixels);
+    interface_test::deleteFonts(aciFntTableC);
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// Tests of the multiplayer screens on the sample menus: server pages, connecting with a stale row, the player
+// ranking, the results table, one player's results and the time form.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "fixtures/memory_frame.h"
+#include "fixtures/net_loopback.h"
+#include "fixtures/sample_areas.h"
+#include "fixtures/sample_tree.h"
+#include "fixtures/tempdir.h"
+#include "interface/aci_cursors.h"
+#include "menus/iscreen_events.h"
+#include "menus/iscreen_game.h"
+#include "menus/iscreen_game_commands.h"
+#include "menus/iscreen_multiplayer.h"
+#include "menus/iscreen_options.h"
+#include "menus/iscreen_params.h"
+#include "menus/menus_state.h"
+#include "menus/sdl_keys_case.h"
+#include "game/net/net_start.h"
+#include "network/net_chat.h"
+#include "network/net_connect.h"
+#include "network/net_connection.h"
+#include "network/net_game_list.h"
+#include "network/net_game_params.h"
+#include "network/network_state.h"
+#include "peer_server/peer_server.h"
+#include "menus/iscreen_input.h"
+#include "network/net_players.h"
+
+namespace {
+
+int netInits = 0;
+
+class Multiplayer : public testing::Test {
+protected:
+    menus_test::SdlKeys sdl;
+    fixtures::TempDir dir;
+    fixtures::ScopedChdir here{dir.path()};
+    fixtures::MemoryFrame frame{800, 600, 0};
+
+    void SetUp() override {
+        ASSERT_TRUE(sdl.ok);
+        fixtures::SampleTree tree;
+        tree.root = dir.path();
+        fixtures::writeSampleMenusArea(tree);
+        fixtures::writeSampleInterfaceArea(tree);
+        menusStateReset();
+        testing::internal::CaptureStdout();
+        iscreen_prepare();
+        iscreen_init();
+        iscreen_restore_state();
+        testing::internal::GetCapturedStdout();
+        ASSERT_NE(iscreen_dispatcher, nullptr);
+        netInits = 0;
+        iscreenNetInit = [](NetGameEntry*) { return ++netInits, 1; };
+    }
+    void TearDown() override {
+        iscreenNetInit = NetInit;
+        net_game_list.clear();
+        net_player_list.clear();
+        iscreen_multiplayer_reset();
+        iscreen_game_type = 0;
+        if (iscreen_running)
+            iscreen_finit();
+        aciCursorStateReset();
+        menusStateReset();
+    }
+    static void servers(int n) {
+        net_game_list.clear();
+        for (int i = 0; i < n; ++i)
+            net_game_list.add(new NetGameEntry(0, 2197, "", i + 1, ("G" + std::to_string(i)).c_str()));
+        iscreen_server_head = net_game_list.firstEntry();
+    }
+    static iScrStringElement* row(const char* screen, const std::string& name) {
+        return static_cast<iScrStringElement*>(iscreen_find_object(screen, name.c_str()));
+    }
+    // The five server rows' texts, "#" marking a locked row.
+    static std::vector<std::string> page() {
+        std::vector<std::string> out;
+        for (int r = 0; r < 5; ++r) {
+            iScrStringElement* e = row("Search server screen", "ServerStr" + std::to_string(r));
+            out.push_back((e->owner->flags & ISCR_OBJ_LOCKED) ? "#" : e->text);
+        }
+        return out;
+    }
+    static std::vector<std::string> column(iScreenResultRow* rows, int part) {
+        std::vector<std::string> out;
+        for (int i = 0; i < iscreenResultRows; ++i) {
+            iScrStringElement* e = part == 0 ? rows[i].placeElement : part == 1 ? rows[i].nameElement : rows[i].numberElement;
+            out.push_back(e ? e->text : "(unbound)");
+        }
+        return out;
+    }
+};
+
+using Texts = std::vector<std::string>;
+
+TEST_F(Multiplayer, PagesOfTwelveServers) {
+    servers(12);
+    struct Step {
+        int command;
+        Texts rows;
+    };
+    const Step steps[] = {
+        {9, {"G0", "G1", "G2", "G3", "G4"}},
+        {12, {"G5", "G6", "G7", "G8", "G9"}},
+        {12, {"G10", "G11", "#", "#", "#"}},
+        {12, {"G10", "G11", "#", "#", "#"}},  // no entry five steps on: nothing changes
+    };
+    for (const Step& s : steps) {
+        iscreen_game_command(s.command, 0);
+        EXPECT_EQ(page(), s.rows) << s.command;
+    }
+    // Previous on the first page follows the links from the first entry to the last: 7 to 11.
+    iscreen_server_head = net_game_list.firstEntry();
+    iscreen_game_command(11, 0);
+    EXPECT_EQ(page(), (Texts{"G7", "G8", "G9", "G10", "G11"}));
+}
+
+TEST_F(Multiplayer, AServerNameIsCutTo36Characters) {
+    net_game_list.add(new NetGameEntry(0, 2197, "", 1, std::string(45, 'N').c_str()));
+    iscreen_server_head = net_game_list.firstEntry();
+    iscreen_show_servers(0);
+    EXPECT_EQ(std::string(row("Search server screen", "ServerStr0")->text), std::string(36, 'N'));
+}
+
+TEST_F(Multiplayer, ConnectingWithARowBeyondTheListSetsLineOne) {
+    servers(7);
+    iscreen_game_command(13, 3);
+    iscreen_game_command(14, 0);
+    EXPECT_EQ(iscreen_event_line, 2);
+    EXPECT_EQ(netInits, 1);
+    servers(2);  // a shorter list, the row chosen on the longer one
+    iscreen_game_command(14, 0);
+    EXPECT_EQ(iscreen_event_line, 1);
+    EXPECT_EQ(netInits, 1);
+}
+
+NetPlayer ranked(int client, const char* name, float score, int status = 1) {
+    NetPlayer p;
+    p.clientId = client;
+    p.name = name;
+    p.status = status;
+    p.body.setValue(score);
+    return p;
+}
+
+TEST_F(Multiplayer, ResultsRoundHalfAwayFromZeroAndLeaveTheRestEmpty) {
+    net_player_list = {ranked(1, "Low", -3.5f), ranked(2, "High", 3.5f), ranked(3, "Gone", 1.0f, 2),
+                       ranked(4, "", 9.0f), ranked(5, "Odd", std::numeric_limits<float>::quiet_NaN(), 1)};
+    iscreen_game_command(45, 0);
+    // NaN never compares smaller: the bubble sort leaves it where its neighbours put it.
+    const Texts names = column(iscreen_results_table, 1);
+    const Texts numbers = column(iscreen_results_table, 2);
+    EXPECT_EQ(Texts(names.begin(), names.begin() + 5), (Texts{"High", "Gone", "Low", "Odd", ""}));
+    EXPECT_EQ(Texts(numbers.begin(), numbers.begin() + 5), (Texts{"4", "1", "-4", "0", ""}));
+    EXPECT_EQ(column(iscreen_results_table, 0)[0], "1.");
+    EXPECT_EQ(column(iscreen_results_table, 0)[9], "");
+    // An empty name locks its row.
+    EXPECT_TRUE(iscreen_results_table[4].nameElement->owner->flags & ISCR_OBJ_LOCKED);
+}
+
+TEST_F(Multiplayer, PlayerResultsByGameTypeAndARowBeyondTheRanking) {
+    NetPlayer p = ranked(1, "Ann", 1.0f);
+    p.body[0] = 3;
+    p.body[1] = 2;
+    const int32_t meanToDeath = 7384, betweenKills = 0;
+    std::memcpy(p.body.bytes + 36, &meanToDeath, 4);
+    std::memcpy(p.body.bytes + 40, &betweenKills, 4);
+    net_player_list = {p};
+    iscreen_game_type = 0;
+    iscreen_sort_players(0);
+    iscreen_game_command(36, 0);
+    EXPECT_EQ(column(iscreen_player_table, 1)[0], "Kills");
+    const Texts numbers = column(iscreen_player_table, 2);
+    EXPECT_EQ(Texts(numbers.begin(), numbers.begin() + 5), (Texts{"3", "2", "2:3:4", "-", ""}));
+    iscreen_game_command(36, 1);  // beyond the one ranked player: nothing
+    EXPECT_EQ(column(iscreen_player_table, 2), Texts(10, ""));
+}
+
+TEST_F(Multiplayer, TimeForm) {
+    const std::pair<int, const char*> cases[] = {{7384, "2:3:4"}, {0, "-"}, {59, "0:0:59"}, {3600, "1:0:0"}};
+    for (const auto& [v, text] : cases)
+        EXPECT_EQ(iscreen_time_text(v), text) << v;
+}
+
+TEST_F(Multiplayer, TypeFourRankingPutsZeroLastAndTheOthersAscending) {
+    const int32_t values[] = {0, 300, 120, 0, 200};
+    const char* names[] = {"a", "b", "c", "d", "e"};
+    net_player_list.clear();
+    for (int i = 0; i < 5; ++i) {
+        NetPlayer p = ranked(i + 1, names[i], 0);
+        std::memcpy(p.body.bytes + 40, &values[i], 4);
+        net_player_list.push_back(p);
+    }
+    iscreen_game_type = 4;
+    iscreen_sort_players(1);
+    Texts order;
+    for (NetPlayer* q : iscreen_sorted_players)
+        order.push_back(q->name);
+    EXPECT_EQ(order, (Texts{"c", "e", "b", "a", "d"}));
+}
+
+TEST_F(Multiplayer, KillsLessDeathsRankTypeZeroAndGonePlayersOnlyByScore) {
+    NetPlayer a = ranked(1, "a", 0), b = ranked(2, "b", 0), c = ranked(3, "c", 0, 2);
+    a.body[0] = 1;
+    b.body[0] = 5;
+    b.body[1] = 1;
+    net_player_list = {a, b, c};
+    iscreen_game_type = 0;
+    iscreen_sort_players(1);
+    ASSERT_EQ(iscreen_sorted_players.size(), 2u);
+    EXPECT_EQ(iscreen_sorted_players[0]->name, "b");
+    iscreen_sort_players(0);
+    EXPECT_EQ(iscreen_sorted_players.size(), 3u);
+}
+
+// The sample's network screens against the project's server on a free loopback port: the host search shows the
+// server's new game, a click on its row connects and logs in, the parameters of game type 0 are given to the server.
+TEST_F(Multiplayer, TheSampleHostSearchConnectsAndGivesTheServerTheParameters) {
+    peer::ServerOptions options;
+    options.port = 0;
+    peer::PeerServer server(options);
+    ASSERT_TRUE(server.start());
+    bool clockRuns = true;
+    fixtures::followServer(server, clockRuns);
+    server.clock = [] { return fixtures::NetFakeClock::now; };
+    net_socket.verbose = 0;
+    iscreenNetInit = NetInit;
+    // The screens of the walk exist with their rows.
+    for (const char* screen : {"Network screen", "INet Host screen", "Search server screen", "iSearch server screen",
+                               "Server Config screen", "Select Game", "HallOfFame screen"})
+        EXPECT_NE(iscreen_find_object(screen, (std::string(screen) + " title").c_str()), nullptr) << screen;
+    EXPECT_STREQ(iscreen_option_text(22), "localhost");
+    iscreen_option_set_text(38, std::to_string(server.port()).c_str());
+    testing::internal::CaptureStdout();
+    iscreen_game_command(43, 0);
+    iscreen_game_command(30, 0);
+    EXPECT_EQ(std::string(row("iSearch server screen", "ServerStr0")->text), "New Game on localhost");
+    EXPECT_TRUE(row("iSearch server screen", "ServerStr1")->owner->flags & ISCR_OBJ_LOCKED);
+    iscreen_game_command(13, 0);
+    iscreen_game_command(14, 0);
+    EXPECT_EQ(iscreen_event_line, 2);
+    EXPECT_EQ(net_game_on, 1);
+    iscreen_game_command(22, 0);
+    iscreen_game_command(23, 0);
+    EXPECT_EQ(iscreen_event_line, 4);  // the server kept them
+    ASSERT_EQ(server.games().size(), 1u);
+    iscreen_game_command(33, 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(net_game_on, 0);
+    fixtures::NetFakeClock::uninstall();
+    networkStateReset();
+}
+
+}  // namespace
