@@ -3,6 +3,7 @@
 #include "interface/aci_events.h"
 
 #include "game/view/game_view.h"
+#include "game/net/chat_window.h"
 #include "interface/aci_button.h"
 #include "interface/aci_cargo_standin.h"
 #include "interface/aci_dispatcher.h"
@@ -21,7 +22,6 @@ int32_t aciPickupItems = 1;
 int32_t aciPickupWeapons = 1;
 int32_t playerDeviceRequestA = 0;
 int32_t playerDeviceRequestB = 0;
-int32_t aciChatCloseRequest = 0;
 int32_t aciTextPanelColour = 0;
 // The calls the game answers from the start: the player vehicle's item command.
 static aciGameCalls gameCallsAtStart() {
@@ -71,7 +71,6 @@ void aciEventsReset() {
     aciEvents.clear();
     aciPickupItems = aciPickupWeapons = 1;
     playerDeviceRequestA = playerDeviceRequestB = 0;
-    aciChatCloseRequest = 0;
     aciTextPanelColour = 0;
     aciGame = gameCallsAtStart();
 }
@@ -296,15 +295,13 @@ void actIntDispatcher::handle_event(const aciEvent& ev) {
     case 63:
         open_overlay();
         flags |= ACI_OVERLAY_INPUT;
-        if (iscreen_game_calls.chatOpen)
-            iscreen_game_calls.chatOpen();
+        ichat_open();
         flags |= ACI_CHAT;
         break;
     case 64:
         close_overlay();
         flags &= ~ACI_OVERLAY_INPUT;
-        if (iscreen_game_calls.chatClose)
-            iscreen_game_calls.chatClose();
+        ichat_close();
         flags &= ~ACI_CHAT;
         break;
     default:  // 0, 3 to 8, 14 to 16, 42, 47 and every code above 67: taken and ignored
@@ -321,8 +318,8 @@ void actIntDispatcher::handle_events() {
         if (StuffObject* item = aciGame.nextTaskItem(&code))
             send_event(code, 0, item);
     }
-    if (aciChatCloseRequest) {
-        aciChatCloseRequest = 0;
+    if (ichat_close_request) {
+        ichat_close_request = 0;
         send_event(64, 0, nullptr);
     }
     while (aciEvents.count) {

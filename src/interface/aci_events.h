@@ -45,8 +45,6 @@ extern int32_t aciPickupWeapons;
 // The universe world chosen on the worlds menu goes to the vehicles' jump request (aciWorldJumpRequest).
 extern int32_t playerDeviceRequestA;
 extern int32_t playerDeviceRequestB;
-// Set by the chat window when it asks to be closed; the next pass posts event 64.
-extern int32_t aciChatCloseRequest;
 // The text panel's colour word (event 12 sets it).
 extern int32_t aciTextPanelColour;
 

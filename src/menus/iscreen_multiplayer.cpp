@@ -62,7 +62,9 @@ iScrStringElement* stringElement(iScrScreen* s, const std::string& name) {
 
 void putText(iScrStringElement* e, const char* text) {
     e->set_text(text);
-    xtAbortOnFailure(e->measure());
+    // The results are filled before the menu fonts are loaded on entry: without the font the element keeps its
+    // size until the layout that the flags below ask for.
+    (void)e->measure();
     e->align();
     if (e->owner)
         e->owner->flags |= ISCR_OBJ_RELAYOUT | ISCR_OBJ_REDRAW_NEXT;

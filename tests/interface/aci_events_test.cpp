@@ -12,6 +12,7 @@
 #include "fixtures/picture_writer.h"
 #include "fixtures/aci_picture_writer.h"
 #include "fixtures/tempdir.h"
+#include "game/net/chat_window.h"
 #include "game/view/game_view.h"
 #include "interface/aci_cargo_standin.h"
 #include "interface/aci_dispatcher.h"
@@ -148,9 +149,9 @@ TEST_F(AciEvents, AnEventPostedByAHandlerRunsInTheSamePassAfterThePendingOnes) {
     EXPECT_EQ(aciEvents.count, 0);
     // The chat's close request of the pre-steps becomes event 64 in the same pass.
     d().flags |= ACI_OVERLAY | ACI_OVERLAY_INPUT | ACI_CHAT;
-    aciChatCloseRequest = 1;
+    ichat_close_request = 1;
     d().handle_events();
-    EXPECT_EQ(aciChatCloseRequest, 0);
+    EXPECT_EQ(ichat_close_request, 0);
     EXPECT_EQ(d().flags & (ACI_OVERLAY | ACI_OVERLAY_INPUT | ACI_CHAT), 0u);
 }
 

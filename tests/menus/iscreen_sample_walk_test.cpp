@@ -207,10 +207,11 @@ TEST_F(SampleWalk, AKeyIsReboundOnTheBindingScreen) {
 
 TEST_F(SampleWalk, TheSettingsScreensHoldTheOptionsAndTheMenuCursorShowsAPress) {
     iScreenOptionTable();
-    // Bound by the sample script: the sound and graphics switches, the volumes, the name and the colour.
-    for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 9, 20, 26, 27, 45})
+    // Bound by the sample script: the sound and graphics switches, the volumes, the name and the colour, the
+    // network game's server name, password and host name.
+    for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 12, 20, 22, 26, 27, 45})
         EXPECT_NE(iscreen_option_object(n), nullptr) << n;
-    for (int n : {8, 10, 12, 22, 28, 29, 39})
+    for (int n : {8, 28, 29, 39})
         EXPECT_EQ(iscreen_option_object(n), nullptr) << n;
     EXPECT_EQ(iscreen_option_value(1), 12);
     EXPECT_EQ(iscreen_option_value(2), 16);
