@@ -79,41 +79,15 @@ const char* const russianTexts[ACI_TEXT_COUNT] = {
 
 }  // namespace
 
-const char* aciTexts[ACI_TEXT_COUNT] = {
-    "ON",
-    "OFF",
-    "Day",
-    "Cost: UNDEFINED",
-    "Cost: ",
-    "EMPTY SLOT",
-    "UNNAMED",
-    "AUTOSAVE",
-    "kills",
-    "deaths",
-    "LUCK",
-    "DOMINANCE",
-    "Broken...",
-    "Energy Shield:",
-    "Restoring Speed:",
-    "Armor:",
-    "Velocity:",
-    "Spiral Capacity:",
-    "Air Reserve:",
-    "Damage:",
-    "Load:",
-    "Shots/Sec:",
-    "Burst:",
-    "Working Time:",
-    "sec",
-    "In Pack:",
-    "Not enough cash",
-    "Pick-up items OFF",
-    "Pick-up weapons OFF",
-    "Put this",
-    "Ware #1",
-    "Ware #2",
-    "Checkpoint",
-};
+const char* aciTexts[ACI_TEXT_COUNT];
+
+namespace {
+// The English set until a set is selected.
+const bool englishAtStart = [] {
+    aciSelectTexts(0);
+    return true;
+}();
+}  // namespace
 
 void aciSelectTexts(int language) {
     const char* const* set = language == 1 ? russianTexts : englishTexts;

@@ -44,6 +44,18 @@ void averageLagLine(XBuffer& out) {
     out < " mSec\n";
 }
 
+// The totals since the connection and the size still waiting to be sent.
+void totalsLines(XBuffer& out) {
+    out < "Total send: " <= net_stats.totalBytesSent;
+    out < "\n";
+    out < "Total receive: " <= net_stats.totalBytesReceived;
+    out < "\n";
+    if (net_traffic.unsentSize) {
+        out < "Unsent size: " <= net_traffic.unsentSize;
+        out < "\n";
+    }
+}
+
 void endPeriod() {
     net_stats.periodStartTicks = xt_ticks();
     net_stats.periodStartFrame = frameNow();
@@ -92,14 +104,7 @@ void net_statistics(XBuffer& out) {
     out < " BPS\n";
     out < "Receive: " <= rounded(perSecond(net_traffic.bytesReceived, seconds));
     out < " BPS\n";
-    out < "Total send: " <= net_stats.totalBytesSent;
-    out < "\n";
-    out < "Total receive: " <= net_stats.totalBytesReceived;
-    out < "\n";
-    if (net_traffic.unsentSize) {
-        out < "Unsent size: " <= net_traffic.unsentSize;
-        out < "\n";
-    }
+    totalsLines(out);
     zTimeLine(out);
     endPeriod();
     firstReport();
@@ -174,14 +179,7 @@ void net_statistics_verbose(XBuffer& out, int totals) {
         out < " BPS,  " <= rounded(perFrame(net_traffic.eventsReceived, frames));
         out < " EPF,  " <= rounded(perFrame(net_traffic.bytesReceived, frames));
         out < " BPF\n";
-        out < "Total send: " <= net_stats.totalBytesSent;
-        out < "\n";
-        out < "Total receive: " <= net_stats.totalBytesReceived;
-        out < "\n";
-        if (net_traffic.unsentSize) {
-            out < "Unsent size: " <= net_traffic.unsentSize;
-            out < "\n";
-        }
+        totalsLines(out);
         endPeriod();
     }
     zTimeLine(out);
