@@ -5,9 +5,11 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include <SDL.h>
@@ -35,6 +37,9 @@ struct DamageCase {
     Damage damage;
     const char* log;  // the whole of "logfile.txt": the record's first line and its subject line
 };
+
+// Shown in the test list instead of the record's bytes.
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.file; }
 
 const DamageCase damageCases[] = {
     {"resource/iscreen/oftr.scb", Damage::Removed,
@@ -140,36 +145,44 @@ std::string editionName(std::string text) {
     return text;
 }
 
-TEST(DamagedTree, EachDamageEndsWithTheFileFatalRecord) {
+class DamagedTree : public ::testing::TestWithParam<DamageCase> {};
+
+// One run of the program per damage, so that the runs go side by side.
+TEST_P(DamagedTree, EndsWithTheFileFatalRecord) {
+    const DamageCase& c = GetParam();
     fixtures::TempDir tree;
     fixtures::writeSampleTree(tree.path());
-    for (const DamageCase& c : damageCases) {
-        const std::string file = editionName(c.file);
-        SCOPED_TRACE(file + (c.damage == Damage::Removed     ? " removed"
-                             : c.damage == Damage::Truncated ? " truncated"
-                                                             : " with another signature"));
-        fixtures::TempDir copy;
-        fs::copy(tree.path(), copy.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        const fs::path target = fs::path(copy.path()) / file;
-        ASSERT_TRUE(fs::exists(target));
-        if (c.damage == Damage::Removed) {
-            fs::remove(target);
-        } else if (c.damage == Damage::Truncated) {
-            fs::resize_file(target, fs::file_size(target) / 2);
-        } else {
-            std::string bytes = fixtures::readFile(target.string());
-            bytes[0] = 'X';
-            std::FILE* f = std::fopen(target.c_str(), "wb");
-            ASSERT_NE(f, nullptr);
-            std::fwrite(bytes.data(), 1, bytes.size(), f);
-            std::fclose(f);
-        }
-
-        const fixtures::ChildResult r = runProgram(copy.path());
-        EXPECT_EQ(r.signal, 0);
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.log, editionName(c.log));
+    const fs::path target = fs::path(tree.path()) / editionName(c.file);
+    ASSERT_TRUE(fs::exists(target));
+    if (c.damage == Damage::Removed) {
+        fs::remove(target);
+    } else if (c.damage == Damage::Truncated) {
+        fs::resize_file(target, fs::file_size(target) / 2);
+    } else {
+        std::string bytes = fixtures::readFile(target.string());
+        bytes[0] = 'X';
+        std::FILE* f = std::fopen(target.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
     }
+
+    const fixtures::ChildResult r = runProgram(tree.path());
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.log, editionName(c.log));
 }
+
+// The case's name: its index, the file's last name and the damage, as "3_mainmenu_pal_truncated".
+std::string damageCaseName(const ::testing::TestParamInfo<DamageCase>& info) {
+    std::string name = std::to_string(info.index) + "_" + fs::path(info.param.file).filename().string();
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name + (info.param.damage == Damage::Removed     ? "_removed"
+                   : info.param.damage == Damage::Truncated ? "_truncated"
+                                                            : "_signature");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedTree, ::testing::ValuesIn(damageCases), damageCaseName);
 
 }  // namespace
