@@ -95,22 +95,7 @@ protected:
         universeStateReset();
         gameDataStateReset();
     }
-    TovrelUnit& unit(int32_t status = 0) {
-        TovrelUnit& u = units.emplace_back();
-        u.Init(&actionDispatcher.unitPool);
-        u.Status = status;
-        u.ID = ID_TOVREL;
-        u.x = 1000;
-        u.y = 32;
-        u.z = 60;
-        u.radius = 5;
-        u.maxEnergy = u.maxArmor = 100 * U;
-        u.energy = 50 * U;
-        u.armor = 50 * U;
-        u.energyLow = 10 * U;
-        actionDispatcher.connect_global(&u);
-        return u;
-    }
+    TovrelUnit& unit(int32_t status = 0) { return fixtures::addDispatcherVehicle(units, status, 5); }
     // An item of the type (kind code = type) in the unit's cargo.
     static StuffObject* carry(TovrelUnit& u, int type, int charges = 0) {
         StuffObject* item = itemsDispatcher.place_item(u.x, u.y, u.z, type, 0, charges, &u, 0);

@@ -98,20 +98,8 @@ protected:
         gameDataStateReset();
     }
     TovrelUnit& unit(int32_t status = 0) {
-        TovrelUnit& u = units.emplace_back();
-        u.Init(&actionDispatcher.unitPool);
-        u.Status = status;
-        u.ID = ID_TOVREL;
-        u.x = 1000;
-        u.y = 32;
-        u.z = 60;
-        u.radius = 10;
+        TovrelUnit& u = fixtures::addDispatcherVehicle(units, status, 10);
         u.presence = 1;
-        u.maxEnergy = u.maxArmor = 100 * U;
-        u.energy = 50 * U;
-        u.armor = 50 * U;
-        u.energyLow = 10 * U;
-        actionDispatcher.connect_global(&u);
         return u;
     }
     CountingSensor& sensor(int type, int x = 1000, int y = 32, const char* name = nullptr) {

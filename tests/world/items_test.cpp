@@ -85,21 +85,7 @@ protected:
         universeStateReset();
         gameDataStateReset();
     }
-    TovrelUnit& unit(int32_t status = 0) {
-        TovrelUnit& u = units.emplace_back();
-        u.Init(&actionDispatcher.unitPool);
-        u.Status = status;
-        u.ID = ID_TOVREL;
-        u.x = 1000;
-        u.y = 32;
-        u.z = 60;
-        u.maxEnergy = u.maxArmor = 100 * U;
-        u.energy = 50 * U;
-        u.armor = 50 * U;
-        u.energyLow = 10 * U;
-        actionDispatcher.connect_global(&u);
-        return u;
-    }
+    TovrelUnit& unit(int32_t status = 0) { return fixtures::addDispatcherVehicle(units, status, 0); }
     static StuffObject* place(int type, int z = 2048, int mode = 0, TovrelUnit* u = nullptr, int p2 = 0) {
         return itemsDispatcher.place_item(1000, 32, z, type, 0, p2, u, mode);
     }
