@@ -761,6 +761,9 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     fixtures::TempDir dir;
     fixtures::writeSampleTree(dir.path());
     const fixtures::ChildResult r = fixtures::runInChild([] {
+        // The C library's generator as at program start (the banner's title line is drawn from it), whatever the
+        // tests run before in this process drew from it.
+        std::srand(1);
         xtTicksFunction = fakeTicks;
         xtDelayFunction = fakeDelay;
         controlsKeyboardState = fakeKeyboard;
