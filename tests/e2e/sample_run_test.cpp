@@ -497,17 +497,17 @@ void waitForRivals() {
 }
 
 // The return to Podish after the hunt: the test's own items leave the vehicle (they are not the game's), a crate
-// of the goods Lampasso sends to Podish (type 26) goes into its cargo, and the bound keys steer it back west to
-// the gate it left, (116, 200), through a point east of it; it drives into the gate, the world closes and the
-// town visit is settled. The town screen ends at once, so the script does what a player does there through the
-// interface's lists: it sells the crate and buys the shop's first gun (type 0). Then the player leaves by the
-// gate into the game frame again (a screenshot once it drives), and a rival out of view is watched moving.
+// of the goods Lampasso sends to Podish (type 26) goes into its cargo, and the bound keys steer it back west
+// toward the gate it left, (116, 200), by way of a point east of it, until it drives into a gate of Podish (door
+// state 8); the world closes and the town visit is settled. The town screen ends at once, so the script does
+// what a player does there through the interface's lists: it sells the crate and buys the shop's first gun
+// (type 0). Then the player leaves by a gate into the game frame again (a screenshot once it drives), and a
+// rival out of view is watched moving.
 // As though the Gamer had delivered two of world 0's goods before and one of Podish's tasks were done, the
 // return finds Podish offering a task and a passenger.
 constexpr int GateX = 116, GateY = 200, ApproachX = 200;
 constexpr int LastReturnFrame = 900;  // game frames after the return began
 int returnFrames = 0, returnFrame = -1, intoGateFrame = -1, backFrame = -1, returnShotFrame = -1;
-const TovrelUnit* returnUnit = nullptr;
 bool throughApproach = false, visitDone = false;
 
 ektEscave* podish() { return ektFindByName(EscaveList, "Podish"); }
@@ -585,7 +585,6 @@ double steerAngle(const TovrelUnit* u, int tx, int ty) {
 void startReturn(TovrelUnit* u) {
     returning = true;
     returnFrame = frameCount;
-    returnUnit = u;
     for (int k = SDL_SCANCODE_1; k <= SDL_SCANCODE_3; ++k) heldKeys[k] = 0;
     player_item_event(5, blazer, 0);
     player_item_event(5, hopper, 1);
