@@ -76,7 +76,12 @@ void aciEnterLocation() {
     interfacePaletteHold = 1;
 }
 
-void aciLeaveLocation() { interfacePaletteHold = 0; }
+void aciLeaveLocation() {
+    interfacePaletteHold = 0;
+    // The game frame that follows draws the whole panel again.
+    if (aciCurrentDispatcher)
+        aciCurrentDispatcher->flags &= ~ACI_DRAWN;
+}
 
 void aciPrepareImages() {
     auto* show = static_cast<ShowImageRTO*>(rto_get(RTO_SHOW_IMAGE_ID));

@@ -11,7 +11,7 @@ void aciFinit();
 void aciFreeActIntLists();   // nothing yet
 void aciLoadGame();          // nothing yet
 void aciEnterLocation();     // only the game's side: CurrentWorld := -1, the interface holds the palette
-void aciLeaveLocation();     // nothing yet
+void aciLeaveLocation();     // the palette is the game's again; the next game frame draws the whole panel
 // Fills the picture object (run-time object 11) by `gameEndType`: end type 1 "img/img0.bmp" ("img/img7.bmp" in
 // the Russian edition), 2 to 6 "img/img1.bmp" to "img/img5.bmp" (no text pages yet), each with flags 1 and 16;
 // other end types set the leaving object's NextID to 5. Resets `gameEndType` to 0.

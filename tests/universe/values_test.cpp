@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "core/current_world.h"
+#include "core/game_random.h"
 #include "fixtures/child.h"
 #include "interface/aci_cash.h"
+#include "universe/ekt_bunch.h"
 #include "universe/ekt_values.h"
 #include "visit_fixture.h"
 
@@ -306,4 +308,41 @@ TEST_F(Values, ReturnedItems) {
     ektReturnItem(0, 0, 0);
     for (ektShop* s : shops)
         EXPECT_EQ(shopCount(s, 0), 0);
+}
+
+// A passenger handed over in a town: the source town's bunch (a spot's: its world's main bunch) gets its
+// caught-dolly bit when the passenger is neither at its destination nor at its source and the random bit is 0.
+TEST_F(Values, PassengerHandedOverMarksItsSourceBunch) {
+    gamerIn(escave("Podish"), true);
+    CurrentTownName = "Podish";
+    // Town numbers: Podish 1, Lampasso 3, Ogorod 4 (a spot of Glorx, whose main town is Lampasso).
+    struct Case {
+        const char* what;
+        int code, dest, source, bit;
+        bool marked;
+    } cases[] = {
+        {"at its destination", 62, 1, 3, 0, false},
+        {"from another town, bit 0", 63, 4, 3, 0, true},
+        {"from another town, bit 1", 63, 4, 3, 1, false},
+        {"from this town", 64, 4, 1, 0, false},
+        {"from a spot, bit 0", 62, 3, 4, 0, true},
+        {"not a passenger code", 65, 4, 3, 0, false},
+        {"below the passenger codes", 61, 4, 3, 0, false},
+    };
+    ektBunch* lampasso = escave("Lampasso")->bunch;
+    ASSERT_NE(lampasso, nullptr);
+    for (const Case& c : cases) {
+        lampasso->status = 0;
+        // A generator state whose next draw gives the wanted bit.
+        uint32_t s = 1;
+        while (static_cast<int>(gameRandomStep(s) % 2) != c.bit)
+            ++s;
+        gameRandomState = s;
+        ektActInt r;
+        r.code = c.code;
+        r.param2 = (c.dest << 16) | c.source;
+        ektApplyActIntItem(&r);
+        EXPECT_EQ(lampasso->status & 1, c.marked ? 1 : 0) << c.what;
+        EXPECT_EQ(escave("Podish")->bunch->status & 1, 0) << c.what;
+    }
 }
