@@ -14,6 +14,7 @@
 #include "fixtures/dispatcher_units.h"
 #include "fixtures/option_table.h"
 #include "fixtures/view_setup.h"
+#include "game/data/compass_targets.h"
 #include "game/data/game_data_state.h"
 #include "game/messages/ai_message.h"
 #include "game/view/game_view.h"
@@ -247,6 +248,41 @@ TEST_F(CompasTest, WorldOpenResolvesTheNamedTargetsAndCloseDeletesAll) {
     EXPECT_EQ(compas.head, nullptr);
     EXPECT_EQ(compas.current, nullptr);
     EscaveList = nullptr;
+    PassageList = nullptr;
+}
+
+TEST_F(CompasTest, AWorldRegistersThePlacesItHoldsInTheTextLanguage) {
+    // Of the first world's built-in targets only Podish (an escave with its enter centre here) and the passage
+    // "F2G" are held; the language flag, not the edition, picks the names.
+    EnterCenter center;
+    ektEscave podish;
+    podish.name = "Podish";
+    podish.location = &center;
+    ektSpot incubator;  // a spot of that name, but its world is not open
+    incubator.name = "Incubator";
+    ektPassage passage;
+    passage.name = "F2G";
+    EscaveList = &podish;
+    SpotList = &incubator;
+    PassageList = &passage;
+    struct Case {
+        int russian;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {0, {"Passage to Glorx", "Podish"}},
+        {1, {"\x8A\xAE\xE0\xA8\xA4\xAE\xE0 \xAD\xA0 \x83\xAB\xAE\xE0\xAA\xE1", "\x8F\xAE\xA4\xA8\xE8"}},
+    };
+    for (const Case& c : cases) {
+        russianTexts = c.russian;
+        register_compass_targets(0);
+        Compas::open();
+        EXPECT_EQ(displayNames(), c.names) << c.russian;
+        Compas::close();
+    }
+    russianTexts = 0;
+    EscaveList = nullptr;
+    SpotList = nullptr;
     PassageList = nullptr;
 }
 
