@@ -19,7 +19,10 @@
 #include "game/messages/ai_message.h"
 #include "game/view/game_view.h"
 #include "menus/iscreen_options.h"
+#include "game/net/net_start.h"
 #include "network/net_connect.h"
+#include "network/net_game_params.h"
+#include "network/net_players.h"
 #include "terrain/terrain_state.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
@@ -31,7 +34,9 @@
 #include "universe/universe_state.h"
 #include "universe/world_table.h"
 #include "world/enter_center.h"
+#include "world/glory_place_standin.h"
 #include "world/items_dispatcher.h"
+#include "world/sensor_data.h"
 #include "world/world_state.h"
 
 namespace {
@@ -304,6 +309,93 @@ TEST_F(CompasTest, UnresolvedNamedTargetsAreFatal) {
         EXPECT_EQ(r.exitCode, 1) << c.text;
         EXPECT_NE(r.log.find(c.text), std::string::npos) << r.log;
     }
+}
+
+TEST_F(CompasTest, WhereEachKindOfTargetLiesAndTheTextBeforeTheDistance) {
+    TovrelUnit player;
+    player.x = 10;
+    player.y = 20;
+    SensorDataType sensor;
+    sensor.x = 300, sensor.y = 400;
+    StuffObject onMap, carried;
+    onMap.x = 50, onMap.y = 60;
+    TovrelUnit carrier;
+    carrier.x = 70, carrier.y = 80;
+    carried.x = 1, carried.y = 2;
+    carried.Status = STATUS_OFF_MAP;
+    carried.carrier = &carrier;
+    NetPlayer ann;
+    ann.name = "Ann";
+    ann.x = 90, ann.y = 100;
+    ektPassage noEngine;
+    net_game_on = 1;
+    net_game_params.gameType = 2;
+    std::vector<GloryPlace> places(1);
+    places[0].world = 4;
+    gloryPlaces = places.data();
+    gloryPlaceCount = 1;
+    gloryPlaceIndex = 0;
+    CurrentWorld = 4;
+    struct Case {
+        CompasTarget target;
+        bool placed;
+        int32_t x, y;
+        const char* prefix;
+    };
+    auto entry = [](int type, void* object, int y) {
+        CompasTarget t;
+        t.type = type;
+        t.object = object;
+        t.y = y;
+        return t;
+    };
+    const Case cases[] = {
+        {entry(COMPAS_SENSOR, &sensor, 0), true, 300, 400, ""},
+        {entry(COMPAS_ITEM, &onMap, 0), true, 50, 60, ""},
+        {entry(COMPAS_ITEM, &carried, 0), true, 70, 80, ""},  // the unit that carries it
+        {entry(COMPAS_NET_PLAYER, &ann, 0), true, 90, 100, "Ann : "},
+        {entry(COMPAS_CHECK_POINT, reinterpret_cast<void*>(intptr_t{123}), 456), true, 123, 456, "C : "},
+        {entry(COMPAS_PASSAGE, &noEngine, 0), false, 0, 0, ""},  // its world is not open
+        {entry(COMPAS_ESCAVE, nullptr, 0), false, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        int32_t x = 0, y = 0;
+        char prefix[64] = "stale";
+        EXPECT_EQ(compas_target_point(c.target, player, x, y, prefix, sizeof prefix), c.placed) << c.target.type;
+        if (!c.placed) continue;
+        EXPECT_EQ(x, c.x) << c.target.type;
+        EXPECT_EQ(y, c.y) << c.target.type;
+        EXPECT_STREQ(prefix, c.prefix) << c.target.type;
+    }
+    // The next check point in another world.
+    places[0].world = 1;
+    int32_t x = 0, y = 0;
+    char prefix[64];
+    ASSERT_TRUE(compas_target_point(cases[4].target, player, x, y, prefix, sizeof prefix));
+    EXPECT_STREQ(prefix, "P : ");
+
+    // The check point's own entry: added once, selected, then moved with the place of the open world.
+    places[0].world = 4;
+    places[0].x = 700, places[0].y = 800, places[0].z = 30;
+    compas_check_point();
+    ASSERT_STREQ(compas_target_name(), "Check Point");
+    EXPECT_EQ(compas.current->type, COMPAS_CHECK_POINT);
+    EXPECT_EQ(compas.current->object, reinterpret_cast<void*>(intptr_t{700}));
+    places[0].x = 710, places[0].y = 810;
+    compas_check_point();
+    EXPECT_EQ(entryCount(), 1);
+    EXPECT_EQ(compas.current->object, reinterpret_cast<void*>(intptr_t{710}));
+    EXPECT_EQ(compas.current->y, 810);
+    // All places passed: nothing more.
+    gloryPlaceIndex = 1;
+    places[0].x = 999;
+    compas_check_point();
+    EXPECT_EQ(compas.current->object, reinterpret_cast<void*>(intptr_t{710}));
+    gloryPlaces = nullptr;
+    gloryPlaceCount = 0;
+    gloryPlaceIndex = 0;
+    net_game_on = 0;
+    net_game_params.gameType = 0;
 }
 
 TEST_F(CompasTest, TheDifferenceWrapsInYOnlyFromWorldThree) {
