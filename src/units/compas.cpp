@@ -230,7 +230,8 @@ void compas_tasks() {
         if (find_object(COMPAS_TASK, task->place)) continue;
         char name[64];
         compas_task_name(i, name, sizeof name);
-        compas_add(COMPAS_TASK, task->place, 0, 0, nullptr, name);
+        // A name already taken (by an entry of an earlier target) adds and selects nothing.
+        if (!compas_add(COMPAS_TASK, task->place, 0, 0, nullptr, name)) continue;
         compas_select(name);
         aciUpdateTargetMenu();
     }
@@ -260,8 +261,9 @@ void compas_check_point() {
         return;
     }
     const char* name = checkPointName[language()];
-    compas_add(COMPAS_CHECK_POINT, reinterpret_cast<void*>(static_cast<intptr_t>(place.x)), place.y, place.z, nullptr,
-               name);
+    if (!compas_add(COMPAS_CHECK_POINT, reinterpret_cast<void*>(static_cast<intptr_t>(place.x)), place.y, place.z,
+                    nullptr, name))
+        return;
     compas_select(name);
     aciUpdateTargetMenu();
 }

@@ -206,6 +206,19 @@ TEST_F(CompasTest, TaskTargetsAreNamedByNumber) {
     compas_tasks();  // each target once
     EXPECT_EQ(displayNames(), (std::vector<std::string>{"Task3", "Task0"}));
     EXPECT_STREQ(compas_target_name(), "Task3");
+    // Task 0 turned to another driver while its old entry stays: the name is taken, nothing is added or selected.
+    ektTovrel driverC;
+    tasks[0].place = &driverC;
+    compas_select("Task3");
+    TovrelUnit player;
+    actionDispatcher.playerUnit = &player;
+    AiEvent* target = player.moveTargets.add(AI_EVENT_POINT, nullptr, 0, nullptr, 0, 0);
+    compas_tasks();
+    EXPECT_EQ(displayNames(), (std::vector<std::string>{"Task3", "Task0"}));
+    EXPECT_STREQ(compas_target_name(), "Task3");
+    EXPECT_EQ(target->flags & AI_EVENT_DONE, 0);  // the player's driving is left alone
+    player.moveTargets.clear();
+    actionDispatcher.playerUnit = nullptr;
     TaskTable = nullptr;
     TaskCount = 0;
 }
