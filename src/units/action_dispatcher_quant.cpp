@@ -6,6 +6,7 @@
 #include "terrain/terrain_marks.h"
 #include "units/action_dispatcher.h"
 #include "units/camera.h"
+#include "units/compas.h"
 #include "units/dispatcher_steps_standin.h"
 #include "units/release_object.h"
 #include "units/tovrel_unit.h"

@@ -6,8 +6,10 @@
 
 #include "core/current_world.h"
 #include "core/game_random.h"
+#include "interface/aci_target_menu_standin.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
+#include "units/compas.h"
 #include "units/tovrel_unit.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_dolly_closeness_standin.h"
@@ -129,7 +131,23 @@ void TovrelUnit::choose_target() {
 }
 
 void TovrelUnit::choose_player_target() {
-    // The compass holds no targets until it is built: the player's automatic driving gets no target.
+    CompasTarget* t = compas.current;
+    if (!t && compas.head) {
+        compas.current = t = compas.head;
+        aciUpdateTargetMenu();
+    }
+    if (!t) return;
+    int32_t type = 0;
+    switch (t->type) {
+    case COMPAS_ESCAVE:
+    case COMPAS_SPOT: type = AI_EVENT_TOWN; break;
+    case COMPAS_PASSAGE: type = AI_EVENT_PASSAGE; break;
+    case COMPAS_SENSOR: type = AI_EVENT_SENSOR; break;
+    default: return;
+    }
+    if (!t->object) return;
+    AiEvent* e = add_way_target(type, t->object, t->y, nullptr, 0, 0);
+    e->relocationCount = targetRelocationLimit;
 }
 
 void TovrelUnit::complete_event(AiEvent* e) {

@@ -1,4 +1,4 @@
-// Stand-in: the compass and the insect list (replaced by the vehicles' own code).
+// Stand-in: the insect list (replaced by the vehicles' own code).
 #include "units/compas_standin.h"
 
 InsectList insectList;

@@ -6,7 +6,9 @@
 #include "interface/aci_services.h"
 #include "network/net_buffers.h"
 #include "network/net_connect.h"
+#include "network/net_players.h"
 #include "units/action_dispatcher.h"
+#include "units/compas.h"
 #include "units/tovrel_unit.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_items.h"
@@ -45,6 +47,9 @@ void rebuild_vehicles_menu() {
 void release_unit(TovrelUnit* o, int flag) {
     ActionDispatcher& d = actionDispatcher;
     if (flag) {
+        // Another player's unit of a network game: the compass forgets that player.
+        if (net_game_on && o->netRecord && !(o->Status & STATUS_DRIVEN_HERE))
+            compas_remove_net_player(static_cast<NetPlayer*>(o->netRecord));
         if (d.playerUnit == o) d.playerUnit = nullptr;
         if (d.holderOfItem37 == o) d.holderOfItem37 = nullptr;
         if (d.holderOfItem38 == o) d.holderOfItem38 = nullptr;

@@ -5,6 +5,7 @@
 #include "units/action_unit.h"
 #include "units/camera.h"
 #include "units/camera_state.h"
+#include "units/compas.h"
 #include "units/unit_items.h"
 #include "units/shuffle_letters.h"
 #include "units/track_network.h"
@@ -83,4 +84,6 @@ void unitsStateReset() {
     doorCalls = door_calls_default();
     nextWorld = -1;
     furyLevel = 0;
+    Compas::close();
+    compas = Compas{};
 }

@@ -4,9 +4,10 @@
 #include <cstdint>
 
 // The action dispatcher's list, player, counters, flags and touch queues' counts, the camera state and modes,
-// the words kept in saves, the unit view size, the vehicle choice, the door rides and calls and the next world
-// return to what they are when the program starts; the shuffled letters are freed. The steering tables, the
-// unit pool and the AI factors are made and freed by the dispatcher's own init and free.
+// the words kept in saves, the unit view size, the vehicle choice, the door rides and calls, the next world and
+// the compass (its targets deleted) return to what they are when the program starts; the shuffled letters are
+// freed. The steering tables, the unit pool and the AI factors are made and freed by the dispatcher's own init
+// and free.
 void unitsStateReset();
 
 // The fury level of the rivals against the player (raised and lowered by the dialogue; 0 at start).

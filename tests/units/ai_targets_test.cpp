@@ -1,7 +1,7 @@
 // Tests of the computer driver on a small network: the choice of a random map point, enter centers chosen twice,
 // the handling and completion of targets, the release of flagged targets after the AI step, the lane and escape
 // points of the direct drives and their end, the set-up of the stuck test, the duel balance, contact raising by
-// kind and the gear of a unit without AI mode.
+// kind, the gear of a unit without AI mode and the player's target taken from the compass.
 #include <gtest/gtest.h>
 
 #include "world/bullet_control.h"
@@ -15,8 +15,10 @@
 #include "terrain/fixed_tables.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
+#include "units/compas.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_matrix.h"
+#include "world/sensor_data.h"
 
 namespace {
 
@@ -373,4 +375,30 @@ TEST(AiDriving, AUnitWithoutAiModeStopsItsGear) {
     d.u.driving_branch();
     EXPECT_EQ(d.u.gear, 0);
     EXPECT_EQ(d.u.x, 152);  // off screen a gear of 0 leaves it where it is
+}
+
+// The player's automatic driving takes the compass's target: with none chosen the newest entry is made current;
+// a sensor becomes a sensor target, an item target gives nothing.
+TEST(AiTargets, ThePlayersTargetIsTheCompasss) {
+    NetworkScope net(lineOfThree());
+    Driver d(130);
+    SensorDataType sensor;
+    sensor.x = 480;
+    sensor.y = 100;
+    int item = 0;
+    compas_add(COMPAS_ITEM, &item, 0, 0, nullptr, "Protractor");
+    compas_add(COMPAS_SENSOR, &sensor, 0, 0, "Gate", "Gate");
+    d.u.choose_player_target();
+    EXPECT_STREQ(compas_target_name(), "Gate");
+    ASSERT_NE(d.u.moveTargets.head, nullptr);
+    EXPECT_EQ(d.u.moveTargets.head->type, AI_EVENT_SENSOR);
+    EXPECT_EQ(d.u.moveTargets.head->object, &sensor);
+    EXPECT_EQ(d.u.moveTargets.head->relocationCount, d.u.targetRelocationLimit);
+    EXPECT_EQ(d.u.targetLink.x, 480);
+
+    d.u.moveTargets.clear();
+    compas_select("Protractor");
+    d.u.choose_player_target();
+    EXPECT_EQ(d.u.moveTargets.head, nullptr);
+    Compas::close();
 }

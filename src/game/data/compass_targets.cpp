@@ -2,6 +2,7 @@
 #include "game/data/compass_targets.h"
 
 #include "core/edition.h"
+#include "core/language_flags.h"
 #include "units/compas.h"
 #include "units/action_dispatcher.h"
 
@@ -67,5 +68,6 @@ const char* compass_edition_name(const CompassTarget& target) {
 
 void register_compass_targets(int world) {
     for (const CompassTarget* t : compass_targets_of(world, earthPassageFlag))
-        compas_add_named(t->type, t->name, compass_edition_name(*t));
+        if (compas_named_resolves(t->type, t->name))
+            compas_add_named(t->type, t->name, compass_display_name(*t, russianTexts));
 }

@@ -20,5 +20,6 @@ std::vector<const CompassTarget*> compass_targets_of(int world, int earthPassage
 const char* compass_display_name(const CompassTarget& target, int russian);
 // The display name in this edition's language.
 const char* compass_edition_name(const CompassTarget& target);
-// Registers the current world's targets with the compass in the edition's language.
+// Registers the current world's targets with the compass in the language of `russianTexts`; a target whose place
+// the open world's data do not hold is left out.
 void register_compass_targets(int world);

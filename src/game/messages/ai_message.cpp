@@ -15,6 +15,7 @@
 #include "network/net_connect.h"
 #include "terrain/parser.h"
 #include "units/action_dispatcher.h"
+#include "units/compas.h"
 #include "units/tovrel_unit.h"
 
 int32_t aiMessageCount = 0;

@@ -18,6 +18,7 @@
 #include "network/net_time_sync.h"
 #include "terrain/fixed_tables.h"
 #include "units/action_dispatcher.h"
+#include "units/compas.h"
 #include "units/compas_standin.h"
 #include "units/tovrel_unit.h"
 #include "universe/ekt_actors.h"
