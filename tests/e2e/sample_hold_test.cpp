@@ -27,6 +27,7 @@
 #include "interface/aci_events.h"
 #include "interface/aci_scheme.h"
 #include "interface/fnc_menu.h"
+#include "interface/info_panel.h"
 #include "interface/inv_matrix.h"
 #include "lib/dozuve/xmouse.h"
 #include "lib/zurur/xevent.h"
@@ -171,7 +172,11 @@ void scriptPass() {
         if (const invItem* w = heldGameItem(false)) clickCell(w->column, w->row);  // the goods into the hand
         break;
     case 38: {
-        std::printf("SCRIPT took %d\n", d().itemInHand && d().itemInHand->gameItem == goods ? 1 : 0);
+        // The main info panel names the item in hand (its oldest line is the name).
+        const InfoPanel* info = d().mainInfo;
+        const auto* name = info && info->lines.tail ? static_cast<const InfoPanelLine*>(info->lines.tail) : nullptr;
+        std::printf("SCRIPT took %d %s\n", d().itemInHand && d().itemInHand->gameItem == goods ? 1 : 0,
+                    name ? name->text.c_str() : "-");
         // The last free place of the hold where the goods fit.
         const invMatrix& m = *d().curMatrix;
         for (int r = m.msizeY - 1; r >= 0 && moveColumn < 0; --r)
@@ -313,7 +318,7 @@ TEST(SampleHold, TheMouseAndKeysWorkTheHoldAndThePanel) {
     // Driven out of the gate: the gun and the goods are in the hold (two items in the cargo), the gun mounted.
     EXPECT_TRUE(has(r.out, "picked-up 1 1 2 1")) << r.out;
     EXPECT_TRUE(has(r.out, "mode 0")) << r.out;
-    EXPECT_TRUE(has(r.out, "took 1")) << r.out;
+    EXPECT_TRUE(has(r.out, "took 1 Item00")) << r.out;
     EXPECT_TRUE(has(r.out, "moved none 1")) << r.out;
     // Thrown out: the vehicle is told to drop its item (item type 0), the hand is empty, the gun is left and the
     // goods lie on the map, out of the cargo.

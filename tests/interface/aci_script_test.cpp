@@ -277,7 +277,8 @@ TEST_F(AciScript, TheSampleTreesScriptsBuildThePanel) {
         ASSERT_TRUE(aciLoadScriptBytes("aci_hi.scb", fixtures::sampleInterfaceScript(fixtures::sampleUniverse(), russian)));
         EXPECT_EQ(idsFromHead<aciButton>(d().intButtons), (std::vector<int>{3, 2, 1}));
         EXPECT_EQ(idsFromHead<aciCounter>(d().intCounters), std::vector<int>{1});
-        EXPECT_EQ(idsFromHead<InfoPanel>(d().infoPanels), (std::vector<int>{2, 1}));
+        EXPECT_EQ(idsFromHead<InfoPanel>(d().infoPanels), std::vector<int>{2});
+        EXPECT_NE(d().mainInfo, nullptr);
         EXPECT_NE(d().get_menu(0), nullptr);
         EXPECT_NE(d().get_menu(1), nullptr);
         EXPECT_NE(d().worldMap, nullptr);
