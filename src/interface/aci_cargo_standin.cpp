@@ -101,7 +101,7 @@ void aciUnlinkItems() {
     for (Entry& e : entries) e.link = nullptr;
 }
 
-void aciSetCurMatrix(int id) {
+void aciCargoCellsForMatrix(int id) {
     entries.clear();
     matrixId = id;
 }

@@ -2,6 +2,8 @@
 // cells, linked to the game's item objects) and the requests the interface leaves for the player's unit.
 #pragma once
 
+#include "interface/aci_events.h"
+
 class StuffObject;
 
 // Puts an item of the code at cell (x, y), or at a free cell with x = -1; 1 when placed (also with no matrix).
@@ -18,8 +20,8 @@ void aciRemoveItem(StuffObject* item);
 int aciRemoveItemAt(int code, int x, int y);
 // Every item loses its game item.
 void aciUnlinkItems();
-// A new, empty matrix of the id (-1: none).
-void aciSetCurMatrix(int id);
+// A new, empty grid for the matrix of the id (-1: none); called by aciSetCurMatrix (interface/aci_events.h).
+void aciCargoCellsForMatrix(int id);
 // The item held on the mouse goes back to the game (none is ever held yet).
 void aciDropItemInHand();
 // The number of items of the matrix (0 without one).

@@ -38,6 +38,11 @@ void aciClearEvents();
 void aciSendEvent(int code, StuffObject* object = nullptr, int value = 0);
 void aciSendEventValue(int code, int value);
 
+// The hold of the player's vehicle: frees the dispatcher's current matrix with its items and, unless `id` is -1,
+// makes a new one from the driving matrix template `id` (none when there is no such template). The cells the
+// vehicles keep for their cargo follow it.
+void aciSetCurMatrix(int id);
+
 // The item pick-up switches of the driving panel's toggle buttons (events 37 and 38), both on at start.
 extern int32_t aciPickupItems;
 extern int32_t aciPickupWeapons;

@@ -25,6 +25,8 @@
 #include "game/flow/picture_screen.h"
 #include "interface/fnc_menu.h"
 #include "lib/zurur/xreader.h"
+#include "universe/ekt_items.h"
+#include "universe/interface_lists.h"
 
 void aciInit() {
     gameEndType = 0;
@@ -72,6 +74,15 @@ void aciFreeActIntLists() {}
 void aciLoadGame() {}
 
 void aciEnterLocation() {
+    // The hold: with none yet, the driving matrix of the player's vehicle (the record's code is the car type, or
+    // for the third group the type and its variant).
+    if (aciCurrentDispatcher && !aciCurrentDispatcher->curMatrix && aciGamerCar && aciGamerCar->code >= 0) {
+        const int firstTwo = MechosGroupCount[0] + MechosGroupCount[1];
+        const int code = aciGamerCar->code;
+        const int type = code < firstTwo ? code : firstTwo + (code - firstTwo) / 4;
+        if (type < MechosTypeCount)
+            aciSetCurMatrix(ektMechosModel(type));
+    }
     CurrentWorld = -1;
     interfacePaletteHold = 1;
 }

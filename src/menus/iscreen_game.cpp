@@ -49,16 +49,6 @@ constexpr int townStayQuantsPerStep = 1200;
 // The bitmap font the menus load themselves (the one in iscreen_sfonts[0] while it is set).
 SFont* ownSFont = nullptr;
 
-iScrScreen* screenNamed(const std::string& name) {
-    iScrScreen* found = nullptr;
-    if (iscreen_dispatcher)
-        iscreen_each<iScrScreen>(*iscreen_dispatcher, [&](iScrScreen* s) {
-            if (!found && s->name == name)
-                found = s;
-        });
-    return found;
-}
-
 void callIf(void (*f)()) {
     if (f)
         f();
@@ -203,7 +193,7 @@ void iscreen_init() {
         char name[256] = {};
         iScrScreen* s = nullptr;
         if (iscreen_game_calls.townScreenId && iscreen_game_calls.townScreenId(name, sizeof name))
-            s = screenNamed(name);
+            s = iscreen_screen_named(name);
         if (!s)
             xtErrorLog.abort("Bad aci_iScreenID...", 1, -1);
         d->curScreen = s;
@@ -214,13 +204,13 @@ void iscreen_init() {
     } else {
         iscreen_event_line = 0;
         xtAbortOnFailure(d->load_texts());
-        iScrScreen* results = iscreen_results_pending ? screenNamed("MultiGame Results screen") : nullptr;
+        iScrScreen* results = iscreen_results_pending ? iscreen_screen_named("MultiGame Results screen") : nullptr;
         if (results) {
             d->curScreen = results;
             iscreen_show_results();
             iscreen_results_pending = 0;
             iscreen_results_shown = 1;
-        } else if (iScrScreen* s = screenNamed(d->defaultScreenName)) {
+        } else if (iScrScreen* s = iscreen_screen_named(d->defaultScreenName)) {
             d->curScreen = s;
         }
     }

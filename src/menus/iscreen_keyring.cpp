@@ -89,13 +89,6 @@ const char* fieldText(const iScrElement* e) {
     return nullptr;
 }
 
-iScrScreen* screenNamed(const char* name) {
-    for (iScrListItem* p = iscreen_dispatcher->head; p; p = p->next)
-        if (p->name == name)
-            return static_cast<iScrScreen*>(p);
-    return nullptr;
-}
-
 // The element of the screen registered under the name, or null when the name is none or another record's.
 iScrElement* elementNamed(const iScrScreen* s, const char* name) {
     iScrListItem* item = s->find(name);
@@ -163,7 +156,7 @@ void iscreen_make_key_objects() {
                                           "Controls screen 4", "Controls screen 5", "Controls screen 6",
                                           "Controls screen 7", "Joystick screen"};
     for (const char* name : screens) {
-        iScrScreen* screen = screenNamed(name);
+        iScrScreen* screen = iscreen_screen_named(name);
         if (!screen)
             continue;
         for (int action = 1; action <= 36; ++action)
@@ -235,7 +228,7 @@ void iscreen_reset_keys() {
 void iscreen_joystick_option_lock(int joystickPresent) {
     if (!iscreen_dispatcher)
         return;
-    iScrScreen* screen = screenNamed("Controls screen2");
+    iScrScreen* screen = iscreen_screen_named("Controls screen2");
     if (!screen)
         return;
     iScrObject* o = objectNamed(screen, "Joystick Option");

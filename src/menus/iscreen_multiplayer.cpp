@@ -32,17 +32,6 @@ constexpr int serverNameMax = 36;
 
 const char* serverScreen(int internet) { return internet ? "iSearch server screen" : "Search server screen"; }
 
-iScrScreen* screenNamed(const char* name) {
-    if (!iscreen_dispatcher)
-        return nullptr;
-    iScrScreen* found = nullptr;
-    iscreen_each<iScrScreen>(*iscreen_dispatcher, [&](iScrScreen* s) {
-        if (!found && s->name == name)
-            found = s;
-    });
-    return found;
-}
-
 // The STRING element of that name on the screen, or null.
 iScrStringElement* stringElement(iScrScreen* s, const std::string& name) {
     if (!s)
@@ -71,7 +60,7 @@ void putText(iScrStringElement* e, const char* text) {
 }
 
 void bindTable(iScreenResultRow* rows, const char* screen) {
-    iScrScreen* s = screenNamed(screen);
+    iScrScreen* s = iscreen_screen_named(screen);
     for (int i = 0; i < iscreenResultRows; ++i) {
         const std::string n = std::to_string(i);
         rows[i] = {};
@@ -145,7 +134,7 @@ void iscreen_make_result_tables() {
 }
 
 void iscreen_show_servers(int internet) {
-    iScrScreen* s = screenNamed(serverScreen(internet));
+    iScrScreen* s = iscreen_screen_named(serverScreen(internet));
     if (!s)
         return;
     NetGameEntry* entry = iscreen_server_head;

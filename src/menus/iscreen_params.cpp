@@ -49,17 +49,6 @@ iScrObject* ownerOf(iScrListItem* p, int kind) {
     return kind == 0 ? static_cast<iScrElement*>(p)->owner : static_cast<iScrObject*>(p);
 }
 
-iScrScreen* screenNamed(const char* name) {
-    if (!iscreen_dispatcher)
-        return nullptr;
-    iScrScreen* found = nullptr;
-    iscreen_each<iScrScreen>(*iscreen_dispatcher, [&](iScrScreen* s) {
-        if (!found && s->name == name)
-            found = s;
-    });
-    return found;
-}
-
 // The screen's record of that name when it is a STRING element (kind 0) or a trigger (kind 1), else null.
 iScrListItem* bound(const iScrScreen* s, const char* name, int kind) {
     const iScrListItem* item = s->find(name);
@@ -127,7 +116,7 @@ XLoadStatus iscreen_make_game_param_tables() {
     iscreen_free_game_param_tables();
     for (int type = 0; type < iscreenGameTypes; ++type) {
         const ScreenSpec& spec = specs[type];
-        iScrScreen* screen = screenNamed(spec.screen);
+        iScrScreen* screen = iscreen_screen_named(spec.screen);
         if (!screen) {
             iscreen_free_game_param_tables();
             return XLoadStatus::failure("iMP_Screen not found...");

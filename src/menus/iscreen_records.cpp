@@ -9,6 +9,16 @@
 #include "menus/imap_draw.h"
 
 iScreenDispatcher* iscreen_dispatcher = nullptr;
+
+iScrScreen* iscreen_screen_named(const std::string& name) {
+    iScrScreen* found = nullptr;
+    if (iscreen_dispatcher)
+        iscreen_each<iScrScreen>(*iscreen_dispatcher, [&](iScrScreen* s) {
+            if (!found && s->name == name)
+                found = s;
+        });
+    return found;
+}
 iScrListItem** iscreen_id_table = nullptr;
 
 namespace {

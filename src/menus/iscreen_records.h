@@ -462,6 +462,8 @@ struct iScreenDispatcher : XElementList {  // the screens
 
 // The one dispatcher (made by the script loader).
 extern iScreenDispatcher* iscreen_dispatcher;
+// The dispatcher's first screen (newest first) with the name, or null (also without a dispatcher).
+iScrScreen* iscreen_screen_named(const std::string& name);
 // The records by ID number (2048 entries while the script loads and after).
 constexpr int iscreenIdTableSize = 2048;
 extern iScrListItem** iscreen_id_table;

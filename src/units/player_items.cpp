@@ -100,7 +100,7 @@ void player_item_event(int code, StuffObject* item, int position) {
     case 2:
         unit->ItemRemoved(item);
         actionDispatcher.release_item(item);
-        item->DropFromUnit(unit->x, unit->y, unit->z + 3 * unit->radius, 0, -1, -1);
+        item->DropFromUnit(unit->x, unit->y, unit->z + 3 * unit->radius, 1, -1, -1);
         break;
     case 5:
         item->uiFlags &= ~4;

@@ -1,10 +1,11 @@
 // The player works the hold and the panel of the sample tree with the mouse and the keys: from NEW GAME the
-// player's vehicle leaves the first town; then the hold is filled from the sample's items (the cargo exchange
-// with the vehicle is not wired yet), a click on the mode button shows it, the crystal is taken, moved to a free
-// cell, taken again and thrown out (the vehicle's item command 2 is checked as the interface sends it), the gun is
-// taken (a screenshot with the gun in hand) and put back; the mode button returns to the info panel, a click opens
-// the main menu (a screenshot), a click on "Map" chooses that function, and F1 opens and closes the full-screen
-// view. Headless, on a clock of the test's own; each frame is kept as a golden.
+// player's vehicle leaves the first town and drives out over the gun and the goods that lie on the road before the
+// gate; both come into the hold (the gun into its weapon slot, which mounts it). A click on the mode button shows
+// the hold (a screenshot); the goods are taken, moved to a free cell, taken again and thrown out (the vehicle drops
+// them onto the map); the gun is taken (a screenshot with the gun in hand) and put back, which mounts it again; the
+// mode button returns to the info panel and the fire key shoots the gun; a click opens the main menu (a
+// screenshot), a click on "Map" chooses that function, and F1 opens and closes the full-screen view. Headless, on
+// a clock of the test's own; each frame is kept as a golden.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -18,7 +19,6 @@
 #include "fixtures/child.h"
 #include "fixtures/golden_frame.h"
 #include "fixtures/key_press.h"
-#include "fixtures/sample_items.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "game/view/controls.h"
@@ -27,6 +27,7 @@
 #include "interface/aci_events.h"
 #include "interface/aci_scheme.h"
 #include "interface/fnc_menu.h"
+#include "interface/info_panel.h"
 #include "interface/inv_matrix.h"
 #include "lib/dozuve/xmouse.h"
 #include "lib/zurur/xevent.h"
@@ -35,6 +36,7 @@
 #include "menus/iscreen_game.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
+#include "world/bullet_object.h"
 #include "world/items_dispatcher.h"
 
 namespace fs = std::filesystem;
@@ -73,10 +75,11 @@ void pushClick(int x, int y) {
     SDL_PushEvent(&e);
 }
 
-// The item commands the interface sends to the player's vehicle.
-StuffObject crystalThing;
+// The item commands the interface sends to the player's vehicle, passed on to the game's own.
+void (*gameItemEvent)(int, StuffObject*, int) = nullptr;
 void recordItemEvent(int code, StuffObject* item, int value) {
-    std::printf("SCRIPT item-event %d %d %d\n", code, item == &crystalThing ? 1 : 0, value);
+    std::printf("SCRIPT item-event %d %d %d\n", code, item ? item->itemType : -1, value);
+    if (gameItemEvent) gameItemEvent(code, item, value);
 }
 
 actIntDispatcher& d() { return *aciCurrentDispatcher; }
@@ -102,26 +105,14 @@ void clickButton(int id) {
     if (b) pushClick(b->x + b->sizeX / 2, b->y + b->sizeY / 2);
 }
 
-// The hold of the first car type with the sample's crystal, gun and cargo crate.
-void fillHold() {
-    invMatrix* t = d().get_matrix(0);
-    if (!t) return;
-    auto* m = new invMatrix;
-    t->copy(*m);
-    d().curMatrix = m;
-    auto put = [&](int look, int column, int row) {
-        const invItem* tmpl = d().get_item(look);
-        invItem* it = tmpl ? tmpl->copy() : nullptr;
-        if (it && !m->put(column, row, it, 0)) {
-            delete it;
-            it = nullptr;
-        }
-        return it;
-    };
-    if (invItem* crystal = put(fixtures::LookCrystal, 0, 1)) crystal->gameItem = &crystalThing;
-    put(fixtures::LookGun, 1, 0);
-    put(fixtures::LookCargoCrate, 3, 1);
-    std::printf("SCRIPT filled %d\n", m->items.count);
+// The hold's item that stands for a game item: the weapon (the gun) or another one (the goods).
+invItem* heldGameItem(bool weapon) {
+    if (!d().curMatrix) return nullptr;
+    for (aciElement* e = d().curMatrix->items.head; e; e = e->next) {
+        auto* it = static_cast<invItem*>(e);
+        if (it->gameItem && (it->classType == ACI_WEAPON) == weapon) return it;
+    }
+    return nullptr;
 }
 
 const char* held() {
@@ -129,31 +120,64 @@ const char* held() {
     return it ? it->name.c_str() : "none";
 }
 
-// The script in passes of the loop: the main menu's Return on NEW GAME, then steps counted from the first pass
-// in which the player's vehicle drives.
-int menuPass = 0, gamePass = 0;
+// Whether the player's vehicle has the game item mounted in one of its weapon slots.
+int mounted(const StuffObject* item) {
+    const TovrelUnit* u = actionDispatcher.playerUnit;
+    if (!u || !item) return 0;
+    for (const WeaponSlot& s : u->slots)
+        if (s.item == item) return 1;
+    return 0;
+}
+
+// The script in passes of the loop: the main menu's Return on NEW GAME, then the drive out of the gate until the
+// hold has both items (at most 400 passes), then steps counted from the pass the drive ended.
+int menuPass = 0, drivePass = 0, gamePass = 0;
 int moveColumn = -1, moveRow = -1;
+StuffObject* goods = nullptr;
+StuffObject* gun = nullptr;
+int chargesBefore = 0;
 void scriptPass() {
-    if (iscreen_running && gamePass == 0) {
+    if (iscreen_running && drivePass == 0) {
         if (++menuPass == 40) fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
         return;
     }
     const TovrelUnit* u = actionDispatcher.playerUnit;
-    if (!world_is_open || !aciCurrentDispatcher || (gamePass == 0 && (!u || u->doorState != 1))) return;
+    if (!world_is_open || !aciCurrentDispatcher || (drivePass == 0 && (!u || u->doorState != 1))) return;
+    if (gamePass == 0) {
+        if (++drivePass == 1) {
+            gameItemEvent = aciGame.playerItemEvent;
+            aciGame.playerItemEvent = recordItemEvent;
+            heldKeys[SDL_SCANCODE_UP] = 1;
+        }
+        const invItem* g = heldGameItem(true);
+        const invItem* w = heldGameItem(false);
+        if ((!g || !w) && drivePass < 400) return;
+        heldKeys[SDL_SCANCODE_UP] = 0;
+        gun = g ? static_cast<StuffObject*>(g->gameItem) : nullptr;
+        goods = w ? static_cast<StuffObject*>(w->gameItem) : nullptr;
+        std::printf("SCRIPT picked-up %d %d %d %d\n", g ? 1 : 0, w ? 1 : 0, u ? u->cargoCount : -1, mounted(gun));
+        gamePass = 1;
+        return;
+    }
     ++gamePass;
     switch (gamePass) {
-    case 10:
-        aciGame.playerItemEvent = recordItemEvent;
-        fillHold();
+    case 20:
         clickButton(1);  // the mode button: the hold
         break;
-    case 16:
+    case 26:
         std::printf("SCRIPT mode %d\n", d().mode);
-        clickCell(0, 1);  // the crystal into the hand
+        fixtures::pushKeyPress(SDL_SCANCODE_F11);
         break;
-    case 22: {
-        std::printf("SCRIPT took %s %d\n", held(), d().curMatrix->cell(0, 1)->item ? 1 : 0);
-        // The last free place of the hold where the crystal fits.
+    case 32:
+        if (const invItem* w = heldGameItem(false)) clickCell(w->column, w->row);  // the goods into the hand
+        break;
+    case 38: {
+        // The main info panel names the item in hand (its oldest line is the name).
+        const InfoPanel* info = d().mainInfo;
+        const auto* name = info && info->lines.tail ? static_cast<const InfoPanelLine*>(info->lines.tail) : nullptr;
+        std::printf("SCRIPT took %d %s\n", d().itemInHand && d().itemInHand->gameItem == goods ? 1 : 0,
+                    name ? name->text.c_str() : "-");
+        // The last free place of the hold where the goods fit.
         const invMatrix& m = *d().curMatrix;
         for (int r = m.msizeY - 1; r >= 0 && moveColumn < 0; --r)
             for (int c = m.msizeX - 1; c >= 0 && moveColumn < 0; --c)
@@ -167,59 +191,82 @@ void scriptPass() {
         pushClick(x, y);
         break;
     }
-    case 28: {
+    case 44: {
         const invItem* c = d().curMatrix->cell(moveColumn, moveRow)->item;
-        std::printf("SCRIPT moved %s %s %d %d\n", held(), c ? c->name.c_str() : "none", moveColumn, moveRow);
+        std::printf("SCRIPT moved %s %d\n", held(), c && c->gameItem == goods ? 1 : 0);
         clickCell(moveColumn, moveRow);
         break;
     }
-    case 34:
+    case 50:
         pushClick(400, 200);  // the view: out of the vehicle
         break;
-    case 40:
-        std::printf("SCRIPT thrown %s %d\n", held(), d().curMatrix->items.count);
-        clickCell(1, 0);  // the gun
+    case 56: {
+        bool inCargo = false;
+        for (const StuffObject* p = u ? u->cargo : nullptr; p; p = p->cargoNext) inCargo = inCargo || p == goods;
+        std::printf("SCRIPT thrown %s %d %d %d\n", held(), d().curMatrix->items.count, inCargo ? 1 : 0,
+                    goods && goods->onMap ? 1 : 0);
+        if (const invItem* g = heldGameItem(true)) clickCell(g->column, g->row);  // the gun
         break;
-    case 46:
-        std::printf("SCRIPT gun %s\n", held());
+    }
+    case 62:
+        std::printf("SCRIPT gun %d %d\n", d().itemInHand && d().itemInHand->gameItem == gun ? 1 : 0, mounted(gun));
         fixtures::pushKeyPress(SDL_SCANCODE_F11);
         break;
-    case 52:
-        clickCell(1, 0);  // back into its slot
+    case 68: {
+        // Back into the weapon slot: the cells the gun took at first.
+        const invItem* it = d().itemInHand;
+        const invMatrix& m = *d().curMatrix;
+        bool clicked = false;
+        for (int r = 0; it && r < m.msizeY && !clicked; ++r)
+            for (int c = 0; c < m.msizeX && !clicked; ++c)
+                if (m.cell(c, r)->slotType == it->slotType && m.fits(c, r, *it)) {
+                    clickCell(c, r);
+                    clicked = true;
+                }
         break;
-    case 58:
-        std::printf("SCRIPT back %s %d\n", held(), d().curMatrix->items.count);
+    }
+    case 74: {
+        const invItem* g = heldGameItem(true);
+        std::printf("SCRIPT back %s %d %d %d\n", held(), g && g->gameItem == gun ? 1 : 0, mounted(gun),
+                    heldGameItem(false) ? 1 : 0);
         clickButton(1);  // the info panel
         break;
-    case 64: {
+    }
+    case 80:
         std::printf("SCRIPT mode %d\n", d().mode);
+        chargesBefore = gun ? gun->charges : -1;
+        heldKeys[SDL_SCANCODE_LCTRL] = 1;  // fire every mounted gun
+        break;
+    case 100: {
+        heldKeys[SDL_SCANCODE_LCTRL] = 0;
+        std::printf("SCRIPT fired %d\n", gun && gun->charges < chargesBefore ? 1 : 0);
         const fncMenu* m = d().get_menu(0);
         if (m) pushClick(m->x + m->sizeX / 2, m->y + m->sizeY / 2);
         break;
     }
-    case 70: {
+    case 106: {
         const fncMenu* m = d().get_menu(0);
         std::printf("SCRIPT menu-open %d\n", m && (m->flags & FM_OPEN) ? 1 : 0);
         fixtures::pushKeyPress(SDL_SCANCODE_F11);
         break;
     }
-    case 76: {
+    case 112: {
         fncMenu* m = d().get_menu(0);
         const fncMenuItem* e = m ? m->find_code(3) : nullptr;
         if (e) pushClick(m->x + m->sizeX / 2, m->y + e->y + e->height / 2);
         break;
     }
-    case 82: {
+    case 118: {
         const fncMenu* m = d().get_menu(0);
         std::printf("SCRIPT menu-chosen %d %d\n", m ? m->curFunction : -1, m && (m->flags & FM_OPEN) ? 1 : 0);
         fixtures::pushKeyPress(SDL_SCANCODE_F1);
         break;
     }
-    case 88:
+    case 124:
         std::printf("SCRIPT overlay %d\n", d().flags & ACI_OVERLAY ? 1 : 0);
         fixtures::pushKeyPress(SDL_SCANCODE_F1);
         break;
-    case 94: {
+    case 130: {
         std::printf("SCRIPT overlay %d\n", d().flags & ACI_OVERLAY ? 1 : 0);
         SDL_Event e{};
         e.type = SDL_QUIT;
@@ -254,6 +301,7 @@ TEST(SampleHold, TheMouseAndKeysWorkTheHoldAndThePanel) {
     fixtures::TempDir dir;
     fixtures::writeSampleTree(dir.path());
     const fixtures::ChildResult r = fixtures::runInChild([] {
+        std::setvbuf(stdout, nullptr, _IONBF, 0);
         xtTicksFunction = fakeTicks;
         xtDelayFunction = fakeDelay;
         controlsKeyboardState = fakeKeyboard;
@@ -267,22 +315,28 @@ TEST(SampleHold, TheMouseAndKeysWorkTheHoldAndThePanel) {
     }, dir.path());
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.signal, 0);
-    EXPECT_TRUE(has(r.out, "filled 3")) << r.out;
+    // Driven out of the gate: the gun and the goods are in the hold (two items in the cargo), the gun mounted.
+    EXPECT_TRUE(has(r.out, "picked-up 1 1 2 1")) << r.out;
     EXPECT_TRUE(has(r.out, "mode 0")) << r.out;
-    EXPECT_TRUE(has(r.out, "took crystal 0")) << r.out;
-    EXPECT_NE(r.out.find("SCRIPT moved none crystal "), std::string::npos) << r.out;
-    // Thrown out: the vehicle is told to drop its item, the hand is empty and two items are left.
-    EXPECT_TRUE(has(r.out, "item-event 2 1 0")) << r.out;
-    EXPECT_TRUE(has(r.out, "thrown none 2")) << r.out;
-    EXPECT_TRUE(has(r.out, "gun gun")) << r.out;
-    EXPECT_TRUE(has(r.out, "back none 2")) << r.out;
+    EXPECT_TRUE(has(r.out, "took 1 Item00")) << r.out;
+    EXPECT_TRUE(has(r.out, "moved none 1")) << r.out;
+    // Thrown out: the vehicle is told to drop its item (item type 0), the hand is empty, the gun is left and the
+    // goods lie on the map, out of the cargo.
+    EXPECT_TRUE(has(r.out, "item-event 2 0 0")) << r.out;
+    EXPECT_TRUE(has(r.out, "thrown none 1 0 1")) << r.out;
+    // The gun taken from its slot is no longer mounted.
+    EXPECT_TRUE(has(r.out, "gun 1 0")) << r.out;
+    // Put back it is mounted again; the goods thrown out did not come back into the hold.
+    EXPECT_TRUE(has(r.out, "back none 1 1 0")) << r.out;
     EXPECT_TRUE(has(r.out, "mode 1")) << r.out;
+    EXPECT_TRUE(has(r.out, "fired 1")) << r.out;
     EXPECT_TRUE(has(r.out, "menu-open 1")) << r.out;
     EXPECT_TRUE(has(r.out, "menu-chosen 3 0")) << r.out;
     EXPECT_TRUE(has(r.out, "overlay 1")) << r.out;
     EXPECT_TRUE(has(r.out, "overlay 0")) << r.out;
-    expectGolden(dir.file("Tovrels0000.bmp"), "sample_hold_gun_in_hand_en.bmp", r.out);
-    expectGolden(dir.file("Tovrels0001.bmp"), "sample_hold_main_menu_en.bmp", r.out);
+    expectGolden(dir.file("Tovrels0000.bmp"), "sample_hold_cargo_en.bmp", r.out);
+    expectGolden(dir.file("Tovrels0001.bmp"), "sample_hold_gun_in_hand_en.bmp", r.out);
+    expectGolden(dir.file("Tovrels0002.bmp"), "sample_hold_main_menu_en.bmp", r.out);
 }
 
 }  // namespace

@@ -260,6 +260,34 @@ TEST_F(AciInput, AFullHoldSendsTheGameItemBack) {
     EXPECT_EQ(itemCalls, (std::vector<ItemCall>{{2, &known, 0}}));
 }
 
+TEST_F(AciInput, TheCurrentMatrixIsANewCopyOfTheTemplateOrNone) {
+    invMatrix* small = matrixOf({"11"});
+    small->id = 4;
+    invMatrix* big = matrixOf({"111", "111"});
+    big->id = 7;
+    d().matrixTemplates.link(small);
+    d().matrixTemplates.link(big);
+    d().itemTemplates.link(itemOf(5, {{0, 0}}));
+    StuffObject known;
+    known.itemCode = 5;
+    ASSERT_EQ(d().put_item(&known), 1);
+    aciSetCurMatrix(7);
+    ASSERT_NE(d().curMatrix, nullptr);
+    EXPECT_NE(d().curMatrix, big);
+    EXPECT_EQ(d().curMatrix->msizeX, 3);
+    EXPECT_EQ(d().curMatrix->msizeY, 2);
+    EXPECT_EQ(d().curMatrix->items.count, 0);  // the old hold went with its item
+    EXPECT_EQ(d().item_of(&known), nullptr);
+    aciSetCurMatrix(9);  // no such template
+    EXPECT_EQ(d().curMatrix, nullptr);
+    aciSetCurMatrix(4);
+    ASSERT_NE(d().curMatrix, nullptr);
+    EXPECT_EQ(d().curMatrix->msizeX, 2);
+    aciSetCurMatrix(-1);
+    EXPECT_EQ(d().curMatrix, nullptr);
+    EXPECT_EQ(d().matrixTemplates.count, 2);
+}
+
 TEST_F(AciInput, KeysSwitchTheOverlayAndTheLayoutsThroughTheirBindings) {
     controls_create();
     iscreen_init_keybuf();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fixtures/aci_scb_writer.h"
@@ -276,7 +277,8 @@ TEST_F(AciScript, TheSampleTreesScriptsBuildThePanel) {
         ASSERT_TRUE(aciLoadScriptBytes("aci_hi.scb", fixtures::sampleInterfaceScript(fixtures::sampleUniverse(), russian)));
         EXPECT_EQ(idsFromHead<aciButton>(d().intButtons), (std::vector<int>{3, 2, 1}));
         EXPECT_EQ(idsFromHead<aciCounter>(d().intCounters), std::vector<int>{1});
-        EXPECT_EQ(idsFromHead<InfoPanel>(d().infoPanels), (std::vector<int>{2, 1}));
+        EXPECT_EQ(idsFromHead<InfoPanel>(d().infoPanels), std::vector<int>{2});
+        EXPECT_NE(d().mainInfo, nullptr);
         EXPECT_NE(d().get_menu(0), nullptr);
         EXPECT_NE(d().get_menu(1), nullptr);
         EXPECT_NE(d().worldMap, nullptr);
@@ -286,6 +288,16 @@ TEST_F(AciScript, TheSampleTreesScriptsBuildThePanel) {
         EXPECT_NE(aciFindLocation(d().locations, 0), nullptr);
         EXPECT_NE(aciFindLocation(d().locations, 1), nullptr);
         EXPECT_EQ(d().get_location_id("Lampasso"), 1);
+        // Every item type has a template under its code and its alternate code: the letters of the goods, the
+        // guns' and the ammunition's control codes, and both codes of the task letter.
+        for (const auto& [code, name, weapon] : std::vector<std::tuple<int, const char*, bool>>{
+                 {'A', "Item00", false}, {2, "Item08", true}, {6, "Item10", true}, {1, "Crabgun", true},
+                 {11, "RocketPack", false}, {'G', "Item30", false}, {'H', "Item30", false}, {'Y', "Item22", false}}) {
+            const invItem* t = d().get_item(code);
+            ASSERT_NE(t, nullptr) << code;
+            EXPECT_EQ(t->name, name);
+            EXPECT_EQ(t->classType == ACI_WEAPON, weapon) << name;
+        }
         aciFreeScript();
     }
 }

@@ -395,3 +395,29 @@ TEST(Records, LinkResolvesTargetsThroughTheScreenThenTheGlobalNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScreenNamed, TheNewestScreenOfTheNameAndNoneWithoutADispatcherOrAMatch) {
+    iScreenDispatcher* saved = iscreen_dispatcher;
+    iscreen_dispatcher = nullptr;
+    EXPECT_EQ(iscreen_screen_named("Main screen"), nullptr);
+    iScreenDispatcher d;
+    iScrScreen older, other, newer;
+    older.name = "Main screen";
+    other.name = "Options screen";
+    newer.name = "Main screen";
+    d.push_front(&older);
+    d.push_front(&other);
+    d.push_front(&newer);
+    iscreen_dispatcher = &d;
+    EXPECT_EQ(iscreen_screen_named("Main screen"), &newer);
+    EXPECT_EQ(iscreen_screen_named("Options screen"), &other);
+    EXPECT_EQ(iscreen_screen_named("Main"), nullptr);
+    d.remove(&newer);
+    d.remove(&other);
+    d.remove(&older);
+    iscreen_dispatcher = saved;
+}
+
+}  // namespace

@@ -303,9 +303,10 @@ TEST_F(PlayerItemsTest, ItemCommandsForAMissingUnitOrItemOrABadPositionDoNothing
     player_item_event(5, gun, 0);
     EXPECT_EQ(actionDispatcher.activeItems[7], nullptr);
     EXPECT_EQ(gun->uiFlags & 4, 0);
-    player_item_event(2, gun, 0);  // drop: onto the map
+    player_item_event(2, gun, 0);  // drop: thrown onto the map
     EXPECT_EQ(player->cargoCount, 0);
     EXPECT_EQ(gun->onMap, 1);
+    EXPECT_EQ(gun->thrown, 1);
 }
 
 TEST_F(PlayerItemsTest, UsingARepairKitAndAResetItem) {
