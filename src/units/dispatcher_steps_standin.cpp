@@ -4,10 +4,5 @@
 #include "units/action_dispatcher.h"
 
 void race_line_quant() {}
-void device_quant() {}
 void compas_hints() {}
 void sky_farmers_leave() {}
-void end_protractor_effects() {}
-void end_messiah_effects() {}
-
-void ActionDispatcher::draw_effect_bars() {}

@@ -3,8 +3,5 @@
 #pragma once
 
 void race_line_quant();               // the race line of the current single-play race
-void device_quant();                  // the timed device effects
 void compas_hints();                  // the compass hints
 void sky_farmers_leave();             // every sky farmer leaves
-void end_protractor_effects();        // the effects of the item of code 37 end
-void end_messiah_effects();           // the effects of the item of code 38 end
