@@ -42,9 +42,16 @@ constexpr DeviceBits kProtractorBits = {DEVICE_PROTRACTOR, PROTRACTOR_COMMAND_BI
 constexpr DeviceBits kMessiahBits = {DEVICE_MESSIAH, MESSIAH_COMMAND_BITS, 3, MESSIAH_STARTED_BIT, MESSIAH_LATE_AGE,
                                      2};
 
+// Whether the command asks if its effect may start in a network game (the carrier's own side ended its running
+// effects then): not the Protractor's 1 and 8 nor the Ziru. Vivovoz's 2 and 6, which do nothing there.
+bool asks_in_network_game(int device, int command) {
+    if (device == DEVICE_PROTRACTOR) return command != 1 && command != 8;
+    return command != 2 && command != 6;
+}
+
 // A remote carrier's device byte that changed: a started command becomes the pending one (late when it was given
-// longer ago than the device's limit); any other ends the device's running effects. A command outside the
-// device's table is skipped. The dispatcher's byte follows the carrier's.
+// longer ago than the device's limit); any other ends the device's running effects as on the carrier's side. A
+// command outside the device's table is skipped. The dispatcher's byte follows the carrier's.
 void replay(const DeviceBits& b, TovrelUnit* carrier, uint8_t& seen, int32_t& pending, int& late) {
     if (!carrier || (carrier->Status & STATUS_DRIVEN_HERE)) return;
     const uint8_t bits = carrier->keptDeviceByte & (b.commandBits | b.startedBit);
@@ -56,7 +63,7 @@ void replay(const DeviceBits& b, TovrelUnit* carrier, uint8_t& seen, int32_t& pe
     if (bits & b.startedBit) {
         pending = command;
         late = net_time() - carrier->stateTimes[b.timeIndex] > b.lateAge;
-    } else {
+    } else if (asks_in_network_game(b.device, command)) {
         actionDispatcher.may_start(b.device, row->type);
     }
 }

@@ -296,6 +296,32 @@ TEST_F(DeviceTest, AReplayedCommandWithoutTheStartedBitEndsTheRunningEffects) {
     EXPECT_EQ(actionDispatcher.protractorByte, 0x02);
 }
 
+TEST_F(DeviceTest, AReplayedCommandThatDoesNothingInANetworkGameEndsNothing) {
+    struct Case {
+        int device;
+        uint8_t running, byte;  // the byte that started the effect, then the command replayed
+    };
+    // The Protractor's light (8) and doors (1), the Ziru. Vivovoz's teleport (2) and ring (6).
+    const Case cases[] = {{37, 0x42, 0x07}, {37, 0x42, 0x00}, {38, 0x80, 0x08}, {38, 0x80, 0x28}};
+    net_game_on = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.byte);
+        actionDispatcher.free_effects();
+        actionDispatcher.protractorByte = actionDispatcher.messiahByte = 0;
+        TovrelUnit& remote = add(false);
+        (c.device == 37 ? actionDispatcher.holderOfItem37 : actionDispatcher.holderOfItem38) = &remote;
+        remote.stateTimes[1] = remote.stateTimes[2] = kNow;
+        remote.keptDeviceByte = c.running;
+        frames(80);
+        ASSERT_EQ(count(), 1);
+        remote.keptDeviceByte = c.byte;
+        frames(1);
+        EXPECT_EQ(count(), 1);
+        EXPECT_EQ(c.device == 37 ? actionDispatcher.protractorByte : actionDispatcher.messiahByte, c.byte);
+        actionDispatcher.holderOfItem37 = actionDispatcher.holderOfItem38 = nullptr;
+    }
+}
+
 TEST(DeviceStateRecord, AStateRecordOfAnUnknownUnitIsSkipped) {
     const uint8_t body[20] = {0x41};
     XReader reader(body, sizeof body);
