@@ -117,7 +117,9 @@ void expectGolden(const std::string& shot, const std::string& name, const std::s
     }
 }
 
-bool has(const std::string& out, const std::string& line) { return out.find("SCRIPT " + line + "\n") != std::string::npos; }
+bool has(const std::string& out, const std::string& line) {
+    return out.find("SCRIPT " + line + "\n") != std::string::npos;
+}
 
 TEST(SampleDevices, TheProtractorsSizeCommandHalvesTheVehicleAndTheSameCommandRestoresIt) {
     fixtures::TempDir dir;
