@@ -174,7 +174,6 @@ void DeviceEffect::quant(TovrelUnit* carrier) {
     if (effect_device(type) == DEVICE_MESSIAH && timer == duration - 10 && isPlayer(carrier)) showCommandRing();
     if (timer < 1) {
         end_action(carrier);
-        type = EFFECT_FINISHED;
     } else if (running()) {
         running_action(carrier);
     }
@@ -186,7 +185,6 @@ void DeviceEffect::end_now(TovrelUnit* carrier) {
     if (signSounding) soundStop(SOUND_SIGN);
     signSounding = 0;
     end_action(carrier);
-    type = EFFECT_FINISHED;
 }
 
 void DeviceEffect::running_action(TovrelUnit* carrier) {
@@ -281,7 +279,11 @@ void DeviceEffect::running_action(TovrelUnit* carrier) {
 }
 
 void DeviceEffect::end_action(TovrelUnit* carrier) {
-    switch (type) {
+    // Finished before the action runs: an end reached again from inside it (a vehicle that drops a device here
+    // ends that device's effects) finds nothing to end.
+    const int32_t ending = type;
+    type = EFFECT_FINISHED;
+    switch (ending) {
     case EFFECT_DOORS:
         if (!actionDispatcher.spot1Done) actionDispatcher.world3DoorsOpen = 1;
         break;

@@ -188,6 +188,37 @@ TEST_F(DeviceTest, TheZiruVivovozLeavingDuringTheDisguiseGivesTheShapeBackAtOnce
     EXPECT_EQ(count(), 0);
 }
 
+TEST_F(DeviceTest, TheCargoDropEmptiesTheOtherVisibleVehiclesOnceEvenWhenOneDropsAZiruVivovoz) {
+    TovrelUnit& carrier = add(false);
+    TovrelUnit& other = add(false);
+    TovrelUnit& hidden = add(false);
+    hidden.Visibility = 0;
+    StuffObject second, crate, kept, own;
+    second.itemCode = 38;
+    crate.itemCode = kept.itemCode = own.itemCode = 5;
+    cargo_add(carrier, &own);
+    own.carrier = &carrier;
+    cargo_add(other, &crate);
+    cargo_add(other, &second);
+    cargo_add(hidden, &kept);
+    crate.carrier = second.carrier = &other;
+    kept.carrier = &hidden;
+    actionDispatcher.holderOfItem38 = &carrier;
+    playerDeviceRequestB = 5;
+    frames(24);
+    EXPECT_EQ(other.cargoCount, 2);
+    frames(1);  // the 25th frame: the end
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(other.cargo, nullptr);
+    EXPECT_EQ(other.cargoCount, 0);
+    EXPECT_EQ(hidden.cargoCount, 1);
+    EXPECT_EQ(carrier.cargoCount, 1);  // the drop ran once: the carrier keeps its cargo
+    EXPECT_EQ(second.onMap, 1);
+    EXPECT_EQ(crate.onMap, 1);
+    itemsDispatcher.disconnect_item(&second);
+    itemsDispatcher.disconnect_item(&crate);
+}
+
 TEST_F(DeviceTest, TheBarrierTheLureAndTheLiftLastUntilEnded) {
     struct Case {
         int command, type;
