@@ -1,4 +1,4 @@
-// Stand-in: the dispatcher's calls into the race line, device effects and compass hints.
+// Stand-in: the dispatcher's calls into the race line, the compass hints and the sky farmers.
 #include "units/dispatcher_steps_standin.h"
 
 #include "units/action_dispatcher.h"

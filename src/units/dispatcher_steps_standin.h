@@ -1,5 +1,5 @@
-// Stand-in: the steps the dispatcher's quant calls into the race line, the device effects and the
-// compass hints, until their own code is built.
+// Stand-in: the steps the dispatcher's quant calls into the race line and the compass hints, and the sky
+// farmers' leaving, until their own code is built.
 #pragma once
 
 void race_line_quant();               // the race line of the current single-play race
