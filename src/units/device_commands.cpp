@@ -1,10 +1,10 @@
 // The per-frame device step of the vehicles' dispatcher: the replay of a remote carrier's device commands, the
 // light and ring timers, the pending commands of the Protractor and the Ziru. Vivovoz, every running effect; and
 // the final teleport.
+#include "core/view_state.h"
 #include "game/sound/music_tracks.h"
 #include "game/sound/sound_effects.h"
 #include "game/sound/sound_ids.h"
-#include "core/view_state.h"
 #include "interface/aci_events.h"
 #include "network/net_clock.h"
 #include "network/net_connect.h"

@@ -13,6 +13,8 @@
 #include "game/objects/object_pools.h"
 #include "game/sound/sound_effects.h"
 #include "game/sound/sound_ids.h"
+#include "network/net_connect.h"
+#include "terrain/color_id.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/model_catalogue.h"
 #include "terrain/terrain_marks.h"
@@ -21,11 +23,9 @@
 #include "units/release_object.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_items.h"
-#include "network/net_connect.h"
-#include "terrain/color_id.h"
 #include "universe/ekt_actors.h"
-#include "world/items_dispatcher.h"
 #include "world/bullet_object.h"
+#include "world/items_dispatcher.h"
 #include "world/local_map_process.h"
 
 InsectAttractor insectAttractor;
