@@ -7,6 +7,7 @@
 #include "game/effects/light_point.h"
 #include "game/objects/object_lists.h"
 #include "game/objects/object_pools.h"
+#include "units/device_effect.h"
 
 class TovrelUnit;
 class StuffObject;
@@ -68,6 +69,10 @@ public:
     int32_t shownLuck = 0, shownDominance = 0;
     int32_t spaceLatch = 0;
     LightPoint spyLight;               // the player's own flickering light over the spy target
+    // The running device effects (newest first, owned) and the three rings they show: at the start of a Ziru.
+    // Vivovoz effect, at its commands, and around the player's barrier.
+    DeviceEffect* effectZones = nullptr;
+    EffectRing startRing, commandRing, barrierRing;
 
     // Game-data init ("NumActionUnit" of "game.lst"), release, world open and world close.
     void init(Parser& gameList);
@@ -80,6 +85,20 @@ public:
 
     void quant();             // the units' steps, the camera and the removals
     void draw_effect_bars();  // the player's device-effect bars and rings
+
+    // The device effects (device_effect.cpp, device_commands.cpp): the per-frame step with the network replay and
+    // the pending commands; a new effect at the head of the list (late: a replay that skips the start phase);
+    // whether a command's effect may start (it ends the device's running effects); every effect of one device
+    // ended at once on its carrier (the device left it); one frame of every effect and the finished ones
+    // unlinked; the list released; the first barrier (type 4), or null.
+    void device_quant();
+    DeviceEffect* start_effect(int type, int x, int y, int z, int duration, int late);
+    int may_start(int device, int type);
+    void end_protractor_effects(TovrelUnit* carrier);
+    void end_messiah_effects(TovrelUnit* carrier);
+    void effects_quant();
+    void free_effects();
+    const DeviceEffect* barrier_effect() const;
 
     void NetEvent(int code, int id) override;
     void set_player(TovrelUnit* unit);

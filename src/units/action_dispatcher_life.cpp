@@ -79,6 +79,11 @@ void ActionDispatcher::open(Parser& levelList) {
     crossingState = 2;
     for (int i = 0; i < pooledCount; ++i) units[i]->Open();
     playerUnit = holderOfItem37 = holderOfItem38 = nullptr;
+    free_effects();
+    startRing.stop();
+    commandRing.stop();
+    barrierRing.stop();
+    insectAttractor.clear();
     protractorByte = messiahByte = 0;
     lightTimer = ringTimer = 0;
     aciActivateItemFunction(37, 8, item37Allowed ? 1 : 0);
@@ -95,6 +100,7 @@ void ActionDispatcher::open(Parser& levelList) {
 }
 
 void ActionDispatcher::close() {
+    free_effects();
     if (extraLight) extraLight->stop();
     extraLight = nullptr;
     BaseObject* p = tail;

@@ -176,6 +176,8 @@ void checkpoint(TovrelUnit& unit, SensorDataType* sensor) {
 
 }  // namespace
 
+int32_t item_full_charge(const StuffObject* item) { return item ? fullCharge(item) : 0; }
+
 bool fill_items(TovrelUnit& unit, int kind, int fillOn) {
     const bool changed = fill(unit, kind, fillOn, false);
     if (!changed || !isPlayer(unit)) return changed;

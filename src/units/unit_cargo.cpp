@@ -302,8 +302,8 @@ void TovrelUnit::ItemRemoved(StuffObject* item) {
         break;
     case 33: retype(item, 51, 34, false); break;
     case 36: retype(item, 66, 37, false); break;
-    case 37: end_protractor_effects(); break;
-    case 38: end_messiah_effects(); break;
+    case 37: actionDispatcher.end_protractor_effects(this); break;
+    case 38: actionDispatcher.end_messiah_effects(this); break;
     case 42:
         if ((Status & STATUS_DRIVEN_HERE) && (Status & STATUS_COMPUTER_DRIVEN)) {
             Status &= ~STATUS_COMPUTER_DRIVEN;

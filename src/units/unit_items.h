@@ -41,3 +41,8 @@ constexpr int RANDOM_STATION_TRIES = 64;
 // The item leaves the vehicle for good: its references are released, the unit's ItemRemoved runs, for the
 // player's unit it leaves the active positions and the display, and it goes back to its pool out of the cargo.
 void discard_item(TovrelUnit& unit, StuffObject* item);
+// The item leaves the vehicle onto the map, raised by `lift` times the unit's radius, with no throw target: the
+// unit's ItemRemoved, for the player's unit the active positions and the display, then the item's DropFromUnit.
+void leave_onto_map(TovrelUnit& unit, StuffObject* item, int lift);
+// The full charge of an item's type (its second default parameter); 0 for a type the universe does not hold.
+int32_t item_full_charge(const StuffObject* item);

@@ -64,6 +64,8 @@ void carriedStep(TovrelUnit& unit, bool repairs) {
 
 }  // namespace
 
+void leave_onto_map(TovrelUnit& unit, StuffObject* item, int lift) { leaveOntoMap(unit, item, lift); }
+
 void discard_item(TovrelUnit& unit, StuffObject* item) {
     if (!item) return;
     release_object(item, 1);

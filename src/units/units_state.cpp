@@ -45,6 +45,11 @@ void resetDispatcherValues(ActionDispatcher& d) {
     d.holderOfItem37 = d.holderOfItem38 = nullptr;
     d.spotHintCount = d.escaveHintCount = d.stuckFrames = 0;
     d.protractorByte = d.messiahByte = 0;
+    d.free_effects();
+    d.startRing.stop();
+    d.commandRing.stop();
+    d.barrierRing.stop();
+    insectAttractor.clear();
     d.lightTimer = d.ringTimer = d.oxygenBarTimer = d.finalTeleport = 0;
     d.world3CameraCount = d.world3DoorTouched = d.world3DoorsOpen = d.world7Sensors = 0;
     for (auto& side : d.touchCounts)
