@@ -1,7 +1,7 @@
 // The trigger places of the sample tree's second world: from NEW GAME the player's vehicle leaves the first town,
 // jumps through the passage into the second world, and is set down at the check sensors of its course in the
 // order of the game-start draws (two passed, then a wrong one that pushes it and resets the course, then the
-// first seven: the crown is enabled), on the landslide trap's signal sensor twice (one landslide), and at the
+// first seven: the crown is enabled; a screenshot), on the landslide trap's signal sensor twice (one landslide), and at the
 // ridge, whose opening lets the item generator behind it put its one item; the train's smoke holds the first
 // extra hazard slot of the world. Headless, on a clock of the test's own.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "core/current_world.h"
@@ -87,31 +88,55 @@ int generatedItems() {
 int menuPass = 0, firstPass = 0, secondPass = 0;
 bool jumped = false;
 int slidesAfterTrap = 0;
+int allPasses = 0;
+void quit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
 void scriptPass() {
+    // A run that stalls ends with what it reached.
+    if (++allPasses == 1200) {
+        const TovrelUnit* u = actionDispatcher.playerUnit;
+        std::printf("SCRIPT stalled world %d pass %d/%d unit %d door %d\n", CurrentWorld, firstPass, secondPass,
+                    u ? 1 : 0, u ? u->doorState : -1);
+        quit();
+    }
     if (iscreen_running && firstPass == 0) {
         if (++menuPass == 40) fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
         return;
+    }
+    // Out of the passage in the second world, the Gamer travels on.
+    if (jumped && CurrentWorld == 1 && Gamer->status == EKT_STATUS_IN_PASSAGE) {
+        std::printf("SCRIPT arrived at %d\n", allPasses);
+        Gamer->status = EKT_STATUS_TRAVELLING;
     }
     const TovrelUnit* u = actionDispatcher.playerUnit;
     if (!world_is_open || !u || u->doorState != 1) return;
     if (!jumped) {
         if (++firstPass < 10) return;
-        // Into the passage to the second world, as its gate leaves the Gamer there.
+        // Into the passage to the second world, as its gate leaves the Gamer there: the universe's next step jumps.
         for (ektPassage* p = PassageList; p; p = static_cast<ektPassage*>(p->next))
             if (p->from == Gamer->world && p->to && p->to->index == 1) Gamer->passage = p;
         jumped = true;
-        Gamer->gamerJump();
-        std::printf("SCRIPT world %d\n", CurrentWorld);
+        std::printf("SCRIPT jump at %d\n", allPasses);
+        Gamer->status = EKT_STATUS_IN_PASSAGE;
+        Gamer->countdown = 1;
         return;
     }
     if (CurrentWorld != 1) return;
+    if (secondPass == 0) {
+        // Out of the passage's point at once, before its sensor takes the vehicle back in.
+        std::printf("SCRIPT world %d\n", CurrentWorld);
+        setDownAt("crown_s");
+    }
     ++secondPass;
     if (secondPass % 6 != 0) return;
     const int step = secondPass / 6;
     auto* course = engineOfType<CheckPointEngine>(ENGINE_CHECK_POINT);
     TovrelUnit* player = actionDispatcher.playerUnit;
     // Steps 1, 2: the first two of the order; 3: a sensor never expected (the last of the order); 4 reports; 5 to
-    // 11: the first seven; 12 reports.
+    // 11: the first seven; 12 reports and takes a screenshot; then the trap, the ridge and the train.
     if (step == 1 || step == 2) {
         setDownAt(checkName(letterOrder[step - 1]).c_str());
     } else if (step == 3) {
@@ -123,28 +148,28 @@ void scriptPass() {
         setDownAt(checkName(letterOrder[step - 5]).c_str());
     } else if (step == 12) {
         std::printf("SCRIPT course %d %d\n", player->lightLevel, course && course->mainEngine ? course->mainEngine->enabled : -1);
-        setDownAt("slide_signal");
+        fixtures::pushKeyPress(SDL_SCANCODE_F11);  // the course with its raised posts
     } else if (step == 13) {
+        setDownAt("slide_signal");
+    } else if (step == 14) {
         const auto* trap = engineOfType<LandSlideEngine>(ENGINE_LAND_SLIDE);
         slidesAfterTrap = landSlides();
         std::printf("SCRIPT slide %d %d\n", trap ? trap->state : -1, slidesAfterTrap);
         setDownAt("crown_s");
-    } else if (step == 14) {
-        setDownAt("slide_signal");
     } else if (step == 15) {
+        setDownAt("slide_signal");
+    } else if (step == 16) {
         // Touched again: no new landslide (the first may have ended meanwhile).
         std::printf("SCRIPT slide-again %d\n", landSlides() > slidesAfterTrap ? 1 : 0);
         std::printf("SCRIPT items-before %d\n", generatedItems());
         setDownAt("ridge_s1");
-    } else if (step == 25) {
+    } else if (step == 26) {
         std::printf("SCRIPT generated %d\n", generatedItems());
         const auto* train = engineOfType<TrainEngine>(ENGINE_TRAIN);
         const DangerDataType* h = train ? train->hazard : nullptr;
         std::printf("SCRIPT train %d %d\n", h && h == DangerTable.dangers[DangerTable.nextExtra - 1] ? 1 : 0,
                     h ? h->kind : -1);
-        SDL_Event e{};
-        e.type = SDL_QUIT;
-        SDL_PushEvent(&e);
+        quit();
     }
 }
 
@@ -176,6 +201,11 @@ TEST(SampleTriggers, TheSecondWorldsCourseTrapGeneratorAndTrainRun) {
     EXPECT_TRUE(has(r.out, "items-before 0")) << r.out;
     EXPECT_TRUE(has(r.out, "generated 1")) << r.out;
     EXPECT_TRUE(has(r.out, "train 1 5")) << r.out;
+    // The screenshot of the course was taken; TOVRELS_KEEP_SHOTS=1 keeps it in the working folder to look at.
+    EXPECT_TRUE(std::filesystem::exists(dir.file("Tovrels0000.bmp"))) << r.out;
+    if (std::getenv("TOVRELS_KEEP_SHOTS"))
+        std::filesystem::copy_file(dir.file("Tovrels0000.bmp"), "sample_triggers_course.bmp",
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace
