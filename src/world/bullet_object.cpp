@@ -13,6 +13,7 @@
 #include "game/effects/particle_objects.h"
 #include "game/effects/sprite_set.h"
 #include "game/objects/map_geometry.h"
+#include "terrain/fixed_tables.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"
@@ -20,6 +21,7 @@
 #include "units/camera.h"
 #include "units/tovrel_unit.h"
 #include "universe/ekt_tabu_tasks.h"
+#include "world/barrier.h"
 #include "world/local_map_process.h"
 #include "world/tnt_creature.h"
 
@@ -171,6 +173,22 @@ void BulletObject::move_by_velocity() {
     z += vz;
 }
 
+void BulletObject::turn_at_barrier() {
+    int32_t bx = 0, by = 0, bz = 0;
+    if (!find_barrier(bx, by, bz)) return;
+    const int64_t dx = seamDX(x - bx), dy = wrapDY(y - by);
+    if (vectorLength(dx, dy, 0) > BARRIER_REACH) return;
+    // Along the barrier: at right angles to the line from its centre, in the map plane.
+    const int e = fixed_atan2(static_cast<int>(dy), static_cast<int>(dx));
+    vx = round_to_int(-static_cast<double>(speed) * fixed_sin(e));
+    vy = round_to_int(static_cast<double>(speed) * fixed_cos(e));
+    vz = 0;
+    x = savedX;
+    y = savedY;
+    z = savedZ;
+    move_by_velocity();
+}
+
 void BulletObject::Move() {
     int64_t tdx = 0, tdy = 0, tdz = 0;
     if (target) {
@@ -247,6 +265,7 @@ void BulletObject::Move() {
         if (life() <= 0) Status |= STATUS_REMOVE;
         return;
     }
+    turn_at_barrier();
     // A bullet without a direction never leaves its start: it ends there as a hit.
     if (!vx && !vy && !vz && !(Status & STATUS_REMOVE)) {
         explode(BULLET_END_HIT);

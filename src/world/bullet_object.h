@@ -54,6 +54,9 @@ public:
 private:
     void move_light(int lx, int ly, int lz);
     void move_by_velocity();
+    // Within reach of a running barrier: the velocity turns along it and the step is made again from the saved
+    // position.
+    void turn_at_barrier();
     void crater_step();
     void water_splash();
 };

@@ -17,6 +17,7 @@
 #include "units/tovrel_unit.h"
 #include "units/weapon_slot.h"
 #include "universe/ekt_tabu_tasks.h"
+#include "world/barrier.h"
 #include "world/bullet_control.h"
 #include "world/bullet_object.h"
 #include "world/tnt_creature.h"
@@ -99,7 +100,13 @@ void JumpBallObject::Quant() {
         Status |= STATUS_REMOVE;
         return;
     }
-    // The barrier of a running device effect does not push jump balls yet (it comes with the device effects).
+    int32_t bx = 0, by = 0, bz = 0;
+    if (find_barrier(bx, by, bz)) {
+        // Pushed away from the barrier's centre, hardest there, not at all at its reach.
+        const int dx = seamDX(x - bx), dy = wrapDY(y - by), dz = z - bz;
+        const int l = static_cast<int>(std::sqrt(double(dx) * dx + double(dy) * dy + double(dz) * dz));
+        if (l <= BARRIER_REACH) push(Real3(dx, dy, dz), (2400 - 30 * l) / 80, 0);
+    }
     motion_quant();
     x &= 2047;
     y = wrapY(y);

@@ -13,25 +13,18 @@
 #include "world/sensor_data.h"
 #include "world/vlc_tables.h"
 
-namespace {
-
-bool isNone(const char* name) { return name && std::strcmp(name, "None") == 0; }
-
-// The world flag of a "YLI1"/"YLI2" location of worlds 0 and 1; -1 when the engine has none.
-int locationFlagIndex(const MobileLocation* location) {
+int location_flag_index(const MobileLocation* location) {
     if (!location || CurrentWorld < 0 || CurrentWorld > 1) return -1;
     if (std::strcmp(location->name, "YLI1") == 0) return CurrentWorld * 2;
     if (std::strcmp(location->name, "YLI2") == 0) return CurrentWorld * 2 + 1;
     return -1;
 }
 
-void linkSensor(SensorDataType* sensor, LocationEngine* engine, int active) {
+void link_sensor(SensorDataType* sensor, LocationEngine* engine, int active) {
     if (!sensor) return;
     sensor->engine = engine;
     sensor->active = static_cast<uint8_t>(active);
 }
-
-}  // namespace
 
 LocationEngine* create_location_engine(int type) {
     LocationEngine* e = nullptr;
@@ -66,7 +59,7 @@ void SensorLinks::read(LocationKeys& keys, LocationEngine* engine, const char* c
         SensorDataType* s = keys.sensor(nameKey);
         if (!keys.ok()) return;
         sensors[count++] = s;
-        linkSensor(s, engine, active);
+        link_sensor(s, engine, active);
     }
 }
 
@@ -163,7 +156,7 @@ void DoorEngine::Quant() {
 void TiristorEngine::Open(LocationKeys& keys) {
     if (!open_touched(keys)) return;
     seen = 0;
-    const int flag = locationFlagIndex(location);
+    const int flag = location_flag_index(location);
     if (flag >= 0 && worldFlags[flag] == 0) enabled = 0;
 }
 
@@ -290,54 +283,4 @@ void SignPlayEngine::Quant() {
     }
     play_sound();
     ++plays;
-}
-
-// ---- keys of the trigger engines ----
-
-void TrainEngine::Open(LocationKeys& keys) {
-    LocationEngine::Open(keys);
-    firstStation = keys.sensor("FirstStationName");
-    secondStation = keys.sensor("SecondStationName");
-    EffectID = keys.number("EffectID");
-    if (!keys.ok()) return;
-    linkSensor(firstStation, this, 1);
-    firstStation->stationMark = 0;
-    linkSensor(secondStation, this, 1);
-    secondStation->stationMark = 1;
-}
-
-void CheckPointEngine::Open(LocationKeys& keys) {
-    LocationEngine::Open(keys);
-    const int32_t n = keys.count("NumCheckSensor", SensorTable.count);
-    for (int i = 0; i < n && keys.ok(); ++i) {
-        SensorDataType* s = keys.sensor("SensorName");
-        const char* name = keys.text("CheckLocationName");
-        if (!keys.ok()) return;
-        linkSensor(s, this, 1);
-        checkSensors.push_back(s);
-        checkNames.emplace_back(name);
-    }
-    const char* main = keys.text("MainLocationName");
-    if (main) mainName = main;
-    WrongCheckAction = keys.number("WrongCheckAction");
-}
-
-void LandSlideEngine::Open(LocationKeys& keys) {
-    LocationEngine::Open(keys);
-    for (SensorDataType*& s : border) {
-        s = keys.sensor("BorderSensorName");
-        linkSensor(s, this, 1);
-    }
-    signal = keys.sensor("SignalSensorName");
-    linkSensor(signal, this, 1);
-    LifeTime = keys.number("LifeTime");
-}
-
-void ItemGenerator::Open(LocationKeys& keys) {
-    LocationEngine::Open(keys);
-    sensor = keys.sensor("SensorName");
-    linkSensor(sensor, this, 1);
-    const char* door = keys.text("DoorName");
-    if (door && !isNone(door)) doorName = door;
-    state = ENGINE_DEACTIVE;
 }

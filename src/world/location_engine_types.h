@@ -1,5 +1,5 @@
-// The location engine kinds: doors, latches, cyclic pieces and sign plays with their steps, and the keys of the
-// trigger engines (their behaviour is added on these records); the entry engines are in entry_engine.h.
+// The location engine kinds: doors, latches, cyclic pieces and sign plays, and the trigger engines (trains,
+// check-point courses, landslide traps, item generators); the entry engines are in entry_engine.h.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,13 @@
 
 #include "world/entry_engine.h"
 #include "world/location_engine.h"
+
+class DangerDataType;
+
+// Links a sensor to an engine with the active flag given (nothing for none).
+void link_sensor(SensorDataType* sensor, LocationEngine* engine, int active);
+// The world flag index of a "YLI1"/"YLI2" location of worlds 0 and 1 (world x 2 + name); -1 for any other.
+int location_flag_index(const MobileLocation* location);
 
 // Sensors named by an engine's keys.
 struct SensorLinks {
@@ -84,34 +91,64 @@ public:
     void SensorEvent(GeneralObject* object, SensorDataType* sensor) override;
 };
 
+// A train station pair: the vehicles read its station sensors and marks; its smoke is a hazard of world 1.
 class TrainEngine : public LocationEngine {
 public:
+    int32_t count = 2;
     SensorDataType* firstStation = nullptr;
     SensorDataType* secondStation = nullptr;
     int32_t EffectID = 0;
+    DangerDataType* hazard = nullptr;   // the extra hazard slot it claimed, or none
+
     void Open(LocationKeys& keys) override;
+    // With an EffectID, claims the next free extra hazard slot: train smoke at the first station.
+    void Link(LocationKeys& keys) override;
 };
 
+// Check sensors of a course: letterOrder numbers thirteen.
+constexpr int CHECK_SENSOR_COUNT = 13;
+
+// A course of check sensors that vehicles pass in the secret order of letterOrder, counted in their lightLevel.
 class CheckPointEngine : public LocationEngine {
 public:
     std::vector<SensorDataType*> checkSensors;
-    std::vector<std::string> checkNames;   // "CheckLocationName" of each ("None" kept as read)
-    std::string mainName;
-    int32_t WrongCheckAction = 0;
+    std::vector<std::string> checkNames;       // "CheckLocationName" of each, empty for "None"
+    std::vector<LocationEngine*> checkEngines; // the engine of that location, or none
+    std::string mainName;                      // empty for "None"
+    LocationEngine* mainEngine = nullptr;
+    int32_t WrongCheckAction = 0;              // bit 0 push the vehicle, bit 1 reset the course
+
+    // A course of fewer than CHECK_SENSOR_COUNT sensors fails with "Bad Find Sensor".
     void Open(LocationKeys& keys) override;
+    void Close() override;
+    // Finds the engines of the named locations and disables them.
+    void Link(LocationKeys& keys) override;
+    void SensorEvent(GeneralObject* object, SensorDataType* sensor) override;
 };
 
+// A trap that starts a landslide between four corners when its signal sensor is touched, once a visit.
 class LandSlideEngine : public LocationEngine {
 public:
-    SensorDataType* border[4] = {};
-    SensorDataType* signal = nullptr;
     int32_t LifeTime = 0;
+    int32_t cornerX[4] = {}, cornerY[4] = {};
+    SensorDataType* signal = nullptr;
+
     void Open(LocationKeys& keys) override;
+    void SensorEvent(GeneralObject* object, SensorDataType* sensor) override;
 };
 
+// Puts one item at its sensor ActiveTime frames after its door has opened, once a visit.
 class ItemGenerator : public LocationEngine {
 public:
+    int32_t countdown = 0;
+    std::string doorName;                      // the door's sensor, empty for "None"
+    int32_t itemType = 0, param1 = 0, param2 = 0;
+    LocationEngine* door = nullptr;
     SensorDataType* sensor = nullptr;
-    std::string doorName;
+
     void Open(LocationKeys& keys) override;
+    void Close() override;
+    void Quant() override;
+    // The door is the engine linked to the sensor named DoorName: "Bad Door Object" when there is none.
+    void Link(LocationKeys& keys) override;
 };

@@ -1,6 +1,6 @@
 // Fuzz target: a "location.lst" text read into the engine table and enter centres of a small world (one piece
-// "GATE", sensors S0 .. S9, the escave "E1", the spot "T1", the passage "P1"), then stepped, touched, its gates
-// taken for leaving vehicles, and freed.
+// "GATE", sensors S0 .. S12, the escave "E1", the spot "T1", the passage "P1"), then stepped, touched (by an object
+// and by a vehicle), its gates taken for leaving vehicles, and freed.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,12 +10,16 @@
 #include "fixtures/vot_writer.h"
 #include "fixtures/world_builder.h"
 #include "terrain/parser.h"
+#include "units/tovrel_unit.h"
 #include "universe/universe_state.h"
 #include "world/enter_center.h"
 #include "world/entry_engine.h"
 #include "world/location_engine.h"
 #include "world/mobile_location.h"
 #include "world/vlc_tables.h"
+
+// As many sensors as a check-point course needs.
+constexpr int kSensors = 13;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fixtures::WorldBuilder* world = [] {
@@ -30,14 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)gate->read(in);
         MLTable = new MobileLocation*[1]{gate};
         MLTableSize = 1;
-        auto** table = new SensorDataType*[10];
-        for (int i = 0; i < 10; ++i) {
+        auto** table = new SensorDataType*[kSensors];
+        for (int i = 0; i < kSensors; ++i) {
             table[i] = new SensorDataType;
             std::string n = "S" + std::to_string(i);
             table[i]->name = new char[n.size() + 1];
             std::memcpy(table[i]->name, n.c_str(), n.size() + 1);
         }
-        SensorTable = {10, table};
+        SensorTable = {kSensors, table};
         auto* escave = new ektEscave;
         escave->name = "E1";
         ektLink(EscaveList, escave);
@@ -63,8 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)center.get();
             if (EnterEngine* gate = center.just_taken()) gate->StartExit();
         }
-        GeneralObject car;
-        for (int i = 0; i < 10; ++i) SensorTable.sensors[i]->Touch(&car);
+        GeneralObject thing;
+        TovrelUnit car;
+        car.ID = ID_TOVREL;
+        for (int i = 0; i < kSensors; ++i) {
+            SensorTable.sensors[i]->Touch(&thing);
+            car.lightLevel = i % 8;
+            SensorTable.sensors[i]->Touch(&car);
+        }
         for (int i = 0; i < 6; ++i) {
             LocationEngine::quant_all();
             MLTable[0]->step(1, 0, 0);
@@ -77,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     LocationEngine::free_all();
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < kSensors; ++i) {
         SensorTable.sensors[i]->engine = nullptr;
         SensorTable.sensors[i]->active = 1;
     }

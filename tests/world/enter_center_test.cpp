@@ -2,8 +2,10 @@
 // the gates' steps around their doors, and refused lists.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -453,17 +455,21 @@ protected:
     XLoadStatus open(const std::string& dir) {
         pieces.clear();
         pieceTable.clear();
-        const char* names[3] = {"mound", "pit", "ridge"};
-        for (int i = 0; i < 3; ++i) {
+        // Every piece of the folder (the second also has the posts and the crown of its course).
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir + "data.vot"))
+            if (e.path().extension() == ".vot") names.push_back(e.path().string());
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) {
             std::vector<uint8_t> bytes;
-            EXPECT_TRUE(xtReadWholeFile((dir + "data.vot/" + names[i] + ".vot").c_str(), bytes));
+            EXPECT_TRUE(xtReadWholeFile(name.c_str(), bytes));
             XReader in(bytes);
             pieces.push_back(std::make_unique<MobileLocation>());
             EXPECT_TRUE(pieces.back()->read(in));
             pieceTable.push_back(pieces.back().get());
         }
         MLTable = pieceTable.data();
-        MLTableSize = 3;
+        MLTableSize = static_cast<int32_t>(pieceTable.size());
         std::vector<uint8_t> sensors;
         EXPECT_TRUE(xtReadWholeFile((dir + "data.vot/snstable.vlc").c_str(), sensors));
         XReader in(sensors);

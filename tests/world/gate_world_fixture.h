@@ -1,4 +1,4 @@
-// Test fixture: a small world with one two-frame piece "GATE" (phase 1 = one step in), the sensors S0 .. S9 and
+// Test fixture: a small world with one two-frame piece "GATE" (phase 1 = one step in), the sensors S0 .. S12 and
 // the passage "P1", with the location list loader and a frame step of the engines and the piece.
 #pragma once
 
@@ -28,8 +28,10 @@ protected:
     fixtures::WorldBuilder world{6};
     MobileLocation gate;
     MobileLocation* mlTable[1] = {&gate};
-    SensorDataType sensors[10];
-    SensorDataType* sensorTable[10] = {};
+    // Thirteen: as many as a check-point course needs.
+    static constexpr int kSensors = 13;
+    SensorDataType sensors[kSensors];
+    SensorDataType* sensorTable[kSensors] = {};
     ektPassage passage;  // "P1"
     int sensorStepX = 0;  // sensor i stands at x = i * sensorStepX, y = i
 
@@ -43,7 +45,7 @@ protected:
         ASSERT_TRUE(gate.read(in));
         MLTable = mlTable;
         MLTableSize = 1;
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < kSensors; ++i) {
             std::string n = "S" + std::to_string(i);
             sensors[i].name = new char[n.size() + 1];
             std::memcpy(sensors[i].name, n.c_str(), n.size() + 1);
@@ -51,7 +53,7 @@ protected:
             sensors[i].y = i;
             sensorTable[i] = &sensors[i];
         }
-        SensorTable = {10, sensorTable};
+        SensorTable = {kSensors, sensorTable};
         CurrentWorld = 3;
         ViewState::cameraX = 41;
         ViewState::cameraY = 21;

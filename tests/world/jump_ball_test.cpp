@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <cstdint>
 
 #include "core/game_random.h"
@@ -12,6 +13,7 @@
 #include "units/tovrel_unit.h"
 #include "units/weapon_slot.h"
 #include "fixtures/task_event_recorder.h"
+#include "world/barrier.h"
 #include "world/bullet_control.h"
 #include "world/jump_ball.h"
 #include "world/tnt_creature.h"
@@ -216,6 +218,46 @@ TEST_F(JumpBalls, TouchOfAVehicleByMode) {
         }
         jumpBallList.Close();
     }
+}
+
+// A running barrier pushes a ball within 79 of it away from its centre with power (2400 - 30 L) / 80: 26 at 10,
+// 3 at 70, 0 at 79; one 80 away is out of reach.
+int32_t barrierX = 0;
+bool barrierAt(int32_t& x, int32_t& y, int32_t& z) {
+    x = barrierX;
+    y = 100;
+    z = 80;
+    return true;
+}
+
+TEST_F(JumpBalls, TheBarrierPushesABallWithinReachAway) {
+    world.fill(20);
+    struct Case {
+        int bx;
+        int sign;  // of the x velocity gained over a ball without a barrier
+    };
+    const Case cases[] = {{990, 1}, {1070, -1}, {1079, 0}, {920, 0}};
+    std::map<int, double> pushed;
+    for (const Case& c : cases) {
+        double vx[2] = {};
+        for (int withBarrier = 0; withBarrier < 2; ++withBarrier) {
+            barrierX = c.bx;
+            set_barrier_finder(withBarrier ? barrierAt : nullptr);
+            gameRandomState = 83;
+            JumpBallObject* b = ball();
+            b->launch(Int3(1000, 100, 80), Matrix33(), ballKind(BULLET_TARGET_NONE, 40), nullptr);
+            b->Quant();
+            vx[withBarrier] = (b->A_l2g * b->V).x;  // the velocity is kept in the body's axes
+            jumpBallList.Close();
+        }
+        set_barrier_finder(nullptr);
+        const double gained = vx[1] - vx[0];
+        if (c.sign > 0) EXPECT_GT(gained, 1.0) << c.bx;
+        if (c.sign < 0) EXPECT_LT(gained, 0.0) << c.bx;
+        if (c.sign == 0) EXPECT_EQ(gained, 0.0) << c.bx;
+        pushed[c.bx] = gained;
+    }
+    EXPECT_GT(pushed[990], -pushed[1070] * 5);  // power 26 against 3
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST_F(EngineWorld, BadListsAreRefusedWithTheirMessage) {
         {"phase past the table", with(phase), "Bad Location"},
         {"Part out of sequence", fixtures::locationListText({door, second}), "Bad Number of Part"},
         {"more links than sensors", "NumEngine 1\nPart 0\nEngineType 0\nMLName GATE\nActivePhase 1\n"
-                                    "DeactivePhase 0\nActiveTime 0\nDeactiveTime 0\nSoundID 0\nNumSensorLink 11\n",
+                                    "DeactivePhase 0\nActiveTime 0\nDeactiveTime 0\nSoundID 0\nNumSensorLink 14\n",
          "Bad Location"},
         {"negative engine count", "NumEngine -1\n", "Bad Location"},
         {"missing key", "NumEngine 1\nPart 0\nEngineType 0\nMLName GATE\n", "Parser: Name not found"},

@@ -26,6 +26,7 @@
 #include "units/action_dispatcher.h"
 #include "world/location_engine.h"
 #include "world/mobile_location.h"
+#include "world/terrain_brush.h"
 #include "world/vlc_tables.h"
 
 namespace {
@@ -258,6 +259,7 @@ struct TntWorld {
     fixtures::WorldBuilder world{6};
     WorldTables tables{3};
     TntWorld() {
+        buildRingTables();  // the network step flattens the land through the brush rings
         world.fill(10, 1 << 3);
         fixtures::VotPiece p;
         p.name = "grib";
