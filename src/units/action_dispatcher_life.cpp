@@ -8,10 +8,12 @@
 #include "terrain/parser.h"
 #include "terrain/terrain_marks.h"
 #include "units/action_dispatcher.h"
+#include "units/device_effect.h"
 #include "units/dispatcher_steps_standin.h"
 #include "units/release_object.h"
 #include "units/tovrel_unit.h"
 #include "units/units_state.h"
+#include "world/barrier.h"
 
 namespace {
 
@@ -80,6 +82,7 @@ void ActionDispatcher::open(Parser& levelList) {
     for (int i = 0; i < pooledCount; ++i) units[i]->Open();
     playerUnit = holderOfItem37 = holderOfItem38 = nullptr;
     free_effects();
+    set_barrier_finder(find_device_barrier);
     startRing.stop();
     commandRing.stop();
     barrierRing.stop();

@@ -422,3 +422,12 @@ const DeviceEffect* ActionDispatcher::barrier_effect() const {
         if (e->type == EFFECT_BARRIER) return e;
     return nullptr;
 }
+
+bool find_device_barrier(int32_t& x, int32_t& y, int32_t& z) {
+    const DeviceEffect* e = actionDispatcher.barrier_effect();
+    if (!e) return false;
+    x = e->x;
+    y = e->y;
+    z = e->z;
+    return true;
+}

@@ -57,6 +57,9 @@ const DeviceCommand* device_command(int device, int command);
 // The device that owns an effect type (DEVICE_PROTRACTOR for 1-8, DEVICE_MESSIAH for 9-13), 0 for none.
 int effect_device(int32_t type);
 
+// Where the dispatcher's first barrier effect stands (the shots' barrier finder); false when none runs.
+bool find_device_barrier(int32_t& x, int32_t& y, int32_t& z);
+
 // One node of the dispatcher's list of running effects (newest first).
 struct DeviceEffect {
     int32_t type = 0;

@@ -243,6 +243,11 @@ TEST_F(DeviceTest, TheBarrierTheLureAndTheLiftLastUntilEnded) {
             ASSERT_NE(actionDispatcher.barrier_effect(), nullptr);
             EXPECT_EQ(actionDispatcher.barrier_effect()->x, 900);
             EXPECT_EQ(actionDispatcher.barrierRing.running, 1);
+            // The shots' barrier finder gives where it stands.
+            int32_t bx = 0, by = 0, bz = 0;
+            EXPECT_TRUE(find_device_barrier(bx, by, bz));
+            EXPECT_EQ(bx, 900);
+            EXPECT_EQ(by, 600);
         }
         if (c.type == EFFECT_LURE) {
             EXPECT_EQ(insectAttractor.x, 500);
@@ -260,6 +265,9 @@ TEST_F(DeviceTest, TheBarrierTheLureAndTheLiftLastUntilEnded) {
         EXPECT_EQ(count(), 0);
         EXPECT_EQ(actionDispatcher.barrier_effect(), nullptr);
         EXPECT_EQ(actionDispatcher.barrierRing.running, 0);
+        int32_t bx = -5, by = -5, bz = -5;
+        EXPECT_FALSE(find_device_barrier(bx, by, bz));
+        EXPECT_EQ(bx, -5);
         EXPECT_FALSE(insectAttractor.set());
     }
 }

@@ -252,9 +252,15 @@ TEST_F(JumpBalls, TheBarrierPushesABallWithinReachAway) {
         }
         set_barrier_finder(nullptr);
         const double gained = vx[1] - vx[0];
-        if (c.sign > 0) EXPECT_GT(gained, 1.0) << c.bx;
-        if (c.sign < 0) EXPECT_LT(gained, 0.0) << c.bx;
-        if (c.sign == 0) EXPECT_EQ(gained, 0.0) << c.bx;
+        if (c.sign > 0) {
+            EXPECT_GT(gained, 1.0) << c.bx;
+        }
+        if (c.sign < 0) {
+            EXPECT_LT(gained, 0.0) << c.bx;
+        }
+        if (c.sign == 0) {
+            EXPECT_EQ(gained, 0.0) << c.bx;
+        }
         pushed[c.bx] = gained;
     }
     EXPECT_GT(pushed[990], -pushed[1070] * 5);  // power 26 against 3

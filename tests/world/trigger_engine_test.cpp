@@ -147,7 +147,9 @@ TEST_F(TriggerWorld, WrongSensorPushesAndResetsByItsAction) {
         EXPECT_EQ(gameRandomState, c.pushed ? fiveDraws : 100u) << c.action;
         // Power 2 on a mass of 1 along (-8, -5, -9).
         EXPECT_NEAR(car.V.norm(), c.pushed ? 2.0 : 0.0, 1e-9) << c.action;
-        if (c.pushed) EXPECT_NEAR(car.V.x / car.V.z, 8.0 / 9.0, 1e-9) << c.action;
+        if (c.pushed) {
+            EXPECT_NEAR(car.V.x / car.V.z, 8.0 / 9.0, 1e-9) << c.action;
+        }
         EXPECT_EQ(car.lightLevel, c.counter) << c.action;
         const bool reset = c.counter == 0;
         EXPECT_EQ(checks[4].active, reset ? 1 : 0) << c.action;
