@@ -131,7 +131,7 @@ int mounted(const StuffObject* item) {
 
 // The script in passes of the loop: the main menu's Return on NEW GAME, then the drive out of the gate until the
 // hold has both items (at most 400 passes), then steps counted from the pass the drive ended.
-int menuPass = 0, drivePass = 0, gamePass = 0;
+int menuPass = 0, chargeWait = 0, drivePass = 0, gamePass = 0;
 int moveColumn = -1, moveRow = -1;
 StuffObject* goods = nullptr;
 StuffObject* gun = nullptr;
@@ -143,6 +143,9 @@ void scriptPass() {
     }
     const TovrelUnit* u = actionDispatcher.playerUnit;
     if (!world_is_open || !aciCurrentDispatcher || (drivePass == 0 && (!u || u->doorState != 1))) return;
+    // A vehicle whose energy is at its reserve takes nothing: when a rival's ram at the gate has drained it, the
+    // drive waits (at most 300 passes) until it has charged past the reserve.
+    if (drivePass == 0 && u->energy <= u->energyLow && ++chargeWait < 300) return;
     if (gamePass == 0) {
         if (++drivePass == 1) {
             gameItemEvent = aciGame.playerItemEvent;
