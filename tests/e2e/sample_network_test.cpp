@@ -106,7 +106,9 @@ void clickObject(const char* screen, const char* name) {
 }
 
 // The longest wait of a step, in passes of the loop (menus) or game frames: only a guard against a step that
-// never comes; every step normally comes within a few dozen.
+// never comes; every step normally comes within a few dozen. A wait for the other client's marker is not
+// counted: the step's count starts when the marker is there (the server's guard in the test ends a run whose
+// other client never gets that far).
 constexpr int MenuPassLimit = 3000;
 constexpr int FrameLimit = 3000;
 
@@ -154,6 +156,7 @@ void menuScript() {
     if (++menuPasses > MenuPassLimit) giveUp(("menu " + screen).c_str());
     // After the game: the results open by themselves; Escape goes back to the title screen, then the window closes.
     if (worldFrames > 0) {
+        if (clientNumber == 1) mark("left");  // the connection is closed
         if (screen == "MultiGame Results screen" && screenPasses == 40) {
             reportResults();
             fixtures::pushKeyPress(SDL_SCANCODE_ESCAPE);
@@ -178,6 +181,7 @@ void menuScript() {
             iscreen_option_set_text(38, std::to_string(serverPort).c_str());
             iscreen_game_command(43, 0);
         }
+        if (clientNumber == 2 && !marked("created")) menuPasses = 0;
         if (screenPasses >= 12 && !searched && (clientNumber == 1 || marked("created"))) {
             searched = true;
             clickObject("INet Host screen", "SearchEntry");
@@ -250,12 +254,15 @@ void client1Frame() {
         nextStep();
         break;
     case 1:  // client 2 in the world too: the chat opens
+        if (!marked("joined")) stepFrame = worldFrames;
         if (marked("joined")) {
             fixtures::pushKeyPress(SDL_SCANCODE_F12);
             nextStep();
         }
         break;
     case 2:
+        // A key of a frame in which the game left for a town's screens is theirs: F12 again after a while.
+        if (!ichat_is_open && (worldFrames - stepFrame) % 30 == 0) fixtures::pushKeyPress(SDL_SCANCODE_F12);
         if (ichat_is_open) {
             std::printf("SCRIPT chat-open %d %d\n", ichat_objects.empty() ? -1 : ichat_history.x,
                         ichat_objects.empty() ? -1 : ichat_history.y);
@@ -273,6 +280,7 @@ void client1Frame() {
         }
         break;
     case 4:  // client 2 has the line: client 1 leaves
+        if (!marked("received")) stepFrame = worldFrames;
         if (marked("received") && !ichat_is_open) {
             std::printf("SCRIPT leaving\n");
             leaveGame();
@@ -293,7 +301,8 @@ void client2Frame() {
         mark("joined");
         nextStep();
         break;
-    case 1:
+    case 1:  // the line sent by client 1 arrives
+        if (!marked("sent")) stepFrame = worldFrames;
         if (chatHas("Tovrel: hello") && net_statistics_text.tell() > 0) {
             std::printf("SCRIPT received %d %d\n", net_chat_list.count, beeps);
             std::printf("SCRIPT statistics %s\n", net_statistics_text.address());
@@ -302,6 +311,7 @@ void client2Frame() {
         }
         break;
     case 2: {  // client 1 gone: client 2 leaves too
+        if (!marked("left")) stepFrame = worldFrames;
         const NetPlayer* one = playerOf(1);
         if (one && one->status == 2) {
             std::printf("SCRIPT gone %s %d\n", one->name.c_str(), beeps);
@@ -315,8 +325,9 @@ void client2Frame() {
 }
 
 void scriptPass() {
+    // A town's screens (the vehicle may pass a town's gate) are not the main menu: the script waits there.
     if (iscreen_running) {
-        menuScript();
+        if (!iscreen_in_town) menuScript();
         return;
     }
     if (!world_is_open || frameCount == lastFrame) return;
