@@ -4,7 +4,9 @@
 // ("New Game on localhost"), client 2 joins that game from the list, both reach the first world; client 1 opens
 // the chat (F12), types "hello" and sends it to all; client 2's history shows it, its beep sounded once and its
 // statistics say "Connection ok". Client 1 leaves, client 2 sees it gone, leaves as well, and its main menu opens
-// the network results once. The clients tell each other how far they are through marker files.
+// the network results once. The clients tell each other how far they are through marker files. Leaving is what
+// the in-game menu's quit does in a network game (the script sets it: the interface does not offer that menu yet).
+// The vehicles start at a town's gate and may pass through the town: the script waits while the town's screens run.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -114,7 +116,8 @@ constexpr int FrameLimit = 3000;
 
 // ---- the menus ----
 
-int worldFrames = 0;  // game frames seen in the world (the main menu after them is the one after the game)
+int worldFrames = 0;    // game frames seen in the world
+bool leftGame = false;  // the game was left: the next main menu is the one after the game
 std::string lastScreen;
 int screenPasses = 0;  // passes on the current screen
 int menuPasses = 0;
@@ -150,13 +153,13 @@ void menuScript() {
     if (screen != lastScreen) {
         lastScreen = screen;
         screenPasses = 0;
-        std::printf("SCRIPT screen %d %s\n", worldFrames > 0 ? 2 : 1, screen.c_str());
+        std::printf("SCRIPT screen %d %s\n", leftGame ? 2 : worldFrames > 0 ? 0 : 1, screen.c_str());
     }
     ++screenPasses;
     if (++menuPasses > MenuPassLimit) giveUp(("menu " + screen).c_str());
     // After the game: the results open by themselves; Escape goes back to the title screen, then the window closes.
-    if (worldFrames > 0) {
-        if (clientNumber == 1) mark("left");  // the connection is closed
+    if (leftGame) {
+        if (screen == "MultiGame Results screen" && clientNumber == 1) mark("left");  // the connection is closed
         if (screen == "MultiGame Results screen" && screenPasses == 40) {
             reportResults();
             fixtures::pushKeyPress(SDL_SCANCODE_ESCAPE);
@@ -168,6 +171,8 @@ void menuScript() {
         }
         return;
     }
+    // Screens between game frames before the leave are the town's: nothing to do there.
+    if (worldFrames > 0) return;
     if (screen == fixtures::sampleMenuFirstScreen) {
         // "Network game" is the entry above "Quit": Up twice from "New game", then Return.
         if (screenPasses == 40 || screenPasses == 50) fixtures::pushKeyPress(SDL_SCANCODE_UP);
@@ -219,6 +224,7 @@ void countBeep() {
 // Leaving the game as the in-game menu's quit does it in a network game: leave the game (end type 7) and open
 // the network results at the next main menu.
 void leaveGame() {
+    leftGame = true;
     gameEndType = 7;
     pendingRTOID = RTO_LOADING3_ID;
     iscreen_results_pending = 1;
