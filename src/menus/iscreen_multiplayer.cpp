@@ -12,6 +12,7 @@
 #include "menus/iscreen_game_commands.h"
 #include "menus/iscreen_options.h"
 #include "menus/iscreen_params.h"
+#include "network/net_connect.h"
 #include "network/net_game_list.h"
 #include "network/net_players.h"
 #include "network/net_top_list.h"
@@ -297,7 +298,10 @@ void iscreen_show_player_results(int row) {
 void iscreen_show_hall_of_fame(int gameType) {
     iscreen_hall_type = gameType;
     NetTopList top;
-    top.query(gameType);
+    // Without a network game there is no server to ask (the wait for its reply would end the program): the
+    // table stays empty.
+    if (net_game_on)
+        top.query(gameType);
     int j = 0;
     for (NetTopEntry* e = top.firstEntry(); e && j < iscreenResultRows; e = static_cast<NetTopEntry*>(e->next), ++j) {
         const std::string place = std::to_string(j + 1) + ".";

@@ -1,13 +1,15 @@
 // Tests of the multiplayer screens on the sample menus: server pages, connecting with a stale row, the player
-// ranking, the results table, one player's results and the time form.
+// ranking, the results table, one player's results, the time form and the hall of fame.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "fixtures/child.h"
 #include "fixtures/memory_frame.h"
 #include "fixtures/net_loopback.h"
 #include "fixtures/sample_areas.h"
@@ -257,6 +259,57 @@ TEST_F(Multiplayer, TheSampleHostSearchConnectsAndGivesTheServerTheParameters) {
     EXPECT_EQ(net_game_on, 0);
     fixtures::NetFakeClock::uninstall();
     networkStateReset();
+}
+
+// The hall of fame of a game type from the project's server: places, names and values rounded half away from
+// zero in the server's order; a game type without entries shows ten empty rows.
+TEST_F(Multiplayer, TheHallOfFameShowsTheServersTopListAndTenEmptyRowsWithoutEntries) {
+    peer::ServerOptions options;
+    options.port = 0;
+    peer::PeerServer server(options);
+    server.topLists[3] = {{"Ann", 12.5f}, {"Bob", -3.5f}, {"Cid", 0.25f}};
+    ASSERT_TRUE(server.start());
+    bool clockRuns = true;
+    fixtures::followServer(server, clockRuns);
+    server.clock = [] { return fixtures::NetFakeClock::now; };
+    net_socket.verbose = 0;
+    iscreenNetInit = NetInit;
+    iscreen_option_set_text(38, std::to_string(server.port()).c_str());
+    testing::internal::CaptureStdout();
+    for (const int command : {43, 30, 13, 14})
+        iscreen_game_command(command, 0);
+    ASSERT_EQ(net_game_on, 1);
+    iscreen_game_command(42, 3);
+    EXPECT_EQ(iscreen_hall_type, 3);
+    EXPECT_EQ(column(iscreen_hall_table, 0), (Texts{"1.", "2.", "3.", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(column(iscreen_hall_table, 1), (Texts{"Ann", "Bob", "Cid", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(column(iscreen_hall_table, 2), (Texts{"13", "-4", "0", "", "", "", "", "", "", ""}));
+    iscreen_game_command(42, 0);
+    EXPECT_EQ(iscreen_hall_type, 0);
+    for (int part = 0; part < 3; ++part)
+        EXPECT_EQ(column(iscreen_hall_table, part), Texts(10, "")) << part;
+    iscreen_game_command(33, 0);
+    testing::internal::GetCapturedStdout();
+    fixtures::NetFakeClock::uninstall();
+    networkStateReset();
+}
+
+// The sample's network screen offers the hall of fame before any server is chosen: without a connection nothing
+// is asked (the wait for a reply would end the program) and the table shows ten empty rows.
+TEST_F(Multiplayer, TheHallOfFameWithoutAConnectionShowsTenEmptyRows) {
+    iscreen_hall_table[0].set("1.", "Old", "5");
+    ASSERT_EQ(net_game_on, 0);
+    const fixtures::ChildResult r = fixtures::runInChild([] {
+        iscreen_game_command(42, 2);
+        for (int part = 0; part < 3; ++part)
+            for (const std::string& text : column(iscreen_hall_table, part))
+                std::printf("[%s]", text.c_str());
+        std::printf(" %d\n", iscreen_hall_type);
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.log;
+    std::string empty;
+    for (int i = 0; i < 30; ++i) empty += "[]";
+    EXPECT_EQ(r.out, empty + " 2\n");
 }
 
 }  // namespace
