@@ -167,7 +167,7 @@ public:
     // The offsets of the steps from the pixel of the screen point (px, py) into `out`, and into `shade` 256 for
     // the lanes among `darkens` (0xFF bytes) whose pixel is not the one of the step before (lane i + 1; before
     // lane 15 the point's own pixel, offset 0), 0 for the others.
-    void offsets(int64_t px, int64_t py, __m128i darkens, int16_t out[16], uint16_t shade[16]) const {
+    void offsets(int64_t px, int64_t py, __m128i darkens, int16_t out[16], uint32_t shade[16]) const {
         // The lanes whose fraction r exceeds 65535 - fv carry one pixel (-1 in the mask).
         auto carries = [](int64_t v, const __m128i* fraction, __m128i& c0, __m128i& c1) {
             const __m128i limit = _mm_set1_epi16(static_cast<int16_t>((0xffff - (v & 0xffff)) ^ 0x8000));
@@ -183,14 +183,15 @@ public:
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), o1);
         const __m128i before0 = _mm_or_si128(_mm_srli_si128(o0, 2), _mm_slli_si128(o1, 14));
         const __m128i before1 = _mm_srli_si128(o1, 2);
-        const __m128i other = _mm_cmpeq_epi16(_mm_setzero_si128(), _mm_setzero_si128());
-        const __m128i shade256 = _mm_set1_epi16(256);
-        // The darkening lanes widened to 16 bits, less the ones on the pixel before.
+        // The darkening lanes widened to 16 bits, less the ones on the pixel before; their shade, 256, in 32 bits.
+        const __m128i shade256 = _mm_set1_epi16(256), zero = _mm_setzero_si128();
         const __m128i d0 = _mm_andnot_si128(_mm_cmpeq_epi16(o0, before0), _mm_unpacklo_epi8(darkens, darkens));
         const __m128i d1 = _mm_andnot_si128(_mm_cmpeq_epi16(o1, before1), _mm_unpackhi_epi8(darkens, darkens));
-        (void)other;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(shade), _mm_and_si128(d0, shade256));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(shade + 8), _mm_and_si128(d1, shade256));
+        const __m128i s0 = _mm_and_si128(d0, shade256), s1 = _mm_and_si128(d1, shade256);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(shade), _mm_unpacklo_epi16(s0, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(shade + 4), _mm_unpackhi_epi16(s0, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(shade + 8), _mm_unpacklo_epi16(s1, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(shade + 12), _mm_unpackhi_epi16(s1, zero));
     }
 
 private:
@@ -205,11 +206,11 @@ private:
 // through the shades from `shade` on (256: the darker shades, 0: the identity). The choice is an index without a
 // branch: a branch per lane is mispredicted wherever a run of darkened steps starts or ends. Kept out of line,
 // where the march's own values do not take the registers the lanes need.
-[[gnu::noinline]] void shadeLanes(uint8_t* from, const int16_t* at, const uint16_t* shade, const uint8_t* shades) {
+[[gnu::noinline]] void shadeLanes(uint8_t* from, const int16_t* at, const uint32_t* shade, const uint8_t* shades) {
 #pragma GCC unroll 16
     for (int i = 0; i < 16; ++i) {
-        uint8_t* const p = from + at[i];
-        *p = shades[static_cast<unsigned>(*p) + shade[i]];
+        const ptrdiff_t o = at[i];
+        from[o] = shades[from[o] + shade[i]];
     }
 }
 
@@ -238,7 +239,7 @@ void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom
     // The march ends after 1024 steps, at column `last`.
     const int last = column - 1024;
     alignas(16) int16_t at[16];
-    alignas(16) uint16_t shadeOf[16];
+    alignas(16) uint32_t shadeOf[16];
     const bool blocks = blockPixels.applies();
     const int64_t blockX = 16 * ux, blockY = 16 * uy, blockSink = 16 * sink;
     while (column > last) {
