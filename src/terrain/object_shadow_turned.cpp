@@ -244,7 +244,8 @@ void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom
     const int64_t blockX = 16 * ux, blockY = 16 * uy, blockSink = 16 * sink;
     while (column > last) {
         MarchBlock::Steps s;
-        if (blocks && column - 16 >= last && inside(px + blockX, py + blockY) && block.steps(row, column, top, bottom, s)) {
+        if (blocks && column - 16 >= last && inside(px + blockX, py + blockY) &&
+            block.steps(row, column, top, bottom, s)) {
             if (s.bits) {
                 blockPixels.offsets(px, py, s.lanes, at, shadeOf);
                 shadeLanes(origin + here, at, shadeOf, shades);
