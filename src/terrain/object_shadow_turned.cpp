@@ -27,6 +27,16 @@ namespace {
 
 using view_mapping::Window;
 
+// The shades a march writes its pixels through: the identity, then the darker shades.
+struct Shades {
+    alignas(64) uint8_t v[512];
+    explicit Shades(const uint8_t* dark) {
+        for (int i = 0; i < 256; ++i)
+            v[i] = static_cast<uint8_t>(i);
+        std::memcpy(v + 256, dark, 256);
+    }
+};
+
 // The occupied part of a buffer square: the rows and columns in [0, size) holding a cell of non-zero height
 // (rowMin > rowMax when there is none).
 struct CellBounds {
@@ -154,9 +164,10 @@ public:
 
     bool applies() const { return usable; }
 
-    // The offsets of the steps from the pixel of the screen point (px, py) into `out`, and the lanes whose pixel
-    // is not the one of the step before (lane i + 1; before lane 15 the point's own pixel, offset 0).
-    unsigned offsets(int64_t px, int64_t py, int16_t out[16]) const {
+    // The offsets of the steps from the pixel of the screen point (px, py) into `out`, and into `shade` 256 for
+    // the lanes among `darkens` (0xFF bytes) whose pixel is not the one of the step before (lane i + 1; before
+    // lane 15 the point's own pixel, offset 0), 0 for the others.
+    void offsets(int64_t px, int64_t py, __m128i darkens, int16_t out[16], uint32_t shade[16]) const {
         // The lanes whose fraction r exceeds 65535 - fv carry one pixel (-1 in the mask).
         auto carries = [](int64_t v, const __m128i* fraction, __m128i& c0, __m128i& c1) {
             const __m128i limit = _mm_set1_epi16(static_cast<int16_t>((0xffff - (v & 0xffff)) ^ 0x8000));
@@ -172,8 +183,15 @@ public:
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), o1);
         const __m128i before0 = _mm_or_si128(_mm_srli_si128(o0, 2), _mm_slli_si128(o1, 14));
         const __m128i before1 = _mm_srli_si128(o1, 2);
-        const __m128i same = _mm_packs_epi16(_mm_cmpeq_epi16(o0, before0), _mm_cmpeq_epi16(o1, before1));
-        return ~static_cast<unsigned>(_mm_movemask_epi8(same)) & 0xFFFF;
+        // The darkening lanes widened to 16 bits, less the ones on the pixel before; their shade, 256, in 32 bits.
+        const __m128i shade256 = _mm_set1_epi16(256), zero = _mm_setzero_si128();
+        const __m128i d0 = _mm_andnot_si128(_mm_cmpeq_epi16(o0, before0), _mm_unpacklo_epi8(darkens, darkens));
+        const __m128i d1 = _mm_andnot_si128(_mm_cmpeq_epi16(o1, before1), _mm_unpackhi_epi8(darkens, darkens));
+        const __m128i s0 = _mm_and_si128(d0, shade256), s1 = _mm_and_si128(d1, shade256);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(shade), _mm_unpacklo_epi16(s0, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(shade + 4), _mm_unpackhi_epi16(s0, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(shade + 8), _mm_unpacklo_epi16(s1, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(shade + 12), _mm_unpackhi_epi16(s1, zero));
     }
 
 private:
@@ -184,72 +202,89 @@ private:
     __m128i fractionY[2];
 };
 
+// The sixteen pixels of a block at the offsets `at` from `from`, lane by lane in a fixed order, each written back
+// through the shades from `shade` on (256: the darker shades, 0: the identity). The choice is an index without a
+// branch: a branch per lane is mispredicted wherever a run of darkened steps starts or ends. Kept out of line,
+// where the march's own values do not take the registers the lanes need.
+[[gnu::noinline]] void shadeLanes(uint8_t* from, const int16_t* at, const uint32_t* shade, const uint8_t* shades) {
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; ++i) {
+        const ptrdiff_t o = at[i];
+        from[o] = shades[from[o] + shade[i]];
+    }
+}
+
 // The march of marchShadow when one step moves the screen point by at most a pixel each way (no zoom-in), from
 // the point (px, py) inside the window while the steps stay inside it: the pixel a step lands on is darkened when
 // the step darkens and the pixel is not the one of the step before. Runs of sixteen steps go through the block
 // (inside the window when their last step is: the points lie on a line); the others, and the step that meets
-// the terrain above the ray, one at a time with the ray's sinking added to the terrain (T + k * sink against
-// the starting top and bottom).
+// the terrain above the ray, one at a time. The ray's top and bottom sink as the march goes on, and the terrain
+// is compared with them as they are at each step.
 void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom, int64_t px, int64_t py,
-                     int64_t ux, int64_t uy, const Window& w, uint8_t* pixels, ptrdiff_t pitch, const uint8_t* dark,
+                     int64_t ux, int64_t uy, const Window& w, uint8_t* pixels, ptrdiff_t pitch, const uint8_t* shades,
                      const MarchBlock& block, const BlockPixels& blockPixels) {
     const int64_t sink = commonParameters.SHADOWDEEP_3D;
+    // The point relative to the window's top left corner (16.16): inside exactly when both lie in [0, extent), and
+    // its pixel an offset from the window's first pixel.
+    const uint64_t width = static_cast<uint64_t>(w.right - w.left) << 16;
+    const uint64_t height = static_cast<uint64_t>(w.bottom - w.top) << 16;
+    auto inside = [width, height](int64_t qx, int64_t qy) {
+        return static_cast<uint64_t>(qx) < width && static_cast<uint64_t>(qy) < height;
+    };
+    uint8_t* const origin = pixels + static_cast<ptrdiff_t>(w.top) * pitch + w.left;
     auto offsetOf = [pitch](int64_t qx, int64_t qy) { return static_cast<int32_t>((qy >> 16) * pitch + (qx >> 16)); };
-    // A point is inside when its pixel is: the window's edges in 16.16.
-    const int64_t xLo = static_cast<int64_t>(w.left) << 16, xHi = static_cast<int64_t>(w.right) << 16;
-    const int64_t yLo = static_cast<int64_t>(w.top) << 16, yHi = static_cast<int64_t>(w.bottom) << 16;
-    auto inside = [=](int64_t qx, int64_t qy) { return qx >= xLo && qx < xHi && qy >= yLo && qy < yHi; };
+    px -= static_cast<int64_t>(w.left) << 16;
+    py -= static_cast<int64_t>(w.top) << 16;
     int32_t here = offsetOf(px, py);
-    int64_t sunk = 0;
-    int16_t at[16];
-    uint8_t spare[16] = {};  // the bytes the lanes that darken nothing go through
-    for (int k = 0; k < 1024;) {
+    // The march ends after 1024 steps, at column `last`.
+    const int last = column - 1024;
+    alignas(16) int16_t at[16];
+    alignas(16) uint32_t shadeOf[16];
+    const bool blocks = blockPixels.applies();
+    const int64_t blockX = 16 * ux, blockY = 16 * uy, blockSink = 16 * sink;
+    while (column > last) {
         MarchBlock::Steps s;
-        if (k <= 1024 - 16 && blockPixels.applies() && inside(px + 16 * ux, py + 16 * uy) &&
-            block.steps(row, column, top - sunk, bottom - sunk, s)) {
+        if (blocks && column - 16 >= last && inside(px + blockX, py + blockY) &&
+            block.steps(row, column, top, bottom, s)) {
             if (s.bits) {
-                // Lane by lane in a fixed order, every lane through the darker shades: a lane that darkens its
-                // pixel reads and writes the pixel, the others a spare byte of their own. No two lanes then
-                // touch the same byte, so no read waits on the write of the lane before (a pixel met again by the
-                // next step would otherwise be written back and read at once).
-                const unsigned m = s.bits & blockPixels.offsets(px, py, at);
-                uint8_t* const from = pixels + here;
-                auto lane = [&](auto i) {
-                    uint8_t* p = (m & (1u << i.value)) ? from + at[i.value] : spare + i.value;
-                    *p = dark[*p];
-                };
-                [&]<int... I>(std::integer_sequence<int, I...>) {
-                    (lane(std::integral_constant<int, I>()), ...);
-                }(std::make_integer_sequence<int, 16>());
+                blockPixels.offsets(px, py, s.lanes, at, shadeOf);
+                shadeLanes(origin + here, at, shadeOf, shades);
             }
-            k += s.taken;
+            if (s.taken == 16) {
+                column -= 16;
+                top -= blockSink;
+                bottom -= blockSink;
+                px += blockX;
+                py += blockY;
+                here = offsetOf(px, py);
+                continue;
+            }
             column -= s.taken;
-            sunk += sink * s.taken;
+            top -= sink * s.taken;
+            bottom -= sink * s.taken;
             px += ux * s.taken;
             py += uy * s.taken;
             here = offsetOf(px, py);
-            if (s.taken == 16)
-                continue;
         }
         if (!inside(px + ux, py + uy))
             return;
-        ++k;
         --column;
-        sunk += sink;
+        top -= sink;
+        bottom -= sink;
         px += ux;
         py += uy;
         const int32_t next = offsetOf(px, py);
         const size_t even = static_cast<unsigned>(column) & 0x7fe;
-        const int64_t T = (static_cast<int64_t>(row[even + 1]) << 8) + sunk;
+        const int64_t T = static_cast<int64_t>(row[even + 1]) << 8;
         if (T > top) {
             // Under an upper level (see marchShadow): nothing darkened, the march goes on.
             if (!((row[MAP_WIDTH + even + 1] | row[MAP_WIDTH + even]) & ATTR_DOUBLE_LEVEL))
                 return;
             top = std::min(top, T - 16 * 256);
-            if ((static_cast<int64_t>(row[even]) << 8) + sunk > top || top <= bottom)
+            if ((static_cast<int64_t>(row[even]) << 8) > top || top <= bottom)
                 return;
         } else if (T > bottom && next != here) {
-            pixels[next] = dark[pixels[next]];
+            origin[next] = shades[256 + origin[next]];
         }
         here = next;
     }
@@ -471,8 +506,9 @@ void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTar
     const bool unitSteps = std::llabs(ux) <= 65536 && std::llabs(uy) <= 65536;
     const MarchBlock block(commonParameters.SHADOWDEEP_3D);
     const BlockPixels blockPixels(ux, uy, pitch);
+    const Shades shades(dark);
     auto march = [&](const PendingMarch& m) {
-        marchPixelSteps(m.row, m.column, m.top, m.bottom, m.px, m.py, ux, uy, w, pixels, pitch, dark, block,
+        marchPixelSteps(m.row, m.column, m.top, m.bottom, m.px, m.py, ux, uy, w, pixels, pitch, shades.v, block,
                         blockPixels);
     };
     MarchQueue queue;
