@@ -98,7 +98,7 @@ int aciItemPickupAllowed(StuffObject* item) {
         return 1;  // no interface that could refuse it
     const invItem* t = item ? d->get_item(item->itemCode) : nullptr;
     if (!t)
-        return 0;
+        return item && aciPickupItems ? 1 : 0;  // a kind without a template goes by the items' switch
     if (t->classType == ACI_ITEM)
         return aciPickupItems ? 1 : 0;
     if (t->classType == ACI_WEAPON)

@@ -332,7 +332,7 @@ TEST_F(AciOperations, PickUpFollowsTheSwitchesOfTheTemplatesClass) {
     StuffObject obj;
     struct Case {
         int code, items, weapons, allowed;
-    } cases[] = {{3, 1, 0, 1}, {3, 0, 1, 0}, {4, 0, 1, 1}, {4, 1, 0, 0}, {7, 1, 1, 0}, {9, 1, 1, 0}};
+    } cases[] = {{3, 1, 0, 1}, {3, 0, 1, 0}, {4, 0, 1, 1}, {4, 1, 0, 0}, {7, 1, 1, 0}, {9, 1, 0, 1}, {9, 0, 1, 0}};
     for (const Case& c : cases) {
         obj.itemCode = c.code;
         aciPickupItems = c.items;
