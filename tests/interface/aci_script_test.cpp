@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/aci_picture_writer.h"
 #include "fixtures/aci_scb_writer.h"
+#include "fixtures/tempdir.h"
 #include "fixtures/sample_actint.h"
 #include "fixtures/sample_tree.h"
 #include "interface/aci_button.h"
@@ -258,6 +260,43 @@ TEST_F(AciScript, ParameterTextsAndTheLocationsColourSchemeEndingAfterItsNumber)
     const XLoadStatus s = load(missing);
     ASSERT_FALSE(s);
     EXPECT_STREQ(s.message, "Bad matrix ID...");
+}
+
+TEST_F(AciScript, ShutterBlocksGiveTheLocationItsShuttersWithTheCodedPointsResolved) {
+    fixtures::TempDir dir;
+    const std::string gate = dir.file("gate.bmp");
+    fixtures::writeFile(gate, fixtures::encodeRawBmp(200, 100, std::vector<uint8_t>(200 * 100, 5)));
+    AciScbWriter w;
+    w.locationData(2).numGateShutters(2).numMatrixShutters(1, 1);
+    w.gateShutter(1).pos(0, -1001, -1003).pos(1, -1003, -1003).pos(2, -1002, 7).pos(3, 12, -1002).delta(6, 0);
+    w.nameText(gate).close();
+    w.matrixShutter(1, 0).pos(1, -5, -1001).delta(0, 9).nameText(gate).close();
+    w.close();
+    ASSERT_TRUE(load(w));
+    const aciLocationInfo* l = aciFindLocation(d().locations, 2);
+    ASSERT_NE(l, nullptr);
+    ASSERT_EQ(l->gateShutters.size(), 2u);
+    const aciShutter& s = l->gateShutters[1];
+    EXPECT_EQ(s.sizeX, 200);
+    EXPECT_EQ(s.sizeY, 100);
+    const int xs[4] = {-200, 300, 600, 12}, ys[4] = {250, 250, 7, 500};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(s.pointX[i], xs[i]) << i;
+        EXPECT_EQ(s.pointY[i], ys[i]) << i;
+    }
+    EXPECT_EQ(s.dx, 6);
+    EXPECT_EQ(s.fname, gate);
+    EXPECT_TRUE(s.pixels.empty());  // loaded by the town screens
+    ASSERT_EQ(l->matrixShutters[0].size(), 1u);
+    EXPECT_EQ(l->matrixShutters[0][0].pointX[1], -5);  // other negative values stay
+    EXPECT_EQ(l->matrixShutters[0][0].pointY[1], -100);
+    EXPECT_EQ(l->matrixShutters[0][0].dy, 9);
+
+    AciScbWriter missing;
+    missing.locationData(1).numGateShutters(1).gateShutter(0).nameText(dir.file("none.bmp")).close().close();
+    const XLoadStatus f = load(missing);
+    ASSERT_FALSE(f);
+    EXPECT_STREQ(f.message, "CREATE/OPEN FAILURE");
 }
 
 TEST_F(AciScript, TheKeywordLookUpIsExactAndANullTextFails) {
