@@ -311,6 +311,9 @@ TEST_F(AciScript, TheKeywordLookUpIsExactAndANullTextFails) {
 }
 
 TEST_F(AciScript, TheSampleTreesScriptsBuildThePanel) {
+    fixtures::TempDir dir;
+    fixtures::ScopedChdir cwd{dir.path()};
+    fixtures::writeSampleInterfaceLayout(dir.path(), fixtures::sampleUniverse());  // the shutters' pictures
     for (bool russian : {false, true}) {
         ASSERT_TRUE(aciLoadScriptBytes("aci_hi.scb", fixtures::sampleInterfaceScript(fixtures::sampleUniverse(), russian)));
         EXPECT_EQ(idsFromHead<aciButton>(d().intButtons), (std::vector<int>{3, 2, 1}));
@@ -325,6 +328,22 @@ TEST_F(AciScript, TheSampleTreesScriptsBuildThePanel) {
         EXPECT_NE(aciFindLocation(d().locations, 0), nullptr);
         EXPECT_NE(aciFindLocation(d().locations, 1), nullptr);
         EXPECT_EQ(d().get_location_id("Lampasso"), 1);
+        // Each town's two gate wings, 200 x 300, centred in height, meeting in the middle.
+        const aciLocationInfo* podish = aciFindLocation(d().locations, 0);
+        ASSERT_EQ(podish->gateShutters.size(), 2u);
+        const aciShutter& left = podish->gateShutters[0];
+        EXPECT_EQ(left.pointX[0], -200);
+        EXPECT_EQ(left.pointY[0], 150);
+        EXPECT_EQ(left.pointX[1], 200);
+        EXPECT_EQ(podish->gateShutters[1].pointX[1], 400);
+        aciShutter wing = left;
+        ASSERT_TRUE(wing.load());
+        wing.set_dir(0);
+        int steps = 1;
+        while (!wing.quant())
+            ++steps;
+        EXPECT_EQ(steps, 20);  // 400 pixels in steps of 20
+        EXPECT_EQ(wing.x, 200);
         aciFreeScript();
     }
 }
