@@ -341,4 +341,27 @@ TEST_F(AciOperations, PickUpFollowsTheSwitchesOfTheTemplatesClass) {
     }
 }
 
+TEST_F(AciOperations, ItemFunctionsMoveBetweenTheInactiveAndActiveEntries) {
+    invItem* t = buildItem(ItemSpec{.id = 37});
+    MenuSpec ms;
+    ms.entries = {{"Use", 0}, {"Jump", 2008}};
+    t->menu = buildMenu(ms);
+    d().itemTemplates.link(t);
+    fncMenu& m = *t->menu;
+    aciDeactivateItemFunction(37, 8);
+    EXPECT_EQ(texts(m.items), std::vector<std::string>{"Use"});
+    EXPECT_EQ(texts(m.inactive), std::vector<std::string>{"Jump"});
+    aciActivateItemFunction(37, 8);
+    EXPECT_EQ(texts(m.items), (std::vector<std::string>{"Use", "Jump"}));
+    EXPECT_EQ(m.inactive.count, 0);
+    m.curItem = m.find_code(2008);
+    m.curFunction = 2008;
+    aciDeactivateItemFunction(37, 8);
+    EXPECT_EQ(m.curItem, nullptr);
+    EXPECT_EQ(m.curFunction, 0);
+    aciActivateItemFunction(38, 8);  // a type without a template: nothing
+    aciActivateItemFunction(37, 9);  // no entry of that code: nothing
+    EXPECT_EQ(texts(m.items), std::vector<std::string>{"Use"});
+}
+
 }  // namespace
