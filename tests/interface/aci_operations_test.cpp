@@ -10,10 +10,12 @@
 #include "core/current_world.h"
 #include "fixtures/aci_panel_builder.h"
 #include "fixtures/aci_picture_writer.h"
+#include "fixtures/child.h"
 #include "fixtures/memory_frame.h"
 #include "fixtures/option_table.h"
 #include "fixtures/tempdir.h"
 #include "interface/aci_cargo_standin.h"
+#include "interface/aci_bitmap_menu.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_font.h"
@@ -362,6 +364,66 @@ TEST_F(AciOperations, ItemFunctionsMoveBetweenTheInactiveAndActiveEntries) {
     aciActivateItemFunction(38, 8);  // a type without a template: nothing
     aciActivateItemFunction(37, 9);  // no entry of that code: nothing
     EXPECT_EQ(texts(m.items), std::vector<std::string>{"Use"});
+}
+
+TEST_F(AciOperations, TheMapPictureOfTheWorldIsLoadedAndAWorldWithoutOneIsFatal) {
+    TempDir dir;
+    worlds();
+    d().mapNames[1] = dir.file("map1.bmp");
+    writeFile(d().mapNames[1], encodeRawBmp(6, 4, std::vector<uint8_t>(24, 2)));
+    fncMenu* m = menu(ACI_WORLDS_MENU, {{"W0", 1000}, {"W1", 1001}});
+    aciOpenWorldLink(0, 1);
+    CurrentWorld = 1;
+    d().flags |= ACI_OVERLAY_INPUT;
+    aciLoadMapBMP(1);
+    EXPECT_EQ(d().mapPicture.SizeX, 6);
+    EXPECT_EQ(d().mapPicture.SizeY, 4);
+    EXPECT_EQ(d().flags & ACI_OVERLAY_INPUT, 0u);
+    EXPECT_EQ(world(1).flags & WM_CURRENT, WM_CURRENT);
+    EXPECT_EQ(texts(m->items), std::vector<std::string>{"W0"});  // the current world is not offered
+    const ChildResult r = runInChild([this] { aciLoadMapBMP(2); });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.log, "Abbort: Map BMP not present... code:1 val:-1\nSubj:");
+}
+
+TEST_F(AciOperations, TheCameraItemsTakeTheCamerasSettings) {
+    TempDir dir;
+    ScopedChdir cwd(dir.path());
+    ScopedOptionTable table;
+    ASSERT_TRUE(table.ok) << table.failure;
+    auto* bm = new aciBitmapMenu;
+    bm->id = 1;
+    for (int kind : {1, 2, 3, 9}) {
+        auto* it = new aciBitmapMenuItem;
+        it->id = kind;
+        it->state = 7;
+        bm->add(it);
+    }
+    bm->flags = 0;
+    d().bitmapMenus.link(bm);
+    const int32_t saved[4] = {cameraTurnMode, cameraScaleMode, cameraScaleMode2, cameraSlopeMode};
+    cameraTurnMode = 1;
+    cameraScaleMode = cameraScaleMode2 = 0;
+    cameraSlopeMode = 1;
+    testing::internal::CaptureStdout();
+    aciSyncOptionMenu();
+    testing::internal::GetCapturedStdout();
+    std::vector<int> states;
+    for (aciElement* e = bm->items.tail; e; e = aciNextLinked(e)) {
+        states.push_back(static_cast<aciBitmapMenuItem*>(e)->state);
+        if (e == bm->items.head)
+            break;
+    }
+    EXPECT_EQ(states, (std::vector<int>{1, 0, 1, 7}));
+    EXPECT_EQ(iscreen_option_value(42), 1);
+    EXPECT_EQ(iscreen_option_value(44), 0);
+    EXPECT_EQ(iscreen_option_value(43), 1);
+    EXPECT_EQ(bm->flags & BM_COMPOSE, BM_COMPOSE);
+    EXPECT_FALSE(readFile("options.dat").empty());
+    cameraTurnMode = saved[0];
+    cameraScaleMode = saved[1];
+    cameraScaleMode2 = saved[2];
+    cameraSlopeMode = saved[3];
 }
 
 }  // namespace
