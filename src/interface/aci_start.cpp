@@ -31,6 +31,14 @@ constexpr int singlePlayFunction = 6;
 
 }  // namespace
 
+void aciDropSinglePlayEntries(actIntDispatcher& d) {
+    aciEachElement<fncMenu>(d.fncMenus, [](fncMenu* m) {
+        if (m->flags & FM_MAIN_MENU)
+            while (m->remove_function(singlePlayFunction)) {
+            }
+    });
+}
+
 void aciInit() {
     gameEndType = 0;
     aciLanguage = gameEdition.russian ? 1 : 0;
@@ -40,11 +48,7 @@ void aciInit() {
     xtAbortOnFailure(aciLoadScript(aciLanguage ? aciScriptNameRussian : aciScriptName));
     actIntDispatcher* d = aciCurrentDispatcher;
     if (net_game_on) {
-        aciEachElement<fncMenu>(d->fncMenus, [](fncMenu* m) {
-            if (m->flags & FM_MAIN_MENU)
-                while (m->remove_function(singlePlayFunction)) {
-                }
-        });
+        aciDropSinglePlayEntries(*d);
     } else {
         aciCash = startingCash;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct aciTextPanel;
+class actIntDispatcher;
 
 // The interface language of the running game (0 English, 1 Russian), taken from the edition at every start.
 extern int32_t aciLanguage;
@@ -13,6 +14,8 @@ extern int32_t aciLanguage;
 // dispatcher), the starting cash (single play) or the flagged menus without their network entries, the world
 // ids, the sfonts, the prompts and objects, the key intake, the mouse callbacks and the palette buffer.
 void aciInit();
+// The entries of function 6 leave the main menus (flag FM_MAIN_MENU), active or not: a network game has none.
+void aciDropSinglePlayEntries(actIntDispatcher& d);
 // Deletes the dispatcher, frees the cell mask and the dial pictures and clears the menus' load request.
 void aciFinit();
 // Frees the six lists of universe records the interface shows.

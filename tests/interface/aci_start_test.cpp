@@ -7,6 +7,7 @@
 
 #include "../universe/dialogue_fixture.h"
 #include "core/current_world.h"
+#include "fixtures/aci_panel_builder.h"
 #include "fixtures/memory_frame.h"
 #include "fixtures/sample_actint.h"
 #include "fixtures/sample_areas.h"
@@ -211,6 +212,34 @@ TEST(AciStart, SinglePlayGetsTheStartingCashANetworkGameKeepsItsCashWithoutSingl
     net_game_on = savedNet;
     interface_test::deleteFonts(aciFntTableS);
     interface_test::deleteFonts(aciFntTableC);
+    interfaceStateReset();
+}
+
+TEST(AciStart, ANetworkGameDropsTheSinglePlayEntriesOfTheMainMenusOnly) {
+    interfaceStateReset();
+    aciCurrentDispatcher = new actIntDispatcher;
+    actIntDispatcher& d = *aciCurrentDispatcher;
+    fixtures::MenuSpec main;
+    main.flags = FM_MAIN_MENU;
+    main.entries = {{"Hold", 1}, {"Save", 6}, {"Load", 6}, {"Map", 3}};
+    fixtures::MenuSpec other;
+    other.type = 4;
+    other.entries = {{"Save", 6}};
+    fncMenu* m = fixtures::buildMenu(main);
+    fncMenu* o = fixtures::buildMenu(other);
+    d.fncMenus.link(m);
+    d.fncMenus.link(o);
+    // One of the entries waits in the inactive list.
+    fncMenuItem* load = m->find_text("Load");
+    m->remove(load);
+    load->next = load->prev = nullptr;
+    m->inactive.link(load);
+    aciDropSinglePlayEntries(d);
+    EXPECT_EQ(m->find_code(6), nullptr);
+    EXPECT_EQ(m->inactive.count, 0);
+    EXPECT_EQ(m->items.count, 2);
+    EXPECT_NE(o->find_code(6), nullptr);
+    delete aciCurrentDispatcher;
     interfaceStateReset();
 }
 
