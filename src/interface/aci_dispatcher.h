@@ -10,6 +10,8 @@
 #include "interface/aci_bitmap_menu.h"
 #include "interface/aci_list.h"
 #include "interface/aci_picture.h"
+#include "interface/aci_prompt.h"
+#include "interface/aci_text_panel.h"
 #include "interface/aci_world_map.h"
 #include "lib/dozuve/xmouse.h"
 #include "lib/zurur/xreader.h"
@@ -81,6 +83,8 @@ public:
     InfoPanel* savedMainInfo = nullptr;
 
     std::unique_ptr<aciWorldMap> worldMap;
+    aciTextPanel textPanel;                     // the message panel
+    aciPromptData promptLines;                  // the prompt lines over the driving view
     bmlObject mapPicture;                       // the current world's map picture (raw BMP form)
     std::string mapNames[ACI_WORLD_MAX];        // empty: none
 
@@ -164,6 +168,10 @@ public:
     // The interface item that shows a game item (in the hand or in `curMatrix`), or null.
     invItem* item_of(const StuffObject* object) const;
 
+    // The item in hand (its picture as the cursor), and the empty hand with the default cursor.
+    void hold(invItem* item);
+    void let_go();
+
     // Function menus: the exclusion between the driving menus, the submenu of a menu's current entry, and the
     // entries items lend to the main menus.
     void rebuild_menus();
@@ -189,8 +197,6 @@ private:
     void key(int code);
     void click(bool right);
     void throw_out();
-    void hold(invItem* item);
-    void let_go();
     void mount(invMatrix* m, invItem* item);
     void mark_hold_target(invMatrix* m, int column, int row);
     bool over_matrix(const invMatrix* m) const;

@@ -13,8 +13,10 @@
 #include "interface/aci_counter.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_indicator.h"
+#include "interface/aci_operations.h"
 #include "interface/aci_quant_standin.h"
 #include "interface/aci_rto_standin.h"
+#include "interface/aci_start.h"
 #include "interface/fnc_menu.h"
 #include "interface/info_panel.h"
 #include "interface/inv_matrix.h"
@@ -220,8 +222,21 @@ void actIntDispatcher::flush_all() {
             ind->flush();
         });
         fadeIn();
+        if (flags & ACI_TEXT_PANEL) {
+            textPanel.draw_page();
+            textPanel.reveal();
+        }
+        if (!promptLines.empty()) {
+            promptLines.draw(0, 0, xgrScreen.xsize, xgrScreen.ysize);
+            promptLines.grow_old();
+        }
         networkPause();
         return;
+    }
+    if (!promptLines.empty()) {
+        if (const ibsObject* ibs = curIBS())
+            promptLines.draw(ibs->PosX, ibs->PosY, ibs->SizeX, ibs->SizeY);
+        promptLines.grow_old();
     }
     if (pictures.curIBS)
         pictures.curIBS->redraw();
@@ -306,6 +321,7 @@ void actIntDispatcher::flush() {
 }
 
 void aciQuant() {
+    aciRanInDriving = 1;
     if (!aciCurrentDispatcher)
         return;
     aciCurrentDispatcher->input_quant();

@@ -22,7 +22,6 @@ int32_t aciPickupItems = 1;
 int32_t aciPickupWeapons = 1;
 int32_t playerDeviceRequestA = 0;
 int32_t playerDeviceRequestB = 0;
-int32_t aciTextPanelColour = 0;
 // The calls the game answers from the start: the player vehicle's item command.
 static aciGameCalls gameCallsAtStart() {
     aciGameCalls calls;
@@ -71,7 +70,6 @@ void aciEventsReset() {
     aciEvents.clear();
     aciPickupItems = aciPickupWeapons = 1;
     playerDeviceRequestA = playerDeviceRequestB = 0;
-    aciTextPanelColour = 0;
     aciGame = gameCallsAtStart();
 }
 
@@ -165,7 +163,7 @@ void actIntDispatcher::handle_event(const aciEvent& ev) {
     case 12:
     case 56:
         open_overlay();
-        aciTextPanelColour = 0x200A5;
+        textPanel.colour = 0x200A5;
         flags |= ACI_TEXT_PANEL;
         break;
     case 13:

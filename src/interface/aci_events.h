@@ -50,8 +50,6 @@ extern int32_t aciPickupWeapons;
 // The universe world chosen on the worlds menu goes to the vehicles' jump request (aciWorldJumpRequest).
 extern int32_t playerDeviceRequestA;
 extern int32_t playerDeviceRequestB;
-// The text panel's colour word (event 12 sets it).
-extern int32_t aciTextPanelColour;
 
 // The calls the events and the item moves make outside the interface; an empty entry does nothing.
 struct aciGameCalls {
@@ -74,8 +72,6 @@ struct aciGameCalls {
     void (*clockText)() = nullptr;
     // The next task item waiting to be announced (with its event code), or null.
     StuffObject* (*nextTaskItem)(int* code) = nullptr;
-    // The text panel's next page: 1 when there was one, 0 on the last page (none: the last page).
-    int (*textPanelPage)() = nullptr;
     // The network ranking text (the ranking key in a network game).
     void (*rankingText)() = nullptr;
     // The formatted text of an item and, in towns, its cost line, written into `out`; 1 when there is one.
@@ -87,6 +83,8 @@ struct aciGameCalls {
     void (*payForHandItem)() = nullptr;
     void (*shopSelectCode)(int code) = nullptr;
     void (*itemRecordCell)(void* record, int column, int row) = nullptr;
+    // An item's universe record takes another item code.
+    void (*itemRecordCode)(void* record, int code) = nullptr;
     int (*putHereRect)(int* x, int* y, int* w, int* h) = nullptr;
     // The location screen's dialogue bar: a click, a drag from the previous to the current mouse position, and
     // its redraw when the terrain brush of radius r painted near (x, y).
@@ -95,9 +93,10 @@ struct aciGameCalls {
     void (*dialogueBarNear)(int x, int y, int r) = nullptr;
     // The terrain brush's current radius.
     int (*brushRadius)() = nullptr;
-    // A camera item of the bitmap menu changed its state; a menu entry was chosen (beyond its event).
+    // A camera item of the bitmap menu changed its state (the interface's start installs the camera options).
     void (*cameraOptionChanged)(int item, int state) = nullptr;
-    void (*menuItemAction)(int menuType, int function) = nullptr;
+    // The display name of the compass's current target, or null when none is chosen.
+    const char* (*compasTargetName)() = nullptr;
 };
 extern aciGameCalls aciGame;
 

@@ -13,7 +13,7 @@
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_scheme.h"
-#include "interface/aci_text_panel_standin.h"
+#include "interface/aci_text_panel.h"
 #include "interface/aci_texts.h"
 #include "interface/fnc_menu.h"
 #include "interface/info_panel.h"
@@ -320,8 +320,7 @@ void actIntDispatcher::input_quant() {
 }
 
 void actIntDispatcher::key(int c) {
-    if ((flags & ACI_TEXT_PANEL) && controls_has_key(ACTION_TAB, c) &&
-        !(aciGame.textPanelPage && aciGame.textPanelPage())) {
+    if ((flags & ACI_TEXT_PANEL) && controls_has_key(ACTION_TAB, c) && !textPanel.next_page()) {
         aciTextPanelDone = 1;
         send_event(57, 0, nullptr);
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "interface/aci_list.h"
+#include "interface/aci_shutter.h"
 #include "lib/zurur/xreader.h"
 
 struct iScrListItem;
@@ -23,8 +24,8 @@ struct aciLocationInfo : aciElement {
     std::string mapName, paletteName, screenID, soundsName;
     uint8_t exclude[ACI_EXCLUDE_TABLE] = {};  // entry n nonzero: the shop does not offer item type n
     int32_t saveScreen = 3;
-    std::vector<int32_t> gateShutters;
-    std::vector<int32_t> matrixShutters[2];
+    std::vector<aciShutter> gateShutters;       // over the town's gate
+    std::vector<aciShutter> matrixShutters[2];  // over the trade screen's first and second matrix
     int32_t world = 0;
     int8_t numIndex[2] = {-1, -1};
     std::string objectNames[ACI_LOCATION_OBJECTS];  // empty: none

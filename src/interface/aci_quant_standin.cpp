@@ -1,5 +1,4 @@
-// Stand-in: the in-game menu step and the network player menu.
+// Stand-in: the in-game menu step.
 #include "interface/aci_quant_standin.h"
 
 int acsQuant() { return 1; }
-void aciAddNetPlayerItem(int, int) {}

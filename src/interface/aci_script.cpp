@@ -140,6 +140,7 @@ private:
     std::unique_ptr<aciBitmapMenu> bitmapMenu;
     std::unique_ptr<aciBitmapMenuItem> bitmapItem;
     int shutterReturn = S_LOCATION;
+    aciShutter* shutter = nullptr;  // the shutter whose block is open
     int eventSeqSteps = 0;
 
     bool fail(XLoadStatus s) {
@@ -336,6 +337,12 @@ bool Loader::close() {
         break;
     case S_SHUTTER:
         state = S_LOCATION;
+        if (shutter) {
+            XLoadStatus r = shutter->resolve_points();
+            shutter = nullptr;
+            if (!r)
+                return fail(std::move(r));
+        }
         return true;
     default:
         break;
@@ -884,12 +891,20 @@ bool Loader::locationOption(int code) {
         switch (code) {
         case K_POS: {
             const int j = num();
-            num();
-            num();
-            return index(j, shutterPoints, code);
+            const int px = num(), py = num();
+            if (!index(j, shutterPoints, code))
+                return false;
+            shutter->pointX[j] = px;
+            shutter->pointY[j] = py;
+            return true;
         }
-        case K_DELTA: num(); num(); return true;
-        case K_NAME: text(); return true;
+        case K_DELTA:
+            shutter->dx = num();
+            shutter->dy = num();
+            if (shutter->dx < 0 || shutter->dy < 0)
+                return fail("Bad index", aciScriptKeywords[code]);
+            return true;
+        case K_NAME: shutter->fname = text(); return true;
         default: return misplaced(code);
         }
     }
@@ -939,7 +954,7 @@ bool Loader::locationOption(int code) {
         const int n = num();
         if (n < 0 || n > maxShutters)
             return fail("Bad index", aciScriptKeywords[code]);
-        l.gateShutters.assign(static_cast<size_t>(n), 0);
+        l.gateShutters.assign(static_cast<size_t>(n), aciShutter());
         return true;
     }
     case K_NUM_MATRIX_SHUTTERS: {
@@ -947,18 +962,18 @@ bool Loader::locationOption(int code) {
         if (n < 0 || n > maxShutters)
             return fail("Bad index", aciScriptKeywords[code]);
         if (k == 1 || k == 2)
-            l.matrixShutters[k - 1].assign(static_cast<size_t>(n), 0);
+            l.matrixShutters[k - 1].assign(static_cast<size_t>(n), aciShutter());
         return true;
     }
     case K_GATE_SHUTTER:
     case K_MATRIX_SHUTTER: {
-        std::vector<int32_t>* table = &l.gateShutters;
+        std::vector<aciShutter>* table = &l.gateShutters;
         if (code == K_MATRIX_SHUTTER)
             table = num() == 1 ? &l.matrixShutters[0] : &l.matrixShutters[1];
         const int i = num();
         if (i < 0 || i >= static_cast<int>(table->size()))
             return fail(XLoadStatus::failure("Bad shutter index..."));
-        (*table)[static_cast<size_t>(i)] = 1;
+        shutter = &(*table)[static_cast<size_t>(i)];
         state = S_SHUTTER;
         return true;
     }

@@ -9,6 +9,7 @@
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_font.h"
+#include "interface/aci_operations.h"
 #include "interface/aci_scheme.h"
 #include "interface/fnc_menu.h"
 #include "interface/inv_matrix.h"
@@ -17,13 +18,6 @@ namespace {
 
 fncMenuItem* entry(aciElement* e) { return static_cast<fncMenuItem*>(e); }
 
-// The chosen entry's action: its event pair, then what else the entry stands for.
-void menuItemAction(const fncMenu& m, const fncMenuItem& e) {
-    if (e.event)
-        aciSendEvent(e.event->code, nullptr, e.event->value);
-    if (aciGame.menuItemAction)
-        aciGame.menuItemAction(m.type, e.function);
-}
 
 // The menu's current and top entries for its current function (none when absent).
 void findCurrent(fncMenu* m) {
@@ -196,7 +190,7 @@ int fncMenu::select_at(int sx, int sy, int hover) {
             curTimer = activeTime;
             return 1;
         }
-        menuItemAction(*this, *hit);
+        aciMenuItemAction(type, hit);
         if ((flags & FM_ITEM_MENU) || curFunction == 0)
             close_submenu(-1);
         else

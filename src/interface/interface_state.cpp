@@ -7,9 +7,11 @@
 #include "interface/aci_indicator.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
+#include "interface/aci_text_panel.h"
 #include "interface/aci_texts.h"
 #include "interface/aci_scheme.h"
-#include "interface/aci_services.h"
+#include "interface/aci_operations.h"
+#include "interface/aci_prompt.h"
 #include "interface/aci_turbo.h"
 #include "interface/fnc_menu.h"
 #include "interface/keyboard_standin.h"
@@ -25,6 +27,8 @@ void interfaceStateReset() {
     aciFreeIndicatorPictures();
     keyboardCaptured = 0;
     aciKeysEnabled = 0;
+    aciRanInDriving = 0;
+    aciTextPanelDone = 0;
     aciSchemeStateReset();
     fncMenuView = nullptr;
     aciEventsReset();

@@ -139,32 +139,36 @@ void invItem::compute_box(int c) {
 
 invItem* invItem::copy() const {
     auto* it = new invItem;
-    it->name = name;
-    it->id = id;
-    it->classType = classType;
-    it->flags = flags | INV_ITEM_COPY;
-    it->slotType = slotType;
-    it->picWidth = picWidth;
-    it->picHeight = picHeight;
-    it->shapeX = shapeX;
-    it->shapeY = shapeY;
-    it->eventCode = eventCode;
-    it->comments = comments;
-    it->params = params;
-    it->promptText = promptText;
-    it->paramTemplate = paramTemplate;
-    it->hasParamTemplate = hasParamTemplate;
-    it->videos = videos;
-    it->anchorX = anchorX;
-    it->anchorY = anchorY;
-    it->boxWidth = boxWidth;
-    it->boxHeight = boxHeight;
-    it->numIndex = numIndex;
-    it->pictureName = pictureName;
-    it->picture = picture;
-    it->menu = menu;
-    it->partData = partData;
+    it->take_template(*this);
     return it;
+}
+
+void invItem::take_template(const invItem& t) {
+    name = t.name;
+    id = t.id;
+    classType = t.classType;
+    flags = t.flags | INV_ITEM_COPY;
+    slotType = t.slotType;
+    picWidth = t.picWidth;
+    picHeight = t.picHeight;
+    shapeX = t.shapeX;
+    shapeY = t.shapeY;
+    eventCode = t.eventCode;
+    comments = t.comments;
+    params = t.params;
+    promptText = t.promptText;
+    paramTemplate = t.paramTemplate;
+    hasParamTemplate = t.hasParamTemplate;
+    videos = t.videos;
+    anchorX = t.anchorX;
+    anchorY = t.anchorY;
+    boxWidth = t.boxWidth;
+    boxHeight = t.boxHeight;
+    numIndex = t.numIndex;
+    pictureName = t.pictureName;
+    picture = t.picture;
+    menu = t.menu;
+    partData = t.partData;
 }
 
 void invItem::cell_of(int k, int col, int rw, int& cx, int& cy) const {

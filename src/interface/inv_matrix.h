@@ -103,6 +103,8 @@ struct invItem : aciElement {
     void compute_box(int c);
     // A new item with every field of this one but the serial, the anchor and the game and universe items.
     invItem* copy() const;
+    // Takes every field of the template but the serial, the cell and the game and universe items.
+    void take_template(const invItem& t);
     // Shape cell k at anchor (column, row): its grid column and row (k 0 for an empty shape: the anchor).
     void cell_of(int k, int column, int row, int& x, int& y) const;
     int cellCount() const { return shapeX.empty() ? 1 : shapeLength(); }

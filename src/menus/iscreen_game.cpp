@@ -8,6 +8,7 @@
 #include "interface/aci_cursors.h"
 #include "interface/aci_font.h"
 #include "interface/aci_rto_standin.h"
+#include "interface/aci_start.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"
 #include "lib/zurur/xerrh.h"

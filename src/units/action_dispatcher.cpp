@@ -8,7 +8,7 @@
 #include "game/messages/ai_message.h"
 #include "core/current_world.h"
 #include "game/data/game_data.h"
-#include "interface/aci_items_standin.h"
+#include "interface/aci_operations.h"
 #include "menus/iscreen_options.h"
 #include "network/net_buffers.h"
 #include "network/net_connect.h"
@@ -137,10 +137,10 @@ void ActionDispatcher::cycle_hint() {
 
 void ActionDispatcher::allow_item37() {
     item37Allowed = 1;
-    aciActivateItemFunction(37, 8, 1);
+    aciActivateItemFunction(37, 8);
 }
 
 void ActionDispatcher::allow_item38() {
     item38Allowed = 1;
-    aciActivateItemFunction(38, 6, 1);
+    aciActivateItemFunction(38, 6);
 }

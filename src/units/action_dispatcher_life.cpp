@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "core/current_world.h"
-#include "interface/aci_items_standin.h"
+#include "interface/aci_operations.h"
 #include "lib/zurur/xreader.h"
 #include "network/net_connect.h"
 #include "terrain/parser.h"
@@ -89,8 +89,14 @@ void ActionDispatcher::open(Parser& levelList) {
     insectAttractor.clear();
     protractorByte = messiahByte = 0;
     lightTimer = ringTimer = 0;
-    aciActivateItemFunction(37, 8, item37Allowed ? 1 : 0);
-    aciActivateItemFunction(38, 6, item38Allowed ? 1 : 0);
+    if (item37Allowed)
+        aciActivateItemFunction(37, 8);
+    else
+        aciDeactivateItemFunction(37, 8);
+    if (item38Allowed)
+        aciActivateItemFunction(38, 6);
+    else
+        aciDeactivateItemFunction(38, 6);
     touchSide = 1;
     touchPrevSide = 0;
     for (auto& side : touchCounts) std::fill(std::begin(side), std::end(side), 0);

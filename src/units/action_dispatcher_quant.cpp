@@ -1,7 +1,7 @@
 // The dispatcher's per-frame step: touch queues, the player's unit first, the camera, every other unit, then
 // the removals, the device effects, the compass hints and the phrases of the speaking door; the spy marker.
-#include "interface/aci_message_standin.h"
-#include "interface/aci_text_panel_standin.h"
+#include "interface/aci_operations.h"
+#include "interface/aci_text_panel.h"
 #include "network/net_connect.h"
 #include "terrain/terrain_marks.h"
 #include "units/action_dispatcher.h"

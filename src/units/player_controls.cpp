@@ -7,7 +7,7 @@
 #include "game/objects/map_geometry.h"
 #include "game/sound/sound_effects.h"
 #include "game/view/controls.h"
-#include "interface/aci_items_standin.h"
+#include "interface/aci_operations.h"
 #include "network/net_clock.h"
 #include "network/net_connect.h"
 #include "terrain/vmap.h"

@@ -3,7 +3,7 @@
 
 #include "core/current_world.h"
 #include "interface/aci_quant_standin.h"
-#include "interface/aci_services.h"
+#include "interface/aci_operations.h"
 #include "network/net_buffers.h"
 #include "network/net_connect.h"
 #include "network/net_players.h"

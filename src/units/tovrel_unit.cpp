@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "core/current_world.h"
-#include "interface/aci_items_standin.h"
+#include "interface/aci_operations.h"
 #include "terrain/terrain_marks.h"
 #include "units/action_dispatcher.h"
 #include "universe/ekt_actors.h"

@@ -7,7 +7,7 @@
 
 #include "game/messages/ai_message.h"
 #include "interface/aci_cargo_standin.h"
-#include "interface/aci_items_standin.h"
+#include "interface/aci_operations.h"
 #include "network/net_connect.h"
 #include "game/net/chat_window.h"
 #include "terrain/terrain_marks.h"

@@ -1,6 +1,6 @@
 // The touch decision of a vehicle for a map item: take it, merge it into a carried item of its type, or
 // leave it lying.
-#include "interface/aci_items_standin.h"
+#include "interface/aci_operations.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "universe/ekt_shop.h"

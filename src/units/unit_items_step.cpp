@@ -4,7 +4,7 @@
 
 #include "core/game_random.h"
 #include "dynamics/common_params.h"
-#include "interface/aci_items_standin.h"
+#include "interface/aci_operations.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"
 #include "units/release_object.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "game/objects/map_geometry.h"
-#include "interface/aci_items_standin.h"
+#include "interface/aci_operations.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"

@@ -4,7 +4,7 @@
 #include "game/data/world_life.h"
 #include "interface/aci_cash.h"
 #include "interface/aci_command_standin.h"
-#include "interface/aci_net_standin.h"
+#include "interface/aci_operations.h"
 #include "units/action_dispatcher.h"
 #include "units/units_state.h"
 #include "universe/cycle_game.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "interface/aci_world_link_standin.h"
+#include "interface/aci_operations.h"
 #include "network/net_game_data.h"
 #include "units/action_dispatcher.h"
 #include "universe/diagen_model.h"

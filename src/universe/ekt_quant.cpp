@@ -6,7 +6,7 @@
 #include "game/net/net_start.h"
 #include "game/sound/sound_effects.h"
 #include "core/world_open.h"
-#include "interface/aci_items_standin.h"
+#include "interface/aci_operations.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"
 #include "universe/cycle_game.h"

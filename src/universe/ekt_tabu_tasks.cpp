@@ -11,7 +11,7 @@
 #include "game/sound/sound_effects.h"
 #include "game/sound/sound_ids.h"
 #include "interface/aci_cargo_standin.h"
-#include "interface/aci_items_standin.h"
+#include "interface/aci_operations.h"
 #include "units/action_dispatcher.h"
 #include "universe/diagen_model.h"
 #include "universe/ekt_setup.h"

@@ -7,7 +7,7 @@
 #include "game/objects/map_geometry.h"
 #include "game/sound/sound_effects.h"
 #include "game/sound/sound_ids.h"
-#include "interface/aci_items_standin.h"
+#include "interface/aci_operations.h"
 #include "terrain/parser.h"
 #include "units/action_dispatcher.h"
 #include "units/release_object.h"

@@ -5,8 +5,7 @@
 
 #include "core/current_world.h"
 #include "game/data/world_life.h"
-#include "interface/aci_items_standin.h"
-#include "interface/aci_message_standin.h"
+#include "interface/aci_operations.h"
 #include "network/net_connect.h"
 #include "universe/diagen_model.h"
 #include "world/mobile_location.h"

@@ -187,7 +187,7 @@ TEST_F(AciEvents, TwelveWithTheOverlayOpenDoesNotMoveTheViewAgain) {
     EXPECT_EQ(view.left, -77);
     EXPECT_EQ(view.xside, 5);
     EXPECT_EQ(d().flags & ACI_TEXT_PANEL, ACI_TEXT_PANEL);
-    EXPECT_EQ(aciTextPanelColour, 0x200A5);
+    EXPECT_EQ(d().textPanel.colour, 0x200A5);
     // Closed overlay: 56 opens it over the whole screen.
     d().flags &= ~(ACI_OVERLAY | ACI_TEXT_PANEL);
     aciSendEventValue(56, 0);

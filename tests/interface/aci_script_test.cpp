@@ -6,7 +6,9 @@
 #include <tuple>
 #include <vector>
 
+#include "fixtures/aci_picture_writer.h"
 #include "fixtures/aci_scb_writer.h"
+#include "fixtures/tempdir.h"
 #include "fixtures/sample_actint.h"
 #include "fixtures/sample_tree.h"
 #include "interface/aci_button.h"
@@ -261,6 +263,43 @@ TEST_F(AciScript, ParameterTextsAndTheLocationsColourSchemeEndingAfterItsNumber)
     EXPECT_STREQ(s.message, "Bad matrix ID...");
 }
 
+TEST_F(AciScript, ShutterBlocksGiveTheLocationItsShuttersWithTheCodedPointsResolved) {
+    fixtures::TempDir dir;
+    const std::string gate = dir.file("gate.bmp");
+    fixtures::writeFile(gate, fixtures::encodeRawBmp(200, 100, std::vector<uint8_t>(200 * 100, 5)));
+    AciScbWriter w;
+    w.locationData(2).numGateShutters(2).numMatrixShutters(1, 1);
+    w.gateShutter(1).pos(0, -1001, -1003).pos(1, -1003, -1003).pos(2, -1002, 7).pos(3, 12, -1002).delta(6, 0);
+    w.nameText(gate).close();
+    w.matrixShutter(1, 0).pos(1, -5, -1001).delta(0, 9).nameText(gate).close();
+    w.close();
+    ASSERT_TRUE(load(w));
+    const aciLocationInfo* l = aciFindLocation(d().locations, 2);
+    ASSERT_NE(l, nullptr);
+    ASSERT_EQ(l->gateShutters.size(), 2u);
+    const aciShutter& s = l->gateShutters[1];
+    EXPECT_EQ(s.sizeX, 200);
+    EXPECT_EQ(s.sizeY, 100);
+    const int xs[4] = {-200, 300, 600, 12}, ys[4] = {250, 250, 7, 500};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(s.pointX[i], xs[i]) << i;
+        EXPECT_EQ(s.pointY[i], ys[i]) << i;
+    }
+    EXPECT_EQ(s.dx, 6);
+    EXPECT_EQ(s.fname, gate);
+    EXPECT_TRUE(s.pixels.empty());  // loaded by the town screens
+    ASSERT_EQ(l->matrixShutters[0].size(), 1u);
+    EXPECT_EQ(l->matrixShutters[0][0].pointX[1], -5);  // other negative values stay
+    EXPECT_EQ(l->matrixShutters[0][0].pointY[1], -100);
+    EXPECT_EQ(l->matrixShutters[0][0].dy, 9);
+
+    AciScbWriter missing;
+    missing.locationData(1).numGateShutters(1).gateShutter(0).nameText(dir.file("none.bmp")).close().close();
+    const XLoadStatus f = load(missing);
+    ASSERT_FALSE(f);
+    EXPECT_STREQ(f.message, "CREATE/OPEN FAILURE");
+}
+
 TEST_F(AciScript, TheKeywordLookUpIsExactAndANullTextFails) {
     EXPECT_EQ(aciFindKeyword("}"), 0);
     EXPECT_EQ(aciFindKeyword("Button"), 10);
@@ -273,6 +312,9 @@ TEST_F(AciScript, TheKeywordLookUpIsExactAndANullTextFails) {
 }
 
 TEST_F(AciScript, TheSampleTreesScriptsBuildThePanel) {
+    fixtures::TempDir dir;
+    fixtures::ScopedChdir cwd{dir.path()};
+    fixtures::writeSampleInterfaceLayout(dir.path(), fixtures::sampleUniverse());  // the shutters' pictures
     for (bool russian : {false, true}) {
         ASSERT_TRUE(aciLoadScriptBytes("aci_hi.scb", fixtures::sampleInterfaceScript(fixtures::sampleUniverse(), russian)));
         EXPECT_EQ(idsFromHead<aciButton>(d().intButtons), (std::vector<int>{3, 2, 1}));
@@ -298,6 +340,22 @@ TEST_F(AciScript, TheSampleTreesScriptsBuildThePanel) {
             EXPECT_EQ(t->name, name);
             EXPECT_EQ(t->classType == ACI_WEAPON, weapon) << name;
         }
+        // Each town's two gate wings, 200 x 300, centred in height, meeting in the middle.
+        const aciLocationInfo* podish = aciFindLocation(d().locations, 0);
+        ASSERT_EQ(podish->gateShutters.size(), 2u);
+        const aciShutter& left = podish->gateShutters[0];
+        EXPECT_EQ(left.pointX[0], -200);
+        EXPECT_EQ(left.pointY[0], 150);
+        EXPECT_EQ(left.pointX[1], 200);
+        EXPECT_EQ(podish->gateShutters[1].pointX[1], 400);
+        aciShutter wing = left;
+        ASSERT_TRUE(wing.load());
+        wing.set_dir(0);
+        int steps = 1;
+        while (!wing.quant())
+            ++steps;
+        EXPECT_EQ(steps, 20);  // 400 pixels in steps of 20
+        EXPECT_EQ(wing.x, 200);
         aciFreeScript();
     }
 }

@@ -6,7 +6,7 @@
 
 #include "core/core_state.h"
 #include "fixtures/dialogue_writer.h"
-#include "interface/aci_text_panel_standin.h"
+#include "interface/aci_text_panel.h"
 #include "network/network_state.h"
 #include "terrain/background_stack.h"
 #include "units/action_dispatcher.h"

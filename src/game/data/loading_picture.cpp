@@ -13,7 +13,7 @@
 #include "core/view_state.h"
 #include "game/data/world_life.h"
 #include "game/objects/world_object.h"
-#include "interface/aci_services.h"
+#include "interface/aci_operations.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"
 #include "lib/zurur/xstream.h"

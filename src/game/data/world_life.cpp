@@ -7,7 +7,7 @@
 #include "game/messages/map_markers.h"
 #include "game/net/net_start.h"
 #include "game/objects/object_lists.h"
-#include "interface/aci_services.h"
+#include "interface/aci_operations.h"
 #include "network/net_connect.h"
 #include "network/net_catalogue.h"
 #include "network/net_game_params.h"

@@ -10,6 +10,7 @@
 #include "game/sound/sound_effects.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_rto_standin.h"
+#include "interface/aci_start.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"
 #include "lib/zurur/xevent.h"

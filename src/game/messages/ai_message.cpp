@@ -11,7 +11,8 @@
 #include "game/view/game_view.h"
 #include "universe/universe_state.h"
 #include "core/language_flags.h"
-#include "interface/aci_services.h"
+#include "interface/aci_operations.h"
+#include "interface/aci_prompt.h"
 #include "network/net_connect.h"
 #include "terrain/parser.h"
 #include "units/action_dispatcher.h"
@@ -58,9 +59,9 @@ int32_t addChange(int32_t sum, int delta) {
 
 void setBuiltinLine(int line, const std::string& text) {
     aciPrompt.set_string(line, text.c_str());
-    if (line < static_cast<int>(aciPrompt.times.size())) {
-        aciPrompt.times[line] = builtinLineTime;
-        aciPrompt.colors[line] = builtinLineColor;
+    if (line < static_cast<int>(aciPrompt.lifetimes.size())) {
+        aciPrompt.lifetimes[line] = builtinLineTime;
+        aciPrompt.colours[line] = builtinLineColor;
     }
 }
 
@@ -197,25 +198,25 @@ void aiMessageQueueType::show(const aiMessageEntry& e) {
         int length = 0;
         if (e.kind < aiMessageCount) {
             const aiMessage& m = aiMessages[e.kind];
-            for (int j = 0; j < m.stringCount && line < static_cast<int>(aciPrompt.lines.size()); ++j) {
+            for (int j = 0; j < m.stringCount && line < static_cast<int>(aciPrompt.strings.size()); ++j) {
                 if (!(e.mask & (1 << j)))
                     continue;
                 aciPrompt.set_string(line, m.strings[j]);
-                aciPrompt.times[line] = m.times[j];
-                aciPrompt.colors[line] = m.colors[j];
+                aciPrompt.lifetimes[line] = m.times[j];
+                aciPrompt.colours[line] = m.colors[j];
                 length += static_cast<int>(std::strlen(m.strings[j]));
                 ++line;
             }
-            aciPrompt.type = m.type;
+            aciPrompt.align = m.type;
         } else {
-            aciPrompt.type = 0;
+            aciPrompt.align = 0;
         }
         aciPrompt.count = line;
         aciShowPrompt(&aciPrompt);
         timer = length / 2 + 10;
         return;
     }
-    aciPrompt.type = 0;
+    aciPrompt.align = 0;
     switch (e.kind) {
     case AI_KIND_LUCK:
         setBuiltinLine(0, changeLine(luckText[lang], e.luck));

@@ -11,6 +11,7 @@
 #include "game/objects/object_lists.h"
 #include "core/view_state.h"
 #include "core/world_open.h"
+#include "interface/aci_operations.h"
 #include "interface/aci_quant_standin.h"
 #include "lib/zurur/xrto.h"
 #include "network/net_connect.h"

@@ -8,6 +8,7 @@
 #include "game/view/controls.h"
 #include "game/view/game_view.h"
 #include "game/view/screenshot.h"
+#include "interface/aci_operations.h"
 #include "interface/keyboard_standin.h"
 #include "lib/zurur/xrto.h"
 #include "units/camera_state.h"

@@ -9,7 +9,8 @@
 #include "game/messages/ai_message.h"
 #include "game/view/game_view.h"
 #include "core/language_flags.h"
-#include "interface/aci_services.h"
+#include "interface/aci_operations.h"
+#include "interface/aci_prompt.h"
 #include "network/net_connect.h"
 #include "terrain/parser.h"
 #include "units/action_dispatcher.h"
@@ -70,7 +71,7 @@ protected:
     }
     int currentKind() const { return aiMessageQueue.current ? aiMessageQueue.current->kind : -100; }
     std::vector<std::string> promptLines() const {
-        return std::vector<std::string>(aciPrompt.lines.begin(), aciPrompt.lines.begin() + aciPrompt.count);
+        return std::vector<std::string>(aciPrompt.strings.begin(), aciPrompt.strings.begin() + aciPrompt.count);
     }
 };
 
@@ -202,7 +203,7 @@ TEST_F(AiMessageTest, IdleShowsTheNewestFirstAndAnEntryPostedMeanwhileFollowsDir
     frame();  // idle: the newest, message 1
     EXPECT_EQ(currentKind(), 1);
     EXPECT_EQ(promptLines(), std::vector<std::string>{"one"});
-    EXPECT_EQ(aciPrompt.type, 1);
+    EXPECT_EQ(aciPrompt.align, 1);
     aiMessageQueue.post(2, 1, 0, 0);  // queued while message 1 is on screen
     std::vector<int> shown;
     for (int i = 0; i < 40; ++i) {
@@ -216,10 +217,10 @@ TEST_F(AiMessageTest, TheMaskSelectsStringsAndTheTimerFollowsTheirLength) {
     aiMessageQueue.post(0, 3, 0, 0);
     frame();
     EXPECT_EQ(promptLines(), (std::vector<std::string>{"abcd", "efghij"}));
-    EXPECT_EQ(aciPrompt.times[0], 40);
-    EXPECT_EQ(aciPrompt.times[1], 50);
-    EXPECT_EQ(aciPrompt.colors[1], 150);
-    EXPECT_EQ(aciPrompt.type, 5);
+    EXPECT_EQ(aciPrompt.lifetimes[0], 40);
+    EXPECT_EQ(aciPrompt.lifetimes[1], 50);
+    EXPECT_EQ(aciPrompt.colours[1], 150);
+    EXPECT_EQ(aciPrompt.align, 5);
     EXPECT_EQ(aiMessageQueue.timer, 15);  // (4 + 6) / 2 + 10
     for (int i = 0; i < 15; ++i) frame();
     EXPECT_EQ(currentKind(), 0);
@@ -268,9 +269,9 @@ TEST_F(AiMessageTest, LuckChangesWhileOneIsOnScreenAreSummedIntoOneWaitingEntry)
     show_luck_change(5);
     frame();
     EXPECT_EQ(promptLines(), std::vector<std::string>{"Luck +5"});
-    EXPECT_EQ(aciPrompt.times[0], 200);
-    EXPECT_EQ(aciPrompt.colors[0], 143);
-    EXPECT_EQ(aciPrompt.type, 0);
+    EXPECT_EQ(aciPrompt.lifetimes[0], 200);
+    EXPECT_EQ(aciPrompt.colours[0], 143);
+    EXPECT_EQ(aciPrompt.align, 0);
     EXPECT_EQ(aiMessageQueue.timer, 70);
     show_luck_change(3);
     show_luck_change(-1);
@@ -308,8 +309,8 @@ TEST_F(AiMessageTest, BuiltInTexts) {
         EXPECT_EQ(promptLines(), c.lines) << c.value << " russian " << c.russian;
         EXPECT_EQ(aiMessageQueue.timer, c.timer);
         for (int i = 0; i < aciPrompt.count; ++i) {
-            EXPECT_EQ(aciPrompt.times[i], 200);
-            EXPECT_EQ(aciPrompt.colors[i], 143);
+            EXPECT_EQ(aciPrompt.lifetimes[i], 200);
+            EXPECT_EQ(aciPrompt.colours[i], 143);
         }
     }
 }

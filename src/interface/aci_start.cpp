@@ -1,0 +1,85 @@
+// The interface's start and end for a game: the nine start steps and the release.
+#include "interface/aci_start.h"
+
+#include "core/edition.h"
+#include "game/flow/game_rto.h"
+#include "interface/aci_cash.h"
+#include "interface/aci_cursors.h"
+#include "interface/aci_dispatcher.h"
+#include "interface/aci_events.h"
+#include "interface/aci_font.h"
+#include "interface/aci_indicator.h"
+#include "interface/aci_operations.h"
+#include "interface/aci_scheme.h"
+#include "interface/aci_script.h"
+#include "interface/aci_texts.h"
+#include "interface/fnc_menu.h"
+#include "lib/zurur/xreader.h"
+#include "menus/iscreen_events.h"
+#include "menus/iscreen_game.h"
+#include "network/net_connect.h"
+#include "universe/interface_lists.h"
+
+int32_t aciLanguage = 0;
+
+namespace {
+
+// Cash of a new single-player game.
+constexpr int startingCash = 500;
+// Function code of the main menus' entries that a network game drops.
+constexpr int singlePlayFunction = 6;
+
+}  // namespace
+
+void aciDropSinglePlayEntries(actIntDispatcher& d) {
+    aciEachElement<fncMenu>(d.fncMenus, [](fncMenu* m) {
+        if (m->flags & FM_MAIN_MENU)
+            while (m->remove_function(singlePlayFunction)) {
+            }
+    });
+}
+
+void aciInit() {
+    gameEndType = 0;
+    aciLanguage = gameEdition.russian ? 1 : 0;
+    aciSelectTexts(aciLanguage);
+    if (!aciIndBack.frameSize() || !aciIndData.frameSize() || !aciIndArrow.frameSize())
+        xtAbortOnFailure(aciLoadIndicatorPictures());
+    xtAbortOnFailure(aciLoadScript(aciLanguage ? aciScriptNameRussian : aciScriptName));
+    actIntDispatcher* d = aciCurrentDispatcher;
+    if (net_game_on) {
+        aciDropSinglePlayEntries(*d);
+    } else {
+        aciCash = startingCash;
+    }
+    aciResolveWorldIds();
+    aciLoadFontsS();
+    xtAbortOnFailure(d->init_prompts());
+    xtAbortOnFailure(d->init_objects());
+    d->rebuild_menus();
+    aciKeysEnabled = 1;
+    aciRegisterMouseHandlers();
+    aciPaletteBuffer.assign(768, 0);
+    aciEvents.clear();
+    aciGame.cameraOptionChanged = aciCameraOptionChanged;
+    iscreen_calls.sendEventValue = aciSendEventValue;
+    iscreen_game_calls.emptyEventRing = aciClearEvents;
+    iscreen_game_calls.itemInHand = [] { return aciCurrentDispatcher && aciCurrentDispatcher->itemInHand ? 1 : 0; };
+    iscreen_game_calls.fncKeyTrap = [](int code) {
+        if (aciCurrentDispatcher && !(aciCurrentDispatcher->flags & ACI_TRADE))
+            fncMenuKeyTrap(aciCurrentDispatcher->townMenus, code);
+    };
+}
+
+void aciFinit() {
+    aciFreeScript();
+    aciFreeCellMask();
+    aciFreeIndicatorPictures();
+    iscreen_load_requested = 0;
+}
+
+void aciFreeActIntLists() {
+    for (ektActInt** list : {&aciShopItems, &aciShopCars, &aciGamerItems, &aciGamerCar, &aciPendingItems,
+                             &aciOfferItems})
+        ektFreeActIntList(*list);
+}
