@@ -95,8 +95,6 @@ struct aciGameCalls {
     int (*brushRadius)() = nullptr;
     // A camera item of the bitmap menu changed its state (the interface's start installs the camera options).
     void (*cameraOptionChanged)(int item, int state) = nullptr;
-    // The display name of the compass's current target, or null when none is chosen.
-    const char* (*compasTargetName)() = nullptr;
 };
 extern aciGameCalls aciGame;
 

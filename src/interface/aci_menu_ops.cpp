@@ -44,7 +44,7 @@ fncMenuItem* newEntry(const char* text, int code) {
 
 // The entry of the compass target's name (of "OFF" without a target) becomes current and first shown.
 void reselectTarget(fncMenu& m) {
-    const char* name = aciGame.compasTargetName ? aciGame.compasTargetName() : nullptr;
+    const char* name = compas_target_name();
     fncMenuItem* it = m.find_text(name ? name : aciText(ACI_TEXT_OFF));
     m.curItem = m.firstItem = it;
     m.layout();

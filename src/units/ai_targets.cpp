@@ -6,7 +6,7 @@
 
 #include "core/current_world.h"
 #include "core/game_random.h"
-#include "interface/aci_target_menu_standin.h"
+#include "interface/aci_operations.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
 #include "units/compas.h"

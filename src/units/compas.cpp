@@ -8,7 +8,7 @@
 #include "core/current_world.h"
 #include "core/language_flags.h"
 #include "game/net/net_start.h"
-#include "interface/aci_target_menu_standin.h"
+#include "interface/aci_operations.h"
 #include "lib/zurur/xerrh.h"
 #include "network/net_connect.h"
 #include "network/net_game_params.h"

@@ -30,6 +30,7 @@
 #include "menus/iscreen_mouse.h"
 #include "menus/iscreen_options.h"
 #include "units/camera_state.h"
+#include "units/compas.h"
 #include "universe/ekt_setup.h"
 #include "lib/dozuve/xmouse.h"
 #include "world/items_dispatcher.h"
@@ -141,20 +142,23 @@ TEST_F(AciOperations, TheWorldsMenuOffersReachableWorldsButTheCurrentOne) {
 
 TEST_F(AciOperations, TargetsSelectTheCompassTargetOrOff) {
     fncMenu* m = menu(ACI_TARGET_MENU, {{aciText(ACI_TEXT_OFF), 0}});
-    aciAddTarget("Podish");
+    // The compass's new target joins the menu, which stays on "OFF" until the target is chosen.
+    ASSERT_EQ(compas_add_named(COMPAS_ESCAVE, "Podish", "Podish"), 1);
     ASSERT_NE(m->curItem, nullptr);
     EXPECT_STREQ(m->curItem->str(), "OFF");
     EXPECT_EQ(m->firstItem, m->curItem);
     EXPECT_EQ(texts(m->items), (std::vector<std::string>{"OFF", "Podish"}));
-    static const char* target = "Podish";
-    aciGame.compasTargetName = [] { return target; };
+    compas_select("Podish");
     aciUpdateTargetMenu();
     EXPECT_STREQ(m->curItem->str(), "Podish");
+    // Removing the chosen entry unchooses the compass's target: "OFF" again.
     aciRemoveTarget("Podish");
     EXPECT_EQ(texts(m->items), std::vector<std::string>{"OFF"});
-    EXPECT_EQ(m->curItem, nullptr);  // the compass's name is no longer in the menu
+    EXPECT_EQ(compas_target_name(), nullptr);
+    ASSERT_NE(m->curItem, nullptr);
+    EXPECT_STREQ(m->curItem->str(), "OFF");
+    Compas::free();
     // A menu without an "OFF" entry: no current entry.
-    aciGame.compasTargetName = nullptr;
     fncMenu* bare = menu(ACI_TARGET_MENU, {});
     aciAddTarget("Lampasso");
     EXPECT_EQ(bare->curItem, nullptr);
