@@ -38,11 +38,13 @@ void progress(const char* step) {
     std::fflush(stdout);
 }
 
-// The world links of the world map in network games.
+// The world links of the world map in network games; a link to a world the universe does not have (one of fewer
+// than ten worlds) is left out.
 void openWorldLinks() {
     static const int links[][2] = {{0, 1}, {0, 6}, {1, 3}, {1, 2}, {1, 4}, {2, 9}, {2, 5}, {3, 8}, {7, 7}};
     for (const auto& link : links)
-        aciOpenWorldLink(link[0], link[1]);
+        if (WorldTable[link[0]] && WorldTable[link[1]])
+            aciOpenWorldLink(link[0], link[1]);
 }
 
 void buildGloryPlaces() {
