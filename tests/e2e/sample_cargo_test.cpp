@@ -15,7 +15,7 @@
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "game/data/game_data.h"
-#include "interface/aci_cargo_standin.h"
+#include "interface/aci_operations.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_creation.h"
