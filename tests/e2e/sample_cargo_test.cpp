@@ -73,7 +73,8 @@ TEST(SampleCargo, CellsKeptAcrossATownVisitAndTheKillTaskDone) {
             uniTovrPrepare();
             load_game_data();
             aciInit();  // the hold and the item templates of the sample's interface
-            // The Gamer starts with a small cargo: two goods and the letter of the kill task, at cells of its car's hold where they fit (the first row's middle cells are the gun slot).
+            // The Gamer starts with a small cargo: two goods and the letter of the kill task, at cells of its
+            // car's hold where they fit (the first row's middle cells are the gun slot).
             auto carry = [](int type, int p2, int x, int y) {
                 auto* i = new ektItem;
                 i->type = type;
