@@ -5,7 +5,6 @@
 #include "game/view/game_view.h"
 #include "game/net/chat_window.h"
 #include "interface/aci_button.h"
-#include "interface/aci_cargo_standin.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_indicator.h"
 #include "interface/fnc_menu.h"
@@ -22,6 +21,8 @@ int32_t aciPickupItems = 1;
 int32_t aciPickupWeapons = 1;
 int32_t playerDeviceRequestA = 0;
 int32_t playerDeviceRequestB = 0;
+int aciWorldJumpRequest = -1;
+int aciVehicleRequest = 0;
 // The calls the game answers from the start: the player vehicle's item command.
 static aciGameCalls gameCallsAtStart() {
     aciGameCalls calls;

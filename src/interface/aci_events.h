@@ -38,18 +38,16 @@ void aciClearEvents();
 void aciSendEvent(int code, StuffObject* object = nullptr, int value = 0);
 void aciSendEventValue(int code, int value);
 
-// The hold of the player's vehicle: frees the dispatcher's current matrix with its items and, unless `id` is -1,
-// makes a new one from the driving matrix template `id` (none when there is no such template). The cells the
-// vehicles keep for their cargo follow it.
-void aciSetCurMatrix(int id);
-
 // The item pick-up switches of the driving panel's toggle buttons (events 37 and 38), both on at start.
 extern int32_t aciPickupItems;
 extern int32_t aciPickupWeapons;
 // The requests the events leave for the player's vehicle: the modes asked of its two special devices (0 none).
-// The universe world chosen on the worlds menu goes to the vehicles' jump request (aciWorldJumpRequest).
 extern int32_t playerDeviceRequestA;
 extern int32_t playerDeviceRequestB;
+// The universe world chosen on the worlds map for a jump (-1 none), and the network player chosen on the network
+// players menu (its entry's code, 0 none); the player's unit reads and clears them.
+extern int aciWorldJumpRequest;
+extern int aciVehicleRequest;
 
 // The calls the events and the item moves make outside the interface; an empty entry does nothing.
 struct aciGameCalls {

@@ -9,7 +9,6 @@
 #include "game/sound/sound_ids.h"
 #include "game/view/controls.h"
 #include "interface/aci_button.h"
-#include "interface/aci_cargo_standin.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_scheme.h"
@@ -544,25 +543,6 @@ int actIntDispatcher::swap_item(int column, int row, int second) {
 }
 
 // ---- game items in the hold ----
-
-void aciSetCurMatrix(int id) {
-    aciCargoCellsForMatrix(id);
-    actIntDispatcher* d = aciCurrentDispatcher;
-    if (!d)
-        return;
-    if (d->curMatrix) {
-        d->free_matrix(d->curMatrix);
-        d->curMatrix = nullptr;
-    }
-    const invMatrix* t = id == -1 ? nullptr : d->get_matrix(id);
-    if (!t)
-        return;
-    auto* m = new invMatrix(t->msizeX, t->msizeY);
-    t->copy(*m);
-    d->curMatrix = m;
-    if (d->mode == ACI_INVENTORY_MODE)
-        m->mark_redraw();
-}
 
 invItem* actIntDispatcher::item_of(const StuffObject* object) const {
     if (!object)

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "interface/aci_bitmap_menu.h"
-#include "interface/aci_cargo_standin.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_operations.h"

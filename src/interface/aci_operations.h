@@ -66,7 +66,33 @@ const char* aciOptionText20();
 const char* aciOptionText12();
 int aciOptionValue9();
 
-// Items of the current matrix by universe code.
+// Items of the current matrix by universe code: the vehicles keep it in step with their cargo (the player's
+// vehicle hold) and the universe changes it when production cycles change.
+// A copy of the template of `type` (the town's in town mode; none: fatal "Bad aciPutItem() argument...") goes to
+// cell (x, y), or where the matrix chooses with x = -1; 1 when placed, 0 (the copy freed, nothing changed) when
+// it does not fit. Without a current matrix the copy is freed and the result is 1.
+int aciPutItem(int type, int x, int y);
+// Links the game item to the first item of its type (at cell x, y) that has no game item yet, and mounts it when
+// it stands in a numbered slot; 0 with the line "aciReInitItem !it p:<address>" when there is none.
+int aciReInitItem(StuffObject* item);
+int aciReInitItemXY(StuffObject* item, int x, int y);
+// The cell of the game item's interface item (x and y unchanged when it has none).
+void aciGetItemCell(StuffObject* item, int& x, int& y);
+// The cell of the first item of `type`; false (x and y unchanged) without a current matrix or such an item.
+bool aciGetItemCellByType(int type, int& x, int& y);
+// The interface item of the game item leaves the hold (or the hand) and is freed (as event 2).
+void aciRemoveItem(StuffObject* item);
+// The first item of `type` at cell (x, y) leaves the hold and is freed; 1 when there was one.
+int aciRemoveItemAt(int type, int x, int y);
+// Every item of the current matrix loses its game item.
+void aciUnlinkItems();
+// Frees the current matrix with its items and, unless `id` is -1, makes a new one from the first matrix template
+// of that vehicle type (the town's in town mode); none when there is no such template.
+void aciSetCurMatrix(int id);
+// The item in hand goes back to the world (the vehicle's item command 2) and is freed; nothing with an empty hand.
+void aciDropItemInHand();
+// The game item of the item of the current matrix placed last (the greatest serial), or null.
+StuffObject* aciGetLastItem();
 // The template of the game item's type is copied into its interface item again.
 void aciRefreshItem(StuffObject* item);
 // 1 when the class of the game item's type may be picked up now (the panel's two switches).

@@ -1,5 +1,6 @@
 // Stand-in: the in-game interface's location calls of the game's run-time objects and its game load (locations
 // and the saved game come later).
+#include "interface/aci_operations.h"
 #include "interface/aci_rto_standin.h"
 
 #include "core/current_world.h"

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "game/messages/ai_message.h"
-#include "interface/aci_cargo_standin.h"
 #include "interface/aci_operations.h"
 #include "network/net_connect.h"
 #include "game/net/chat_window.h"

@@ -7,7 +7,7 @@
 #include "game/sound/music_tracks.h"
 #include "game/sound/sound_effects.h"
 #include "game/sound/sound_ids.h"
-#include "interface/aci_cargo_standin.h"
+#include "interface/aci_events.h"
 #include "network/net_clock.h"
 #include "terrain/fixed_tables.h"
 #include "units/tovrel_unit.h"

@@ -10,7 +10,6 @@
 #include "game/messages/ai_message.h"
 #include "game/sound/sound_effects.h"
 #include "game/sound/sound_ids.h"
-#include "interface/aci_cargo_standin.h"
 #include "interface/aci_operations.h"
 #include "units/action_dispatcher.h"
 #include "universe/diagen_model.h"

@@ -15,7 +15,8 @@
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "game/data/game_data.h"
-#include "interface/aci_cargo_standin.h"
+#include "interface/aci_operations.h"
+#include "interface/aci_start.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_creation.h"
@@ -71,7 +72,9 @@ TEST(SampleCargo, CellsKeptAcrossATownVisitAndTheKillTaskDone) {
         [] {
             uniTovrPrepare();
             load_game_data();
-            // The Gamer starts with a small cargo: two goods and the letter of the kill task, at their cells.
+            aciInit();  // the hold and the item templates of the sample's interface
+            // The Gamer starts with a small cargo: two goods and the letter of the kill task, at cells of its
+            // car's hold where they fit (the first row's middle cells are the gun slot).
             auto carry = [](int type, int p2, int x, int y) {
                 auto* i = new ektItem;
                 i->type = type;
@@ -81,8 +84,8 @@ TEST(SampleCargo, CellsKeptAcrossATownVisitAndTheKillTaskDone) {
                 ektLink(Gamer->cargo, i);
             };
             carry(24, 0, 2, 1);
-            carry(26, 0, 0, 0);
-            carry(30, KillTask, 3, 0);
+            carry(26, 0, 0, 1);
+            carry(30, KillTask, 4, 0);
             ektFirstEscaveEnter(0);
             ektTownLeave();
             std::printf("TASK_STATE %d\n", TaskTable[KillTask]->state);
@@ -146,9 +149,9 @@ TEST(SampleCargo, CellsKeptAcrossATownVisitAndTheKillTaskDone) {
     };
     EXPECT_EQ(line("TASK_STATE"), "TASK_STATE 1") << r.out;  // the letter left the town
     // Three items at their cells (the letter is type 30), also after the visit.
-    EXPECT_EQ(line("OUT"), "OUT 3 24:2,1;26:0,0;30:3,0;") << r.out;
+    EXPECT_EQ(line("OUT"), "OUT 3 24:2,1;26:0,1;30:4,0;") << r.out;
     EXPECT_EQ(line("IN"), "IN 3") << r.out;
-    EXPECT_EQ(line("BACK"), "BACK 3 24:2,1;26:0,0;30:3,0;") << r.out;
+    EXPECT_EQ(line("BACK"), "BACK 3 24:2,1;26:0,1;30:4,0;") << r.out;
     // The rival's goods include a gun (the everyday goods of the sample's shops are guns), which a slot mounts.
     int rivalItems = 0, armed = 0, guns = 0;
     ASSERT_EQ(std::sscanf(line("RIVAL").c_str(), "RIVAL %d %d %d", &rivalItems, &armed, &guns), 3) << r.out;

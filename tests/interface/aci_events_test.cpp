@@ -14,7 +14,6 @@
 #include "fixtures/tempdir.h"
 #include "game/net/chat_window.h"
 #include "game/view/game_view.h"
-#include "interface/aci_cargo_standin.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_events.h"

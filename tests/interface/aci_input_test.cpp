@@ -14,6 +14,7 @@
 #include "game/view/controls.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
+#include "interface/aci_operations.h"
 #include "interface/aci_scheme.h"
 #include "interface/fnc_menu.h"
 #include "interface/interface_state.h"
@@ -262,9 +263,11 @@ TEST_F(AciInput, AFullHoldSendsTheGameItemBack) {
 
 TEST_F(AciInput, TheCurrentMatrixIsANewCopyOfTheTemplateOrNone) {
     invMatrix* small = matrixOf({"11"});
-    small->id = 4;
+    small->type = 4;
+    small->id = 7;  // templates are found by their vehicle type, not their id
     invMatrix* big = matrixOf({"111", "111"});
-    big->id = 7;
+    big->type = 7;
+    big->id = 4;
     d().matrixTemplates.link(small);
     d().matrixTemplates.link(big);
     d().itemTemplates.link(itemOf(5, {{0, 0}}));

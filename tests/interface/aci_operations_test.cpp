@@ -14,7 +14,6 @@
 #include "fixtures/memory_frame.h"
 #include "fixtures/option_table.h"
 #include "fixtures/tempdir.h"
-#include "interface/aci_cargo_standin.h"
 #include "interface/aci_bitmap_menu.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
