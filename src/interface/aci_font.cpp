@@ -7,6 +7,7 @@
 
 #include "interface/aci_picture.h"
 #include "interface/aci_text.h"
+#include "lib/dozuve/xfont.h"
 #include "lib/dozuve/xmouse.h"
 #include "lib/zurur/xerrh.h"
 
@@ -119,6 +120,17 @@ void aciInitFontsC() {
     XGR_SetPromptOutput(promptOutText);
     XGR_SetPromptTextWidth(aciTextWidth);
     XGR_SetPromptTextHeight(aciTextHeight);
+}
+
+void aciFreeFontsC() {
+    for (aciFont*& font : aciFntTableC) {
+        delete font;
+        font = nullptr;
+    }
+    // The prompts measure and draw with the base library's fonts again.
+    XGR_SetPromptOutput(XGR_OutText);
+    XGR_SetPromptTextWidth(XGR_TextWidth);
+    XGR_SetPromptTextHeight(XGR_TextHeight);
 }
 
 const aciFont& aciFontS(int n) {

@@ -49,6 +49,9 @@ void aciLoadFontsS();
 // Reads, flags and measures the four cfonts (a font that cannot be read is fatal), then makes the cfont
 // routines the mouse prompts' text output, width and height.
 void aciInitFontsC();
+// Deletes the loaded colour fonts (only fonts `aciInitFontsC` loaded may stand in the table); the prompts go back
+// to the base library's text calls.
+void aciFreeFontsC();
 
 // The font of a slot, ending the program with "MISSING FONT..." when the slot is empty or out of the table.
 const aciFont& aciFontS(int n);

@@ -19,6 +19,7 @@
 #include "game/sound/sound_effects.h"
 #include "game/view/controls.h"
 #include "interface/aci_cursors.h"
+#include "interface/aci_font.h"
 #include "lib/dozuve/xmouse.h"
 #include "lib/socket/xsocket.h"
 #include "lib/zurur/xrto.h"
@@ -72,6 +73,7 @@ protected:
     void TearDown() override {
         if (iscreen_running)
             iscreen_finit();
+        aciFreeFontsC();  // the menus' colour fonts, loaded by iscreen_prepare
         controls_reset_defaults();
         controlsKeyboardState = savedKeyboard;
         net_game_on = 0;

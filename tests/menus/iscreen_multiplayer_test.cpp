@@ -16,6 +16,7 @@
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "interface/aci_cursors.h"
+#include "interface/aci_font.h"
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_game.h"
 #include "menus/iscreen_game_commands.h"
@@ -70,6 +71,7 @@ protected:
         iscreen_game_type = 0;
         if (iscreen_running)
             iscreen_finit();
+        aciFreeFontsC();  // the menus' colour fonts, loaded by iscreen_prepare
         aciCursorStateReset();
         menusStateReset();
     }
