@@ -55,6 +55,34 @@ public:
         const int16_t m = static_cast<int16_t>(whole ? sink / 256 : 0);
         sunkUnits[0] = _mm_setr_epi16(16 * m, 15 * m, 14 * m, 13 * m, 12 * m, 11 * m, 10 * m, 9 * m);
         sunkUnits[1] = _mm_setr_epi16(8 * m, 7 * m, 6 * m, 5 * m, 4 * m, 3 * m, 2 * m, m);
+        blockUnits = _mm_set1_epi16(static_cast<int16_t>(16 * m));
+    }
+
+    // The limits of a block's lanes: floor((v - k * sink) / 256) of the ray's top and bottom, 16 bits each.
+    struct Limits {
+        __m128i top0, top1, bottom0, bottom1;
+    };
+
+    // Whether the sinking is in whole height units, where a block's limits can be carried on to the next block.
+    bool wholeUnits() const { return usable && whole; }
+
+    // The limits of the top and bottom in whole units (see limits below); true when they are exact and so can be
+    // carried from block to block by sinkBlock: floor(v / 256) of both within +-30000.
+    bool wholeLimits(int64_t top, int64_t bottom, Limits& l) const {
+        const int64_t ft = top >> 8, fb = bottom >> 8;
+        limits(top, l.top0, l.top1);
+        limits(bottom, l.bottom0, l.bottom1);
+        return ft >= -30000 && ft <= 30000 && fb >= -30000 && fb <= 30000;
+    }
+
+    // Exact whole-unit limits moved on by the sixteen steps of a block, saturated: they only move one way (down
+    // for a sinking above 0), so a lane saturated at the end of 16 bits stays on the same side of 0..255 as the
+    // exact value, which moves on the same way.
+    void sinkBlock(Limits& l) const {
+        l.top0 = _mm_subs_epi16(l.top0, blockUnits);
+        l.top1 = _mm_subs_epi16(l.top1, blockUnits);
+        l.bottom0 = _mm_subs_epi16(l.bottom0, blockUnits);
+        l.bottom1 = _mm_subs_epi16(l.bottom1, blockUnits);
     }
 
     // The block from map column `column` of `row` with the ray's top and bottom there; false when it does not
@@ -67,36 +95,52 @@ public:
         auto within = [](int64_t v) { return static_cast<uint64_t>(v) + limit <= 2 * limit; };
         if (!whole && !(within(top) && within(bottom)))
             return false;
+        Limits l;
+        limits(top, l.top0, l.top1);
+        limits(bottom, l.bottom0, l.bottom1);
+        return stepsWithin(row, lo, l, out);
+    }
+
+    // The same with the limits given (a sinking in whole units only); false across the map's wrap-around.
+    bool steps(const uint8_t* row, int column, const Limits& l, Steps& out) const {
+        const unsigned lo = static_cast<unsigned>(column - 16) & 0x7ff;
+        if (lo > 2032)
+            return false;
+        return stepsWithin(row, lo, l, out);
+    }
+
+private:
+    // floor((v - k * sink) / 256) per lane, saturated to 16 bits (the heights are 0..255). In whole units
+    // floor(v / 256) is kept within +-30000 first: moved by at most 16 * 127 it stays on the same side of
+    // 0..255 and inside 16 bits.
+    void limits(int64_t v, __m128i& l0, __m128i& l1) const {
+        if (whole) {
+            const __m128i f = _mm_set1_epi16(static_cast<int16_t>(std::clamp<int64_t>(v >> 8, -30000, 30000)));
+            l0 = _mm_sub_epi16(f, sunkUnits[0]);
+            l1 = _mm_sub_epi16(f, sunkUnits[1]);
+            return;
+        }
+        const __m128i v32 = _mm_set1_epi32(static_cast<int32_t>(v));
+        auto at = [&](int q) { return _mm_srai_epi32(_mm_sub_epi32(v32, sunk[q]), 8); };
+        l0 = _mm_packs_epi32(at(0), at(1));
+        l1 = _mm_packs_epi32(at(2), at(3));
+    }
+
+    // The block whose lane 0 lies on map column `lo` (not across the wrap-around).
+    bool stepsWithin(const uint8_t* row, unsigned lo, const Limits& l, Steps& out) const {
         // The heights of the pairs from the even column at or below lo (the odd byte of each pair), then per
         // column: for an odd lo the lanes start half a pair later.
+        // (The parity of lo stays the same from block to block while the blocks are taken whole.)
         const unsigned even = lo & ~1u;
         const __m128i pairs = _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + even)), 8);
-        const __m128i later = _mm_or_si128(
-            _mm_srli_si128(pairs, 2),
-            _mm_slli_si128(_mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + even + 16)), 8), 14));
-        const __m128i odd = _mm_set1_epi16(static_cast<int16_t>(-static_cast<int>(lo & 1)));
-        const __m128i next = _mm_or_si128(_mm_and_si128(odd, later), _mm_andnot_si128(odd, pairs));
+        __m128i next = pairs;
+        if (lo & 1) {
+            const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + even + 16));
+            next = _mm_or_si128(_mm_srli_si128(pairs, 2), _mm_slli_si128(_mm_srli_epi16(after, 8), 14));
+        }
         const __m128i T0 = _mm_unpacklo_epi16(pairs, next), T1 = _mm_unpackhi_epi16(pairs, next);
-        // floor((top - k * sink) / 256) per lane, saturated to 16 bits (the heights are 0..255). In whole units
-        // floor(v / 256) is kept within +-30000 first: moved by at most 16 * 127 it stays on the same side of
-        // 0..255 and inside 16 bits.
-        auto limits = [this](int64_t v, __m128i& l0, __m128i& l1) {
-            if (whole) {
-                const __m128i f = _mm_set1_epi16(static_cast<int16_t>(std::clamp<int64_t>(v >> 8, -30000, 30000)));
-                l0 = _mm_sub_epi16(f, sunkUnits[0]);
-                l1 = _mm_sub_epi16(f, sunkUnits[1]);
-                return;
-            }
-            const __m128i v32 = _mm_set1_epi32(static_cast<int32_t>(v));
-            auto at = [&](int q) { return _mm_srai_epi32(_mm_sub_epi32(v32, sunk[q]), 8); };
-            l0 = _mm_packs_epi32(at(0), at(1));
-            l1 = _mm_packs_epi32(at(2), at(3));
-        };
-        __m128i top0, top1, bottom0, bottom1;
-        limits(top, top0, top1);
-        limits(bottom, bottom0, bottom1);
         const unsigned stops = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpgt_epi16(T0, top0), _mm_cmpgt_epi16(T1, top1))));
+            _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpgt_epi16(T0, l.top0), _mm_cmpgt_epi16(T1, l.top1))));
         // The highest lane that meets the terrain plus one (0 when none): the lanes above it are the steps taken,
         // and their bytes of the darkening mask are kept.
         const int met = 31 - __builtin_clz(2 * stops + 1);
@@ -104,15 +148,15 @@ public:
                                              _mm_set1_epi8(static_cast<char>(met - 1)));
         out.taken = 16 - met;
         out.lanes =
-            _mm_and_si128(taken, _mm_packs_epi16(_mm_cmpgt_epi16(T0, bottom0), _mm_cmpgt_epi16(T1, bottom1)));
+            _mm_and_si128(taken, _mm_packs_epi16(_mm_cmpgt_epi16(T0, l.bottom0), _mm_cmpgt_epi16(T1, l.bottom1)));
         out.bits = static_cast<unsigned>(_mm_movemask_epi8(out.lanes));
         return true;
     }
 
-private:
     bool usable, whole;
     __m128i sunk[4];       // k * sink of the lanes 4q .. 4q + 3
     __m128i sunkUnits[2];  // k * sink / 256 of the lanes 8v .. 8v + 7, in whole units
+    __m128i blockUnits;    // 16 * sink / 256 in every lane, in whole units
 };
 
 // The shadow march of one silhouette end: from map column `column` of `row` leftwards, the ray's top and bottom

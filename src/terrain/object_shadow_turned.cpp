@@ -242,10 +242,25 @@ void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom
     alignas(16) uint32_t shadeOf[16];
     const bool blocks = blockPixels.applies();
     const int64_t blockX = 16 * ux, blockY = 16 * uy, blockSink = 16 * sink;
+    // In whole height units the limits of a block's lanes are carried on from a block taken whole to the next
+    // (while `carried`), instead of found again from the top and bottom.
+    const bool whole = block.wholeUnits();
+    MarchBlock::Limits limits{_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+    bool carried = false;
     while (column > last) {
         MarchBlock::Steps s;
-        if (blocks && column - 16 >= last && inside(px + blockX, py + blockY) &&
-            block.steps(row, column, top, bottom, s)) {
+        bool stepped = false;
+        if (blocks && column - 16 >= last && inside(px + blockX, py + blockY)) {
+            if (carried)
+                stepped = block.steps(row, column, limits, s);
+            else if (whole) {
+                carried = block.wholeLimits(top, bottom, limits);
+                stepped = block.steps(row, column, limits, s);
+            } else {
+                stepped = block.steps(row, column, top, bottom, s);
+            }
+        }
+        if (stepped) {
             if (s.bits) {
                 blockPixels.offsets(px, py, s.lanes, at, shadeOf);
                 shadeLanes(origin + here, at, shadeOf, shades);
@@ -257,6 +272,8 @@ void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom
                 px += blockX;
                 py += blockY;
                 here = offsetOf(px, py);
+                if (carried)
+                    block.sinkBlock(limits);
                 continue;
             }
             column -= s.taken;
@@ -266,6 +283,7 @@ void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom
             py += uy * s.taken;
             here = offsetOf(px, py);
         }
+        carried = false;
         if (!inside(px + ux, py + uy))
             return;
         --column;

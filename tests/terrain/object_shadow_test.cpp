@@ -1,7 +1,8 @@
 // Tests of the shadows objects cast on the terrain: pixels worked out by hand for a square block in the unturned
 // view and at quarter, half-quarter and three-quarter turns, bridges, walls, gaps in a silhouette, several
 // silhouettes in one row and silhouettes ending outside the view window; the unturned shadow against a plain
-// model over random scenes.
+// model over random scenes; a march block with its limits carried from block to block against the ray's
+// own steps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "fixtures/world_builder.h"
 #include "object_view_env.h"
 #include "terrain/object_render.h"
+#include "terrain/object_shadow_march.h"
 #include "terrain/vmap.h"
 
 using namespace fixtures;
@@ -383,4 +385,66 @@ TEST(ObjectShadow, UnturnedShadowMatchesThePlainModel) {
     }
     // Most scenes cast some shadow into the window.
     EXPECT_GT(drawn, 200);
+}
+
+namespace {
+
+// The sixteen steps of a march block from map column `column`, worked out one step at a time from the ray's top
+// and bottom (step k, lane 16 - k: the terrain under column - k against the ray sunk by k sinkings).
+object_draw::MarchBlock::Steps plainBlock(const uint8_t* row, int column, int64_t top, int64_t bottom,
+                                          int64_t sink) {
+    object_draw::MarchBlock::Steps s{16, _mm_setzero_si128(), 0};
+    for (int k = 1; k <= 16; ++k) {
+        const int64_t T = int64_t{row[((column - k) & 0x7fe) + 1]} * 256;
+        if (T > top - k * sink) {
+            s.taken = k - 1;
+            break;
+        }
+        if (T > bottom - k * sink)
+            s.bits |= 1u << (16 - k);
+    }
+    return s;
+}
+
+}  // namespace
+
+// A march block's limits carried on from block to block give the steps found from the ray itself: sinkings in
+// whole units up, down and at the largest, rays far above and below the ground (saturating the 16-bit limits,
+// and beyond the range where they can be carried), blocks of both column parities.
+TEST(ObjectShadow, MarchBlockCarriedLimitsGiveTheStepsOfTheRay) {
+    fixtures::TestRandom next{777u};
+    std::vector<uint8_t> row(2 * MAP_WIDTH);
+    for (int c = 0; c < MAP_WIDTH; ++c)
+        row[c] = static_cast<uint8_t>(next(256));
+    const int64_t sinks[] = {256, 512, -256, 127 * 256, -127 * 256, 0};
+    const int64_t starts[] = {40 * 256,    200 * 256 + 77, 29000 * 256,  30000 * 256 + 255, 30001 * 256,
+                              40000 * 256, -29000 * 256,   -30001 * 256, -40000 * 256,      255 * 256,
+                              -5,          int64_t{1} << 40, -(int64_t{1} << 40)};
+    int compared = 0, darkened = 0;
+    for (const int64_t sink : sinks) {
+        const object_draw::MarchBlock block(sink);
+        ASSERT_TRUE(block.wholeUnits());
+        for (const int64_t start : starts)
+            for (const int column : {2047, 2046, 1001}) {
+                int64_t top = start, bottom = start - 30 * 256 - next(2000);
+                object_draw::MarchBlock::Limits limits;
+                bool carried = block.wholeLimits(top, bottom, limits);
+                // Until the block would cross the map's wrap-around.
+                for (int c = column; c - 16 >= 0; c -= 16, top -= 16 * sink, bottom -= 16 * sink) {
+                    if (!carried)
+                        carried = block.wholeLimits(top, bottom, limits);
+                    object_draw::MarchBlock::Steps got;
+                    ASSERT_TRUE(block.steps(row.data(), c, limits, got));
+                    const object_draw::MarchBlock::Steps want = plainBlock(row.data(), c, top, bottom, sink);
+                    ASSERT_EQ(got.taken, want.taken) << "sink " << sink << " start " << start << " column " << c;
+                    ASSERT_EQ(got.bits, want.bits) << "sink " << sink << " start " << start << " column " << c;
+                    ++compared;
+                    darkened += got.bits != 0;
+                    if (carried)
+                        block.sinkBlock(limits);
+                }
+            }
+    }
+    EXPECT_GT(compared, 10000);
+    EXPECT_GT(darkened, 100);
 }
