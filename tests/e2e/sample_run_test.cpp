@@ -321,16 +321,18 @@ void huntRival() {
         spy.itemCode = ITEM_SPY;
         player_item_event(4, &spy, 3);
         player_item_event(4, makeGun(&guns[2], 4, 10), 2);
+        // Worn down to less than one rocket's hit: its full armor too, so a repair station it drives over
+        // mends it no further than that.
         rival->energy = 0;
-        rival->armor = 1 << 16;
+        rival->maxArmor = rival->armor = 1 << 14;
         std::printf("SCRIPT hunt %d\n", huntFrame);
     }
     if (destroyFrame < 0) {
         actionDispatcher.spyTarget = rival;
         heldKeys[SDL_SCANCODE_3] = 1;
-        // It stays worn down while hunted (the repair station across the road would mend it).
+        // It stays worn down while hunted.
         rival->energy = 0;
-        if (rival->armor > (1 << 16)) rival->armor = 1 << 16;
+        if (rival->armor > (1 << 14)) rival->armor = 1 << 14;
         if (rival->destroyStep > 0) {
             destroyFrame = frameCount;
             std::printf("SCRIPT rival-destroyed %d %d %d\n", destroyFrame, rival->inView, rival->destroyStep);
@@ -596,6 +598,11 @@ void startReturn(TovrelUnit* u) {
     if (ektEscave* e = podish()) e->tasksDone = 1;
     std::printf("SCRIPT return %d %d %d %d\n", returnFrame, u->x, u->y, crate ? 1 : 0);
     reportUniverse("before");
+    // The goods of type 0 the vehicle took from the crypt by the gate: the visit adds them to the Gamer's items.
+    int carried = 0, guard = 0;
+    for (const StuffObject* p = u->cargo; p && guard < 4096; p = p->cargoNext, ++guard)
+        if (p->itemCode == 0) ++carried;
+    std::printf("SCRIPT carried %d\n", carried);
 }
 
 void returnScript() {
@@ -1061,7 +1068,12 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     EXPECT_EQ(after.visits, before.visits + 1) << r.out;
     EXPECT_EQ(after.cash, cashAfterTrade) << r.out;
     EXPECT_EQ(after.crates, 0) << r.out;
-    EXPECT_EQ(after.guns, before.guns + 1) << r.out;
+    int carried = -1;
+    const size_t carriedPos = r.out.find("SCRIPT carried ");
+    ASSERT_NE(carriedPos, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + carriedPos + 15, "%d", &carried), 1) << r.out;
+    EXPECT_EQ(carried, 1) << r.out;
+    EXPECT_EQ(after.guns, before.guns + carried + 1) << r.out;
     EXPECT_EQ(after.storedCrates, 0) << r.out;
     EXPECT_EQ(after.delivered, before.delivered + 1) << r.out;
     EXPECT_EQ(after.shopGuns, before.shopGuns - 1) << r.out;
