@@ -557,6 +557,8 @@ void enterTownAndTrade() {
     std::printf("SCRIPT visit %d %d %d %d %d %d %d %d %d\n", e ? e->gamerVisits : -1, world_is_open ? 1 : 0,
                 listOf(aciGamerItems, 26), listOf(aciShopItems, 26), listOf(aciShopItems, 30),
                 listOf(aciShopItems, 31), listOf(aciShopItems, 0), shopOf(26), aciCash);
+    // The guns (type 0) the Gamer brought into the town: the vehicle's pickups from the crypts by the gates.
+    std::printf("SCRIPT carried %d\n", listOf(aciGamerItems, 0));
     int sold = -1, paid = -1;
     if (ektActInt* crate = firstOf(aciGamerItems, 26)) {
         ektUnlink(aciGamerItems, crate);
@@ -598,11 +600,6 @@ void startReturn(TovrelUnit* u) {
     if (ektEscave* e = podish()) e->tasksDone = 1;
     std::printf("SCRIPT return %d %d %d %d\n", returnFrame, u->x, u->y, crate ? 1 : 0);
     reportUniverse("before");
-    // The goods of type 0 the vehicle took from the crypt by the gate: the visit adds them to the Gamer's items.
-    int carried = 0, guard = 0;
-    for (const StuffObject* p = u->cargo; p && guard < 4096; p = p->cargoNext, ++guard)
-        if (p->itemCode == 0) ++carried;
-    std::printf("SCRIPT carried %d\n", carried);
 }
 
 void returnScript() {
