@@ -214,6 +214,7 @@ void TovrelUnit::sensor_reaction(SensorDataType* sensor) {
         break;
     case 3: case 4: case 5: case 6: case 7: case 83: doorSensor(*this, sensor); break;
     case 8:
+        if (armor < 1) break;  // a wreck being destroyed is not mended back into a vehicle
         if (armor < maxArmor) {
             armor = maxArmor;
             post(*this, 20, 2);
@@ -261,6 +262,7 @@ void TovrelUnit::ai_sensor_reaction(SensorDataType* sensor) {
     switch (type) {
     case 2: impulse(*this, sensor); break;
     case 8:
+        if (armor < 1) break;  // a wreck being destroyed is not mended back into a vehicle
         armor = maxArmor;
         repairFlag = 0;
         break;

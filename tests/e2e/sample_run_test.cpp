@@ -8,16 +8,20 @@
 // on it through the interface's use command and fired by their bound keys (fire balls that fly, jump balls that
 // burst where they land and leave a crater) while it waits by the town until a rival leaves the town's gate and drives
 // along the track, takes a screenshot (F11) of the rival, then takes up a spy and the homing gun "Seeker" and
-// destroys that rival (a screenshot of its blast), waits until a rival out of view has moved on the map and in
-// the universe, and closes the window, headless and on a clock of the test's own. The loading banner of the new
+// destroys that rival (a screenshot of its blast); then it is steered back into a gate of Podish, the world
+// closes and the town visit is settled (it sells a crate of goods and buys a gun there), it leaves by the gate
+// into the game frame again (a screenshot of the return), waits until a rival out of view has moved on the map and
+// in the universe, and closes the window, headless and on a clock of the test's own. The loading banner of the new
 // game, which shows the edition's title, and the shots in flight are saved as screenshots too: each edition has
-// its own five golden frames; the game frames show the 3-D view inside the interface's panel of the sample
+// its own six golden frames; the game frames show the 3-D view inside the interface's panel of the sample
 // script (its layout's view rectangle, the cash counter, the buttons, the dials in the view's corners and the
 // worlds menu's face, with the edition's captions). Two further runs end in the main menu: the leave key (F10) and a click on "Quit",
 // each through the exit picture.
 //
-// The towns are still stand-ins: the run reaches the game frame because the first town ends at once. This test
-// relies on that, and on nothing else they return. The script holds the fire keys 1 to 3 (the default bindings of
+// The interface's town screens are not built yet: a town screen ends at once, so in the town the script does
+// what a player does there through the interface's lists of the universe; the visit's settlement (the arrival,
+// the restock and offers, the departure's accounting) is the universe's own and is read back from its state.
+// The script holds the fire keys 1 to 3 (the default bindings of
 // the fire actions) like a player. The crater a shot leaves
 // is dug by the map processes: the ground under the shot's end is read back from the map before and after. So are
 // the traces the player's wheels leave on the sand road east of the gates (the ground around each queued line
@@ -30,8 +34,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -59,6 +65,12 @@
 #include "units/tovrel_unit.h"
 #include "units/unit_items.h"
 #include "universe/ekt_actors.h"
+#include "universe/ekt_items.h"
+#include "universe/ekt_shop.h"
+#include "universe/ekt_town_visit.h"
+#include "universe/interface_lists.h"
+#include "universe/universe_state.h"
+#include "interface/aci_cash.h"
 #include "terrain/vmap.h"
 #include "world/bullet_object.h"
 #include "world/creature_lists_standin.h"
@@ -90,7 +102,7 @@ constexpr int ShotFrame = StartFrame + ForwardFrames + TurnFrames + StopFrames;
 int passesAfterShot = -1;
 int phaseFrame = -1;  // the last game frame whose script step ran
 int createdFrame = -1, drivingFrame = -1;
-// The wait by the town: no longer than this frame.
+// The wait by the town for the rival to hunt: no longer than this frame.
 constexpr int LastWaitFrame = 4000;
 // The rival seen leaving a gate, where it began to drive and its length; whether its screenshot was asked for.
 TovrelUnit* rival = nullptr;
@@ -100,6 +112,8 @@ bool rivalShot = false;
 // first step, the blast's screenshot) and of its removal; the wreck parts counted then.
 int huntFrame = -1, destroyFrame = -1, blastFrame = -1, goneFrame = -1;
 // A rival driving out of view, its universe position when first seen so, and whether that position changed.
+// The return to the town (after the hunt): started, and the player back on the map after the visit.
+bool returning = false, returned = false;
 const TovrelUnit* away = nullptr;
 int awayX = 0, awayY = 0;
 bool awayMoved = false;
@@ -307,16 +321,18 @@ void huntRival() {
         spy.itemCode = ITEM_SPY;
         player_item_event(4, &spy, 3);
         player_item_event(4, makeGun(&guns[2], 4, 10), 2);
+        // Worn down to less than one rocket's hit: its full armor too, so a repair station it drives over
+        // mends it no further than that.
         rival->energy = 0;
-        rival->armor = 1 << 16;
+        rival->maxArmor = rival->armor = 1 << 14;
         std::printf("SCRIPT hunt %d\n", huntFrame);
     }
     if (destroyFrame < 0) {
         actionDispatcher.spyTarget = rival;
         heldKeys[SDL_SCANCODE_3] = 1;
-        // It stays worn down while hunted (the repair station across the road would mend it).
+        // It stays worn down while hunted.
         rival->energy = 0;
-        if (rival->armor > (1 << 16)) rival->armor = 1 << 16;
+        if (rival->armor > (1 << 14)) rival->armor = 1 << 14;
         if (rival->destroyStep > 0) {
             destroyFrame = frameCount;
             std::printf("SCRIPT rival-destroyed %d %d %d\n", destroyFrame, rival->inView, rival->destroyStep);
@@ -443,8 +459,8 @@ void watchDropped(const TovrelUnit* u) {
 }
 
 // Waiting by the town: the first rival in view leaving a gate is followed until it has driven more than its own
-// length from where it began to drive (then the screenshot); a rival driving out of view is watched until its
-// universe position changes. The run ends when both were seen, or at the last wait frame.
+// length from where it began to drive (then the screenshot) and hunted; after the return to the town, a rival
+// driving out of view is watched until its universe position changes.
 void waitForRivals() {
     for (BaseObject* p = actionDispatcher.tail; p; p = p->older) {
         TovrelUnit* u = static_cast<TovrelUnit*>(p);
@@ -453,7 +469,7 @@ void waitForRivals() {
             rival = u;
             std::printf("SCRIPT rival-leaving %d %d %d %d\n", frameCount, u->x, u->y, u->doorState);
         }
-        if (u != rival && !away && !u->inView && u->doorState == 1) {
+        if (returned && u != rival && !away && !u->inView && u->doorState == 1) {
             away = u;
             awayX = u->tovrel->x;
             awayY = u->tovrel->y;
@@ -479,9 +495,152 @@ void waitForRivals() {
         awayMoved = true;
         std::printf("SCRIPT away-moved %d %d %d %d\n", frameCount, away->tovrel->x, away->tovrel->y, away->inView);
     }
-    if (rivalShot) huntRival();
-    if ((goneFrame >= 0 && awayMoved) || frameCount >= LastWaitFrame) {
-        std::printf("SCRIPT waited %d\n", frameCount);
+    if (rivalShot && !returning) huntRival();
+}
+
+// The return to Podish after the hunt: the test's own items leave the vehicle (they are not the game's), a crate
+// of the goods Lampasso sends to Podish (type 26) goes into its cargo, and the bound keys steer it back west
+// toward the gate it left, (116, 200), by way of a point east of it, until it drives into a gate of Podish (door
+// state 8); the world closes and the town visit is settled. The town screen ends at once, so the script does
+// what a player does there through the interface's lists: it sells the crate and buys the shop's first gun
+// (type 0). Then the player leaves by a gate into the game frame again (a screenshot once it drives), and a
+// rival out of view is watched moving.
+// As though the Gamer had delivered two of world 0's goods before and one of Podish's tasks were done, the
+// return finds Podish offering a task and a passenger.
+constexpr int GateX = 116, GateY = 200, ApproachX = 200;
+constexpr int LastReturnFrame = 900;  // game frames after the return began
+int returnFrames = 0, returnFrame = -1, intoGateFrame = -1, backFrame = -1, returnShotFrame = -1;
+bool throughApproach = false, visitDone = false;
+
+ektEscave* podish() { return ektFindByName(EscaveList, "Podish"); }
+// The Gamer's items of the type: in the universe while it is in a town, in its vehicle's cargo on the map.
+int cargoOf(int type) {
+    int n = 0;
+    for (const ektItem* i = Gamer ? Gamer->cargo : nullptr; i; i = ektNext(i))
+        n += i->type == type;
+    const TovrelUnit* u = actionDispatcher.playerUnit;
+    for (const StuffObject* i = u && world_is_open ? u->cargo : nullptr; i; i = i->cargoNext)
+        n += i->itemType == type;
+    return n;
+}
+int shopOf(int type) {
+    int n = 0;
+    const ektEscave* e = podish();
+    for (const ektItem* i = e && e->shop ? e->shop->items : nullptr; i; i = ektNext(i))
+        n += i->type == type;
+    return n;
+}
+int listOf(const ektActInt* list, int type) {
+    int n = 0;
+    for (const ektActInt* r = list; r; r = ektNext(r))
+        n += ektItemTypeByCode(r->code) == type;
+    return n;
+}
+ektActInt* firstOf(ektActInt* list, int type) {
+    for (ektActInt* r = list; r; r = ektNext(r))
+        if (ektItemTypeByCode(r->code) == type) return r;
+    return nullptr;
+}
+
+// The universe's side of the visit: the town's visits, the cash, the Gamer's crates and guns, its stored count
+// of type 26, its delivery total of type 26, the shop's crates and guns.
+void reportUniverse(const char* label) {
+    const ektEscave* e = podish();
+    std::printf("SCRIPT %s %d %d %d %d %d %d %d %d\n", label, e ? e->gamerVisits : -1, aciCash, cargoOf(26),
+                cargoOf(0), GamerResult.words[12 + 2], GamerResult.words[25 + 2], shopOf(26), shopOf(0));
+}
+
+// The town screen's entry from the game, then what the player does in the town through the interface's lists.
+void enterTownAndTrade() {
+    ektEnterEscave();
+    const ektEscave* e = podish();
+    std::printf("SCRIPT visit %d %d %d %d %d %d %d %d %d\n", e ? e->gamerVisits : -1, world_is_open ? 1 : 0,
+                listOf(aciGamerItems, 26), listOf(aciShopItems, 26), listOf(aciShopItems, 30),
+                listOf(aciShopItems, 31), listOf(aciShopItems, 0), shopOf(26), aciCash);
+    // The guns (type 0) the Gamer brought into the town: the vehicle's pickups from the crypts by the gates.
+    std::printf("SCRIPT carried %d\n", listOf(aciGamerItems, 0));
+    int sold = -1, paid = -1;
+    if (ektActInt* crate = firstOf(aciGamerItems, 26)) {
+        ektUnlink(aciGamerItems, crate);
+        ektLink(aciShopItems, crate);
+        sold = crate->sellPrice;
+        aciCash += sold;
+    }
+    if (ektActInt* gun = firstOf(aciShopItems, 0)) {
+        ektUnlink(aciShopItems, gun);
+        ektLink(aciGamerItems, gun);
+        paid = gun->price;
+        aciCash -= paid;
+    }
+    std::printf("SCRIPT traded %d %d %d\n", sold, paid, aciCash);
+    visitDone = true;
+}
+
+// The angle (clockwise on the map, 0 east) from the vehicle to (tx, ty) less its heading's, in -pi..pi.
+double steerAngle(const TovrelUnit* u, int tx, int ty) {
+    const double pi = 3.14159265358979;
+    const double want = std::atan2(wrappedDelta(ty - u->y, 1024), wrappedDelta(tx - u->x, 2048));
+    double d = want - u->heading * 2 * pi / 4096;
+    while (d > pi) d -= 2 * pi;
+    while (d < -pi) d += 2 * pi;
+    return d;
+}
+
+void startReturn(TovrelUnit* u) {
+    returning = true;
+    returnFrame = frameCount;
+    for (int k = SDL_SCANCODE_1; k <= SDL_SCANCODE_3; ++k) heldKeys[k] = 0;
+    player_item_event(5, blazer, 0);
+    player_item_event(5, hopper, 1);
+    player_item_event(5, &guns[2], 2);
+    player_item_event(5, &spy, 3);
+    actionDispatcher.spyTarget = nullptr;
+    const StuffObject* crate = itemsDispatcher.place_item(u->x, u->y, u->z, 26, 0, ItemTypeTable[26]->param2, u, 0);
+    GamerResult.words[25] = 2;
+    if (ektEscave* e = podish()) e->tasksDone = 1;
+    std::printf("SCRIPT return %d %d %d %d\n", returnFrame, u->x, u->y, crate ? 1 : 0);
+    reportUniverse("before");
+}
+
+void returnScript() {
+    if (++returnFrames >= LastReturnFrame) {
+        std::printf("SCRIPT waited %d\n", returnFrames);
+        passesAfterShot = 0;
+        return;
+    }
+    TovrelUnit* u = actionDispatcher.playerUnit;
+    if (!visitDone) {
+        if (!u || intoGateFrame >= 0) return;
+        if (u->doorState == 8) {
+            intoGateFrame = returnFrames;
+            heldKeys[SDL_SCANCODE_UP] = heldKeys[SDL_SCANCODE_LEFT] = heldKeys[SDL_SCANCODE_RIGHT] = 0;
+            std::printf("SCRIPT into-gate %d %d %d\n", returnFrames, u->x, u->y);
+            return;
+        }
+        const int dx = wrappedDelta(ApproachX - u->x, 2048), dy = wrappedDelta(GateY - u->y, 1024);
+        if (!throughApproach && dx * dx + dy * dy < 24 * 24) throughApproach = true;
+        const double a = throughApproach ? steerAngle(u, GateX - 40, GateY) : steerAngle(u, ApproachX, GateY);
+        heldKeys[SDL_SCANCODE_UP] = 1;
+        heldKeys[SDL_SCANCODE_RIGHT] = a > 0.1;
+        heldKeys[SDL_SCANCODE_LEFT] = a < -0.1;
+        return;
+    }
+    if (!world_is_open || !u) return;
+    if (backFrame < 0) {
+        backFrame = returnFrames;
+        returned = true;
+        std::printf("SCRIPT back-frame %d\n", backFrame);
+        report("back");
+        reportUniverse("after");
+    }
+    if (returnShotFrame < 0 && u->doorState == 1) {
+        returnShotFrame = returnFrames;
+        fixtures::pushKeyPress(SDL_SCANCODE_F11);
+        report("return-shot");
+    }
+    waitForRivals();
+    if (awayMoved) {
+        std::printf("SCRIPT waited %d\n", returnFrames);
         passesAfterShot = 0;
     }
 }
@@ -493,6 +652,14 @@ void scriptPass() {
         return;
     }
     if (passesAfterShot < 0) {
+        if (returning) {
+            // The frame counter starts anew when a world opens: the return counts the passes of its own.
+            if (frameCount != phaseFrame) {
+                phaseFrame = frameCount;
+                returnScript();
+            }
+            return;
+        }
         if (!world_is_open || frameCount == phaseFrame) return;
         phaseFrame = frameCount;
         // The first frame with the player's vehicle and the first in which it drives (door state 1).
@@ -529,6 +696,12 @@ void scriptPass() {
         } else if (frameCount > ShotFrame) {
             watchShots();
             waitForRivals();
+            if (goneFrame >= 0) {
+                startReturn(actionDispatcher.playerUnit);
+            } else if (frameCount >= LastWaitFrame) {
+                std::printf("SCRIPT waited %d\n", frameCount);
+                passesAfterShot = 0;
+            }
         }
         return;
     }
@@ -591,10 +764,14 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     fixtures::TempDir dir;
     fixtures::writeSampleTree(dir.path());
     const fixtures::ChildResult r = fixtures::runInChild([] {
+        // The C library's generator as at program start (the banner's title line is drawn from it), whatever the
+        // tests run before in this process drew from it.
+        std::srand(1);
         xtTicksFunction = fakeTicks;
         xtDelayFunction = fakeDelay;
         controlsKeyboardState = fakeKeyboard;
         gameFlowSteps.loadingBanner = bannerAndShot;
+        gameFlowSteps.ektEnterEscave = enterTownAndTrade;
         xt_add_quant_function(scriptPass, 29001);
         xtMessageBuffer = new XMessageBuffer;
         const int first = gameInit();
@@ -817,7 +994,98 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     EXPECT_NE(r.out.find("SCRIPT music-switch 1\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("SCRIPT menu-back Main menu\n"), std::string::npos) << r.out;
 
-    // The title screen, the banner of the new game's loading, the shots in flight, the rival, then its blast.
+    // The return: after the hunt the vehicle, with a crate of goods of type 26 in its cargo, is steered back
+    // into a gate of Podish; the world closes and the visit is settled by the universe.
+    int retFrame = -1, retX = 0, retY = 0, crate = -1;
+    const size_t returnPos = r.out.find("SCRIPT return ");
+    ASSERT_NE(returnPos, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + returnPos + 14, "%d %d %d %d", &retFrame, &retX, &retY, &crate), 4);
+    EXPECT_EQ(crate, 1) << r.out;
+    EXPECT_GE(retFrame, goneAt) << r.out;
+    // The universe's side, before and after: Podish's visits by the Gamer, the cash, the Gamer's crates and guns
+    // (type 0), its stored count of crates, its delivery total of crates, the shop's crates and guns.
+    struct Universe {
+        int visits, cash, crates, guns, storedCrates, delivered, shopCrates, shopGuns;
+    };
+    auto universeLine = [&r](const char* label) {
+        Universe u{};
+        const size_t at = r.out.find(std::string("SCRIPT ") + label + " ");
+        EXPECT_NE(at, std::string::npos) << label << "\n" << r.out;
+        if (at == std::string::npos) return u;
+        EXPECT_EQ(std::sscanf(r.out.c_str() + at + 8 + std::strlen(label), "%d %d %d %d %d %d %d %d", &u.visits,
+                              &u.cash, &u.crates, &u.guns, &u.storedCrates, &u.delivered, &u.shopCrates, &u.shopGuns),
+                  8)
+            << r.out;
+        return u;
+    };
+    const Universe before = universeLine("before");
+    EXPECT_EQ(before.crates, 1) << r.out;
+    // Into the gate (door state 8), after less than the return's last frame.
+    int intoAt = -1, intoX = 0, intoY = 0;
+    const size_t intoPos = r.out.find("SCRIPT into-gate ");
+    ASSERT_NE(intoPos, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + intoPos + 17, "%d %d %d", &intoAt, &intoX, &intoY), 3);
+    EXPECT_LT(std::abs(wrapped(intoX - 116, 2048)), 80) << r.out;
+    // In the town: the world is closed, the visit counted; the Gamer's crate is in its priced list, the shop's
+    // list holds the crates restocked for it (Podish asks for type 26, which Lampasso sends: 8 to 12 of them;
+    // the shop had none left), one task letter and one passenger offered, and the gun.
+    int visits = -1, open = -1, gamerCrates = -1, listCrates = -1, letters = -1, passengers = -1, listGuns = -1,
+        shopCratesIn = -1, cashIn = -1;
+    const size_t visitPos = r.out.find("SCRIPT visit ");
+    ASSERT_NE(visitPos, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + visitPos + 13, "%d %d %d %d %d %d %d %d %d", &visits, &open, &gamerCrates,
+                          &listCrates, &letters, &passengers, &listGuns, &shopCratesIn, &cashIn),
+              9);
+    EXPECT_EQ(visits, before.visits + 1) << r.out;
+    EXPECT_EQ(open, 0) << r.out;
+    EXPECT_EQ(gamerCrates, 1) << r.out;
+    EXPECT_EQ(before.shopCrates, 0) << r.out;
+    EXPECT_GE(listCrates, 8) << r.out;
+    EXPECT_LE(listCrates, 12) << r.out;
+    EXPECT_EQ(letters, 1) << r.out;
+    EXPECT_EQ(passengers, 1) << r.out;
+    EXPECT_EQ(listGuns, before.shopGuns) << r.out;
+    EXPECT_GE(listGuns, 1) << r.out;
+    EXPECT_EQ(shopCratesIn, 0) << r.out;  // the shop's goods are in the list while the Gamer is in town
+    EXPECT_EQ(cashIn, before.cash) << r.out;
+    // The trade: the crate sold (new goods to a town that asks: twice the shop's second price of 120, within the
+    // shop's spread, and no more than its first price), the gun bought.
+    int sold = -1, paid = -1, cashAfterTrade = -1;
+    const size_t tradedPos = r.out.find("SCRIPT traded ");
+    ASSERT_NE(tradedPos, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + tradedPos + 14, "%d %d %d", &sold, &paid, &cashAfterTrade), 3);
+    EXPECT_GT(sold, 120) << r.out;
+    EXPECT_LE(sold, 315) << r.out;
+    EXPECT_GT(paid, 0) << r.out;
+    EXPECT_EQ(cashAfterTrade, before.cash + sold - paid) << r.out;
+    // Settled when the player left: the visit counted once, the cash as traded, the crate gone and the gun in the
+    // cargo, the stored count of crates 0 and the delivery total of crates up by the one sold; the gun left the
+    // shop (the goods offered are not taken back).
+    const Universe after = universeLine("after");
+    EXPECT_EQ(after.visits, before.visits + 1) << r.out;
+    EXPECT_EQ(after.cash, cashAfterTrade) << r.out;
+    EXPECT_EQ(after.crates, 0) << r.out;
+    int carried = -1;
+    const size_t carriedPos = r.out.find("SCRIPT carried ");
+    ASSERT_NE(carriedPos, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + carriedPos + 15, "%d", &carried), 1) << r.out;
+    EXPECT_EQ(carried, 1) << r.out;
+    EXPECT_EQ(after.guns, before.guns + carried + 1) << r.out;
+    EXPECT_EQ(after.storedCrates, 0) << r.out;
+    EXPECT_EQ(after.delivered, before.delivered + 1) << r.out;
+    EXPECT_EQ(after.shopGuns, before.shopGuns - 1) << r.out;
+    // The player leaves by a gate of Podish again, into the game frame, and drives on.
+    const ScriptLine back = scriptLine(r.out, "back"), backDriving = scriptLine(r.out, "return-shot");
+    ASSERT_TRUE(back.found && backDriving.found) << r.out;
+    EXPECT_EQ(back.v[0], 116) << r.out;
+    EXPECT_TRUE(back.v[1] == 144 || back.v[1] == 200) << r.out;
+    EXPECT_EQ(back.v[5], 5) << r.out;
+    EXPECT_EQ(backDriving.v[5], 1) << r.out;
+    EXPECT_LT(r.out.find("SCRIPT into-gate "), r.out.find("SCRIPT visit ")) << r.out;
+    EXPECT_LT(r.out.find("SCRIPT after "), r.out.find("SCRIPT return-shot ")) << r.out;
+
+    // The title screen, the banner of the new game's loading, the shots in flight, the rival, its blast, and the
+    // return by the gate.
     expectGolden(dir.file("Tovrels0000.bmp"), gameEdition.russian ? "main_menu_title_ru.bmp" : "main_menu_title_en.bmp",
                  r.out);
     expectGolden(dir.file("Tovrels0001.bmp"), gameEdition.russian ? "loading_banner_ru.bmp" : "loading_banner_en.bmp",
@@ -827,6 +1095,8 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     expectGolden(dir.file("Tovrels0003.bmp"), gameEdition.russian ? "sample_world_ru.bmp" : "sample_world_en.bmp",
                  r.out);
     expectGolden(dir.file("Tovrels0004.bmp"), gameEdition.russian ? "rival_blast_ru.bmp" : "rival_blast_en.bmp",
+                 r.out);
+    expectGolden(dir.file("Tovrels0005.bmp"), gameEdition.russian ? "sample_return_ru.bmp" : "sample_return_en.bmp",
                  r.out);
 }
 

@@ -166,6 +166,28 @@ TEST_F(SensorReactionsTest, ARepairStationAtFullArmorPostsOnlyItsMessageOnceWith
     EXPECT_EQ(queued(), (std::vector<std::string>{"20/2"}));
 }
 
+// A vehicle whose armor is gone is being destroyed: the repair station leaves the wreck as it is, for the player
+// and for a rival, so its destruction runs to its end.
+TEST_F(SensorReactionsTest, ARepairStationLeavesAWreckBeingDestroyed) {
+    CountingSensor& station = sensor(8);
+    TovrelUnit& rival = unit(0);
+    for (TovrelUnit* u : {player, &rival}) {
+        u->armor = 0;
+        u->energy = 0;
+        u->destroyStep = 1;
+    }
+    aiMessageGuard = 0;
+    player->sensor_reaction(&station);
+    rival.ai_sensor_reaction(&station);
+    EXPECT_EQ(player->armor, 0);
+    EXPECT_EQ(rival.armor, 0);
+    EXPECT_EQ(queued(), (std::vector<std::string>{}));
+    // One unit of armor left is still a vehicle: mended in full.
+    rival.armor = 1;
+    rival.ai_sensor_reaction(&station);
+    EXPECT_EQ(rival.armor, rival.maxArmor);
+}
+
 TEST_F(SensorReactionsTest, TheRandomStationEndsOnAChoiceThatChangesSomething) {
     struct Case {
         uint32_t seed;
