@@ -89,24 +89,6 @@ void scriptPass() {
     }
 }
 
-std::string goldenPath(const std::string& name) { return std::string(TOVRELS_E2E_SOURCE_DIR) + "/golden/" + name; }
-
-void expectGolden(const std::string& shot, const std::string& name, const std::string& out) {
-    ASSERT_TRUE(fs::exists(shot)) << out;
-    if (fixtures::updatingGolden()) {
-        fs::copy_file(shot, goldenPath(name), fs::copy_options::overwrite_existing);
-        std::printf("rewrote %s (look at it before committing it)\n", goldenPath(name).c_str());
-        return;
-    }
-    if (fixtures::readFile(shot) != fixtures::readFile(goldenPath(name))) {
-        fs::create_directories("golden-actual/e2e");
-        fs::copy_file(shot, "golden-actual/e2e/" + name, fs::copy_options::overwrite_existing);
-        ADD_FAILURE() << "the screenshot differs from " << goldenPath(name) << "; the actual one is "
-                      << fs::absolute("golden-actual/e2e/" + name)
-                      << ". After a deliberate change, run with TOVRELS_UPDATE_GOLDEN=1 to rewrite it.";
-    }
-}
-
 bool has(const std::string& out, const std::string& line) { return out.find("SCRIPT " + line + "\n") != std::string::npos; }
 
 // The numbers after "SCRIPT <what> arrow": arrow, player and target screen points and the placed flag.
@@ -155,7 +137,7 @@ TEST(SampleCompass, PodishChosenAfterLeavingItTheArrowPointsBack) {
     EXPECT_LE(shot.ay, bottom - COMPAS_MARGIN_RIGHT_BOTTOM) << r.out;
     const long toTarget = long(shot.tx - shot.px) * (shot.ax - shot.px) + long(shot.ty - shot.py) * (shot.ay - shot.py);
     EXPECT_GT(toTarget, 0) << r.out;
-    expectGolden(dir.file("Tovrels0000.bmp"), "sample_compass_podish_en.bmp", r.out);
+    fixtures::expectGoldenShot(dir.file("Tovrels0000.bmp"), "sample_compass_podish_en.bmp", r.out);
 }
 
 }  // namespace

@@ -100,24 +100,6 @@ void scriptPass() {
     }
 }
 
-std::string goldenPath(const std::string& name) { return std::string(TOVRELS_E2E_SOURCE_DIR) + "/golden/" + name; }
-
-void expectGolden(const std::string& shot, const std::string& name, const std::string& out) {
-    ASSERT_TRUE(fs::exists(shot)) << out;
-    if (fixtures::updatingGolden()) {
-        fs::copy_file(shot, goldenPath(name), fs::copy_options::overwrite_existing);
-        std::printf("rewrote %s (look at it before committing it)\n", goldenPath(name).c_str());
-        return;
-    }
-    if (fixtures::readFile(shot) != fixtures::readFile(goldenPath(name))) {
-        fs::create_directories("golden-actual/e2e");
-        fs::copy_file(shot, "golden-actual/e2e/" + name, fs::copy_options::overwrite_existing);
-        ADD_FAILURE() << "the screenshot differs from " << goldenPath(name) << "; the actual one is "
-                      << fs::absolute("golden-actual/e2e/" + name)
-                      << ". After a deliberate change, run with TOVRELS_UPDATE_GOLDEN=1 to rewrite it.";
-    }
-}
-
 bool has(const std::string& out, const std::string& line) { return out.find("SCRIPT " + line + "\n") != std::string::npos; }
 
 TEST(SampleInterfaceOps, AMessageAfterTheDrivePagesAwayAndTheLeaveKeyEndsOnTheExitPicture) {
@@ -147,7 +129,7 @@ TEST(SampleInterfaceOps, AMessageAfterTheDrivePagesAwayAndTheLeaveKeyEndsOnTheEx
     EXPECT_TRUE(has(r.out, "second 1 1 1 4")) << r.out;
     EXPECT_TRUE(has(r.out, "hidden 0 0 1 4")) << r.out;
     EXPECT_TRUE(has(r.out, "exit-picture img/img6.bmp 1 -1")) << r.out;
-    expectGolden(dir.file("Tovrels0000.bmp"), "sample_message_en.bmp", r.out);
+    fixtures::expectGoldenShot(dir.file("Tovrels0000.bmp"), "sample_message_en.bmp", r.out);
 }
 
 }  // namespace

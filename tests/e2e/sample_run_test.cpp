@@ -736,30 +736,6 @@ int wrapped(int d, int size) {
     return d;
 }
 
-std::string readAll(const std::string& path) { return fixtures::readFile(path); }
-
-std::string goldenPath(const std::string& name) {
-    return std::string(TOVRELS_E2E_SOURCE_DIR) + "/golden/" + name;
-}
-
-// Compares a screenshot with its golden (or rewrites the golden when asked to).
-void expectGolden(const std::string& shot, const std::string& name, const std::string& out) {
-    ASSERT_TRUE(fs::exists(shot)) << out;
-    if (fixtures::updatingGolden()) {
-        fs::create_directories(fs::path(goldenPath(name)).parent_path());
-        fs::copy_file(shot, goldenPath(name), fs::copy_options::overwrite_existing);
-        std::printf("rewrote %s (look at it before committing it)\n", goldenPath(name).c_str());
-        return;
-    }
-    if (readAll(shot) != readAll(goldenPath(name))) {
-        fs::create_directories("golden-actual/e2e");
-        fs::copy_file(shot, "golden-actual/e2e/" + name, fs::copy_options::overwrite_existing);
-        ADD_FAILURE() << "the screenshot differs from " << goldenPath(name) << "; the actual one is "
-                      << fs::absolute("golden-actual/e2e/" + name)
-                      << ". After a deliberate change, run with TOVRELS_UPDATE_GOLDEN=1 to rewrite it.";
-    }
-}
-
 TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     fixtures::TempDir dir;
     fixtures::writeSampleTree(dir.path());
@@ -1088,17 +1064,17 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
 
     // The title screen, the banner of the new game's loading, the shots in flight, the rival, its blast, and the
     // return by the gate.
-    expectGolden(dir.file("Tovrels0000.bmp"), gameEdition.russian ? "main_menu_title_ru.bmp" : "main_menu_title_en.bmp",
+    fixtures::expectGoldenShot(dir.file("Tovrels0000.bmp"), gameEdition.russian ? "main_menu_title_ru.bmp" : "main_menu_title_en.bmp",
                  r.out);
-    expectGolden(dir.file("Tovrels0001.bmp"), gameEdition.russian ? "loading_banner_ru.bmp" : "loading_banner_en.bmp",
+    fixtures::expectGoldenShot(dir.file("Tovrels0001.bmp"), gameEdition.russian ? "loading_banner_ru.bmp" : "loading_banner_en.bmp",
                  r.out);
-    expectGolden(dir.file("Tovrels0002.bmp"), gameEdition.russian ? "sample_shots_ru.bmp" : "sample_shots_en.bmp",
+    fixtures::expectGoldenShot(dir.file("Tovrels0002.bmp"), gameEdition.russian ? "sample_shots_ru.bmp" : "sample_shots_en.bmp",
                  r.out);
-    expectGolden(dir.file("Tovrels0003.bmp"), gameEdition.russian ? "sample_world_ru.bmp" : "sample_world_en.bmp",
+    fixtures::expectGoldenShot(dir.file("Tovrels0003.bmp"), gameEdition.russian ? "sample_world_ru.bmp" : "sample_world_en.bmp",
                  r.out);
-    expectGolden(dir.file("Tovrels0004.bmp"), gameEdition.russian ? "rival_blast_ru.bmp" : "rival_blast_en.bmp",
+    fixtures::expectGoldenShot(dir.file("Tovrels0004.bmp"), gameEdition.russian ? "rival_blast_ru.bmp" : "rival_blast_en.bmp",
                  r.out);
-    expectGolden(dir.file("Tovrels0005.bmp"), gameEdition.russian ? "sample_return_ru.bmp" : "sample_return_en.bmp",
+    fixtures::expectGoldenShot(dir.file("Tovrels0005.bmp"), gameEdition.russian ? "sample_return_ru.bmp" : "sample_return_en.bmp",
                  r.out);
 }
 
