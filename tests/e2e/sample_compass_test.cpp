@@ -16,6 +16,7 @@
 #include "fixtures/child.h"
 #include "fixtures/golden_frame.h"
 #include "fixtures/key_press.h"
+#include "fixtures/sample_game_run.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "game/objects/map_geometry.h"
@@ -32,14 +33,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int fakeNow = 1000;
-int fakeTicks() { return fakeNow; }
-void fakeDelay(int ms) { fakeNow += ms > 0 ? ms : 1; }
-Uint8 heldKeys[SDL_NUM_SCANCODES] = {};
-const Uint8* fakeKeyboard(int* length) {
-    if (length) *length = SDL_NUM_SCANCODES;
-    return heldKeys;
-}
+using fixtures::heldKeys;
 
 // The script in passes of the loop: the main menu's Return on NEW GAME, then steps counted from the first pass
 // in which the player's vehicle drives: forward for a while, Podish chosen, the screenshot, the end.
@@ -107,18 +101,7 @@ Points points(const std::string& out, const std::string& what) {
 TEST(SampleCompass, PodishChosenAfterLeavingItTheArrowPointsBack) {
     fixtures::TempDir dir;
     fixtures::writeSampleTree(dir.path());
-    const fixtures::ChildResult r = fixtures::runInChild([] {
-        xtTicksFunction = fakeTicks;
-        xtDelayFunction = fakeDelay;
-        controlsKeyboardState = fakeKeyboard;
-        xt_add_quant_function(scriptPass, 29001);
-        xtMessageBuffer = new XMessageBuffer;
-        const int first = gameInit();
-        xt_run_loop(first);
-        gameDone();
-        std::fflush(stdout);
-        std::_Exit(0);
-    }, dir.path());
+    const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), scriptPass);
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.signal, 0);
     // The world registered Podish when it opened: adding it again adds nothing, and it is chosen.

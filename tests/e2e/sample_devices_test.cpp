@@ -15,6 +15,7 @@
 #include "fixtures/child.h"
 #include "fixtures/golden_frame.h"
 #include "fixtures/key_press.h"
+#include "fixtures/sample_game_run.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "game/view/controls.h"
@@ -33,14 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int fakeNow = 1000;
-int fakeTicks() { return fakeNow; }
-void fakeDelay(int ms) { fakeNow += ms > 0 ? ms : 1; }
-Uint8 heldKeys[SDL_NUM_SCANCODES] = {};
-const Uint8* fakeKeyboard(int* length) {
-    if (length) *length = SDL_NUM_SCANCODES;
-    return heldKeys;
-}
+using fixtures::heldKeys;
 
 int effectCount() {
     int n = 0;
@@ -106,18 +100,7 @@ bool has(const std::string& out, const std::string& line) {
 TEST(SampleDevices, TheProtractorsSizeCommandHalvesTheVehicleAndTheSameCommandRestoresIt) {
     fixtures::TempDir dir;
     fixtures::writeSampleTree(dir.path());
-    const fixtures::ChildResult r = fixtures::runInChild([] {
-        xtTicksFunction = fakeTicks;
-        xtDelayFunction = fakeDelay;
-        controlsKeyboardState = fakeKeyboard;
-        xt_add_quant_function(scriptPass, 29001);
-        xtMessageBuffer = new XMessageBuffer;
-        const int first = gameInit();
-        xt_run_loop(first);
-        gameDone();
-        std::fflush(stdout);
-        std::_Exit(0);
-    }, dir.path());
+    const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), scriptPass);
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.signal, 0);
     // The Protractor has the item code 37 in the sample's item list.

@@ -15,6 +15,7 @@
 #include "fixtures/child.h"
 #include "fixtures/golden_frame.h"
 #include "fixtures/key_press.h"
+#include "fixtures/sample_game_run.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "game/flow/game_rto.h"
@@ -34,14 +35,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int fakeNow = 1000;
-int fakeTicks() { return fakeNow; }
-void fakeDelay(int ms) { fakeNow += ms > 0 ? ms : 1; }
-Uint8 heldKeys[SDL_NUM_SCANCODES] = {};
-const Uint8* fakeKeyboard(int* length) {
-    if (length) *length = SDL_NUM_SCANCODES;
-    return heldKeys;
-}
+using fixtures::heldKeys;
 
 // Twenty lines: a page of sixteen and a page of four.
 std::string twoPages() {
@@ -100,26 +94,19 @@ void scriptPass() {
     }
 }
 
+// When the loop has ended: the picture object's first picture, count and next object.
+void reportExitPicture() {
+    const auto* show = static_cast<const ShowImageRTO*>(rto_get(RTO_SHOW_IMAGE_ID));
+    std::printf("SCRIPT exit-picture %s %d %d\n", show ? show->Names[0] : "none", show ? show->Count : 0,
+                show ? show->NextID : 0);
+}
+
 bool has(const std::string& out, const std::string& line) { return out.find("SCRIPT " + line + "\n") != std::string::npos; }
 
 TEST(SampleInterfaceOps, AMessageAfterTheDrivePagesAwayAndTheLeaveKeyEndsOnTheExitPicture) {
     fixtures::TempDir dir;
     fixtures::writeSampleTree(dir.path());
-    const fixtures::ChildResult r = fixtures::runInChild([] {
-        xtTicksFunction = fakeTicks;
-        xtDelayFunction = fakeDelay;
-        controlsKeyboardState = fakeKeyboard;
-        xt_add_quant_function(scriptPass, 29001);
-        xtMessageBuffer = new XMessageBuffer;
-        const int first = gameInit();
-        xt_run_loop(first);
-        const auto* show = static_cast<const ShowImageRTO*>(rto_get(RTO_SHOW_IMAGE_ID));
-        std::printf("SCRIPT exit-picture %s %d %d\n", show ? show->Names[0] : "none", show ? show->Count : 0,
-                    show ? show->NextID : 0);
-        gameDone();
-        std::fflush(stdout);
-        std::_Exit(0);
-    }, dir.path());
+    const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), scriptPass, reportExitPicture);
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.log, "");

@@ -17,6 +17,7 @@
 #include "core/world_open.h"
 #include "fixtures/child.h"
 #include "fixtures/key_press.h"
+#include "fixtures/sample_game_run.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/sample_triggers.h"
 #include "fixtures/tempdir.h"
@@ -39,14 +40,7 @@
 
 namespace {
 
-int fakeNow = 1000;
-int fakeTicks() { return fakeNow; }
-void fakeDelay(int ms) { fakeNow += ms > 0 ? ms : 1; }
-Uint8 heldKeys[SDL_NUM_SCANCODES] = {};
-const Uint8* fakeKeyboard(int* length) {
-    if (length) *length = SDL_NUM_SCANCODES;
-    return heldKeys;
-}
+using fixtures::heldKeys;
 
 // The first engine of a type in the world's table.
 template <class T> T* engineOfType(int type) {
@@ -178,18 +172,7 @@ bool has(const std::string& out, const std::string& line) { return out.find("SCR
 TEST(SampleTriggers, TheSecondWorldsCourseTrapGeneratorAndTrainRun) {
     fixtures::TempDir dir;
     fixtures::writeSampleTree(dir.path());
-    const fixtures::ChildResult r = fixtures::runInChild([] {
-        xtTicksFunction = fakeTicks;
-        xtDelayFunction = fakeDelay;
-        controlsKeyboardState = fakeKeyboard;
-        xt_add_quant_function(scriptPass, 29001);
-        xtMessageBuffer = new XMessageBuffer;
-        const int first = gameInit();
-        xt_run_loop(first);
-        gameDone();
-        std::fflush(stdout);
-        std::_Exit(0);
-    }, dir.path());
+    const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), scriptPass);
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.signal, 0);
     EXPECT_TRUE(has(r.out, "world 1")) << r.out;
