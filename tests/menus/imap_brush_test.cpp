@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "interface/aci_dispatcher.h"
+#include "interface/aci_events.h"
 #include "interface/aci_location.h"
 #include "interface/aci_ml.h"
 #include "interface/aci_world_map.h"
@@ -213,6 +214,7 @@ TEST(MenuBrush, TheTownsStateChoosesTheStroke) {
         terrain_brush_apply(300, 14);
         c.layer.flush();
         EXPECT_EQ(brushRadius, k.radius) << k.state;
+        EXPECT_EQ(aciGame.brushRadius(), k.radius) << k.state;  // what the interface's town mouse reads
         EXPECT_EQ(brushTerrain, k.terrain) << k.state;
         EXPECT_EQ(brushTerrainTable[0], k.t0) << k.state;
         EXPECT_EQ(brushTerrainTable[5], 1) << k.state;
