@@ -78,6 +78,16 @@ TEST(MenuBrush, RaisingByTwoLiftsTheCentreAndAnEvenHalfOfTheFirstRing) {
     EXPECT_EQ(c.layer.pending_flushes(), 1);
 }
 
+TEST(MenuBrush, TheRunPatternTakesConsecutivePixelsFromTheCounter) {
+    BrushCase c;
+    brushCounter = 11;  // 11 mod 8: the run starts at index 3
+    terrain_brush(20, 30, 1, 2, 2, 0);
+    // 4 pixels of ring 1 from index 3: (-1,0), (1,0), (-1,1), (0,1); the counter grows by 8, then by 1.
+    EXPECT_EQ(c.changed(), (std::vector<std::vector<int>>{
+                               {19, 30, 101}, {20, 30, 102}, {21, 30, 101}, {19, 31, 101}, {20, 31, 101}}));
+    EXPECT_EQ(brushCounter, 20);
+}
+
 TEST(MenuBrush, AStrokeOfMinusOneLowersEverySelectedPixelByOne) {
     BrushCase c;
     terrain_brush(100, 30, 2, -1, 0, 0);
