@@ -29,6 +29,17 @@ inline int stepsAbove(const uint8_t* row, int column, int64_t bottom, int64_t si
     return k;
 }
 
+// Per count m (0..16) the byte lanes from m on: 0xFF in lanes m .. 15, 0 below.
+struct LanesFrom {
+    alignas(16) uint8_t v[17][16];
+    constexpr LanesFrom() : v{} {
+        for (int m = 0; m <= 16; ++m)
+            for (int i = m; i < 16; ++i)
+                v[m][i] = 0xFF;
+    }
+};
+inline constexpr LanesFrom lanesFrom{};
+
 // Sixteen steps of a march at once: the terrain under the next sixteen columns is compared with the ray's top
 // and bottom (floor(top / 256) against the height, as T * 256 > top exactly when T > floor(top / 256)) in 16-bit
 // lanes, lane i holding the column 16 - i steps on, so that the lanes ascend in memory with the columns. The
@@ -144,8 +155,7 @@ private:
         // The highest lane that meets the terrain plus one (0 when none): the lanes above it are the steps taken,
         // and their bytes of the darkening mask are kept.
         const int met = 31 - __builtin_clz(2 * stops + 1);
-        const __m128i taken = _mm_cmpgt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                                             _mm_set1_epi8(static_cast<char>(met - 1)));
+        const __m128i taken = _mm_load_si128(reinterpret_cast<const __m128i*>(lanesFrom.v[met]));
         out.taken = 16 - met;
         out.lanes =
             _mm_and_si128(taken, _mm_packs_epi16(_mm_cmpgt_epi16(T0, l.bottom0), _mm_cmpgt_epi16(T1, l.bottom1)));

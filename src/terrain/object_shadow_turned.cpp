@@ -204,8 +204,7 @@ private:
 
 // The sixteen pixels of a block at the offsets `at` from `from`, lane by lane in a fixed order, each written back
 // through the shades from `shade` on (256: the darker shades, 0: the identity). The choice is an index without a
-// branch: a branch per lane is mispredicted wherever a run of darkened steps starts or ends. Kept out of line,
-// where the march's own values do not take the registers the lanes need.
+// branch: a branch per lane is mispredicted wherever a run of darkened steps starts or ends.
 [[gnu::noinline]] void shadeLanes(uint8_t* from, const int16_t* at, const uint32_t* shade, const uint8_t* shades) {
 #pragma GCC unroll 16
     for (int i = 0; i < 16; ++i) {
@@ -214,15 +213,68 @@ private:
     }
 }
 
+// The blocks of a shadow's marches that darken, kept to be written together after the marches: every darkening
+// goes through the same shades, so a pixel ends the same whatever order its darkenings come in, and the writes
+// of all the blocks go in one loop, not one short loop per march ended by a mispredicted branch. Each keeps the
+// window-relative screen point the block starts from (16.16, inside the window) and its darkening lanes.
+class BlockWrites {
+    struct Block {
+        int32_t px, py;
+        __m128i lanes;
+    };
+
+public:
+    // The most blocks one run of a march keeps (1024 steps of 16; a march under upper levels has many runs).
+    static constexpr int RunMost = 64;
+
+    // Where the blocks of one more run go (kept in a local while the run goes on: a count in memory would be read
+    // again after every block stored); the kept ones are written first when there is no room for a whole run.
+    Block* open(uint8_t* origin, ptrdiff_t pitch, const uint8_t* shades, const BlockPixels& pixels) {
+        if (count > Capacity - RunMost)
+            write(origin, pitch, shades, pixels);
+        return blocks + count;
+    }
+
+    // A block kept at `at` when it darkens (stored in any case, counted only then: no branch); where the next goes.
+    static Block* keep(Block* at, int64_t px, int64_t py, __m128i lanes) {
+        at->px = static_cast<int32_t>(px);
+        at->py = static_cast<int32_t>(py);
+        at->lanes = lanes;
+        return at + (_mm_movemask_epi8(lanes) != 0);
+    }
+
+    // The run's blocks kept up to `end`.
+    void close(const Block* end) { count = static_cast<int>(end - blocks); }
+
+    // The kept blocks' pixels darkened, and none kept any more.
+    void write(uint8_t* origin, ptrdiff_t pitch, const uint8_t* shades, const BlockPixels& pixels) {
+        alignas(16) int16_t at[16];
+        alignas(16) uint32_t shadeOf[16];
+        for (int k = 0; k < count; ++k) {
+            const Block& b = blocks[k];
+            pixels.offsets(b.px, b.py, b.lanes, at, shadeOf);
+            shadeLanes(origin + (b.py >> 16) * pitch + (b.px >> 16), at, shadeOf, shades);
+        }
+        count = 0;
+    }
+
+private:
+    static constexpr int Capacity = 1024;
+    Block blocks[Capacity + 1];  // one past the last counted: a block stored and not counted
+    int count = 0;
+};
+
 // The march of marchShadow when one step moves the screen point by at most a pixel each way (no zoom-in), from
 // the point (px, py) inside the window while the steps stay inside it: the pixel a step lands on is darkened when
 // the step darkens and the pixel is not the one of the step before. Runs of sixteen steps go through the block
 // (inside the window when their last step is: the points lie on a line); the others, and the step that meets
 // the terrain above the ray, one at a time. The ray's top and bottom sink as the march goes on, and the terrain
 // is compared with them as they are at each step.
-void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom, int64_t px, int64_t py,
-                     int64_t ux, int64_t uy, const Window& w, uint8_t* pixels, ptrdiff_t pitch, const uint8_t* shades,
-                     const MarchBlock& block, const BlockPixels& blockPixels) {
+[[gnu::always_inline]] inline void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom,
+                                                   int64_t px, int64_t py, int64_t ux, int64_t uy, const Window& w,
+                                                   uint8_t* pixels, ptrdiff_t pitch, const uint8_t* shades,
+                                                   const MarchBlock& block, const BlockPixels& blockPixels,
+                                                   BlockWrites& writes) {
     const int64_t sink = commonParameters.SHADOWDEEP_3D;
     // The point relative to the window's top left corner (16.16): inside exactly when both lie in [0, extent), and
     // its pixel an offset from the window's first pixel.
@@ -238,8 +290,6 @@ void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom
     int32_t here = offsetOf(px, py);
     // The march ends after 1024 steps, at column `last`.
     const int last = column - 1024;
-    alignas(16) int16_t at[16];
-    alignas(16) uint32_t shadeOf[16];
     const bool blocks = blockPixels.applies();
     const int64_t blockX = 16 * ux, blockY = 16 * uy, blockSink = 16 * sink;
     // In whole height units the limits of a block's lanes are carried on from a block taken whole to the next
@@ -248,9 +298,11 @@ void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom
     MarchBlock::Limits limits{_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
     bool carried = false;
     while (column > last) {
-        MarchBlock::Steps s;
-        bool stepped = false;
-        if (blocks && column - 16 >= last && inside(px + blockX, py + blockY)) {
+        auto kept = writes.open(origin, pitch, shades, blockPixels);
+        int rest = 0;
+        while (blocks && column - 16 >= last && inside(px + blockX, py + blockY)) {
+            MarchBlock::Steps s;
+            bool stepped;
             if (carried)
                 stepped = block.steps(row, column, limits, s);
             else if (whole) {
@@ -259,30 +311,30 @@ void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom
             } else {
                 stepped = block.steps(row, column, top, bottom, s);
             }
-        }
-        if (stepped) {
-            if (s.bits) {
-                blockPixels.offsets(px, py, s.lanes, at, shadeOf);
-                shadeLanes(origin + here, at, shadeOf, shades);
+            if (!stepped)
+                break;
+            kept = BlockWrites::keep(kept, px, py, s.lanes);
+            if (s.taken != 16) {
+                rest = s.taken;
+                break;
             }
-            if (s.taken == 16) {
-                column -= 16;
-                top -= blockSink;
-                bottom -= blockSink;
-                px += blockX;
-                py += blockY;
-                here = offsetOf(px, py);
-                if (carried)
-                    block.sinkBlock(limits);
-                continue;
-            }
-            column -= s.taken;
-            top -= sink * s.taken;
-            bottom -= sink * s.taken;
-            px += ux * s.taken;
-            py += uy * s.taken;
-            here = offsetOf(px, py);
+            column -= 16;
+            top -= blockSink;
+            bottom -= blockSink;
+            px += blockX;
+            py += blockY;
+            if (carried)
+                block.sinkBlock(limits);
         }
+        writes.close(kept);
+        if (rest) {
+            column -= rest;
+            top -= sink * rest;
+            bottom -= sink * rest;
+            px += ux * rest;
+            py += uy * rest;
+        }
+        here = offsetOf(px, py);
         carried = false;
         if (!inside(px + ux, py + uy))
             return;
@@ -423,6 +475,7 @@ void scanLineBlock(const uint8_t* const* at, ptrdiff_t b0, int j0, int j1, int64
 }
 
 HeightPlane heightPlane;
+BlockWrites blockWrites;
 
 // A march found and not yet taken: the map row and column it starts from, the ray's top and bottom there and the
 // screen point (16.16).
@@ -432,34 +485,51 @@ struct PendingMarch {
     int64_t top, bottom, px, py;
 };
 
-// The marches of a shadow taken a few silhouettes after they are found, in the order found, the map bytes of the
-// first steps of each asked for from memory meanwhile: the map rows under a shadow are seldom in the cache.
-class MarchQueue {
+// The marches of a shadow, kept as they are found and taken together: every darkening goes through the same
+// shades, so the order of the marches changes no pixel, and one loop over them keeps what they share out of each
+// march's start. The map bytes of the first steps of each are asked for from memory when it is found: the map
+// rows under a shadow are seldom in the cache.
+class MarchList {
 public:
-    template <typename March>
-    void push(const PendingMarch& m, March& march) {
+    static constexpr int Capacity = 256;
+
+    bool full() const { return count == Capacity; }
+
+    void add(const PendingMarch& m) {
+        // The heights from the first block on leftwards, and the attributes the step that meets the terrain reads
+        // (most marches end within a hundred columns).
         const unsigned lo = static_cast<unsigned>(m.column - 16) & 0x7fe;
-        __builtin_prefetch(m.row + lo);
         __builtin_prefetch(m.row + lo + 31);
-        if (count == Depth)
-            march(pending[head]);
-        else
-            ++count;
-        pending[head] = m;
-        head = (head + 1) & (Depth - 1);
+        for (unsigned k = 0; k < 3; ++k) {
+            const unsigned at = (lo - 64 * k) & 0x7fe;
+            __builtin_prefetch(m.row + at);
+            __builtin_prefetch(m.row + MAP_WIDTH + at);
+        }
+        pending[count++] = m;
     }
 
-    template <typename March>
-    void drain(March& march) {
-        for (; count > 0; --count)
-            march(pending[(head - count) & (Depth - 1)]);
+    // The kept marches taken (none kept after).
+    void march(int64_t ux, int64_t uy, const Window& w, uint8_t* pixels, ptrdiff_t pitch, const uint8_t* shades,
+               const MarchBlock& block, const BlockPixels& blockPixels, BlockWrites& writes) {
+        marchAll(pending, count, ux, uy, w, pixels, pitch, shades, block, blockPixels, writes);
+        count = 0;
     }
 
 private:
-    static constexpr int Depth = 8;
-    PendingMarch pending[Depth];
-    int head = 0, count = 0;
+    [[gnu::noinline]] static void marchAll(const PendingMarch* p, int n, int64_t ux, int64_t uy, const Window& w,
+                                           uint8_t* pixels, ptrdiff_t pitch, const uint8_t* shades,
+                                           const MarchBlock& block, const BlockPixels& blockPixels,
+                                           BlockWrites& writes) {
+        for (int i = 0; i < n; ++i)
+            marchPixelSteps(p[i].row, p[i].column, p[i].top, p[i].bottom, p[i].px, p[i].py, ux, uy, w, pixels,
+                            pitch, shades, block, blockPixels, writes);
+    }
+
+    PendingMarch pending[Capacity];
+    int count = 0;
 };
+
+MarchList marches;
 
 }  // namespace
 
@@ -525,11 +595,7 @@ void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTar
     const MarchBlock block(commonParameters.SHADOWDEEP_3D);
     const BlockPixels blockPixels(ux, uy, pitch);
     const Shades shades(dark);
-    auto march = [&](const PendingMarch& m) {
-        marchPixelSteps(m.row, m.column, m.top, m.bottom, m.px, m.py, ux, uy, w, pixels, pitch, shades.v, block,
-                        blockPixels);
-    };
-    MarchQueue queue;
+    auto march = [&]() { marches.march(ux, uy, w, pixels, pitch, shades.v, block, blockPixels, blockWrites); };
     // The silhouette of line b ending at sample `end`, the ray's top and bottom there.
     auto found = [&](int64_t b, int end, int64_t top, int64_t bottom) {
         const int64_t minor0 = (b << 16) + 0x8000;
@@ -563,7 +629,9 @@ void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTar
         // to along the screen's major axis are darkened. It ends at the first step that leaves the window.
         int lastX = static_cast<int>(px >> 16), lastY = static_cast<int>(py >> 16);
         if (unitSteps) {
-            queue.push({row, static_cast<int>(X >> 16), top + base, bottom + base, px, py}, march);
+            if (marches.full())
+                march();
+            marches.add({row, static_cast<int>(X >> 16), top + base, bottom + base, px, py});
             return;
         }
         auto darkenAt = [pixels, pitch, dark, left, right, topRow, bottomRow](int qx, int qy) {
@@ -658,7 +726,8 @@ void shadowTurned(int x, int y, int z, const RowRanges* ranges, const TerrainTar
                             });
         }
     }
-    queue.drain(march);
+    march();
+    blockWrites.write(pixels + static_cast<ptrdiff_t>(w.top) * pitch + w.left, pitch, shades.v, blockPixels);
 }
 
 }  // namespace object_draw

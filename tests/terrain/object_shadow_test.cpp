@@ -2,7 +2,7 @@
 // view and at quarter, half-quarter and three-quarter turns, bridges, walls, gaps in a silhouette, several
 // silhouettes in one row and silhouettes ending outside the view window; the unturned shadow against a plain
 // model over random scenes; a march block with its limits carried from block to block against the ray's
-// own steps.
+// own steps; a wide object of thousands of silhouettes in the turned view, each cast once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -447,4 +447,51 @@ TEST(ObjectShadow, MarchBlockCarriedLimitsGiveTheStepsOfTheRay) {
     }
     EXPECT_GT(compared, 10000);
     EXPECT_GT(darkened, 100);
+}
+
+// A whole 256 x 256 buffer in the turned view at turn 0 over an 800 x 600 frame, each buffer row eight-cell
+// periods of four cells at height 20 and four empty ones: 32 silhouettes a row, 8192 in all, every one a ray to
+// the window's margin at x 3, most of them longer than 30 blocks of sixteen steps. Far more silhouettes and
+// darkened blocks than one shadow takes at a time: each must be darkened once, no more, wherever the shadow
+// is cut into parts. The shade adds 1, so a pixel tells how often it was darkened.
+TEST(ObjectShadow, EverySilhouetteOfAWideObjectIsCastOnce) {
+    ViewGuard guard;
+    WorldBuilder world{6};
+    world.fill(50, 1 << 3);
+    constexpr int FW = 800, FH = 600, LEFT = 520, TOP = 150;
+    GuardedFrame frame{FW, FH, 10};
+    object_test::turnedView(CAM_X, CAM_Y, FW, FH, 0);
+    commonParameters.SHADOWDEEP_3D = 0;
+    std::vector<uint8_t> plusOne(256);
+    for (int i = 0; i < 256; ++i)
+        plusOne[i] = static_cast<uint8_t>(i + 1);
+    DarkerShadeTable = plusOne.data();
+    std::memset(objectBuffer, 0, OBJECT_BUFFER_SIZE);
+    objectSize = 256;
+    objectBufferShift = 8;
+    for (int r = 0; r < 256; ++r)
+        for (int c = 0; c < 256; ++c)
+            if (c % 8 < 4)
+                objectBuffer[((r << 8) + c) * 2] = 20;
+    shadow_turned(LEFT, TOP, Z, frame.target());
+    // Row y of the buffer's rows (150..405): the silhouette ending at x = 520 + 8k darkens x 3 .. 519 + 8k, so x
+    // up to 519 is darkened 32 times, x 520..527 31 times, ..., x 760..767 once; nothing right of 767, nothing
+    // left of the margin, no other row.
+    auto times = [](int x, int y) {
+        if (y < TOP || y >= TOP + 256 || x < 3 || x > 767)
+            return 0;
+        return x <= 519 ? 32 : 31 - (x - 520) / 8;
+    };
+    int wrong = 0;
+    for (int y = 0; y < FH; ++y)
+        for (int x = 0; x < FW; ++x)
+            if (frame.at(x, y) != 10 + times(x, y) && ++wrong <= 10)
+                ADD_FAILURE() << "pixel " << x << ", " << y << ": " << int(frame.at(x, y)) << ", want "
+                              << 10 + times(x, y);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(frame.at(3, 150), 42);
+    EXPECT_EQ(frame.at(527, 405), 41);
+    EXPECT_EQ(frame.at(767, 200), 11);
+    EXPECT_EQ(frame.at(768, 200), 10);
+    EXPECT_EQ(frame.at(2, 200), 10);
 }
