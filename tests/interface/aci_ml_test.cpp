@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "fixtures/aci_panel_builder.h"
 #include "fixtures/aci_scb_writer.h"
 #include "fixtures/memory_frame.h"
 #include "fixtures/ml3_writer.h"
@@ -13,11 +14,14 @@
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_ml.h"
+#include "interface/aci_operations.h"
 #include "interface/aci_script.h"
 #include "interface/interface_state.h"
 #include "menus/iml_object.h"
 #include "menus/iscreen_game.h"
 #include "menus/menu_map_case.h"
+#include "universe/ekt_items.h"
+#include "universe/interface_lists.h"
 
 namespace {
 
@@ -440,6 +444,29 @@ TEST_F(AnimationLayer, TheDialoguesCommands) {
         EXPECT_EQ(iscreen_leave_request, c.leave) << c.code;
         EXPECT_EQ(iscreen_game_end_request, c.endRequest) << c.code;
         EXPECT_EQ(gameEndType, c.endType) << c.code;
+    }
+}
+
+TEST_F(AnimationLayer, AChangedTypeOfTheFirstPendingItemStartsKey7001InATown) {
+    struct Case {
+        bool town;
+        int pendingCode;
+        bool starts;
+    };
+    fixtures::MatrixSpec ms;
+    ms.matrix = {"1"};
+    aciCurrentDispatcher->curMatrix = fixtures::buildMatrix(ms);
+    for (const Case& c : {Case{true, 5, true}, Case{true, 6, false}, Case{false, 5, false}}) {
+        iML_Replace(true);
+        iML_DataSet& s = scene();
+        iML_Event& e = event(object(s, 1), 7001, 0, 0, 5);
+        running();
+        aciCurrentDispatcher->flags = c.town ? static_cast<uint32_t>(ACI_TOWN) : 0u;
+        aciPendingItems = new ektActInt;
+        aciPendingItems->code = c.pendingCode;
+        aciChangeItems(5, -1);
+        EXPECT_EQ(active(e), c.starts) << c.town << " " << c.pendingCode;
+        ektFreeActIntList(aciPendingItems);
     }
 }
 
