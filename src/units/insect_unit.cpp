@@ -165,7 +165,8 @@ void InsectUnit::offscreen_step() {
 void InsectUnit::replace() {
     localMapProcess.add_map_point(x, y, z, INSECT_MAP_POINT, heading);
     const int32_t nx = (1023 - static_cast<int32_t>(gameRandom(2047))) & MAP_WIDTH_MASK;
-    const int32_t ny = maskRow(MapRowMask / 2 - static_cast<int32_t>(gameRandom(static_cast<uint32_t>(MapRowMask))));
+    const int32_t below = MapRowMask ? static_cast<int32_t>(gameRandom(static_cast<uint32_t>(MapRowMask))) : 0;
+    const int32_t ny = maskRow(MapRowMask / 2 - below);
     place(INSECT_PLACE_MODE, nx, ny, z, 0, -heading, 0);
 }
 
