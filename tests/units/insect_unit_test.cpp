@@ -2,7 +2,6 @@
 // the goal off screen, the catch and the new place of an insect that was hit.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <deque>
 #include <memory>
 
@@ -10,6 +9,7 @@
 #include "core/current_world.h"
 #include "core/game_random.h"
 #include "core/view_state.h"
+#include "fixtures/bug_catalogue.h"
 #include "fixtures/dispatcher_units.h"
 #include "fixtures/task_event_recorder.h"
 #include "fixtures/world_builder.h"
@@ -34,6 +34,7 @@ namespace {
 class InsectTest : public ::testing::Test {
 protected:
     std::unique_ptr<fixtures::WorldBuilder> world;  // 64 rows, flat ground at 40
+    std::unique_ptr<fixtures::BugCatalogue> bugs;   // the insects' model, four units across
     std::deque<TovrelUnit> vehicles;
 
     void SetUp() override {
@@ -45,13 +46,7 @@ protected:
         MapGameKeys sizes;
         sizes.mapPoints = 8;
         localMapProcess.build(sizes);
-        // A catalogue of one model, "Bug", four units across.
-        modelList.count = 1;
-        modelList.models = new Object[1];
-        modelList.models[0].rmax = 4;
-        modelList.names = new char*[1];
-        modelList.names[0] = new char[4];
-        std::strcpy(modelList.names[0], "Bug");
+        bugs = std::make_unique<fixtures::BugCatalogue>();
         // The view far from every insect of the tests: they are off screen.
         ViewState::cameraX = 0;
         ViewState::cameraY = 0;
@@ -62,7 +57,7 @@ protected:
         insectList.Close();
         fixtures::releaseDispatcherUnits();
         localMapProcess.free();
-        modelList.free();
+        bugs.reset();
         world.reset();
         resetAll();
     }
