@@ -12,9 +12,9 @@
 // closes and the town visit is settled (it sells a crate of goods and buys a gun there), it leaves by the gate
 // into the game frame again (a screenshot of the return, the world's insects about it), drives through the
 // lure's point on the road where the insects gather until it catches one (the cash rises by its worth), waits
-// until a rival out of view has moved on the map and in the universe, and closes the window, headless and on a clock of the test's own. The loading banner of the new
-// game, which shows the edition's title, and the shots in flight are saved as screenshots too: each edition has
-// its own six golden frames; the game frames show the 3-D view inside the interface's panel of the sample
+// until a rival out of view has moved on the map and in the universe, and closes the window, headless and on a
+// clock of the test's own. The loading banner of the new game, which shows the edition's title, and the shots
+// in flight are saved as screenshots too: each edition has its own six golden frames; the game frames show the 3-D view inside the interface's panel of the sample
 // script (its layout's view rectangle, the cash counter, the buttons, the dials in the view's corners and the
 // worlds menu's face, with the edition's captions). Two further runs end in the main menu: the leave key (F10) and a click on "Quit",
 // each through the exit picture.
