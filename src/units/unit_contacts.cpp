@@ -15,7 +15,7 @@
 #include "network/net_players.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
-#include "units/compas_standin.h"
+#include "units/insect_unit.h"
 #include "units/tovrel_unit.h"
 #include "universe/ekt_tabu_tasks.h"
 #include "world/creature_lists_standin.h"

@@ -181,7 +181,7 @@ TovrelUnit* create_tovrel_at_point(ektTovrel* vehicle, int x, int y, int isPlaye
     return create(vehicle, Origin::Point, nullptr, x, y, isPlayer);
 }
 
-void create_action_unit(TovrelUnit& unit, int m, int32_t s, int x, int y, int z, int h, int k) {
+void create_action_unit(ActionUnit& unit, int m, int32_t s, int x, int y, int z, int h, int k) {
     unit.x = x & (MAP_WIDTH - 1);
     unit.y = maskY(y);
     unit.z = z;

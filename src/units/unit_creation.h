@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class ActionUnit;
 class TovrelUnit;
 class ektTovrel;
 class ektEscave;
@@ -17,9 +18,9 @@ TovrelUnit* create_tovrel_from_escave(ektTovrel* vehicle, ektEscave* escave, int
 TovrelUnit* create_tovrel_from_passage(ektTovrel* vehicle, ektPassage* passage, int isPlayer);
 TovrelUnit* create_tovrel_at_point(ektTovrel* vehicle, int x, int y, int isPlayer);
 
-// The ActionUnit part of a new unit: model m of the catalogue, Status s, position (x masked to the map width,
+// The ActionUnit part of a new unit (a vehicle or an insect): model m of the catalogue, Status s, position (x masked to the map width,
 // y to the map height), heading h, placed with mode k, with the driving start values.
-void create_action_unit(TovrelUnit& unit, int m, int32_t s, int x, int y, int z, int h, int k);
+void create_action_unit(ActionUnit& unit, int m, int32_t s, int x, int y, int z, int h, int k);
 
 // The vehicle the player chose in the vehicles menu (-1 none) and the catalogue index of the player's model
 // (the world a respawn goes to, nextWorld, is the door step's; the map point where the view opens in the next

@@ -6,6 +6,7 @@
 #include "units/camera.h"
 #include "units/camera_state.h"
 #include "units/compas.h"
+#include "units/insect_unit.h"
 #include "units/unit_items.h"
 #include "units/shuffle_letters.h"
 #include "units/track_network.h"
@@ -91,4 +92,11 @@ void unitsStateReset() {
     furyLevel = 0;
     Compas::close();
     compas = Compas{};
+    // The swarm's array goes; the object record is the game's to reset.
+    delete[] insectList.insects;
+    insectList.insects = nullptr;
+    insectList.insectCount = 0;
+    insectList.count = 0;
+    insectList.tail = nullptr;
+    for (int32_t& c : insectList.kindCounts) c = 0;
 }

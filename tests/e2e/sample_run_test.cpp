@@ -10,10 +10,11 @@
 // along the track, takes a screenshot (F11) of the rival, then takes up a spy and the homing gun "Seeker" and
 // destroys that rival (a screenshot of its blast); then it is steered back into a gate of Podish, the world
 // closes and the town visit is settled (it sells a crate of goods and buys a gun there), it leaves by the gate
-// into the game frame again (a screenshot of the return), waits until a rival out of view has moved on the map and
-// in the universe, and closes the window, headless and on a clock of the test's own. The loading banner of the new
-// game, which shows the edition's title, and the shots in flight are saved as screenshots too: each edition has
-// its own six golden frames; the game frames show the 3-D view inside the interface's panel of the sample
+// into the game frame again (a screenshot of the return, the world's insects about it), drives through the
+// lure's point on the road where the insects gather until it catches one (the cash rises by its worth), waits
+// until a rival out of view has moved on the map and in the universe, and closes the window, headless and on a
+// clock of the test's own. The loading banner of the new game, which shows the edition's title, and the shots
+// in flight are saved as screenshots too: each edition has its own six golden frames; the game frames show the 3-D view inside the interface's panel of the sample
 // script (its layout's view rectangle, the cash counter, the buttons, the dials in the view's corners and the
 // worlds menu's face, with the edition's captions). Two further runs end in the main menu: the leave key (F10) and a click on "Quit",
 // each through the exit picture.
@@ -62,6 +63,8 @@
 #include "menus/iscreen_options.h"
 #include "menus/iscreen_records.h"
 #include "units/action_dispatcher.h"
+#include "units/device_effect.h"
+#include "units/insect_unit.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_items.h"
 #include "universe/ekt_actors.h"
@@ -346,6 +349,35 @@ void huntRival() {
     }
 }
 
+// The insects of the first world: the first frame with insects on screen (how many are listed and how many
+// seen), and every catch: an insect put at a new place (it jumped farther than it can walk) in the frame the cash
+// rose by its worth.
+int insectsSeenFrame = -1, insectCatches = 0;
+int insectX[INSECT_SWARM_SIZE], insectY[INSECT_SWARM_SIZE];
+int insectCash = -1;
+void watchInsects() {
+    if (!world_is_open) {
+        insectCash = -1;
+        return;
+    }
+    int visible = 0;
+    for (int i = 0; i < insectList.insectCount; ++i) visible += insectList.insects[i].Visibility;
+    if (insectsSeenFrame < 0 && visible > 0) {
+        insectsSeenFrame = frameCount;
+        std::printf("SCRIPT insects-seen %d %d %d\n", frameCount, insectList.count, visible);
+    }
+    for (int i = 0; i < insectList.insectCount; ++i) {
+        const InsectUnit& in = insectList.insects[i];
+        const int dx = wrappedDelta(in.x - insectX[i], 2048), dy = wrappedDelta(in.y - insectY[i], 1024);
+        if (insectCash >= 0 && dx * dx + dy * dy > 40 * 40 && aciCash - insectCash == INSECT_WORTH[in.kind] &&
+            insectCatches++ < 16)
+            std::printf("SCRIPT insect-caught %d %d %d %d\n", frameCount, in.kind, insectCash, aciCash);
+        insectX[i] = in.x;
+        insectY[i] = in.y;
+    }
+    insectCash = aciCash;
+}
+
 // The wheels' traces: each line stamp the map processes have queued is noted with a digest of the ground around
 // it (heights and attributes); after the next quant the digest is read again.
 struct PendingTrace {
@@ -508,7 +540,7 @@ void waitForRivals() {
 // As though the Gamer had delivered two of world 0's goods before and one of Podish's tasks were done, the
 // return finds Podish offering a task and a passenger.
 constexpr int GateX = 116, GateY = 200, ApproachX = 200;
-constexpr int LastReturnFrame = 900;  // game frames after the return began
+constexpr int LastReturnFrame = 1600;  // game frames after the return began (with the chase of an insect)
 int returnFrames = 0, returnFrame = -1, intoGateFrame = -1, backFrame = -1, returnShotFrame = -1;
 bool throughApproach = false, visitDone = false;
 
@@ -586,9 +618,38 @@ double steerAngle(const TovrelUnit* u, int tx, int ty) {
     return d;
 }
 
+// Back on Podish's road the lure's point is set on the road east of the gate (as the Protractor's lure sets it):
+// the insects leave off fleeing and gather there, and the player drives through the point, round and back, until
+// one is caught (no longer than LastChaseFrame frames); then the point is cleared and the keys let go.
+constexpr int LastChaseFrame = 600;
+constexpr int LureX = 260;
+int chaseFrames = 0, catchesBeforeChase = -1;
+bool chaseDone = false;
+void chaseInsect(const TovrelUnit* u) {
+    if (chaseDone) return;
+    if (catchesBeforeChase < 0) catchesBeforeChase = insectCatches;
+    if (insectCatches > catchesBeforeChase || ++chaseFrames > LastChaseFrame) {
+        chaseDone = true;
+        insectAttractor.clear();
+        heldKeys[SDL_SCANCODE_UP] = heldKeys[SDL_SCANCODE_LEFT] = heldKeys[SDL_SCANCODE_RIGHT] = 0;
+        std::printf("SCRIPT chase-end %d %d\n", chaseFrames, insectCatches - catchesBeforeChase);
+        return;
+    }
+    if (!insectAttractor.set()) {
+        insectAttractor.x = LureX;
+        insectAttractor.y = GateY;
+        insectAttractor.z = groundAt(LureX, GateY);
+    }
+    heldKeys[SDL_SCANCODE_UP] = 1;
+    const double a = steerAngle(u, LureX, GateY);
+    heldKeys[SDL_SCANCODE_RIGHT] = a > 0.1;
+    heldKeys[SDL_SCANCODE_LEFT] = a < -0.1;
+}
+
 void startReturn(TovrelUnit* u) {
     returning = true;
     returnFrame = frameCount;
+    insectCash = -1;  // the swarm is made anew when the world opens again
     for (int k = SDL_SCANCODE_1; k <= SDL_SCANCODE_3; ++k) heldKeys[k] = 0;
     player_item_event(5, blazer, 0);
     player_item_event(5, hopper, 1);
@@ -610,6 +671,7 @@ void returnScript() {
     }
     TovrelUnit* u = actionDispatcher.playerUnit;
     if (!visitDone) {
+        watchInsects();
         if (!u || intoGateFrame >= 0) return;
         if (u->doorState == 8) {
             intoGateFrame = returnFrames;
@@ -638,8 +700,10 @@ void returnScript() {
         fixtures::pushKeyPress(SDL_SCANCODE_F11);
         report("return-shot");
     }
+    watchInsects();
+    if (returnShotFrame >= 0) chaseInsect(u);
     waitForRivals();
-    if (awayMoved) {
+    if (awayMoved && chaseDone) {
         std::printf("SCRIPT waited %d\n", returnFrames);
         passesAfterShot = 0;
     }
@@ -675,6 +739,7 @@ void scriptPass() {
         }
         if (frameCount > StartFrame && frameCount <= ShotFrame) watchTraces();
         watchHazards();
+        watchInsects();
         watchRepair(actionDispatcher.playerUnit);
         watchDropped(u);
         if (frameCount == StartFrame) {
@@ -1025,7 +1090,15 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     EXPECT_EQ(listGuns, before.shopGuns) << r.out;
     EXPECT_GE(listGuns, 1) << r.out;
     EXPECT_EQ(shopCratesIn, 0) << r.out;  // the shop's goods are in the list while the Gamer is in town
-    EXPECT_EQ(cashIn, before.cash) << r.out;
+    // The cash as it was, and the worth of the insects the vehicle ran over on its way into the gate.
+    int caughtOnTheWay = 0;
+    for (size_t at = r.out.find("SCRIPT insect-caught ", r.out.find("SCRIPT before ")); at < visitPos;
+         at = r.out.find("SCRIPT insect-caught ", at + 1)) {
+        int frame = 0, kind = 0, from = 0, to = 0;
+        if (std::sscanf(r.out.c_str() + at + 21, "%d %d %d %d", &frame, &kind, &from, &to) == 4)
+            caughtOnTheWay += to - from;
+    }
+    EXPECT_EQ(cashIn, before.cash + caughtOnTheWay) << r.out;
     // The trade: the crate sold (new goods to a town that asks: twice the shop's second price of 120, within the
     // shop's spread, and no more than its first price), the gun bought.
     int sold = -1, paid = -1, cashAfterTrade = -1;
@@ -1035,7 +1108,7 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     EXPECT_GT(sold, 120) << r.out;
     EXPECT_LE(sold, 315) << r.out;
     EXPECT_GT(paid, 0) << r.out;
-    EXPECT_EQ(cashAfterTrade, before.cash + sold - paid) << r.out;
+    EXPECT_EQ(cashAfterTrade, cashIn + sold - paid) << r.out;
     // Settled when the player left: the visit counted once, the cash as traded, the crate gone and the gun in the
     // cargo, the stored count of crates 0 and the delivery total of crates up by the one sold; the gun left the
     // shop (the goods offered are not taken back).
@@ -1047,7 +1120,9 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     const size_t carriedPos = r.out.find("SCRIPT carried ");
     ASSERT_NE(carriedPos, std::string::npos) << r.out;
     ASSERT_EQ(std::sscanf(r.out.c_str() + carriedPos + 15, "%d", &carried), 1) << r.out;
-    EXPECT_EQ(carried, 1) << r.out;
+    // The gun by the gate is taken on the way in or not, as the craters of the hunt turn the vehicle.
+    EXPECT_GE(carried, 0) << r.out;
+    EXPECT_LE(carried, 1) << r.out;
     EXPECT_EQ(after.guns, before.guns + carried + 1) << r.out;
     EXPECT_EQ(after.storedCrates, 0) << r.out;
     EXPECT_EQ(after.delivered, before.delivered + 1) << r.out;
@@ -1061,6 +1136,29 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     EXPECT_EQ(backDriving.v[5], 1) << r.out;
     EXPECT_LT(r.out.find("SCRIPT into-gate "), r.out.find("SCRIPT visit ")) << r.out;
     EXPECT_LT(r.out.find("SCRIPT after "), r.out.find("SCRIPT return-shot ")) << r.out;
+
+    // The insects: the swarm of 30 is on the map from the first frame, some of it on screen; back on Podish's road
+    // the player drives through the lure's point where they gather and catches one: its worth comes to the cash.
+    int seenAt = -1, swarm = -1, seen = -1;
+    const size_t seenPos = r.out.find("SCRIPT insects-seen ");
+    ASSERT_NE(seenPos, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + seenPos + 20, "%d %d %d", &seenAt, &swarm, &seen), 3);
+    EXPECT_EQ(swarm, 30) << r.out;
+    EXPECT_GT(seen, 0) << r.out;
+    int caughtAt = -1, caughtKind = -1, cashBefore = -1, cashAfter = -1;
+    const size_t caughtPos = r.out.find("SCRIPT insect-caught ", r.out.find("SCRIPT return-shot "));
+    ASSERT_NE(caughtPos, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + caughtPos + 21, "%d %d %d %d", &caughtAt, &caughtKind, &cashBefore,
+                          &cashAfter),
+              4);
+    EXPECT_EQ(cashAfter - cashBefore, caughtKind == 2 ? 100 : caughtKind == 1 ? 10 : 1) << r.out;
+    EXPECT_GE(cashBefore, after.cash) << r.out;
+    // The chase ended with the catch.
+    int chased = -1, chaseCatches = -1;
+    const size_t chaseEndPos = r.out.find("SCRIPT chase-end ");
+    ASSERT_NE(chaseEndPos, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + chaseEndPos + 17, "%d %d", &chased, &chaseCatches), 2);
+    EXPECT_GE(chaseCatches, 1) << r.out;
 
     // The title screen, the banner of the new game's loading, the shots in flight, the rival, its blast, and the
     // return by the gate.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dynamics/motion_scale.h"
+#include "fixtures/bug_catalogue.h"
 #include "fixtures/game_data_writer.h"
 #include "fixtures/location_list_writer.h"
 #include "fixtures/tempdir.h"
@@ -36,6 +37,7 @@ class ChangeWorld : public ::testing::Test {
 protected:
     fixtures::TempDir dir;
     ektWorld worlds[10];
+    fixtures::BugCatalogue bugs;  // the worlds' insects
 
     void SetUp() override {
         fixtures::writeFile(dir.path() + "/level.lst", fixtures::levelListText("track.trk"));

@@ -19,7 +19,7 @@
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
 #include "units/compas.h"
-#include "units/compas_standin.h"  // insectList
+#include "units/insect_unit.h"
 #include "units/track_network.h"
 #include "universe/ekt_quant.h"
 #include "universe/ekt_values.h"

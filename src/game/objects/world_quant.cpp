@@ -20,7 +20,7 @@
 #include "terrain/fixed_tables.h"
 #include "units/action_dispatcher.h"
 #include "units/compas.h"
-#include "units/compas_standin.h"
+#include "units/insect_unit.h"
 #include "units/tovrel_unit.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_items.h"

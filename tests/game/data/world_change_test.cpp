@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dynamics/motion_scale.h"
+#include "fixtures/bug_catalogue.h"
 #include "fixtures/game_data_writer.h"
 #include "fixtures/location_list_writer.h"
 #include "fixtures/memory_frame.h"
@@ -33,6 +34,7 @@ namespace {
 
 class WorldChange : public ::testing::Test {
 protected:
+    fixtures::BugCatalogue bugs;  // the worlds' insects
     void SetUp() override {
         savedW = XGR_ScreenWidth;
         savedH = XGR_ScreenHeight;

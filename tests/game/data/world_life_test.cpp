@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "fixtures/bug_catalogue.h"
 #include "fixtures/child.h"
 #include "fixtures/game_data_writer.h"
 #include "fixtures/location_list_writer.h"
@@ -61,6 +62,7 @@ TEST(CompassTargets, DisplayNamesOfBothEditions) {
 
 TEST(WorldLife, OpenAndCloseAWorld) {
     fixtures::TempDir dir;
+    fixtures::BugCatalogue bugs;  // the worlds' insects
     fixtures::writeFile(dir.path() + "/level.lst", fixtures::levelListText("track.trk"));
     fixtures::writeTrackFile(dir.path() + "/track.trk", {});
     fixtures::writeFile(dir.path() + "/location.lst", fixtures::emptyLocationListText());
@@ -80,8 +82,10 @@ TEST(WorldLife, OpenAndCloseAWorld) {
     EXPECT_EQ(effectiveLuck, 100);
     EXPECT_EQ(effectiveDominance, -100);
     EXPECT_EQ(motionWorldGroup, 1);
-    EXPECT_EQ(gameObjectDispatcher.count, 0);
-    EXPECT_EQ(gameObjectDispatcher.head, nullptr);
+    // The record of all objects starts afresh with the world's swarm of insects.
+    EXPECT_EQ(gameObjectDispatcher.count, 30);
+    ASSERT_NE(gameObjectDispatcher.head, nullptr);
+    EXPECT_EQ(gameObjectDispatcher.head->ID, ID_INSECT);
     EXPECT_EQ(gameObjectDispatcher.firstQuantFlag, 1);
     EXPECT_EQ(gameObjectDispatcher.worldAtOpen, 2);
 
