@@ -35,6 +35,13 @@ int gloryRandom(int n) {
     return n > 0 ? static_cast<int>(static_cast<uint32_t>(gloryRandomState) % static_cast<uint32_t>(n)) : 0;
 }
 
+// Whether the light is still one of the map processes' live objects (not back in its pool, nor freed with them).
+bool lightIsLive(const LightPoint* light) {
+    for (int i = 0; localMapProcess.live && i < localMapProcess.count; ++i)
+        if (localMapProcess.live[i] == light) return true;
+    return false;
+}
+
 bool rowsLoaded(int y) {
     if (!vMap || MapRows <= 0) return false;
     for (int r = y - GLORY_REACH; r < y + GLORY_REACH; ++r) {
@@ -98,7 +105,7 @@ void GloryPlace::init(int n) {
 }
 
 void GloryPlace::free() {
-    if (light) light->stop();
+    if (light && lightIsLive(light)) light->stop();
     light = nullptr;
 }
 

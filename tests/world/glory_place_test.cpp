@@ -297,3 +297,17 @@ TEST_F(GloryQuant, TheLastPlaceTakenEndsTheCount) {
     EXPECT_EQ(gloryPlaceIndex, 2);
     EXPECT_EQ(places[1].active, 0);
 }
+
+TEST_F(GloryQuant, FreeingAfterTheMapProcessesWentTouchesNoLight) {
+    player.x = 1000;
+    player.y = 500;
+    places[0].Quant();
+    ASSERT_NE(places[0].light, nullptr);
+    localMapProcess.close();  // every light back in its pool, as at a game end
+    LightPoint* light = places[0].light;
+    light->Status = 0;
+    places[0].free();
+    EXPECT_EQ(places[0].light, nullptr);
+    EXPECT_EQ(light->Status & STATUS_TOUCHED, 0);  // not asked to stop: it is no longer the place's
+    localMapProcess.open_world(MapLevelKeys());
+}
