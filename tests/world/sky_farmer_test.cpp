@@ -11,6 +11,7 @@
 #include "dynamics/vehicle_motion_guard.h"
 #include "fixtures/child.h"
 #include "fixtures/game_data_writer.h"
+#include "fixtures/item_prototypes.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/world_builder.h"
 #include "terrain/model_catalogue.h"
@@ -206,8 +207,18 @@ TEST_F(SkyFarmers, FewerThanThreeWaypointsMakeNoFarmer) {
 }
 
 TEST_F(SkyFarmers, TenDropsShrinkTheFarmerUntilItLeaves) {
+    // Item types 0 to 39, of a plain kind; type 35 (the crop) has a prototype.
+    std::vector<ektItemType> types(40);
+    std::vector<ektItemType*> typePtrs;
+    for (ektItemType& t : types) {
+        t.code = t.altCode = 20;
+        typePtrs.push_back(&t);
+    }
+    ItemTypeTable = typePtrs.data();
+    ItemTypeCount = static_cast<int>(typePtrs.size());
+    fixtures::makeItemPrototypes({35}, 16);
     ASSERT_TRUE(load({0, 1, 2, 3, 4, 5}).ok());
-    SkyFarmerObject* f = create_sky_farmer(0, 0, 1, 1, 0, 20, 0);
+    SkyFarmerObject* f = create_sky_farmer(0, 0, 1, 1, 35, 20, 0);
     ASSERT_NE(f, nullptr);
     f->skyfarmer_state = 0;  // grown in: flying
     f->scale_size_copy = 2.0;
@@ -223,6 +234,11 @@ TEST_F(SkyFarmers, TenDropsShrinkTheFarmerUntilItLeaves) {
         EXPECT_NEAR(f->scale_size, sizes[i], 1e-12) << i;
         EXPECT_EQ(f->skyfarmer_state, i < 9 ? 0 : -1) << i;
     }
+    // One crop item of type 35 dropped at each waypoint reached.
+    EXPECT_EQ(fixtures::mapItemTypes(), std::vector<int>(10, 35));
+    itemsDispatcher.free();
+    ItemTypeTable = nullptr;
+    ItemTypeCount = 0;
 }
 
 TEST_F(SkyFarmers, AMissingKeyMakesTheFarmerLeave) {
