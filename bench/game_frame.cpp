@@ -28,7 +28,7 @@
 #include "terrain/terrain_edit.h"
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"
-#include "world/creature_lists_standin.h"
+#include "world/debris.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "dynamics/common_params.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"
-#include "world/creature_lists_standin.h"
+#include "world/debris.h"
 
 namespace {
 

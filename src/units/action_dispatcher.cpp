@@ -14,10 +14,10 @@
 #include "network/net_connect.h"
 #include "terrain/palette_transition.h"
 #include "terrain/world_palette.h"
-#include "units/dispatcher_steps_standin.h"
 #include "units/tovrel_unit.h"
 #include "universe/universe_state.h"
 #include "universe/world_table.h"
+#include "world/sky_farmer.h"
 
 ActionDispatcher actionDispatcher;
 

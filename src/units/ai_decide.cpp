@@ -17,7 +17,7 @@
 #include "universe/ekt_values.h"
 #include "universe/universe_state.h"
 #include "universe/world_table.h"
-#include "world/creature_lists_standin.h"
+#include "world/sky_farmer.h"
 #include "world/items_dispatcher.h"
 #include "world/sensor_data.h"
 #include "world/vlc_tables.h"

@@ -18,7 +18,7 @@
 #include "universe/ekt_values.h"
 #include "universe/universe_state.h"
 #include "world/entry_engine.h"
-#include "world/glory_place_standin.h"
+#include "world/glory_place.h"
 #include "world/items_dispatcher.h"
 #include "world/sensor_data.h"
 #include "world/vlc_tables.h"

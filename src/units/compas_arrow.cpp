@@ -25,7 +25,7 @@
 #include "universe/world_table.h"
 #include "world/enter_center.h"
 #include "world/entry_engine.h"
-#include "world/glory_place_standin.h"
+#include "world/glory_place.h"
 #include "world/items_dispatcher.h"
 #include "world/sensor_data.h"
 

@@ -19,6 +19,8 @@
 #include "units/tovrel_unit.h"
 #include "universe/ekt_tabu_tasks.h"
 #include "world/creature_lists_standin.h"
+#include "world/debris.h"
+#include "world/world_locker.h"
 #include "world/items_dispatcher.h"
 #include "world/tnt_creature.h"
 #include "world/vlc_tables.h"

@@ -22,7 +22,7 @@
 #include "units/unit_doors.h"
 #include "universe/ekt_actors.h"
 #include "universe/universe_state.h"
-#include "world/glory_place_standin.h"
+#include "world/glory_place.h"
 #include "world/local_map_process.h"
 
 namespace {

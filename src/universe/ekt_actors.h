@@ -46,7 +46,17 @@ public:
     int dy = 0;
 
     ektFlyFarmer() { type = 3; }
+    // A new fly farmer of the world with that crop: a random place of the world (0 for a size of 0) and a new
+    // step, 0 steps.
+    ektFlyFarmer(ektWorld* world, int crop);
+    // A new random step: dx, dy in -2..2, not both 0.
+    void newDirection();
+    // Appends the fly farmer to a world's fly-farmer list.
+    void link(ektFlyFarmer*& head);
 };
+
+// Empties a world's fly-farmer list: each one stops being a target of the current world's tovrels and is deleted.
+void ektFreeFlyFarmers(ektFlyFarmer*& head);
 
 // Target types of orders and tasks.
 enum ektTargetType {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "world/creature_lists_standin.h"  // the creature lists and their global objects
-#include "world/glory_place_standin.h"     // GloryPlace
+#include "world/glory_place.h"            // GloryPlace
 
 // The bullets, debris and jump balls: emptied at world open, every member freed at world close.
 struct ShotLists { static void Open(); static void Close(); };

@@ -7,7 +7,7 @@
 #include "fixtures/world_builder.h"
 #include "terrain/object.h"
 #include "vehicle_motion_guard.h"
-#include "world/creature_lists_standin.h"
+#include "world/debris.h"
 
 using fixtures::BoxVehicle;
 using vehicle_test::MotionGuard;

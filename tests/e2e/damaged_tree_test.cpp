@@ -60,11 +60,13 @@ const DamageCase damageCases[] = {
     {"resource/pal/objects.pal", Damage::Truncated,
      "Abbort: Incorrect palette size code:1 val:384\nSubj:resource/pal/objects.pal\n"},
     {"game.lst", Damage::Removed, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:game.lst\n"},
-    // Cut inside a shot record, before its "TargetMode".
-    {"game.lst", Damage::Truncated, "Abbort: Parser: Name not found code:1 val:0\nSubj:TargetMode\n"},
+    // Cut inside a shot record, before its "AltOffset".
+    {"game.lst", Damage::Truncated, "Abbort: Parser: Name not found code:1 val:0\nSubj:AltOffset\n"},
     {"jungle.lst", Damage::Removed, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:jungle.lst\n"},
     {"device.lst", Damage::Removed, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:device.lst\n"},
     {"resource/crypts/crypt0.vlc", Damage::Truncated, "Abbort: Bad CryptList Format code:1 val:-1\nSubj:"},
+    // Cut inside its third waypoint, read when the first world opens.
+    {"resource/crypts/skyfarmer.vlc", Damage::Truncated, "Abbort: Bad SkyFarmer Way Point Format code:1 val:-1\nSubj:"},
     {"resource/actint/fonts/cfont00.bml", Damage::Removed,
      "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/actint/fonts/cfont00.bml\n"},
     {"resource/actint/fonts/sfont07.bml", Damage::Truncated,

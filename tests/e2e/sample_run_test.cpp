@@ -76,7 +76,8 @@
 #include "interface/aci_cash.h"
 #include "terrain/vmap.h"
 #include "world/bullet_object.h"
-#include "world/creature_lists_standin.h"
+#include "world/debris.h"
+#include "world/jump_ball.h"
 #include "world/items_dispatcher.h"
 #include "world/jump_ball.h"
 #include "world/local_map_process.h"
@@ -540,7 +541,7 @@ void waitForRivals() {
 // As though the Gamer had delivered two of world 0's goods before and one of Podish's tasks were done, the
 // return finds Podish offering a task and a passenger.
 constexpr int GateX = 116, GateY = 200, ApproachX = 200;
-constexpr int LastReturnFrame = 1600;  // game frames after the return began (with the chase of an insect)
+constexpr int LastReturnFrame = 3000;  // game frames after the return began (with the chase of an insect)
 int returnFrames = 0, returnFrame = -1, intoGateFrame = -1, backFrame = -1, returnShotFrame = -1;
 bool throughApproach = false, visitDone = false;
 
@@ -656,6 +657,11 @@ void startReturn(TovrelUnit* u) {
     player_item_event(5, &guns[2], 2);
     player_item_event(5, &spy, 3);
     actionDispatcher.spyTarget = nullptr;
+    // The wreck's parts are taken off the road and the vehicle, wedged where it stopped, is set down facing the
+    // town: the drive back does not wait for a rival to knock it loose, nor depend on where the parts came to rest.
+    debrisList.Close();
+    debrisList.Open();
+    u->place(16, u->x, u->y, 0, 0, 2048, 0);
     const StuffObject* crate = itemsDispatcher.place_item(u->x, u->y, u->z, 26, 0, ItemTypeTable[26]->param2, u, 0);
     GamerResult.words[25] = 2;
     if (ektEscave* e = podish()) e->tasksDone = 1;

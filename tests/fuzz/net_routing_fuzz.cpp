@@ -11,7 +11,11 @@
 #include "network/net_connect.h"
 #include "network/net_connection.h"
 #include "universe/world_table.h"
-#include "world/location_net_standin.h"
+#include "game/data/crypts.h"
+#include "world/glory_place.h"
+#include "world/location_engine.h"
+#include "world/sensor_data.h"
+#include "world/tnt_creature.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TntCreature barrelA, barrelB;

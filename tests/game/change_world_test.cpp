@@ -43,6 +43,7 @@ protected:
         fixtures::writeFile(dir.path() + "/level.lst", fixtures::levelListText("track.trk"));
         fixtures::writeTrackFile(dir.path() + "/track.trk", {});
         fixtures::writeFile(dir.path() + "/location.lst", fixtures::emptyLocationListText());
+        fixtures::writeSkyFarmerWaypoints(dir.path(), {});
         resetAll();
         for (int w = 0; w < 10; ++w) {
             worlds[w].index = w;

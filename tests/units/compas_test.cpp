@@ -34,7 +34,7 @@
 #include "universe/universe_state.h"
 #include "universe/world_table.h"
 #include "world/enter_center.h"
-#include "world/glory_place_standin.h"
+#include "world/glory_place.h"
 #include "world/items_dispatcher.h"
 #include "world/sensor_data.h"
 #include "world/world_state.h"

@@ -21,7 +21,7 @@
 #include "universe/ekt_items.h"
 #include "fixtures/task_event_recorder.h"
 #include "universe/universe_state.h"
-#include "world/glory_place_standin.h"
+#include "world/glory_place.h"
 #include "world/items_dispatcher.h"
 #include "core/core_state.h"
 #include "game/flow/game_flow_state.h"

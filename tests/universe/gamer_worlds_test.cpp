@@ -52,6 +52,7 @@ protected:
         fixtures::writeWorld(dir.path(), world);
         fixtures::writeFile(dir.path() + "/level.lst", fixtures::levelListText("t.trk"));
         fixtures::writeFile(dir.path() + "/location.lst", fixtures::emptyLocationListText());
+        fixtures::writeSkyFarmerWaypoints(dir.path(), {});
         fixtures::writeFile(dir.path() + "/" + world.dir + "level.lst", fixtures::levelListText("t.trk"));
         fixtures::writeFile(dir.path() + "/" + world.dir + "location.lst", fixtures::emptyLocationListText());
         fixtures::writeTrackFile(dir.path() + "/t.trk", {});

@@ -418,6 +418,7 @@ TEST_F(UniverseSetup, EnterWorldOpensTheGamersWorldAndSetsItsCycle) {
     fixtures::writeFile(dir.path() + "/level.lst", fixtures::levelListText("track.trk"));
     fixtures::writeTrackFile(dir.path() + "/track.trk", {});
     fixtures::writeFile(dir.path() + "/location.lst", fixtures::emptyLocationListText());
+    fixtures::writeSkyFarmerWaypoints(dir.path(), {});
     ektBunch* podish = WorldTable[0]->mainTown()->bunch;
     podish->currentCycle = 1;
     podish->status = 3;

@@ -29,7 +29,9 @@
 #include "world/local_map_process.h"
 #include "world/location_engine.h"
 #include "world/mobile_location.h"
+#include "world/sky_farmer.h"
 #include "world/world_lists.h"
+#include "world/world_locker.h"
 
 int world_open_pending = 0;
 int32_t worldFlags[WORLD_FLAG_COUNT] = {};

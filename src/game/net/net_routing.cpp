@@ -11,7 +11,11 @@
 #include "units/weapon_slot.h"
 #include "universe/world_table.h"
 #include "world/items_dispatcher.h"
-#include "world/location_net_standin.h"
+#include "game/data/crypts.h"
+#include "world/glory_place.h"
+#include "world/location_engine.h"
+#include "world/sensor_data.h"
+#include "world/tnt_creature.h"
 
 void (*netRouteObserver)(NetRoute route, int code, int32_t id) = nullptr;
 

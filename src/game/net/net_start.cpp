@@ -22,7 +22,11 @@
 #include "universe/ekt_shop.h"
 #include "universe/world_table.h"
 #include "world/items_dispatcher.h"
-#include "world/location_net_standin.h"
+#include "game/data/crypts.h"
+#include "world/glory_place.h"
+#include "world/location_engine.h"
+#include "world/sensor_data.h"
+#include "world/tnt_creature.h"
 #include "lib/zurur/xtrace.h"
 
 int32_t netWorldEntryStatus = 0;
@@ -61,7 +65,7 @@ void buildGloryPlaces() {
         return;
     gloryPlaces = new GloryPlace[n];
     for (int i = 0; i < n; ++i)
-        GloryPlace::init(&gloryPlaces[i], i);
+        gloryPlaces[i].init(i);
 }
 
 bool validWorld(int world) { return world >= 0 && world < 10; }

@@ -57,6 +57,7 @@ protected:
         fixtures::writeFile(dir.path() + "/" + world.dir + "level.lst", fixtures::levelListText("t.trk"));
         fixtures::writeTrackFile(dir.path() + "/" + world.dir + "t.trk", {});
         fixtures::writeFile(dir.path() + "/" + world.dir + "location.lst", fixtures::emptyLocationListText());
+        fixtures::writeSkyFarmerWaypoints(dir.path(), {});
         fixtures::writePaletteFile(dir.path() + "/" + world.paletteFile, fixtures::solidPalette(10, 20, 30));
         fixtures::makeDirs(dir.path() + "/resource/pal");
         fixtures::writePaletteFile(dir.path() + "/resource/pal/objects.pal", fixtures::solidPalette(40, 50, 60));

@@ -66,6 +66,7 @@ TEST(WorldLife, OpenAndCloseAWorld) {
     fixtures::writeFile(dir.path() + "/level.lst", fixtures::levelListText("track.trk"));
     fixtures::writeTrackFile(dir.path() + "/track.trk", {});
     fixtures::writeFile(dir.path() + "/location.lst", fixtures::emptyLocationListText());
+    fixtures::writeSkyFarmerWaypoints(dir.path(), {});
     fixtures::ScopedChdir cd(dir.path());
     CurrentWorld = 2;
     LUCK = 90; LuckBonus = 20;

@@ -31,7 +31,11 @@
 #include "universe/ekt_shop.h"
 #include "universe/world_table.h"
 #include "world/items_dispatcher.h"
-#include "world/location_net_standin.h"
+#include "game/data/crypts.h"
+#include "world/glory_place.h"
+#include "world/location_engine.h"
+#include "world/sensor_data.h"
+#include "world/tnt_creature.h"
 #include "core/core_state.h"
 #include "game/net/game_net_state.h"
 #include "game/objects/objects_state.h"
@@ -276,10 +280,16 @@ TEST_F(NetStartTest, GloryPlacesAreBuiltOnceAndTheirCountIsBounded) {
     net_game_params.gameType = 2;
     net_game_params.world = 3;    // the glory-place count
     net_game_params.second = 83;  // the glory seed
+    const int32_t savedExtra = net_game_extra;
+    net_game_extra = 4;  // the places of the first table: no draw
     open_world_network();
+    net_game_extra = savedExtra;
     ASSERT_EQ(gloryPlaceCount, 3);
     EXPECT_EQ(gloryRandomState, 83);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(gloryPlaces[i].index, i);
+    EXPECT_EQ(gloryPlaces[1].world, 1);
+    EXPECT_EQ(gloryPlaces[1].x, 486);
+    EXPECT_EQ(gloryPlaces[1].y, 5648);
     GloryPlace* first = gloryPlaces;
     net_game_params.world = 5;
     open_world_network();

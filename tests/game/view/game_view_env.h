@@ -28,6 +28,7 @@
 #include "units/camera.h"
 #include "universe/ekt_quant.h"
 #include "world/creature_lists_standin.h"
+#include "world/debris.h"
 #include "game/objects/objects_state.h"
 #include "game/sound/sound_state.h"
 #include "game/view/game_view_state.h"
