@@ -1,9 +1,17 @@
-// Stand-in: the per-world lists of subsystem five's creatures and shots and the glory places (with the enter centres).
+// The per-world lists of subsystem five: the creatures, the shots and the glory places (with the enter centres),
+// what opens and closes with a world, and the references the creatures keep to vehicles.
 #pragma once
 
-#include "world/creature_lists_standin.h"  // the creature lists and their global objects
+#include "world/creature_lists_standin.h"  // the sky farmer, clef and debris lists
+#include "world/fish_warrior.h"            // FishWarriorList
 #include "world/glory_place_standin.h"     // GloryPlace
+#include "world/horde.h"                   // HordeList, HordeSourceList
 
-// The bullets, debris and jump balls: emptied at world open, every member freed at world close.
+class GeneralObject;
+
+// The bullets and jump balls: emptied at world open, every member freed at world close.
 struct ShotLists { static void Open(); static void Close(); };
+
+// A vehicle that leaves the map (or can no longer be targeted) is no longer chased by hordes or fish warriors.
+void release_creature_targets(const GeneralObject* unit);
 #include "world/enter_center.h"  // EnterCenter

@@ -26,6 +26,8 @@
 #include "universe/ekt_items.h"
 #include "universe/ekt_tabu_tasks.h"
 #include "world/creature_lists_standin.h"
+#include "world/fish_warrior.h"
+#include "world/horde.h"
 #include "world/items_dispatcher.h"
 #include "world/local_map_process.h"
 #include "world/location_engine.h"
