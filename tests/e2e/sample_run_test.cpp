@@ -508,7 +508,7 @@ void waitForRivals() {
 // As though the Gamer had delivered two of world 0's goods before and one of Podish's tasks were done, the
 // return finds Podish offering a task and a passenger.
 constexpr int GateX = 116, GateY = 200, ApproachX = 200;
-constexpr int LastReturnFrame = 900;  // game frames after the return began
+constexpr int LastReturnFrame = 2400;  // game frames after the return began
 int returnFrames = 0, returnFrame = -1, intoGateFrame = -1, backFrame = -1, returnShotFrame = -1;
 bool throughApproach = false, visitDone = false;
 
@@ -589,6 +589,9 @@ double steerAngle(const TovrelUnit* u, int tx, int ty) {
 void startReturn(TovrelUnit* u) {
     returning = true;
     returnFrame = frameCount;
+    // The vehicle has stood still on the sand road through the hunt and rests on its body: a shove forward (as a
+    // blast nearby would give it) sets it going again.
+    u->V.y += 2.0;
     for (int k = SDL_SCANCODE_1; k <= SDL_SCANCODE_3; ++k) heldKeys[k] = 0;
     player_item_event(5, blazer, 0);
     player_item_event(5, hopper, 1);
