@@ -26,6 +26,3 @@ void release_creature_targets(const GeneralObject* unit) {
             f.target = nullptr;
     }
 }
-
-// Stand-in: the glory places are released by their own code once it exists.
-void GloryPlace::free_all() {}

@@ -7,6 +7,7 @@
 
 #include "dynamics/motion_scale.h"
 #include "fixtures/game_data_writer.h"
+#include "fixtures/creature_models.h"
 #include "fixtures/location_list_writer.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/track_writer.h"
@@ -34,6 +35,7 @@ namespace {
 // are the test's own.
 class ChangeWorld : public ::testing::Test {
 protected:
+    fixtures::CreatureModels creatures;
     fixtures::TempDir dir;
     ektWorld worlds[10];
 

@@ -6,6 +6,7 @@
 
 #include "dynamics/motion_scale.h"
 #include "fixtures/game_data_writer.h"
+#include "fixtures/creature_models.h"
 #include "fixtures/location_list_writer.h"
 #include "fixtures/memory_frame.h"
 #include "fixtures/palette_writer.h"
@@ -33,6 +34,7 @@ namespace {
 
 class WorldChange : public ::testing::Test {
 protected:
+    fixtures::CreatureModels creatures;
     void SetUp() override {
         savedW = XGR_ScreenWidth;
         savedH = XGR_ScreenHeight;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fixtures/child.h"
+#include "fixtures/creature_models.h"
 #include "fixtures/game_data_writer.h"
 #include "fixtures/location_list_writer.h"
 #include "fixtures/tempdir.h"
@@ -60,6 +61,7 @@ TEST(CompassTargets, DisplayNamesOfBothEditions) {
 }
 
 TEST(WorldLife, OpenAndCloseAWorld) {
+    fixtures::CreatureModels creatures;
     fixtures::TempDir dir;
     fixtures::writeFile(dir.path() + "/level.lst", fixtures::levelListText("track.trk"));
     fixtures::writeTrackFile(dir.path() + "/track.trk", {});
@@ -80,8 +82,10 @@ TEST(WorldLife, OpenAndCloseAWorld) {
     EXPECT_EQ(effectiveLuck, 100);
     EXPECT_EQ(effectiveDominance, -100);
     EXPECT_EQ(motionWorldGroup, 1);
-    EXPECT_EQ(gameObjectDispatcher.count, 0);
-    EXPECT_EQ(gameObjectDispatcher.head, nullptr);
+    // The objects of the world before are forgotten; the list holds the 32 horde nests of world 2.
+    EXPECT_EQ(gameObjectDispatcher.count, 32);
+    ASSERT_NE(gameObjectDispatcher.head, nullptr);
+    EXPECT_EQ(gameObjectDispatcher.head->ID, ID_HORDE_NEST);
     EXPECT_EQ(gameObjectDispatcher.firstQuantFlag, 1);
     EXPECT_EQ(gameObjectDispatcher.worldAtOpen, 2);
 
