@@ -51,3 +51,19 @@ inline uint32_t gameRandom(uint32_t n) {
     gameRandomState = gameRandomStep(gameRandomState);
     return n ? gameRandomState % n : 0;
 }
+
+// State of the network random generator: the same step, a state of its own that every client of a network game
+// sets alike (from the game's seed) before it draws, so that they all draw the same values.
+extern uint32_t netRandomState;
+
+// Sets the network generator's state; a state of 0 would never change and becomes 83.
+inline void netRandomSeed(uint32_t seed) {
+    netRandomState = seed & 0x7fffffffu;
+    if (!netRandomState) netRandomState = 83;
+}
+
+// Steps netRandomState and returns the whole new state.
+inline uint32_t netRandomValue() {
+    netRandomState = gameRandomStep(netRandomState);
+    return netRandomState;
+}

@@ -13,6 +13,7 @@
 #include "universe/ekt_actors.h"
 #include "universe/ekt_items.h"
 #include "world/items_dispatcher.h"
+#include "world/world_lists.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ void release_unit(TovrelUnit* o, int flag) {
     o->exchangeState = 0;
     invalidate_touches(o, true);
     for (BaseObject* p = d.tail; p; p = p->older) static_cast<TovrelUnit*>(p)->release_unit_targets(o);
+    release_creature_targets(o);
 }
 
 void release_item(StuffObject* item) {

@@ -18,9 +18,11 @@
 #include "units/insect_unit.h"
 #include "units/tovrel_unit.h"
 #include "universe/ekt_tabu_tasks.h"
-#include "world/creature_lists_standin.h"
+#include "world/world_lists.h"
 #include "world/debris.h"
 #include "world/world_locker.h"
+#include "world/fish_warrior.h"
+#include "world/horde.h"
 #include "world/items_dispatcher.h"
 #include "world/tnt_creature.h"
 #include "world/vlc_tables.h"
@@ -53,6 +55,23 @@ void collide_list(Object& unit, BaseObject* tail) {
     for (BaseObject* p = first; p; p = p->newer) {
         if (p->Visibility != 1 || p == &unit) continue;
         unit.collide(*static_cast<Object*>(p));
+    }
+}
+
+// The hordes in view against the unit: a horde is no body, so the pair only touches when the 3-D distance is
+// below the sum of the radii; both are marked and touched, the unit first.
+void touch_hordes(TovrelUnit& unit) {
+    BaseObject* first = hordeList.tail;
+    while (first && first->older) first = first->older;
+    for (BaseObject* p = first; p; p = p->newer) {
+        if (p->Visibility != 1) continue;
+        const int64_t dx = wrapX(p->x - unit.x), dy = wrapY(p->y - unit.y), dz = int64_t{p->z} - unit.z;
+        const int64_t r = int64_t{unit.BaseObject::radius} + p->radius;
+        if (dx * dx + dy * dy + dz * dz >= r * r) continue;
+        unit.dynamicState |= DS_COLLISION;
+        p->dynamicState |= DS_COLLISION;
+        unit.Touch(p);
+        p->Touch(&unit);
     }
 }
 
@@ -144,7 +163,7 @@ int TovrelUnit::TestCollisions() {
     collide_list(*this, jumpBallList.tail);
     collide_list(*this, fishWarriorList.tail);
     collide_list(*this, hordeSourceList.tail);
-    collide_list(*this, hordeList.tail);
+    touch_hordes(*this);
     collide_list(*this, clefList.tail);
     collide_list(*this, debrisList.tail);
     collide_list(*this, insectList.tail);

@@ -12,6 +12,7 @@
 #include "units/weapon_slot.h"
 #include "world/bullet_object.h"
 #include "world/items_dispatcher.h"
+#include "world/horde.h"
 #include "world/jump_ball.h"
 
 namespace {
@@ -64,8 +65,8 @@ void WeaponSlot::launch() {
         break;
     }
     case BULLET_HORDE:
-        // A horde starts above the unit once hordes exist on the map.
         launchPoint = raisedPoint(*owner, 2);
+        hordeList.create_horde()->init_at(launchPoint.x, launchPoint.y, launchPoint.z, 20, 240, 400, owner);
         state = SLOT_RELOADING;
         break;
     case BULLET_HYPNOTISE: {

@@ -151,8 +151,7 @@ std::set<std::string> openedFiles(const std::string& out, const std::string& tre
 // again at their next start), the own parameter files of the models that are no vehicles (the default file
 // serves them).
 const std::set<std::string> leftOut = {"controls.dat", "options.dat", "resource/m3d/animal/bug.prm",
-                                       "resource/m3d/buildings/house.prm", "resource/m3d/items/crystal.prm",
-                                       "resource/m3d/items/locker.prm", "resource/m3d/items/skyfarmer.prm"};
+                                       "resource/m3d/buildings/house.prm", "resource/m3d/items/crystal.prm"};
 
 // What the run did outside the generator's files: the files of the tree it opened that are not among `written`,
 // and those it looked for and did not find that are not left out on purpose.

@@ -651,6 +651,9 @@ void startReturn(TovrelUnit* u) {
     returning = true;
     returnFrame = frameCount;
     insectCash = -1;  // the swarm is made anew when the world opens again
+    // The vehicle has stood still on the sand road through the hunt and rests on its body: a shove forward (as a
+    // blast nearby would give it) sets it going again.
+    u->V.y += 2.0;
     for (int k = SDL_SCANCODE_1; k <= SDL_SCANCODE_3; ++k) heldKeys[k] = 0;
     player_item_event(5, blazer, 0);
     player_item_event(5, hopper, 1);

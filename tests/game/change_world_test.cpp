@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "dynamics/motion_scale.h"
-#include "fixtures/bug_catalogue.h"
 #include "fixtures/game_data_writer.h"
+#include "fixtures/creature_models.h"
 #include "fixtures/location_list_writer.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/track_writer.h"
@@ -35,9 +35,9 @@ namespace {
 // are the test's own.
 class ChangeWorld : public ::testing::Test {
 protected:
+    fixtures::CreatureModels creatures;
     fixtures::TempDir dir;
     ektWorld worlds[10];
-    fixtures::BugCatalogue bugs;  // the worlds' insects
 
     void SetUp() override {
         fixtures::writeFile(dir.path() + "/level.lst", fixtures::levelListText("track.trk"));

@@ -50,13 +50,16 @@ TEST_F(SamplePanel, TheWorldMapFollowsTheUniversesWorldsAndPassages) {
     const UniversePrmSet u = sampleUniverse();
     const WorldMapSpec m = sampleWorldMap(u);
     ASSERT_EQ(m.entries.size(), u.worlds.size());
-    // Oriel first; Glorx one passage away; Mandar, Xetra and Quill two; Tessel, which no passage reaches, last and
-    // hidden. Oriel, Glorx and Mandar have escaves, Xetra only a spot, the others no town.
+    // Oriel first; Glorx one passage away; Mandar, Xetra, Quill, Pellam, Rooke and Varn two (six in the column,
+    // by index); Ussa three, behind Xetra; Tessel, which no passage reaches, last and hidden. Oriel, Glorx and
+    // Mandar have escaves, Xetra only a spot, the others no town.
     struct Case {
         const char* name;
         int x, y, symbol, flags;
-    } cases[] = {{"Oriel", 125, 500, 0, 0},  {"Glorx", 375, 500, 0, 0},  {"Mandar", 625, 166, 0, 0},
-                 {"Xetra", 625, 500, 1, 0},  {"Quill", 625, 833, 2, 0},  {"Tessel", 875, 500, 2, WM_HIDDEN}};
+    } cases[] = {{"Oriel", 100, 500, 0, 0},  {"Glorx", 300, 500, 0, 0}, {"Mandar", 500, 83, 0, 0},
+                 {"Xetra", 500, 250, 1, 0},  {"Quill", 500, 416, 2, 0}, {"Tessel", 900, 500, 2, WM_HIDDEN},
+                 {"Pellam", 500, 583, 2, 0}, {"Rooke", 500, 750, 2, 0}, {"Varn", 500, 916, 2, 0},
+                 {"Ussa", 700, 500, 2, 0}};
     for (size_t i = 0; i < std::size(cases); ++i) {
         const WorldMapEntrySpec& e = m.entries[i];
         EXPECT_EQ(e.id, static_cast<int>(i));
@@ -73,15 +76,16 @@ TEST_F(SamplePanel, TheWorldMapFollowsTheUniversesWorldsAndPassages) {
     more.passages.push_back({"Tessel-Zenit", "Tessel", "Zenit", "1", "1"});
     more.passages.push_back({"Zenit-Quill", "Zenit", "Quill", "1", "1"});
     const WorldMapSpec grown = sampleWorldMap(more);
-    ASSERT_EQ(grown.entries.size(), 7u);
-    EXPECT_EQ(grown.entries[6].name, "Zenit");
-    EXPECT_EQ(grown.entries[6].x, 700);  // three passages from Oriel, in the fourth of five columns
+    ASSERT_EQ(grown.entries.size(), 11u);
+    EXPECT_EQ(grown.entries[10].name, "Zenit");
+    EXPECT_EQ(grown.entries[10].x, 700);  // three passages from Oriel, in the fourth of five columns
     EXPECT_EQ(grown.entries[5].x, 900);  // Tessel now reached through Zenit, four passages away
     EXPECT_EQ(grown.entries[5].flags, 0);
     const auto pairs = sampleWorldPassages(more);
-    ASSERT_EQ(pairs.size(), 9u);
+    ASSERT_EQ(pairs.size(), 17u);
     EXPECT_EQ(pairs[0], (std::pair<int, int>{0, 1}));
-    EXPECT_EQ(pairs[8], (std::pair<int, int>{6, 4}));
+    EXPECT_EQ(pairs[14], (std::pair<int, int>{9, 3}));  // Ussa back to Xetra, the last of the sample's
+    EXPECT_EQ(pairs[16], (std::pair<int, int>{10, 4}));
 }
 
 // On a grey panel: the cash counter (1500) at (10, 10), the mode button at rest and the map button pressed below it,

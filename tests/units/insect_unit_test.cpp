@@ -9,7 +9,7 @@
 #include "core/current_world.h"
 #include "core/game_random.h"
 #include "core/view_state.h"
-#include "fixtures/bug_catalogue.h"
+#include "fixtures/creature_models.h"
 #include "fixtures/dispatcher_units.h"
 #include "fixtures/task_event_recorder.h"
 #include "fixtures/world_builder.h"
@@ -34,7 +34,7 @@ namespace {
 class InsectTest : public ::testing::Test {
 protected:
     std::unique_ptr<fixtures::WorldBuilder> world;  // 64 rows, flat ground at 40
-    std::unique_ptr<fixtures::BugCatalogue> bugs;   // the insects' model, four units across
+    std::unique_ptr<fixtures::CreatureModels> bugs;  // the insects' model, four units across
     std::deque<TovrelUnit> vehicles;
 
     void SetUp() override {
@@ -46,7 +46,7 @@ protected:
         MapGameKeys sizes;
         sizes.mapPoints = 8;
         localMapProcess.build(sizes);
-        bugs = std::make_unique<fixtures::BugCatalogue>();
+        bugs = std::make_unique<fixtures::CreatureModels>();
         // The view far from every insect of the tests: they are off screen.
         ViewState::cameraX = 0;
         ViewState::cameraY = 0;

@@ -18,6 +18,7 @@
 #include "universe/universe_state.h"
 #include "world/bullet_object.h"
 #include "world/items_dispatcher.h"
+#include "world/horde.h"
 #include "world/jump_ball.h"
 
 namespace {
@@ -294,6 +295,27 @@ TEST_F(WeaponFireTest, JumpBallsAreThrownFromAboveTheUnit) {
         EXPECT_EQ(slot.state, SLOT_RELOADING);
         jumpBallList.Close();
     }
+}
+
+TEST_F(WeaponFireTest, AHordeStartsAtTheLaunchPointLimitedByItsUnit) {
+    fixtures::WorldBuilder world(6);
+    const BulletControlType horde = kind(BULLET_HORDE, 1);
+    gun.bulletRecord = &horde;
+    gun.itemCode = 73;
+    WeaponSlot slot;
+    slot.init(0, &unit, 0);
+    slot.mount(&gun);
+    slot.fire();
+    slot.fire_step();
+    ASSERT_EQ(hordeList.count, 1);
+    const auto* h = static_cast<const HordeObject*>(hordeList.tail);
+    EXPECT_EQ(Int3(h->x, h->y, h->z), Int3(500, 20, 120));  // two radii of 10 above the unit
+    EXPECT_EQ(Int3(h->homeX, h->homeY, h->homeZ), Int3(500, 20, 120));
+    EXPECT_EQ(h->radius, 20);
+    EXPECT_EQ(h->limited, 1);
+    EXPECT_EQ(h->state, HORDE_SPAWN);
+    EXPECT_EQ(slot.state, SLOT_RELOADING);
+    hordeList.Close();
 }
 
 TEST_F(WeaponFireTest, HypnotiseLeavesTheSlotEmptyAndTheItemOnTheMap) {

@@ -9,7 +9,7 @@
 #include "core/core_state.h"
 #include "core/current_world.h"
 #include "core/world_open.h"
-#include "fixtures/bug_catalogue.h"
+#include "fixtures/creature_models.h"
 #include "fixtures/game_data_writer.h"
 #include "fixtures/location_list_writer.h"
 #include "fixtures/palette_writer.h"
@@ -39,9 +39,9 @@ namespace {
 // towns.
 class GamerWorlds : public testing::Test {
 protected:
+    fixtures::CreatureModels creatures;
     fixtures::TempDir dir;
     fixtures::ScopedChdir cd{dir.path()};
-    fixtures::BugCatalogue bugs;  // the worlds' insects
     ektTovrel* rivals[3] = {};
 
     void SetUp() override {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/core_state.h"
-#include "fixtures/bug_catalogue.h"
+#include "fixtures/creature_models.h"
 #include "fixtures/child.h"
 #include "fixtures/game_data_writer.h"
 #include "fixtures/location_list_writer.h"
@@ -413,7 +413,7 @@ TEST_F(UniverseSetup, PlacingRivalsOfAFinishedWorldTurnsTradersToBandits) {
 }
 
 TEST_F(UniverseSetup, EnterWorldOpensTheGamersWorldAndSetsItsCycle) {
-    fixtures::BugCatalogue bugs;  // the worlds' insects
+    fixtures::CreatureModels creatures;
     prepare();
     fixtures::writeFile(dir.path() + "/level.lst", fixtures::levelListText("track.trk"));
     fixtures::writeTrackFile(dir.path() + "/track.trk", {});

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "dynamics/motion_scale.h"
-#include "fixtures/bug_catalogue.h"
 #include "fixtures/game_data_writer.h"
+#include "fixtures/creature_models.h"
 #include "fixtures/location_list_writer.h"
 #include "fixtures/memory_frame.h"
 #include "fixtures/palette_writer.h"
@@ -34,7 +34,7 @@ namespace {
 
 class WorldChange : public ::testing::Test {
 protected:
-    fixtures::BugCatalogue bugs;  // the worlds' insects
+    fixtures::CreatureModels creatures;
     void SetUp() override {
         savedW = XGR_ScreenWidth;
         savedH = XGR_ScreenHeight;

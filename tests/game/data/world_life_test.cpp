@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "fixtures/bug_catalogue.h"
 #include "fixtures/child.h"
+#include "fixtures/creature_models.h"
 #include "fixtures/game_data_writer.h"
 #include "fixtures/location_list_writer.h"
 #include "fixtures/tempdir.h"
@@ -61,8 +61,8 @@ TEST(CompassTargets, DisplayNamesOfBothEditions) {
 }
 
 TEST(WorldLife, OpenAndCloseAWorld) {
+    fixtures::CreatureModels creatures;
     fixtures::TempDir dir;
-    fixtures::BugCatalogue bugs;  // the worlds' insects
     fixtures::writeFile(dir.path() + "/level.lst", fixtures::levelListText("track.trk"));
     fixtures::writeTrackFile(dir.path() + "/track.trk", {});
     fixtures::writeFile(dir.path() + "/location.lst", fixtures::emptyLocationListText());
@@ -83,8 +83,9 @@ TEST(WorldLife, OpenAndCloseAWorld) {
     EXPECT_EQ(effectiveLuck, 100);
     EXPECT_EQ(effectiveDominance, -100);
     EXPECT_EQ(motionWorldGroup, 1);
-    // The record of all objects starts afresh with the world's swarm of insects.
-    EXPECT_EQ(gameObjectDispatcher.count, 30);
+    // The objects of the world before are forgotten; the list holds the 32 horde nests of world 2 and then its
+    // swarm of 30 insects.
+    EXPECT_EQ(gameObjectDispatcher.count, 62);
     ASSERT_NE(gameObjectDispatcher.head, nullptr);
     EXPECT_EQ(gameObjectDispatcher.head->ID, ID_INSECT);
     EXPECT_EQ(gameObjectDispatcher.firstQuantFlag, 1);

@@ -27,7 +27,7 @@
 #include "units/action_dispatcher.h"
 #include "units/camera.h"
 #include "universe/ekt_quant.h"
-#include "world/creature_lists_standin.h"
+#include "world/world_lists.h"
 #include "world/debris.h"
 #include "game/objects/objects_state.h"
 #include "game/sound/sound_state.h"
