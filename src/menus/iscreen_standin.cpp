@@ -2,6 +2,7 @@
 #include "menus/iscreen_standin.h"
 
 void terrain_brush_init() {}
+void iscreen_prepare_gate() {}
 void iscreen_escave_open() {}
 void iscreen_escave_out_event() {}
 int iscreen_escave_out_redraw() { return 1; }

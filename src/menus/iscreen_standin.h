@@ -6,6 +6,8 @@
 
 // Builds the ring offset lists of the menus' terrain brush (does nothing yet).
 void terrain_brush_init();
+// The closed gates of the location being entered, and the palette fading in (nothing yet).
+void iscreen_prepare_gate();
 // Entering a town: automatic save, animation layer, shutters (nothing yet).
 void iscreen_escave_open();
 // Posts the town-exit event of the animation layer (nothing yet).

@@ -71,6 +71,8 @@
 #include "universe/interface_lists.h"
 #include "universe/universe_state.h"
 #include "interface/aci_cash.h"
+#include "interface/aci_dispatcher.h"
+#include "interface/inv_matrix.h"
 #include "terrain/vmap.h"
 #include "world/bullet_object.h"
 #include "world/creature_lists_standin.h"
@@ -542,6 +544,22 @@ ektActInt* firstOf(ektActInt* list, int type) {
     return nullptr;
 }
 
+// The interface's hold: every item as id@column,row#serial, by serial (none without a hold).
+std::string holdText() {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d || !d->curMatrix) return "none";
+    std::vector<std::string> items(static_cast<size_t>(d->curMatrix->items.count) + 1);
+    for (const aciElement* e = d->curMatrix->items.head; e; e = e->next) {
+        const auto* it = static_cast<const invItem*>(e);
+        const size_t at = it->serial >= 0 && it->serial < static_cast<int>(items.size()) ? static_cast<size_t>(it->serial) : 0;
+        items[at] += std::to_string(it->id) + "@" + std::to_string(it->column) + "," + std::to_string(it->row) + "#" +
+                     std::to_string(it->serial) + ";";
+    }
+    std::string out;
+    for (const std::string& i : items) out += i;
+    return out.empty() ? "empty" : out;
+}
+
 // The universe's side of the visit: the town's visits, the cash, the Gamer's crates and guns, its stored count
 // of type 26, its delivery total of type 26, the shop's crates and guns.
 void reportUniverse(const char* label) {
@@ -615,6 +633,7 @@ void returnScript() {
             intoGateFrame = returnFrames;
             heldKeys[SDL_SCANCODE_UP] = heldKeys[SDL_SCANCODE_LEFT] = heldKeys[SDL_SCANCODE_RIGHT] = 0;
             std::printf("SCRIPT into-gate %d %d %d\n", returnFrames, u->x, u->y);
+            std::printf("SCRIPT hold-in %s\n", holdText().c_str());
             return;
         }
         const int dx = wrappedDelta(ApproachX - u->x, 2048), dy = wrappedDelta(GateY - u->y, 1024);
@@ -630,6 +649,7 @@ void returnScript() {
         backFrame = returnFrames;
         returned = true;
         std::printf("SCRIPT back-frame %d\n", backFrame);
+        std::printf("SCRIPT hold-out %s\n", holdText().c_str());
         report("back");
         reportUniverse("after");
     }
@@ -1004,6 +1024,18 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     ASSERT_NE(intoPos, std::string::npos) << r.out;
     ASSERT_EQ(std::sscanf(r.out.c_str() + intoPos + 17, "%d %d %d", &intoAt, &intoX, &intoY), 3);
     EXPECT_LT(std::abs(wrapped(intoX - 116, 2048)), 80) << r.out;
+    // The hold goes into the town's templates and back: every item it held before the gate is there again at its
+    // anchor with its serial number (what the visit bought comes after them).
+    auto lineAfter = [&](const std::string& key) {
+        const size_t at = r.out.find("SCRIPT " + key + " ");
+        if (at == std::string::npos) return std::string();
+        const size_t from = at + 8 + key.size();
+        return r.out.substr(from, r.out.find('\n', from) - from);
+    };
+    const std::string holdIn = lineAfter("hold-in"), holdOut = lineAfter("hold-out");
+    EXPECT_NE(holdIn, "") << r.out;
+    EXPECT_NE(holdIn, "none") << r.out;
+    EXPECT_EQ(holdOut.compare(0, holdIn.size(), holdIn), 0) << holdIn << " / " << holdOut;
     // In the town: the world is closed, the visit counted; the Gamer's crate is in its priced list, the shop's
     // list holds the crates restocked for it (Podish asks for type 26, which Lampasso sends: 8 to 12 of them;
     // the shop had none left), one task letter and one passenger offered, and the gun.
