@@ -236,6 +236,9 @@ void aciSetMode(int layout);
 
 // The interface's step in driving mode, early in every game frame: the driving input, the event ring and one quant.
 void aciQuant();
+// The interface's town pass of the menus' step: the town input, the event ring, the animation layer, the town
+// redraw and flush.
+void aciEscaveQuant();
 
 // The 768-byte palette buffer of the interface (its fades).
 extern std::vector<uint8_t> aciPaletteBuffer;

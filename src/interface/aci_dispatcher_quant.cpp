@@ -13,6 +13,7 @@
 #include "interface/aci_counter.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_indicator.h"
+#include "interface/aci_ml.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_quant_standin.h"
 #include "interface/aci_rto_standin.h"
@@ -318,6 +319,18 @@ void actIntDispatcher::flush() {
             m->flush();
     if (mainInfo && (mainInfo->flags & IP_FLUSH))
         mainInfo->flush();
+}
+
+void aciEscaveQuant() {
+    actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d)
+        return;
+    d->escave_input_quant();
+    d->handle_events();
+    if (iMLDispatcher)
+        iMLDispatcher->quant();
+    d->redraw();
+    d->flush();
 }
 
 void aciQuant() {

@@ -7,6 +7,7 @@
 #include "interface/aci_button.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_indicator.h"
+#include "interface/aci_ml.h"
 #include "interface/fnc_menu.h"
 #include "interface/inv_matrix.h"
 #include "lib/dozuve/xgraph.h"
@@ -288,8 +289,10 @@ void actIntDispatcher::handle_event(const aciEvent& ev) {
         break;
     case 61:
     case 62:
-        if (aciGame.animationLayer)
-            aciGame.animationLayer(ev.code == 62);
+        if (ev.code == 62)
+            iML_On();
+        else
+            iML_Off();
         break;
     case 63:
         open_overlay();

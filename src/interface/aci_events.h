@@ -65,7 +65,6 @@ struct aciGameCalls {
     void (*showExchangeName)() = nullptr;    // 32
     void (*shopEvent)(int code) = nullptr;   // 33 to 36, 39, 40, 48, 52, 53, 55, 66, 67
     void (*dialogueEvent)(int code) = nullptr;  // 41, 43, 44, 60
-    void (*animationLayer)(int on) = nullptr;   // 61 (0), 62 (1)
     // The clock text of the panel, refreshed at every pass.
     void (*clockText)() = nullptr;
     // The next task item waiting to be announced (with its event code), or null.

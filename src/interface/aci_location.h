@@ -55,6 +55,9 @@ extern unsigned char aciSavedMenuPalette[768];
 // The current location's menu map and town screen, published at the entry.
 extern std::string aciLocationMapName, aciLocationScreenName;
 
+// Every item the town's scenes offer hides under a map piece of the current scene that carries its code.
+void aciHideOfferedItems();
+
 // The game's town entry and exit: the dispatcher's location entry; the exit, which then unlinks the hold's items
 // from the map objects (there are none in a town) and has the whole driving panel drawn again.
 void aciEnterLocation();

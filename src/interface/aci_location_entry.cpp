@@ -185,6 +185,7 @@ void actIntDispatcher::init_location() {
     if (iMLDispatcher) {
         iMLDispatcher->select_set(id);
         iML_LoadSet();
+        aciHideOfferedItems();
         iMLDispatcher->start();
     }
 }
@@ -254,6 +255,14 @@ void actIntDispatcher::leave_location() {
     if (worldMap)
         worldMap->mark_redraw();
     iscreen_keybuf_reset();
+}
+
+void aciHideOfferedItems() {
+    iML_DataSet* set = iMLDispatcher ? iMLDispatcher->curSet : nullptr;
+    if (!set)
+        return;
+    for (const ektActInt* r = aciOfferItems; r; r = static_cast<const ektActInt*>(r->next))
+        set->hide_item(r->code);
 }
 
 void aciEnterLocation() {

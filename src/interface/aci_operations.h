@@ -105,3 +105,6 @@ int aciChangeItems(int type, int newType);
 // The first item of `type` at cell (x, y) becomes newType (also in the hand and the exchange matrix).
 int aciChangeItemAt(int type, int newType, int x, int y);
 
+
+// The universe's index of the current production cycle of the current world's main town.
+int aciGetWorldState();

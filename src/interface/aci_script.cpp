@@ -13,6 +13,7 @@
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_indicator.h"
 #include "interface/aci_location.h"
+#include "interface/aci_ml.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_world_map.h"
 #include "interface/fnc_menu.h"
@@ -141,7 +142,11 @@ private:
     std::unique_ptr<aciBitmapMenuItem> bitmapItem;
     int shutterReturn = S_LOCATION;
     aciShutter* shutter = nullptr;  // the shutter whose block is open
-    int eventSeqSteps = 0;
+    std::unique_ptr<iML_DataSet> mlSet;
+    std::unique_ptr<iML_Data> mlData;
+    std::unique_ptr<iML_Event> mlEvent;
+    std::unique_ptr<iML_EvComm> mlComm;
+    std::unique_ptr<iML_EventSeq> mlSeq;
 
     bool fail(XLoadStatus s) {
         if (failure)
@@ -323,11 +328,25 @@ bool Loader::close() {
         worldMap->add(world.release());
         state = S_WORLD_MAP;
         return true;
-    case S_ML_EV_COMM: state = S_ML_EVENT; return true;
-    case S_ML_EVENT: state = S_ML_DATA; return true;
-    case S_ML_DATA_SET: break;
-    case S_ML_DATA: state = S_ML_DATA_SET; return true;
-    case S_ML_EVENT_SEQ: state = S_ML_DATA_SET; return true;
+    case S_ML_EV_COMM:
+        mlEvent->commands.insert(mlEvent->commands.begin(), std::move(mlComm));
+        state = S_ML_EVENT;
+        return true;
+    case S_ML_EVENT:
+        mlData->events.insert(mlData->events.begin(), std::move(mlEvent));
+        state = S_ML_DATA;
+        return true;
+    case S_ML_DATA_SET:
+        iMLDispatcher->sets.insert(iMLDispatcher->sets.begin(), std::move(mlSet));
+        break;
+    case S_ML_DATA:
+        mlSet->data.insert(mlSet->data.begin(), std::move(mlData));
+        state = S_ML_DATA_SET;
+        return true;
+    case S_ML_EVENT_SEQ:
+        mlSet->sequences.insert(mlSet->sequences.begin(), std::move(mlSeq));
+        state = S_ML_DATA_SET;
+        return true;
     case S_BM_ITEM:
         bitmapMenu->add(bitmapItem.release());
         state = S_BITMAP_MENU;
@@ -355,8 +374,14 @@ bool Loader::close() {
 bool Loader::anyState(int code, bool& handled) {
     handled = true;
     switch (code) {
-    case K_MODE_KEY: case K_INV_KEY: case K_INFO_KEY: case K_CUR_MATRIX: case K_STARTUP_TIME: case K_SHUTDOWN_TIME:
-        num();  // key lists without a reader, the first matrix and the animation layer's durations
+    case K_MODE_KEY: case K_INV_KEY: case K_INFO_KEY: case K_CUR_MATRIX:
+        num();  // key lists without a reader and the first matrix
+        return true;
+    case K_STARTUP_TIME:
+        iMLDispatcher->startupTime = num();
+        return true;
+    case K_SHUTDOWN_TIME:
+        iMLDispatcher->shutdownTime = num();
         return true;
     case K_CELL_SIZE: {
         const int n = num();
@@ -550,6 +575,7 @@ bool Loader::option(int code) {
             state = S_WORLD_MAP;
             return true;
         case K_ML_DATA_SET:
+            mlSet = std::make_unique<iML_DataSet>();
             state = S_ML_DATA_SET;
             return true;
         case K_BITMAP_MENU:
@@ -1083,26 +1109,42 @@ bool Loader::pictureOption(int code) {
     }
 }
 
-// The animation layer's blocks: read with their operands (the layer keeps them).
+// The animation layer's blocks: scenes, their animated objects, events, commands, sequences and map pieces.
 bool Loader::animationOption(int code) {
     switch (state) {
     case S_ML_DATA_SET:
         switch (code) {
-        case K_ID: case K_SPEECH_CHANNEL: num(); return true;
+        case K_ID: mlSet->id = num(); return true;
+        case K_SPEECH_CHANNEL: mlSet->speechChannel = num(); return true;
         case K_SPEECH_LEVEL: {
             const int i = num();
-            num();
-            return index(i, speechLevels, code);
+            const int v = num();
+            if (!index(i, speechLevels, code))
+                return false;
+            mlSet->speechLevel[i] = v;
+            return true;
         }
-        case K_ML_ITEM: num(); num(); text(); return true;
-        case K_ML_DATA: state = S_ML_DATA; return true;
+        case K_ML_ITEM: {
+            auto item = std::make_unique<aciML_ItemData>();
+            item->code = num();
+            item->level = num();
+            item->fname = text();
+            mlSet->items.insert(mlSet->items.begin(), std::move(item));
+            return true;
+        }
+        case K_ML_DATA:
+            mlData = std::make_unique<iML_Data>();
+            state = S_ML_DATA;
+            return true;
         case K_ML_EVENT_SEQ: {
-            num();
+            mlSeq = std::make_unique<iML_EventSeq>();
+            mlSeq->id = num();
             const int n = num();
             const size_t left = in.size() > in.offset() ? (in.size() - in.offset()) / 8 : 0;
             if (n < 0 || static_cast<size_t>(n) > left)
                 return fail("Bad index", aciScriptKeywords[code]);
-            eventSeqSteps = n;
+            mlSeq->values.assign(static_cast<size_t>(n), 0);
+            mlSeq->modes.assign(static_cast<size_t>(n), 0);
             state = S_ML_EVENT_SEQ;
             return true;
         }
@@ -1110,35 +1152,63 @@ bool Loader::animationOption(int code) {
         }
     case S_ML_DATA:
         switch (code) {
-        case K_ID: case K_CHANNEL: num(); return true;
-        case K_NAME: text(); return true;
-        case K_FRAME_CHECK: return true;
-        case K_ML_EVENT: state = S_ML_EVENT; return true;
-        default: return misplaced(code);
-        }
-    case S_ML_EVENT:
-        switch (code) {
-        case K_STARTUP: case K_STARTUP_DATA: case K_RND: case K_CHANNEL: case K_PRIORITY: case K_ACTIVE_TIME:
-        case K_KEY: case K_KEY_CODE:
-            num();
+        case K_ID: mlData->id = num(); return true;
+        case K_CHANNEL: mlData->channel = num(); return true;
+        case K_NAME: mlData->name = text(); return true;
+        case K_FRAME_CHECK: mlData->flags |= ML_FRAME_CHECK; return true;
+        case K_ML_EVENT:
+            mlEvent = std::make_unique<iML_Event>();
+            state = S_ML_EVENT;
             return true;
-        case K_SEQUENCE: case K_IF_LOCKED: case K_IF_NOT_LOCKED: case K_NO_DEACTIVATE: return true;
-        case K_ML_EV_COMM: state = S_ML_EV_COMM; return true;
         default: return misplaced(code);
         }
+    case S_ML_EVENT: {
+        iML_Event& e = *mlEvent;
+        switch (code) {
+        case K_STARTUP: e.startup = num(); return true;
+        case K_STARTUP_DATA: e.startupData = num(); return true;
+        case K_RND: e.rnd = num(); return true;
+        case K_CHANNEL: e.channel = num(); return true;
+        case K_PRIORITY: e.priority = num(); return true;
+        case K_ACTIVE_TIME: e.activeTime = num(); return true;
+        case K_KEY:
+        case K_KEY_CODE: e.keys.insert(e.keys.begin(), num()); return true;
+        case K_SEQUENCE: e.flags |= ML_EV_SEQUENCE; return true;
+        case K_IF_LOCKED: e.flags |= ML_EV_IF_LOCKED; return true;
+        case K_IF_NOT_LOCKED: e.flags |= ML_EV_IF_NOT_LOCKED; return true;
+        case K_NO_DEACTIVATE: e.flags |= ML_EV_NO_DEACTIVATE; return true;
+        case K_ML_EV_COMM:
+            mlComm = std::make_unique<iML_EvComm>();
+            state = S_ML_EV_COMM;
+            return true;
+        default: return misplaced(code);
+        }
+    }
     case S_ML_EV_COMM:
         switch (code) {
-        case K_CODE: num(); num(); num(); return true;
-        case K_START_TIME: num(); return true;
+        case K_CODE:
+            mlComm->code = num();
+            mlComm->a = num();
+            mlComm->b = num();
+            return true;
+        case K_START_TIME: mlComm->startTime = num(); return true;
         default: return misplaced(code);
         }
     default:
         switch (code) {
         case K_SEQUENCE: {
             std::vector<int> v;
-            return numbers(static_cast<size_t>(eventSeqSteps) * 2, v);
+            if (!numbers(mlSeq->values.size() * 2, v))
+                return false;
+            for (size_t i = 0; i < mlSeq->values.size(); ++i) {
+                mlSeq->values[i] = v[2 * i];
+                mlSeq->modes[i] = v[2 * i + 1];
+            }
+            return true;
         }
-        case K_CHANNEL: case K_PRIORITY: case K_ID: num(); return true;
+        case K_CHANNEL: mlSeq->channel = num(); return true;
+        case K_PRIORITY: mlSeq->priority[0] = num(); return true;
+        case K_ID: mlSeq->ids.insert(mlSeq->ids.begin(), num()); return true;
         default: return misplaced(code);
         }
     }
@@ -1151,6 +1221,7 @@ XLoadStatus parse(const char* name, const std::vector<uint8_t>* bytes) {
     aciColorSchemes.clear();
     aciDrivingCellSize = aciTownCellSize = aciCellSize = 20;
     aciCurrentDispatcher = new actIntDispatcher;
+    iML_Replace(true);
     reader = std::make_unique<ScriptFile>();
     script_reader = reader.get();
     XLoadStatus s = bytes ? reader->load_bytes(name, *bytes) : reader->load(name);
@@ -1176,4 +1247,5 @@ XLoadStatus aciLoadScriptBytes(const char* name, std::vector<uint8_t> bytes) { r
 void aciFreeScript() {
     delete aciCurrentDispatcher;
     aciCurrentDispatcher = nullptr;
+    iML_Replace(false);
 }

@@ -9,6 +9,7 @@
 #include "interface/aci_events.h"
 #include "interface/aci_font.h"
 #include "interface/aci_indicator.h"
+#include "interface/aci_ml.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_script.h"
@@ -64,6 +65,8 @@ void aciInit() {
     aciGame.cameraOptionChanged = aciCameraOptionChanged;
     iscreen_calls.sendEventValue = aciSendEventValue;
     iscreen_game_calls.emptyEventRing = aciClearEvents;
+    iscreen_game_calls.escaveQuant = aciEscaveQuant;
+    iML_InstallCalls();
     iscreen_game_calls.itemInHand = [] { return aciCurrentDispatcher && aciCurrentDispatcher->itemInHand ? 1 : 0; };
     iscreen_game_calls.fncKeyTrap = [](int code) {
         if (aciCurrentDispatcher && !(aciCurrentDispatcher->flags & ACI_TRADE))

@@ -8,6 +8,7 @@
 #include "interface/fnc_menu.h"
 #include "lib/zurur/xerrh.h"
 #include "universe/ekt_values.h"
+#include "universe/world_table.h"
 
 namespace {
 
@@ -143,3 +144,5 @@ void aciPrepareWorldsMenu() {
 }
 
 void aciUpdateWorldsMenu() { aciPrepareWorldsMenu(); }
+
+int aciGetWorldState() { return CurrentCycle; }

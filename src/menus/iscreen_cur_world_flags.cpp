@@ -1,4 +1,14 @@
-// Stand-in: the current location's world record reads 0 until the menus are built.
+// The flags word of the interface world map's entry for the current location's world.
 #include "menus/iscreen_cur_world_flags.h"
 
-int iscreen_cur_world_flags() { return 0; }
+#include "interface/aci_dispatcher.h"
+#include "interface/aci_location.h"
+#include "interface/aci_world_map.h"
+
+int iscreen_cur_world_flags() {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d || !d->curLocation || !d->worldMap) return 0;
+    const int world = d->curLocation->world;
+    if (world < 0 || world >= ACI_WORLD_MAX || !d->worldMap->byIndex[world]) return 0;
+    return d->worldMap->byIndex[world]->flags;
+}

@@ -1,7 +1,6 @@
-// Stand-in: the town entries of the menus and the terrain brush's rings (nothing to show yet).
+// Stand-in: the town entries of the menus (nothing to show yet).
 #include "menus/iscreen_standin.h"
 
-void terrain_brush_init() {}
 void iscreen_prepare_gate() {}
 void iscreen_escave_open() {}
 void iscreen_escave_out_event() {}

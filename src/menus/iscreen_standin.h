@@ -1,11 +1,8 @@
-// Stand-in: the town entries of the menus and the terrain brush's rings, until the town screens and the animated
-// map objects are built.
+// Stand-in: the town entries of the menus, until the town screens are built.
 #pragma once
 
 #include <cstdint>
 
-// Builds the ring offset lists of the menus' terrain brush (does nothing yet).
-void terrain_brush_init();
 // The closed gates of the location being entered, and the palette fading in (nothing yet).
 void iscreen_prepare_gate();
 // Entering a town: automatic save, animation layer, shutters (nothing yet).

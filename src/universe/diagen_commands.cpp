@@ -3,7 +3,7 @@
 
 #include "game/data/world_life.h"
 #include "interface/aci_cash.h"
-#include "interface/aci_command_standin.h"
+#include "interface/aci_ml.h"
 #include "interface/aci_operations.h"
 #include "units/action_dispatcher.h"
 #include "units/units_state.h"

@@ -7,7 +7,7 @@
 #include "dialogue_fixture.h"
 #include "fixtures/child.h"
 #include "interface/aci_cash.h"
-#include "interface/aci_command_standin.h"
+#include "interface/aci_ml.h"
 #include "units/shuffle_letters.h"
 #include "units/units_state.h"
 #include "universe/cycle_game.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dialogue_fixture.h"
-#include "interface/aci_command_standin.h"
+#include "interface/aci_ml.h"
 #include "universe/diagen_query.h"
 #include "universe/ekt_town_visit.h"
 

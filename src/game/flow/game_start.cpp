@@ -21,7 +21,7 @@
 #include "lib/joystick/xjoystick.h"
 #include "lib/zurur/xerrh.h"
 #include "lib/zurur/xgame.h"
-#include "menus/iscreen_standin.h"
+#include "menus/imap_brush.h"
 #include "menus/iscreen_game.h"
 #include "network/net_buffers.h"
 #include "network/net_finit.h"
