@@ -108,16 +108,16 @@ TEST(SampleTownScene, PodishsSceneOpensItsGateWavesItsFlagAndShutsDown) {
     EXPECT_TRUE(has(r.out, "entered 0 -1 1 resource/iscreen/ldata/l0/escave.ini")) << r.out;
     // Its scene: three animated objects and one map piece, started (the start-up flag, the layer on).
     EXPECT_TRUE(has(r.out, "scene 0 3 1 1")) << r.out;
-    // After the start-up phase the layer runs on (no phase flag); the shut-down ends with the layer shut down and
-    // off, within the shut-down time and the three idle quants.
+    // After the start-up phase the layer runs on (no phase flag). The shut-down stops the flag and closes the
+    // gate in three frames; the phase's counter is k after its k-th quant, and the objects at rest count idle
+    // quants from a counter above 9: the third, at the twelfth quant, ends it with the layer shut down and off.
     EXPECT_TRUE(has(r.out, "played 0")) << r.out;
     const size_t at = r.out.find("SCRIPT shut-down ");
     ASSERT_NE(at, std::string::npos) << r.out;
     int quants = -1, flags = -1;
     ASSERT_EQ(std::sscanf(r.out.c_str() + at + 17, "%d %d", &quants, &flags), 2);
     EXPECT_EQ(flags, ML_SHUT_DOWN | ML_OFF);
-    EXPECT_LE(quants, fixtures::sampleSceneShutdownTime + 3);
-    EXPECT_GE(quants, 10 + 3);
+    EXPECT_EQ(quants, 12);
     // The game goes on in the first world after the town.
     EXPECT_TRUE(has(r.out, "world 0")) << r.out;
     fixtures::expectGoldenShot(dir.file("Tovrels0000.bmp"), "sample_town_scene_en.bmp", r.out);
