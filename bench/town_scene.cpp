@@ -48,11 +48,15 @@ static void BM_TownSceneQuant(benchmark::State& state) {
         iMLDispatcher->quant();
         iMLDispatcher->flush();
     }
+    int64_t rects = 0;
     for (auto _ : state) {
         iMLDispatcher->quant();
+        rects += iMLDispatcher->pending_flushes();
         iMLDispatcher->flush();
         benchmark::ClobberMemory();
     }
+    // The changed rectangles copied per step (the flag's every step, the door's while it moves).
+    state.counters["rects"] = benchmark::Counter(static_cast<double>(rects), benchmark::Counter::kAvgIterations);
     iMLDispatcher->free_set();
     imapMap->free();
     aciFreeScript();
