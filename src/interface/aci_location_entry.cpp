@@ -277,4 +277,7 @@ void aciLeaveLocation() {
     d->leave_location();
     aciUnlinkItems();
     d->flags &= ~ACI_DRAWN;
+    // The town screens' exit asks for the palette to fade in at the next flush (event 26); until those screens
+    // exist the interface asks for it itself, so that the game is not left with the faded palette.
+    aciSendEvent(26);
 }

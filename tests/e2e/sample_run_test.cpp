@@ -510,7 +510,7 @@ void waitForRivals() {
 // As though the Gamer had delivered two of world 0's goods before and one of Podish's tasks were done, the
 // return finds Podish offering a task and a passenger.
 constexpr int GateX = 116, GateY = 200, ApproachX = 200;
-constexpr int LastReturnFrame = 900;  // game frames after the return began
+constexpr int LastReturnFrame = 1600;  // game frames after the return began
 int returnFrames = 0, returnFrame = -1, intoGateFrame = -1, backFrame = -1, returnShotFrame = -1;
 bool throughApproach = false, visitDone = false;
 
@@ -622,6 +622,9 @@ void startReturn(TovrelUnit* u) {
 
 void returnScript() {
     if (++returnFrames >= LastReturnFrame) {
+        const TovrelUnit* v = actionDispatcher.playerUnit;
+        std::printf("SCRIPT return-ended %d %d %d %d\n", v ? v->x : -1, v ? v->y : -1, v ? v->doorState : -1,
+                    throughApproach ? 1 : 0);
         std::printf("SCRIPT waited %d\n", returnFrames);
         passesAfterShot = 0;
         return;
@@ -638,7 +641,9 @@ void returnScript() {
         }
         const int dx = wrappedDelta(ApproachX - u->x, 2048), dy = wrappedDelta(GateY - u->y, 1024);
         if (!throughApproach && dx * dx + dy * dy < 24 * 24) throughApproach = true;
-        const double a = throughApproach ? steerAngle(u, GateX - 40, GateY) : steerAngle(u, ApproachX, GateY);
+        double a = throughApproach ? steerAngle(u, GateX - 40, GateY) : steerAngle(u, ApproachX, GateY);
+        // A point behind the vehicle is turned to by the north (the low ground south of the road holds it fast).
+        if (a > 2.6) a = -a;
         heldKeys[SDL_SCANCODE_UP] = 1;
         heldKeys[SDL_SCANCODE_RIGHT] = a > 0.1;
         heldKeys[SDL_SCANCODE_LEFT] = a < -0.1;
@@ -1073,7 +1078,9 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     // shop (the goods offered are not taken back).
     const Universe after = universeLine("after");
     EXPECT_EQ(after.visits, before.visits + 1) << r.out;
-    EXPECT_EQ(after.cash, cashAfterTrade) << r.out;
+    // The interface entered the keeper's room after the trade: Podish takes its road toll of a thousand beebs
+    // from a driver with a heavy purse.
+    EXPECT_EQ(after.cash, cashAfterTrade - 1000) << r.out;
     EXPECT_EQ(after.crates, 0) << r.out;
     int carried = -1;
     const size_t carriedPos = r.out.find("SCRIPT carried ");

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "core/current_world.h"
@@ -101,6 +102,8 @@ TEST(SampleTownScene, PodishsSceneOpensItsGateWavesItsFlagAndShutsDown) {
     fixtures::TempDir dir;
     fixtures::writeSampleTree(dir.path());
     gameFlowSteps.iscreenEscaveOpen = playScene;
+    // The scene's random events draw from the C library's generator: the same draws whatever ran before.
+    std::srand(1);
     const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), scriptPass);
     gameFlowSteps = gameFlowDefaultSteps();
     EXPECT_EQ(r.exitCode, 0) << r.out;
