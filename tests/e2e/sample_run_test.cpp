@@ -9,7 +9,8 @@
 // burst where they land and leave a crater) while it waits by the town until a rival leaves the town's gate and drives
 // along the track, takes a screenshot (F11) of the rival, then takes up a spy and the homing gun "Seeker" and
 // destroys that rival (a screenshot of its blast); then it is steered back into a gate of Podish, the world
-// closes and the town visit is settled (it sells a crate of goods and buys a gun there), it leaves by the gate
+// closes and the town visit is settled (it sells a crate of goods and buys a gun there; the interface's hold goes
+// through the town's templates and back with its items at their cells), it leaves by the gate
 // into the game frame again (a screenshot of the return), waits until a rival out of view has moved on the map and
 // in the universe, and closes the window, headless and on a clock of the test's own. The loading banner of the new
 // game, which shows the edition's title, and the shots in flight are saved as screenshots too: each edition has
