@@ -2,11 +2,14 @@
 // pick-up switches, the item functions lent to the menus and the change of item types.
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
+#include "interface/aci_ml.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_scheme.h"
 #include "interface/fnc_menu.h"
 #include "interface/inv_matrix.h"
 #include "menus/iscreen_mouse.h"
+#include "universe/ekt_items.h"
+#include "universe/interface_lists.h"
 #include "world/items_dispatcher.h"
 
 namespace {
@@ -140,6 +143,9 @@ int aciChangeItems(int type, int newType) {
         }
     }
     m.mark_redraw();
+    // In a town the layer hears when the first item waiting to be handed over changes.
+    if ((d->flags & ACI_TOWN) && aciPendingItems && aciPendingItems->code == type && iMLDispatcher)
+        iMLDispatcher->key_trap(7001, 0);
     return found;
 }
 

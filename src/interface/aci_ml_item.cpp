@@ -7,13 +7,15 @@
 #include "interface/aci_picture.h"
 #include "interface/aci_trade_standin.h"
 #include "menus/imap.h"
-#include "menus/imap_brush.h"
 #include "menus/imap_draw.h"
 
 namespace {
 
 constexpr uint8_t materialBits = 0x3C;
 constexpr uint8_t doubleLevel = 0x40;
+// Materials that a map piece's open layers leave alone (the brush's table as the program starts).
+constexpr bool keptMaterial[16] = {true, false, false, false, false, true, false, false,
+                                   false, false, true, false, false, false, false, false};
 
 XLoadStatus badFrameData(const std::string& name) {
     return XLoadStatus::failure("Bad aciML_ItemData::frameData...", name.empty() ? nullptr : name.c_str(), 1, -1);
@@ -37,7 +39,9 @@ XLoadStatus aciML_ItemData::read(const uint8_t* data, size_t size) {
     // The rectangle is cut to the menu map.
     const int x0 = std::max(px, 0), y0 = std::max(py, 0);
     const int x1 = std::min(px + w, imapWidth), y1 = std::min(py + h, mapLines());
-    const int cw = std::max(x1 - x0, 0), ch = std::max(y1 - y0, 0);
+    int cw = std::max(x1 - x0, 0), ch = std::max(y1 - y0, 0);
+    if (!cw || !ch)
+        cw = ch = 0;
     x = x0;
     y = y0;
     sx = cw;
@@ -55,7 +59,7 @@ XLoadStatus aciML_ItemData::read(const uint8_t* data, size_t size) {
     open = closed;
     for (size_t k = 0; k < cut; ++k) {
         const uint8_t a = closed[cut + k];
-        if (!(a & doubleLevel) || brushTerrainTable[(a >> 2) & 15])
+        if (!(a & doubleLevel) || keptMaterial[(a >> 2) & 15])
             continue;
         const int old = closed[k];
         int n = std::max(0, level - (old - level) / 2);

@@ -194,11 +194,8 @@ void iML_Dispatcher::random_events() {
             }
             if (--e.counter > 0)
                 continue;
-            if (std::rand() % e.rnd == 0) {
-                if (e.startup)
-                    key_trap(e.startupData, e.startup);
-                else if (!e.keys.empty())
-                    key_trap(e.keys.front(), 0);
+            if (std::rand() % e.rnd == 0 && !e.keys.empty()) {
+                key_trap(e.keys.front(), e.startup);
                 if (e.flags & ML_EV_ACTIVE) {
                     e.flags &= ~ML_EV_COUNTDOWN;
                     continue;

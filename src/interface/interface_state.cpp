@@ -5,6 +5,8 @@
 #include "interface/aci_cursors.h"
 #include "interface/aci_font.h"
 #include "interface/aci_indicator.h"
+#include "interface/aci_dialogue_standin.h"
+#include "interface/aci_ml.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_text_panel.h"
@@ -33,6 +35,9 @@ void interfaceStateReset() {
     aciSchemeStateReset();
     fncMenuView = nullptr;
     aciEventsReset();
+    iML_Replace(false);
+    iMLBrushFlag = 0;
+    aciDialogueStartFlag = 0;
     aciSelectTexts(0);
     for (aciFont*& font : aciFntTableS) font = nullptr;
     for (aciFont*& font : aciFntTableC) font = nullptr;

@@ -108,6 +108,9 @@ void brush_put(int x, int line, int delta) {
 }
 
 void terrain_brush(int x, int y, int r, int c, int p, int d) {
+    // A centre off the brushed columns changes nothing, not even the columns its rings would reach.
+    if (x < 0 || x >= brushColumns) return;
+    if (r < 0) r = 0;
     if (r > BRUSH_RINGS - 1) r = BRUSH_RINGS - 1;
     auto put = [](int px, int py, int delta) {
         if (delta) brush_put(px, py, delta);

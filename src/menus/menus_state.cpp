@@ -3,6 +3,8 @@
 
 #include "menus/hfont.h"
 #include "menus/imap.h"
+#include "menus/imap_brush.h"
+#include "menus/iml_object.h"
 #include "menus/iscreen_bump.h"
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_input.h"
@@ -40,6 +42,15 @@ void menusStateReset() {
     for (uint8_t& v : imapWorkPalette) v = 0;
 
     iscreen_bump_close();
+
+    // The animated map objects (freed) and the brush's state; the ring tables stay.
+    iml_objects_free();
+    iml_objects_reset();
+    static const uint8_t brushableAtStart[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+    for (int t = 0; t < 16; ++t) brushTerrainTable[t] = brushableAtStart[t];
+    brushTerrain = -1;
+    brushCounter = 0;
+    brushRadius = 0;
 
     // The menu script's records and the fonts its loader made are freed; fonts put there by others are forgotten.
     iscreen_free_script();
