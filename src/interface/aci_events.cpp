@@ -13,6 +13,7 @@
 #include "lib/dozuve/xgraph.h"
 #include "lib/zurur/xerrh.h"
 #include "menus/iscreen_game.h"
+#include "menus/imap_brush.h"
 #include "menus/iscreen_records.h"
 #include "units/action_dispatcher.h"
 #include "units/unit_items.h"
@@ -24,10 +25,11 @@ int32_t playerDeviceRequestA = 0;
 int32_t playerDeviceRequestB = 0;
 int aciWorldJumpRequest = -1;
 int aciVehicleRequest = 0;
-// The calls the game answers from the start: the player vehicle's item command.
+// The calls the game answers from the start: the player vehicle's item command and the menu brush's radius.
 static aciGameCalls gameCallsAtStart() {
     aciGameCalls calls;
     calls.playerItemEvent = player_item_event;
+    calls.brushRadius = [] { return brushRadius; };
     return calls;
 }
 

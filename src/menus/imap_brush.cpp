@@ -182,7 +182,10 @@ void terrain_brush(int x, int y, int r, int c, int p, int d) {
     }
     ++brushCounter;
     if (!mapReady()) return;
-    imap_redraw_lines(x - r, y - r, x + r, y + r + 1);
+    if (2 * r + 1 < imapMap->H)
+        imap_redraw_lines(x - r, y - r, x + r, y + r + 1);
+    else
+        imap_redraw_lines(x - r, y, x + r, y);  // the rings cover every line
     int h;
     if (y - r < 0)
         h = y + r + 1;

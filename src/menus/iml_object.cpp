@@ -101,7 +101,10 @@ int clampHeight(int h) { return h < 0 ? 0 : (h > 255 ? 255 : h); }
 void redrawFrame(const IMLFrame& f) {
     const int lines = linesOnMap(f);
     const int y1 = lines >= imapMap->H ? f.y : f.y + lines;
-    imap_redraw_lines(f.x & imapXMask, f.y, f.x + f.sx, y1);
+    if (f.sx < imapWidth - 1)
+        imap_redraw_lines(f.x & imapXMask, f.y, f.x + f.sx, y1);
+    else
+        imap_redraw_lines(0, f.y, imapWidth - 1, y1);  // the frame spans every column
     if (iMLDispatcher) iMLDispatcher->flush_rect(f.x - 48, f.y, f.sx + 48, f.sy);
 }
 
@@ -331,7 +334,10 @@ void IMLObject::seek(int v) {
     fast = 0;
     if (mapReady()) {
         const int lines = y1 - y0 + 1 < imapMap->H ? y1 + 1 : y0;
-        imap_redraw_lines(x0 & imapXMask, y0, x1, lines);
+        if (x1 - x0 < imapWidth - 2)
+            imap_redraw_lines(x0 & imapXMask, y0, x1, lines);
+        else
+            imap_redraw_lines(0, y0, imapWidth - 1, lines);
     }
     if (iMLDispatcher) iMLDispatcher->flush_rect(x0 - 48, y0, x1 - x0 + 49, y1 - y0 + 1);
     target = keptTarget;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "interface/aci_dispatcher.h"
+#include "interface/aci_events.h"
 #include "interface/aci_location.h"
 #include "interface/aci_ml.h"
 #include "interface/aci_world_map.h"
@@ -75,6 +76,16 @@ TEST(MenuBrush, RaisingByTwoLiftsTheCentreAndAnEvenHalfOfTheFirstRing) {
                                {19, 29, 101}, {21, 29, 101}, {20, 30, 102}, {21, 30, 101}, {20, 31, 101}}));
     EXPECT_EQ(brushCounter, 1);
     EXPECT_EQ(c.layer.pending_flushes(), 1);
+}
+
+TEST(MenuBrush, TheRunPatternTakesConsecutivePixelsFromTheCounter) {
+    BrushCase c;
+    brushCounter = 11;  // 11 mod 8: the run starts at index 3
+    terrain_brush(20, 30, 1, 2, 2, 0);
+    // 4 pixels of ring 1 from index 3: (-1,0), (1,0), (-1,1), (0,1); the counter grows by 8, then by 1.
+    EXPECT_EQ(c.changed(), (std::vector<std::vector<int>>{
+                               {19, 30, 101}, {20, 30, 102}, {21, 30, 101}, {19, 31, 101}, {20, 31, 101}}));
+    EXPECT_EQ(brushCounter, 20);
 }
 
 TEST(MenuBrush, AStrokeOfMinusOneLowersEverySelectedPixelByOne) {
@@ -213,6 +224,7 @@ TEST(MenuBrush, TheTownsStateChoosesTheStroke) {
         terrain_brush_apply(300, 14);
         c.layer.flush();
         EXPECT_EQ(brushRadius, k.radius) << k.state;
+        EXPECT_EQ(aciGame.brushRadius(), k.radius) << k.state;  // what the interface's town mouse reads
         EXPECT_EQ(brushTerrain, k.terrain) << k.state;
         EXPECT_EQ(brushTerrainTable[0], k.t0) << k.state;
         EXPECT_EQ(brushTerrainTable[5], 1) << k.state;
