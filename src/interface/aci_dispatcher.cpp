@@ -85,8 +85,10 @@ actIntDispatcher::~actIntDispatcher() {
         free_matrix(curMatrix);
     if (secondMatrix)
         free_matrix(secondMatrix);
+    if (backupMatrix)
+        free_matrix(backupMatrix);
     delete itemInHand;
-    curMatrix = secondMatrix = nullptr;
+    curMatrix = secondMatrix = backupMatrix = nullptr;
     itemInHand = nullptr;
     flags = 0;
 }

@@ -75,6 +75,7 @@ public:
 
     invMatrix* curMatrix = nullptr;
     invMatrix* secondMatrix = nullptr;
+    invMatrix* backupMatrix = nullptr;  // a vehicle exchange's copy of the hold as it was
     invItem* itemInHand = nullptr;
 
     // The main info panels (id 0): the current one is the driving panel's outside towns.
@@ -104,6 +105,18 @@ public:
     XLoadStatus init_prompts();
     // Releases the driving panel's pictures before a location is entered.
     void free_objects();
+
+    // Entering and leaving the universe's current location (town mode, the town's palette and templates).
+    void init_location();
+    void leave_location();
+    // The id of the location of that name (none: fatal "Bad Location name...").
+    int location_id(const char* name) const;
+    // Every item of `curMatrix`, newest first, into `target` at its anchor, with the town (1) or driving (0)
+    // template of its id; serials and flags kept.
+    void move_items(invMatrix* target, int town);
+    // A vehicle exchange ends: the offered vehicle's hold becomes the hold, or the hold is rebuilt from its backup.
+    void swap_matrix();
+    void restore_matrix();
 
     // Selects the layout of that id (fatal "IBS object not present" with the id when there is none).
     XLoadStatus select_IBS(int id);

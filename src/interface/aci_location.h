@@ -45,3 +45,20 @@ struct aciLocationInfo : aciElement {
 aciLocationInfo* aciFindLocation(const aciElementList& locations, int id);
 // The menus' screen of that name, or null.
 iScrScreen* aciFindScreen(const char* name);
+
+// The id of the location the player is in (the animation layer's scene), -1 before the first.
+extern int32_t aciCurLocationID;
+// The game's current world while the player is in a location (CurrentWorld is -1 there).
+extern int32_t aciSavedCurrentWorld;
+// The menu map's palette as it was before the location's palette replaced it.
+extern unsigned char aciSavedMenuPalette[768];
+// The current location's menu map and town screen, published at the entry.
+extern std::string aciLocationMapName, aciLocationScreenName;
+
+// Every item the town's scenes offer hides under a map piece of the current scene that carries its code.
+void aciHideOfferedItems();
+
+// The game's town entry and exit: the dispatcher's location entry; the exit, which then unlinks the hold's items
+// from the map objects (there are none in a town) and has the whole driving panel drawn again.
+void aciEnterLocation();
+void aciLeaveLocation();

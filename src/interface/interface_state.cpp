@@ -11,6 +11,7 @@
 #include "interface/aci_events.h"
 #include "interface/aci_text_panel.h"
 #include "interface/aci_texts.h"
+#include "interface/aci_location.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_prompt.h"
@@ -40,4 +41,9 @@ void interfaceStateReset() {
     aciSelectTexts(0);
     for (aciFont*& font : aciFntTableS) font = nullptr;
     for (aciFont*& font : aciFntTableC) font = nullptr;
+    aciCurLocationID = -1;
+    aciSavedCurrentWorld = 0;
+    for (unsigned char& c : aciSavedMenuPalette) c = 0;
+    aciLocationMapName.clear();
+    aciLocationScreenName.clear();
 }

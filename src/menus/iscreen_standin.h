@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+// The closed gates of the location being entered, and the palette fading in (nothing yet).
+void iscreen_prepare_gate();
 // Entering a town: automatic save, animation layer, shutters (nothing yet).
 void iscreen_escave_open();
 // Posts the town-exit event of the animation layer (nothing yet).

@@ -9,12 +9,14 @@
 // burst where they land and leave a crater) while it waits by the town until a rival leaves the town's gate and drives
 // along the track, takes a screenshot (F11) of the rival, then takes up a spy and the homing gun "Seeker" and
 // destroys that rival (a screenshot of its blast); then it is steered back into a gate of Podish, the world
-// closes and the town visit is settled (it sells a crate of goods and buys a gun there), it leaves by the gate
-// into the game frame again (a screenshot of the return, the world's insects about it), drives through the
-// lure's point on the road where the insects gather until it catches one (the cash rises by its worth), waits
-// until a rival out of view has moved on the map and in the universe, and closes the window, headless and on a
-// clock of the test's own. The loading banner of the new game, which shows the edition's title, and the shots
-// in flight are saved as screenshots too: each edition has its own six golden frames; the game frames show the 3-D view inside the interface's panel of the sample
+// closes and the town visit is settled (it sells a crate of goods and buys a gun there; the interface's hold goes
+// through the town's templates and back with its items at their cells), it leaves by the gate into the game frame
+// again (a screenshot of the return, the world's insects about it), drives through the lure's point on the road
+// where the insects gather until it catches one (the cash rises by its worth), waits until a rival out of view has
+// moved on the map and in the universe, and closes the window, headless and on a clock of the test's own. The
+// loading banner of the new game, which shows the edition's title, and the shots in flight are saved as
+// screenshots too: each edition has its own six golden frames; the game frames show the 3-D view inside the
+// interface's panel of the sample
 // script (its layout's view rectangle, the cash counter, the buttons, the dials in the view's corners and the
 // worlds menu's face, with the edition's captions). Two further runs end in the main menu: the leave key (F10) and a click on "Quit",
 // each through the exit picture.
@@ -74,10 +76,11 @@
 #include "universe/interface_lists.h"
 #include "universe/universe_state.h"
 #include "interface/aci_cash.h"
+#include "interface/aci_dispatcher.h"
+#include "interface/inv_matrix.h"
 #include "terrain/vmap.h"
 #include "world/bullet_object.h"
 #include "world/debris.h"
-#include "world/jump_ball.h"
 #include "world/items_dispatcher.h"
 #include "world/jump_ball.h"
 #include "world/local_map_process.h"
@@ -575,6 +578,22 @@ ektActInt* firstOf(ektActInt* list, int type) {
     return nullptr;
 }
 
+// The interface's hold: every item as id@column,row#serial, by serial (none without a hold).
+std::string holdText() {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d || !d->curMatrix) return "none";
+    std::vector<std::string> items(static_cast<size_t>(d->curMatrix->items.count) + 1);
+    for (const aciElement* e = d->curMatrix->items.head; e; e = e->next) {
+        const auto* it = static_cast<const invItem*>(e);
+        const size_t at = it->serial >= 0 && it->serial < static_cast<int>(items.size()) ? static_cast<size_t>(it->serial) : 0;
+        items[at] += std::to_string(it->id) + "@" + std::to_string(it->column) + "," + std::to_string(it->row) + "#" +
+                     std::to_string(it->serial) + ";";
+    }
+    std::string out;
+    for (const std::string& i : items) out += i;
+    return out.empty() ? "empty" : out;
+}
+
 // The universe's side of the visit: the town's visits, the cash, the Gamer's crates and guns, its stored count
 // of type 26, its delivery total of type 26, the shop's crates and guns.
 void reportUniverse(const char* label) {
@@ -674,6 +693,9 @@ void startReturn(TovrelUnit* u) {
 
 void returnScript() {
     if (++returnFrames >= LastReturnFrame) {
+        const TovrelUnit* v = actionDispatcher.playerUnit;
+        std::printf("SCRIPT return-ended %d %d %d %d\n", v ? v->x : -1, v ? v->y : -1, v ? v->doorState : -1,
+                    throughApproach ? 1 : 0);
         std::printf("SCRIPT waited %d\n", returnFrames);
         passesAfterShot = 0;
         return;
@@ -686,11 +708,14 @@ void returnScript() {
             intoGateFrame = returnFrames;
             heldKeys[SDL_SCANCODE_UP] = heldKeys[SDL_SCANCODE_LEFT] = heldKeys[SDL_SCANCODE_RIGHT] = 0;
             std::printf("SCRIPT into-gate %d %d %d\n", returnFrames, u->x, u->y);
+            std::printf("SCRIPT hold-in %s\n", holdText().c_str());
             return;
         }
         const int dx = wrappedDelta(ApproachX - u->x, 2048), dy = wrappedDelta(GateY - u->y, 1024);
         if (!throughApproach && dx * dx + dy * dy < 24 * 24) throughApproach = true;
-        const double a = throughApproach ? steerAngle(u, GateX - 40, GateY) : steerAngle(u, ApproachX, GateY);
+        double a = throughApproach ? steerAngle(u, GateX - 40, GateY) : steerAngle(u, ApproachX, GateY);
+        // A point behind the vehicle is turned to by the north (the low ground south of the road holds it fast).
+        if (a > 2.6) a = -a;
         heldKeys[SDL_SCANCODE_UP] = 1;
         heldKeys[SDL_SCANCODE_RIGHT] = a > 0.1;
         heldKeys[SDL_SCANCODE_LEFT] = a < -0.1;
@@ -701,6 +726,7 @@ void returnScript() {
         backFrame = returnFrames;
         returned = true;
         std::printf("SCRIPT back-frame %d\n", backFrame);
+        std::printf("SCRIPT hold-out %s\n", holdText().c_str());
         report("back");
         reportUniverse("after");
     }
@@ -1078,6 +1104,18 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     ASSERT_NE(intoPos, std::string::npos) << r.out;
     ASSERT_EQ(std::sscanf(r.out.c_str() + intoPos + 17, "%d %d %d", &intoAt, &intoX, &intoY), 3);
     EXPECT_LT(std::abs(wrapped(intoX - 116, 2048)), 80) << r.out;
+    // The hold goes into the town's templates and back: every item it held before the gate is there again at its
+    // anchor with its serial number (what the visit bought comes after them).
+    auto lineAfter = [&](const std::string& key) {
+        const size_t at = r.out.find("SCRIPT " + key + " ");
+        if (at == std::string::npos) return std::string();
+        const size_t from = at + 8 + key.size();
+        return r.out.substr(from, r.out.find('\n', from) - from);
+    };
+    const std::string holdIn = lineAfter("hold-in"), holdOut = lineAfter("hold-out");
+    EXPECT_NE(holdIn, "") << r.out;
+    EXPECT_NE(holdIn, "none") << r.out;
+    EXPECT_EQ(holdOut.compare(0, holdIn.size(), holdIn), 0) << holdIn << " / " << holdOut;
     // In the town: the world is closed, the visit counted; the Gamer's crate is in its priced list, the shop's
     // list holds the crates restocked for it (Podish asks for type 26, which Lampasso sends: 8 to 12 of them;
     // the shop had none left), one task letter and one passenger offered, and the gun.
@@ -1123,7 +1161,9 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     // shop (the goods offered are not taken back).
     const Universe after = universeLine("after");
     EXPECT_EQ(after.visits, before.visits + 1) << r.out;
-    EXPECT_EQ(after.cash, cashAfterTrade) << r.out;
+    // The interface entered the keeper's room after the trade: Podish takes its road toll of a thousand beebs
+    // from a driver with a heavy purse.
+    EXPECT_EQ(after.cash, cashAfterTrade - 1000) << r.out;
     EXPECT_EQ(after.crates, 0) << r.out;
     int carried = -1;
     const size_t carriedPos = r.out.find("SCRIPT carried ");

@@ -9,6 +9,7 @@
 #include "game/flow/loading_banner.h"
 #include "game/sound/music_tracks.h"
 #include "game/sound/sound_effects.h"
+#include "interface/aci_location.h"
 #include "interface/aci_rto_standin.h"
 #include "interface/aci_start.h"
 #include "lib/zurur/xreader.h"

@@ -1,0 +1,76 @@
+// The end of a vehicle exchange in a town: the offered vehicle's hold becomes the hold (swap), or the hold is
+// rebuilt from the copy made when the exchange began (restore).
+#include "interface/aci_cash.h"
+#include "interface/aci_dispatcher.h"
+#include "interface/aci_events.h"
+#include "interface/inv_matrix.h"
+#include "universe/ekt_items.h"
+#include "universe/interface_lists.h"
+
+namespace {
+
+// The distance between the hold's place and the offered vehicle's hold on the trade screen.
+constexpr int secondMatrixShift = 400;
+
+}  // namespace
+
+void actIntDispatcher::swap_matrix() {
+    if (!secondMatrix)
+        return;
+    if (curMatrix) {
+        // The sale of the current vehicle with what is left in its hold belongs to the shop; a vehicle offered
+        // for 1 or less takes the current one's sale price back, so the exchange costs nothing.
+        const auto* offered = static_cast<const ektActInt*>(secondMatrix->vehicle);
+        if (offered && offered->price <= 1 && aciGamerCar)
+            aciCash -= aciGamerCar->sellPrice;
+        secondMatrix->x = curMatrix->x;
+        free_matrix(curMatrix);
+    } else {
+        secondMatrix->x -= secondMatrixShift;
+    }
+    if (backupMatrix)
+        free_matrix(backupMatrix);
+    backupMatrix = nullptr;
+    curMatrix = secondMatrix;
+    curMatrix->vehicle = aciGamerCar;
+    secondMatrix = nullptr;
+}
+
+void actIntDispatcher::restore_matrix() {
+    if (itemInHand) {
+        invItem* it = itemInHand;
+        let_go();
+        free_item(it);
+    }
+    flags &= ~ACI_ITEM_IN_HAND;
+    if (secondMatrix)
+        free_matrix(secondMatrix);
+    secondMatrix = nullptr;
+    if (curMatrix && backupMatrix) {
+        invMatrix* hold = new_matrix(backupMatrix->type, 1);
+        if (hold) {
+            hold->x = curMatrix->x;
+            hold->vehicle = curMatrix->vehicle;
+            // Oldest first, so that the list keeps its order; each copy keeps its universe record.
+            for (aciElement* e = backupMatrix->items.tail; e;
+                 e = e == backupMatrix->items.head ? nullptr : aciNextLinked(e)) {
+                const auto* it = static_cast<const invItem*>(e);
+                invItem* c = it->copy();
+                c->serial = it->serial;
+                c->universeItem = it->universeItem;
+                if (!hold->put(it->column, it->row, c, 1)) {
+                    free_item(c);
+                    continue;
+                }
+                if (c->universeItem && aciGame.itemRecordCell)
+                    aciGame.itemRecordCell(c->universeItem, c->column, c->row);
+            }
+            free_matrix(curMatrix);
+            curMatrix = hold;
+            curMatrix->mark_redraw();
+        }
+    }
+    if (backupMatrix)
+        free_matrix(backupMatrix);
+    backupMatrix = nullptr;
+}
