@@ -24,7 +24,7 @@ int poolSize(const vrtMap& map) {
 // One of the map's two slot pools (row data or colour rows): its memory, slot size and free list, of which
 // the first n slots are in use.
 struct SlotPool {
-    std::vector<uint8_t>& memory;
+    MapMemory& memory;
     size_t slotBytes;
     std::vector<int>& freeList;
     int& freeHead;

@@ -7,6 +7,7 @@
 
 #include "lib/zurur/xreader.h"
 #include "lib/zurur/xstream.h"
+#include "terrain/map_memory.h"
 #include "terrain/terrain_render.h"
 #include "universe/prmfile.h"
 
@@ -65,10 +66,10 @@ public:
     std::vector<uint8_t*> rowData;    // MapRows entries: the row's 4096-byte slot, null while not loaded
     std::vector<uint8_t*> rowColor;   // MapRows entries: the row's 2048-byte colour row, null while not loaded
     int windowFirst = 0, windowLast = 0;
-    std::vector<uint8_t> slotMemory;  // rowSlotCount slots of 4096 bytes
+    MapMemory slotMemory;             // rowSlotCount slots of 4096 bytes
     int freeSlots = 0, freeHead = 0;
     std::vector<int> freeList;        // next-free link of each slot
-    std::vector<uint8_t> colorSlotMemory;  // rowSlotCount slots of 2048 bytes
+    MapMemory colorSlotMemory;        // rowSlotCount slots of 2048 bytes
     int colorFreeSlots = 0, colorFreeHead = 0;
     std::vector<int> colorFreeList;
     PrmFile worldListReader;
