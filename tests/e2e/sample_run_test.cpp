@@ -100,13 +100,14 @@ int fakeTicks() { return fakeNow; }
 void fakeDelay(int ms) { fakeNow += ms > 0 ? ms : 1; }
 
 // The script of the run, in game frames: the view settles, the forward key is held for 50 frames, then the
-// left key with it for 20, then nothing for 30 (the vehicle rolls to a stop), then the screenshot.
+// right key with it for 20, then nothing for 30 (the vehicle rolls to a stop), then the screenshot.
 constexpr int StartFrame = 20;
 constexpr int ForwardFrames = 50;
 constexpr int TurnFrames = 20;
 constexpr int StopFrames = 30;
 constexpr int ShotFrame = StartFrame + ForwardFrames + TurnFrames + StopFrames;
 int passesAfterShot = -1;
+int forwardHeading = 0, turnMost = 0;  // the heading when the turn begins, its largest change while it lasts
 int phaseFrame = -1;  // the last game frame whose script step ran
 int createdFrame = -1, drivingFrame = -1;
 // The wait by the town for the rival to hunt: no longer than this frame.
@@ -777,6 +778,11 @@ void scriptPass() {
         watchInsects();
         watchRepair(actionDispatcher.playerUnit);
         watchDropped(u);
+        if (frameCount == StartFrame + ForwardFrames && u) forwardHeading = u->heading;
+        if (frameCount > StartFrame + ForwardFrames && frameCount <= StartFrame + ForwardFrames + TurnFrames && u) {
+            const int d = u->heading - forwardHeading, change = std::abs((d + 6144) % 4096 - 2048);
+            if (change > turnMost) turnMost = change;
+        }
         if (frameCount == StartFrame) {
             report("start");
             std::printf("SCRIPT start-cargo %d\n", u ? u->cargoCount : -1);
@@ -786,6 +792,7 @@ void scriptPass() {
             heldKeys[SDL_SCANCODE_RIGHT] = 1;
         } else if (frameCount == StartFrame + ForwardFrames + TurnFrames) {
             report("turned");
+            std::printf("SCRIPT turn-most %d\n", turnMost);
             heldKeys[SDL_SCANCODE_UP] = 0;
             heldKeys[SDL_SCANCODE_RIGHT] = 0;
         } else if (frameCount == ShotFrame) {
@@ -899,8 +906,13 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     const int fx = wrapped(forward.v[0] - start.v[0], 2048), fy = wrapped(forward.v[1] - start.v[1], 1024);
     EXPECT_GT(fx, 100) << r.out;
     EXPECT_LT(std::abs(fy), 20) << r.out;
-    // The turn changes the heading by more than a sixty-fourth of a turn.
-    EXPECT_GT(std::abs(wrapped(turned.v[2] - forward.v[2], 4096)), 64) << r.out;
+    // The turn changes the heading by more than a sixty-fourth of a turn while the key is held (the vehicle may
+    // sway back as it meets the lake's shore).
+    int turnMost = -1;
+    const size_t turnMostAt = r.out.find("SCRIPT turn-most ");
+    ASSERT_NE(turnMostAt, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + turnMostAt + 17, "%d", &turnMost), 1) << r.out;
+    EXPECT_GT(turnMost, 64) << r.out;
     // Without the keys it slows down: the last 30 frames cover less ground than the 50 with the key held.
     const int sx = wrapped(stopped.v[0] - turned.v[0], 2048), sy = wrapped(stopped.v[1] - turned.v[1], 1024);
     EXPECT_LT(sx * sx + sy * sy, fx * fx + fy * fy) << r.out;
