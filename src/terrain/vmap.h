@@ -35,6 +35,8 @@ enum VoxelAttr : uint8_t {
 extern int MapPowerY;
 extern int MapRows;
 extern int MapRowMask;
+// A map row wrapped onto the open map (unchanged while no map is open).
+inline int wrapMapRow(int y) { return MapRows > 0 ? (y & MapRowMask) : y; }
 extern uint8_t GeoNetPower;
 extern int GeoNetCells;
 extern int SectionSizePower;

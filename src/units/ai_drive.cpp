@@ -281,7 +281,7 @@ namespace {
 
 void startDirectDrive(TovrelUnit& u, int32_t px, int32_t py, int32_t pz) {
     u.targetLink.x = px & MAP_WIDTH_MASK;
-    u.targetLink.y = MapRows > 0 ? (py & MapRowMask) : py;
+    u.targetLink.y = wrapMapRow(py);
     u.targetLink.z = pz;
     trackNetwork.find_near(u.targetLink);
     u.directAim = 1;
@@ -358,7 +358,7 @@ void TovrelUnit::offscreen_move() {
     const int32_t dx = roundAway(speedTarget * double(fixed_cos(heading)));
     const int32_t dy = roundAway(speedTarget * double(fixed_sin(heading)));
     x = (x + dx) & MAP_WIDTH_MASK;
-    y = MapRows > 0 ? ((y + dy) & MapRowMask) : y + dy;
+    y = wrapMapRow(y + dy);
     aimVector[0] = dx;
     aimVector[1] = dy;
     aimVector[2] = 0;

@@ -79,7 +79,7 @@ AiEvent* TovrelUnit::add_way_target(int32_t type, void* object, int32_t value, v
     int32_t px = 0, py = 0, pz = 0;
     if (eventPoint(*this, *e, px, py, pz)) {
         targetLink.x = px & MAP_WIDTH_MASK;
-        targetLink.y = MapRows > 0 ? (py & MapRowMask) : py;
+        targetLink.y = wrapMapRow(py);
         targetLink.z = pz;
     }
     if (type == AI_EVENT_TOWN || type == AI_EVENT_PASSAGE) {
@@ -170,7 +170,7 @@ void TovrelUnit::target_quant(AiEvent* e) {
     const bool placed = eventPoint(*this, *e, px, py, pz);
     if (current && placed) {
         targetLink.x = px & MAP_WIDTH_MASK;
-        targetLink.y = MapRows > 0 ? (py & MapRowMask) : py;
+        targetLink.y = wrapMapRow(py);
         targetLink.z = pz;
         if (e->type == AI_EVENT_TOWN || e->type == AI_EVENT_PASSAGE) {
             townEvent = e;

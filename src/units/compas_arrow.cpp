@@ -160,7 +160,7 @@ void compas_arrow_step(Compas& c, int32_t tx, int32_t ty, int32_t playerSpeed, d
     int mx = 0, my = 0;
     screen_to_map(sx, sy, mx, my);
     c.x = mx & 2047;
-    c.y = MapRows > 0 ? (my & MapRowMask) : my;
+    c.y = wrapMapRow(my);
 }
 
 void Compas::quant() {

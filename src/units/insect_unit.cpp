@@ -48,8 +48,6 @@ int32_t signedAngle(int32_t a) {
     return a > 2048 ? a - 4096 : a;
 }
 
-int32_t maskRow(int32_t y) { return MapRows > 0 ? (y & MapRowMask) : y; }
-
 // The push of one neighbour away from the insect at wrapped offset (dx, dy) from it.
 void addPush(InsectUnit& insect, const BaseObject& other) {
     const int32_t dx = wrapDX(insect.x - other.x), dy = wrapDY(insect.y - other.y);
@@ -155,7 +153,7 @@ void InsectUnit::offscreen_step() {
     const int32_t dx = roundAway(speedTarget * double(fixed_cos(heading)));
     const int32_t dy = roundAway(speedTarget * double(fixed_sin(heading)));
     x = (x + dx) & MAP_WIDTH_MASK;
-    y = maskRow(y + dy);
+    y = wrapMapRow(y + dy);
     dynamicState = 6;
     aimVector[0] = dx;
     aimVector[1] = dy;
@@ -166,7 +164,7 @@ void InsectUnit::replace() {
     localMapProcess.add_map_point(x, y, z, INSECT_MAP_POINT, heading);
     const int32_t nx = (1023 - static_cast<int32_t>(gameRandom(2047))) & MAP_WIDTH_MASK;
     const int32_t below = MapRowMask ? static_cast<int32_t>(gameRandom(static_cast<uint32_t>(MapRowMask))) : 0;
-    const int32_t ny = maskRow(MapRowMask / 2 - below);
+    const int32_t ny = wrapMapRow(MapRowMask / 2 - below);
     place(INSECT_PLACE_MODE, nx, ny, z, 0, -heading, 0);
 }
 

@@ -35,7 +35,6 @@ int32_t randomValue() {
     gameRandomState = gameRandomStep(gameRandomState);
     return static_cast<int32_t>(gameRandomState);
 }
-int wrapY(int y) { return MapRows > 0 ? (y & MapRowMask) : y; }
 int seamDX(int d) { return ((d + 1024) & 2047) - 1024; }
 
 int vectorLength(int64_t x, int64_t y, int64_t z) {
@@ -169,7 +168,7 @@ void BulletObject::launch_from_slot(const Int3& point, const Matrix33& direction
 
 void BulletObject::move_by_velocity() {
     x = wrapX(x + vx);
-    y = wrapY(y + vy);
+    y = wrapMapRow(y + vy);
     z += vz;
 }
 

@@ -31,7 +31,7 @@ void DangerDataType::place(int px, int py, int pz, int r, int type, int fromTabl
     Status = 0;
     inert = 0;
     x = px & 2047;
-    y = MapRows > 0 ? (py & MapRowMask) : py;
+    y = wrapMapRow(py);
     z = pz;
     radius = r;
     kind = type;

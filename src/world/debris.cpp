@@ -5,12 +5,6 @@
 
 DebrisList debrisList;
 
-namespace {
-
-int wrapRow(int y) { return MapRows > 0 ? (y & MapRowMask) : y; }
-
-}  // namespace
-
 void DebrisObject::Init() {
     GeneralObject::Init();
     ID = ID_DEBRIS;
@@ -20,7 +14,7 @@ void DebrisObject::Init() {
 void DebrisObject::init_part(int value, int index) {
     Status = 0;
     x &= 2047;
-    y = wrapRow(y);
+    y = wrapMapRow(y);
     check_visible();
     frames = 0;
     set_active(0);
@@ -37,7 +31,7 @@ void DebrisObject::Quant() {
         prevZ = z;
         motion_quant();
         x &= 2047;
-        y = wrapRow(y);
+        y = wrapMapRow(y);
     } else if (frames > DEBRIS_MIN_FRAMES) {
         Status |= STATUS_REMOVE;
     }

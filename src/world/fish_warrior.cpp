@@ -39,8 +39,6 @@ uint32_t randomValue() {
     return gameRandomState;
 }
 
-int wrapY(int y) { return MapRows > 0 ? (y & MapRowMask) : y; }
-
 const BaseObject& body(const TovrelUnit& unit) { return unit; }
 
 // How many fish warriors the opening world holds.
@@ -76,7 +74,7 @@ void FishWarrior::init(int px, int py, int pz, int base, int heading, int accel,
     mode = m;
     if (model >= 0 && model < modelList.count) copy_state(modelList.get(model));
     x = px & 2047;
-    y = wrapY(py);
+    y = wrapMapRow(py);
     z = pz;
     check_visible();
     set_active(0);

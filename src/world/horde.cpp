@@ -30,8 +30,6 @@ constexpr int WORLD_HORDES = 50;
 constexpr int WORLD_HORDE_HEIGHT = 270;
 constexpr int WORLD_HORDE_RADIUS = 20;
 
-int wrapY(int y) { return MapRows > 0 ? (y & MapRowMask) : y; }
-
 uint32_t randomValue() {
     gameRandomState = gameRandomStep(gameRandomState);
     return gameRandomState;
@@ -78,7 +76,7 @@ void HordeObject::init_at(int px, int py, int pz, int r, int /*value1*/, int /*v
     pointCount = points ? HORDE_POINTS : 0;
     vx = vy = vz = 0;
     x = px & 2047;
-    y = wrapY(py);
+    y = wrapMapRow(py);
     z = pz;
     radius = r;
     check_visible();
@@ -160,7 +158,7 @@ bool HordeObject::flee_barrier(const Int3& b) {
 void HordeObject::move() {
     z += vz;
     x = (x + vx) & 2047;
-    y = wrapY(y + vy);
+    y = wrapMapRow(y + vy);
 }
 
 void HordeObject::find_target() {

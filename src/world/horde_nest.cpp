@@ -50,7 +50,7 @@ void HordeSource::init(int px, int py, int pz, int model, int r, int value) {
     modelIndex = model;
     if (model >= 0 && model < modelList.count) copy_state(modelList.get(model));
     x = px & 2047;
-    y = MapRows > 0 ? (py & MapRowMask) : py;
+    y = wrapMapRow(py);
     z = pz;
     check_visible();
     set_active(0);

@@ -29,7 +29,6 @@ namespace {
 constexpr int EXPLOSIVE_REACH = 40;
 
 int seamDX(int d) { return ((d + 1024) & 2047) - 1024; }
-int wrapY(int y) { return MapRows > 0 ? (y & MapRowMask) : y; }
 
 // A sound panned by the player's x minus the point's x the shorter way round; only with a player.
 void playPanned(int id, int x) {
@@ -70,7 +69,7 @@ void JumpBallObject::launch(const Int3& point, const Matrix33& direction, const 
     recordIndex = r.index;
     if (modelList.count > 0) copy_state(modelList.get(r.showType));
     x &= 2047;
-    y = wrapY(y);
+    y = wrapMapRow(y);
     set_active(0);
     place(1, x, y, z, 0, 0, 0);
     check_visible();
@@ -109,7 +108,7 @@ void JumpBallObject::Quant() {
     }
     motion_quant();
     x &= 2047;
-    y = wrapY(y);
+    y = wrapMapRow(y);
     if (dynamicState & DS_GROUND) burst();
 }
 

@@ -85,7 +85,7 @@ void MapAcidSpot::start(int px, int py, int pz, int r0, int r1, int d0, int d1, 
     ID = 4;
     Status = 0;
     x = px & MAP_WIDTH_MASK;
-    y = MapRows > 0 ? (py & MapRowMask) : py;
+    y = wrapMapRow(py);
     z = pz;
     r0 = sized(r0), r1 = sized(r1), d0 = sized(d0), d1 = sized(d1);
     radius = r0 * 256;

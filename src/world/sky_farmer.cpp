@@ -29,8 +29,6 @@ uint32_t randomValue() {
     return gameRandomState;
 }
 
-int wrapRow(int y) { return MapRows > 0 ? (y & MapRowMask) : y; }
-
 }  // namespace
 
 // ---- the waypoint table ----
@@ -120,7 +118,7 @@ SkyFarmerObject* create_sky_farmer(int, int, int stepX, int stepY, int cropType,
     SensorDataType* start = list.waypoint_of(key);
     farmer->waypoint = start;
     farmer->x = start ? (start->x & 2047) : 0;
-    farmer->y = start ? wrapRow(start->y) : 0;
+    farmer->y = start ? wrapMapRow(start->y) : 0;
     farmer->z = 0;
     farmer->Status = 0;
     farmer->check_visible();
@@ -177,7 +175,7 @@ void SkyFarmerObject::Quant() {
     prevY = y;
     prevZ = z;
     x &= 2047;
-    y = wrapRow(y);
+    y = wrapMapRow(y);
     ++steps;
 
     // 2. The waypoint: reached within four radii; turned toward within seven, and farther off now and then.

@@ -81,7 +81,7 @@ TntCreature::~TntCreature() { delete location; }
 void TntCreature::setup(int rx, int ry, int rz, int k, const MobileLocation& prototype) {
     GeneralObject::Init();
     x = rx & 2047;
-    y = MapRows > 0 ? (ry & MapRowMask) : ry;
+    y = wrapMapRow(ry);
     z = clampZ(rz);
     kind = k;
     Status = 0;
@@ -94,7 +94,7 @@ void TntCreature::setup(int rx, int ry, int rz, int k, const MobileLocation& pro
     const int w = wrapDx(prototype.x1 - prototype.x0);
     const int h = wrapDy(prototype.y1 - prototype.y0);
     x = (x + w / 2) & 2047;
-    y = MapRows > 0 ? ((y + h / 2) & MapRowMask) : y + h / 2;
+    y = wrapMapRow(y + h / 2);
     radius = static_cast<int32_t>(std::sqrt(double(w / 2) * (w / 2) + double(h / 2) * (h / 2)));
     lastFrame = currentFrame = restoreFrame = location->totalSteps - 1;
     location->go_to(lastFrame, 1);

@@ -15,12 +15,6 @@
 
 ClefList clefList;
 
-namespace {
-
-int wrapRow(int y) { return MapRows > 0 ? (y & MapRowMask) : y; }
-
-}  // namespace
-
 void ClefObject::Init() {
     GeneralObject::Init();
     ID = ID_CLEF;
@@ -37,7 +31,7 @@ void ClefObject::Quant() {
     prevZ = z;
     motion_quant();
     x &= 2047;
-    y = wrapRow(y);
+    y = wrapMapRow(y);
 }
 
 int ClefObject::TestCollisions() {
@@ -84,7 +78,7 @@ void ClefList::Open() {
     gameRandomState = gameRandomStep(gameRandomState);
     const int place = static_cast<int>((gameRandomState % 24) / 8);
     l->x = CLEF_PLACES[place][0] & 2047;
-    l->y = wrapRow(CLEF_PLACES[place][1]);
+    l->y = wrapMapRow(CLEF_PLACES[place][1]);
     l->z = 0;
     l->check_visible();
     l->set_active(0);
