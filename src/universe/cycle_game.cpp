@@ -180,8 +180,12 @@ void harvestEnd(ektBunch* bunch, ektCycleGame* g) {
         ++g->plays;
     }
     turnIntoEndGoods(g);
-    if (bunch->escave && bunch->escave->world)
-        ektFreeFlyFarmers(bunch->escave->world->flyFarmers);
+    if (ektWorld* w = bunch->escave ? bunch->escave->world : nullptr) {
+        // The fly farmers stop being targets of their own world's tovrels, whichever world is open.
+        for (ektFlyFarmer* f = w->flyFarmers; f; f = static_cast<ektFlyFarmer*>(f->next))
+            w->remove_target(f, EKT_TARGET_FLY_FARMER);
+        ektFreeFlyFarmers(w->flyFarmers);
+    }
     deleteEverywhere(g->goods);
     g->count = 0;
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/current_world.h"
 #include "core/game_random.h"
 #include "interface/aci_cash.h"
 #include "universe/cycle_game.h"
@@ -335,6 +336,28 @@ TEST_F(CycleGame, DepartureStartsAHeldRace) {
     EXPECT_EQ(podish()->raceStartSignal(nullptr), 1);
     race()->startSignal = 0;
     EXPECT_EQ(podish()->raceStartSignal(nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The end of a harvest in a world that is not open: its fly farmers go, and the tovrels of that world that
+// were heading for one turn to the harvest's destination.
+TEST_F(CycleGame, HarvestEndRemovesTheFlyFarmersOfItsWorld) {
+    ektWorld* oriel = escave("Podish")->world;
+    auto* f = new ektFlyFarmer;
+    f->world = oriel;
+    f->link(oriel->flyFarmers);
+    ektTovrel* t = rival(escave("Podish"));
+    t->orders[0].state = 1;
+    t->orders[0].target = f;
+    t->orders[0].targetType = EKT_TARGET_FLY_FARMER;
+    CurrentWorld = -1;
+    podish()->currentCycle = 2;
+    ektCycleGameEnd(podish());
+    EXPECT_EQ(oriel->flyFarmers, nullptr);
+    EXPECT_EQ(t->orders[0].target, static_cast<ektTarget*>(escave("Podish")));
 }
 
 }  // namespace
