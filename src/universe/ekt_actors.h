@@ -237,6 +237,8 @@ public:
     int joinRace(ektCycleGame* game);
     // Its delivery for the game of the bunch's current cycle at the town; the value added to its aggression.
     int gameDelivery(ektBunch* bunch, const char* townName);
+    // The Gamer leaves a town: a race held back for its place starts.
+    void raceDeparture();
 
 private:
     void clearOrders();

@@ -7,6 +7,7 @@
 #include "core/current_world.h"
 #include "game/messages/ai_message.h"
 #include "interface/aci_cash.h"
+#include "universe/cycle_game.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"
 #include "universe/diagen_model.h"
@@ -193,9 +194,8 @@ void ektGamerLists(int isEscave, ektTown* town) {
         }
         if (town)
             ektDeliverTaskItems(Gamer->cargo, town->firstTask, town->taskCount);
-        // The cycle game's result of this arrival (kept as the cycle games leave it), none after an abort.
-        if (dgAborted)
-            GamerResult.words[0] = 0;
+        // The cycle game's result of this arrival, none after an abort.
+        GamerResult.words[0] = !dgAborted && town ? ektCycleGameResult(Gamer, town->name.c_str()) : 0;
     }
     delete Gamer->car;
     Gamer->car = nullptr;

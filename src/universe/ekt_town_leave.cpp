@@ -196,6 +196,7 @@ ektWorld* ektTownLeave() {
         W[68] = 0;
         W[9] = cargoCount(34);
         W[10] = cargoCount(37);
+        Gamer->raceDeparture();
         carChange();
         if (!TownTransition.empty()) {
             Gamer->status = EKT_STATUS_ENTERING_TOWN;

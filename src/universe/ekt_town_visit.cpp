@@ -12,6 +12,7 @@
 #include "game/sound/sound_effects.h"
 #include "network/net_connect.h"
 #include "terrain/vmap.h"
+#include "universe/cycle_game.h"
 #include "universe/diagen_model.h"
 #include "universe/ekt_quant.h"
 #include "universe/ekt_setup.h"
@@ -347,6 +348,7 @@ void ektEnterEscave() {
     CurrentWorld = -1;
     if (W[0] != 0 && Gamer && Gamer->world)
         ektRunToNextCycle(Gamer->world->index);
+    ektRaceReward();
     CurrentWorld = saved;
     const ektBunch* b = Gamer ? ektMainBunch(Gamer->world) : nullptr;
     CurrentCycle = b ? b->currentCycle : 0;

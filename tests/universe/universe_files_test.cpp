@@ -198,7 +198,8 @@ TEST_F(UniverseFiles, SampleUniverseReadsIntoItsRecords) {
     EXPECT_EQ(harvest->goods, 35);
     EXPECT_EQ(harvest->supply, 2);
     ASSERT_NE(harvest->scores, nullptr);
-    for (int i = 0; i < 200; ++i)
+    // A harvest that is the current cycle has started: its first score is drawn.
+    for (int i = pb->currentCycle == 2 ? 1 : 0; i < 200; ++i)
         EXPECT_EQ(harvest->scores[i], 0);
     EXPECT_EQ(lampasso->bunch->cycles[1].game->goodsLeft, 6);  // supply 0
     EXPECT_EQ(lampasso->bunch->cycles[1].game->startKind, 0);
