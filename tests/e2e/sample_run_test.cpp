@@ -75,7 +75,7 @@
 #include "universe/ekt_town_visit.h"
 #include "universe/interface_lists.h"
 #include "universe/universe_state.h"
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/inv_matrix.h"
 #include "terrain/vmap.h"
