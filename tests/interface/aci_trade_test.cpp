@@ -292,4 +292,58 @@ TEST_F(AciTrade, AConstructorRebuildsAShopVehicleIntoItsTarget) {
     EXPECT_EQ(aciCash, 7);
 }
 
+TEST_F(AciTrade, AFreeVehicleComesFromTheGiftTemplatesRecordOrANewOne) {
+    struct Case {
+        const char* name;
+        bool onSale;
+        int price;
+    } cases[] = {{"the gift vehicle on sale", true, 700}, {"none on sale: a new record for 1", false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (ektActInt** l : {&aciShopCars, &aciGamerCar})
+            ektFreeActIntList(*l);
+        while (aciElement* e = d().townMatrices.head) {
+            d().townMatrices.unlink(e);
+            delete e;
+        }
+        invMatrix* own = vehicleTemplate(1);
+        invMatrix* gift = vehicleTemplate(3, IM_RAFFA);
+        ektActInt* old = record(aciGamerCar, 1, 800, 250);
+        if (c.onSale)
+            record(aciShopCars, 3, 700, 300);
+        if (d().curMatrix)
+            d().free_matrix(d().curMatrix);
+        d().curMatrix = d().new_matrix(1, 1);
+        aciShopStart();
+        aciInitShopItems();
+        ASSERT_EQ(d().curMatrix->vehicle, old);
+        aciCash = 50;
+        aciTakeFreeCar();
+        ASSERT_NE(aciGamerCar, nullptr);
+        EXPECT_EQ(count(aciGamerCar), 1);
+        EXPECT_EQ(aciGamerCar->code, 3);
+        EXPECT_EQ(aciGamerCar->price, c.price);
+        ASSERT_NE(d().curMatrix, nullptr);
+        EXPECT_EQ(d().curMatrix->type, 3);
+        EXPECT_EQ(d().curMatrix->vehicle, aciGamerCar);
+        EXPECT_EQ(gift->vehicle, nullptr);
+        EXPECT_EQ(own->vehicle, old);
+        EXPECT_EQ(aciShopCars, old);
+        EXPECT_EQ(count(aciShopCars), 1);
+        EXPECT_EQ(aciCash, 50);
+    }
+}
+
+TEST_F(AciTrade, ThePendingItemsHandOverTheFirstAndEmptyTheList) {
+    itemTemplate(61, ACI_ITEM);
+    ektActInt* first = record(aciPendingItems, 61, 1, 1);
+    record(aciPendingItems, 62, 1, 1);
+    aciTakePendingItem();
+    ASSERT_NE(d().itemInHand, nullptr);
+    EXPECT_EQ(d().itemInHand->universeItem, first);
+    EXPECT_EQ(aciGamerItems, first);
+    EXPECT_EQ(count(aciGamerItems), 1);
+    EXPECT_EQ(aciPendingItems, nullptr);
+}
+
 }  // namespace
