@@ -87,6 +87,13 @@ void walk(bool towardsFirst) {
         aciSelectedCarType = m->type;
 }
 
+bool recordTaken(const invMatrix* m, const ektActInt* r) {
+    for (const aciElement* e = m->items.head; e; e = e->next)
+        if (static_cast<const invItem*>(e)->universeItem == r)
+            return true;
+    return false;
+}
+
 int bunchClip(int bios) { return bios == 0 ? 3 : bios == 1 ? 4 : 0; }
 
 }  // namespace
@@ -153,9 +160,20 @@ void aciInitShopItems() {
                 }
             }
         }
-        for (aciElement* e = d->curMatrix->items.head; e; e = e->next)
-            if (!static_cast<invItem*>(e)->universeItem)
+        // An item whose record holds another cell (the hold placed it elsewhere) takes the first record of its
+        // code that no item took, and the record takes the item's cell.
+        for (aciElement* e = d->curMatrix->items.head; e; e = e->next) {
+            auto* it = static_cast<invItem*>(e);
+            for (ektActInt* r = aciGamerItems; r && !it->universeItem; r = ektNext(r)) {
+                if (r->code != it->id || recordTaken(d->curMatrix, r))
+                    continue;
+                it->universeItem = r;
+                r->ui[0] = it->column;
+                r->ui[1] = it->row;
+            }
+            if (!it->universeItem)
                 xtErrorLog.abort("aciInitShopItems failed...", 1, -1);
+        }
         d->curMatrix->vehicle = aciGamerCar;
     }
     aciShopFirst();

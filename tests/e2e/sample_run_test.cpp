@@ -614,6 +614,16 @@ void enterTownAndTrade() {
     std::printf("SCRIPT carried %d\n", listOf(aciGamerItems, 0));
     int sold = -1, paid = -1;
     if (ektActInt* crate = firstOf(aciGamerItems, 26)) {
+        // The crate leaves the hold with its record, as a sale in the shop takes it.
+        if (actIntDispatcher* d = aciCurrentDispatcher; d && d->curMatrix)
+            for (aciElement* el = d->curMatrix->items.head; el; el = el->next) {
+                auto* it = static_cast<invItem*>(el);
+                if (it->id == crate->code && it->column == crate->ui[0] && it->row == crate->ui[1]) {
+                    d->curMatrix->remove(it, 1);
+                    d->free_item(it);
+                    break;
+                }
+            }
         ektUnlink(aciGamerItems, crate);
         ektLink(aciShopItems, crate);
         sold = crate->sellPrice;
@@ -626,6 +636,13 @@ void enterTownAndTrade() {
         aciCash -= paid;
     }
     std::printf("SCRIPT traded %d %d %d\n", sold, paid, aciCash);
+    if (const actIntDispatcher* d = aciCurrentDispatcher; d && d->curMatrix)
+        for (const aciElement* el = d->curMatrix->items.head; el; el = el->next) {
+            const auto* it = static_cast<const invItem*>(el);
+            std::printf("SCRIPT hold-item %d %d %d\n", it->id, it->column, it->row);
+        }
+    for (const ektActInt* g = aciGamerItems; g; g = ektNext(g))
+        std::printf("SCRIPT gamer-record %d %d %d\n", g->code, g->ui[0], g->ui[1]);
     visitDone = true;
 }
 

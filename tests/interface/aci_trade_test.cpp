@@ -346,4 +346,22 @@ TEST_F(AciTrade, ThePendingItemsHandOverTheFirstAndEmptyTheList) {
     EXPECT_EQ(aciPendingItems, nullptr);
 }
 
+TEST_F(AciTrade, AHoldItemTakesARecordOfItsCodeAtItsOwnCellOrTheFirstOneLeft) {
+    itemTemplate(65, ACI_ITEM);
+    d().curMatrix = new invMatrix(6, 2);
+    for (invCell& c : d().curMatrix->cells)
+        c.present = 1;
+    ASSERT_TRUE(d().curMatrix->put(4, 0, d().get_town_item(65)->copy(), 0));
+    ASSERT_TRUE(d().curMatrix->put(1, 1, d().get_town_item(65)->copy(), 0));
+    ektActInt* elsewhere = record(aciGamerItems, 65, 5, 1);
+    elsewhere->ui[0] = elsewhere->ui[1] = 0;
+    ektActInt* exact = record(aciGamerItems, 65, 5, 1);
+    exact->ui[0] = exact->ui[1] = 1;
+    aciInitShopItems();
+    EXPECT_EQ(d().curMatrix->cell(1, 1)->item->universeItem, exact);
+    EXPECT_EQ(d().curMatrix->cell(4, 0)->item->universeItem, elsewhere);
+    EXPECT_EQ(elsewhere->ui[0], 4);
+    EXPECT_EQ(elsewhere->ui[1], 0);
+}
+
 }  // namespace
