@@ -636,13 +636,6 @@ void enterTownAndTrade() {
         aciCash -= paid;
     }
     std::printf("SCRIPT traded %d %d %d\n", sold, paid, aciCash);
-    if (const actIntDispatcher* d = aciCurrentDispatcher; d && d->curMatrix)
-        for (const aciElement* el = d->curMatrix->items.head; el; el = el->next) {
-            const auto* it = static_cast<const invItem*>(el);
-            std::printf("SCRIPT hold-item %d %d %d\n", it->id, it->column, it->row);
-        }
-    for (const ektActInt* g = aciGamerItems; g; g = ektNext(g))
-        std::printf("SCRIPT gamer-record %d %d %d\n", g->code, g->ui[0], g->ui[1]);
     visitDone = true;
 }
 
