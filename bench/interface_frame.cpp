@@ -11,7 +11,7 @@
 #include "fixtures/sample_areas.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_font.h"
 #include "interface/aci_indicator.h"

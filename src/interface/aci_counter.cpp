@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "interface/aci_font.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_text.h"

@@ -1,6 +1,6 @@
 // The end of a vehicle exchange in a town: the offered vehicle's hold becomes the hold (swap), or the hold is
 // rebuilt from the copy made when the exchange began (restore).
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/inv_matrix.h"
@@ -18,8 +18,9 @@ void actIntDispatcher::swap_matrix() {
     if (!secondMatrix)
         return;
     if (curMatrix) {
-        // The sale of the current vehicle with what is left in its hold belongs to the shop; a vehicle offered
-        // for 1 or less takes the current one's sale price back, so the exchange costs nothing.
+        // The current vehicle is sold with what is left in its hold; a vehicle offered for 1 or less takes the
+        // current one's sale price back, so the exchange costs nothing.
+        aciSellCar(curMatrix);
         const auto* offered = static_cast<const ektActInt*>(secondMatrix->vehicle);
         if (offered && offered->price <= 1 && aciGamerCar)
             aciCash -= aciGamerCar->sellPrice;

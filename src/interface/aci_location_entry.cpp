@@ -15,6 +15,7 @@
 #include "interface/aci_ml.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_scheme.h"
+#include "interface/aci_trade.h"
 #include "interface/fnc_menu.h"
 #include "interface/info_panel.h"
 #include "interface/inv_matrix.h"
@@ -166,8 +167,10 @@ void actIntDispatcher::init_location() {
     if (townMainInfo)
         mainInfo = townMainInfo.get();
 
-    // 11. The cell mask of the town size (the shop's own steps come with the trade).
+    // 11. The cell mask of the town size; the shop starts and its templates take their records.
     aciBuildCellMask();
+    aciShopStart();
+    aciInitShopItems();
 
     // 12, 13. Town mode with its colours; the game's world is none until the town is left.
     aciCurColorScheme = 1;
@@ -214,12 +217,11 @@ void actIntDispatcher::leave_location() {
         diagenDispatcher->leaveRoom();
     soundFreeEscave();
 
-    // 5. An item in hand cannot go back to a shop yet: it goes back into the hold, or is let go.
+    // 5. An item in hand goes back to the shop.
     if (itemInHand) {
         invItem* it = itemInHand;
         let_go();
-        if (!curMatrix || !curMatrix->auto_put_item(it))
-            free_item(it);
+        aciSellItem(it);
     }
     flags &= ~ACI_ITEM_IN_HAND;
 

@@ -5,7 +5,7 @@
 #include "interface/aci_events.h"
 #include "interface/aci_location.h"
 #include "interface/aci_ml.h"
-#include "interface/aci_trade_standin.h"
+#include "interface/aci_trade.h"
 #include "menus/iscreen_game.h"
 #include "menus/iscreen_town_standin.h"
 #include "universe/ekt_quant.h"

@@ -5,7 +5,7 @@
 
 #include "interface/aci_ml.h"
 #include "interface/aci_picture.h"
-#include "interface/aci_trade_standin.h"
+#include "interface/aci_trade.h"
 #include "menus/imap.h"
 #include "menus/imap_draw.h"
 

@@ -3,7 +3,7 @@
 
 #include "core/edition.h"
 #include "game/flow/game_rto.h"
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "interface/aci_cursors.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
@@ -63,6 +63,7 @@ void aciInit() {
     aciPaletteBuffer.assign(768, 0);
     aciEvents.clear();
     aciGame.cameraOptionChanged = aciCameraOptionChanged;
+    aciInstallTradeCalls();
     iscreen_calls.sendEventValue = aciSendEventValue;
     iscreen_game_calls.emptyEventRing = aciClearEvents;
     iscreen_game_calls.escaveQuant = aciEscaveQuant;

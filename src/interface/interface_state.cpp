@@ -1,7 +1,7 @@
 // The shared state of src/interface put back to its values at program start.
 #include "interface/interface_state.h"
 
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "interface/aci_cursors.h"
 #include "interface/aci_font.h"
 #include "interface/aci_indicator.h"
@@ -21,6 +21,7 @@
 
 void interfaceStateReset() {
     aciCash = 0;
+    aciShopStateReset();
     aciViewRecord = aciViewRecordData{};
     aciPrompt.free();
     turboInverted = 0;

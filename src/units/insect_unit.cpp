@@ -11,7 +11,7 @@
 #include "game/objects/map_geometry.h"
 #include "game/sound/sound_effects.h"
 #include "game/sound/sound_ids.h"
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "lib/zurur/xrto.h"
 #include "network/net_catalogue.h"
 #include "network/net_connect.h"

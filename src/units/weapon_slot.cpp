@@ -6,7 +6,7 @@
 
 #include "game/objects/map_geometry.h"
 #include "game/sound/sound_effects.h"
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "interface/aci_operations.h"
 #include "network/net_buffers.h"
 #include "network/net_catalogue.h"

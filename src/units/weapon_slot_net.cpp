@@ -10,7 +10,7 @@
 #include "network/net_connection.h"
 #include "network/net_game_params.h"
 #include "network/net_players.h"
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "units/action_dispatcher.h"
 #include "units/net_stat_standin.h"
 #include "units/tovrel_unit.h"

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "game/data/world_life.h"
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "interface/aci_ml.h"
 #include "interface/aci_operations.h"
 #include "units/action_dispatcher.h"

@@ -6,7 +6,7 @@
 
 #include "core/current_world.h"
 #include "game/messages/ai_message.h"
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "universe/cycle_game.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"

@@ -7,7 +7,7 @@
 #include "core/world_open.h"
 #include "game/messages/ai_message.h"
 #include "game/messages/map_markers.h"
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "lib/zurur/xerrh.h"
 #include "network/net_connect.h"
 #include "universe/ekt_setup.h"

@@ -75,7 +75,7 @@
 #include "universe/ekt_town_visit.h"
 #include "universe/interface_lists.h"
 #include "universe/universe_state.h"
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/inv_matrix.h"
 #include "terrain/vmap.h"
@@ -614,6 +614,16 @@ void enterTownAndTrade() {
     std::printf("SCRIPT carried %d\n", listOf(aciGamerItems, 0));
     int sold = -1, paid = -1;
     if (ektActInt* crate = firstOf(aciGamerItems, 26)) {
+        // The crate leaves the hold with its record, as a sale in the shop takes it.
+        if (actIntDispatcher* d = aciCurrentDispatcher; d && d->curMatrix)
+            for (aciElement* el = d->curMatrix->items.head; el; el = el->next) {
+                auto* it = static_cast<invItem*>(el);
+                if (it->id == crate->code && it->column == crate->ui[0] && it->row == crate->ui[1]) {
+                    d->curMatrix->remove(it, 1);
+                    d->free_item(it);
+                    break;
+                }
+            }
         ektUnlink(aciGamerItems, crate);
         ektLink(aciShopItems, crate);
         sold = crate->sellPrice;

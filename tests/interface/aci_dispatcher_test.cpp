@@ -21,7 +21,7 @@
 #include "game/flow/picture_screen.h"
 #include "game/view/controls.h"
 #include "interface/aci_button.h"
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "interface/aci_counter.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_font.h"

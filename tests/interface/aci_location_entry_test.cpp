@@ -18,7 +18,7 @@
 #include "fixtures/picture_writer.h"
 #include "fixtures/tempdir.h"
 #include "game/view/game_view.h"
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_location.h"
@@ -31,6 +31,7 @@
 #include "menus/menus_state.h"
 #include "universe/ekt_items.h"
 #include "universe/ekt_setup.h"
+#include "universe/ekt_shop.h"
 #include "universe/interface_lists.h"
 
 namespace {
@@ -103,6 +104,8 @@ protected:
         delete aciCurrentDispatcher;
         aciCurrentDispatcher = nullptr;
         aciGamerCar = keptCar;
+        ektFreeActIntList(aciGamerItems);
+        ektFreeActIntList(aciShopItems);
         ektPlaceName.clear();
         aciGame = aciGameCalls{};
         menusStateReset();
@@ -134,6 +137,20 @@ protected:
         invItem* b = d().get_item(5)->copy();
         ASSERT_TRUE(d().curMatrix->put(0, 0, a, 0));
         ASSERT_TRUE(d().curMatrix->put(3, 1, b, 0));
+        giveRecords();
+    }
+    // Every item of the hold without a record gets one of the player's goods at its cell.
+    void giveRecords() {
+        for (aciElement* e = d().curMatrix->items.head; e; e = e->next) {
+            auto* it = static_cast<invItem*>(e);
+            if (it->universeItem)
+                continue;
+            ektActInt* r = ektNewActInt(it->id, 0, 0, 0, 0);
+            r->ui[0] = it->column;
+            r->ui[1] = it->row;
+            ektLink(aciGamerItems, r);
+            it->universeItem = r;
+        }
     }
     struct Held {
         int id, column, row, serial;
@@ -224,7 +241,14 @@ TEST_F(AciLocationEntry, AHeldItemThatDoesNotFitIsThrownOutBeforeTheTownOpens) {
         // Every cell taken but (3, 0) and (0, 1): a one-cell item fits, a two-cell one does not.
         for (auto [x, y] : {std::pair{2, 0}, {1, 1}, {2, 1}})
             ASSERT_TRUE(d().curMatrix->put(x, y, d().get_item(5)->copy(), 0));
+        giveRecords();
         invItem* h = d().get_item(c.heldId)->copy();
+        // Its record: where it lands when it fits.
+        ektActInt* hr = ektNewActInt(c.heldId, 0, 0, 0, 0);
+        hr->ui[0] = c.fits ? 3 : -1;
+        hr->ui[1] = 0;
+        ektLink(aciGamerItems, hr);
+        h->universeItem = hr;
         int gameItem = 0;
         h->gameItem = &gameItem;
         d().hold(h);
@@ -273,8 +297,8 @@ TEST_F(AciLocationEntry, SwapTakesTheOfferedHoldAndAFreeVehicleTakesBackTheSale)
         const char* name;
         int offeredPrice;
         int cashAfter;
-    } cases[] = {{"a vehicle offered for 1", 1, 1000 - 300}, {"a vehicle offered for 0", 0, 700},
-                 {"a vehicle offered for 2", 2, 1000}};
+    } cases[] = {{"a vehicle offered for 1", 1, 1000}, {"a vehicle offered for 0", 0, 1000},
+                 {"a vehicle offered for 2", 2, 1300}};
     ektActInt car, offered;
     car.sellPrice = 300;
     aciGamerCar = &car;
@@ -285,6 +309,7 @@ TEST_F(AciLocationEntry, SwapTakesTheOfferedHoldAndAFreeVehicleTakesBackTheSale)
             d().free_matrix(d().curMatrix);
         fillHold();
         d().curMatrix->x = 40;
+        d().curMatrix->vehicle = &car;
         offered.price = c.offeredPrice;
         d().secondMatrix = d().new_matrix(holdType, 1);
         d().secondMatrix->x = 440;

@@ -18,7 +18,7 @@
 #include "fixtures/tempdir.h"
 #include "game/view/controls.h"
 #include "interface/aci_button.h"
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "interface/aci_counter.h"
 #include "interface/aci_indicator.h"
 #include "interface/aci_scheme.h"

@@ -15,7 +15,7 @@
 #include "fixtures/tempdir.h"
 #include "game/flow/game_rto.h"
 #include "game/flow/picture_screen.h"
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_font.h"
 #include "interface/aci_indicator.h"

@@ -14,7 +14,7 @@
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "interface/aci_button.h"
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "interface/aci_counter.h"
 #include "interface/aci_font.h"
 #include "interface/aci_indicator.h"

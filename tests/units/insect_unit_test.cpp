@@ -14,7 +14,7 @@
 #include "fixtures/task_event_recorder.h"
 #include "fixtures/world_builder.h"
 #include "game/objects/object_lists.h"
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "network/network_state.h"
 #include "terrain/color_id.h"
 #include "terrain/fixed_tables.h"

@@ -5,7 +5,7 @@
 
 #include "core/current_world.h"
 #include "fixtures/world_builder.h"
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_matrix.h"

@@ -6,7 +6,7 @@
 
 #include "dialogue_fixture.h"
 #include "fixtures/child.h"
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "interface/aci_ml.h"
 #include "units/shuffle_letters.h"
 #include "units/units_state.h"

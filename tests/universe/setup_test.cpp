@@ -20,7 +20,7 @@
 #include "core/world_open.h"
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "lib/zurur/xrto.h"
 #include "network/net_connect.h"
 #include "network/net_game_params.h"

@@ -11,7 +11,7 @@
 #include "fixtures/universe_prm_writer.h"
 #include "core/current_world.h"
 #include "core/game_random.h"
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "network/net_connect.h"
 #include "universe/ekt_shop.h"
 #include "universe/interface_lists.h"

@@ -4,7 +4,7 @@
 
 #include "core/current_world.h"
 #include "fixtures/child.h"
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"
 #include "universe/diagen_model.h"

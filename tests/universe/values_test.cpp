@@ -5,7 +5,7 @@
 #include "core/current_world.h"
 #include "core/game_random.h"
 #include "fixtures/child.h"
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "universe/ekt_bunch.h"
 #include "universe/ekt_values.h"
 #include "visit_fixture.h"

@@ -1,4 +1,0 @@
-// Stand-in: the player's cash, one plain integer that the interface owns.
-#pragma once
-
-extern int aciCash;

@@ -1,0 +1,80 @@
+// Trade in towns: the player's cash, the shop's mode and selection, prices, buying, selling and returning items
+// and vehicles, constructor items, and the town's gifts.
+#pragma once
+
+#include <cstdint>
+
+struct aciElement;
+struct invItem;
+struct invMatrix;
+class ektActInt;
+
+// The player's cash (the dialogue calls it BEEBS).
+extern int32_t aciCash;
+
+// The shop's list: 0 none, 1 weapons, 2 items, 3 vehicles, 4 nothing to show, 5 to 7 lists 1 to 3 with the shop
+// menu open, 8 vehicles after an exchange or a construction, 9 items and 10 weapons after a return.
+extern int32_t aciShopMode;
+// The selected town template: an invItem in the item modes, an invMatrix in the vehicle modes; null for none.
+extern aciElement* aciShopEntry;
+extern int32_t aciPictureIndex;      // 0, 1, 2: which clip of the entry is shown
+extern int32_t aciCarClipIndex;      // the vehicle clip shown at picture index 0
+extern int32_t aciSelectedCarType;
+extern int32_t aciExchangeType;      // the vehicle type an exchange builds its matrix from
+// The selection's clip (a file name), "resource/video/empty.avi" when nothing is selected.
+extern char aciShopVideoName[256];
+
+// The shop's mode, selection and clip as at program start.
+void aciShopStateReset();
+
+// Set-up at a town entry: the mode from the vehicles on sale, then the templates linked to the records.
+void aciShopStart();
+void aciInitShopItems();
+// The base mode of the current one (5, 10 -> 1; 6, 9 -> 2; 7, 8 -> 3).
+void aciResetShopMode();
+void aciShopReset();
+
+// The selection walk.
+void aciShopFirst();
+void aciShopNext();
+void aciShopPrev();
+void aciShopSelectCode(int code);
+void aciShopTogglePicture();
+void aciShopRefresh();
+
+// Prices and cash.
+int aciCanAfford();
+int aciTradeInValue();
+int aciCanPayHandItem();
+void aciPayForHandItem(invItem* item);
+// "Cost: " and the price (the second price when selling) and " $", "Cost: UNDEFINED" without a record; the text
+// lives until the next call.
+const char* aciCostText(const ektActInt* record, int selling);
+const char* aciCostText(const invItem* item, int selling);
+const char* aciCostText(const invMatrix* vehicle, int selling);
+
+// Buying, selling and returning.
+void aciBuyOrSell();
+void aciReturnHandItem();
+// The item's record goes back to the shop's goods (paid: the universe handles it and the cash rises); the item
+// is freed. The caller has taken it out of its matrix or the hand.
+void aciSellItem(invItem* item);
+void aciSellCar(invMatrix* matrix);
+void aciReturnAllItems();
+// A record of the shop's goods stays there when its code is special (37-43, 46-55, 65-70); any other is deleted.
+void aciFreeSpecialRecord(ektActInt* record);
+
+// The vehicle exchange's moving of the hold.
+void aciMoveAllToExchange();
+
+// Gifts of the town.
+void aciTakeFreeCar();
+void aciTakeOfferedItem(int code);
+void aciTakePendingItem();
+void aciGiveItem45();
+void aciPutItem45();
+
+// The interface events of the shop (33 to 36, 39, 40, 48, 52, 53, 55, 66, 67).
+void aciShopEvent(int code);
+// Installs the shop's answers into the interface's game calls.
+void aciInstallTradeCalls();

@@ -1,0 +1,367 @@
+// The shop: its starting mode, buying and returning an item, the affordability of a vehicle, selling excluded
+// codes, the special records that stay, the selection walk, vehicle purchases and the cost texts.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "interface/aci_dispatcher.h"
+#include "interface/aci_location.h"
+#include "interface/aci_trade.h"
+#include "interface/interface_state.h"
+#include "interface/inv_matrix.h"
+#include "universe/ekt_shop.h"
+#include "universe/interface_lists.h"
+
+namespace {
+
+class AciTrade : public ::testing::Test {
+protected:
+    void SetUp() override {
+        interfaceStateReset();
+        aciCurrentDispatcher = new actIntDispatcher;
+        location = new aciLocationInfo;
+        d().locations.link(location);
+        d().curLocation = location;
+    }
+    void TearDown() override {
+        for (ektActInt** l : {&aciShopItems, &aciShopCars, &aciGamerItems, &aciGamerCar, &aciPendingItems,
+                              &aciOfferItems})
+            ektFreeActIntList(*l);
+        delete aciCurrentDispatcher;  // with its templates, hold and hand
+        interfaceStateReset();
+    }
+    static actIntDispatcher& d() { return *aciCurrentDispatcher; }
+    // A town item template, read after the ones made before it.
+    invItem* itemTemplate(int id, int cls) {
+        auto* t = new invItem;
+        t->id = id;
+        t->classType = cls;
+        t->name = "item";
+        d().townItems.link(t);
+        return t;
+    }
+    invMatrix* vehicleTemplate(int type, int flags = 0) {
+        auto* m = new invMatrix(2, 2);
+        m->type = type;
+        m->id = type;
+        m->flags = flags;
+        for (invCell& c : m->cells)
+            c.present = 1;
+        d().townMatrices.link(m);
+        return m;
+    }
+    static ektActInt* record(ektActInt*& list, int code, int price, int sell) {
+        ektActInt* r = ektNewActInt(code, price, sell, 0, 0);
+        ektLink(list, r);
+        return r;
+    }
+    static bool inList(const ektActInt* head, const ektActInt* r) {
+        for (; head; head = static_cast<const ektActInt*>(head->next))
+            if (head == r)
+                return true;
+        return false;
+    }
+    static int count(const ektActInt* head) {
+        int n = 0;
+        for (; head; head = static_cast<const ektActInt*>(head->next))
+            ++n;
+        return n;
+    }
+    aciLocationInfo* location = nullptr;
+};
+
+TEST_F(AciTrade, AShopStartsWithItsVehiclesOrItsWeapons) {
+    struct Case {
+        const char* name;
+        bool cars;
+        int mode;
+    } cases[] = {{"no vehicles for sale", false, 1}, {"a vehicle for sale", true, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ektFreeActIntList(aciShopCars);
+        if (c.cars)
+            record(aciShopCars, 2, 900, 400);
+        aciShopStart();
+        EXPECT_EQ(aciShopMode, c.mode);
+    }
+}
+
+TEST_F(AciTrade, AnItemBoughtAndDroppedBackCostsNothingAndTheSameRecordReturnsToTheShelf) {
+    invItem* gun = itemTemplate(7, ACI_WEAPON);
+    ektActInt* r = record(aciShopItems, 7, 40, 20);
+    aciCash = 100;
+    aciShopStart();
+    aciInitShopItems();
+    ASSERT_EQ(aciShopMode, 1);
+    ASSERT_EQ(aciShopEntry, gun);
+    ASSERT_EQ(aciCanAfford(), 1);
+
+    aciBuyOrSell();
+    ASSERT_NE(d().itemInHand, nullptr);
+    EXPECT_EQ(d().itemInHand->universeItem, r);
+    EXPECT_TRUE(d().itemInHand->flags & INV_ITEM_UNPAID);
+    EXPECT_TRUE(inList(aciGamerItems, r));
+    EXPECT_EQ(aciShopItems, nullptr);
+    EXPECT_EQ(gun->universeItem, nullptr);  // no second gun on the shelf
+    EXPECT_EQ(aciCash, 100);
+
+    aciReturnHandItem();
+    EXPECT_EQ(d().itemInHand, nullptr);
+    EXPECT_EQ(aciCash, 100);
+    EXPECT_EQ(aciShopItems, r);
+    EXPECT_EQ(aciGamerItems, nullptr);
+    EXPECT_EQ(gun->universeItem, r);
+    EXPECT_EQ(aciShopEntry, gun);
+    EXPECT_EQ(aciShopMode, 10);  // the shelf was empty while the gun was in hand
+}
+
+TEST_F(AciTrade, AVehicleIsAffordableWithTheTradeInCountedInAdvance) {
+    struct Case {
+        const char* name;
+        int price;
+        int flags;
+        int affordable;
+    } cases[] = {{"price 550", 550, 0, 1}, {"price 551", 551, 0, 0}, {"a broken vehicle", 10, IM_NOT_COMPLETE, 0}};
+    d().curMatrix = new invMatrix(2, 2);
+    ektActInt* old = record(aciGamerCar, 1, 800, 250);
+    d().curMatrix->vehicle = old;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ektFreeActIntList(aciShopCars);
+        while (aciElement* e = d().townMatrices.head) {
+            d().townMatrices.unlink(e);
+            delete e;
+        }
+        invMatrix* m = vehicleTemplate(4, c.flags);
+        record(aciShopCars, 4, c.price, 100);
+        aciCash = 300;
+        aciShopStart();
+        aciInitShopItems();
+        ASSERT_EQ(aciShopEntry, m);
+        EXPECT_EQ(aciTradeInValue(), 250);
+        EXPECT_EQ(aciCanAfford(), c.affordable);
+    }
+}
+
+TEST_F(AciTrade, AVehiclePurchasePaysThePriceAndPutsTheOldVehicleOnSale) {
+    invMatrix* oldTemplate = vehicleTemplate(1);
+    invMatrix* newTemplate = vehicleTemplate(4);
+    ektActInt* bought = record(aciShopCars, 4, 550, 100);
+    ektActInt* old = record(aciGamerCar, 1, 800, 250);
+    d().curMatrix = d().new_matrix(1, 1);
+    d().curMatrix->vehicle = old;
+    aciCash = 600;
+    aciShopStart();
+    aciInitShopItems();
+    ASSERT_EQ(aciShopEntry, newTemplate);
+    aciBuyOrSell();
+    EXPECT_EQ(aciCash, 50);
+    EXPECT_EQ(aciGamerCar, bought);
+    EXPECT_EQ(count(aciGamerCar), 1);
+    EXPECT_EQ(aciShopCars, old);
+    EXPECT_EQ(count(aciShopCars), 1);
+    EXPECT_EQ(oldTemplate->vehicle, old);
+    EXPECT_EQ(newTemplate->vehicle, nullptr);
+    EXPECT_EQ(aciShopEntry, oldTemplate);
+}
+
+TEST_F(AciTrade, ASoldItemOfAnExcludedCodeGoesToTheGoodsButNotTheShelf) {
+    struct Case {
+        const char* name;
+        bool excluded;
+        bool paid;
+        bool onShelf;
+        int cash;
+    } cases[] = {{"paid, excluded", true, true, false, 35}, {"paid, not excluded", false, true, true, 35},
+                 {"unpaid, excluded", true, false, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (aciElement* e = d().townItems.head) {
+            d().townItems.unlink(e);
+            delete e;
+        }
+        ektFreeActIntList(aciShopItems);
+        invItem* t = itemTemplate(40, ACI_ITEM);
+        location->exclude[40] = c.excluded;
+        ektActInt* r = record(aciGamerItems, 40, 70, 35);
+        invItem* it = t->copy();
+        it->universeItem = r;
+        if (!c.paid)
+            it->flags |= INV_ITEM_UNPAID;
+        aciCash = 0;
+        aciSellItem(it);
+        EXPECT_TRUE(inList(aciShopItems, r));
+        EXPECT_EQ(aciGamerItems, nullptr);
+        EXPECT_EQ(t->universeItem, c.onShelf ? r : nullptr);
+        EXPECT_EQ(aciCash, c.cash);
+    }
+}
+
+TEST_F(AciTrade, OnlyTheSpecialCodesStayInTheGoods) {
+    struct Case {
+        int code;
+        bool stays;
+    } cases[] = {{36, false}, {37, true}, {43, true}, {44, false}, {45, false}, {46, true}, {55, true},
+                 {56, false}, {64, false}, {65, true}, {70, true}, {71, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        ektFreeActIntList(aciShopItems);
+        record(aciShopItems, 1, 1, 1);
+        ektActInt* r = record(aciShopItems, c.code, 1, 1);
+        aciFreeSpecialRecord(r);
+        EXPECT_EQ(count(aciShopItems), c.stays ? 2 : 1);
+        EXPECT_EQ(inList(aciShopItems, r), c.stays);
+    }
+}
+
+TEST_F(AciTrade, TheWalkStepsOverWhatDoesNotMatchAndKeepsALoneMatch) {
+    // Templates read in the order 1, 2, 3 (class 1, class 0, class 1); only those with a record match.
+    invItem* a = itemTemplate(1, ACI_WEAPON);
+    itemTemplate(2, ACI_ITEM);
+    invItem* c = itemTemplate(3, ACI_WEAPON);
+    struct Case {
+        const char* name;
+        std::vector<int> onSale;
+        bool next;
+        invItem* from;
+        invItem* expected;
+    } cases[] = {
+        {"one match, next", {1, 2}, true, a, a},
+        {"one match, previous", {1, 2}, false, a, a},
+        {"next wraps from the first read to the last", {1, 2, 3}, true, a, c},
+        {"previous steps to a later one over class 0", {1, 2, 3}, false, a, c},
+        {"the start lost its record", {2, 3}, true, a, c},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ektFreeActIntList(aciShopItems);
+        for (int code : k.onSale)
+            record(aciShopItems, code, 5, 1);
+        aciShopStart();
+        aciInitShopItems();
+        aciShopEntry = k.from;
+        aciShopMode = 1;
+        if (k.next)
+            aciShopNext();
+        else
+            aciShopPrev();
+        EXPECT_EQ(aciShopEntry, k.expected);
+    }
+    // Nothing matches any more: the selection is lost and the shop shows the empty clip.
+    ektFreeActIntList(aciShopItems);
+    aciInitShopItems();
+    aciShopEntry = a;
+    aciShopMode = 1;
+    aciShopNext();
+    EXPECT_EQ(aciShopEntry, nullptr);
+    EXPECT_EQ(aciShopMode, 4);
+    EXPECT_STREQ(aciShopVideoName, "resource/video/empty.avi");
+}
+
+TEST_F(AciTrade, TheCostTextShowsThePriceOrTheSalePrice) {
+    ektActInt r;
+    r.price = 120;
+    r.sellPrice = 45;
+    EXPECT_STREQ(aciCostText(&r, 0), "Cost: 120 $");
+    EXPECT_STREQ(aciCostText(&r, 1), "Cost: 45 $");
+    EXPECT_STREQ(aciCostText(static_cast<const ektActInt*>(nullptr), 0), "Cost: UNDEFINED");
+}
+
+TEST_F(AciTrade, AConstructorRebuildsAShopVehicleIntoItsTarget) {
+    invMatrix* source = vehicleTemplate(5);
+    invMatrix* target = vehicleTemplate(9);
+    invItem* kit = itemTemplate(47, ACI_ITEM);
+    kit->partData = {5, 6, 9, 10};
+    ektActInt* car = record(aciShopCars, 5, 900, 300);
+    ektActInt* kitRecord = record(aciGamerItems, 47, 10, 5);
+    invItem* h = kit->copy();
+    h->universeItem = kitRecord;
+    d().hold(h);
+    aciCash = 7;
+    aciShopStart();
+    aciInitShopItems();
+    EXPECT_EQ(aciCanAfford(), 1);
+    aciReturnHandItem();
+    EXPECT_EQ(d().itemInHand, nullptr);
+    EXPECT_EQ(aciShopMode, 8);
+    EXPECT_EQ(car->code, 9);
+    EXPECT_EQ(target->vehicle, car);
+    EXPECT_EQ(source->vehicle, nullptr);
+    EXPECT_EQ(aciShopEntry, target);
+    EXPECT_EQ(aciGamerItems, nullptr);
+    EXPECT_EQ(aciCash, 7);
+}
+
+TEST_F(AciTrade, AFreeVehicleComesFromTheGiftTemplatesRecordOrANewOne) {
+    struct Case {
+        const char* name;
+        bool onSale;
+        int price;
+    } cases[] = {{"the gift vehicle on sale", true, 700}, {"none on sale: a new record for 1", false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (ektActInt** l : {&aciShopCars, &aciGamerCar})
+            ektFreeActIntList(*l);
+        while (aciElement* e = d().townMatrices.head) {
+            d().townMatrices.unlink(e);
+            delete e;
+        }
+        invMatrix* own = vehicleTemplate(1);
+        invMatrix* gift = vehicleTemplate(3, IM_RAFFA);
+        ektActInt* old = record(aciGamerCar, 1, 800, 250);
+        if (c.onSale)
+            record(aciShopCars, 3, 700, 300);
+        if (d().curMatrix)
+            d().free_matrix(d().curMatrix);
+        d().curMatrix = d().new_matrix(1, 1);
+        aciShopStart();
+        aciInitShopItems();
+        ASSERT_EQ(d().curMatrix->vehicle, old);
+        aciCash = 50;
+        aciTakeFreeCar();
+        ASSERT_NE(aciGamerCar, nullptr);
+        EXPECT_EQ(count(aciGamerCar), 1);
+        EXPECT_EQ(aciGamerCar->code, 3);
+        EXPECT_EQ(aciGamerCar->price, c.price);
+        ASSERT_NE(d().curMatrix, nullptr);
+        EXPECT_EQ(d().curMatrix->type, 3);
+        EXPECT_EQ(d().curMatrix->vehicle, aciGamerCar);
+        EXPECT_EQ(gift->vehicle, nullptr);
+        EXPECT_EQ(own->vehicle, old);
+        EXPECT_EQ(aciShopCars, old);
+        EXPECT_EQ(count(aciShopCars), 1);
+        EXPECT_EQ(aciCash, 50);
+    }
+}
+
+TEST_F(AciTrade, ThePendingItemsHandOverTheFirstAndEmptyTheList) {
+    itemTemplate(61, ACI_ITEM);
+    ektActInt* first = record(aciPendingItems, 61, 1, 1);
+    record(aciPendingItems, 62, 1, 1);
+    aciTakePendingItem();
+    ASSERT_NE(d().itemInHand, nullptr);
+    EXPECT_EQ(d().itemInHand->universeItem, first);
+    EXPECT_EQ(aciGamerItems, first);
+    EXPECT_EQ(count(aciGamerItems), 1);
+    EXPECT_EQ(aciPendingItems, nullptr);
+}
+
+TEST_F(AciTrade, AHoldItemTakesARecordOfItsCodeAtItsOwnCellOrTheFirstOneLeft) {
+    itemTemplate(65, ACI_ITEM);
+    d().curMatrix = new invMatrix(6, 2);
+    for (invCell& c : d().curMatrix->cells)
+        c.present = 1;
+    ASSERT_TRUE(d().curMatrix->put(4, 0, d().get_town_item(65)->copy(), 0));
+    ASSERT_TRUE(d().curMatrix->put(1, 1, d().get_town_item(65)->copy(), 0));
+    ektActInt* elsewhere = record(aciGamerItems, 65, 5, 1);
+    elsewhere->ui[0] = elsewhere->ui[1] = 0;
+    ektActInt* exact = record(aciGamerItems, 65, 5, 1);
+    exact->ui[0] = exact->ui[1] = 1;
+    aciInitShopItems();
+    EXPECT_EQ(d().curMatrix->cell(1, 1)->item->universeItem, exact);
+    EXPECT_EQ(d().curMatrix->cell(4, 0)->item->universeItem, elsewhere);
+    EXPECT_EQ(elsewhere->ui[0], 4);
+    EXPECT_EQ(elsewhere->ui[1], 0);
+}
+
+}  // namespace
