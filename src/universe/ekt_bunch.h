@@ -87,6 +87,8 @@ public:
     // The ageing of a game minute: every cycle but the current one whose period divides `tick` loses half
     // its counter.
     void age(int tick);
+    // The fly farmers and score list of the HARVEST game of the current cycle.
+    void startHarvest();
 
 private:
     XLoadStatus readRecord(PrmFile& file, const char* escaveName);
