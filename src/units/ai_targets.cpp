@@ -12,7 +12,7 @@
 #include "units/compas.h"
 #include "units/tovrel_unit.h"
 #include "universe/ekt_actors.h"
-#include "universe/ekt_dolly_closeness_standin.h"
+#include "universe/ekt_dolly.h"
 #include "universe/world_table.h"
 #include "world/enter_center.h"
 #include "world/entry_engine.h"

@@ -11,6 +11,7 @@
 #include "units/tovrel_unit.h"
 #include "units/unit_items.h"
 #include "universe/diagen_model.h"
+#include "universe/ekt_dolly.h"
 #include "universe/ekt_shop.h"
 #include "universe/ekt_task.h"
 #include "universe/ekt_values.h"
@@ -114,7 +115,17 @@ void player_item_event(int code, StuffObject* item, int position) {
             item->recompute_kind();
             aciRefreshItem(item);
             break;
-        case 24: break;  // the dolly radar has no reading to give yet
+        case 24:
+            // The dolly radar reads only while the vehicle touches the terrain.
+            if (unit->dynamicState & (DS_GROUND | DS_WHEEL | DS_STEER_WHEEL)) {
+                int codes = 0, mask = 0;
+                ektDollyRadar(unit->x, unit->y, codes, mask);
+                item->param1 = codes;
+                item->charges = mask;
+                item->recompute_kind();
+                aciRefreshItem(item);
+            }
+            break;
         case 42:
             if (unit->Status & STATUS_COMPUTER_DRIVEN) {
                 unit->Status &= ~STATUS_COMPUTER_DRIVEN;

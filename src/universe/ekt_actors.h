@@ -33,6 +33,15 @@ public:
     // A new random step: dx, dy in -2..2, not both 0.
     void newDirection();
     void clearTrail();
+    // One universe step: nothing unless free; on the open current world the map step, else the drift with wrap,
+    // the trail and a random turn.
+    void Quant() override;
+    // The step while its world is open: drift, steering toward the nearest bait, the catch, the trail.
+    void quant_move();
+    // x and y advance by the step, wrapped by the world's size (0 in a world of size 0).
+    void advance();
+    // One position in every 20 steps goes into the trail.
+    void trailStep();
 };
 
 // A crop grower of a HARVEST game; owned by its world's fly-farmer list.
@@ -53,6 +62,10 @@ public:
     void newDirection();
     // Appends the fly farmer to a world's fly-farmer list.
     void link(ektFlyFarmer*& head);
+    // One universe step while its world is not open: drift, the crop, and dropping out of the tovrels' targets.
+    void Quant() override;
+    // Grows one crop item: into the cargo of a nearby travelling tovrel, else onto the world's ground.
+    void GrowCorn();
 };
 
 // Empties a world's fly-farmer list: each one stops being a target of the current world's tovrels and is deleted.

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "network/net_connect.h"
-#include "universe/ekt_dolly_closeness_standin.h"
+#include "universe/ekt_dolly.h"
 
 namespace {
 

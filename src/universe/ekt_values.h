@@ -66,3 +66,10 @@ int ektTownTreasureState(int type, int state);
 // The name of the world of the dolly of cycle n of the Gamer's world's main bunch; null when that world has no
 // escave (or no such cycle or dolly).
 const char* ektCycleDollyWorld(int cycle);
+
+// The larva preview: word 35 (0 none, 2 a larva, 1 of a dolly of the main town of the Gamer's world) and word 59
+// (that dolly's cycle, else -1) of the Gamer's record.
+void ektLarvaPreview();
+// The cirt preview: words 34 (own) and 33 (foreign) of the Gamer's record from the cirt items of its cargo; -1
+// when it carries none; unchanged when its world has no escave.
+void ektCirtPreview();

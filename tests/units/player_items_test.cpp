@@ -65,7 +65,7 @@ protected:
         }
         ItemTypeTable = typePtrs.data();
         ItemTypeCount = static_cast<int>(typePtrs.size());
-        fixtures::makeItemPrototypes({1, 9, 14, 20, 22, 23, 27, 40, 44, 45, 56, 60, 61, 72}, 32);
+        fixtures::makeItemPrototypes({1, 9, 14, 20, 22, 23, 24, 27, 40, 44, 45, 56, 60, 61, 72}, 32);
         CurrentWorld = 2;
         actionDispatcher.unitPool.init(16);
         ViewState::cameraX = 1000;
@@ -320,6 +320,28 @@ TEST_F(PlayerItemsTest, UsingARepairKitAndAResetItem) {
     EXPECT_EQ(reset->param1, 0);
     EXPECT_EQ(reset->charges, 0);
     EXPECT_EQ(player->cargoCount, 1);
+}
+
+TEST_F(PlayerItemsTest, TheDollyRadarReadsOnlyOnTheTerrain) {
+    ektWorld world;
+    world.index = 2;  // the current world
+    ektDolly dolly;
+    dolly.world = &world;
+    dolly.id = 1;
+    dolly.trailX[0] = player->x;
+    dolly.trailY[0] = player->y + 50;  // code 7
+    ektLink(DollyList, &dolly);
+    StuffObject* radar = carry(*player, 24);
+    ASSERT_NE(radar, nullptr);
+    player->dynamicState = 0;  // in the air
+    player_item_event(4, radar, 0);
+    EXPECT_EQ(radar->param1, 0);
+    EXPECT_EQ(radar->charges, 0);
+    player->dynamicState = 2;  // a wheel touches
+    player_item_event(4, radar, 0);
+    EXPECT_EQ(static_cast<uint32_t>(radar->param1), 0x80000038u);
+    EXPECT_EQ(radar->charges, 2);
+    DollyList = nullptr;
 }
 
 TEST_F(PlayerItemsTest, JumpChargeTakesEnergyUntilTheReserve) {
