@@ -13,6 +13,7 @@
 #include "interface/aci_operations.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_script.h"
+#include "interface/aci_task_items.h"
 #include "interface/aci_texts.h"
 #include "interface/fnc_menu.h"
 #include "lib/zurur/xreader.h"
@@ -44,6 +45,8 @@ void aciInit() {
     gameEndType = 0;
     aciLanguage = gameEdition.russian ? 1 : 0;
     aciSelectTexts(aciLanguage);
+    aciResetTaskItems();
+    aciGame.nextTaskItem = aciNextTaskItem;
     if (!aciIndBack.frameSize() || !aciIndData.frameSize() || !aciIndArrow.frameSize())
         xtAbortOnFailure(aciLoadIndicatorPictures());
     xtAbortOnFailure(aciLoadScript(aciLanguage ? aciScriptNameRussian : aciScriptName));
@@ -75,6 +78,7 @@ void aciInit() {
 }
 
 void aciFinit() {
+    aciResetTaskItems();
     aciFreeScript();
     aciFreeCellMask();
     aciFreeIndicatorPictures();
