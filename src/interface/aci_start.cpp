@@ -12,6 +12,7 @@
 #include "interface/aci_ml.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_scheme.h"
+#include "interface/aci_ranking.h"
 #include "interface/aci_script.h"
 #include "interface/aci_task_items.h"
 #include "interface/aci_texts.h"
@@ -47,6 +48,7 @@ void aciInit() {
     aciSelectTexts(aciLanguage);
     aciResetTaskItems();
     aciGame.nextTaskItem = aciNextTaskItem;
+    aciGame.rankingText = aciRankingToggle;
     if (!aciIndBack.frameSize() || !aciIndData.frameSize() || !aciIndArrow.frameSize())
         xtAbortOnFailure(aciLoadIndicatorPictures());
     xtAbortOnFailure(aciLoadScript(aciLanguage ? aciScriptNameRussian : aciScriptName));
