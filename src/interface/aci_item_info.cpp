@@ -1,15 +1,21 @@
 // The info texts of universe records shown in an info panel.
 #include "interface/aci_item_info.h"
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "interface/aci_dispatcher.h"
+#include "interface/aci_location.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_texts.h"
 #include "interface/info_panel.h"
 #include "interface/inv_matrix.h"
+#include "universe/ekt_tabu_tasks.h"
 #include "universe/interface_lists.h"
 #include "universe/world_table.h"
+#include "world/items_dispatcher.h"
 
 namespace {
 
@@ -89,4 +95,72 @@ void aciItemInfo(InfoPanel* panel, void* itemOrTemplate, int kind, int selling) 
         vehicleLines(panel, *params);
     else
         itemLines(panel, static_cast<const invItem*>(itemOrTemplate)->slotType, *params, cycleLeft);
+}
+
+namespace {
+
+// A format text with exactly one integer conversion (flags, width and precision allowed) and no other one.
+bool oneIntegerFormat(const std::string& f) {
+    int conversions = 0;
+    for (size_t i = 0; i < f.size(); i++) {
+        if (f[i] != '%')
+            continue;
+        if (i + 1 < f.size() && f[i + 1] == '%') {
+            i++;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < f.size() && std::strchr("-+ #0123456789.", f[j]))
+            j++;
+        if (j >= f.size() || !std::strchr("di", f[j]))
+            return false;
+        conversions++;
+        i = j;
+    }
+    return conversions == 1;
+}
+
+// The id of the location that holds the task, or -1 when no town or location has it.
+int taskLocation(int task) {
+    int first = 0;
+    const char* town = ektFindTaskTown(task, first);
+    if (!town || !aciCurrentDispatcher)
+        return -1;
+    for (aciElement* e = aciCurrentDispatcher->locations.head; e; e = e->next)
+        if (static_cast<aciLocationInfo*>(e)->name == town)
+            return static_cast<aciLocationInfo*>(e)->id;
+    return -1;
+}
+
+}  // namespace
+
+std::string aciItemFormatText(const invItem& item, int kind) {
+    if (!item.hasParamTemplate || !oneIntegerFormat(item.paramTemplate))
+        return {};
+    int value = 0;
+    if (kind == 0) {
+        const auto* object = static_cast<const StuffObject*>(item.gameItem);
+        if (!object)
+            return {};
+        value = object->charges;
+    } else {
+        const auto* record = static_cast<const ektActInt*>(item.universeItem);
+        if (!record)
+            return {};
+        value = record->param2;
+    }
+    if (item.flags & INV_ITEM_SHOW_ESCAVE)
+        value = taskLocation(value);
+    char text[256];
+    std::snprintf(text, sizeof text, item.paramTemplate.c_str(), value);
+    return text;
+}
+
+int aciItemText(const invItem* item, char* out, int size) {
+    if (!item || !out || size <= 0)
+        return 0;
+    const int kind = aciCurrentDispatcher && (aciCurrentDispatcher->flags & ACI_TOWN) ? 1 : 0;
+    const std::string text = aciItemFormatText(*item, kind);
+    std::snprintf(out, static_cast<size_t>(size), "%s", text.c_str());
+    return text.empty() ? 0 : 1;
 }

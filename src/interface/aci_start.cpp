@@ -9,6 +9,7 @@
 #include "interface/aci_events.h"
 #include "interface/aci_font.h"
 #include "interface/aci_indicator.h"
+#include "interface/aci_item_info.h"
 #include "interface/aci_ml.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_scheme.h"
@@ -49,6 +50,7 @@ void aciInit() {
     aciResetTaskItems();
     aciGame.nextTaskItem = aciNextTaskItem;
     aciGame.rankingText = aciRankingToggle;
+    aciGame.itemText = aciItemText;
     if (!aciIndBack.frameSize() || !aciIndData.frameSize() || !aciIndArrow.frameSize())
         xtAbortOnFailure(aciLoadIndicatorPictures());
     xtAbortOnFailure(aciLoadScript(aciLanguage ? aciScriptNameRussian : aciScriptName));

@@ -11,6 +11,7 @@
 #include "universe/ekt_shop.h"
 #include "universe/interface_lists.h"
 #include "universe/world_table.h"
+#include "world/items_dispatcher.h"
 
 namespace {
 
@@ -93,6 +94,42 @@ TEST(AciItemInfo, VehicleTexts) {
         delete record;
     }
     NoCycleLeft = 0;
+}
+
+}  // namespace
+
+namespace {
+
+struct FormatCase {
+    const char* what;
+    const char* format;  // null: no format text
+    int kind;
+    int flags;
+    const char* expected;
+};
+
+TEST(AciItemInfo, FormatTexts) {
+    const FormatCase cases[] = {
+        {"driving: the game object's charges", "Charges: %d", 0, 0, "Charges: 17"},
+        {"town: the record's second parameter", "Left: %3d", 1, 0, "Left:  42"},
+        {"no format text", nullptr, 1, 0, ""},
+        {"a text without a number is not filled", "Left: %s", 1, 0, ""},
+        {"two numbers are not filled", "%d of %d", 1, 0, ""},
+        {"a task number without a town gives -1", "Town %d", 1, INV_ITEM_SHOW_ESCAVE, "Town -1"},
+    };
+    for (const FormatCase& c : cases) {
+        StuffObject object;
+        object.charges = 17;
+        ektActInt* record = ektNewActInt(45, 1, 1, 5, 42);
+        invItem item;
+        item.gameItem = &object;
+        item.universeItem = record;
+        item.flags = c.flags;
+        item.hasParamTemplate = c.format != nullptr;
+        item.paramTemplate = c.format ? c.format : "";
+        EXPECT_EQ(aciItemFormatText(item, c.kind), c.expected) << c.what;
+        delete record;
+    }
 }
 
 }  // namespace
