@@ -17,6 +17,7 @@
 #include "interface/aci_script.h"
 #include "interface/aci_task_items.h"
 #include "interface/aci_texts.h"
+#include "interface/aci_universe_items.h"
 #include "interface/fnc_menu.h"
 #include "lib/zurur/xreader.h"
 #include "menus/iscreen_events.h"
@@ -51,6 +52,8 @@ void aciInit() {
     aciGame.nextTaskItem = aciNextTaskItem;
     aciGame.rankingText = aciRankingToggle;
     aciGame.itemText = aciItemText;
+    aciGame.itemRecordCell = aciItemRecordCell;
+    aciGame.itemRecordCode = aciItemRecordCode;
     if (!aciIndBack.frameSize() || !aciIndData.frameSize() || !aciIndArrow.frameSize())
         xtAbortOnFailure(aciLoadIndicatorPictures());
     xtAbortOnFailure(aciLoadScript(aciLanguage ? aciScriptNameRussian : aciScriptName));

@@ -54,3 +54,15 @@ XLoadStatus aciLoadActIntLists(XReader& in) {
     }
     return XLoadStatus::success();
 }
+
+void aciItemRecordCell(void* record, int column, int row) {
+    if (auto* r = static_cast<ektActInt*>(record)) {
+        r->ui[0] = column;
+        r->ui[1] = row;
+    }
+}
+
+void aciItemRecordCode(void* record, int code) {
+    if (auto* r = static_cast<ektActInt*>(record))
+        r->code = code;
+}

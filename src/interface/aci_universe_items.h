@@ -24,3 +24,7 @@ void aciFreeActIntList(ektActInt*& head);
 // offered items), read with the flags 1, 0, 1, 0, 1, 1. Reading stops at the first list that fails.
 void aciSaveActIntLists(std::vector<uint8_t>& out);
 XLoadStatus aciLoadActIntLists(XReader& in);
+
+// The record of an interface item takes its cell (-1, -1: in the hand or out of the hold) or another code.
+void aciItemRecordCell(void* record, int column, int row);
+void aciItemRecordCode(void* record, int code);

@@ -119,4 +119,18 @@ TEST_F(AciUniverseItems, SixListsStopAtTheFirstBadOne) {
     EXPECT_EQ(aciGamerItems, nullptr);
 }
 
+TEST(AciUniverseRecords, ItemRecordTakesCellAndCode) {
+    ektActInt* r = ektNewActInt(45, 1, 1, 0, 0);
+    aciItemRecordCell(r, 3, 2);
+    aciItemRecordCode(r, 61);
+    EXPECT_EQ(r->ui[0], 3);
+    EXPECT_EQ(r->ui[1], 2);
+    EXPECT_EQ(r->code, 61);
+    aciItemRecordCell(r, -1, -1);
+    EXPECT_EQ(r->ui[0], -1);
+    EXPECT_EQ(r->ui[1], -1);
+    aciItemRecordCell(nullptr, 1, 1);  // an item without a record
+    delete r;
+}
+
 }  // namespace
