@@ -319,7 +319,8 @@ void actIntDispatcher::handle_events() {
         aciGame.clockText();
     if (aciGame.nextTaskItem && !(flags & ACI_TEXT_PANEL)) {
         int code = 0;
-        if (StuffObject* item = aciGame.nextTaskItem(&code))
+        StuffObject* item = aciGame.nextTaskItem(&code);
+        if (code)
             send_event(code, 0, item);
     }
     if (ichat_close_request) {

@@ -12,6 +12,7 @@
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_location.h"
+#include "interface/aci_task_items.h"
 #include "interface/aci_ml.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_scheme.h"
@@ -251,6 +252,7 @@ void actIntDispatcher::leave_location() {
         curMatrix = driving;
         drop_lent_entries();
         lend_all_entries();
+        aciCollectTaskItems(curMatrix);
     }
 
     // 10. The world map looks at its state anew; the key ring is emptied.

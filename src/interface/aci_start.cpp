@@ -9,11 +9,15 @@
 #include "interface/aci_events.h"
 #include "interface/aci_font.h"
 #include "interface/aci_indicator.h"
+#include "interface/aci_item_info.h"
 #include "interface/aci_ml.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_scheme.h"
+#include "interface/aci_ranking.h"
 #include "interface/aci_script.h"
+#include "interface/aci_task_items.h"
 #include "interface/aci_texts.h"
+#include "interface/aci_universe_items.h"
 #include "interface/fnc_menu.h"
 #include "lib/zurur/xreader.h"
 #include "menus/iscreen_events.h"
@@ -44,6 +48,12 @@ void aciInit() {
     gameEndType = 0;
     aciLanguage = gameEdition.russian ? 1 : 0;
     aciSelectTexts(aciLanguage);
+    aciResetTaskItems();
+    aciGame.nextTaskItem = aciNextTaskItem;
+    aciGame.rankingText = aciRankingToggle;
+    aciGame.itemText = aciItemText;
+    aciGame.itemRecordCell = aciItemRecordCell;
+    aciGame.itemRecordCode = aciItemRecordCode;
     if (!aciIndBack.frameSize() || !aciIndData.frameSize() || !aciIndArrow.frameSize())
         xtAbortOnFailure(aciLoadIndicatorPictures());
     xtAbortOnFailure(aciLoadScript(aciLanguage ? aciScriptNameRussian : aciScriptName));
@@ -76,6 +86,7 @@ void aciInit() {
 }
 
 void aciFinit() {
+    aciResetTaskItems();
     aciFreeScript();
     aciFreeCellMask();
     aciFreeIndicatorPictures();

@@ -1,7 +1,9 @@
 // Items, cars and their type tables: ektItem, ektTradeItem, ektMechos, ektActInt, ektItemType, ektMechosType.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "lib/zurur/xreader.h"
 #include "universe/ekt_list.h"
@@ -54,7 +56,15 @@ public:
 
     // Makes the record the task letter of task (n + the first task of the Gamer's town - 1), both prices 1.
     void fill(int n);
+    // Appends the seven int32 fields in order (little-endian).
+    void save(std::vector<uint8_t>& out) const;
+    // Reads the seven fields; with `itemFlag` set, a record of an item type of kind 3 read after a universe block
+    // of version 2 or less has its two parameters in swapped order. A short read fails the reader.
+    void load(XReader& in, int itemFlag);
 };
+
+// The version of the universe block read last (the record reader consults it); 14 when none was read.
+extern int ektActIntVersion;
 
 // One record of item.prm.
 struct ektItemType {
