@@ -6,7 +6,7 @@
 
 #include "core/current_world.h"
 #include "core/game_random.h"
-#include "interface/aci_cash.h"
+#include "interface/aci_trade.h"
 #include "universe/cycle_game.h"
 #include "universe/ekt_quant.h"
 #include "universe/ekt_setup.h"
