@@ -13,6 +13,7 @@
 #include "universe/ekt_shop.h"
 #include "universe/ekt_tabu_tasks.h"
 #include "universe/ekt_travel_util.h"
+#include "universe/ekt_values.h"
 #include "universe/interface_lists.h"
 #include "world/items_dispatcher.h"
 
@@ -21,17 +22,6 @@ int RaceWaitBase = 300;
 namespace {
 
 int32_t* const W = GamerResult.words;
-
-int typeCode(int type) { return type >= 0 && type < ItemTypeCount ? ItemTypeTable[type]->code : -1; }
-
-void luckChange(int delta) {
-    const int before = LUCK;
-    if (delta >= 0)
-        ektLuckRaise(delta);
-    else
-        ektLuckLower(-delta);
-    show_luck_change(LUCK - before);
-}
 
 // The race goods offer for the Gamer in the start town: the goods at the start town's prices.
 void makeOffer(ektBunch* bunch, ektCycleGame* g) {
@@ -43,7 +33,7 @@ void makeOffer(ektBunch* bunch, ektCycleGame* g) {
         sell = start->shop->sellRow()[g->goods];
     }
     const int worldIndex = bunch->escave && bunch->escave->world ? bunch->escave->world->index : 0;
-    aciPendingItems = ektNewActInt(typeCode(g->goods), price, sell, worldIndex << 16, 0);
+    aciPendingItems = ektNewActInt(ektItemCode(g->goods), price, sell, worldIndex << 16, 0);
 }
 
 bool gamerInStartTown(const ektCycleGame* g) {
@@ -116,7 +106,7 @@ void raceStart(ektBunch* bunch, ektCycleGame* g) {
 int turnIntoEndGoods(const ektCycleGame* g) {
     if (world_is_open)
         return change_item_kind(g->goods, g->endGoods);
-    return aciChangeItems(typeCode(g->goods), typeCode(g->endGoods));
+    return aciChangeItems(ektItemCode(g->goods), ektItemCode(g->endGoods));
 }
 
 // Every item of the type leaves the lying items of all worlds and every tovrel's cargo.
@@ -132,12 +122,12 @@ void deleteEverywhere(int type) {
 void raceEnd(ektCycleGame* g) {
     const int changed = turnIntoEndGoods(g);
     if (changed || (g->goods == 34 && W[9] != 0)) {
-        luckChange(-10);
+        ektLuckAdd(-10);
         ++g->plays;
         ++g->missed;
         W[g->goods == 34 ? 6 : 8] = 1;
     }
-    if (aciPendingItems && aciPendingItems->code == typeCode(g->goods))
+    if (aciPendingItems && aciPendingItems->code == ektItemCode(g->goods))
         ektFreeActIntList(aciPendingItems);
     deleteEverywhere(g->goods);
 }
@@ -162,7 +152,7 @@ void harvestEnd(ektBunch* bunch, ektCycleGame* g) {
         ektCheckTabuTasks(9, d, p, g->goods);
         if (p == 1) {
             if (g->count - g->wins > 0)
-                luckChange(g->count - g->wins);
+                ektLuckAdd(g->count - g->wins);
             ++g->wins;
         }
         if (p <= 6) {
@@ -176,7 +166,7 @@ void harvestEnd(ektBunch* bunch, ektCycleGame* g) {
             }
         }
         if (p >= g->count && p > 1)
-            luckChange(-5);
+            ektLuckAdd(-5);
         ++g->plays;
     }
     turnIntoEndGoods(g);

@@ -8,22 +8,12 @@
 #include "universe/ekt_tabu_tasks.h"
 #include "universe/ekt_town_visit.h"
 #include "universe/ekt_travel_util.h"
+#include "universe/ekt_values.h"
 #include "universe/interface_lists.h"
 
 namespace {
 
 int32_t* const W = GamerResult.words;
-
-int typeCode(int type) { return type >= 0 && type < ItemTypeCount ? ItemTypeTable[type]->code : -1; }
-
-void luckChange(int delta) {
-    const int before = LUCK;
-    if (delta >= 0)
-        ektLuckRaise(delta);
-    else
-        ektLuckLower(-delta);
-    show_luck_change(LUCK - before);
-}
 
 // The records of the code leave the Gamer's goods list.
 void dropGoodsRecords(int code) {
@@ -55,7 +45,7 @@ int raceFinish(ektTovrel* gamer, ektCycleGame* g, const char* townName) {
         }
         return 0;
     }
-    const int code = typeCode(g->finishGoods);
+    const int code = ektItemCode(g->finishGoods);
     aciChangeItems(code, -1);
     const ektTown* dest = ektGameTown(g->destKind, g->destTown);
     if (dest && dest->shop && g->finishGoods >= 0 && g->finishGoods < dest->shop->typeCount)
@@ -66,7 +56,7 @@ int raceFinish(ektTovrel* gamer, ektCycleGame* g, const char* townName) {
     ektCheckTabuTasks(9, d, p, g->finishGoods);
     if (p == 1) {
         if (g->count > 0 && g->count > g->wins)
-            luckChange(g->count - g->wins);
+            ektLuckAdd(g->count - g->wins);
         ++g->wins;
     }
     if (p <= 6) {
@@ -81,7 +71,7 @@ int raceFinish(ektTovrel* gamer, ektCycleGame* g, const char* townName) {
     }
     ++g->plays;
     if (p >= g->count && p >= 2)
-        luckChange(-5);
+        ektLuckAdd(-5);
     return p;
 }
 
@@ -103,7 +93,7 @@ int harvestDelivery(ektTovrel* gamer, ektCycleGame* g) {
     if (amount != 0)
         g->finishers = g->count + 1;
     if (countType(gamer->cargo, g->goods) > 0) {
-        const int code = typeCode(g->goods);
+        const int code = ektItemCode(g->goods);
         dropGoodsRecords(code);
         aciChangeItems(code, -1);
         ektDeleteItemsOfType(gamer->cargo, g->goods);

@@ -31,3 +31,4 @@ inline ektTown* ektGameTown(int kind, listElem* town) {
 ektItem* ektNewCargoItem(int type);
 // The item kind of a type, -1 outside the table.
 inline int ektItemKind(int type) { return type >= 0 && type < ItemTypeCount ? ItemTypeTable[type]->kind : -1; }
+inline int ektItemCode(int type) { return type >= 0 && type < ItemTypeCount ? ItemTypeTable[type]->code : -1; }
