@@ -7,7 +7,6 @@
 #include "universe/ekt_list.h"
 
 class PrmFile;
-class XStream;
 class ektEscave;
 class ektDolly;
 class ektTovrel;
@@ -77,7 +76,7 @@ public:
     // timer drawn from the game random generator, and the current cycle's game started.
     XLoadStatus read(PrmFile& file, const char* escaveName);
     // The same record read again for a loaded game, with the run-time words of the saved block.
-    XLoadStatus read(XStream& in, PrmFile& file, const char* escaveName, int version);
+    XLoadStatus read(XReader& in, PrmFile& file, const char* escaveName, int version);
     // Whether the next live cycle holds a race that starts at the town.
     int nextRaceStartsAt(const char* townName);
     // Whether the current cycle's race starts at the town and admits joiners (`game` out when it admits any).

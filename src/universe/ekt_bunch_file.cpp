@@ -4,11 +4,11 @@
 #include <strings.h>
 #include <vector>
 
-#include "lib/zurur/xstream.h"
 #include "universe/cycle_game.h"
 #include "universe/ekt_random.h"
 #include "universe/prmfile.h"
 #include "universe/universe_files.h"
+#include "universe/universe_save.h"
 #include "universe/universe_state.h"
 
 namespace {
@@ -200,40 +200,52 @@ XLoadStatus ektBunch::read(PrmFile& file, const char* escaveName) {
     return XLoadStatus::success();
 }
 
-XLoadStatus ektBunch::read(XStream& in, PrmFile& file, const char* escaveName, int version) {
+XLoadStatus ektBunch::read(XReader& in, PrmFile& file, const char* escaveName, int version) {
     XLoadStatus s = readRecord(file, escaveName);
     if (!s)
         return s;
     for (int i = 0; i < cycleCount; ++i) {
         ektCycle& c = cycles[i];
-        in > c.counter > c.value2;
+        c.counter = in.s32();
+        c.value2 = in.s32();
         if (version <= 4)
             c.value2 = 4;
         if (ektCycleGame* g = c.game) {
-            in > g->goodsLeft > g->entryValue > g->finishers > g->count > g->registration > g->wins > g->plays >
-                g->missed > g->startSignal;
+            g->goodsLeft = in.s32();
+            g->entryValue = in.s32();
+            g->finishers = in.s32();
+            g->count = in.s32();
+            g->registration = in.s32();
+            g->wins = in.s32();
+            g->plays = in.s32();
+            g->missed = in.s32();
+            g->startSignal = in.s32();
             if (g->kind == 1) {
-                // The score list holds 200 bytes: a larger fill count keeps the first 200 and skips the rest.
-                int stored = g->count < 0 ? 0 : g->count;
-                for (int k = 0; k < stored; ++k) {
-                    unsigned char b = 0;
-                    if (in.read(&b, 1) != 1)
-                        break;
-                    if (k < ektScoreListSize)
-                        g->scores[k] = b;
-                }
+                // The score list holds 200 bytes: a larger fill count keeps the first 200 and skips the rest;
+                // a count past the bytes left is a cut block.
+                const int stored = g->count < 0 ? 0 : g->count;
+                if (!in.fits(stored, 1))
+                    return XLoadStatus::failure(ektSaveBlockFault, "Bunches");
+                in.bytes(g->scores, stored < ektScoreListSize ? stored : ektScoreListSize);
+                if (stored > ektScoreListSize)
+                    in.skip(static_cast<size_t>(stored - ektScoreListSize));
                 g->count = stored < ektScoreListSize ? stored : ektScoreListSize;
             }
         }
-        int id = 0;
-        in > id;
+        const int id = in.s32();
+        if (in.failed())
+            return XLoadStatus::failure(ektSaveBlockFault, "Bunches");
         for (ektDolly* d = DollyList; d && !c.dolly; d = ektNext(d))
             if (d->id == id)
                 c.dolly = d;
         if (!c.dolly)
             return badValue("Dolly");
     }
-    in > currentCycle > timer > status;
+    currentCycle = in.s32();
+    timer = in.s32();
+    status = in.s32();
+    if (in.failed())
+        return XLoadStatus::failure(ektSaveBlockFault, "Bunches");
     // The current cycle indexes the cycle array.
     if (currentCycle < 0 || currentCycle >= cycleCount)
         return badValue("cycleN");
@@ -257,7 +269,7 @@ XLoadStatus ektReadBunches(PrmFile& file) {
     return XLoadStatus::success();
 }
 
-XLoadStatus ektReadBunchAgain(XStream& in, PrmFile& file, int version) {
+XLoadStatus ektReadBunchAgain(XReader& in, PrmFile& file, int version) {
     const char* name = file.take();
     if (file.cut)
         return file.wrong_file();

@@ -44,4 +44,4 @@ void ektReadNewUniverseOrAbort(const ektNewUniverseSteps& steps = {});
 // The type tables read again for a loaded game (item.prm, then car.prm).
 XLoadStatus ektReadTypesAgain();
 // One bunch of a loaded game: the next record of the open bunches.prm with its saved words from `in`.
-XLoadStatus ektReadBunchAgain(XStream& in, PrmFile& file, int version);
+XLoadStatus ektReadBunchAgain(XReader& in, PrmFile& file, int version);

@@ -9,7 +9,6 @@
 #include "fixtures/tempdir.h"
 #include "fixtures/universe_prm_writer.h"
 #include "core/game_random.h"
-#include "lib/zurur/xstream.h"
 #include "universe/universe_files.h"
 #include "universe/universe_state.h"
 
@@ -78,13 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } else if (readSampleUpTo(stepCount)) {
         // A saved bunch: the record of bunches.prm with the run-time words of the fuzzed block.
-        fixtures::TempFile block(data + 1, size - 1);
         static const std::string bunches = fixtures::prmText(fixtures::testUniverse().bunches);
         char* b = new char[bunches.size() + 1];
         std::memcpy(b, bunches.c_str(), bunches.size() + 1);
         PrmFile f;
-        if (block.ok() && f.load(b, static_cast<int>(bunches.size()), "bunches.prm") && f.header_ok()) {
-            XStream in(block.path().c_str(), XSTREAM_READ);
+        if (f.load(b, static_cast<int>(bunches.size()), "bunches.prm") && f.header_ok()) {
+            XReader in(data + 1, size - 1);
             for (int i = 0; i < 3; ++i)
                 if (!ektReadBunchAgain(in, f, 14 - 5 * i))
                     break;

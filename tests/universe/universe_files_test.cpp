@@ -528,9 +528,7 @@ TEST_F(UniverseFiles, BunchReadAgainTakesTheSavedWords) {
         block.push_back(static_cast<uint8_t>(i + 1));
     word(1);
     word(2), word(999), word(1);  // current cycle, timer, status
-    fixtures::writeFile(dir.file("block.bin"), std::vector<unsigned char>(block.begin(), block.end()));
-
-    XStream in("block.bin", XSTREAM_READ);
+    XReader in(block);
     PrmFile file;
     ASSERT_TRUE(ektOpenParameterFile(file, "bunches.prm").ok());
     gameRandomState = 328;
@@ -567,8 +565,7 @@ TEST_F(UniverseFiles, BunchReadAgainTakesTheSavedWords) {
     // A dolly id that names no dolly.
     std::vector<uint8_t> bad;
     fixtures::putLE32(bad, 0), fixtures::putLE32(bad, 0), fixtures::putLE32(bad, 77);
-    fixtures::writeFile(dir.file("bad.bin"), std::vector<unsigned char>(bad.begin(), bad.end()));
-    XStream in2("bad.bin", XSTREAM_READ);
+    XReader in2(bad);
     XLoadStatus s2 = ektReadBunchAgain(in2, file, 14);
     EXPECT_STREQ(s2.message, "Wrong Value in Parameter File");
     EXPECT_EQ(s2.subject, "Dolly");
