@@ -123,6 +123,35 @@ ektFlyFarmer* ektWorld::get_anymal(int px, int py, int key) {
     return first;
 }
 
+bool ektWayExists(const ektWorld* a, const ektWorld* b) {
+    if (!a || !b)
+        return true;
+    if (a->index >= 4) {
+        if (a->passageCount <= 0 || !a->passages[0]->to)
+            return false;
+        a = a->passages[0]->to;
+    }
+    if (b->index >= 4) {
+        if (b->passageCount <= 0 || !b->passages[0]->to)
+            return false;
+        b = b->passages[0]->to;
+    }
+    if (a == b || a->index < 0 || a->index > 3 || b->index < 0 || b->index > 3)
+        return true;
+    const uint32_t r = static_cast<uint32_t>(RouteTable[a->index][b->index]);
+    const ektWorld* cur = a;
+    for (int i = 0; i < 8; ++i) {
+        const int v = static_cast<int>((r >> (4 * i)) & 15);
+        const ektWorld* next = v < 15 ? worldAtPosition(v) : b;
+        if (!passageTo(cur, next))
+            return false;
+        if (next == b)
+            return true;
+        cur = next;
+    }
+    return true;
+}
+
 int ektTovrel::buildWay(ektWorld* a, ektWorld* b) {
     int offset = 0;
     if (!a || !b)

@@ -17,6 +17,8 @@ void ektSetOrder(ektOrder& order, int state, int mode, int targetType, ektTarget
 int ektHunterCount(const ektTovrel* except);
 // The first passage of `from` that leads to `to`, null when none.
 ektPassage* ektPassageBetween(const ektWorld* from, const ektWorld* to);
+// Whether buildWay finds every passage of the way from world a to world b (it stops the game where one lacks).
+bool ektWayExists(const ektWorld* a, const ektWorld* b);
 // The town a cycle game names by its kind (1 escave, 0 spot), null for none.
 inline ektTown* ektGameTown(int kind, listElem* town) {
     if (!town)

@@ -11,6 +11,7 @@
 #include "universe/ekt_setup.h"
 #include "universe/ekt_shop.h"
 #include "universe/ekt_town_visit.h"
+#include "universe/ekt_travel_util.h"
 #include "universe/universe_files.h"
 #include "universe/universe_save.h"
 #include "universe/universe_state.h"
@@ -581,9 +582,16 @@ struct Loader {
             return s;
         if (XLoadStatus s = tovrels(); !s)
             return s;
-        for (ektElement* e = ElementList; e; e = e->next)
-            if (e->type == 2 && static_cast<ektTovrel*>(e)->kind == EKT_HUNTER)
-                static_cast<ektTovrel*>(e)->huntGamer();
+        for (ektElement* e = ElementList; e; e = e->next) {
+            if (e->type != 2 || static_cast<ektTovrel*>(e)->kind != EKT_HUNTER)
+                continue;
+            auto* t = static_cast<ektTovrel*>(e);
+            // A hunter far from the Gamer needs a way of passages toward it.
+            const int gw = Gamer->world->index;
+            if (t->world != Gamer->world && (gw < 4 || gw > 9) && !ektWayExists(t->world, Gamer->world))
+                return fault("Tovrels");
+            t->huntGamer();
+        }
         if (XLoadStatus s = bindGamerTargets(); !s)
             return s;
         if (XLoadStatus s = tasks(); !s)
