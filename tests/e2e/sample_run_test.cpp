@@ -11,7 +11,8 @@
 // destroys that rival (a screenshot of its blast); then it is steered back into a gate of Podish, the world
 // closes and the town visit is settled (it sells a crate of goods and buys a gun there; the interface's hold goes
 // through the town's templates and back with its items at their cells), it leaves by the gate into the game frame
-// again (a screenshot of the return, the world's insects about it), drives through the lure's point on the road
+// again (a screenshot of the return, the world's insects about it; the game is saved in the town after the trade and a
+// second process loads it), drives through the lure's point on the road
 // where the insects gather until it catches one (the cash rises by its worth), waits until a rival out of view has
 // moved on the map and in the universe, and closes the window, headless and on a clock of the test's own. The
 // loading banner of the new game, which shows the edition's title, and the shots in flight are saved as
@@ -47,6 +48,7 @@
 #include "fixtures/child.h"
 #include "fixtures/golden_frame.h"
 #include "fixtures/key_press.h"
+#include "fixtures/sample_game_run.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "core/edition.h"
@@ -58,6 +60,7 @@
 #include "game/flow/game_rto.h"
 #include "game/flow/picture_screen.h"
 #include "game/flow/rto_steps.h"
+#include "game/data/interim_save.h"
 #include "game/view/screenshot.h"
 #include "game/data/game_data.h"
 #include "menus/imap.h"
@@ -73,6 +76,7 @@
 #include "universe/ekt_items.h"
 #include "universe/ekt_shop.h"
 #include "universe/ekt_town_visit.h"
+#include "universe/ekt_clock.h"
 #include "universe/interface_lists.h"
 #include "universe/universe_state.h"
 #include "interface/aci_trade.h"
@@ -603,6 +607,46 @@ void reportUniverse(const char* label) {
                 cargoOf(0), GamerResult.words[12 + 2], GamerResult.words[25 + 2], shopOf(26), shopOf(0));
 }
 
+// What a saved game must bring back: the Gamer's world, the cash, the Gamer's goods and car as the interface lists
+// them in a town (code, parameters) and as universe records, the clock, and every tovrel's id, world and position.
+std::string savedGameText() {
+    std::string t = "world " + std::to_string(Gamer && Gamer->world ? Gamer->world->index : -1);
+    t += " cash " + std::to_string(aciCash) + " goods";
+    for (const ektActInt* r = aciGamerItems; r; r = ektNext(r))
+        t += " " + std::to_string(r->code) + ":" + std::to_string(r->param1) + ":" + std::to_string(r->param2);
+    t += " car";
+    for (const ektActInt* r = aciGamerCar; r; r = ektNext(r))
+        t += " " + std::to_string(r->code);
+    t += " cargo";
+    for (const ektItem* i = Gamer ? Gamer->cargo : nullptr; i; i = ektNext(i))
+        t += " " + std::to_string(i->type);
+    t += " clock " + std::to_string(ektClock.tick) + " " + std::to_string(ektClock.day) + ":" +
+         std::to_string(ektClock.hour) + ":" + std::to_string(ektClock.minute) + ":" + std::to_string(ektClock.second);
+    t += " tovrels";
+    for (const ektElement* e = ElementList; e; e = e->next)
+        if (e->type == 2) {
+            const auto* v = static_cast<const ektTovrel*>(e);
+            t += " " + std::to_string(v->id) + "@" + std::to_string(v->world ? v->world->index : -1) + ":" +
+                 std::to_string(v->x) + "," + std::to_string(v->y);
+        }
+    return t;
+}
+// The saved game's file in the tree.
+const char* const SavedGameFile = "interim_save.dat";
+
+// The second process: from the main menu it loads the game saved in the town (the menu's load is not built yet,
+// so the script loads the file itself), tells what came back and closes the window.
+void loadSavedGame() {
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    xtAbortOnFailure(interimLoadGame(SavedGameFile));
+    std::printf("SCRIPT loaded %s\n", savedGameText().c_str());
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
 // The town screen's entry from the game, then what the player does in the town through the interface's lists.
 void enterTownAndTrade() {
     ektEnterEscave();
@@ -636,6 +680,9 @@ void enterTownAndTrade() {
         aciCash -= paid;
     }
     std::printf("SCRIPT traded %d %d %d\n", sold, paid, aciCash);
+    // The game is saved after the trade. The in-game menu's save is not built yet: the script saves it itself,
+    // through the interim saved-game file.
+    std::printf("SCRIPT saved %d %s\n", interimSaveGame(SavedGameFile) ? 1 : 0, savedGameText().c_str());
     visitDone = true;
 }
 
@@ -1245,6 +1292,21 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
                  r.out);
     fixtures::expectGoldenShot(dir.file("Tovrels0005.bmp"), gameEdition.russian ? "sample_return_ru.bmp" : "sample_return_en.bmp",
                  r.out);
+
+    // The game saved in the town after the trade survives the end of the program: a second process on the same
+    // tree loads it and has the Gamer's world, cash, goods, car and cargo, the clock and every tovrel's position
+    // back as they were saved.
+    const size_t savedPos = r.out.find("SCRIPT saved ");
+    ASSERT_NE(savedPos, std::string::npos) << r.out;
+    const std::string saved = r.out.substr(savedPos + 13, r.out.find('\n', savedPos) - savedPos - 13);
+    ASSERT_EQ(saved.substr(0, 10), "1 world 0 ") << saved;
+    EXPECT_NE(saved.find(" tovrels "), std::string::npos) << saved;
+    const fixtures::ChildResult l = fixtures::runSampleGame(dir.path(), loadSavedGame);
+    EXPECT_EQ(l.exitCode, 0) << l.out;
+    EXPECT_EQ(l.log, "") << l.out;
+    const size_t loadedPos = l.out.find("SCRIPT loaded ");
+    ASSERT_NE(loadedPos, std::string::npos) << l.out;
+    EXPECT_EQ(l.out.substr(loadedPos + 14, l.out.find('\n', loadedPos) - loadedPos - 14), saved.substr(2));
 }
 
 // The runs that end in the main menu: after a while on the title screen the script holds the leave key (F10) or
