@@ -128,7 +128,12 @@ void car_exchange_prestep(TovrelUnit& u) {
 void car_exchange_net_check(TovrelUnit& u) {
     TovrelUnit* partner = u.exchangePartner;
     if (!partner) return;
-    if (partner->exchangePartner ? partner->exchangePartner != &u : u.exchangeByte != EXCHANGE_REBUILT) {
+    // Dropped when the partner is in an exchange with another unit, or, before the rebuild, when its exchange
+    // byte names another client (its side refused); a partner whose byte is still 0 has not answered yet.
+    const uint8_t answer = partner->exchangeByte;
+    const bool refused = !partner->exchangePartner && u.exchangeByte != EXCHANGE_REBUILT && answer != 0 &&
+                         answer != net_client_id;
+    if ((partner->exchangePartner && partner->exchangePartner != &u) || refused) {
         clearExchange(u);
         u.exchangeByte = 0;
         u.sendRequest = 1;
