@@ -16,6 +16,7 @@
 #include "interface/aci_ml.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_quant_standin.h"
+#include "interface/aci_race_line.h"
 #include "interface/aci_rto_standin.h"
 #include "interface/aci_start.h"
 #include "interface/fnc_menu.h"
@@ -33,6 +34,8 @@ constexpr int leaveAction = 36;
 constexpr int fadeOutStep = 32, fadeInStep = 16;
 // Indicators drawn over the overlay sit this far in from their screen corner.
 constexpr int overlayIndicatorMargin = 5;
+// The race line sits this far in from the bottom left corner of the background.
+constexpr int raceLineMargin = 80;
 
 void markChangedCounters(const aciElementList& list) {
     aciEachElement<aciCounter>(list, [](aciCounter* c) {
@@ -231,6 +234,7 @@ void actIntDispatcher::flush_all() {
             promptLines.draw(0, 0, xgrScreen.xsize, xgrScreen.ysize);
             promptLines.grow_old();
         }
+        aciDrawRaceLine(raceLineMargin, xgrScreen.ysize - raceLineMargin);
         networkPause();
         return;
     }
@@ -241,6 +245,10 @@ void actIntDispatcher::flush_all() {
     }
     if (pictures.curIBS)
         pictures.curIBS->redraw();
+    if (const ibsObject* ibs = curIBS())
+        aciDrawRaceLine(ibs->PosX + raceLineMargin, xgrScreen.ysize - (ibs->PosY + raceLineMargin));
+    else
+        aciDrawRaceLine(raceLineMargin, xgrScreen.ysize - raceLineMargin);
     aciEachElement<aIndData>(indicators, [&](aIndData* ind) {
         if (ind->flags & IND_DISABLED)
             return;

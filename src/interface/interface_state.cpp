@@ -18,6 +18,7 @@
 #include "interface/aci_turbo.h"
 #include "interface/fnc_menu.h"
 #include "interface/keyboard_standin.h"
+#include "interface/aci_race_line.h"
 
 void interfaceStateReset() {
     aciCash = 0;
@@ -28,6 +29,7 @@ void interfaceStateReset() {
     aciCursorStateReset();
     aciCurrentDispatcher = nullptr;
     aciIndicatorValuesReset();
+    aciRaceLineReset();
     aciFreeIndicatorPictures();
     keyboardCaptured = 0;
     aciKeysEnabled = 0;

@@ -124,6 +124,9 @@ public:
     void fire_all_special();
     // The spy marker: candidates rebuilt from the units in view, the target kept or moved on.
     void spy_step();
+    // The race line of the frame (race_line.cpp): label, text and shown flag of the interface, raceItem,
+    // raceCount, the racers' raceState and the end of a network game whose goal is reached.
+    void race_line();
 
 private:
     void remove_marked();

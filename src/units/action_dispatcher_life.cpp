@@ -9,7 +9,6 @@
 #include "terrain/terrain_marks.h"
 #include "units/action_dispatcher.h"
 #include "units/device_effect.h"
-#include "units/dispatcher_steps_standin.h"
 #include "units/release_object.h"
 #include "units/tovrel_unit.h"
 #include "units/units_state.h"

@@ -1,13 +1,13 @@
 // The dispatcher's per-frame step: touch queues, the player's unit first, the camera, every other unit, then
 // the removals, the device effects, the compass hints and the phrases of the speaking door; the spy marker.
 #include "interface/aci_operations.h"
+#include "interface/aci_race_line.h"
 #include "interface/aci_text_panel.h"
 #include "network/net_connect.h"
 #include "terrain/terrain_marks.h"
 #include "units/action_dispatcher.h"
 #include "units/camera.h"
 #include "units/compas.h"
-#include "units/dispatcher_steps_standin.h"
 #include "units/release_object.h"
 #include "units/tovrel_unit.h"
 #include "universe/diagen_model.h"
@@ -69,7 +69,8 @@ void ActionDispatcher::quant() {
     for (int32_t& c : touchCounts[touchSide]) c = 0;
     if (playerUnit) {
         spy_step();
-        race_line_quant();
+        aciRaceShown = 0;
+        race_line();
         playerUnit->PreQuant();
         playerUnit->Quant();
         if (signLetter) signLetter->quant_letter();

@@ -7,6 +7,7 @@
 #include "lib/zurur/xrto.h"
 #include "network/net_buffers.h"
 #include "network/net_time_sync.h"
+#include "units/car_exchange.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_net_step.h"
 #include "units/unit_steps_standin.h"
@@ -53,7 +54,7 @@ void TovrelUnit::network_step() {
         if (net_lag_ring.pending() <= 19) net_lag_ring.push(now);
     }
     if (unit_state_send_check(*this)) sendRequest = 1;
-    tovrel_exchange_step(*this);
+    car_exchange_net_check(*this);
     if (sendRequest) {
         sendRequest = 0;
         tovrel_send_state(*this);

@@ -15,6 +15,7 @@
 
 class StuffObject;
 class SensorDataType;
+struct ektMechosType;
 class MoleProcess;
 struct UnitMatrix;
 
@@ -90,8 +91,16 @@ public:
     int32_t actionRequest = 0;
     int32_t killerClient = 0;
     MoleProcess* signProcesses[3] = {};
+    // A car exchange (car_exchange.cpp): the other vehicle (null: none) and the state (3 just started, 2 cargo
+    // handed over, 1 ready to rebuild, 0 done); the partner's car type, place, heading, armor, energy (16.16) and
+    // car colour taken at the start.
     TovrelUnit* exchangePartner = nullptr;
     int32_t exchangeState = 0;
+    int32_t newCarType = 0;
+    int32_t newPlace[3] = {};
+    int32_t newHeading = 0;
+    int32_t newArmor = 0, newEnergy = 0;
+    int32_t newColour = 0;
     int32_t doorState = 1, doorTimer = 0, doorBusy = 0, collisionsOn = 1;
     SensorDataType* doorEngine = nullptr;      // the sensor (or door end) the running door state works with
     SensorDataType* previousSensor = nullptr;  // the door sensor of the previous frame
@@ -202,6 +211,14 @@ public:
     void UnloadCargo() override;
     void ItemRemoved(StuffObject* item) override;
     void free_cargo();
+    // The car exchange (car_exchange.cpp, car_type.cpp): the cargo step, the universe cargo made into items, and
+    // the rebuild around another car type (false, nothing changed, when the type is not in the car table).
+    void hand_over_cargo();
+    void take_universe_cargo();
+    bool take_car_type();
+    // The car values of a car type as a new unit takes them: maxima, regeneration, thresholds, oxygen, flags,
+    // passage maximum and the unit matrix (armor, energy, the passage count and the cargo stay).
+    void take_car_values(const ektMechosType* type, int carType);
     // The node words of the unit matrix, made by LoadCargo and freed by UnloadCargo.
     std::vector<int32_t> matrixNodes;
     // A vehicle's contact with another: a touch event of queue 2.

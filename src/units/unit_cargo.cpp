@@ -11,7 +11,6 @@
 #include "game/net/chat_window.h"
 #include "terrain/terrain_marks.h"
 #include "units/action_dispatcher.h"
-#include "units/dispatcher_steps_standin.h"
 #include "units/release_object.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_creation.h"
@@ -30,12 +29,7 @@ CargoInterfaceCalls cargo_interface_default() {
 }
 CargoInterfaceCalls cargoInterface = cargo_interface_default();
 
-namespace {
-
-bool validItemType(int t) { return t >= 0 && t < ItemTypeCount && ItemTypeTable; }
-
-// A new universe record of the type with the two words at (x, y).
-ektItem* newRecord(int type, int p1, int p2, int x, int y) {
+ektItem* cargo_record(int type, int p1, int p2, int x, int y) {
     auto* r = new ektItem;
     r->type = type;
     r->param1 = p1;
@@ -45,12 +39,18 @@ ektItem* newRecord(int type, int p1, int p2, int x, int y) {
     return r;
 }
 
-// The item leaves the cargo and goes back to its pool.
-void toPool(ektUnitType& unit, StuffObject* item) {
+void cargo_item_to_pool(ektUnitType& unit, StuffObject* item) {
     unit.remove_item(item);
     item->cargoNext = item->cargoPrevious = nullptr;
     itemsDispatcher.remove_item(item);
 }
+
+namespace {
+
+bool validItemType(int t) { return t >= 0 && t < ItemTypeCount && ItemTypeTable; }
+
+ektItem* newRecord(int type, int p1, int p2, int x, int y) { return cargo_record(type, p1, p2, x, y); }
+void toPool(ektUnitType& unit, StuffObject* item) { cargo_item_to_pool(unit, item); }
 
 // The item's cell in the player's cargo matrix; (-1, -1) when the interface does not show it.
 void cellOf(StuffObject* item, int& x, int& y) {

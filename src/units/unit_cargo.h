@@ -3,6 +3,8 @@
 #pragma once
 
 class StuffObject;
+class ektUnitType;
+class ektItem;
 
 struct CargoInterfaceCalls {
     int (*putItem)(int code, int x, int y);
@@ -25,3 +27,8 @@ constexpr int CARGO_LOAD_LIMIT = 64;
 
 // The universe item type that goes with the player's vehicle.
 constexpr int VEHICLE_ITEM_TYPE = 42;
+
+// A new universe record of the type with the two words at (x, y).
+ektItem* cargo_record(int type, int p1, int p2, int x, int y);
+// The item leaves the unit's cargo and goes back to its pool.
+void cargo_item_to_pool(ektUnitType& unit, StuffObject* item);

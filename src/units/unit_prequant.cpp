@@ -12,6 +12,7 @@
 #include "terrain/terrain_marks.h"
 #include "units/action_dispatcher.h"
 #include "units/camera.h"
+#include "units/car_exchange.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_matrix.h"
 #include "units/weapon_slot.h"
@@ -174,6 +175,7 @@ void TovrelUnit::PreQuant() {
     if (Status & STATUS_OFF_MAP) return;
     previousActionRequest = actionRequest;
     ActionUnit::PreQuant();
+    car_exchange_prestep(*this);
     const bool own = (Status & STATUS_DRIVEN_HERE) != 0;
     if (net_game_on && !own) {
         if (Visibility != 1) return;

@@ -27,23 +27,9 @@ void TovrelUnit::set_from_vehicle(ektTovrel* v) {
         if (v->car && MechosTypeTable && v->car->type >= 0 && v->car->type < MechosTypeCount)
             type = MechosTypeTable[v->car->type];
     }
-    static const int zero[12] = {};
-    const int* p = type ? type->params : zero;  // p[n - 1] is parameter n
-    maxArmor = static_cast<int32_t>(static_cast<int64_t>(p[1]) * 65536);
-    maxEnergy = static_cast<int32_t>(static_cast<int64_t>(p[2]) * 65536);
+    take_car_values(type, v && v->car ? v->car->type : -1);
     armor = maxArmor;
     energy = maxEnergy;
-    // Integer divisions toward zero in this order; the products are taken in 64 bits.
-    const int64_t timeScale = static_cast<int64_t>(UnitTimeConst) * 100;
-    energyRegen = timeScale != 0 ? static_cast<int32_t>(static_cast<int64_t>(maxEnergy / 10) * p[3] / timeScale) : 0;
-    energyLow = static_cast<int32_t>(static_cast<int64_t>(p[4]) * maxEnergy / 100);
-    dropPeriod = p[5];
-    dropTimer = 0;
-    jumpReserve = static_cast<int32_t>(static_cast<int64_t>(maxEnergy / 100) * p[9]);
-    oxygenMax = oxygen = p[8];
-    carFlags = static_cast<uint8_t>(p[6]);
-    explosionClass = p[10];
-    passageMax = p[11];
     if (v && v->car) {
         int32_t kept = static_cast<int8_t>(v->car->kept & 0xFF);
         if (kept > passageMax) kept = passageMax;
@@ -55,12 +41,30 @@ void TovrelUnit::set_from_vehicle(ektTovrel* v) {
     }
     cargoCount = 0;
     cargo = nullptr;
+    init_weapon_slots(*this);
+}
+
+void TovrelUnit::take_car_values(const ektMechosType* type, int carType) {
+    static const int zero[12] = {};
+    const int* p = type ? type->params : zero;  // p[n - 1] is parameter n
+    maxArmor = static_cast<int32_t>(static_cast<int64_t>(p[1]) * 65536);
+    maxEnergy = static_cast<int32_t>(static_cast<int64_t>(p[2]) * 65536);
+    // Integer divisions toward zero in this order; the products are taken in 64 bits.
+    const int64_t timeScale = static_cast<int64_t>(UnitTimeConst) * 100;
+    energyRegen = timeScale != 0 ? static_cast<int32_t>(static_cast<int64_t>(maxEnergy / 10) * p[3] / timeScale) : 0;
+    energyLow = static_cast<int32_t>(static_cast<int64_t>(p[4]) * maxEnergy / 100);
+    dropPeriod = p[5];
+    dropTimer = 0;
+    jumpReserve = static_cast<int32_t>(static_cast<int64_t>(maxEnergy / 100) * p[9]);
+    oxygenMax = oxygen = p[8];
+    carFlags = static_cast<uint8_t>(p[6]);
+    explosionClass = p[10];
+    passageMax = p[11];
     slotLayout = nullptr;
-    if (v && v->car) {
-        const int m = unit_matrix_of_car_type(v->car->type);
+    if (carType >= 0) {
+        const int m = unit_matrix_of_car_type(carType);
         if (m >= 0 && m < unitMatrixCount && unitMatrices) slotLayout = &unitMatrices[m];
     }
-    init_weapon_slots(*this);
 }
 
 void unit_body_colour(TovrelUnit& unit, int colour) {

@@ -14,6 +14,7 @@
 #include "units/action_dispatcher.h"
 #include "units/net_stat_standin.h"
 #include "units/tovrel_unit.h"
+#include "units/car_exchange.h"
 #include "units/unit_steps_standin.h"
 #include "units/weapon_slot.h"
 #include "universe/ekt_actors.h"

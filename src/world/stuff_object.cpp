@@ -17,7 +17,9 @@
 #include "terrain/terrain_marks.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
+#include "network/net_connect.h"
 #include "units/camera.h"
+#include "units/car_exchange.h"
 #include "units/compas.h"
 #include "units/tovrel_unit.h"
 #include "universe/ekt_clock.h"
@@ -365,12 +367,6 @@ void StuffObject::DropFromUnit(int px, int py, int pz, int isThrown, int tx, int
 
 // ---- GunDevice ----
 
-// The exchange request of the ';' device: the unit's partner and request state 3.
-static void request_exchange(TovrelUnit& unit, TovrelUnit& partner) {
-    unit.exchangePartner = &partner;
-    unit.exchangeState = 3;
-}
-
 const BulletControlType* gun_bullet(const StuffObject* item) {
     const auto* gun = dynamic_cast<const GunDevice*>(item);
     return gun ? gun->bulletRecord : nullptr;
@@ -433,12 +429,16 @@ void GunDevice::PutInUnit() {
 void GunDevice::start_exchange(TovrelUnit* unit) {
     TovrelUnit* dropper = lastCarrier;
     if (!dropper || dropper == unit || !dropper->inView) return;
+    if (net_game_on) {
+        car_exchange_net_request(*unit, *dropper);
+        return;
+    }
     if (!unit->inView) return;
     TovrelUnit* player = actionDispatcher.playerUnit;
     if (unit != player && dropper != player) return;
     if (player) soundPlay(SOUND_SHOT1, 0, wrapDX(player->x - unit->x));
-    request_exchange(*unit, *dropper);
-    request_exchange(*dropper, *unit);
+    car_exchange_request(*unit, *dropper);
+    car_exchange_request(*dropper, *unit);
 }
 
 void GunDevice::DropFromUnit(int px, int py, int pz, int isThrown, int tx, int ty) {
