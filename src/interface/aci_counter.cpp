@@ -1,6 +1,8 @@
 // The interface's counters: preparing, drawing the number in its cells, flushing.
 #include "interface/aci_counter.h"
 
+#include "menus/iscreen_records.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -44,6 +46,8 @@ bool aciRedrawBuffer(const aciTownTarget* town, int sizeX, int sizeY, std::vecto
         buf = town->buffer;
         if (town->changed)
             *town->changed = 1;
+        if (town->objectFlags)
+            *town->objectFlags |= ISCR_OBJ_REDRAW_NEXT | ISCR_OBJ_RESHADE;
         return true;
     }
     if (sizeX <= 0 || sizeY <= 0)

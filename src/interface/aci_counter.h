@@ -20,6 +20,7 @@ enum : int32_t { CN_REDRAW = 1, CN_FLUSH = 2, CN_RANGE_FONT = 4 };
 struct aciTownTarget {
     aciBuffer buffer;
     int* changed = nullptr;
+    int32_t* objectFlags = nullptr;  // the screen object's flags: drawn into, it is reshaded and redrawn next
 };
 
 // The buffer an element redraws into: the town object's (marking it changed), or `own` cleared to the element's

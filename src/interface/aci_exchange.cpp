@@ -1,9 +1,10 @@
-// The end of a vehicle exchange in a town: the offered vehicle's hold becomes the hold (swap), or the hold is
-// rebuilt from the copy made when the exchange began (restore).
+// A vehicle exchange in a town: the offered vehicle's hold beside the hold with a copy of the hold kept (begin),
+// the offered hold becoming the hold (swap), or the hold rebuilt from the copy (restore).
 #include "interface/aci_trade.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/inv_matrix.h"
+#include "menus/iscreen_town.h"
 #include "universe/ekt_items.h"
 #include "universe/interface_lists.h"
 
@@ -74,4 +75,36 @@ void actIntDispatcher::restore_matrix() {
     if (backupMatrix)
         free_matrix(backupMatrix);
     backupMatrix = nullptr;
+}
+
+void aciBeginExchange() {
+    actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d)
+        return;
+    if (d->secondMatrix)
+        d->free_matrix(d->secondMatrix);
+    d->secondMatrix = d->new_matrix(aciExchangeType, 1);
+    if (d->secondMatrix)
+        d->secondMatrix->x += secondMatrixShift;
+    if (d->backupMatrix)
+        d->free_matrix(d->backupMatrix);
+    d->backupMatrix = nullptr;
+    if (d->curMatrix) {
+        d->backupMatrix = d->new_matrix(d->curMatrix->type, 1);
+        if (d->backupMatrix) {
+            d->backupMatrix->x = d->curMatrix->x;
+            d->backupMatrix->vehicle = d->curMatrix->vehicle;
+            // Oldest first, so that the list keeps its order; each copy keeps its universe record.
+            for (aciElement* e = d->curMatrix->items.tail; e;
+                 e = e == d->curMatrix->items.head ? nullptr : aciNextLinked(e)) {
+                const auto* it = static_cast<const invItem*>(e);
+                invItem* c = it->copy();
+                c->serial = it->serial;
+                c->universeItem = it->universeItem;
+                if (!d->backupMatrix->put(it->column, it->row, c, 1))
+                    d->free_item(c);
+            }
+        }
+    }
+    iscreen_show_shop_matrix();
 }

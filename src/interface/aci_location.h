@@ -17,6 +17,27 @@ constexpr int ACI_LOCATION_OBJECTS = 20;
 constexpr int ACI_LOCATION_SCREEN_OBJECTS = 3;
 constexpr int ACI_EXCLUDE_TABLE = 79;
 
+// What the location's object names (`id` entries) stand for on its town screen; entry 0 names the screen the
+// others are found on. An entry names an element of that screen, or an object (its newest element then).
+enum : int {
+    ACI_LOC_SCREEN = 0,
+    ACI_LOC_VIDEO = 1,              // the shop's video element
+    ACI_LOC_MATRIX_PICTURE = 2,     // the relief picture under the hold
+    ACI_LOC_MATRIX2_PICTURE = 3,    // the relief picture under the second matrix
+    ACI_LOC_INFO_PANEL1 = 4,        // town info panels 1 to 4, then the hand's panel (5): entries 4 to 8
+    ACI_LOC_HAND_INFO = 8,
+    ACI_LOC_COUNTER = 9,            // town counter 1 (the cash)
+    ACI_LOC_SHOP_MENU = 10,         // town menu 1
+    ACI_LOC_BUTTON_A = 11,          // the list buttons: weapons, vehicles, items, and the menu button
+    ACI_LOC_BUTTON_B = 12,
+    ACI_LOC_BUTTON_C = 13,
+    ACI_LOC_BUTTON_M = 14,
+    ACI_LOC_EXCHANGE_NAME = 15,     // the name of the offered vehicle
+    ACI_LOC_VEHICLES_TRIGGER = 16,  // shows whether vehicles are on sale
+    ACI_LOC_DIALOGUE_BAR = 17,      // the dialogue bar's place
+    ACI_LOC_PUT_HERE = 18,          // where a held item is put into the hold
+};
+
 struct aciLocationInfo : aciElement {
     int32_t id = 0;
     std::string name, name2;  // name2: the place written into a saved game's info line

@@ -26,7 +26,7 @@
 #include "menus/imap.h"
 #include "menus/iscreen_game.h"
 #include "menus/iscreen_input.h"
-#include "menus/iscreen_standin.h"
+#include "menus/iscreen_town.h"
 #include "menus/iscreen_mouse.h"
 #include "menus/palette_fades.h"
 #include "terrain/palette_file.h"
@@ -170,6 +170,7 @@ void actIntDispatcher::init_location() {
 
     // 11. The cell mask of the town size; the shop starts and its templates take their records.
     aciBuildCellMask();
+    aciBindTownPanels();
     aciShopStart();
     aciInitShopItems();
 
@@ -270,18 +271,18 @@ void aciHideOfferedItems() {
 }
 
 void aciEnterLocation() {
-    if (aciCurrentDispatcher)
-        aciCurrentDispatcher->init_location();
+    if (!aciCurrentDispatcher)
+        return;
+    aciCurrentDispatcher->init_location();
+    iscreen_enter_ingame();
 }
 
 void aciLeaveLocation() {
     actIntDispatcher* d = aciCurrentDispatcher;
     if (!d)
         return;
+    iscreen_leave_ingame();
     d->leave_location();
     aciUnlinkItems();
     d->flags &= ~ACI_DRAWN;
-    // The town screens' exit asks for the palette to fade in at the next flush (event 26); until those screens
-    // exist the interface asks for it itself, so that the game is not left with the faded palette.
-    aciSendEvent(26);
 }

@@ -129,6 +129,7 @@ void aciShopStateReset() {
 }
 
 void aciShopStart() {
+    aciShopScreenStart();
     aciShopMode = aciShopCars ? 3 : 1;
     aciCarClipIndex = 0;
     const ektEscave* town = ektFindByName(EscaveList, ektPlaceName.c_str());
@@ -189,6 +190,7 @@ void aciResetShopMode() {
 }
 
 void aciShopReset() {
+    aciShopScreenReset();
     if (aciShopMode >= 5 && aciShopMode <= 7)
         aciShopMode -= 4;
     aciPictureIndex = 0;
@@ -215,6 +217,8 @@ void aciShopFirst() {
             }
     }
     aciShopRefresh();
+    if (aciShopMode >= 5 && aciShopMode <= 7)
+        aciShopMenuFill();
 }
 
 void aciShopNext() {

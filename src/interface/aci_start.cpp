@@ -1,6 +1,9 @@
 // The interface's start and end for a game: the nine start steps and the release.
 #include "interface/aci_start.h"
 
+#include <cstdio>
+
+
 #include "core/edition.h"
 #include "game/flow/game_rto.h"
 #include "interface/aci_trade.h"
@@ -10,6 +13,7 @@
 #include "interface/aci_font.h"
 #include "interface/aci_indicator.h"
 #include "interface/aci_item_info.h"
+#include "interface/aci_location.h"
 #include "interface/aci_ml.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_scheme.h"
@@ -22,6 +26,7 @@
 #include "lib/zurur/xreader.h"
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_game.h"
+#include "menus/iscreen_town.h"
 #include "network/net_connect.h"
 #include "universe/interface_lists.h"
 
@@ -74,10 +79,24 @@ void aciInit() {
     aciEvents.clear();
     aciGame.cameraOptionChanged = aciCameraOptionChanged;
     aciInstallTradeCalls();
+    aciInstallTownScreenCalls();
     iscreen_calls.sendEventValue = aciSendEventValue;
     iscreen_game_calls.emptyEventRing = aciClearEvents;
     iscreen_game_calls.escaveQuant = aciEscaveQuant;
     iML_InstallCalls();
+    iscreen_game_calls.townScreenId = [](char* out, int size) {
+        if (aciLocationScreenName.empty() || size <= 0)
+            return 0;
+        std::snprintf(out, static_cast<size_t>(size), "%s", aciLocationScreenName.c_str());
+        return 1;
+    };
+    iscreen_game_calls.saveScreen = [] {
+        const actIntDispatcher* d = aciCurrentDispatcher;
+        return d && d->curLocation ? static_cast<int>(d->curLocation->saveScreen) : 0;
+    };
+    iscreen_game_calls.closeGate = iscreen_close_gate;
+    iscreen_game_calls.openGate = iscreen_open_gate;
+    iscreen_game_calls.escaveClose = iscreen_escave_close;
     iscreen_game_calls.itemInHand = [] { return aciCurrentDispatcher && aciCurrentDispatcher->itemInHand ? 1 : 0; };
     iscreen_game_calls.fncKeyTrap = [](int code) {
         if (aciCurrentDispatcher && !(aciCurrentDispatcher->flags & ACI_TRADE))

@@ -5,7 +5,10 @@
 #include "game/sound/sound_effects.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
+#include "interface/aci_item_info.h"
+#include "interface/aci_task_items.h"
 #include "interface/aci_trade.h"
+#include "interface/info_panel.h"
 #include "interface/aci_trade_shared.h"
 #include "interface/aci_texts.h"
 #include "interface/inv_matrix.h"
@@ -18,9 +21,6 @@
 int32_t aciCash = 0;
 
 namespace {
-
-// The item was taken in this town visit.
-constexpr int32_t takenHere = 0x100;
 
 bool inList(const ektActInt* head, const ektActInt* r) {
     for (; head; head = ektNext(head))
@@ -247,16 +247,22 @@ void aciBuyOrSell() {
         ektUnlink(aciShopItems, r);
         ektLink(aciGamerItems, r);
         h->universeItem = r;
-        h->flags |= INV_ITEM_UNPAID | takenHere;
+        h->flags |= INV_ITEM_UNPAID | aciItemTakenHere;
         h->column = h->row = -1;
         r->ui[0] = r->ui[1] = -1;
         d->hold(h);
         d->flags |= ACI_ITEM_IN_HAND;
+        if (InfoPanel* p = aciHandInfoPanel()) {
+            aciItemInfo(p, h, 2, 1);
+            p->mark_redraw();
+        }
         t->universeItem = aciExcludedCode(t->id) ? nullptr : aciFirstRecordOf(aciShopItems, t->id);
         if (!t->universeItem)
             aciShopPrev();
     }
     aciShopRefresh();
+    if (aciShopMode >= 5 && aciShopMode <= 7)
+        aciShopMenuFill();
 }
 
 void aciReturnHandItem() {
@@ -293,6 +299,11 @@ void aciReturnHandItem() {
     }
     aciShopRefresh();
     iscreen_default_cursor();
+    if (InfoPanel* p = aciHandInfoPanel()) {
+        p->clear();
+        p->mark_redraw();
+    }
+    aciShopVideoRefresh();
 }
 
 void aciMoveAllToExchange() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct aciElement;
+struct InfoPanel;
 struct invItem;
 struct invMatrix;
 class ektActInt;
@@ -64,7 +65,9 @@ void aciReturnAllItems();
 // A record of the shop's goods stays there when its code is special (37-43, 46-55, 65-70); any other is deleted.
 void aciFreeSpecialRecord(ektActInt* record);
 
-// The vehicle exchange's moving of the hold.
+// The vehicle exchange: the offered vehicle's hold (of type `aciExchangeType`) shown beside the hold behind the
+// matrix shutters, with a copy of the hold kept for a cancel; the moving of the hold.
+void aciBeginExchange();
 void aciMoveAllToExchange();
 
 // Gifts of the town.
@@ -73,6 +76,26 @@ void aciTakeOfferedItem(int code);
 void aciTakePendingItem();
 void aciGiveItem45();
 void aciPutItem45();
+
+// The town screen's side of the shop: the interface's panels, counter and shop menu take the places and pixel
+// buffers of the location's screen objects; the shop menu filled, opened and clicked (events 39, 40); the list
+// buttons' colours (event 55); the video element showing `aciShopVideoName`; the exchange's name (event 32).
+void aciBindTownPanels();
+// The vehicles trigger shows whether vehicles are on sale and the shop menu closes (the shop's start); the video
+// trigger's state 0 and the menu closed (the shop's reset).
+void aciShopScreenStart();
+void aciShopScreenReset();
+// Town info panel 5, which shows the item in hand (null when the town has none).
+InfoPanel* aciHandInfoPanel();
+void aciShopMenuFill();
+void aciShopMenuToggle();
+void aciShopMenuClick();
+void aciShopButtons();
+void aciShopVideoRefresh();
+void aciShowExchangeName();
+// The shop events with the town screen's (39, 40, 55); the town screen's calls of the interface events.
+void aciTownScreenEvent(int code);
+void aciInstallTownScreenCalls();
 
 // The interface events of the shop (33 to 36, 39, 40, 48, 52, 53, 55, 66, 67).
 void aciShopEvent(int code);

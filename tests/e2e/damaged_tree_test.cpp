@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "core/edition.h"
+#include "fixtures/sample_game_run.h"
 #include "fixtures/child.h"
 #include "fixtures/key_press.h"
 #include "fixtures/sample_tree.h"
@@ -129,6 +130,7 @@ fixtures::ChildResult runProgram(const std::string& dir) {
         xtTicksFunction = fakeTicks;
         xtDelayFunction = fakeDelay;
         xt_add_quant_function(pressReturnInTheMenu, 29002);
+        fixtures::leaveTownsByExit();
         xtMessageBuffer = new XMessageBuffer;
         const int first = gameInit();
         xt_run_loop(first);

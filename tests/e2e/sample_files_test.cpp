@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/sample_game_run.h"
 #include "fixtures/child.h"
 #include "fixtures/key_press.h"
 #include "fixtures/sample_tree.h"
@@ -107,6 +108,7 @@ fixtures::ChildResult runWithOpensTraced(const std::string& tree) {
         xtTicksFunction = fakeTicks;
         xtDelayFunction = fakeDelay;
         xt_add_quant_function(scriptPass, 29001);
+        fixtures::leaveTownsByExit();
         xtMessageBuffer = new XMessageBuffer;
         tracingOpens = true;
         const int first = gameInit();

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fixtures/sample_game_run.h"
 #include "fixtures/child.h"
 #include "fixtures/key_press.h"
 #include "fixtures/sample_menu_script.h"
@@ -352,6 +353,7 @@ void runClient(int number) {
     xtDelayFunction = fakeDelay;
     netClockFunction = fakeNetClock;
     xt_add_quant_function(scriptPass, 29001);
+    fixtures::leaveTownsByExit();
     xtMessageBuffer = new XMessageBuffer;
     const int first = gameInit();
     xt_run_loop(first);

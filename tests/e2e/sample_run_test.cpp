@@ -45,6 +45,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fixtures/sample_game_run.h"
 #include "fixtures/child.h"
 #include "fixtures/golden_frame.h"
 #include "fixtures/key_press.h"
@@ -913,6 +914,7 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
         gameFlowSteps.loadingBanner = bannerAndShot;
         gameFlowSteps.ektEnterEscave = enterTownAndTrade;
         xt_add_quant_function(scriptPass, 29001);
+        fixtures::leaveTownsByExit();
         xtMessageBuffer = new XMessageBuffer;
         const int first = gameInit();
         xt_run_loop(first);
@@ -1336,6 +1338,7 @@ fixtures::ChildResult runToMenuEnd(const fixtures::TempDir& dir, MenuEnd how) {
         xtDelayFunction = fakeDelay;
         controlsKeyboardState = fakeKeyboard;
         xt_add_quant_function(endingScript, 29001);
+        fixtures::leaveTownsByExit();
         xtMessageBuffer = new XMessageBuffer;
         const int first = gameInit();
         xt_run_loop(first);

@@ -1,6 +1,6 @@
 // Podish's scene on the sample tree: from NEW GAME the program enters the first town; the interface enters the
-// location (the town's palette, the scene selected, loaded and started) and, in place of the town screens' entry,
-// which is not built yet, the test opens the town's map in the window and plays the animation layer: the gate's
+// location (the town's palette, the scene selected, loaded and started, the town screen on the town's map) and, in
+// place of the town screens' entry with its gates, the test plays the animation layer: the gate's
 // wings open in the start-up phase, the flag waves and the crates before the second shop stand on the square (a
 // screenshot), then the shut-down phase closes the gate and ends the layer (a second screenshot). Headless, on a
 // clock of the test's own; both frames are goldens.
@@ -56,10 +56,7 @@ void playScene() {
     }
     std::printf("SCRIPT scene %d %zu %zu %d\n", iMLDispatcher->curSet->id, iMLDispatcher->curSet->data.size(),
                 iMLDispatcher->curSet->items.size(), iMLDispatcher->flags);
-    iscreen_in_town = 1;
-    imap_open();
-    imap_load_window();
-    iscreen_window_x = 0;
+    // The town screen has opened the town's map; the scene plays on it in place of the gates' opening.
     xgrScreen.setpal(iscreen_menu_palette, 0, 256);
     iMLDispatcher->redraw();
     imap_show_window(0, 0, 800, 600);
@@ -77,8 +74,6 @@ void playScene() {
     std::printf("SCRIPT shut-down %d %d\n", quants, iMLDispatcher->flags);
     makeScreenShot();
     iMLDispatcher->flags &= ~ML_SHUT_DOWN;
-    iscreen_in_town = 0;
-    imapMap->free();
     sceneDone = true;
 }
 

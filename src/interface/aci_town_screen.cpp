@@ -1,0 +1,329 @@
+// The shop on the town screen: the interface's panels bound to the screen's objects, the shop menu, the list
+// buttons' colours, the shop video and the exchange's name, and the town screen events of the interface.
+#include <cstdio>
+#include <cstring>
+
+#include "interface/aci_counter.h"
+#include "interface/aci_dispatcher.h"
+#include "interface/aci_events.h"
+#include "interface/aci_location.h"
+#include "interface/aci_trade.h"
+#include "interface/aci_trade_shared.h"
+#include "interface/fnc_menu.h"
+#include "interface/info_panel.h"
+#include "interface/inv_matrix.h"
+#include "lib/dozuve/xmouse.h"
+#include "lib/zurur/xerrh.h"
+#include "menus/imap.h"
+#include "menus/iscreen_records.h"
+#include "menus/iscreen_town.h"
+#include "universe/interface_lists.h"
+
+namespace {
+
+constexpr const char* videoDirectory = "resource/video/";
+
+// One buffer per bound panel slot: the info panels 1 to 5, the counter and the shop menu.
+constexpr int boundSlots = ACI_LOC_SHOP_MENU - ACI_LOC_INFO_PANEL1 + 1;
+aciTownTarget targets[boundSlots];
+
+iScrElement* element(int entry) {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    const aciLocationInfo* l = d ? d->curLocation : nullptr;
+    iScrListItem* item = l && entry >= 0 && entry < ACI_LOCATION_OBJECTS ? l->objects[entry] : nullptr;
+    if (!item)
+        return nullptr;
+    // An entry names an element of the screen, or an object (then its newest element stands for it).
+    for (iScrListItem* s = iscreen_dispatcher ? iscreen_dispatcher->head : nullptr; s; s = s->next) {
+        auto* screen = static_cast<iScrScreen*>(s);
+        if (screen->objects.contains(item))
+            return static_cast<iScrElement*>(static_cast<iScrObject*>(item)->elements.head);
+    }
+    return static_cast<iScrElement*>(item);
+}
+
+iScrObject* object(int entry) {
+    iScrElement* e = element(entry);
+    return e ? e->owner : nullptr;
+}
+
+// The element's place on the screen and its size; its object's pixel buffer becomes the target.
+bool bind(int entry, aciTownTarget& t, int& x, int& y, int& w, int& h) {
+    t = aciTownTarget{};
+    iScrElement* e = element(entry);
+    if (!e || !e->owner)
+        return false;
+    x = e->owner->x + e->placedX - iscreen_window_x;
+    y = e->owner->y + e->placedY;
+    w = e->sizeX;
+    h = e->sizeY;
+    if (e->kind == ISCR_BITMAP) {
+        auto* b = static_cast<iScrBitmapElement*>(e);
+        b->alloc();
+        if (b->pixels.size() == static_cast<size_t>(b->picSizeX) * static_cast<size_t>(b->picSizeY) &&
+            !b->pixels.empty())
+            t.buffer = aciBuffer{b->pixels.data(), b->picSizeX, b->picSizeY, b->picSizeX};
+    }
+    t.objectFlags = &e->owner->flags;
+    return true;
+}
+
+iScrAviElement* video() {
+    iScrElement* e = element(ACI_LOC_VIDEO);
+    return e && e->kind == ISCR_AVI ? static_cast<iScrAviElement*>(e) : nullptr;
+}
+
+fncMenu* shopMenu() { return aciCurrentDispatcher ? aciCurrentDispatcher->get_town_menu(1) : nullptr; }
+
+void closeShopMenu() {
+    if (fncMenu* m = shopMenu()) {
+        m->flags &= ~FM_OPEN;
+        m->mark_redraw();
+    }
+}
+
+int modeClass(int mode) {
+    switch (mode) {
+    case 1: case 5: return ACI_WEAPON;
+    case 2: case 6: return ACI_ITEM;
+    default: return -1;
+    }
+}
+
+void setTerrain(int entry, int colour) {
+    if (iScrElement* e = element(entry)) {
+        e->set_terrain_num(colour);
+        e->owner->flags |= ISCR_OBJ_REDRAW_NEXT;
+    }
+}
+
+}  // namespace
+
+void aciShopScreenStart() {
+    if (iScrElement* e = element(ACI_LOC_VEHICLES_TRIGGER); e && e->owner && (e->owner->flags & ISCR_OBJ_TRIGGER)) {
+        auto* trigger = static_cast<iScrTrigger*>(e->owner);
+        trigger->state = aciShopCars ? 2 : 0;
+        iscreen_show_trigger_state(trigger);
+    }
+    closeShopMenu();
+}
+
+void aciShopScreenReset() {
+    if (iScrAviElement* v = video(); v && v->owner && (v->owner->flags & ISCR_OBJ_TRIGGER)) {
+        auto* trigger = static_cast<iScrTrigger*>(v->owner);
+        trigger->state = 0;
+        iscreen_show_trigger_state(trigger);
+    }
+    closeShopMenu();
+}
+
+InfoPanel* aciHandInfoPanel() { return aciCurrentDispatcher ? aciCurrentDispatcher->get_info_panel(5, 1) : nullptr; }
+
+void aciBindTownPanels() {
+    actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d)
+        return;
+    for (int id = 1; id <= 5; ++id) {
+        InfoPanel* p = d->get_info_panel(id, 1);
+        aciTownTarget& t = targets[id - 1];
+        int x = 0, y = 0, w = 0, h = 0;
+        if (!p || !bind(ACI_LOC_INFO_PANEL1 + id - 1, t, x, y, w, h))
+            continue;
+        p->x = x;
+        p->y = y;
+        p->sizeX = w;
+        p->sizeY = h;
+        p->town = &t;
+        p->clear();
+        p->mark_redraw();
+    }
+    if (aciCounter* c = d->get_town_counter(1)) {
+        aciTownTarget& t = targets[ACI_LOC_COUNTER - ACI_LOC_INFO_PANEL1];
+        int x = 0, y = 0, w = 0, h = 0;
+        if (bind(ACI_LOC_COUNTER, t, x, y, w, h)) {
+            c->x = x;
+            c->y = y;
+            c->town = &t;
+            c->mark_redraw();
+        }
+    }
+    if (fncMenu* m = shopMenu()) {
+        aciTownTarget& t = targets[ACI_LOC_SHOP_MENU - ACI_LOC_INFO_PANEL1];
+        int x = 0, y = 0, w = 0, h = 0;
+        if (bind(ACI_LOC_SHOP_MENU, t, x, y, w, h)) {
+            m->x = x;
+            m->y = y;
+            m->sizeX = w;
+            m->sizeY = h;
+            m->townBuffer = t.buffer.pixels ? &t.buffer : nullptr;
+        }
+    }
+    if (iScrAviElement* v = video(); v && v->owner && (v->owner->flags & ISCR_OBJ_TRIGGER)) {
+        auto* trigger = static_cast<iScrTrigger*>(v->owner);
+        trigger->state = 0;
+        iscreen_show_trigger_state(trigger);
+    }
+}
+
+void aciShopVideoRefresh() {
+    iScrAviElement* v = video();
+    if (!v)
+        return;
+    const char* name = aciShopVideoName;
+    const size_t n = std::strlen(videoDirectory);
+    if (std::strncmp(name, videoDirectory, n) == 0)
+        name += n;
+    // A clip that cannot be opened falls back to the empty clip inside the element.
+    (void)v->change_file(name);
+    v->update_size();
+    v->align();
+    if (v->owner)
+        v->owner->flags |= ISCR_OBJ_REDRAW_NEXT;
+}
+
+void aciShowExchangeName() {
+    actIntDispatcher* d = aciCurrentDispatcher;
+    iScrObject* o = object(ACI_LOC_EXCHANGE_NAME);
+    if (!d || !d->secondMatrix || !o)
+        return;
+    for (iScrListItem* p = o->elements.head; p; p = p->next) {
+        auto* e = static_cast<iScrElement*>(p);
+        const char* name = d->secondMatrix->name.empty() ? " " : d->secondMatrix->name.c_str();
+        if (e->kind == ISCR_STRING)
+            static_cast<iScrStringElement*>(e)->set_text(name);
+        else if (e->kind == ISCR_S_STRING)
+            static_cast<iScrSStringElement*>(e)->set_text(name);
+        else
+            continue;
+        o->flags |= ISCR_OBJ_RELAYOUT | ISCR_OBJ_REDRAW_NEXT;
+        break;
+    }
+}
+
+void aciShopButtons() {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    const aciLocationInfo* l = d ? d->curLocation : nullptr;
+    if (!l)
+        return;
+    const fncMenu* m = shopMenu();
+    for (int entry : {ACI_LOC_BUTTON_A, ACI_LOC_BUTTON_B, ACI_LOC_BUTTON_C})
+        setTerrain(entry, l->numIndex[1]);
+    setTerrain(ACI_LOC_BUTTON_M, m && (m->flags & FM_OPEN) ? l->numIndex[0] : l->numIndex[1]);
+    switch (aciShopMode) {
+    case 1: case 5: case 10: setTerrain(ACI_LOC_BUTTON_A, l->numIndex[0]); break;
+    case 2: case 6: case 9: setTerrain(ACI_LOC_BUTTON_C, l->numIndex[0]); break;
+    case 3: case 7: case 8: setTerrain(ACI_LOC_BUTTON_B, l->numIndex[0]); break;
+    default: break;
+    }
+}
+
+void aciShopMenuFill() {
+    actIntDispatcher* d = aciCurrentDispatcher;
+    fncMenu* m = shopMenu();
+    if (!d || !m || !aciShopEntry)
+        return;
+    m->clear_entries();
+    int code = 0;
+    if (aciShopMode == 3 || aciShopMode == 7) {
+        aciEachElement<invMatrix>(d->townMatrices, [m](invMatrix* t) {
+            if (!t->vehicle || t->name.empty())
+                return;
+            auto* e = new fncMenuItem;
+            e->set_text(t->name.c_str());
+            e->function = t->type;
+            m->add(e);
+        });
+        aciShopMode = 7;
+        code = static_cast<invMatrix*>(aciShopEntry)->type;
+    } else {
+        const int cls = modeClass(aciShopMode);
+        if (cls == -1)
+            return;
+        aciEachElement<invItem>(d->townItems, [m, cls](invItem* t) {
+            if (!t->universeItem || t->classType != cls || t->name.empty())
+                return;
+            auto* e = new fncMenuItem;
+            e->set_text(t->name.c_str());
+            e->function = t->id;
+            m->add(e);
+        });
+        aciShopMode = cls == ACI_WEAPON ? 5 : 6;
+        code = static_cast<invItem*>(aciShopEntry)->id;
+    }
+    m->curFunction = code;
+    m->layout();
+    m->flags |= FM_OPEN;
+    m->curItem = m->find_code(code);
+    if (!m->curItem)
+        xtErrorLog.abort("Bad shop menu list...", 1, -1);
+    m->init_curItem();
+    m->mark_redraw();
+}
+
+void aciShopMenuToggle() {
+    if (aciShopMode >= 1 && aciShopMode <= 3) {
+        aciShopMenuFill();
+    } else if (aciShopMode >= 5 && aciShopMode <= 7) {
+        aciShopMode -= 4;
+        closeShopMenu();
+    }
+}
+
+void aciShopMenuClick() {
+    actIntDispatcher* d = aciCurrentDispatcher;
+    fncMenu* m = shopMenu();
+    if (!d || !m || !(m->flags & FM_OPEN) || !m->contains(xgrMouse.x, xgrMouse.y))
+        return;
+    const fncMenuItem* before = m->curItem;
+    if (m->select_at(xgrMouse.x, xgrMouse.y, 0)) {
+        const int code = m->curItem ? m->curItem->function : m->curFunction;
+        if (aciShopMode == 7) {
+            aciShopEntry = aciVehicleTemplate(code);
+            aciSelectedCarType = code;
+        } else if (aciShopMode == 5 || aciShopMode == 6) {
+            aciShopEntry = d->get_town_item(code);
+        }
+        aciShopRefresh();
+        aciShopVideoRefresh();
+        closeShopMenu();
+        return;
+    }
+    const int selected = !aciShopEntry ? -1
+                         : dynamic_cast<invMatrix*>(aciShopEntry) ? static_cast<invMatrix*>(aciShopEntry)->type
+                                                                  : static_cast<invItem*>(aciShopEntry)->id;
+    if (m->curItem && m->curItem->function != selected) {
+        aciShopSelectCode(m->curItem->function);
+        if (iscreen_dispatcher)
+            iscreen_dispatcher->end_event();
+    }
+    aciShopRefresh();
+    aciShopVideoRefresh();
+    if (m->curItem == before)
+        closeShopMenu();
+}
+
+void aciTownScreenEvent(int code) {
+    switch (code) {
+    case 39: aciShopMenuToggle(); break;
+    case 40: aciShopMenuClick(); break;
+    case 55: aciShopButtons(); break;
+    default: aciShopEvent(code); break;
+    }
+}
+
+void aciInstallTownScreenCalls() {
+    aciGame.exchangeBegin = aciBeginExchange;
+    aciGame.buyOrSellFinish = [] {
+        aciBuyOrSell();
+        iscreen_finish_exchange();
+        aciShopVideoRefresh();
+    };
+    aciGame.reloadMatrixImages = [](int both) {
+        if (both)
+            iscreen_load_matrix_image();
+        iscreen_load_matrix2_image();
+    };
+    aciGame.cancelExchange = iscreen_cancel_exchange;
+    aciGame.showExchangeName = aciShowExchangeName;
+    aciGame.shopEvent = aciTownScreenEvent;
+}
