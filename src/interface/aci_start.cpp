@@ -5,6 +5,7 @@
 #include "game/flow/game_rto.h"
 #include "interface/aci_trade.h"
 #include "interface/aci_cursors.h"
+#include "interface/aci_dialogue.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_font.h"
@@ -74,6 +75,7 @@ void aciInit() {
     aciEvents.clear();
     aciGame.cameraOptionChanged = aciCameraOptionChanged;
     aciInstallTradeCalls();
+    aciInstallDialogueCalls();
     iscreen_calls.sendEventValue = aciSendEventValue;
     iscreen_game_calls.emptyEventRing = aciClearEvents;
     iscreen_game_calls.escaveQuant = aciEscaveQuant;
