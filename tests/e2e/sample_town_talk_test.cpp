@@ -46,6 +46,9 @@ constexpr int GreetingQuants = fixtures::sampleSceneStartupTime + 4;
 // Quants of the head speaking the answer before the screenshot: the mouth is wide open at the third.
 constexpr int SpeakingQuants = 3;
 
+// The head speaks a line of the greeting in a few quants; it is done well within this many.
+constexpr int MaxHeadQuants = 60;
+
 bool talkDone = false;
 
 void layerQuant() {
@@ -99,6 +102,10 @@ void talk() {
     for (int q = 0; q < GreetingQuants; ++q)
         layerQuant();
     std::printf("SCRIPT greeting %s\n", panelText(p).c_str());
+    // The keeper finishes speaking the greeting (one mouth cycle per line of the panel).
+    for (int q = 0; q < MaxHeadQuants && (iMLDispatcher->channels[0].count || iml_object_running(fixtures::sampleHeadSlot));
+         ++q)
+        layerQuant();
 
     // The subject menus fill the bar; a click on the subject menu's down arrow chooses the next subject.
     aciSendEvent(43);
