@@ -9,6 +9,7 @@
 #include "interface/aci_button.h"
 #include "interface/aci_counter.h"
 #include "interface/aci_cursors.h"
+#include "interface/aci_dialogue_bar.h"
 #include "interface/aci_indicator.h"
 #include "interface/aci_location.h"
 #include "interface/aci_scheme.h"
@@ -69,6 +70,8 @@ actIntDispatcher::~actIntDispatcher() {
     infPrompts.clear();
     drivingMainInfo.reset();
     townMainInfo.reset();
+    delete dialogueBar;
+    dialogueBar = nullptr;
     mainInfo = savedMainInfo = nullptr;
     worldMap.reset();
     aciColorSchemes.clear();

@@ -24,6 +24,7 @@ struct aciButton;
 struct aciCounter;
 struct aciLocationInfo;
 struct aciEvent;
+class aciDialogueBar;
 struct XGR_Prompt;
 class StuffObject;
 
@@ -70,6 +71,7 @@ public:
     aciElementList townInfoPanels, townMatrices, townCounters, townItems, townMenus;
     aciElementList locations;        // aciLocationInfo
     aciLocationInfo* curLocation = nullptr;
+    aciDialogueBar* dialogueBar = nullptr;  // the location screen's dialogue bar while in a town (owned)
 
     XGR_PromptList invPrompts, infPrompts;
 

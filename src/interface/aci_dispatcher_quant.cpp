@@ -11,6 +11,7 @@
 #include "game/view/game_view.h"
 #include "interface/aci_button.h"
 #include "interface/aci_counter.h"
+#include "interface/aci_dialogue_bar.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_indicator.h"
 #include "interface/aci_ml.h"
@@ -302,6 +303,8 @@ void actIntDispatcher::redraw() {
             }
         });
     } else {
+        if (dialogueBar && (all || (dialogueBar->flags & DB_REDRAW)))
+            dialogueBar->redraw();
         aciEachElement<fncMenu>(townMenus, [&](fncMenu* m) {
             if ((m->flags & FM_LOCATION_MENU) && (m->flags & FM_OPEN) && (all || (m->flags & FM_REDRAW))) {
                 m->redraw();

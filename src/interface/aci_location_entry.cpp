@@ -9,6 +9,8 @@
 #include "game/view/game_view.h"
 #include "interface/aci_counter.h"
 #include "interface/aci_cursors.h"
+#include "interface/aci_dialogue.h"
+#include "interface/aci_dialogue_bar.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_location.h"
@@ -163,7 +165,9 @@ void actIntDispatcher::init_location() {
         curMatrix = town;
     }
 
-    // 9, 10. The dialogue bar comes with the town screens; the town's main info panel becomes current.
+    // 9, 10. A new dialogue bar (bound with the town panels); the town's main info panel becomes current.
+    delete dialogueBar;
+    dialogueBar = new aciDialogueBar;
     savedMainInfo = mainInfo;
     if (townMainInfo)
         mainInfo = townMainInfo.get();
@@ -219,6 +223,10 @@ void actIntDispatcher::leave_location() {
         diagenDispatcher->leaveRoom();
     soundFreeEscave();
 
+    // 4. The dialogue bar goes.
+    delete dialogueBar;
+    dialogueBar = nullptr;
+
     // 5. An item in hand goes back to the shop.
     if (itemInHand) {
         invItem* it = itemInHand;
@@ -271,6 +279,7 @@ void aciHideOfferedItems() {
 }
 
 void aciEnterLocation() {
+    aciDialogueReset();
     if (!aciCurrentDispatcher)
         return;
     aciCurrentDispatcher->init_location();

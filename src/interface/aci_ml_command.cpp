@@ -1,6 +1,6 @@
 // The dialogue's hooks into the interface: the commands by number that its phrases carry.
 #include "game/flow/game_rto.h"
-#include "interface/aci_dialogue_standin.h"
+#include "interface/aci_dialogue.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_location.h"

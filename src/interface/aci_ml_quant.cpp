@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "interface/aci_dispatcher.h"
-#include "interface/aci_dialogue_standin.h"
+#include "interface/aci_dialogue.h"
 #include "interface/aci_events.h"
 #include "interface/aci_ml.h"
 #include "menus/imap.h"

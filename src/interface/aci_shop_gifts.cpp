@@ -1,6 +1,7 @@
 // The town's gifts (a free vehicle, offered, pending and story items) and the shop's interface events.
 #include <cstdio>
 
+#include "interface/aci_dialogue.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_operations.h"
@@ -15,6 +16,8 @@ namespace {
 
 // The story item that the town's scenes hand out.
 constexpr int storyItem = 45;
+// The offered item whose taking silences the town dialogue.
+constexpr int giftCode = 68;
 
 // An item already in hand goes back to the shop first.
 void emptyHand(actIntDispatcher* d) {
@@ -105,8 +108,11 @@ void aciTakeFreeCar() {
 void aciTakeOfferedItem(int code) {
     actIntDispatcher* d = aciCurrentDispatcher;
     ektActInt* r = aciFirstRecordOf(aciOfferItems, code);
-    if (d && r)
+    if (d && r) {
+        if (code == giftCode)
+            aciDialogueGiftFlag = 1;
         handOver(d, aciOfferItems, r);
+    }
 }
 
 void aciTakePendingItem() {

@@ -8,6 +8,7 @@
 #include "game/flow/game_rto.h"
 #include "interface/aci_trade.h"
 #include "interface/aci_cursors.h"
+#include "interface/aci_dialogue.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_font.h"
@@ -80,6 +81,7 @@ void aciInit() {
     aciGame.cameraOptionChanged = aciCameraOptionChanged;
     aciInstallTradeCalls();
     aciInstallTownScreenCalls();
+    aciInstallDialogueCalls();
     iscreen_calls.sendEventValue = aciSendEventValue;
     iscreen_game_calls.emptyEventRing = aciClearEvents;
     iscreen_game_calls.escaveQuant = aciEscaveQuant;

@@ -5,7 +5,7 @@
 #include "interface/aci_cursors.h"
 #include "interface/aci_font.h"
 #include "interface/aci_indicator.h"
-#include "interface/aci_dialogue_standin.h"
+#include "interface/aci_dialogue.h"
 #include "interface/aci_ml.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
@@ -40,7 +40,8 @@ void interfaceStateReset() {
     aciEventsReset();
     iML_Replace(false);
     iMLBrushFlag = 0;
-    aciDialogueStartFlag = 0;
+    aciDialogueStartFlag = aciDialogueGiftFlag = aciDialogueWaiting = 0;
+    aciDialogueTalkEnded = aciDialoguePrevTalkEnded = aciDialogueHeadStarted = 0;
     aciSelectTexts(0);
     for (aciFont*& font : aciFntTableS) font = nullptr;
     for (aciFont*& font : aciFntTableC) font = nullptr;

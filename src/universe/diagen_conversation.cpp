@@ -9,6 +9,7 @@
 
 int32_t dgMood = 0, dgTownDead = 0, dgRoomClosed = 0, dgAborted = 0, dgLoading = 0, dgExactAnswers = 0;
 int32_t diagenTalkEnded = 0, diagenChoiceOpen = 0;
+int32_t diagenSpeaker = 0;
 
 namespace {
 

@@ -224,6 +224,9 @@ extern int32_t dgLoading;       // a dialogue block was loaded; the next room en
 extern int32_t dgExactAnswers;  // the current room has kind 1
 extern int32_t diagenTalkEnded;   // the keeper has nothing more to say in this visit
 extern int32_t diagenChoiceOpen;  // a choice table is open (the subject menu lists its choices)
+// The number of the character who speaks the current phrase: the base of the talking head's animation ids. The
+// dialogue file names no speaker, so every room's phrases are its keeper's, 0.
+extern int32_t diagenSpeaker;
 
 // The shortcuts for callers outside the interface: the room "Threall", leaving the room, the next phrase
 // (a display copy owned by the caller, or null). Each does nothing (null) while no dispatcher exists.

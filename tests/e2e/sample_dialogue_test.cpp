@@ -8,6 +8,7 @@
 
 #include "core/core_state.h"
 #include "core/edition.h"
+#include "fixtures/dialogue_writer.h"
 #include "fixtures/sample_areas.h"
 #include "fixtures/tempdir.h"
 #include "game/flow/game_flow_state.h"
@@ -18,31 +19,7 @@
 
 namespace {
 
-// A UTF-8 text in the display's code page 866 (Cyrillic letters and Yo; ASCII as it is).
-std::string cp866(const std::string& utf8) {
-    std::string out;
-    for (size_t i = 0; i < utf8.size();) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        const unsigned code = (c & 0x1Fu) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
-        i += 2;
-        if (code >= 0x410 && code <= 0x43F)
-            out += static_cast<char>(0x80 + (code - 0x410));
-        else if (code >= 0x440 && code <= 0x44F)
-            out += static_cast<char>(0xE0 + (code - 0x440));
-        else if (code == 0x401)
-            out += static_cast<char>(0xF0);
-        else if (code == 0x451)
-            out += static_cast<char>(0xF1);
-        else
-            out += '?';
-    }
-    return out;
-}
+using fixtures::toCp866;
 
 std::string text(const dgText& t) { return t ? std::string(t.get()) : std::string("(null)"); }
 
@@ -53,9 +30,9 @@ struct Expected {
 
 Expected expected() {
     if (gameEdition.russian)
-        return {cp866("Добро пожаловать в Подиш, водитель. Старый Лещ держит пост и слухи."),
-                cp866("Осмотрись; рынок откроется на рассвете."), cp866("Бибсы"),
-                cp866("Бибсы - деньги всех миров.")};
+        return {toCp866("Добро пожаловать в Подиш, водитель. Старый Лещ держит пост и слухи."),
+                toCp866("Осмотрись; рынок откроется на рассвете."), toCp866("Бибсы"),
+                toCp866("Бибсы - деньги всех миров.")};
     return {"Welcome to Podish, driver. Old Bream keeps the post and the gossip.",
             "Look around; the market opens at dawn.", "Beebs", "Beebs are the money of every world."};
 }

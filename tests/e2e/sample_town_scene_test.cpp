@@ -104,8 +104,9 @@ TEST(SampleTownScene, PodishsSceneOpensItsGateWavesItsFlagAndShutsDown) {
     EXPECT_EQ(r.exitCode, 0) << r.out;
     // Podish is location 0 of the first world; the game's world is none while the player is in the town.
     EXPECT_TRUE(has(r.out, "entered 0 -1 1 resource/iscreen/ldata/l0/escave.ini")) << r.out;
-    // Its scene: three animated objects and one map piece, started (the start-up flag, the layer on).
-    EXPECT_TRUE(has(r.out, "scene 0 3 1 1")) << r.out;
+    // Its scene: four animated objects (the keeper's head among them) and one map piece, started (the start-up
+    // flag, the layer on).
+    EXPECT_TRUE(has(r.out, "scene 0 4 1 1")) << r.out;
     // After the start-up phase the layer runs on (no phase flag). The shut-down stops the flag and closes the
     // gate in three frames; the phase's counter is k after its k-th quant, and the objects at rest count idle
     // quants from a counter above 9: the third, at the twelfth quant, ends it with the layer shut down and off.
