@@ -15,7 +15,7 @@
 #include "interface/aci_indicator.h"
 #include "interface/aci_ml.h"
 #include "interface/aci_operations.h"
-#include "interface/aci_quant_standin.h"
+#include "interface/acs_menu.h"
 #include "interface/aci_rto_standin.h"
 #include "interface/aci_start.h"
 #include "interface/fnc_menu.h"

@@ -18,6 +18,8 @@
 #include "interface/aci_task_items.h"
 #include "interface/aci_texts.h"
 #include "interface/aci_universe_items.h"
+#include "interface/acs_menu.h"
+#include "interface/acs_script.h"
 #include "interface/fnc_menu.h"
 #include "lib/zurur/xreader.h"
 #include "menus/iscreen_events.h"
@@ -57,6 +59,8 @@ void aciInit() {
     if (!aciIndBack.frameSize() || !aciIndData.frameSize() || !aciIndArrow.frameSize())
         xtAbortOnFailure(aciLoadIndicatorPictures());
     xtAbortOnFailure(aciLoadScript(aciLanguage ? aciScriptNameRussian : aciScriptName));
+    xtAbortOnFailure(acsLoadScript(aciLanguage ? acsScriptNameRussian : acsScriptName));
+    acsInstallCalls();
     actIntDispatcher* d = aciCurrentDispatcher;
     if (net_game_on) {
         aciDropSinglePlayEntries(*d);
@@ -88,6 +92,7 @@ void aciInit() {
 void aciFinit() {
     aciResetTaskItems();
     aciFreeScript();
+    acsFreeScript();
     aciFreeCellMask();
     aciFreeIndicatorPictures();
     iscreen_load_requested = 0;

@@ -17,7 +17,8 @@
 #include "interface/aci_prompt.h"
 #include "interface/aci_turbo.h"
 #include "interface/fnc_menu.h"
-#include "interface/keyboard_standin.h"
+#include "interface/acs_menu.h"
+#include "interface/acs_script.h"
 
 void interfaceStateReset() {
     aciCash = 0;
@@ -29,7 +30,8 @@ void interfaceStateReset() {
     aciCurrentDispatcher = nullptr;
     aciIndicatorValuesReset();
     aciFreeIndicatorPictures();
-    keyboardCaptured = 0;
+    acsFreeScript();
+    acsMenuReset();
     aciKeysEnabled = 0;
     aciRanInDriving = 0;
     aciTextPanelDone = 0;
