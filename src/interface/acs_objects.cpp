@@ -289,10 +289,8 @@ void aciScreenScroller::redraw() {
     }
     if (sResource) sResource->redraw(x + (sx - sSize[0]) / 2, y + (sy - sSize[1]) / 2, 0);
     if (knob) knob->redraw(x + left + (a - knobSize[0]) * v / range, y + ((sy - knobSize[1]) >> 1), 0);
-    if (!(flagsBefore & ACS_SCROLLER_UNDER))
-        aciScreenObject::redraw();
-    else
-        aciScreenFlushRect(x, y, sx, sy);
+    // The picture's redraw puts the object's rectangle into the flush ring once, before or after the bar.
+    if (!(flagsBefore & ACS_SCROLLER_UNDER)) aciScreenObject::redraw();
     flags &= ~ACS_OBJ_REDRAW;
 }
 
