@@ -8,7 +8,7 @@
 #include "dynamics/vehicle_motion.h"
 #include "game/sound/sound_effects.h"
 #include "core/view_state.h"
-#include "interface/keyboard_standin.h"
+#include "interface/acs_menu.h"
 #include "lib/zurur/xrto.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"
@@ -76,7 +76,7 @@ void Object::motion_quant() {
     if (active) {
         previous_commands = commands;
         commands = 0;
-        if (!keyboardCaptured)
+        if (!keyboardTaken)
             keyboard_commands();
     }
     if (correction_on) {

@@ -17,7 +17,7 @@
 #include "interface/fnc_menu.h"
 #include "interface/info_panel.h"
 #include "interface/inv_matrix.h"
-#include "interface/keyboard_standin.h"
+#include "interface/acs_menu.h"
 #include "menus/imap.h"
 #include "menus/iscreen_game.h"
 #include "menus/iscreen_input.h"
@@ -245,7 +245,7 @@ void actIntDispatcher::mark_hold_target(invMatrix* m, int column, int row) {
 
 void actIntDispatcher::input_quant() {
     const int chatOpen = iscreen_game_calls.chatIsOpen ? iscreen_game_calls.chatIsOpen() : 0;
-    if (keyboardCaptured && !chatOpen)
+    if (keyboardTaken && !chatOpen)
         return;
     if (flags & ACI_OVERLAY_INPUT) {
         if (chatOpen) {

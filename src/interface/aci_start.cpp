@@ -23,6 +23,8 @@
 #include "interface/aci_task_items.h"
 #include "interface/aci_texts.h"
 #include "interface/aci_universe_items.h"
+#include "interface/acs_menu.h"
+#include "interface/acs_script.h"
 #include "interface/fnc_menu.h"
 #include "lib/zurur/xreader.h"
 #include "menus/iscreen_events.h"
@@ -63,6 +65,8 @@ void aciInit() {
     if (!aciIndBack.frameSize() || !aciIndData.frameSize() || !aciIndArrow.frameSize())
         xtAbortOnFailure(aciLoadIndicatorPictures());
     xtAbortOnFailure(aciLoadScript(aciLanguage ? aciScriptNameRussian : aciScriptName));
+    xtAbortOnFailure(acsLoadScript(aciLanguage ? acsScriptNameRussian : acsScriptName));
+    acsInstallCalls();
     actIntDispatcher* d = aciCurrentDispatcher;
     if (net_game_on) {
         aciDropSinglePlayEntries(*d);
@@ -109,6 +113,7 @@ void aciInit() {
 void aciFinit() {
     aciResetTaskItems();
     aciFreeScript();
+    acsFreeScript();
     aciFreeCellMask();
     aciFreeIndicatorPictures();
     iscreen_load_requested = 0;

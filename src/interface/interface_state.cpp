@@ -17,8 +17,9 @@
 #include "interface/aci_prompt.h"
 #include "interface/aci_turbo.h"
 #include "interface/fnc_menu.h"
-#include "interface/keyboard_standin.h"
 #include "interface/aci_race_line.h"
+#include "interface/acs_menu.h"
+#include "interface/acs_script.h"
 
 void interfaceStateReset() {
     aciCash = 0;
@@ -31,7 +32,8 @@ void interfaceStateReset() {
     aciIndicatorValuesReset();
     aciRaceLineReset();
     aciFreeIndicatorPictures();
-    keyboardCaptured = 0;
+    acsFreeScript();
+    acsMenuReset();
     aciKeysEnabled = 0;
     aciRanInDriving = 0;
     aciTextPanelDone = 0;

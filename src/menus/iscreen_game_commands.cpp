@@ -18,6 +18,7 @@
 #include "menus/iscreen_options.h"
 #include "menus/iscreen_multiplayer.h"
 #include "menus/iscreen_params.h"
+#include "menus/iscreen_save_slots.h"
 #include "network/net_connect.h"
 #include "network/net_connection.h"
 #include "network/net_game_data.h"
@@ -231,7 +232,7 @@ void iscreen_game_command(int code, int value) {
         else
             xgrMouse.flags &= ~XGR_MOUSE_PROMPT_OFF;
         break;
-    case 6: break;  // the save-slot list comes with the saved games
+    case 6: iscreen_fill_save_slots(); break;
     case 7:
         if (value >= 0 && value < saveSlotCount)
             iscreen_save_slot = value;

@@ -2,7 +2,7 @@
 #include "units/release_object.h"
 
 #include "core/current_world.h"
-#include "interface/aci_quant_standin.h"
+#include "interface/acs_menu.h"
 #include "interface/aci_operations.h"
 #include "network/net_buffers.h"
 #include "network/net_connect.h"

@@ -98,7 +98,7 @@ struct ArrowKeys {
         controls_set_binding(ACTION_TURN_LEFT, SDL_SCANCODE_LEFT, 0);
         controls_set_binding(ACTION_TURN_RIGHT, SDL_SCANCODE_RIGHT, 0);
         controlsKeyboardState = read;
-        keyboardCaptured = 0;
+        keyboardTaken = 0;
     }
     ~ArrowKeys() {
         *controlsTable = saved;

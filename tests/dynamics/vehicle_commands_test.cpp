@@ -56,7 +56,7 @@ struct Keys {
             controls_set_binding(action, SDL_SCANCODE_A + action, 0);
         controls_set_binding(ACTION_HAND_BRAKE, SDL_SCANCODE_Z, 0);
         controlsKeyboardState = read;
-        keyboardCaptured = 0;
+        keyboardTaken = 0;
     }
     ~Keys() {
         *controlsTable = saved;

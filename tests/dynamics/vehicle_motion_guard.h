@@ -18,7 +18,7 @@
 #include "interface/aci_indicator.h"
 #include "interface/aci_turbo.h"
 #include "interface/interface_state.h"
-#include "interface/keyboard_standin.h"
+#include "interface/acs_menu.h"
 #include "lib/zurur/xrto.h"
 #include "terrain/fixed_tables.h"
 #include "world/map_process_keys.h"
@@ -41,7 +41,7 @@ struct MotionGuard {
         resetAll();
         fixtures::flatView(1000, 100, 800, 600);
         fixtures::boxPhysics();
-        keyboardCaptured = 1;  // no keys unless a test asks for them
+        keyboardTaken = 1;  // no keys unless a test asks for them
         fakeNow = 100000;
         xtTicksFunction = fakeTicks;
     }

@@ -11,7 +11,7 @@
 #include "game/view/controls.h"
 #include "interface/aci_font.h"
 #include "interface/aci_text.h"
-#include "interface/keyboard_standin.h"
+#include "interface/acs_menu.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"
 #include "menus/iscreen_game.h"
@@ -176,7 +176,7 @@ void ichat_open() {
     addButton(ICHAT_DOWN, down, x0 + 502, y0 + 360, 85, 20, 2);
     ichat_close_request = 0;
     ichat_is_open = 1;
-    keyboardCaptured = 1;
+    keyboardTaken = 1;
     xgrMouse.show();
     ichat_refresh();
 }
@@ -187,7 +187,7 @@ void ichat_close() {
     ichat_input = {};
     ichat_from_menus = 0;
     ichat_is_open = 0;
-    keyboardCaptured = 0;
+    keyboardTaken = 0;
 }
 
 iChatButton* ichat_find_button(int type) {

@@ -12,7 +12,7 @@
 #include "core/view_state.h"
 #include "core/world_open.h"
 #include "interface/aci_operations.h"
-#include "interface/aci_quant_standin.h"
+#include "interface/acs_menu.h"
 #include "lib/zurur/xrto.h"
 #include "network/net_connect.h"
 #include "network/net_game_params.h"

@@ -3,7 +3,7 @@
 
 #include "game/flow/game_rto.h"
 #include "game/view/game_view.h"
-#include "interface/aci_quant_standin.h"
+#include "interface/acs_menu.h"
 #include "network/net_connect.h"
 #include "network/net_statistics.h"
 #include "terrain/palette_transition.h"

@@ -9,7 +9,7 @@
 #include "game/view/game_view.h"
 #include "game/view/screenshot.h"
 #include "interface/aci_operations.h"
-#include "interface/keyboard_standin.h"
+#include "interface/acs_menu.h"
 #include "lib/zurur/xrto.h"
 #include "units/camera_state.h"
 #include "lib/zurur/xtrace.h"
@@ -53,7 +53,7 @@ void zoomKeys() {
 }  // namespace
 
 int gameKeyHandler(int KeyCode) {
-    if (keyboardCaptured) {
+    if (keyboardTaken) {
         aciKeyPush(KeyCode);
         return 0;
     }

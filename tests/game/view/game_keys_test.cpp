@@ -12,7 +12,7 @@
 #include "game/view/game_keys.h"
 #include "game/view/game_view.h"
 #include "game/view/screenshot.h"
-#include "interface/keyboard_standin.h"
+#include "interface/acs_menu.h"
 #include "lib/zurur/xrto.h"
 #include "units/camera_state.h"
 #include "game/view/game_view_state.h"
@@ -45,7 +45,7 @@ struct Case {
     const char* name;
     std::vector<int> held;  // scancodes held down
     int mods;               // SDL modifier state
-    int captured;           // keyboardCaptured
+    int captured;           // keyboardTaken
     State before;
     int key;
     State after;
@@ -141,7 +141,7 @@ TEST_F(GameKeys, KeysAndHeldBindings) {
         for (int k : c.held)
             keyboard[static_cast<size_t>(k)] = 1;
         SDL_SetModState(static_cast<SDL_Keymod>(c.mods));
-        keyboardCaptured = c.captured;
+        keyboardTaken = c.captured;
         put(c.before);
         testing::internal::CaptureStdout();
         gameKeyHandler(c.key);

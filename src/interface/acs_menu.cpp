@@ -1,0 +1,272 @@
+// The in-game menu's step and commands: opening and closing around the game, the option switches and volumes,
+// the save slots' names and selection, saving and quitting.
+#include "interface/acs_menu.h"
+
+#include <cstring>
+
+#include "game/flow/game_rto.h"
+#include "game/sound/sound_effects.h"
+#include "interface/aci_cursors.h"
+#include "interface/aci_dispatcher.h"
+#include "interface/aci_save_standin.h"
+#include "interface/aci_slot_header.h"
+#include "interface/aci_texts.h"
+#include "interface/aci_turbo.h"
+#include "interface/acs_engine.h"
+#include "lib/dozuve/xgraph.h"
+#include "lib/dozuve/xmouse.h"
+#include "lib/zurur/xerrh.h"
+#include "menus/iscreen_game.h"
+#include "menus/iscreen_game_commands.h"
+#include "menus/iscreen_input.h"
+#include "menus/iscreen_options.h"
+#include "menus/iscreen_records.h"
+#include "network/net_connect.h"
+
+int32_t acsMenuActive = 0;
+int32_t acsEntryScreen = 1;
+int32_t acsSaveSlot = 0;
+int32_t acsSaveNameField = ACS_FIRST_NAME_FIELD;
+int32_t keyboardTaken = 0;
+
+namespace {
+
+constexpr int wideScreenX = 800;
+constexpr int screenShiftX = 80, screenShiftY = 60;
+
+aciScreenDispatcher* D() { return aciScreenDispatcherPtr; }
+
+bool townMode() { return aciCurrentDispatcher && (aciCurrentDispatcher->flags & ACI_TOWN); }
+bool shifted() { return XGR_ScreenWidth == wideScreenX && !townMode(); }
+
+void callIf(void (*f)()) {
+    if (f) f();
+}
+
+void emptyKeyRing() {
+    if (iscreen_key_buffer) iscreen_key_buffer->clear();
+}
+
+aciScreenInputField* field(int objId) {
+    aciScreenObject* o = D() ? D()->find_object(objId) : nullptr;
+    return o && o->type == ACS_INPUT_FIELD ? static_cast<aciScreenInputField*>(o) : nullptr;
+}
+
+// The scrollers and switches of codes 3, 4, 8 and 9 must be on the current screen.
+aciScreenScroller& requiredScroller(int objId) {
+    aciScreenObject* o = D() ? D()->find_object(objId) : nullptr;
+    if (!o || o->type != ACS_SCROLLER) xtErrorLog.abort("Missing menu scroller...", 1, objId);
+    return *static_cast<aciScreenScroller*>(o);
+}
+
+// Option = 1 when the switch shows "OFF", else 0; then the game command that applies it.
+void switchToOption(int objId, int option, int command) {
+    iscreen_option_set_value(option, acsGetToggle(objId) ? 0 : 1);
+    iscreen_game_command(command, 0);
+}
+
+void optionToSwitch(int objId, int option) { acsSetToggle(objId, iscreen_option_value(option) == 0); }
+
+void volumeToOption(int objId, int option, int rangeOption, int command) {
+    const aciScreenScroller& s = requiredScroller(objId);
+    const int range = s.maxValue != 0 ? s.maxValue : 1;
+    iscreen_option_set_value(option,
+                             static_cast<int>(static_cast<long long>(s.value) * iscreen_option_value(rangeOption) / range));
+    iscreen_game_command(command, 0);
+}
+
+void optionToVolume(int objId, int option, int rangeOption) {
+    requiredScroller(objId);
+    D()->set_scroller_value(objId, iscreen_option_value(option), iscreen_option_value(rangeOption));
+}
+
+void quit() {
+    if (townMode()) {
+        if (iscreen_dispatcher) {
+            iscreen_dispatcher->flags |= ISCR_D_EXIT;
+            iscreen_dispatcher->exitCode = 1;
+        }
+        townLeaveRequest = 1;
+    } else {
+        pendingRTOID = RTO_LOADING3_ID;
+    }
+    if (net_game_on) iscreen_results_pending = 1;
+    if (D()) {
+        D()->exitCode = 1;
+        D()->flags |= ACS_EXIT_SET;
+    }
+    if (!gameEndType) gameEndType = 7;
+}
+
+void firstStep() {
+    acsMenuActive = 1;
+    if (net_game_on) keyboardTaken = 1;
+    D()->screenId = acsEntryScreen;
+    D()->exitCode = 0;
+    xgrMouse.flags |= XGR_MOUSE_PROMPT_OFF;
+    xgrMouse.show();
+    D()->open_screen();
+    if (shifted()) D()->move_screen(screenShiftX, screenShiftY);
+    soundOff();
+    if (D()->screenId > 2) {
+        callIf(iscreen_game_calls.closeGate);
+        D()->quant(0);
+        callIf(iscreen_game_calls.openGate);
+    }
+    emptyKeyRing();
+}
+
+void mouseCodes() {
+    actIntDispatcher* a = aciCurrentDispatcher;
+    if (!a) return;
+    if (a->flags & ACI_MOUSE_MOVED) {
+        D()->key(-3);
+        a->flags &= ~ACI_MOUSE_MOVED;
+        if (aciButton1Held) D()->key(-4);
+        if (aciButton2Held) D()->key(-5);
+    }
+    if (a->flags & ACI_LEFT_PRESS) {
+        D()->key(-1);
+        a->flags &= ~ACI_LEFT_PRESS;
+    }
+    if (a->flags & ACI_RIGHT_PRESS) {
+        D()->key(-2);
+        a->flags &= ~ACI_RIGHT_PRESS;
+    }
+}
+
+int closeStep() {
+    acsMenuActive = 0;
+    if (shifted()) D()->move_screen(-screenShiftX, -screenShiftY);
+    D()->close_screen();
+    if (actIntDispatcher* a = aciCurrentDispatcher) {
+        if ((a->flags & ACI_OVERLAY) && !(a->flags & ACI_TOWN))
+            xgrMouse.hide();
+        else
+            a->flags &= ~ACI_DRAWN;
+    }
+    if (iscreen_dispatcher) iscreen_dispatcher->flags &= ~(ISCR_D_LEFT | ISCR_D_RIGHT | ISCR_D_MOVED);
+    iscreen_game_command(5, 0);
+    iscreen_game_command(1, 0);
+    iscreen_game_command(2, 0);
+    if (net_game_on) keyboardTaken = 0;
+    acsEntryScreen = 1;
+    iscreen_save_options();
+    emptyKeyRing();
+    return 1;
+}
+
+}  // namespace
+
+int acsQuant() {
+    if (!D()) return 1;
+    const bool first = !acsMenuActive;
+    if (first) firstStep();
+    if (iscreen_key_buffer)
+        while (iscreen_key_buffer->count > 0) D()->key(iscreen_key_buffer->pop());
+    mouseCodes();
+    int exitCode;
+    if (net_game_on) {
+        D()->flags |= ACS_FULL_REDRAW;
+        exitCode = D()->quant(townMode() ? 1 : 0);
+    } else {
+        exitCode = D()->quant(1);
+    }
+    if (first) {
+        acsSelectSlot(acsSaveNameField, acsSaveSlot);
+        D()->start_input(acsSaveNameField);
+    }
+    if (!exitCode) return 0;
+    return closeStep();
+}
+
+int acsCommand(int code, int a, int b, int) {
+    if (!D()) return 0;
+    switch (code) {
+    case 0: quit(); break;
+    case 1: switchToOption(ACS_SOUND_TRIG, 0, 1); break;
+    case 2: switchToOption(ACS_MUSIC_TRIG, 3, 3); break;
+    case 3: volumeToOption(ACS_SOUND_VOLUME, 1, 2, 2); break;
+    case 4: volumeToOption(ACS_MUSIC_VOLUME, 4, 5, 4); break;
+    case 5: switchToOption(ACS_TUTORIAL_TRIG, 6, 5); break;
+    case 6: optionToSwitch(ACS_SOUND_TRIG, 0); break;
+    case 7: optionToSwitch(ACS_MUSIC_TRIG, 3); break;
+    case 8: optionToVolume(ACS_SOUND_VOLUME, 1, 2); break;
+    case 9: optionToVolume(ACS_MUSIC_VOLUME, 4, 5); break;
+    case 10: optionToSwitch(ACS_TUTORIAL_TRIG, 6); break;
+    case 11:
+        acsToggle(ACS_SOUND_TRIG);
+        switchToOption(ACS_SOUND_TRIG, 0, 1);
+        break;
+    case 12:
+        acsToggle(ACS_MUSIC_TRIG);
+        switchToOption(ACS_MUSIC_TRIG, 3, 3);
+        break;
+    case 13:
+        acsToggle(ACS_TUTORIAL_TRIG);
+        switchToOption(ACS_TUTORIAL_TRIG, 6, 5);
+        break;
+    case 14: acsShowSlotName(a, b); break;
+    case 15: return acsSelectSlot(a, b);
+    case 16: aciSaveGame(); break;
+    case 17: turboInverted = acsGetToggle(ACS_TURBO_TRIG); break;
+    case 18: acsSetToggle(ACS_TURBO_TRIG, turboInverted != 0); break;
+    case 19:
+        acsToggle(ACS_TURBO_TRIG);
+        turboInverted = acsGetToggle(ACS_TURBO_TRIG);
+        break;
+    default: break;
+    }
+    return 0;
+}
+
+void acsShowSlotName(int objId, int slot) {
+    aciScreenInputField* f = field(objId);
+    if (!f) return;
+    aciSlotHeader h;
+    // A file that does not open, or is shorter than its header word says, is an empty slot.
+    if (aciReadSlotFile(slot, h))
+        f->set_text(h.name.c_str());
+    else
+        f->set_text(aciText(ACI_TEXT_EMPTY_SLOT));
+    f->flags |= ACS_OBJ_REDRAW;
+}
+
+int acsSelectSlot(int objId, int slot) {
+    aciScreenDispatcher* d = D();
+    aciScreenObject* o = d ? d->find_object(objId) : nullptr;
+    if (!o) return slot;
+    if (d->input) {
+        for (acsEvent& e : d->input->events) e.stop();
+        d->cancel_input();
+    }
+    if (o->type == ACS_INPUT_FIELD) {
+        auto* f = static_cast<aciScreenInputField*>(o);
+        if (std::strcmp(f->str(), aciText(ACI_TEXT_EMPTY_SLOT)) == 0 ||
+            std::strcmp(f->str(), aciText(ACI_TEXT_UNNAMED)) == 0) {
+            d->savedText = f->str();
+            d->hasSavedText = true;
+            f->set_text("");
+            f->flags |= ACS_OBJ_REDRAW;
+        }
+    }
+    acsSaveNameField = objId;
+    acsSaveSlot = slot;
+    return slot;
+}
+
+void acsInstallCalls() {
+    acsCommandHandler = acsCommand;
+    iscreen_game_calls.acsQuant = acsQuant;
+    iscreen_game_calls.acsQuit = [] { acsCommand(0, 0, 0, 0); };
+    iscreen_game_calls.acsEntryScreen = [] { return static_cast<int>(acsEntryScreen); };
+    iscreen_game_calls.setAcsEntryScreen = [](int id) { acsEntryScreen = id; };
+}
+
+void acsMenuReset() {
+    acsMenuActive = 0;
+    acsEntryScreen = 1;
+    acsSaveSlot = 0;
+    acsSaveNameField = ACS_FIRST_NAME_FIELD;
+    keyboardTaken = 0;
+}
