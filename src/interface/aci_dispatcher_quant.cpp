@@ -15,6 +15,7 @@
 #include "interface/aci_indicator.h"
 #include "interface/aci_ml.h"
 #include "interface/aci_operations.h"
+#include "interface/aci_panel_displays.h"
 #include "interface/aci_quant_standin.h"
 #include "interface/aci_rto_standin.h"
 #include "interface/aci_start.h"
@@ -231,6 +232,7 @@ void actIntDispatcher::flush_all() {
             promptLines.draw(0, 0, xgrScreen.xsize, xgrScreen.ysize);
             promptLines.grow_old();
         }
+        aciDrawRaceLine(*this);
         networkPause();
         return;
     }
@@ -241,6 +243,7 @@ void actIntDispatcher::flush_all() {
     }
     if (pictures.curIBS)
         pictures.curIBS->redraw();
+    aciDrawRaceLine(*this);
     aciEachElement<aIndData>(indicators, [&](aIndData* ind) {
         if (ind->flags & IND_DISABLED)
             return;

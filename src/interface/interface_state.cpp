@@ -14,6 +14,7 @@
 #include "interface/aci_location.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_operations.h"
+#include "interface/aci_panel_displays.h"
 #include "interface/aci_prompt.h"
 #include "interface/aci_turbo.h"
 #include "interface/fnc_menu.h"
@@ -47,4 +48,5 @@ void interfaceStateReset() {
     for (unsigned char& c : aciSavedMenuPalette) c = 0;
     aciLocationMapName.clear();
     aciLocationScreenName.clear();
+    aciPanelDisplaysReset();
 }
