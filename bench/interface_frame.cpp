@@ -1,5 +1,6 @@
 // Benchmark of the interface's part of a driving frame over the sample tree's interface: the early quant, the late
-// quant and the flush of the driving panel, with the cash changing every frame.
+// quant and the flush of the driving panel, with the cash changing every frame, the closed menus showing the radar
+// and the luck readout, the clock panel and the race line.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -14,8 +15,11 @@
 #include "interface/aci_trade.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_font.h"
+#include "interface/aci_events.h"
 #include "interface/aci_indicator.h"
+#include "interface/aci_panel_displays.h"
 #include "interface/aci_script.h"
+#include "interface/fnc_menu.h"
 #include "interface/interface_state.h"
 #include "lib/zurur/xreader.h"
 #include "universe/world_table.h"
@@ -48,9 +52,13 @@ void BM_InterfaceFrame(benchmark::State& state) {
     actIntDispatcher& d = *aciCurrentDispatcher;
     d.worldMap->link_to_universe();
     aciLoadFontsS();
+    aciInitFontsC();
     xtAbortOnFailure(d.init_prompts());
     xtAbortOnFailure(d.init_objects());
     aciCash = 500;
+    fncMenuView = aciMenuBody;
+    aciGame.clockText = aciClockText;
+    aciSetRaceLine("PPS", "3|12");
     for (auto _ : state) {
         ++aciCash;  // the cash counter changes every frame
         aciIndicators.energy = (aciIndicators.energy + 1) % 64;
@@ -66,6 +74,7 @@ void BM_InterfaceFrame(benchmark::State& state) {
         delete f;
         f = nullptr;
     }
+    aciFreeFontsC();
     for (size_t i = 0; i < 10; ++i)
         WorldTable[i] = kept[i];
     interfaceStateReset();

@@ -16,8 +16,8 @@
 #include "interface/aci_indicator.h"
 #include "interface/aci_ml.h"
 #include "interface/aci_operations.h"
-#include "interface/aci_race_line.h"
 #include "interface/acs_menu.h"
+#include "interface/aci_panel_displays.h"
 #include "interface/aci_rto_standin.h"
 #include "interface/aci_start.h"
 #include "interface/fnc_menu.h"
@@ -36,7 +36,6 @@ constexpr int fadeOutStep = 32, fadeInStep = 16;
 // Indicators drawn over the overlay sit this far in from their screen corner.
 constexpr int overlayIndicatorMargin = 5;
 // The race line sits this far in from the bottom left corner of the background.
-constexpr int raceLineMargin = 80;
 
 void markChangedCounters(const aciElementList& list) {
     aciEachElement<aciCounter>(list, [](aciCounter* c) {
@@ -235,7 +234,7 @@ void actIntDispatcher::flush_all() {
             promptLines.draw(0, 0, xgrScreen.xsize, xgrScreen.ysize);
             promptLines.grow_old();
         }
-        aciDrawRaceLine(raceLineMargin, xgrScreen.ysize - raceLineMargin);
+        aciDrawRaceLine(*this);
         networkPause();
         return;
     }
@@ -246,10 +245,7 @@ void actIntDispatcher::flush_all() {
     }
     if (pictures.curIBS)
         pictures.curIBS->redraw();
-    if (const ibsObject* ibs = curIBS())
-        aciDrawRaceLine(ibs->PosX + raceLineMargin, xgrScreen.ysize - (ibs->PosY + raceLineMargin));
-    else
-        aciDrawRaceLine(raceLineMargin, xgrScreen.ysize - raceLineMargin);
+    aciDrawRaceLine(*this);
     aciEachElement<aIndData>(indicators, [&](aIndData* ind) {
         if (ind->flags & IND_DISABLED)
             return;

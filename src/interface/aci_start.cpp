@@ -17,6 +17,7 @@
 #include "interface/aci_location.h"
 #include "interface/aci_ml.h"
 #include "interface/aci_operations.h"
+#include "interface/aci_panel_displays.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_ranking.h"
 #include "interface/aci_script.h"
@@ -62,6 +63,8 @@ void aciInit() {
     aciGame.itemText = aciItemText;
     aciGame.itemRecordCell = aciItemRecordCell;
     aciGame.itemRecordCode = aciItemRecordCode;
+    aciGame.clockText = aciClockText;
+    fncMenuView = aciMenuBody;
     if (!aciIndBack.frameSize() || !aciIndData.frameSize() || !aciIndArrow.frameSize())
         xtAbortOnFailure(aciLoadIndicatorPictures());
     xtAbortOnFailure(aciLoadScript(aciLanguage ? aciScriptNameRussian : aciScriptName));

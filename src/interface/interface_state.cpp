@@ -14,10 +14,10 @@
 #include "interface/aci_location.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_operations.h"
+#include "interface/aci_panel_displays.h"
 #include "interface/aci_prompt.h"
 #include "interface/aci_turbo.h"
 #include "interface/fnc_menu.h"
-#include "interface/aci_race_line.h"
 #include "interface/acs_menu.h"
 #include "interface/acs_script.h"
 
@@ -30,7 +30,6 @@ void interfaceStateReset() {
     aciCursorStateReset();
     aciCurrentDispatcher = nullptr;
     aciIndicatorValuesReset();
-    aciRaceLineReset();
     aciFreeIndicatorPictures();
     acsFreeScript();
     acsMenuReset();
@@ -52,4 +51,5 @@ void interfaceStateReset() {
     for (unsigned char& c : aciSavedMenuPalette) c = 0;
     aciLocationMapName.clear();
     aciLocationScreenName.clear();
+    aciPanelDisplaysReset();
 }

@@ -1,7 +1,7 @@
 // The dispatcher's per-frame step: touch queues, the player's unit first, the camera, every other unit, then
 // the removals, the device effects, the compass hints and the phrases of the speaking door; the spy marker.
 #include "interface/aci_operations.h"
-#include "interface/aci_race_line.h"
+#include "interface/aci_panel_displays.h"
 #include "interface/aci_text_panel.h"
 #include "network/net_connect.h"
 #include "terrain/terrain_marks.h"
@@ -11,8 +11,15 @@
 #include "units/release_object.h"
 #include "units/tovrel_unit.h"
 #include "universe/diagen_model.h"
+#include "universe/ekt_values.h"
 #include "world/items_dispatcher.h"
 #include "world/location_engine.h"
+
+// The luck and dominance the interface shows, with their bonuses, refreshed every frame.
+static void publish_shown_values(ActionDispatcher& d) {
+    d.shownLuck = ektEffectiveLuck();
+    d.shownDominance = ektEffectiveDominance();
+}
 
 void ActionDispatcher::spy_step() {
     bool hasSpy = false;
@@ -48,6 +55,7 @@ void ActionDispatcher::spy_step() {
     }
     raceCount = 0;
     raceItem = nullptr;
+    aciHideRaceLine();
 }
 
 void ActionDispatcher::remove_marked() {
@@ -68,8 +76,9 @@ void ActionDispatcher::quant() {
     touchSide = 1 - touchSide;
     for (int32_t& c : touchCounts[touchSide]) c = 0;
     if (playerUnit) {
+        publish_shown_values(*this);
         spy_step();
-        aciRaceShown = 0;
+        aciHideRaceLine();
         race_line();
         playerUnit->PreQuant();
         playerUnit->Quant();

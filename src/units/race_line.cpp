@@ -9,7 +9,7 @@
 #include "game/flow/game_rto.h"
 #include "game/net/net_start.h"
 #include "game/objects/object_lists.h"
-#include "interface/aci_race_line.h"
+#include "interface/aci_panel_displays.h"
 #include "network/net_connect.h"
 #include "network/net_connection.h"
 #include "network/net_players.h"
@@ -36,9 +36,7 @@ bool ownEntry(const NetPlayer& p) { return p.clientId == net_client_id; }
 
 // The finished text into the interface's line, shown.
 void show(const char* label) {
-    aciSetRaceLabel(label);
-    aciSetRaceText(message_text());
-    aciRaceShown = 1;
+    aciSetRaceLine(label, message_text());
 }
 
 void placeText(int place, const char* separator, int count) {
@@ -267,25 +265,25 @@ void typeGlory(const TovrelUnit& player) {
 }
 
 void networkGame(TovrelUnit& player) {
-    aciRaceShown = 1;
     message_text_clear();
-    aciSetRaceText("");
     switch (net_game_params.gameType) {
     case 0:
-        aciSetRaceLabel("TWR");
         typeKills(player);
+        aciSetRaceLine("TWR", message_text());
         break;
     case 1:
-        aciSetRaceLabel("MHS");
         typeTrade(player);
+        aciSetRaceLine("MHS", message_text());
         break;
     case 2:
-        aciSetRaceLabel("PMB");
         typeGlory(player);
+        aciSetRaceLine("PMB", message_text());
         break;
-    default: return;
+    default:
+        aciRaceText[0] = 0;
+        aciRaceLineShown = 1;
+        break;
     }
-    aciSetRaceText(message_text());
 }
 
 }  // namespace

@@ -253,6 +253,7 @@ TEST(AciDispatcherStart, TheSampleScriptPreparesTheDrivingPanel) {
     actIntDispatcher& d = *aciCurrentDispatcher;
     d.worldMap->link_to_universe();
     aciLoadFontsS();
+    aciInitFontsC();  // the luck readout's panel writes in a colour font
     ASSERT_TRUE(d.init_prompts());
     ASSERT_TRUE(d.init_objects());
     ASSERT_NE(d.curIBS(), nullptr);
@@ -273,6 +274,7 @@ TEST(AciDispatcherStart, TheSampleScriptPreparesTheDrivingPanel) {
     d.free_objects();
     aciFreeScript();
     interface_test::deleteFonts(aciFntTableS);
+    aciFreeFontsC();
     aciFreeIndicatorPictures();
     interfaceStateReset();
 }

@@ -10,6 +10,7 @@
 #include "fixtures/aci_scb_writer.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/sample_actint.h"
+#include "fixtures/sample_items.h"
 #include "fixtures/sample_tree.h"
 #include "interface/aci_button.h"
 #include "interface/aci_counter.h"
@@ -319,12 +320,13 @@ TEST_F(AciScript, TheSampleTreesScriptsBuildThePanel) {
         ASSERT_TRUE(aciLoadScriptBytes("aci_hi.scb", fixtures::sampleInterfaceScript(fixtures::sampleUniverse(), russian)));
         EXPECT_EQ(idsFromHead<aciButton>(d().intButtons), (std::vector<int>{3, 2, 1}));
         EXPECT_EQ(idsFromHead<aciCounter>(d().intCounters), std::vector<int>{1});
-        EXPECT_EQ(idsFromHead<InfoPanel>(d().infoPanels), std::vector<int>{2});
+        EXPECT_EQ(idsFromHead<InfoPanel>(d().infoPanels), (std::vector<int>{5, 4, 2}));
         EXPECT_NE(d().mainInfo, nullptr);
         // The location screen's phrase panel.
         EXPECT_EQ(idsFromHead<InfoPanel>(d().townInfoPanels), std::vector<int>{2});
         EXPECT_NE(d().get_menu(0), nullptr);
         EXPECT_NE(d().get_menu(1), nullptr);
+        EXPECT_NE(d().get_menu(fixtures::sampleRadarMenuType), nullptr);
         EXPECT_NE(d().worldMap, nullptr);
         EXPECT_EQ(d().pictures.outlines.size(), 2u);
         EXPECT_EQ(d().pictures.curID, 1);

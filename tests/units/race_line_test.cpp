@@ -17,7 +17,7 @@
 #include "game/net/net_start.h"
 #include "game/objects/object_lists.h"
 #include "game/objects/objects_state.h"
-#include "interface/aci_race_line.h"
+#include "interface/aci_panel_displays.h"
 #include "network/net_connect.h"
 #include "network/net_connection.h"
 #include "network/net_game_params.h"
@@ -100,7 +100,7 @@ protected:
         gameObjectsStateReset();
         gameFlowStateReset();
         gameNetStateReset();
-        aciRaceLineReset();
+        aciPanelDisplaysReset();
     }
     void at(int w, int cycleNumber) {
         CurrentWorld = world.index = w;
@@ -122,9 +122,9 @@ protected:
         if (item) item->charges = charges;
         return item;
     }
-    static std::string line() { return aciRaceShown ? std::string(aciRaceLabel) + " " + aciRaceText : "-"; }
+    static std::string line() { return aciRaceLineShown ? std::string(aciRaceLabel) + " " + aciRaceText : "-"; }
     static std::string run() {
-        aciRaceShown = 0;
+        aciHideRaceLine();
         actionDispatcher.race_line();
         return line();
     }
@@ -345,14 +345,6 @@ TEST(MessageText, TextsAndNumbersAreCutToTheBuffer) {
     message_text_put("|");
     message_text_put(7);
     EXPECT_STREQ(message_text(), "-42|7");
-}
-
-TEST(RaceLineTexts, TheInterfacesTextsKeepNineCharacters) {
-    aciSetRaceText("1234567890123");
-    EXPECT_STREQ(aciRaceText, "123456789");
-    aciSetRaceLabel("ELR");
-    EXPECT_STREQ(aciRaceLabel, "ELR");
-    aciRaceLineReset();
 }
 
 }  // namespace
