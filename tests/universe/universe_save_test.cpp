@@ -499,4 +499,27 @@ TEST_F(UniverseSave, TheSampleUniverseLoadsFromEveryVersion) {
     }
 }
 
+// A text is its length byte and its bytes: an empty text is the one byte 0, a longer one is cut to 255 bytes,
+// and a text past the block's end reads as empty and fails the reader.
+TEST(UniverseSaveText, TextsCarryTheirLengthByte) {
+    std::vector<uint8_t> out;
+    ektSaveString(out, "");
+    ektSaveString(out, "Podish");
+    ektSaveString(out, std::string(300, 'x'));
+    ASSERT_EQ(out.size(), 1u + 7u + 256u);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[1], 6);
+    EXPECT_EQ(out[8], 255);
+    XReader in(out);
+    EXPECT_EQ(ektLoadString(in), "");
+    EXPECT_EQ(ektLoadString(in), "Podish");
+    EXPECT_EQ(ektLoadString(in), std::string(255, 'x'));
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_TRUE(in.ok());
+    const std::vector<uint8_t> cut = {5, 'a', 'b'};
+    XReader short_(cut);
+    EXPECT_EQ(ektLoadString(short_), "");
+    EXPECT_TRUE(short_.failed());
+}
+
 }  // namespace
