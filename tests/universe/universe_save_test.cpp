@@ -254,6 +254,8 @@ TEST_F(UniverseSave, EveryOlderVersionReadsWithItsBranches) {
         EXPECT_EQ(lying->param2, 6);
         ektTovrel* back = rivalIn(0);
         EXPECT_EQ(back->orders[6].targetType, EKT_TARGET_EMPTY);
+        EXPECT_EQ(back->orders[6].state, 0);
+        EXPECT_EQ(back->orders[6].mode, 1);
         EXPECT_EQ(back->orders[6].target, nullptr);
         EXPECT_EQ(back->orders[7].target, static_cast<ektTarget*>(ektNext(PassageList)));
         // Tasks: one word for every task up to version 2, and for the tasks of world 2's main town (VigBoo,
@@ -323,6 +325,27 @@ TEST_F(UniverseSave, HuntersTurnOnTheGamerAndThievesWithoutLootBecomeBandits) {
         if (t->id == robberId && t != Gamer) {
             EXPECT_EQ(t->kind, EKT_THIEF);
         }
+    }
+}
+
+// Orders whose targets are gone from the universe are saved as empty orders and load as such.
+TEST_F(UniverseSave, OrdersTowardTargetsThatAreGoneAreSavedEmpty) {
+    prepare();
+    ektDolly strayDolly;
+    ektTovrel strayTovrel;
+    ektTovrel* r = rivalIn(0);
+    r->orders[0] = {3, 8, EKT_TARGET_DOLLY, &strayDolly};
+    Gamer->orders[0] = {1, 9, EKT_TARGET_TOVREL, &strayTovrel};
+    const int id = r->id;
+    ASSERT_TRUE(load(save()).ok());
+    for (ektTovrel* t : tovrels()) {
+        if (t != Gamer && t->id != id)
+            continue;
+        const ektOrder& o = t->orders[0];
+        EXPECT_EQ(o.state, 0);
+        EXPECT_EQ(o.mode, 1);
+        EXPECT_EQ(o.targetType, EKT_TARGET_EMPTY);
+        EXPECT_EQ(o.target, nullptr);
     }
 }
 
