@@ -324,10 +324,11 @@ struct Loader {
         o.target = nullptr;
         if (in.failed())
             return fault("Tovrels");
+        // An order without a target to travel to is the empty order (state 0, mode 1), wherever it stands.
         auto empty = [&o](bool skipText, XReader& r) {
             if (skipText)
                 ektLoadString(r);
-            o.targetType = EKT_TARGET_EMPTY;
+            o = ektOrder{};
         };
         switch (o.targetType) {
         case EKT_TARGET_ESCAVE:

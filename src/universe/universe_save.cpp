@@ -106,11 +106,12 @@ const char* targetName(const ektOrder& o) {
 }
 
 // An order whose target cannot be written so that it reads back (a dolly or tovrel that is gone, a fly farmer
-// in a world without any) is saved as an empty order of the same state and mode.
-void putEmptyOrder(std::vector<uint8_t>& out, const ektOrder& o) {
-    put32(out, o.state);
-    put32(out, o.mode);
-    put32(out, EKT_TARGET_EMPTY);
+// in a world without any) is saved as the empty order.
+void putEmptyOrder(std::vector<uint8_t>& out) {
+    const ektOrder empty;
+    put32(out, empty.state);
+    put32(out, empty.mode);
+    put32(out, empty.targetType);
     out.push_back(0);
 }
 
@@ -119,7 +120,7 @@ void putOrder(std::vector<uint8_t>& out, const ektTovrel* t, const ektOrder& o) 
     if (type == EKT_TARGET_DOLLY) {
         const ektDolly* d = dollyOf(o.target);
         if (!d)
-            return putEmptyOrder(out, o);
+            return putEmptyOrder(out);
         for (int32_t v : {o.state, o.mode, type})
             put32(out, v);
         out.push_back(0);
@@ -129,7 +130,7 @@ void putOrder(std::vector<uint8_t>& out, const ektTovrel* t, const ektOrder& o) 
     if (type == EKT_TARGET_TOVREL && t->kind == EKT_GAMER) {
         const ektTovrel* target = tovrelOf(o.target);
         if (!target)
-            return putEmptyOrder(out, o);
+            return putEmptyOrder(out);
         for (int32_t v : {o.state, o.mode, type})
             put32(out, v);
         out.push_back(0);
@@ -137,7 +138,7 @@ void putOrder(std::vector<uint8_t>& out, const ektTovrel* t, const ektOrder& o) 
         return;
     }
     if (type == EKT_TARGET_FLY_FARMER && (!t->world || !t->world->flyFarmers))
-        return putEmptyOrder(out, o);
+        return putEmptyOrder(out);
     for (int32_t v : {o.state, o.mode, type})
         put32(out, v);
     switch (type) {

@@ -254,6 +254,8 @@ TEST_F(UniverseSave, EveryOlderVersionReadsWithItsBranches) {
         EXPECT_EQ(lying->param2, 6);
         ektTovrel* back = rivalIn(0);
         EXPECT_EQ(back->orders[6].targetType, EKT_TARGET_EMPTY);
+        EXPECT_EQ(back->orders[6].state, 0);
+        EXPECT_EQ(back->orders[6].mode, 1);
         EXPECT_EQ(back->orders[6].target, nullptr);
         EXPECT_EQ(back->orders[7].target, static_cast<ektTarget*>(ektNext(PassageList)));
         // Tasks: one word for every task up to version 2, and for the tasks of world 2's main town (VigBoo,
@@ -323,6 +325,27 @@ TEST_F(UniverseSave, HuntersTurnOnTheGamerAndThievesWithoutLootBecomeBandits) {
         if (t->id == robberId && t != Gamer) {
             EXPECT_EQ(t->kind, EKT_THIEF);
         }
+    }
+}
+
+// Orders whose targets are gone from the universe are saved as empty orders and load as such.
+TEST_F(UniverseSave, OrdersTowardTargetsThatAreGoneAreSavedEmpty) {
+    prepare();
+    ektDolly strayDolly;
+    ektTovrel strayTovrel;
+    ektTovrel* r = rivalIn(0);
+    r->orders[0] = {3, 8, EKT_TARGET_DOLLY, &strayDolly};
+    Gamer->orders[0] = {1, 9, EKT_TARGET_TOVREL, &strayTovrel};
+    const int id = r->id;
+    ASSERT_TRUE(load(save()).ok());
+    for (ektTovrel* t : tovrels()) {
+        if (t != Gamer && t->id != id)
+            continue;
+        const ektOrder& o = t->orders[0];
+        EXPECT_EQ(o.state, 0);
+        EXPECT_EQ(o.mode, 1);
+        EXPECT_EQ(o.targetType, EKT_TARGET_EMPTY);
+        EXPECT_EQ(o.target, nullptr);
     }
 }
 
@@ -497,6 +520,29 @@ TEST_F(UniverseSave, TheSampleUniverseLoadsFromEveryVersion) {
         ektFreeUniverse();
         reset();
     }
+}
+
+// A text is its length byte and its bytes: an empty text is the one byte 0, a longer one is cut to 255 bytes,
+// and a text past the block's end reads as empty and fails the reader.
+TEST(UniverseSaveText, TextsCarryTheirLengthByte) {
+    std::vector<uint8_t> out;
+    ektSaveString(out, "");
+    ektSaveString(out, "Podish");
+    ektSaveString(out, std::string(300, 'x'));
+    ASSERT_EQ(out.size(), 1u + 7u + 256u);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[1], 6);
+    EXPECT_EQ(out[8], 255);
+    XReader in(out);
+    EXPECT_EQ(ektLoadString(in), "");
+    EXPECT_EQ(ektLoadString(in), "Podish");
+    EXPECT_EQ(ektLoadString(in), std::string(255, 'x'));
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_TRUE(in.ok());
+    const std::vector<uint8_t> cut = {5, 'a', 'b'};
+    XReader short_(cut);
+    EXPECT_EQ(ektLoadString(short_), "");
+    EXPECT_TRUE(short_.failed());
 }
 
 }  // namespace
