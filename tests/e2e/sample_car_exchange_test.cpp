@@ -170,8 +170,9 @@ void scriptPass() {
         return;
     }
     if (requestPass && gamePass > requestPass + 1 && u && u->doorState == 1 && u->tovrel == Gamer) {
-        std::printf("SCRIPT new-car %d %d %d %d %d\n", gamePass - requestPass,
-                    Gamer && Gamer->car ? Gamer->car->type : -1, u->tovrel && u->tovrel->car ? u->tovrel->car->type : -1,
+        const int gamerType = Gamer && Gamer->car ? Gamer->car->type : -1;
+        const int unitType = u->tovrel && u->tovrel->car ? u->tovrel->car->type : -1;
+        std::printf("SCRIPT new-car %d %d %d %d %d\n", gamePass - requestPass, gamerType, unitType,
                     Gamer != oldGamer ? 1 : 0, u->maxArmor >> 16);
         quit();
     }
@@ -206,7 +207,8 @@ TEST(SampleCarExchange, ThePlayerSwapsCarsWithARivalOfPodishAndTakesANewCarFromT
     EXPECT_EQ(r.signal, 0);
     ASSERT_EQ(lineOf(r.out, "rival"), "1") << r.out;
     EXPECT_EQ(lineOf(r.out, "timeout"), "") << r.out;
-    const Parsed playerBefore = parse(lineOf(r.out, "player-before")), rivalBefore = parse(lineOf(r.out, "rival-before"));
+    const Parsed playerBefore = parse(lineOf(r.out, "player-before"));
+    const Parsed rivalBefore = parse(lineOf(r.out, "rival-before"));
     ASSERT_TRUE(playerBefore.ok && rivalBefore.ok) << r.out;
     EXPECT_EQ(lineOf(r.out, "after"), "3") << r.out;
     // Each side now has what the other had: car type and colour, armor and cargo, the place and heading (each
