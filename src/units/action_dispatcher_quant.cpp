@@ -1,5 +1,6 @@
-// The dispatcher's per-frame step: touch queues, the player's unit first, the camera, every other unit, then
-// the removals, the device effects, the compass hints and the phrases of the speaking door; the spy marker.
+// The dispatcher's per-frame step: touch queues, the race line, the player's unit first, the camera, every other
+// unit, then the removals, the device effects, the compass hints and the phrases of the speaking door; the spy
+// marker.
 #include "interface/aci_operations.h"
 #include "interface/aci_panel_displays.h"
 #include "interface/aci_text_panel.h"
@@ -75,10 +76,10 @@ void ActionDispatcher::quant() {
     touchPrevSide = touchSide;
     touchSide = 1 - touchSide;
     for (int32_t& c : touchCounts[touchSide]) c = 0;
+    aciHideRaceLine();
     if (playerUnit) {
         publish_shown_values(*this);
         spy_step();
-        aciHideRaceLine();
         race_line();
         playerUnit->PreQuant();
         playerUnit->Quant();

@@ -171,7 +171,8 @@ void TovrelUnit::hand_over_cargo() {
             actionDispatcher.release_item(item);
             cargoInterface.removeItem(item);
         }
-        if (partner->tovrel) partner->tovrel->addCargo(cargo_record(item->itemType, item->param1, item->charges, cx, cy), 1);
+        if (partner->tovrel)
+            partner->tovrel->addCargo(cargo_record(item->itemType, item->param1, item->charges, cx, cy), 1);
         cargo_item_to_pool(*this, item);
     }
 }
