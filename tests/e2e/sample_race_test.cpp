@@ -3,10 +3,11 @@
 // race, its progress counter at its cirtQ) and the Gamer's LUCK is full, so that luck grants it a place. Then it
 // does what a player does in the town to wait for the next game (the dialogue's cycle command): the universe runs
 // until the race begins while the Gamer is in Podish. The race goods are offered at Podish's prices, the Gamer is
-// registered with a place, rivals join the race with its goods and the race's destination, B-Zone, as their order;
-// the player takes the goods and leaves. On the road the Gamer's departure has given the start signal: after
-// their start delay the racers drive out of Podish's gates toward B-Zone (a screenshot of the first), headless,
-// on a clock of the test's own; the screenshot is kept as a golden.
+// registered with a place, and rivals join the race (at its start those resting in Podish with a car that may
+// race, later others on their own step while goods are left) with its goods and the race's destination, B-Zone,
+// as their order; the player takes the goods and leaves. On the road the Gamer's departure has given the start
+// signal: after their start delay the racers drive out of Podish's gates toward B-Zone (a screenshot of the
+// first), headless, on a clock of the test's own; the screenshot is kept as a golden.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
