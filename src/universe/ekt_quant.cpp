@@ -201,6 +201,12 @@ void ektQuant() {
             Gamer->Quant();
         for (ektBunch* b = BunchList; b; b = ektNext(b))
             b->Quant();
+        for (ektElement* e = ElementList; e;) {
+            ektElement* next = e->next;
+            if (e->type == 1)
+                e->Quant();
+            e = next;
+        }
         return;
     }
     for (int pass = 0; pass < 2; ++pass)
@@ -209,11 +215,9 @@ void ektQuant() {
             e->emuQuant();
             e = next;
         }
-    // Dollies are not stepped here yet: they keep their places (ektDolly::Quant is their step).
     for (ektElement* e = ElementList; e;) {
         ektElement* next = e->next;
-        if (e->type != 1)
-            e->Quant();
+        e->Quant();
         e = next;
     }
     for (ektBunch* b = BunchList; b; b = ektNext(b))

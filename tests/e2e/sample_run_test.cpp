@@ -13,8 +13,8 @@
 // through the town's templates and back with its items at their cells), it leaves by the gate into the game frame
 // again (a screenshot of the return, the world's insects about it; the game is saved in the town after the trade and a
 // second process loads it), drives through the lure's point on the road
-// where the insects gather until it catches one (the cash rises by its worth), waits until a rival out of view has
-// moved on the map and in the universe, and closes the window, headless and on a clock of the test's own. The
+// where the insects gather until it catches one (the cash rises by its worth), waits until another rival has driven
+// on the map and its universe position has followed, and closes the window, headless and on a clock of the test's own. The
 // loading banner of the new game, which shows the edition's title, and the shots in flight are saved as
 // screenshots too: each edition has its own six golden frames; the game frames show the 3-D view inside the
 // interface's panel of the sample
@@ -124,7 +124,7 @@ bool rivalShot = false;
 // The hunt for that rival after its screenshot: the frame it began, the frames of the rival's destruction (its
 // first step, the blast's screenshot) and of its removal; the wreck parts counted then.
 int huntFrame = -1, destroyFrame = -1, blastFrame = -1, goneFrame = -1;
-// A rival driving out of view, its universe position when first seen so, and whether that position changed.
+// Another rival driving, its universe position when first seen so, and whether that position changed.
 // The return to the town (after the hunt): started, and the player back on the map after the visit.
 bool returning = false, returned = false;
 const TovrelUnit* away = nullptr;
@@ -502,7 +502,7 @@ void watchDropped(const TovrelUnit* u) {
 
 // Waiting by the town: the first rival in view leaving a gate is followed until it has driven more than its own
 // length from where it began to drive (then the screenshot) and hunted; after the return to the town, a rival
-// driving out of view is watched until its universe position changes.
+// driving (in view or out of it) is watched until its universe position changes.
 void waitForRivals() {
     for (BaseObject* p = actionDispatcher.tail; p; p = p->older) {
         TovrelUnit* u = static_cast<TovrelUnit*>(p);
@@ -511,11 +511,11 @@ void waitForRivals() {
             rival = u;
             std::printf("SCRIPT rival-leaving %d %d %d %d\n", frameCount, u->x, u->y, u->doorState);
         }
-        if (returned && u != rival && !away && !u->inView && u->doorState == 1) {
+        if (returned && u != rival && !away && u->doorState == 1) {
             away = u;
             awayX = u->tovrel->x;
             awayY = u->tovrel->y;
-            std::printf("SCRIPT away-seen %d %d %d\n", frameCount, awayX, awayY);
+            std::printf("SCRIPT away-seen %d %d %d %d\n", frameCount, awayX, awayY, u->inView);
         }
     }
     if (rival && !rivalShot) {
@@ -535,7 +535,8 @@ void waitForRivals() {
     }
     if (away && !awayMoved && (away->tovrel->x != awayX || away->tovrel->y != awayY)) {
         awayMoved = true;
-        std::printf("SCRIPT away-moved %d %d %d %d\n", frameCount, away->tovrel->x, away->tovrel->y, away->inView);
+        std::printf("SCRIPT away-moved %d %d %d %d %d %d\n", frameCount, away->tovrel->x, away->tovrel->y, away->x,
+                    away->y, away->inView);
     }
     if (rivalShot && !returning) huntRival();
 }
@@ -546,7 +547,7 @@ void waitForRivals() {
 // state 8); the world closes and the town visit is settled. The town screen ends at once, so the script does
 // what a player does there through the interface's lists: it sells the crate and buys the shop's first gun
 // (type 0). Then the player leaves by a gate into the game frame again (a screenshot once it drives), and a
-// rival out of view is watched moving.
+// rival driving on the map is watched moving.
 // As though the Gamer had delivered two of world 0's goods before and one of Podish's tasks were done, the
 // return finds Podish offering a task and a passenger.
 constexpr int GateX = 116, GateY = 200, ApproachX = 200;
@@ -999,7 +1000,7 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     }
 
     // By the town: a rival leaves its gate in view, drives on along the track by more than its own length (the
-    // screenshot shows it), and a rival out of view moves on the map, which moves its universe position.
+    // screenshot shows it), and another rival drives on the map, which moves its universe position with it.
     int leavingAtFrame = -1, leaveX = 0, leaveY = 0, leaveDoor = 0;
     const size_t rivalAt = r.out.find("SCRIPT rival-leaving ");
     ASSERT_NE(rivalAt, std::string::npos) << r.out;
@@ -1018,7 +1019,14 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     EXPECT_GT(mx * mx + my * my, length * length) << r.out;
     EXPECT_TRUE(linkState == 5 || linkState == 6) << r.out;  // on the track
     EXPECT_GT(movedFrame, leavingAtFrame);
-    EXPECT_NE(r.out.find("SCRIPT away-moved "), std::string::npos) << r.out;
+    int awayFrame = -1, awayTx = 0, awayTy = 0, awayUx = 0, awayUy = 0, awayInView = 0;
+    const size_t awayAt = r.out.find("SCRIPT away-moved ");
+    ASSERT_NE(awayAt, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + awayAt + 18, "%d %d %d %d %d %d", &awayFrame, &awayTx, &awayTy, &awayUx,
+                          &awayUy, &awayInView),
+              6);
+    EXPECT_EQ(awayTx, awayUx) << r.out;
+    EXPECT_EQ(awayTy, awayUy) << r.out;
 
     EXPECT_NE(r.out.find("Exit!"), std::string::npos) << r.out;
 

@@ -290,3 +290,47 @@ TEST_F(UniverseQuant, NetworkFirstStepAnnouncesTheBunchesAndDriftsByChance) {
     net_send_buffer.reset();
     net_socket.close();
 }
+
+// Every universe step moves the free dollies, in single play with the other elements and in a network game after
+// the bunches; a caught dolly stays where it is.
+TEST(UniverseQuantDollies, EveryStepMovesTheFreeDolliesInBothKindsOfGame) {
+    for (const bool network : {false, true}) {
+        SCOPED_TRACE(network ? "network" : "single");
+        fixtures::TempDir dir;
+        fixtures::ScopedChdir cd{dir.path()};
+        fixtures::writeUniverse(dir.path(), fixtures::testUniverse());
+        coreStateReset();
+        uniTovrPrepare();
+        CurrentWorld = 0;
+        Gamer->status = 11;  // on the road: full steps
+        ektBunch* podish = WorldTable[0]->mainTown()->bunch;
+        // Glorx is 2048 wide and 4096 high; it is not the current world.
+        ektDolly* free = podish->cycles[0].dolly;
+        ektDolly* caught = podish->cycles[1].dolly;
+        for (ektDolly* d : {free, caught}) {
+            d->world = WorldTable[1];
+            d->x = 2047;
+            d->y = 10;
+            d->dx = 2;
+            d->dy = -1;
+        }
+        caught->state = 1;
+        if (network) {
+            net_game_on = 1;
+            net_send_buffer.reset();
+            ASSERT_TRUE(fixtures::openQuietSocket(net_socket));
+        }
+        ektQuant();
+        EXPECT_EQ(free->x, 1);
+        EXPECT_EQ(free->y, 9);
+        EXPECT_EQ(caught->x, 2047);
+        EXPECT_EQ(caught->y, 10);
+        if (network) {
+            net_game_on = 0;
+            net_send_buffer.reset();
+            net_socket.close();
+        }
+        ektFreeUniverse();
+        universeStateReset();
+    }
+}
