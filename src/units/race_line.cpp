@@ -171,7 +171,7 @@ void typeKills(TovrelUnit& player) {
         for (const NetPlayer& e : net_player_list) {
             if (!counted(e)) continue;
             ++n;
-            if (e.body.kills() >= g.fourth) limit = true;
+            if (g.fourth > 0 && e.body.kills() >= g.fourth) limit = true;
             if (ownEntry(e)) continue;
             const int32_t score = e.body.kills() - e.body.deaths();
             if (score > own || (score == own && static_cast<uint32_t>(cash(e.body)) > ownCash)) ++a;
@@ -190,15 +190,17 @@ void typeKills(TovrelUnit& player) {
         int a = 0;
         for (int t = 0; t < 4; ++t) {
             if (!teams[t].present) continue;
-            if (teams[t].score >= g.fourth) limit = true;
+            if (g.fourth > 0 && teams[t].score >= g.fourth) limit = true;
             if (t == mine || mine < 0 || mine > 3) continue;
             const TeamSums& m = teams[mine];
             if (teams[t].score > m.score || (teams[t].score == m.score && teams[t].cash > m.cash)) ++a;
         }
         teamText(a + 1);
     }
+    // A kill limit or a time of 0 (the menus' empty number) sets no limit.
     const int32_t seconds = (net_world_time - net_game_start_time) >> 8;
-    if (static_cast<uint32_t>(seconds) >= static_cast<uint32_t>(g.fifth) * 60u || limit) endNetworkGame(player);
+    const bool timeUp = g.fifth > 0 && static_cast<uint32_t>(seconds) >= static_cast<uint32_t>(g.fifth) * 60u;
+    if (timeUp || limit) endNetworkGame(player);
 }
 
 void typeTrade(TovrelUnit& player) {
@@ -243,7 +245,8 @@ void typeTrade(TovrelUnit& player) {
         if (sum > own || (sum == own && teams[t].cash > m.cash)) ++a;
     }
     teamText(a + 1);
-    if (m.first >= g.second && m.second >= g.third) endNetworkGame(player);
+    // Two targets of 0 (the menus' empty numbers) set no goal.
+    if ((g.second > 0 || g.third > 0) && m.first >= g.second && m.second >= g.third) endNetworkGame(player);
 }
 
 void typeGlory(const TovrelUnit& player) {

@@ -271,11 +271,15 @@ TEST_F(NetRaceLine, TheKillGameEndsWhenAnyTeamReachesTheLimitOrTheTimeRunsOut) {
         {"another team at the limit", {body(1, 0, 0, 0), body(3, 0, 2, 0), body(3, 0, 2, 0)}, 0, "TWR 2 TEAM", true},
         {"ahead on cash", {body(2, 0, 0, 50), body(1, 0, 2, 0), body(1, 0, 2, 0)}, 0, "TWR 1 TEAM", false},
         {"time up", {body(1, 0, 0, 0), body(2, 0, 2, 0)}, 600, "TWR 2 TEAM", true},
+        {"no limits set", {body(200, 0, 0, 0), body(2, 0, 2, 0)}, 100000, "TWR 1 TEAM", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gameFlowStateReset();
         player->Status &= ~STATUS_REMOVE;
+        const bool unset = std::string(c.name) == "no limits set";
+        net_game_params.fourth = unset ? 0 : 6;
+        net_game_params.fifth = unset ? 0 : 10;
         players(c.bodies);
         net_world_time = c.seconds << 8;
         EXPECT_EQ(run(), c.line);
@@ -292,8 +296,12 @@ TEST_F(NetRaceLine, TheTradeGameWithoutTeamsIsNeverEndedByTheLine) {
              body(0, 0, 1, 0, 999, 0, 30)});
     EXPECT_EQ(run(), "MHS 3|4");
     EXPECT_FALSE(ended());
-    // With teams the player's team reaching both targets ends it.
+    // With teams the player's team reaching both targets ends it; without targets (0 and 0) nothing does.
     net_game_params.fifth = 1;
+    net_game_params.second = net_game_params.third = 0;
+    EXPECT_EQ(run(), "MHS 2 TEAM");
+    EXPECT_FALSE(ended());
+    net_game_params.second = net_game_params.third = 1;
     EXPECT_EQ(run(), "MHS 2 TEAM");
     EXPECT_TRUE(ended());
 }
