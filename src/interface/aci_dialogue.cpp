@@ -95,19 +95,19 @@ void aciShowPhrase(InfoPanel* p, const char* phrase) {
     const int lineColour = aciSchemeByte(phraseColour) | aciSchemeByte(phraseColour) << 8;
     std::string rest = phrase;
     while (!rest.empty()) {
-        std::string piece = rest;
-        while (width(piece) >= p->sizeX) {
-            const size_t cut = piece.rfind(' ');
+        std::string chunk = rest;
+        while (width(chunk) >= p->sizeX) {
+            const size_t cut = chunk.rfind(' ');
             if (cut == std::string::npos || cut == 0)
                 return;  // a word wider than the panel: the rest is not shown
-            piece.resize(cut);
+            chunk.resize(cut);
         }
         if (p->lines.count >= p->maxLines) {
             std::puts("Dialog phrase too long...");
             return;
         }
-        p->add_line(piece.c_str(), 0, lineColour);
-        rest.erase(0, piece.size());
+        p->add_line(chunk.c_str(), 0, lineColour);
+        rest.erase(0, chunk.size());
     }
 }
 

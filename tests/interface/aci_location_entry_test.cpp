@@ -19,6 +19,8 @@
 #include "fixtures/tempdir.h"
 #include "game/view/game_view.h"
 #include "interface/aci_trade.h"
+#include "interface/aci_dialogue.h"
+#include "interface/aci_dialogue_bar.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_location.h"
@@ -277,6 +279,22 @@ TEST_F(AciLocationEntry, NoHoldAndNoVehicleRecordGiveNoCurrentMatrix) {
     aciLeaveLocation();
     EXPECT_EQ(d().curMatrix, nullptr);
     EXPECT_EQ(CurrentWorld, 2);
+}
+
+TEST_F(AciLocationEntry, AVisitHasItsOwnDialogueBarAndFreshStateWords) {
+    aciDialogueGiftFlag = aciDialogueHeadStarted = aciDialogueWaiting = 1;
+    aciDialogueTalkEnded = aciDialoguePrevTalkEnded = aciDialogueStartFlag = 1;
+    EXPECT_EQ(d().dialogueBar, nullptr);
+    aciEnterLocation();
+    ASSERT_NE(d().dialogueBar, nullptr);
+    EXPECT_EQ(d().dialogueBar->flags, 0);
+    EXPECT_EQ(d().dialogueBar->element, nullptr);
+    EXPECT_EQ(d().dialogueBar->menus.count, 0);
+    for (int32_t w : {aciDialogueGiftFlag, aciDialogueHeadStarted, aciDialogueWaiting, aciDialogueTalkEnded,
+                      aciDialoguePrevTalkEnded, aciDialogueStartFlag})
+        EXPECT_EQ(w, 0);
+    aciLeaveLocation();
+    EXPECT_EQ(d().dialogueBar, nullptr);
 }
 
 TEST_F(AciLocationEntry, APlaceWithoutALocationIsFatal) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "interface/aci_dialogue.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_location.h"
 #include "interface/aci_trade.h"
@@ -344,6 +345,26 @@ TEST_F(AciTrade, ThePendingItemsHandOverTheFirstAndEmptyTheList) {
     EXPECT_EQ(aciGamerItems, first);
     EXPECT_EQ(count(aciGamerItems), 1);
     EXPECT_EQ(aciPendingItems, nullptr);
+}
+
+TEST_F(AciTrade, TakingTheOfferedItem68SilencesTheTownDialogue) {
+    struct Case {
+        int code;
+        int gift;
+    };
+    for (const Case& c : {Case{61, 0}, Case{68, 1}}) {
+        aciDialogueGiftFlag = 0;
+        itemTemplate(c.code, ACI_ITEM);
+        ektActInt* r = record(aciOfferItems, c.code, 1, 1);
+        aciTakeOfferedItem(c.code);
+        ASSERT_NE(d().itemInHand, nullptr) << c.code;
+        EXPECT_EQ(d().itemInHand->universeItem, r);
+        EXPECT_EQ(aciDialogueGiftFlag, c.gift) << c.code;
+    }
+    // No offered record of the code: nothing is taken and the flag stays.
+    aciDialogueGiftFlag = 0;
+    aciTakeOfferedItem(68);
+    EXPECT_EQ(aciDialogueGiftFlag, 0);
 }
 
 TEST_F(AciTrade, AHoldItemTakesARecordOfItsCodeAtItsOwnCellOrTheFirstOneLeft) {
