@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/acs_scb_writer.h"
+#include "fixtures/child.h"
 #include "fixtures/memory_frame.h"
 #include "fixtures/option_table.h"
 #include "fixtures/sample_ingame_menu.h"
@@ -164,6 +166,30 @@ TEST_F(AcsMenu, ANetworkGameTakesTheKeyboardWhileTheMenuRuns) {
     iscreen_key_buffer->put(SDL_SCANCODE_ESCAPE, 1);
     EXPECT_EQ(acsQuant(), 1);
     EXPECT_EQ(keyboardTaken, 0);
+}
+
+TEST_F(AcsMenu, AVolumeCommandWithoutItsSliderEndsTheMenu) {
+    for (int code : {3, 4, 8, 9}) {
+        const fixtures::ChildResult r = fixtures::runInChild(
+            [code] {
+                fixtures::AcsScbWriter w;
+                w.screen().id(1).close();
+                if (!acsLoadScriptBytes("t.scb", w.end().plainFile()).ok()) return;
+                d().open_screen();
+                acsCommand(code, 0, 0, 0);
+            },
+            dir.path());
+        EXPECT_EQ(r.exitCode, 1) << code;
+        const std::string id = code == 3 || code == 8 ? "12" : "11";
+        EXPECT_NE(r.log.find("Abbort: Missing menu scroller... code:1 val:" + id), std::string::npos) << r.log;
+    }
+    // Switch commands without their switch do nothing.
+    fixtures::AcsScbWriter w;
+    w.screen().id(1).close();
+    ASSERT_TRUE(acsLoadScriptBytes("t.scb", w.end().plainFile()).ok());
+    d().open_screen();
+    for (int code = 5; code <= 19; ++code)
+        if (code != 8 && code != 9 && code != 16) acsCommand(code, 40, 0, 0);
 }
 
 }  // namespace
