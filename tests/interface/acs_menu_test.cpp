@@ -159,6 +159,17 @@ TEST_F(AcsMenu, SlotsShowTheirNamesAndAnEmptySlotIsEmptiedForANewName) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+TEST_F(AcsMenu, AnEntryScreenTheScriptDoesNotHaveClosesTheMenuAtOnce) {
+    acsEntryScreen = 5;
+    EXPECT_EQ(acsQuant(), 1);
+    EXPECT_EQ(acsMenuActive, 0);
+    EXPECT_EQ(acsEntryScreen, 1);
+    // The town's screen 2 of the sample menu opens and stays.
+    acsEntryScreen = 2;
+    EXPECT_EQ(acsQuant(), 0);
+    EXPECT_EQ(d().current->id, 2);
+}
+
 TEST_F(AcsMenu, ANetworkGameTakesTheKeyboardWhileTheMenuRuns) {
     net_game_on = 1;
     ASSERT_EQ(acsQuant(), 0);
