@@ -1,9 +1,11 @@
-// scb_dump FILE: prints the token stream of a compiled menu script, one keyword with its operands a line.
+// scb_dump [--acs] FILE: prints the token stream of a compiled menu script (with --acs an in-game menu script), one
+// keyword with its operands a line.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "fixtures/scb_writer.h"
+#include "interface/acs_script.h"
 #include "menus/script_file.h"
 
 namespace {
@@ -59,19 +61,64 @@ void elementKind(ScriptFile& f) {
         operands(f, "s");
 }
 
+// The operands of the in-game menu script's keywords by code; "background" (35) reads an int only in a screen.
+const char* acsOperands(int code, int block) {
+    static const char* const table[acsKeywordCount] = {
+        "", "", "i", "", "", "", "i", "", "i", "s", "", "i", "i", "i", "i", "iiiii", "i", "i",
+        "i", "i", "iii", "i", "i", "i", "ii", "i", "i", "i", "i", "i", "i", "i", "", "ii", "s", "",
+    };
+    if (code == 35) return block == 7 ? "i" : "";
+    return code >= 0 && code < acsKeywordCount ? table[code] : "";
+}
+
+// The token stream of an in-game menu script.
+int dumpAcs(ScriptFile& file) {
+    std::vector<int> blocks;
+    while (!file.endFlag) {
+        const size_t at = file.offset();
+        const int code = file.read_key();
+        if (file.endFlag) {
+            std::printf("%8zu  <past the end>\n", at);
+            break;
+        }
+        if (code == 8383) {
+            std::printf("%8zu  <end 8383>\n", at);
+            break;
+        }
+        std::string word = code == 1 ? "<line feed>"
+                           : code >= 0 && code < acsKeywordCount ? acsKeywords[code]
+                                                                  : "<" + std::to_string(code) + ">";
+        std::printf("%8zu  %s", at, word.c_str());
+        operands(file, acsOperands(code, blocks.empty() ? 0 : blocks.back()));
+        if (code == 0 && !blocks.empty()) blocks.pop_back();
+        if (code >= 2 && code <= 7) blocks.push_back(code);
+        std::printf("\n");
+    }
+    return file.status() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: scb_dump FILE   (a compiled menu script; its name ends in any three letters)\n");
+    const bool acs = argc == 3 && std::string(argv[1]) == "--acs";
+    if (argc != 2 && !acs) {
+        std::fprintf(stderr, "usage: scb_dump [--acs] FILE   (a compiled menu script, --acs an in-game menu script; "
+                             "its name ends in any three letters)\n");
         return 2;
     }
     ScriptFile file;
     script_reader = &file;
-    XLoadStatus status = file.load(argv[1]);
+    XLoadStatus status = file.load(argv[acs ? 2 : 1]);
     if (!status) {
         std::fprintf(stderr, "scb_dump: %s %s\n", status.message, status.subject.c_str());
         return 1;
+    }
+    if (acs) {
+        const int result = dumpAcs(file);
+        if (!file.status()) std::printf("%s at %d\n", file.status().message, file.status().value);
+        file.free();
+        script_reader = nullptr;
+        return result;
     }
     std::vector<int> blocks;
     while (!file.endFlag) {

@@ -161,7 +161,11 @@ int closeStep() {
 int acsQuant() {
     if (!D()) return 1;
     const bool first = !acsMenuActive;
-    if (first) firstStep();
+    if (first) {
+        firstStep();
+        // A script without the entry screen would hold the game paused for good: the menu closes at once.
+        if (!D()->current) return closeStep();
+    }
     if (iscreen_key_buffer)
         while (iscreen_key_buffer->count > 0) D()->key(iscreen_key_buffer->pop());
     mouseCodes();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/acs_scb_writer.h"
+#include "fixtures/child.h"
 #include "fixtures/memory_frame.h"
 #include "fixtures/option_table.h"
 #include "fixtures/sample_ingame_menu.h"
@@ -157,6 +159,17 @@ TEST_F(AcsMenu, SlotsShowTheirNamesAndAnEmptySlotIsEmptiedForANewName) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+TEST_F(AcsMenu, AnEntryScreenTheScriptDoesNotHaveClosesTheMenuAtOnce) {
+    acsEntryScreen = 5;
+    EXPECT_EQ(acsQuant(), 1);
+    EXPECT_EQ(acsMenuActive, 0);
+    EXPECT_EQ(acsEntryScreen, 1);
+    // The town's screen 2 of the sample menu opens and stays.
+    acsEntryScreen = 2;
+    EXPECT_EQ(acsQuant(), 0);
+    EXPECT_EQ(d().current->id, 2);
+}
+
 TEST_F(AcsMenu, ANetworkGameTakesTheKeyboardWhileTheMenuRuns) {
     net_game_on = 1;
     ASSERT_EQ(acsQuant(), 0);
@@ -164,6 +177,30 @@ TEST_F(AcsMenu, ANetworkGameTakesTheKeyboardWhileTheMenuRuns) {
     iscreen_key_buffer->put(SDL_SCANCODE_ESCAPE, 1);
     EXPECT_EQ(acsQuant(), 1);
     EXPECT_EQ(keyboardTaken, 0);
+}
+
+TEST_F(AcsMenu, AVolumeCommandWithoutItsSliderEndsTheMenu) {
+    for (int code : {3, 4, 8, 9}) {
+        const fixtures::ChildResult r = fixtures::runInChild(
+            [code] {
+                fixtures::AcsScbWriter w;
+                w.screen().id(1).close();
+                if (!acsLoadScriptBytes("t.scb", w.end().plainFile()).ok()) return;
+                d().open_screen();
+                acsCommand(code, 0, 0, 0);
+            },
+            dir.path());
+        EXPECT_EQ(r.exitCode, 1) << code;
+        const std::string id = code == 3 || code == 8 ? "12" : "11";
+        EXPECT_NE(r.log.find("Abbort: Missing menu scroller... code:1 val:" + id), std::string::npos) << r.log;
+    }
+    // Switch commands without their switch do nothing.
+    fixtures::AcsScbWriter w;
+    w.screen().id(1).close();
+    ASSERT_TRUE(acsLoadScriptBytes("t.scb", w.end().plainFile()).ok());
+    d().open_screen();
+    for (int code = 5; code <= 19; ++code)
+        if (code != 8 && code != 9 && code != 16) acsCommand(code, 40, 0, 0);
 }
 
 }  // namespace
