@@ -18,7 +18,8 @@
 // screenshots too: each edition has its own six golden frames; the game frames show the 3-D view inside the
 // interface's panel of the sample
 // script (its layout's view rectangle, the cash counter, the buttons, the dials in the view's corners and the
-// worlds menu's face, with the edition's captions). Two further runs end in the main menu: the leave key (F10) and a click on "Quit",
+// worlds menu's face, with the edition's captions; the luck readout, the radar and the clock, which are checked at
+// the rival's screenshot). Two further runs end in the main menu: the leave key (F10) and a click on "Quit",
 // each through the exit picture.
 //
 // The interface's town screens are not built yet: a town screen ends at once, so in the town the script does
