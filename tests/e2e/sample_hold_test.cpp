@@ -249,7 +249,7 @@ void scriptPass() {
     }
     case 112: {
         fncMenu* m = d().get_menu(0);
-        const fncMenuItem* e = m ? m->find_code(3) : nullptr;
+        const fncMenuItem* e = m ? m->find_code(2) : nullptr;
         if (e) pushClick(m->x + m->sizeX / 2, m->y + e->y + e->height / 2);
         break;
     }
@@ -298,7 +298,7 @@ TEST(SampleHold, TheMouseAndKeysWorkTheHoldAndThePanel) {
     EXPECT_TRUE(has(r.out, "mode 1")) << r.out;
     EXPECT_TRUE(has(r.out, "fired 1")) << r.out;
     EXPECT_TRUE(has(r.out, "menu-open 1")) << r.out;
-    EXPECT_TRUE(has(r.out, "menu-chosen 3 0")) << r.out;
+    EXPECT_TRUE(has(r.out, "menu-chosen 2 0")) << r.out;
     EXPECT_TRUE(has(r.out, "overlay 1")) << r.out;
     EXPECT_TRUE(has(r.out, "overlay 0")) << r.out;
     fixtures::expectGoldenShot(dir.file("Tovrels0000.bmp"), "sample_hold_cargo_en.bmp", r.out);

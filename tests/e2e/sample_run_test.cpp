@@ -19,7 +19,8 @@
 // screenshots too: each edition has its own six golden frames; the game frames show the 3-D view inside the
 // interface's panel of the sample
 // script (its layout's view rectangle, the cash counter, the buttons, the dials in the view's corners and the
-// worlds menu's face, with the edition's captions). Two further runs end in the main menu: the leave key (F10) and a click on "Quit",
+// worlds menu's face, with the edition's captions; the luck readout, the radar and the clock, which are checked at
+// the rival's screenshot). Two further runs end in the main menu: the leave key (F10) and a click on "Quit",
 // each through the exit picture.
 //
 // The interface's town screens are not built yet: a town screen ends at once, so in the town the script does
@@ -83,6 +84,9 @@
 #include "interface/aci_trade.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/inv_matrix.h"
+#include "interface/fnc_menu.h"
+#include "interface/info_panel.h"
+#include "universe/ekt_values.h"
 #include "terrain/vmap.h"
 #include "world/bullet_object.h"
 #include "world/debris.h"
@@ -321,6 +325,25 @@ bool rivalOnMap() {
 // ready. The rival is kept worn down while it is hunted (its armor at most one point, its energy gone), so that
 // the first rocket that reaches it destroys it. Its destruction is followed to the blast (the tenth step, screenshot) and
 // its removal, when the wreck parts the blast threw are counted.
+// The driving panel's displays at the rival's screenshot: the clock panel's time line, the luck readout's two
+// values with the luck the universe gives, and the view each closed view menu shows.
+void printPanelDisplays() {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    const InfoPanel* clock = d ? d->get_info_panel(4, 0) : nullptr;
+    const InfoPanel* luck = d ? d->get_info_panel(5, 0) : nullptr;
+    const fncMenu* menu = d ? d->get_menu(0) : nullptr;
+    const fncMenu* radar = d ? d->get_menu(3) : nullptr;
+    const auto line = [](const InfoPanel* p, int fromOldest) -> std::string {
+        const aciElement* e = p ? p->lines.tail : nullptr;
+        for (int i = 0; e && i < fromOldest; ++i)
+            e = e == p->lines.head ? nullptr : aciNextLinked(e);
+        return e ? static_cast<const InfoPanelLine*>(e)->text : std::string("-");
+    };
+    std::printf("SCRIPT panel [%s] %s %s %d %d %d\n", line(clock, 1).c_str(), line(luck, 1).c_str(),
+                line(luck, 4).c_str(), ektEffectiveLuck(), menu ? menu->curFunction : -1,
+                radar ? radar->curFunction : -1);
+}
+
 void huntRival() {
     if (goneFrame >= 0) return;
     if (!rivalOnMap()) {
@@ -529,6 +552,7 @@ void waitForRivals() {
         if (rivalDriving && rival->inView && dx * dx + dy * dy > length * length) {
             std::printf("SCRIPT rival-moved %d %d %d %d %d %d %d\n", frameCount, rivalStartX, rivalStartY, rival->x,
                         rival->y, length, rival->trackLink.state);
+            printPanelDisplays();
             fixtures::pushKeyPress(SDL_SCANCODE_F11);
             rivalShot = true;
         }
@@ -1287,6 +1311,26 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     ASSERT_NE(chaseEndPos, std::string::npos) << r.out;
     ASSERT_EQ(std::sscanf(r.out.c_str() + chaseEndPos + 17, "%d %d", &chased, &chaseCatches), 2);
     EXPECT_GE(chaseCatches, 1) << r.out;
+
+    // At the rival's screenshot the clock shows day 1 past its start in its format, the closed main menu the
+    // luck readout with the universe's luck, and the radar menu the radar.
+    {
+        const size_t at = r.out.find("SCRIPT panel [");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        int day = -1, hour = -1, minute = -1, second = -1, luck = -1, shownLuck = -2, menuView = -1, radarView = -1;
+        char spaces[4] = {};
+        ASSERT_EQ(std::sscanf(r.out.c_str() + at + 14, "%3c", spaces), 1);
+        ASSERT_EQ(std::sscanf(r.out.c_str() + at + 14, "%3d %2d:%2d:%2d] %d %*d %d %d %d", &day, &hour, &minute,
+                              &second, &shownLuck, &luck, &menuView, &radarView),
+                  8)
+            << r.out;
+        EXPECT_EQ(std::string(spaces, 3), "  1");
+        EXPECT_EQ(day, 1);
+        EXPECT_GT(hour * 3600 + minute * 60 + second, 0);
+        EXPECT_EQ(shownLuck, luck);
+        EXPECT_EQ(menuView, 6);
+        EXPECT_EQ(radarView, 1);
+    }
 
     // The title screen, the banner of the new game's loading, the shots in flight, the rival, its blast, and the
     // return by the gate.

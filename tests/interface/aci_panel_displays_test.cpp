@@ -13,6 +13,7 @@
 #include "fixtures/guarded_frame.h"
 #include "fixtures/sample_areas.h"
 #include "fixtures/tempdir.h"
+#include "interface/aci_bitmap_menu.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_font.h"
 #include "interface/aci_panel_displays.h"
@@ -331,6 +332,44 @@ TEST_F(PanelDisplays, ClosedMenusShowTheirFunctionsView) {
             EXPECT_EQ(luck->sizeY, 24);
             EXPECT_EQ(luck->lines.count, 5);
         }
+    }
+}
+
+// Bitmap menu 1 with a display countdown: drawn centred while its counter, taken down at every draw, was above 1;
+// the draw that finds it at 1 closes it instead (its opener back to function 0) and draws nothing. Without a
+// countdown it is drawn every time.
+TEST_F(PanelDisplays, BitmapMenuOneCountsItsDisplayDown) {
+    auto* bm = new aciBitmapMenu;
+    bm->id = 1;
+    bm->sizeX = 4;
+    bm->sizeY = 2;
+    bm->flags = 0;
+    bm->buffer.assign(8, 77);
+    bm->activeTime = 5;
+    bm->curTimer = 2;
+    d().bitmapMenus.link(bm);
+    fncMenu opener;
+    opener.curFunction = 4;
+    bm->opener = &opener;
+    struct Step {
+        int drawn, timer, openerFunction;
+    };
+    for (const Step& s : {Step{1, 1, 4}, Step{0, 0, 0}}) {
+        GuardedFrame frame(10, 6, 0);
+        interface_test::GuardedScreen screen(frame);
+        aciMenuBody(4, 0, 0, 10, 6);
+        EXPECT_EQ(frame.at(3, 2), s.drawn ? 77 : 0);  // centred: at (3, 2)
+        EXPECT_EQ(frame.at(2, 2), 0);
+        EXPECT_EQ(bm->curTimer, s.timer);
+        EXPECT_EQ(opener.curFunction, s.openerFunction);
+    }
+    bm->activeTime = 0;
+    bm->curTimer = 0;
+    for (int i = 0; i < 2; ++i) {
+        GuardedFrame frame(10, 6, 0);
+        interface_test::GuardedScreen screen(frame);
+        aciMenuBody(4, 0, 0, 10, 6);
+        EXPECT_EQ(frame.at(6, 3), 77);
     }
 }
 

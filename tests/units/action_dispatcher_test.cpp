@@ -15,11 +15,13 @@
 #include "core/current_world.h"
 #include "game/effects/light_point.h"
 #include "game/objects/object_lists.h"
+#include "interface/aci_panel_displays.h"
 #include "network/net_connect.h"
 #include "terrain/background_stack.h"
 #include "terrain/parser.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
+#include "universe/universe_state.h"
 #include "universe/world_table.h"
 #include "world/items_dispatcher.h"
 #include "core/core_state.h"
@@ -113,6 +115,31 @@ TEST_F(DispatcherTest, PlayerFirstThenPreQuantsThenQuantsThenRemovals) {
     EXPECT_EQ(actionDispatcher.touchSide, 0);
     EXPECT_EQ(actionDispatcher.touchPrevSide, 1);
     EXPECT_EQ(actionDispatcher.remoteUnitsSeen, 1);
+}
+
+// While there is a player's unit, every frame shows the luck and dominance with their bonuses (kept in 0 to 100
+// and -100 to 100) and hides the race line before it is computed.
+TEST_F(DispatcherTest, EveryFrameShowsTheLuckAndDominanceAndHidesTheRaceLine) {
+    RecordingUnit& player = add("player", STATUS_DRIVEN_HERE);
+    actionDispatcher.playerUnit = &player;
+    struct Case {
+        int32_t luck, luckBonus, dominance, dominanceBonus;
+        int32_t shownLuck, shownDominance;
+    };
+    for (const Case& c : {Case{60, 50, 90, 20, 100, 100}, Case{20, -30, -90, -20, 0, -100},
+                          Case{15, 4, 10, -3, 19, 7}}) {
+        LUCK = c.luck;
+        LuckBonus = c.luckBonus;
+        DOMINANCE = c.dominance;
+        DominanceBonus = c.dominanceBonus;
+        aciSetRaceLine("ELR", "1|3");
+        actionDispatcher.quant();
+        EXPECT_EQ(actionDispatcher.shownLuck, c.shownLuck);
+        EXPECT_EQ(actionDispatcher.shownDominance, c.shownDominance);
+        EXPECT_EQ(aciRaceLineShown, 0);
+    }
+    universeStateReset();
+    aciPanelDisplaysReset();
 }
 
 TEST_F(DispatcherTest, RemovingThePlayerClearsThePlayerUnit) {
