@@ -11,12 +11,13 @@
 #include "interface/info_panel.h"
 #include "interface/inv_matrix.h"
 #include "lib/zurur/xerrh.h"
+#include "menus/iscreen_events.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_setup.h"
 #include "universe/interface_lists.h"
 #include "universe/universe_state.h"
 
-int32_t aciShopMode = 0;
+int32_t& aciShopMode = iscreen_event_line;
 aciElement* aciShopEntry = nullptr;
 int32_t aciPictureIndex = 0;
 int32_t aciCarClipIndex = 0;
