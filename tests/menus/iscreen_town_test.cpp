@@ -204,4 +204,31 @@ TEST(IscreenTown, TheTownExitWaitsForTheAnimationLayerToShutDownOrGoOff) {
     iMLDispatcher = saved;
 }
 
+int gateCloses = 0, gateOpens = 0, entryScreen = 0;
+
+TEST(IscreenTown, ClosingTheInGameMenuMovesTheGatesOnlyFromAScreenAbove2) {
+    iScreenDispatcher* saved = iscreen_dispatcher;
+    iScreenDispatcher dispatcher;
+    iscreen_dispatcher = &dispatcher;
+    const iScreenGameCalls savedCalls = iscreen_game_calls;
+    iscreen_game_calls.acsQuant = [] { return 1; };
+    iscreen_game_calls.acsEntryScreen = [] { return entryScreen; };
+    iscreen_game_calls.closeGate = [] { ++gateCloses; };
+    iscreen_game_calls.openGate = [] { ++gateOpens; };
+    iscreen_in_town = 1;
+    const struct { int screen, gates; } cases[] = {{1, 0}, {2, 0}, {3, 1}, {5, 1}};
+    for (const auto& c : cases) {
+        gateCloses = gateOpens = 0;
+        entryScreen = c.screen;
+        iscreen_ingame_menu = 1;
+        EXPECT_EQ(iscreen_quant(), 0);
+        EXPECT_EQ(iscreen_ingame_menu, 0);
+        EXPECT_EQ(gateCloses, c.gates) << c.screen;
+        EXPECT_EQ(gateOpens, c.gates) << c.screen;
+    }
+    iscreen_in_town = 0;
+    iscreen_game_calls = savedCalls;
+    iscreen_dispatcher = saved;
+}
+
 }  // namespace
