@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "interface/aci_dispatcher.h"
+#include "interface/aci_item_info.h"
 #include "interface/aci_location.h"
 #include "interface/aci_start.h"
 #include "interface/aci_trade.h"
@@ -268,6 +269,7 @@ void aciShopRefresh() {
         p->clear();
         p->mark_redraw();
     }
+    InfoPanel* panel = d->get_info_panel(3, 1);
     const std::vector<std::string>* clips = nullptr;
     int clip = aciPictureIndex;
     if (!aciShopEntry) {
@@ -280,8 +282,16 @@ void aciShopRefresh() {
         clips = &m->videos;
         if (clip == 0)
             clip = aciCarClipIndex;
+        if (panel && !m->name.empty()) {
+            aciItemInfo(panel, m, ACI_INFO_VEHICLE, 0);
+            panel->mark_redraw();
+        }
     } else if (auto* t = dynamic_cast<invItem*>(aciShopEntry)) {
         clips = &t->videos;
+        if (panel) {
+            aciItemInfo(panel, t, ACI_INFO_ITEM, 0);
+            panel->mark_redraw();
+        }
     }
     if (clips && clip >= 0 && clip < static_cast<int>(clips->size()) && !(*clips)[clip].empty())
         std::snprintf(aciShopVideoName, sizeof aciShopVideoName, "%s", (*clips)[clip].c_str());

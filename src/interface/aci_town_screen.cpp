@@ -60,6 +60,11 @@ bool bind(int entry, aciTownTarget& t, int& x, int& y, int& w, int& h) {
     h = e->sizeY;
     if (e->kind == ISCR_BITMAP) {
         auto* b = static_cast<iScrBitmapElement*>(e);
+        // A picture that is not laid out yet has the size the script gave it.
+        if (!(b->flags & ISCR_EL_LOADED) && b->picSizeX <= 0 && b->picSizeY <= 0) {
+            b->picSizeX = b->sizeX;
+            b->picSizeY = b->sizeY;
+        }
         b->alloc();
         if (b->pixels.size() == static_cast<size_t>(b->picSizeX) * static_cast<size_t>(b->picSizeY) &&
             !b->pixels.empty())

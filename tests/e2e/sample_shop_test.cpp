@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "fixtures/golden_frame.h"
@@ -23,6 +24,7 @@
 #include "interface/aci_scheme.h"
 #include "interface/aci_trade.h"
 #include "interface/inv_matrix.h"
+#include "interface/info_panel.h"
 #include "lib/dozuve/xgraph.h"
 #include "menus/imap.h"
 #include "menus/iscreen_game.h"
@@ -122,6 +124,9 @@ void townScript() {
         price = r ? r->price : -1;
         cashBefore = aciCash;
         gunsOnShelf = count(aciShopItems, gunCode);
+        if (const InfoPanel* ip = d->get_info_panel(3, 1))
+            std::printf("SCRIPT panel %d %d %d %d %p %d %d\n", ip->x, ip->y, ip->sizeX, ip->sizeY,
+                        static_cast<void*>(ip->town ? ip->town->buffer.pixels : nullptr), ip->lines.count, ip->flags);
         std::printf("SCRIPT chosen %d %d %d %d %s\n", aciShopMode, gunCode, price, gunsOnShelf, aciShopVideoName);
         clickObject(fixtures::sampleShopName(town, "buy"));
         next(15);
@@ -230,6 +235,7 @@ TEST(SampleShop, APlayerBuysAGunInPodishWithTheMouseSellsItBackAndLeaves) {
     fixtures::stayInTowns = true;
     const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), scriptPass);
     fixtures::stayInTowns = false;
+    if (std::getenv("SHOP_DEBUG")) std::printf("%s", r.out.c_str());
     EXPECT_EQ(r.exitCode, 0) << r.out;
     // The square behind the opened gates: the starting cash, an empty hold, the location screen.
     EXPECT_TRUE(has(r.out, "town 500 0 0 0")) << r.out;
