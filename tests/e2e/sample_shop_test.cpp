@@ -1,14 +1,14 @@
 // Podish's shop on the sample tree: from NEW GAME the program enters the first town behind its gates; the run waits
 // for the gates to open (a screenshot), clicks "Trade" and the shop's screen scrolls in, clicks "Weapons" (the gun
-// is chosen), "Buy" (the gun comes into the hand unpaid) and a free cell of the hold (the gun is paid and put
-// there; a screenshot of the shop), then takes the hold's first other item and clicks "Sell"; last "Back" and
-// "Exit" leave the town. Cash, hold and the town's stock are checked at every step; both frames are goldens.
+// is chosen, its clip and its text shown), "Buy" (the gun comes into the hand unpaid) and a free cell of the hold
+// (the gun is paid and put there; a screenshot of the shop), then takes the gun back into the hand and clicks
+// "Sell" (the hold of a new game holds nothing else to sell); last "Back" and "Exit" leave the town. Cash, hold and
+// the town's stock are checked at every step; both frames are goldens.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "fixtures/golden_frame.h"
@@ -124,9 +124,10 @@ void townScript() {
         price = r ? r->price : -1;
         cashBefore = aciCash;
         gunsOnShelf = count(aciShopItems, gunCode);
+        // The shop's panel, bound to the screen's picture, shows the gun's name and cost.
         if (const InfoPanel* ip = d->get_info_panel(3, 1))
-            std::printf("SCRIPT panel %d %d %d %d %p %d %d\n", ip->x, ip->y, ip->sizeX, ip->sizeY,
-                        static_cast<void*>(ip->town ? ip->town->buffer.pixels : nullptr), ip->lines.count, ip->flags);
+            std::printf("SCRIPT panel %d %d %d\n", ip->lines.count, ip->town && ip->town->buffer.pixels ? 1 : 0,
+                        ip->sizeX);
         std::printf("SCRIPT chosen %d %d %d %d %s\n", aciShopMode, gunCode, price, gunsOnShelf, aciShopVideoName);
         clickObject(fixtures::sampleShopName(town, "buy"));
         next(15);
@@ -235,7 +236,6 @@ TEST(SampleShop, APlayerBuysAGunInPodishWithTheMouseSellsItBackAndLeaves) {
     fixtures::stayInTowns = true;
     const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), scriptPass);
     fixtures::stayInTowns = false;
-    if (std::getenv("SHOP_DEBUG")) std::printf("%s", r.out.c_str());
     EXPECT_EQ(r.exitCode, 0) << r.out;
     // The square behind the opened gates: the starting cash, an empty hold, the location screen.
     EXPECT_TRUE(has(r.out, "town 500 0 0 0")) << r.out;
@@ -243,6 +243,7 @@ TEST(SampleShop, APlayerBuysAGunInPodishWithTheMouseSellsItBackAndLeaves) {
     EXPECT_TRUE(has(r.out, "shop 1 800 3")) << r.out;
     // "Weapons": mode 1, the gun (code 2) chosen at its price of 1, two on the shelf, its clip in the video.
     EXPECT_TRUE(has(r.out, "chosen 1 2 1 2 weapon.avi")) << r.out;
+    EXPECT_TRUE(has(r.out, "panel 2 1 300")) << r.out;
     // "Buy": the gun in hand unpaid and taken in this visit (0x20 | 0x100), the cash still whole, the record
     // moved from the shelf to the player's goods.
     EXPECT_TRUE(has(r.out, "in-hand 2 288 0 1 1")) << r.out;
