@@ -27,7 +27,9 @@ if [ ! -f wrlds.dat ]; then
     rm -rf "$tree.old"
   fi
   echo "The game starts at the main menu: Return on \"New game\" starts it (F10 or \"Quit\" ends it)."
-  echo "Your vehicle then stands at the gate of your first town: the arrow keys drive it, F11 takes a screenshot."
+  echo "The game opens in your first town: \"Trade\" shows the shop (\"Weapons\", \"Buy\", a click on the hold pays,"
+  echo "\"Sell\" gives back what you hold, \"Back\" returns to the square); \"Exit\" (or End) leaves the town."
+  echo "Your vehicle then stands at the gate of the town: the arrow keys drive it, F11 takes a screenshot."
   cd "$tree"
 fi
 if [ "$server" = 1 ]; then

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "interface/aci_dispatcher.h"
+#include "interface/aci_item_info.h"
 #include "interface/aci_location.h"
 #include "interface/aci_start.h"
 #include "interface/aci_trade.h"
@@ -11,12 +12,13 @@
 #include "interface/info_panel.h"
 #include "interface/inv_matrix.h"
 #include "lib/zurur/xerrh.h"
+#include "menus/iscreen_events.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_setup.h"
 #include "universe/interface_lists.h"
 #include "universe/universe_state.h"
 
-int32_t aciShopMode = 0;
+int32_t& aciShopMode = iscreen_event_line;
 aciElement* aciShopEntry = nullptr;
 int32_t aciPictureIndex = 0;
 int32_t aciCarClipIndex = 0;
@@ -267,6 +269,7 @@ void aciShopRefresh() {
         p->clear();
         p->mark_redraw();
     }
+    InfoPanel* panel = d->get_info_panel(3, 1);
     const std::vector<std::string>* clips = nullptr;
     int clip = aciPictureIndex;
     if (!aciShopEntry) {
@@ -279,8 +282,16 @@ void aciShopRefresh() {
         clips = &m->videos;
         if (clip == 0)
             clip = aciCarClipIndex;
+        if (panel && !m->name.empty()) {
+            aciItemInfo(panel, m, ACI_INFO_VEHICLE, 0);
+            panel->mark_redraw();
+        }
     } else if (auto* t = dynamic_cast<invItem*>(aciShopEntry)) {
         clips = &t->videos;
+        if (panel) {
+            aciItemInfo(panel, t, ACI_INFO_ITEM, 0);
+            panel->mark_redraw();
+        }
     }
     if (clips && clip >= 0 && clip < static_cast<int>(clips->size()) && !(*clips)[clip].empty())
         std::snprintf(aciShopVideoName, sizeof aciShopVideoName, "%s", (*clips)[clip].c_str());

@@ -15,6 +15,7 @@
 #include "lib/dozuve/xmouse.h"
 #include "lib/zurur/xerrh.h"
 #include "menus/imap.h"
+#include "menus/iscreen_events.h"
 #include "menus/iscreen_records.h"
 #include "menus/iscreen_town.h"
 #include "universe/interface_lists.h"
@@ -53,12 +54,17 @@ bool bind(int entry, aciTownTarget& t, int& x, int& y, int& w, int& h) {
     iScrElement* e = element(entry);
     if (!e || !e->owner)
         return false;
-    x = e->owner->x + e->placedX - iscreen_window_x;
+    x = e->owner->x + e->placedX - (e->owner->owner ? e->owner->owner->screenOffs : 0);
     y = e->owner->y + e->placedY;
     w = e->sizeX;
     h = e->sizeY;
     if (e->kind == ISCR_BITMAP) {
         auto* b = static_cast<iScrBitmapElement*>(e);
+        // A picture that is not laid out yet has the size the script gave it.
+        if (!(b->flags & ISCR_EL_LOADED) && b->picSizeX <= 0 && b->picSizeY <= 0) {
+            b->picSizeX = b->sizeX;
+            b->picSizeY = b->sizeY;
+        }
         b->alloc();
         if (b->pixels.size() == static_cast<size_t>(b->picSizeX) * static_cast<size_t>(b->picSizeY) &&
             !b->pixels.empty())
@@ -307,6 +313,10 @@ void aciTownScreenEvent(int code) {
     case 39: aciShopMenuToggle(); break;
     case 40: aciShopMenuClick(); break;
     case 55: aciShopButtons(); break;
+    case 33: case 34: case 35: case 36: case 53:
+        aciShopEvent(code);
+        aciShopVideoRefresh();
+        break;
     default: aciShopEvent(code); break;
     }
 }
@@ -326,4 +336,21 @@ void aciInstallTownScreenCalls() {
     aciGame.cancelExchange = iscreen_cancel_exchange;
     aciGame.showExchangeName = aciShowExchangeName;
     aciGame.shopEvent = aciTownScreenEvent;
+    iscreen_calls.canAfford = aciCanAfford;
+    iscreen_calls.hasVehicle = [] { return aciCurrentDispatcher && aciCurrentDispatcher->curMatrix ? 1 : 0; };
+    iscreen_calls.townMatrixPictures = [] {
+        iscreen_load_matrix_image();
+        iscreen_load_matrix2_image();
+    };
+    iscreen_calls.townRedraw = [] {
+        if (actIntDispatcher* d = aciCurrentDispatcher) {
+            d->flags &= ~(ACI_DRAWN | ACI_FULL_FLUSH);
+            d->redraw();
+        }
+    };
+    iscreen_calls.townFlush = [] {
+        if (aciCurrentDispatcher)
+            aciCurrentDispatcher->flush();
+    };
+    iscreen_calls.resetShopMode = aciResetShopMode;
 }

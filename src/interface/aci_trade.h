@@ -14,8 +14,9 @@ class ektActInt;
 extern int32_t aciCash;
 
 // The shop's list: 0 none, 1 weapons, 2 items, 3 vehicles, 4 nothing to show, 5 to 7 lists 1 to 3 with the shop
-// menu open, 8 vehicles after an exchange or a construction, 9 items and 10 weapons after a return.
-extern int32_t aciShopMode;
+// menu open, 8 vehicles after an exchange or a construction, 9 items and 10 weapons after a return. It is the menu
+// engine's event line: the town screen's commands run by the shop's mode, and its list buttons set it.
+extern int32_t& aciShopMode;
 // The selected town template: an invItem in the item modes, an invMatrix in the vehicle modes; null for none.
 extern aciElement* aciShopEntry;
 extern int32_t aciPictureIndex;      // 0, 1, 2: which clip of the entry is shown

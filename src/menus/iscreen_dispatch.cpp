@@ -33,12 +33,12 @@ void moveWindow(int distance, int steps, bool town) {
         iscreen_window_x = i == steps ? target : std::clamp(iscreen_window_x + step, 0, iscreenWindowMaxX);
         if (iscreen_window_step_hook)
             iscreen_window_step_hook(iscreen_window_x);
-        if (town) {
+        // Each step copies the window to the screen; a town presents it, the menus poll the window's events.
+        imap_show_window(iscreen_window_x, 0, 800, 600);
+        if (town)
             xgrScreen.flush_rect(0, 0, 800, 600);
-        } else {
-            imap_show_window(iscreen_window_x, 0, 800, 600);
+        else
             xt_poll_events();
-        }
     }
     xgrMouse.show();
     xgrMouse.promptOffsetX = iscreen_window_x;

@@ -32,6 +32,9 @@ void iscreen_enter_ingame() {
     if (!iscreen_prepared)
         return;
     reloadMap();
+    // The relief under the holds is read before the screen's first drawing (the screen keeps what is loaded).
+    iscreen_load_matrix_image();
+    iscreen_load_matrix2_image();
     iscreen_init();
     iscreen_restore_state();
 }

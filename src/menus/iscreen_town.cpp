@@ -151,6 +151,11 @@ iScrBitmapElement* matrixPicture(int entry) {
 void loadMatrixPicture(iScrBitmapElement* e, const invMatrix* m) {
     if (!e)
         return;
+    // A picture element that is not laid out yet has the size the script gave it.
+    if (!(e->flags & ISCR_EL_LOADED) && e->picSizeX <= 0 && e->picSizeY <= 0) {
+        e->picSizeX = e->sizeX;
+        e->picSizeY = e->sizeY;
+    }
     e->alloc();
     if (!m) {
         std::fill(e->pixels.begin(), e->pixels.end(), uint8_t{128});

@@ -344,14 +344,14 @@ TEST_F(AciScript, TheSampleTreesScriptsBuildThePanel) {
             EXPECT_EQ(t->name, name);
             EXPECT_EQ(t->classType == ACI_WEAPON, weapon) << name;
         }
-        // Each town's two gate wings, 200 x 300, centred in height, meeting in the middle.
+        // Each town's two gate wings, 200 x 300, centred in height, closed in the middle and opening off the edges.
         const aciLocationInfo* podish = aciFindLocation(d().locations, 0);
         ASSERT_EQ(podish->gateShutters.size(), 2u);
         const aciShutter& left = podish->gateShutters[0];
-        EXPECT_EQ(left.pointX[0], -200);
+        EXPECT_EQ(left.pointX[0], 200);
         EXPECT_EQ(left.pointY[0], 150);
-        EXPECT_EQ(left.pointX[1], 200);
-        EXPECT_EQ(podish->gateShutters[1].pointX[1], 400);
+        EXPECT_EQ(left.pointX[1], -200);
+        EXPECT_EQ(podish->gateShutters[1].pointX[1], 800);
         aciShutter wing = left;
         ASSERT_TRUE(wing.load());
         wing.set_dir(0);
@@ -359,7 +359,7 @@ TEST_F(AciScript, TheSampleTreesScriptsBuildThePanel) {
         while (!wing.quant())
             ++steps;
         EXPECT_EQ(steps, 20);  // 400 pixels in steps of 20
-        EXPECT_EQ(wing.x, 200);
+        EXPECT_EQ(wing.x, -200);
         aciFreeScript();
     }
 }

@@ -13,6 +13,7 @@
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_location.h"
 #include "interface/aci_ml.h"
+#include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"
 #include "lib/zurur/xrto.h"
 #include "menus/iscreen_game.h"
@@ -32,6 +33,7 @@ struct TownFixture {
     int (*savedTicks)() = xtTicksFunction;
     void (*savedDelay)(int) = xtDelayFunction;
     MusicStreamLayer savedLayer = musicLayer;
+    int savedClip[4] = {xgrScreen.clipLeft, xgrScreen.clipTop, xgrScreen.clipRight, xgrScreen.clipBottom};
 
     explicit TownFixture(bool gates) {
         now = 1000;
@@ -60,8 +62,10 @@ struct TownFixture {
         }
         dispatcher->curLocation = &location;
         aciCurrentDispatcher = dispatcher;
+        xgrScreen.set_clip(0, 0, 800, 600);
     }
     ~TownFixture() {
+        xgrScreen.set_clip(savedClip[0], savedClip[1], savedClip[2], savedClip[3]);
         dispatcher->curLocation = nullptr;
         aciCurrentDispatcher = nullptr;
         delete dispatcher;
@@ -105,6 +109,8 @@ TEST(IscreenTown, GateClosingLeavesTheWingsOverTheScreen) {
     EXPECT_EQ(town.frame.at(300, 0), 3);
     EXPECT_EQ(town.frame.at(399, 599), 3);
     EXPECT_EQ(town.frame.at(400, 0), 7);
+    // The in-game menu's screen goes; the town's map is shown again behind the wings, which then open.
+    xgrScreen.fill(7);
     iscreen_open_gate();
     EXPECT_EQ(town.frame.at(300, 0), 7);
 }
@@ -196,6 +202,33 @@ TEST(IscreenTown, TheTownExitWaitsForTheAnimationLayerToShutDownOrGoOff) {
     EXPECT_EQ(layer.flags, ML_OFF);
     iscreen_in_town = 0;
     iMLDispatcher = saved;
+}
+
+int gateCloses = 0, gateOpens = 0, entryScreen = 0;
+
+TEST(IscreenTown, ClosingTheInGameMenuMovesTheGatesOnlyFromAScreenAbove2) {
+    iScreenDispatcher* saved = iscreen_dispatcher;
+    iScreenDispatcher dispatcher;
+    iscreen_dispatcher = &dispatcher;
+    const iScreenGameCalls savedCalls = iscreen_game_calls;
+    iscreen_game_calls.acsQuant = [] { return 1; };
+    iscreen_game_calls.acsEntryScreen = [] { return entryScreen; };
+    iscreen_game_calls.closeGate = [] { ++gateCloses; };
+    iscreen_game_calls.openGate = [] { ++gateOpens; };
+    iscreen_in_town = 1;
+    const struct { int screen, gates; } cases[] = {{1, 0}, {2, 0}, {3, 1}, {5, 1}};
+    for (const auto& c : cases) {
+        gateCloses = gateOpens = 0;
+        entryScreen = c.screen;
+        iscreen_ingame_menu = 1;
+        EXPECT_EQ(iscreen_quant(), 0);
+        EXPECT_EQ(iscreen_ingame_menu, 0);
+        EXPECT_EQ(gateCloses, c.gates) << c.screen;
+        EXPECT_EQ(gateOpens, c.gates) << c.screen;
+    }
+    iscreen_in_town = 0;
+    iscreen_game_calls = savedCalls;
+    iscreen_dispatcher = saved;
 }
 
 }  // namespace

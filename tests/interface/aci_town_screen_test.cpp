@@ -1,0 +1,112 @@
+// The shop on the town screen: the shop menu closed by its toggle, bought items marked as taken in this
+// visit, and the town screen's calls of the menus (the exit with a vehicle, credits).
+#include <gtest/gtest.h>
+
+#include "interface/aci_dispatcher.h"
+#include "interface/aci_events.h"
+#include "interface/aci_location.h"
+#include "interface/aci_task_items.h"
+#include "interface/aci_trade.h"
+#include "interface/fnc_menu.h"
+#include "interface/interface_state.h"
+#include "interface/inv_matrix.h"
+#include "menus/iscreen_events.h"
+#include "universe/ekt_shop.h"
+#include "universe/interface_lists.h"
+
+namespace {
+
+class AciTownScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        interfaceStateReset();
+        aciCurrentDispatcher = new actIntDispatcher;
+        location = new aciLocationInfo;
+        d().locations.link(location);
+        d().curLocation = location;
+        menu = new fncMenu;
+        menu->type = 1;
+        menu->visibleItems = 4;
+        d().townMenus.link(menu);
+        aciInstallTownScreenCalls();
+    }
+    void TearDown() override {
+        for (ektActInt** l : {&aciShopItems, &aciShopCars, &aciGamerItems, &aciGamerCar, &aciPendingItems,
+                              &aciOfferItems})
+            ektFreeActIntList(*l);
+        delete aciCurrentDispatcher;
+        interfaceStateReset();
+        iscreen_calls = iScreenCalls{};
+    }
+    static actIntDispatcher& d() { return *aciCurrentDispatcher; }
+    invItem* itemTemplate(int id, int cls, const char* name) {
+        auto* t = new invItem;
+        t->id = id;
+        t->classType = cls;
+        t->name = name;
+        d().townItems.link(t);
+        return t;
+    }
+    static ektActInt* record(ektActInt*& list, int code, int price, int sell) {
+        ektActInt* r = ektNewActInt(code, price, sell, 0, 0);
+        ektLink(list, r);
+        return r;
+    }
+    aciLocationInfo* location = nullptr;
+    fncMenu* menu = nullptr;
+};
+
+TEST_F(AciTownScreen, TheMenuToggleClosesAnOpenListAndLeavesModesWithoutAList) {
+    const struct { int mode, after; bool open; } cases[] = {
+        {5, 1, false}, {6, 2, false}, {7, 3, false},  // an open list closes, back to its base mode
+        {0, 0, true}, {4, 4, true}, {8, 8, true}, {9, 9, true}, {10, 10, true},  // nothing happens
+    };
+    for (const auto& c : cases) {
+        menu->flags |= FM_OPEN;
+        aciShopMode = c.mode;
+        aciTownScreenEvent(39);
+        EXPECT_EQ(aciShopMode, c.after) << c.mode;
+        EXPECT_EQ((menu->flags & FM_OPEN) != 0, c.open) << c.mode;
+    }
+}
+
+TEST_F(AciTownScreen, ABoughtItemIsUnpaidAndTakenInThisVisit) {
+    invItem* gun = itemTemplate(2, ACI_WEAPON, "Gun");
+    gun->universeItem = record(aciShopItems, 2, 10, 5);
+    aciShopMode = 1;
+    aciShopEntry = gun;
+    aciCash = 100;
+    aciTownScreenEvent(36);
+    ASSERT_NE(d().itemInHand, nullptr);
+    EXPECT_EQ(d().itemInHand->flags & (INV_ITEM_UNPAID | aciItemTakenHere), INV_ITEM_UNPAID | aciItemTakenHere);
+    EXPECT_EQ(aciCash, 100);
+}
+
+TEST_F(AciTownScreen, TheShopModeIsTheMenusEventLine) {
+    aciShopMode = 3;
+    EXPECT_EQ(iscreen_event_line, 3);
+    iscreen_event_line = 1;
+    EXPECT_EQ(aciShopMode, 1);
+}
+
+TEST_F(AciTownScreen, TheTownExitNeedsAVehicleAndTheCreditsFollowTheShop) {
+    ASSERT_NE(iscreen_calls.hasVehicle, nullptr);
+    EXPECT_EQ(iscreen_calls.hasVehicle(), 0);
+    d().curMatrix = new invMatrix(2, 2);
+    EXPECT_EQ(iscreen_calls.hasVehicle(), 1);
+    ASSERT_NE(iscreen_calls.canAfford, nullptr);
+    invItem* gun = itemTemplate(2, ACI_WEAPON, "Gun");
+    gun->universeItem = record(aciShopItems, 2, 300, 5);
+    aciShopMode = 1;
+    aciShopEntry = gun;
+    aciCash = 299;
+    EXPECT_EQ(iscreen_calls.canAfford(), 0);
+    aciCash = 300;
+    EXPECT_EQ(iscreen_calls.canAfford(), 1);
+    // "exit_event" returns the shop to its base mode.
+    aciShopMode = 10;
+    iscreen_calls.resetShopMode();
+    EXPECT_EQ(aciShopMode, 1);
+}
+
+}  // namespace
