@@ -13,6 +13,10 @@
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_location.h"
 #include "interface/aci_ml.h"
+#include "interface/aci_trade.h"
+#include "interface/inv_matrix.h"
+#include "universe/ekt_shop.h"
+#include "universe/interface_lists.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"
 #include "lib/zurur/xrto.h"
@@ -202,6 +206,36 @@ TEST(IscreenTown, TheTownExitWaitsForTheAnimationLayerToShutDownOrGoOff) {
     EXPECT_EQ(layer.flags, ML_OFF);
     iscreen_in_town = 0;
     iMLDispatcher = saved;
+}
+
+TEST(IscreenTown, TheExchangeEndsBehindTheMatrixShuttersByItsCancelOrItsCompletion) {
+    TownFixture town(false);
+    actIntDispatcher& d = *town.dispatcher;
+    // Cancelled: the offered hold goes, the hold stays.
+    auto* hold = new invMatrix(2, 2);
+    d.curMatrix = hold;
+    d.secondMatrix = new invMatrix(2, 2);
+    iscreen_cancel_exchange();
+    EXPECT_EQ(d.secondMatrix, nullptr);
+    EXPECT_EQ(d.curMatrix, hold);
+    // Completed: the old vehicle is sold (its record's second price), the offered hold becomes the hold.
+    ektActInt* car = ektNewActInt(7, 300, 120, 0, 0);
+    ektLink(aciGamerCar, car);
+    hold->vehicle = car;
+    auto* offered = new invMatrix(2, 2);
+    ektActInt* offeredCar = ektNewActInt(8, 250, 100, 0, 0);
+    offered->vehicle = offeredCar;
+    d.secondMatrix = offered;
+    aciCash = 10;
+    iscreen_finish_exchange();
+    EXPECT_EQ(d.curMatrix, offered);
+    EXPECT_EQ(d.secondMatrix, nullptr);
+    EXPECT_EQ(aciCash, 130);
+    // The new hold takes the player's vehicle record (the purchase itself moves the records).
+    EXPECT_EQ(d.curMatrix->vehicle, car);
+    delete offeredCar;
+    ektFreeActIntList(aciGamerCar);
+    aciCash = 0;
 }
 
 int gateCloses = 0, gateOpens = 0, entryScreen = 0;
