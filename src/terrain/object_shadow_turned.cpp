@@ -490,34 +490,37 @@ struct LineBlock {
 // gives nothing (h * 256 is at most 65280), and the sample at the last itself gives h * 256 >= 256, above every
 // value lost at 0.
 void scanLineBlock(const uint8_t* const* at, ptrdiff_t b0, int j0, int j1, int64_t sampleSink, LineBlock& out) {
-    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1), three = _mm_set1_epi8(3);
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1), two = _mm_set1_epi8(2);
     const __m128i sink = _mm_set1_epi16(static_cast<int16_t>(std::min<int64_t>(sampleSink, 65535)));
-    __m128i top0 = zero, top1 = zero, sunk0 = zero, sunk1 = zero;
-    __m128i seen = zero, run = zero, parted = zero, last = zero, first = _mm_set1_epi8(-1);
-    __m128i jv = _mm_set1_epi8(static_cast<char>(j1));
-    for (int j = j1; j >= j0; --j, jv = _mm_sub_epi8(jv, one)) {
+    __m128i top0 = zero, top1 = zero, sunk0 = zero, sunk1 = zero, parted = zero;
+    // Per line: no filled sample yet (0xFF), the samples taken before the first filled one, and the empty samples
+    // since the last filled one (saturated; up to 255 of the at most 256 samples are told apart).
+    __m128i unseen = _mm_cmpeq_epi8(zero, zero), before = zero, gap = zero;
+    for (int j = j1; j >= j0; --j) {
         const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at[j] + b0));
         const __m128i empty = _mm_cmpeq_epi8(h, zero);
         // The sinking since the last filled sample: 0 there, then one sink a sample.
-        sunk0 = _mm_and_si128(_mm_adds_epu16(sunk0, sink), _mm_unpacklo_epi8(seen, seen));
-        sunk1 = _mm_and_si128(_mm_adds_epu16(sunk1, sink), _mm_unpackhi_epi8(seen, seen));
+        sunk0 = _mm_andnot_si128(_mm_unpacklo_epi8(unseen, unseen), _mm_adds_epu16(sunk0, sink));
+        sunk1 = _mm_andnot_si128(_mm_unpackhi_epi8(unseen, unseen), _mm_adds_epu16(sunk1, sink));
         // The highest h * 256 less the sinking (unsigned: max(a, b) = (a - b saturated) + b).
         const __m128i v0 = _mm_subs_epu16(_mm_unpacklo_epi8(zero, h), sunk0);
         const __m128i v1 = _mm_subs_epu16(_mm_unpackhi_epi8(zero, h), sunk1);
         top0 = _mm_add_epi16(_mm_subs_epu16(top0, v0), v0);
         top1 = _mm_add_epi16(_mm_subs_epu16(top1, v1), v1);
-        // A filled sample after three empty ones (counted only after a filled one) parts the line.
-        parted = _mm_or_si128(parted, _mm_andnot_si128(empty, _mm_cmpeq_epi8(run, three)));
-        run = _mm_and_si128(empty, _mm_min_epu8(_mm_add_epi8(run, _mm_and_si128(seen, one)), three));
-        last = _mm_max_epu8(last, _mm_andnot_si128(empty, jv));
-        first = _mm_min_epu8(first, _mm_or_si128(empty, jv));
-        seen = _mm_or_si128(seen, _mm_andnot_si128(empty, _mm_cmpeq_epi8(zero, zero)));
+        // A filled sample after three or more empty ones that follow a filled one parts the line.
+        parted = _mm_or_si128(parted, _mm_andnot_si128(_mm_or_si128(empty, unseen), _mm_subs_epu8(gap, two)));
+        gap = _mm_and_si128(_mm_adds_epu8(gap, one), empty);
+        unseen = _mm_and_si128(unseen, empty);
+        before = _mm_sub_epi8(before, unseen);
     }
+    // The last filled sample is the first one met, the first filled the last one met.
+    const __m128i last = _mm_sub_epi8(_mm_set1_epi8(static_cast<char>(j1)), before);
+    const __m128i first = _mm_add_epi8(_mm_set1_epi8(static_cast<char>(j0)), gap);
     _mm_store_si128(reinterpret_cast<__m128i*>(out.top), top0);
     _mm_store_si128(reinterpret_cast<__m128i*>(out.top + 8), top1);
     _mm_store_si128(reinterpret_cast<__m128i*>(out.first), first);
     _mm_store_si128(reinterpret_cast<__m128i*>(out.last), last);
-    _mm_store_si128(reinterpret_cast<__m128i*>(out.seen), seen);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.seen), _mm_andnot_si128(unseen, _mm_cmpeq_epi8(zero, zero)));
     _mm_store_si128(reinterpret_cast<__m128i*>(out.parted), parted);
 }
 
