@@ -318,8 +318,7 @@ inline int64_t stepsInside(int64_t v, int64_t u, int64_t extent) {
                                                    int64_t px, int64_t py, int64_t ux, int64_t uy, const Window& w,
                                                    uint8_t* pixels, ptrdiff_t pitch, const uint8_t* shades,
                                                    const MarchBlock& block, const BlockPixels& blockPixels,
-                                                   BlockWrites& writes) {
-    const int64_t sink = commonParameters.SHADOWDEEP_3D;
+                                                   BlockWrites& writes, int64_t sink) {
     // The point relative to the window's top left corner (16.16): inside exactly when both lie in [0, extent), and
     // its pixel an offset from the window's first pixel.
     const int64_t width = static_cast<int64_t>(w.right - w.left) << 16;
@@ -570,9 +569,15 @@ private:
                                            uint8_t* pixels, ptrdiff_t pitch, const uint8_t* shades,
                                            const MarchBlock& block, const BlockPixels& blockPixels,
                                            BlockWrites& writes) {
+        // What every march shares, in locals: the byte stores of the darkening may alias anything reached through
+        // a reference or a global, which would be read again in every march.
+        const Window window = w;
+        const MarchBlock sharedBlock = block;
+        const BlockPixels sharedPixels = blockPixels;
+        const int64_t sink = commonParameters.SHADOWDEEP_3D;
         for (int i = 0; i < n; ++i)
-            marchPixelSteps(p[i].row, p[i].column, p[i].top, p[i].bottom, p[i].px, p[i].py, ux, uy, w, pixels,
-                            pitch, shades, block, blockPixels, writes);
+            marchPixelSteps(p[i].row, p[i].column, p[i].top, p[i].bottom, p[i].px, p[i].py, ux, uy, window, pixels,
+                            pitch, shades, sharedBlock, sharedPixels, writes, sink);
     }
 
     PendingMarch pending[Capacity];
