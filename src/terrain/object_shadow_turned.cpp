@@ -341,7 +341,7 @@ inline int64_t stepsInside(int64_t v, int64_t u, int64_t extent) {
         int rest = 0;
         const int64_t inside = std::min({stepsInside(px, ux, width), stepsInside(py, uy, height),
                                          static_cast<int64_t>(column - last)});
-        int64_t runBlocks = blocks ? inside >> 4 : 0;
+        const int64_t runBlocks = blocks ? inside >> 4 : 0;
         if (runBlocks > 0) {
             const bool carried = whole && block.wholeLimits(top, bottom, limits);
             int64_t taken = 0;
