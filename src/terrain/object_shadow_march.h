@@ -152,13 +152,18 @@ private:
         const __m128i T0 = _mm_unpacklo_epi16(pairs, next), T1 = _mm_unpackhi_epi16(pairs, next);
         const unsigned stops = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpgt_epi16(T0, l.top0), _mm_cmpgt_epi16(T1, l.top1))));
-        // The highest lane that meets the terrain plus one (0 when none): the lanes above it are the steps taken,
-        // and their bytes of the darkening mask are kept.
-        const int met = 31 - __builtin_clz(2 * stops + 1);
-        const __m128i taken = _mm_load_si128(reinterpret_cast<const __m128i*>(lanesFrom.v[met]));
-        out.taken = 16 - met;
-        out.lanes =
-            _mm_and_si128(taken, _mm_packs_epi16(_mm_cmpgt_epi16(T0, l.bottom0), _mm_cmpgt_epi16(T1, l.bottom1)));
+        const __m128i darken = _mm_packs_epi16(_mm_cmpgt_epi16(T0, l.bottom0), _mm_cmpgt_epi16(T1, l.bottom1));
+        if (__builtin_expect(stops == 0, 1)) {
+            // No step meets the terrain (most blocks): all sixteen taken, a march's loop goes on without a test.
+            out.taken = 16;
+            out.lanes = darken;
+        } else {
+            // The highest lane that meets the terrain plus one: the lanes above it are the steps taken, and their
+            // bytes of the darkening mask are kept.
+            const int met = 32 - __builtin_clz(stops);
+            out.taken = 16 - met;
+            out.lanes = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(lanesFrom.v[met])), darken);
+        }
         out.bits = static_cast<unsigned>(_mm_movemask_epi8(out.lanes));
         return true;
     }

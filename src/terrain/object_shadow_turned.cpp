@@ -43,17 +43,40 @@ struct CellBounds {
     int rowMin, rowMax, colMin, colMax;
 };
 
-// The occupied part of a square from its rows' ranges.
+// The occupied part of a square from its rows' ranges, sixteen rows at a time: a row is occupied when its first
+// cell is at or before its last.
 CellBounds rangeBounds(const RowRanges& ranges, int size) {
     CellBounds b{size, -1, size, -1};
-    for (int r = 0; r < size; ++r) {
-        if (ranges.first[r] > ranges.last[r])
+    const __m128i ones = _mm_cmpeq_epi8(_mm_setzero_si128(), _mm_setzero_si128());
+    __m128i firstMin = ones, lastMax = _mm_setzero_si128();
+    for (int r0 = 0; r0 < size; r0 += 16) {
+        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ranges.first + r0));
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ranges.last + r0));
+        __m128i occupied = _mm_cmpeq_epi8(_mm_max_epu8(f, l), l);
+        if (size - r0 < 16)  // the rows from `size` on are not the square's
+            occupied = _mm_andnot_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(lanesFrom.v[size - r0])),
+                                        occupied);
+        const unsigned rows = static_cast<unsigned>(_mm_movemask_epi8(occupied));
+        if (!rows)
             continue;
-        b.rowMin = std::min(b.rowMin, r);
-        b.rowMax = r;
-        b.colMin = std::min<int>(b.colMin, ranges.first[r]);
-        b.colMax = std::max<int>(b.colMax, ranges.last[r]);
+        if (b.rowMax < 0)
+            b.rowMin = r0 + __builtin_ctz(rows);
+        b.rowMax = r0 + 31 - __builtin_clz(rows);
+        firstMin = _mm_min_epu8(firstMin, _mm_or_si128(f, _mm_andnot_si128(occupied, ones)));
+        lastMax = _mm_max_epu8(lastMax, _mm_and_si128(l, occupied));
     }
+    if (b.rowMax < 0)
+        return b;
+    firstMin = _mm_min_epu8(firstMin, _mm_srli_si128(firstMin, 8));
+    firstMin = _mm_min_epu8(firstMin, _mm_srli_si128(firstMin, 4));
+    firstMin = _mm_min_epu8(firstMin, _mm_srli_si128(firstMin, 2));
+    firstMin = _mm_min_epu8(firstMin, _mm_srli_si128(firstMin, 1));
+    lastMax = _mm_max_epu8(lastMax, _mm_srli_si128(lastMax, 8));
+    lastMax = _mm_max_epu8(lastMax, _mm_srli_si128(lastMax, 4));
+    lastMax = _mm_max_epu8(lastMax, _mm_srli_si128(lastMax, 2));
+    lastMax = _mm_max_epu8(lastMax, _mm_srli_si128(lastMax, 1));
+    b.colMin = std::min(size, _mm_cvtsi128_si32(firstMin) & 0xff);
+    b.colMax = _mm_cvtsi128_si32(lastMax) & 0xff;
     return b;
 }
 
@@ -205,7 +228,8 @@ private:
 // The sixteen pixels of a block at the offsets `at` from `from`, lane by lane in a fixed order, each written back
 // through the shades from `shade` on (256: the darker shades, 0: the identity). The choice is an index without a
 // branch: a branch per lane is mispredicted wherever a run of darkened steps starts or ends.
-[[gnu::noinline]] void shadeLanes(uint8_t* from, const int16_t* at, const uint32_t* shade, const uint8_t* shades) {
+[[gnu::always_inline]] inline void shadeLanes(uint8_t* from, const int16_t* at, const uint32_t* shade,
+                                              const uint8_t* shades) {
 #pragma GCC unroll 16
     for (int i = 0; i < 16; ++i) {
         const ptrdiff_t o = at[i];
@@ -248,41 +272,57 @@ public:
 
     // The kept blocks' pixels darkened, and none kept any more.
     void write(uint8_t* origin, ptrdiff_t pitch, const uint8_t* shades, const BlockPixels& pixels) {
-        alignas(16) int16_t at[16];
-        alignas(16) uint32_t shadeOf[16];
-        for (int k = 0; k < count; ++k) {
-            const Block& b = blocks[k];
-            pixels.offsets(b.px, b.py, b.lanes, at, shadeOf);
-            shadeLanes(origin + (b.py >> 16) * pitch + (b.px >> 16), at, shadeOf, shades);
-        }
+        writeBlocks(blocks, count, origin, pitch, shades, pixels);
         count = 0;
     }
 
 private:
+    // The loop of write, on its own: the pixel offsets' tables in locals, which the byte stores cannot change.
+    [[gnu::noinline]] static void writeBlocks(const Block* blocks, int count, uint8_t* origin, ptrdiff_t pitch,
+                                              const uint8_t* shades, const BlockPixels& shared) {
+        const BlockPixels pixels = shared;
+        alignas(16) int16_t at[16];
+        alignas(16) uint32_t shadeOf[16];
+        for (const Block* b = blocks; b != blocks + count; ++b) {
+            pixels.offsets(b->px, b->py, b->lanes, at, shadeOf);
+            // The lanes taken back from memory one load each (fewer instructions than moved out of registers), and
+            // the block's pixel as one address (not added again in every lane).
+            uint8_t* from = origin + (b->py >> 16) * pitch + (b->px >> 16);
+            asm("" : "+m"(at), "+m"(shadeOf), "+r"(from));
+            shadeLanes(from, at, shadeOf, shades);
+        }
+    }
+
     static constexpr int Capacity = 1024;
     Block blocks[Capacity + 1];  // one past the last counted: a block stored and not counted
     int count = 0;
 };
 
+// The steps k >= 0 for which v + k * u stays in [0, extent) (16.16) from v inside it: all of them for u = 0.
+inline int64_t stepsInside(int64_t v, int64_t u, int64_t extent) {
+    if (u > 0)
+        return (extent - 1 - v) / u;
+    if (u < 0)
+        return v / -u;
+    return INT64_MAX;
+}
+
 // The march of marchShadow when one step moves the screen point by at most a pixel each way (no zoom-in), from
 // the point (px, py) inside the window while the steps stay inside it: the pixel a step lands on is darkened when
 // the step darkens and the pixel is not the one of the step before. Runs of sixteen steps go through the block
-// (inside the window when their last step is: the points lie on a line); the others, and the step that meets
-// the terrain above the ray, one at a time. The ray's top and bottom sink as the march goes on, and the terrain
-// is compared with them as they are at each step.
+// while the window and the march's length leave room for them (counted once a run: the points lie on a line, so
+// the steps inside the window are the ones up to the first outside); the others, and the step that meets the
+// terrain above the ray, one at a time. The ray's top and bottom sink as the march goes on, and the terrain is
+// compared with them as they are at each step.
 [[gnu::always_inline]] inline void marchPixelSteps(const uint8_t* row, int column, int64_t top, int64_t bottom,
                                                    int64_t px, int64_t py, int64_t ux, int64_t uy, const Window& w,
                                                    uint8_t* pixels, ptrdiff_t pitch, const uint8_t* shades,
                                                    const MarchBlock& block, const BlockPixels& blockPixels,
-                                                   BlockWrites& writes) {
-    const int64_t sink = commonParameters.SHADOWDEEP_3D;
+                                                   BlockWrites& writes, int64_t sink) {
     // The point relative to the window's top left corner (16.16): inside exactly when both lie in [0, extent), and
     // its pixel an offset from the window's first pixel.
-    const uint64_t width = static_cast<uint64_t>(w.right - w.left) << 16;
-    const uint64_t height = static_cast<uint64_t>(w.bottom - w.top) << 16;
-    auto inside = [width, height](int64_t qx, int64_t qy) {
-        return static_cast<uint64_t>(qx) < width && static_cast<uint64_t>(qy) < height;
-    };
+    const int64_t width = static_cast<int64_t>(w.right - w.left) << 16;
+    const int64_t height = static_cast<int64_t>(w.bottom - w.top) << 16;
     uint8_t* const origin = pixels + static_cast<ptrdiff_t>(w.top) * pitch + w.left;
     auto offsetOf = [pitch](int64_t qx, int64_t qy) { return static_cast<int32_t>((qy >> 16) * pitch + (qx >> 16)); };
     px -= static_cast<int64_t>(w.left) << 16;
@@ -292,39 +332,39 @@ private:
     const int last = column - 1024;
     const bool blocks = blockPixels.applies();
     const int64_t blockX = 16 * ux, blockY = 16 * uy, blockSink = 16 * sink;
-    // In whole height units the limits of a block's lanes are carried on from a block taken whole to the next
-    // (while `carried`), instead of found again from the top and bottom.
+    // In whole height units the limits of a block's lanes are carried on from block to block instead of found
+    // again from the top and bottom.
     const bool whole = block.wholeUnits();
     MarchBlock::Limits limits{_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
-    bool carried = false;
     while (column > last) {
         auto kept = writes.open(origin, pitch, shades, blockPixels);
         int rest = 0;
-        while (blocks && column - 16 >= last && inside(px + blockX, py + blockY)) {
-            MarchBlock::Steps s;
-            bool stepped;
-            if (carried)
-                stepped = block.steps(row, column, limits, s);
-            else if (whole) {
-                carried = block.wholeLimits(top, bottom, limits);
-                stepped = block.steps(row, column, limits, s);
-            } else {
-                stepped = block.steps(row, column, top, bottom, s);
+        const int64_t inside = std::min({stepsInside(px, ux, width), stepsInside(py, uy, height),
+                                         static_cast<int64_t>(column - last)});
+        const int64_t runBlocks = blocks ? inside >> 4 : 0;
+        if (runBlocks > 0) {
+            const bool carried = whole && block.wholeLimits(top, bottom, limits);
+            int64_t taken = 0;
+            for (; taken < runBlocks; ++taken) {
+                MarchBlock::Steps s;
+                const bool stepped = carried ? block.steps(row, column, limits, s)
+                                             : block.steps(row, column, top - taken * blockSink,
+                                                           bottom - taken * blockSink, s);
+                if (!stepped)
+                    break;
+                kept = BlockWrites::keep(kept, px, py, s.lanes);
+                if (s.taken != 16) {
+                    rest = s.taken;
+                    break;
+                }
+                column -= 16;
+                px += blockX;
+                py += blockY;
+                if (carried)
+                    block.sinkBlock(limits);
             }
-            if (!stepped)
-                break;
-            kept = BlockWrites::keep(kept, px, py, s.lanes);
-            if (s.taken != 16) {
-                rest = s.taken;
-                break;
-            }
-            column -= 16;
-            top -= blockSink;
-            bottom -= blockSink;
-            px += blockX;
-            py += blockY;
-            if (carried)
-                block.sinkBlock(limits);
+            top -= taken * blockSink;
+            bottom -= taken * blockSink;
         }
         writes.close(kept);
         if (rest) {
@@ -335,8 +375,8 @@ private:
             py += uy * rest;
         }
         here = offsetOf(px, py);
-        carried = false;
-        if (!inside(px + ux, py + uy))
+        if (!(static_cast<uint64_t>(px + ux) < static_cast<uint64_t>(width) &&
+              static_cast<uint64_t>(py + uy) < static_cast<uint64_t>(height)))
             return;
         --column;
         top -= sink;
@@ -423,6 +463,12 @@ void fillPlane(const uint8_t* buffer, int shift, bool majorX, int aLo, int aHi, 
         for (; m + 15 <= mHi; m += 16) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + m), packed(a, m));
         }
+        // The last sixteen cells of the occupied range once more, when the row has them: the cells before mLo
+        // among them are empty, like the plane's bytes there.
+        if (m <= mHi && mHi >= 15) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + mHi - 15), packed(a, mHi - 15));
+            continue;
+        }
         for (; m <= mHi; ++m)
             dst[m] = src[2 * m];
     }
@@ -443,34 +489,37 @@ struct LineBlock {
 // gives nothing (h * 256 is at most 65280), and the sample at the last itself gives h * 256 >= 256, above every
 // value lost at 0.
 void scanLineBlock(const uint8_t* const* at, ptrdiff_t b0, int j0, int j1, int64_t sampleSink, LineBlock& out) {
-    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1), three = _mm_set1_epi8(3);
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1), two = _mm_set1_epi8(2);
     const __m128i sink = _mm_set1_epi16(static_cast<int16_t>(std::min<int64_t>(sampleSink, 65535)));
-    __m128i top0 = zero, top1 = zero, sunk0 = zero, sunk1 = zero;
-    __m128i seen = zero, run = zero, parted = zero, last = zero, first = _mm_set1_epi8(-1);
-    __m128i jv = _mm_set1_epi8(static_cast<char>(j1));
-    for (int j = j1; j >= j0; --j, jv = _mm_sub_epi8(jv, one)) {
+    __m128i top0 = zero, top1 = zero, sunk0 = zero, sunk1 = zero, parted = zero;
+    // Per line: no filled sample yet (0xFF), the samples taken before the first filled one, and the empty samples
+    // since the last filled one (saturated; up to 255 of the at most 256 samples are told apart).
+    __m128i unseen = _mm_cmpeq_epi8(zero, zero), before = zero, gap = zero;
+    for (int j = j1; j >= j0; --j) {
         const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at[j] + b0));
         const __m128i empty = _mm_cmpeq_epi8(h, zero);
         // The sinking since the last filled sample: 0 there, then one sink a sample.
-        sunk0 = _mm_and_si128(_mm_adds_epu16(sunk0, sink), _mm_unpacklo_epi8(seen, seen));
-        sunk1 = _mm_and_si128(_mm_adds_epu16(sunk1, sink), _mm_unpackhi_epi8(seen, seen));
+        sunk0 = _mm_andnot_si128(_mm_unpacklo_epi8(unseen, unseen), _mm_adds_epu16(sunk0, sink));
+        sunk1 = _mm_andnot_si128(_mm_unpackhi_epi8(unseen, unseen), _mm_adds_epu16(sunk1, sink));
         // The highest h * 256 less the sinking (unsigned: max(a, b) = (a - b saturated) + b).
         const __m128i v0 = _mm_subs_epu16(_mm_unpacklo_epi8(zero, h), sunk0);
         const __m128i v1 = _mm_subs_epu16(_mm_unpackhi_epi8(zero, h), sunk1);
         top0 = _mm_add_epi16(_mm_subs_epu16(top0, v0), v0);
         top1 = _mm_add_epi16(_mm_subs_epu16(top1, v1), v1);
-        // A filled sample after three empty ones (counted only after a filled one) parts the line.
-        parted = _mm_or_si128(parted, _mm_andnot_si128(empty, _mm_cmpeq_epi8(run, three)));
-        run = _mm_and_si128(empty, _mm_min_epu8(_mm_add_epi8(run, _mm_and_si128(seen, one)), three));
-        last = _mm_max_epu8(last, _mm_andnot_si128(empty, jv));
-        first = _mm_min_epu8(first, _mm_or_si128(empty, jv));
-        seen = _mm_or_si128(seen, _mm_andnot_si128(empty, _mm_cmpeq_epi8(zero, zero)));
+        // A filled sample after three or more empty ones that follow a filled one parts the line.
+        parted = _mm_or_si128(parted, _mm_andnot_si128(_mm_or_si128(empty, unseen), _mm_subs_epu8(gap, two)));
+        gap = _mm_and_si128(_mm_adds_epu8(gap, one), empty);
+        unseen = _mm_and_si128(unseen, empty);
+        before = _mm_sub_epi8(before, unseen);
     }
+    // The last filled sample is the first one met, the first filled the last one met.
+    const __m128i last = _mm_sub_epi8(_mm_set1_epi8(static_cast<char>(j1)), before);
+    const __m128i first = _mm_add_epi8(_mm_set1_epi8(static_cast<char>(j0)), gap);
     _mm_store_si128(reinterpret_cast<__m128i*>(out.top), top0);
     _mm_store_si128(reinterpret_cast<__m128i*>(out.top + 8), top1);
     _mm_store_si128(reinterpret_cast<__m128i*>(out.first), first);
     _mm_store_si128(reinterpret_cast<__m128i*>(out.last), last);
-    _mm_store_si128(reinterpret_cast<__m128i*>(out.seen), seen);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.seen), _mm_andnot_si128(unseen, _mm_cmpeq_epi8(zero, zero)));
     _mm_store_si128(reinterpret_cast<__m128i*>(out.parted), parted);
 }
 
@@ -520,9 +569,15 @@ private:
                                            uint8_t* pixels, ptrdiff_t pitch, const uint8_t* shades,
                                            const MarchBlock& block, const BlockPixels& blockPixels,
                                            BlockWrites& writes) {
+        // What every march shares, in locals: the byte stores of the darkening may alias anything reached through
+        // a reference or a global, which would be read again in every march.
+        const Window window = w;
+        const MarchBlock sharedBlock = block;
+        const BlockPixels sharedPixels = blockPixels;
+        const int64_t sink = commonParameters.SHADOWDEEP_3D;
         for (int i = 0; i < n; ++i)
-            marchPixelSteps(p[i].row, p[i].column, p[i].top, p[i].bottom, p[i].px, p[i].py, ux, uy, w, pixels,
-                            pitch, shades, block, blockPixels, writes);
+            marchPixelSteps(p[i].row, p[i].column, p[i].top, p[i].bottom, p[i].px, p[i].py, ux, uy, window, pixels,
+                            pitch, shades, sharedBlock, sharedPixels, writes, sink);
     }
 
     PendingMarch pending[Capacity];
