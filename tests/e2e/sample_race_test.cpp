@@ -25,6 +25,7 @@
 #include "game/flow/rto_steps.h"
 #include "game/view/game_view.h"
 #include "interface/aci_ml.h"
+#include "interface/aci_panel_displays.h"
 #include "menus/iscreen_game.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
@@ -169,6 +170,8 @@ void scriptPass() {
             racerShot = true;
             fixtures::pushKeyPress(SDL_SCANCODE_F11);
             std::printf("SCRIPT racer-moved %d %d %d\n", frameCount, racer->x, racer->y);
+            // The race line of this frame, which the screenshot shows at the bottom of the view.
+            std::printf("SCRIPT raceline %d %s %s\n", aciRaceLineShown, aciRaceLabel, aciRaceText);
         }
         if (racerShot && ++followed == FollowFrames) {
             std::printf("SCRIPT racer-followed %d %d %d %ld\n", frameCount, racer->x, racer->y,
@@ -260,6 +263,17 @@ TEST(SampleRace, RivalsJoinPodishsRaceAndLeaveTowardItsDestination) {
     ASSERT_EQ(driving.size(), 2u) << r.out;
     ASSERT_EQ(followed.size(), 4u) << r.out;
     EXPECT_LT(followed[3], driving[1]) << r.out;
+    // While the player carries the race goods (their code is 33) in world 0's race, the line shows "ELR", the
+    // player's place and the racers (the player and at least the racer followed), as "place|count".
+    const size_t lineAt = r.out.find("SCRIPT raceline 1 ELR ");
+    ASSERT_NE(lineAt, std::string::npos) << r.out;
+    const std::string text = r.out.substr(lineAt + 22, r.out.find('\n', lineAt) - lineAt - 22);
+    const size_t bar = text.find('|');
+    ASSERT_NE(bar, std::string::npos) << text;
+    const int place = std::atoi(text.substr(0, bar).c_str()), count = std::atoi(text.substr(bar + 1).c_str());
+    EXPECT_GE(place, 1) << text;
+    EXPECT_LE(place, count) << text;
+    EXPECT_GE(count, 2) << text;
     EXPECT_FALSE(has(r.out, "gave-up")) << r.out;
     fixtures::expectGoldenShot(dir.file("Tovrels0000.bmp"), "sample_race_start_en.bmp", r.out);
 }
