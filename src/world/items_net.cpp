@@ -62,6 +62,9 @@ void takeFields(StuffObject& item, const ItemNetBody& b) {
 // The full state (code 2) of a new or known item.
 void fullState(StuffObject& item, const StuffObject& prototype, int32_t id, bool byStuffId, const ItemNetBody& b,
                int hx, int hy) {
+    // A known item is set up anew: it leaves the lists or the cargo it is in first.
+    if (item.carrier) cargo_remove(*item.carrier, &item);
+    itemsDispatcher.disconnect_item(&item);
     takeIdentities(item, id, byStuffId, b.other);
     item.ID = ID_ITEM;
     item.CopyPrototype(prototype);

@@ -247,3 +247,15 @@ TEST_F(ItemsNetTest, ADroppedAndRetakenItemKeepsItsIds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemsNetTest, ARepeatedFullStateDoesNotLinkTheItemTwice) {
+    const auto b = bytesOf(body(0, ITEM_ID, 0));
+    ASSERT_TRUE(receive(8, STUFF_ID, true, b));
+    ASSERT_TRUE(receive(2, STUFF_ID, true, b));
+    ASSERT_TRUE(receive(2, STUFF_ID, true, b));
+    EXPECT_EQ(mapCount(), 1);
+}
+
+}  // namespace
