@@ -9,6 +9,7 @@
 
 #include "core/core_state.h"
 #include "core/current_world.h"
+#include "core/game_random.h"
 #include "core/view_state.h"
 #include "fixtures/dispatcher_units.h"
 #include "fixtures/item_prototypes.h"
@@ -256,6 +257,31 @@ TEST_F(ItemsNetTest, ARepeatedFullStateDoesNotLinkTheItemTwice) {
     ASSERT_TRUE(receive(2, STUFF_ID, true, b));
     ASSERT_TRUE(receive(2, STUFF_ID, true, b));
     EXPECT_EQ(mapCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemsNetTest, TheSpawnerGateClosesAtAQuarterOfThePool) {
+    ASSERT_EQ(itemsDispatcher.totalItems, 24);  // 8 of each class: the quarter is 6
+    EXPECT_FALSE(itemsDispatcher.spawn_gate_open());  // no player's vehicle
+    TovrelUnit& p = unit(STATUS_DRIVEN_HERE, 0x04090001);
+    actionDispatcher.playerUnit = &p;
+    struct Case {
+        int mapItems;
+        bool open;
+    } cases[] = {{0, true}, {5, true}, {6, false}, {7, false}};
+    for (const Case& c : cases) {
+        while (mapCount() < c.mapItems) ASSERT_NE(itemsDispatcher.place_item(1000, 32, 60, 3, 0, 0, nullptr, 0), nullptr);
+        EXPECT_EQ(itemsDispatcher.spawn_gate_open(), c.open) << c.mapItems;
+        if (!c.open) {
+            const uint32_t before = gameRandomState;
+            itemsDispatcher.spawn_network_items();
+            EXPECT_EQ(gameRandomState, before) << "a closed gate draws nothing";
+        }
+    }
+    actionDispatcher.playerUnit = nullptr;
 }
 
 }  // namespace
