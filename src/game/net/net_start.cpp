@@ -87,7 +87,8 @@ int NetInit(NetGameEntry* entry) {
         return 0;
     progress("1");
     net_game_on = 1;
-    netPlayerLeftFunction = announce_player_leaving;
+    // The game announces departures unless someone else listens already.
+    if (!netPlayerLeftFunction) netPlayerLeftFunction = announce_player_leaving;
     netIdStart(clientId);
     net_sync_time(10);
     progress("1.5");
