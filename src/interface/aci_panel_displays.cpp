@@ -16,7 +16,7 @@
 #include "lib/dozuve/xgraph.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"
-#include "units/game_clock_standin.h"
+#include "units/unit_net.h"
 #include "universe/ekt_clock.h"
 
 char aciRaceLabel[ACI_RACE_TEXT_SIZE] = {};

@@ -43,6 +43,8 @@ struct NetPlayer {
     // Counters of the game's results, zero at creation; this list never touches them.
     int32_t counters[8] = {};
     int32_t rows[3][8] = {};
+    // The game's copy of the player's vehicle: 0 nothing, 1 universe vehicle made, 2 unit on the map, 3 gone.
+    int32_t unitState = 0;
 };
 
 // The players in the order they were added. Entries stay where they are while the list holds them.

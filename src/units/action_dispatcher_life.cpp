@@ -8,6 +8,7 @@
 #include "terrain/parser.h"
 #include "terrain/terrain_marks.h"
 #include "units/action_dispatcher.h"
+#include "units/unit_net.h"
 #include "units/device_effect.h"
 #include "units/release_object.h"
 #include "units/tovrel_unit.h"
@@ -116,6 +117,7 @@ void ActionDispatcher::close() {
     while (p) {
         TovrelUnit* unit = static_cast<TovrelUnit*>(p);
         p = p->older;
+        if (net_game_on) unit_net_remove(*unit, true);
         if (!net_game_on || (unit->Status & STATUS_DRIVEN_HERE)) unit->ReleaseToEkt();
         remove_unit(unit);
         release_object(unit, 1);

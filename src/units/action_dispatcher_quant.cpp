@@ -7,6 +7,7 @@
 #include "network/net_connect.h"
 #include "terrain/terrain_marks.h"
 #include "units/action_dispatcher.h"
+#include "units/unit_net.h"
 #include "units/camera.h"
 #include "units/compas.h"
 #include "units/release_object.h"
@@ -64,6 +65,7 @@ void ActionDispatcher::remove_marked() {
         TovrelUnit* unit = static_cast<TovrelUnit*>(p);
         p = p->older;
         if (!(unit->Status & STATUS_REMOVE)) continue;
+        unit_net_remove(*unit, false);
         remove_unit(unit);
         release_object(unit, 1);
     }

@@ -10,7 +10,7 @@
 #include "units/car_exchange.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_net_step.h"
-#include "units/unit_steps_standin.h"
+#include "units/unit_net.h"
 
 int32_t unitViewWidth = 800, unitViewHeight = 600;
 

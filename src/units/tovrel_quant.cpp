@@ -8,7 +8,6 @@
 #include "units/tovrel_unit.h"
 #include "units/unit_landslide.h"
 #include "units/unit_requests.h"
-#include "units/unit_steps_standin.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_quant.h"
 #include "universe/ekt_tabu_tasks.h"

@@ -9,7 +9,7 @@
 #include "units/action_unit.h"
 #include "units/ai_events.h"
 #include "units/ai_factor.h"
-#include "units/remote_units_standin.h"
+
 #include "units/weapon_slot.h"
 #include "universe/ekt_list.h"
 

@@ -1,12 +1,16 @@
 // The arrival states of a new unit: leaving a town through a gate, coming out of a passage, arriving at a map
 // point; the player's armor and energy kept from its previous unit come back.
 #include "game/sound/sound_effects.h"
+#include "interface/aci_dispatcher.h"
+#include "network/net_clock.h"
 #include "network/net_connect.h"
+#include "network/net_players.h"
 #include "terrain/palette_transition.h"
 #include "units/action_dispatcher.h"
 #include "units/camera.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_creation.h"
+#include "units/unit_net.h"
 #include "world/entry_engine.h"
 
 namespace {
@@ -61,7 +65,21 @@ void TovrelUnit::arrive_by_passage(PassageEngine* engine, int32_t ex, int32_t ey
 
 void TovrelUnit::arrive_at_point() {
     if (!(Status & STATUS_DRIVEN_HERE)) {
-        driveAtOnce(*this);
+        // A copy of another player's vehicle arrives with the animation only when it is in view and its
+        // record was updated less than 2816 units (11 s) ago.
+        const auto* record = static_cast<const NetPlayer*>(netRecord);
+        const int64_t age = record ? int64_t(net_time()) - body_s32(record->body, 20) : 0;
+        if (!record || !inView || age >= 2816 || age <= -2816) {
+            driveAtOnce(*this);
+            return;
+        }
+        doorState = 4;
+        doorTimer = 120;
+        doorBusy = 1;
+        collisionsOn = 0;
+        switch_analysis(1);
+        materialise(Int3(x, y, z), 500);
+        place(1, x, y, 255, 0, -heading, 0);
         return;
     }
     if (vehicleChoice != -1) {
@@ -83,7 +101,8 @@ void TovrelUnit::arrive_at_point() {
     collisionsOn = 0;
     switch_analysis(1);
     materialise(Int3(x, y, z), 500);
-    paletteTransitionQueue.post(2, 120, nullptr);
+    if (!net_game_on || !aciCurrentDispatcher || !(aciCurrentDispatcher->flags & ACI_TOWN))
+        paletteTransitionQueue.post(2, 120, nullptr);
     restoreSaved(*this);
     place(1, x, y, 255, 0, -heading, 0);
 }

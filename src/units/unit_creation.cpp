@@ -11,7 +11,7 @@
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
-#include "units/unit_net_standin.h"
+#include "units/unit_net.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_items.h"
 #include "universe/world_table.h"
@@ -145,7 +145,10 @@ TovrelUnit* create(ektTovrel* vehicle, Origin origin, void* place, int px, int p
         unit->previousActionRequest = 0;
     }
     actionDispatcher.connect_global(unit);
-    if (isPlayer && net_game_on) unit_net_create(*unit, static_cast<int>(origin));
+    if (isPlayer && net_game_on)
+        unit_net_create(*unit, origin == Origin::Passage ? static_cast<ektPassage*>(place) : nullptr,
+                        origin == Origin::Escave ? static_cast<ektEscave*>(place) : nullptr,
+                        origin == Origin::Spot ? static_cast<ektSpot*>(place) : nullptr);
     if (isPlayer) {
         if (origin == Origin::Spot) {
             actionDispatcher.lastExitKind = 0;

@@ -17,7 +17,7 @@
 #include "terrain/palette_transition.h"
 #include "units/action_dispatcher.h"
 #include "units/camera.h"
-#include "units/net_stat_standin.h"
+#include "units/unit_net.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_doors.h"
 #include "universe/ekt_actors.h"

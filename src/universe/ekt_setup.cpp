@@ -11,7 +11,7 @@
 #include "lib/zurur/xrto.h"
 #include "network/net_connect.h"
 #include "network/net_game_params.h"
-#include "units/net_stat_standin.h"
+#include "units/unit_net.h"
 #include "universe/ekt_clock.h"
 #include "universe/ekt_quant.h"
 #include "universe/ekt_random.h"

@@ -45,7 +45,12 @@ void DangerDataType::place(int px, int py, int pz, int r, int type, int fromTabl
     }
     if (type == 3 && fromTable && net_game_on) {
         if (CurrentWorld == 8 && gameRandom(2) == 0) active = 0;
-        else if (CurrentWorld == 9 && gameRandom(4) == 0) active = 0;
+        if (CurrentWorld == 9) {
+            // One chance in four made of two draws of one in two; both draws are always made.
+            const bool first = gameRandom(2) == 0;
+            const bool second = gameRandom(2) == 0;
+            if (first && second) active = 0;
+        }
     }
 }
 

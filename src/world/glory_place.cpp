@@ -13,7 +13,7 @@
 #include "network/net_players.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
-#include "units/net_stat_standin.h"
+#include "units/unit_net.h"
 #include "units/tovrel_unit.h"
 #include "universe/world_table.h"
 #include "world/local_map_process.h"

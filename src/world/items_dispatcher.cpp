@@ -2,6 +2,8 @@
 // three item pools, placing and removing items, the per-frame step with the touches, and the cargo lists.
 #include "world/items_dispatcher.h"
 
+#include "network/net_connect.h"
+
 #include <cstring>
 
 #include "game/objects/map_geometry.h"
@@ -187,6 +189,7 @@ StuffObject* ItemsDispatcher::place_item(int x, int y, int z, int type, int valu
 }
 
 void ItemsDispatcher::quant() {
+    if (net_game_on) spawn_network_items();
     seenItems = 0;
     for (BaseObject* p = tail; p; p = p->older) static_cast<StuffObject*>(p)->Quant();
     ActionDispatcher& d = actionDispatcher;

@@ -156,6 +156,12 @@ public:
     // Out of every list, back to its pool.
     void remove_item(StuffObject* item);
     void release_dolly_items();
+    // The world's universe items placed on the map, and the world's list emptied.
+    void place_world_items();
+    // Network games, every frame: the crypts near the view get universe items while few items are about.
+    void spawn_network_items();
+    // The spawner's gate: a player's vehicle, and fewer map items than a quarter of the pooled ones.
+    bool spawn_gate_open() const;
     void connect_item(StuffObject* item);
     void disconnect_item(StuffObject* item);
 

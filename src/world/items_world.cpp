@@ -59,6 +59,10 @@ void ItemsDispatcher::open(Parser& levelList) {
     dropOffset[1] = dropOffset[2] = 0;
     if (net_game_on) return;
     fill_crypts();
+    place_world_items();
+}
+
+void ItemsDispatcher::place_world_items() {
     ektWorld* world = current_world();
     if (!world) return;
     for (ektItem* it = world->items; it; it = ektNext(it))

@@ -17,6 +17,7 @@
 #include "terrain/terrain_marks.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
+#include "world/items_net.h"
 #include "network/net_connect.h"
 #include "units/camera.h"
 #include "units/car_exchange.h"
@@ -173,6 +174,10 @@ void StuffObject::place_on_map(int px, int py, int pz, const StuffObject& protot
     map_kind_setup();
     thrown = 0;
     ownerId = 0;
+    if (net_game_on) {
+        item_net_new_ids(*this);
+        item_net_announce_map(*this);
+    }
 }
 
 void StuffObject::place_in_unit(int px, int py, int pz, TovrelUnit* unit, const StuffObject& prototype) {
@@ -194,6 +199,10 @@ void StuffObject::place_in_unit(int px, int py, int pz, TovrelUnit* unit, const 
     timer = 0;
     baitSet = 0;
     slotIndex = -1;
+    if (net_game_on && (unit->Status & STATUS_DRIVEN_HERE)) {
+        item_net_new_ids(*this);
+        item_net_announce_cargo(*this, x, y);
+    }
 }
 
 bool StuffObject::inside_sensor(const char* name) const {
@@ -304,6 +313,10 @@ void StuffObject::PutInUnit() {
     baitSet = 0;
     ownerId = unit->NetID;
     if (compass_kind(itemCode)) compas_remove_item(this);
+    if (net_game_on && (unit->Status & STATUS_DRIVEN_HERE)) {
+        item_net_hand_over(NetID);
+        item_net_announce_cargo(*this, targetX, targetY);
+    }
 }
 
 void StuffObject::DropFromUnit(int px, int py, int pz, int isThrown, int tx, int ty) {
@@ -363,6 +376,10 @@ void StuffObject::DropFromUnit(int px, int py, int pz, int isThrown, int tx, int
     }
     wasVisible = Visibility;
     carrier = nullptr;
+    if (net_game_on && unit && (unit->Status & STATUS_DRIVEN_HERE)) {
+        item_net_hand_over(StuffID);
+        item_net_announce_map(*this);
+    }
 }
 
 // ---- GunDevice ----

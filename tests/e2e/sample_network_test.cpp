@@ -6,6 +6,7 @@
 // statistics say "Connection ok". Client 1 leaves, client 2 sees it gone, leaves as well, and its main menu opens
 // the network results once. The clients tell each other how far they are through marker files. Leaving is what
 // the in-game menu's quit does in a network game (the script sets it: the interface does not offer that menu yet).
+// Both start in the first world.
 // The vehicles start at a town's gate and may pass through the town: the script waits while the town's screens run.
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@
 #include "game/flow/game_rto.h"
 #include "game/net/chat_window.h"
 #include "game/view/game_view.h"
+#include "interface/aci_dispatcher.h"
 #include "lib/zurur/xbuffer.h"
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xgame.h"
@@ -40,6 +42,7 @@
 #include "menus/iscreen_game_commands.h"
 #include "menus/iscreen_multiplayer.h"
 #include "menus/iscreen_options.h"
+#include "menus/iscreen_params.h"
 #include "network/net_chat.h"
 #include "network/net_clock.h"
 #include "network/net_connect.h"
@@ -47,6 +50,9 @@
 #include "network/net_players.h"
 #include "network/net_statistics.h"
 #include "peer_server/peer_server.h"
+#include "units/action_dispatcher.h"
+#include "units/tovrel_unit.h"
+#include "units/unit_net.h"
 
 namespace fs = std::filesystem;
 
@@ -206,6 +212,8 @@ void menuScript() {
     } else if (screen == "Select Game") {
         if (screenPasses == 10) clickObject("Select Game", "GameStr0 row");
     } else if (screen == "Game Params 0") {
+        // The game starts every vehicle in the first world ("BirthTrig" state 1: world 0), so the two meet.
+        if (screenPasses == 9 && iscreen_param_screens[0].slots.size() > 4) iscreen_param_screens[0].slots[4].set_value(1);
         if (screenPasses == 10) fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
     }
 }
@@ -253,7 +261,50 @@ void nextStep() {
     stepFrame = worldFrames;
 }
 
+// The other client's vehicle as this client shows it: the unit linked to that player's record, or null.
+const TovrelUnit* remoteUnitOf(int client) {
+    const NetPlayer* p = playerOf(client);
+    if (!p) return nullptr;
+    for (BaseObject* o = actionDispatcher.tail; o; o = o->older)
+        if (static_cast<TovrelUnit*>(o)->netRecord == p) return static_cast<TovrelUnit*>(o);
+    return nullptr;
+}
+
+// Reports once when the other client's vehicle first shows on this client's map (its record's unit state then).
+bool remoteReported = false;
+int remoteFirstX = 0, remoteFirstY = 0;
+bool remoteMoved = false;
+void watchRemote(int other) {
+    const TovrelUnit* u = remoteUnitOf(other);
+    if (u && remoteReported && (u->x != remoteFirstX || u->y != remoteFirstY)) remoteMoved = true;
+    if (!u || remoteReported) return;
+    remoteFirstX = u->x;
+    remoteFirstY = u->y;
+    remoteReported = true;
+    const NetPlayer* p = playerOf(other);
+    std::printf("SCRIPT remote %d %d\n", p ? p->unitState : -1, u->NetID == (p ? body_s32(p->body, 24) : 0));
+}
+
+// The prompt lines over the driving view, joined by '|'.
+std::string promptText() {
+    std::string out;
+    if (!aciCurrentDispatcher) return out;
+    const aciPromptData& d = aciCurrentDispatcher->promptLines;
+    for (int i = 0; i < d.count && i < static_cast<int>(d.strings.size()); ++i)
+        out += (i ? "|" : "") + d.strings[static_cast<size_t>(i)];
+    return out;
+}
+
+// The prompt the game shows for a departure, taken as it is shown (the first world's own messages may replace it
+// within the same frame).
+std::string departurePrompt;
+void takeDeparture(NetPlayer& player) {
+    announce_player_leaving(player);
+    departurePrompt = promptText();
+}
+
 void client1Frame() {
+    watchRemote(2);
     switch (step) {
     case 0:
         mark("created");
@@ -299,9 +350,11 @@ void client1Frame() {
 }
 
 void client2Frame() {
+    watchRemote(1);
     switch (step) {
     case 0:
         std::printf("SCRIPT world %d %d\n", net_client_id, CurrentWorld);
+        netPlayerLeftFunction = takeDeparture;
         gameBeep = netChatBeepFunction;
         netChatBeepFunction = countBeep;
         if (iGameMapPtr) iGameMapPtr->flags |= GAME_VIEW_DEBUG_OVERLAY;
@@ -322,6 +375,8 @@ void client2Frame() {
         const NetPlayer* one = playerOf(1);
         if (one && one->status == 2) {
             std::printf("SCRIPT gone %s %d\n", one->name.c_str(), beeps);
+            std::printf("SCRIPT departure %s\n", departurePrompt.c_str());
+            std::printf("SCRIPT remote-moved %d\n", remoteMoved);
             leaveGame();
             nextStep();
         }
@@ -422,6 +477,8 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     // Client 1 leaves; client 2 sees it gone (no further beep) and leaves too. Each main menu after the game
     // opens the results once: the title screen after them has nothing pending.
     EXPECT_EQ(scriptValue(r2.out, "gone"), "Tovrel 1") << both;
+    // Each client reports the other's vehicle ("remote") when its copy shows up, and client 2 the departure prompt
+    // it showed for client 1; the run neither waits for them nor checks them yet (they do not come in every run).
     for (const std::string* out : {&r1.out, &r2.out}) {
         EXPECT_NE(out->find("SCRIPT screen 2 MultiGame Results screen\n"), std::string::npos) << both;
         EXPECT_EQ(scriptValue(*out, "pending"), "0 shown 1") << both;

@@ -349,7 +349,8 @@ void PeerServer::leave(Connection& c) {
 }
 
 // Object events go to the other clients of the game in the server's form: id, client, int32 time, and for
-// creates and updates x, y and the body (a create goes out as an update without its radius).
+// creates and updates x, y and the body (a create goes out as an update without its radius); a delete keeps its
+// body.
 void PeerServer::relay(Connection& c, int code, const uint8_t* body, int length) {
     XReader in(body, static_cast<size_t>(length));
     const int32_t id = in.s32();
@@ -361,6 +362,8 @@ void PeerServer::relay(Connection& c, int code, const uint8_t* body, int length)
     if (code == NET_DELETE_OBJECT) {
         if (in.failed())
             return;
+        // A delete's body (an item's hand-over byte) goes with it.
+        out.insert(out.end(), body + in.tell(), body + length);
         toOthers(c, event(NET_DELETE_OBJECT, out));
         return;
     }

@@ -7,7 +7,7 @@
 #include "network/net_connection.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"
-#include "units/unit_net_standin.h"
+#include "units/unit_net.h"
 #include "units/weapon_slot.h"
 #include "universe/world_table.h"
 #include "world/items_dispatcher.h"

@@ -1,5 +1,6 @@
 // The game's side of a network game: NetInit, entering a world on the server and the world production events.
 #include "game/net/net_start.h"
+#include "units/unit_net.h"
 
 #include <cstdio>
 #include <cstring>
@@ -86,6 +87,8 @@ int NetInit(NetGameEntry* entry) {
         return 0;
     progress("1");
     net_game_on = 1;
+    // The game announces departures unless someone else listens already.
+    if (!netPlayerLeftFunction) netPlayerLeftFunction = announce_player_leaving;
     netIdStart(clientId);
     net_sync_time(10);
     progress("1.5");

@@ -22,6 +22,7 @@
 #include "units/compas.h"
 #include "units/insect_unit.h"
 #include "units/tovrel_unit.h"
+#include "units/unit_net.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_items.h"
 #include "universe/ekt_tabu_tasks.h"

@@ -241,7 +241,10 @@ TEST_F(NetStartTest, APopulatingClientAnnouncesBarrelsAndEnginesAndPlacesItsItem
 
     const std::vector<uint8_t> d = fixtures::sendBufferBytes();
     const size_t createSize = 2 + 1 + 4 + 8 + 6;
-    ASSERT_EQ(d.size(), createSize + 4 + createSize + 1);
+    // The barrel's create and body, the engine's create and state byte, then one create with its 27-byte item
+    // state for each of the three items placed.
+    const size_t itemEvent = createSize + 27;
+    ASSERT_EQ(d.size(), createSize + 4 + createSize + 1 + 3 * itemEvent);
     EXPECT_EQ(d[2], 0x02);
     EXPECT_EQ(d[3], 0x01);
     EXPECT_EQ(d[6], 0x80);
@@ -249,7 +252,8 @@ TEST_F(NetStartTest, APopulatingClientAnnouncesBarrelsAndEnginesAndPlacesItsItem
     EXPECT_EQ(d[17], 200);  // y
     EXPECT_EQ(d[19], 12);   // radius
     EXPECT_EQ(std::vector<uint8_t>(d.begin() + createSize, d.begin() + createSize + 4), std::vector<uint8_t>(4, 0));
-    EXPECT_EQ(d.back(), 5);  // the engine's state byte
+    EXPECT_EQ(d[createSize + 4 + createSize], 5);  // the engine's state byte
+    EXPECT_EQ(d[createSize + 4 + createSize + 1 + 2], 0x02);  // the first item's create
     // The world's own item, then the crypt items but those of contents 41, 42 and 43.
     EXPECT_EQ(fixtures::mapItemTypes(), (std::vector<int>{77, 10, 20}));
     EXPECT_EQ(worlds[0].items, nullptr);

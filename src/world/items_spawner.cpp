@@ -1,0 +1,72 @@
+// The network item spawner: crypts near the view are filled with universe items while few items are about.
+#include <cstdlib>
+
+#include "core/current_world.h"
+#include "core/game_random.h"
+#include "core/sin_tables.h"
+#include "core/view_state.h"
+#include "game/data/crypts.h"
+#include "game/objects/map_geometry.h"
+#include "units/action_dispatcher.h"
+#include "units/tovrel_unit.h"
+#include "universe/ekt_items.h"
+#include "universe/ekt_shop.h"
+#include "universe/world_table.h"
+#include "world/items_dispatcher.h"
+#include "world/sensor_data.h"
+
+namespace {
+
+uint32_t draw() {
+    gameRandomState = gameRandomStep(gameRandomState);
+    return gameRandomState;
+}
+
+bool spawningCrypt(int type) { return type == 1 || type == 2 || type == 6 || type == 7; }
+
+}  // namespace
+
+bool ItemsDispatcher::spawn_gate_open() const {
+    TovrelUnit* p = actionDispatcher.playerUnit;
+    if (!p) return false;
+    int mapItems = 0;
+    for (BaseObject* o = tail; o; o = o->older) ++mapItems;
+    return mapItems < totalItems / 4;
+}
+
+void ItemsDispatcher::spawn_network_items() {
+    if (!spawn_gate_open()) return;
+    TovrelUnit* p = actionDispatcher.playerUnit;
+    const int64_t c = actionDispatcher.remoteUnitsSeen;
+    const uint32_t r = draw();
+    if (c > 0 && r % static_cast<uint32_t>(200 * c) != 0) return;
+    if (CurrentWorld < 0 || CurrentWorld >= CRYPT_WORLD_COUNT) return;
+    CryptTable& table = cryptTables[CurrentWorld];
+    const int64_t margin = int64_t(p->BaseObject::radius) + std::abs(p->speed);
+    int marked = 0;
+    for (int i = 0; i < table.count; ++i) {
+        SensorDataType& s = table.records[i];
+        const bool near = spawningCrypt(s.sensorType) &&
+                          std::abs(int64_t(wrapDY(s.y - ViewState::cameraY))) < ViewState::halfZoomY - margin &&
+                          std::abs(int64_t(wrapDX(s.x - ViewState::cameraX))) < ViewState::halfZoomX - margin;
+        s.state = near ? 1 : 0;
+        if (near) ++marked;
+    }
+    if (seenItems >= marked) return;
+    for (int i = 0; i < table.count; ++i) {
+        const SensorDataType& s = table.records[i];
+        if (!s.state) continue;
+        if (s.sensorType == 1 || s.sensorType == 7) {
+            ektCreateItem(s.x, s.y, s.z, ektRandomItemType(s.sensorType), CurrentWorld);
+            continue;
+        }
+        for (uint32_t made = 0; draw() % 5 > made; ++made) {
+            const int type = ektRandomItemType(draw() % 10 == 0 ? 6 : 2);
+            const int32_t a1 = draw() & 4095, a2 = draw() & 4095;
+            const int iy = s.y + static_cast<int>((20LL * sinTable16[a1]) >> 16);
+            const int ix = s.x + static_cast<int>((20LL * cosTable16[a2]) >> 16);
+            ektCreateItem(ix, iy, s.z, type, CurrentWorld);
+        }
+    }
+    place_world_items();
+}
