@@ -27,6 +27,7 @@ struct aciEvent;
 class aciDialogueBar;
 struct XGR_Prompt;
 class StuffObject;
+class XStream;
 
 // Dispatcher flags.
 enum : uint32_t {
@@ -128,6 +129,13 @@ public:
     void toggle_mode();
     // Puts the indicators at their corners of the current layout; the prompts follow.
     void place_indicators();
+
+    // The interface block of a saved game: the hold's items, the cash and the world map's per-world state.
+    void write_block(std::vector<uint8_t>& out) const;
+    void save(XStream& out) const;
+    // Reads the block; nothing changes unless the whole block reads. Fails with "Bad save version..." above
+    // version 1 and "Bad save block..." (subject what) for a short block, an unknown template or a misplaced item.
+    XLoadStatus load(XReader& in);
 
     // Lookups (from each list's newest element; null when absent).
     fncMenu* get_menu(int type) const;

@@ -18,7 +18,6 @@
 #include "interface/aci_operations.h"
 #include "interface/acs_menu.h"
 #include "interface/aci_panel_displays.h"
-#include "interface/aci_rto_standin.h"
 #include "interface/aci_start.h"
 #include "interface/fnc_menu.h"
 #include "interface/info_panel.h"

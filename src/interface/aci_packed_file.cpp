@@ -44,8 +44,9 @@ XLoadStatus unpack(const uint8_t* data, size_t size, std::vector<uint8_t>& out, 
     return XLoadStatus::success();
 }
 
-// Replaces the file with `bytes` through a temporary file, so that a failed write leaves it as it was.
-XLoadStatus replaceFile(const char* fileName, const uint8_t* bytes, size_t count) {
+}  // namespace
+
+XLoadStatus aciReplaceFile(const char* fileName, const uint8_t* bytes, size_t count) {
     std::string temp = std::string(fileName) + ".tmp";
     XStream out(0);
     if (!out.open(temp.c_str(), XSTREAM_WRITE))
@@ -58,8 +59,6 @@ XLoadStatus replaceFile(const char* fileName, const uint8_t* bytes, size_t count
     }
     return XLoadStatus::success();
 }
-
-}  // namespace
 
 bool aciUnpackedSizeFits(int64_t unpackedSize, size_t bodyBytes, int method) {
     if (unpackedSize < 0 || unpackedSize > aciUnpackedSizeCeiling)
@@ -104,7 +103,7 @@ XLoadStatus aciPackFile(const char* fileName) {
         std::printf("not enough memory.\n");
     if (result != Z_OK)
         return XLoadStatus::failure(kBadPackedFile, fileName, 1, result);
-    return replaceFile(fileName, packed.data(), aciPackedHeaderSize + made);
+    return aciReplaceFile(fileName, packed.data(), aciPackedHeaderSize + made);
 }
 
 XLoadStatus aciUnPackFile(const char* fileName) {
@@ -118,7 +117,7 @@ XLoadStatus aciUnPackFile(const char* fileName) {
     XLoadStatus status = unpack(packed.data(), packed.size(), plain, fileName, 12);
     if (!status)
         return status;
-    return replaceFile(fileName, plain.data(), plain.size());
+    return aciReplaceFile(fileName, plain.data(), plain.size());
 }
 
 XLoadStatus aciUnPackStream(XStream& stream, std::vector<uint8_t>& out) {

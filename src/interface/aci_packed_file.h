@@ -27,6 +27,10 @@ void aciPrintDeCompressResult(int zlibResult, bool withOk);
 // fails with "Bad packed file" (subject `subject`, value the zlib result or -1) and leaves `out` empty.
 XLoadStatus aciUnPackBytes(const uint8_t* data, size_t size, std::vector<uint8_t>& out, const char* subject);
 
+// Replaces the file with `count` bytes through a temporary file (the name and ".tmp") renamed over it, so that a
+// failed write leaves it as it was ("CREATE/OPEN FAILURE" then).
+XLoadStatus aciReplaceFile(const char* fileName, const uint8_t* bytes, size_t count);
+
 // Packs a whole file in place: int16 8, int32 S, then zlib's one-call compress of the S bytes into room
 // for S + 6. A zlib failure prints its line and leaves the file as it was; the new content is written to
 // a temporary file that replaces the old one only when whole. A missing file fails with the stream's

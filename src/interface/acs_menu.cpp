@@ -8,7 +8,7 @@
 #include "game/sound/sound_effects.h"
 #include "interface/aci_cursors.h"
 #include "interface/aci_dispatcher.h"
-#include "interface/aci_save_standin.h"
+#include "interface/aci_save_game.h"
 #include "interface/aci_slot_header.h"
 #include "interface/aci_texts.h"
 #include "interface/aci_turbo.h"
@@ -21,6 +21,7 @@
 #include "menus/iscreen_input.h"
 #include "menus/iscreen_options.h"
 #include "menus/iscreen_records.h"
+#include "menus/iscreen_town.h"
 #include "network/net_connect.h"
 
 int32_t acsMenuActive = 0;
@@ -265,6 +266,8 @@ void acsInstallCalls() {
     iscreen_game_calls.acsQuit = [] { acsCommand(0, 0, 0, 0); };
     iscreen_game_calls.acsEntryScreen = [] { return static_cast<int>(acsEntryScreen); };
     iscreen_game_calls.setAcsEntryScreen = [](int id) { acsEntryScreen = id; };
+    // The automatic save of every town entry.
+    iscreen_town_autosave = aciAutoSave;
 }
 
 void acsMenuReset() {

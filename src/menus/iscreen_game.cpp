@@ -7,7 +7,6 @@
 #include "game/view/screenshot.h"
 #include "interface/aci_cursors.h"
 #include "interface/aci_font.h"
-#include "interface/aci_rto_standin.h"
 #include "interface/aci_start.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"

@@ -9,7 +9,6 @@
 #include "game/flow/rto_steps.h"
 #include "game/sound/sound_effects.h"
 #include "interface/aci_dispatcher.h"
-#include "interface/aci_rto_standin.h"
 #include "interface/aci_start.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"

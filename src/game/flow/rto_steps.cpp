@@ -10,7 +10,7 @@
 #include "game/sound/music_tracks.h"
 #include "game/sound/sound_effects.h"
 #include "interface/aci_location.h"
-#include "interface/aci_rto_standin.h"
+#include "interface/aci_save_game.h"
 #include "interface/aci_start.h"
 #include "lib/zurur/xreader.h"
 #include "menus/iscreen_input.h"

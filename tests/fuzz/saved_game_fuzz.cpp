@@ -1,4 +1,5 @@
-// Fuzz target of the interim saved-game file's reader: the input is the file, in a folder holding the test universe.
+// Fuzz target of the saved-game file's reader: the input is the file (head, packed or plain body, every block), in a
+// folder holding the test universe. A file that reads whole is packed in place afterwards.
 #include <unistd.h>
 
 #include <cstddef>
@@ -9,7 +10,7 @@
 #include "core/game_random.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/universe_prm_writer.h"
-#include "game/data/interim_save.h"
+#include "interface/aci_save_game.h"
 #include "terrain/world_palette.h"
 #include "universe/interface_lists.h"
 #include "universe/universe_state.h"
@@ -19,7 +20,6 @@ namespace {
 bool enterUniverseFolder() {
     static fixtures::TempDir dir;
     static const bool ready = [] {
-        // The test universe with the two tasks of the universe block's seeds.
         fixtures::UniversePrmSet set = fixtures::testUniverse();
         set.tabutask.push_back({"VigBoo", "100", "1", "1", "SPOT", "B-Zone", "DELIVER_ONE", "2", "Item25", "1", "Item26",
                                 "2", "Mandar", "3"});
@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     gameRandomState = 83;
     CurrentWorld = 0;
-    interimLoadGame("fuzz_save.dat");
+    aciLoadSaveFile("fuzz_save.dat");
+    aciUnPackSave("fuzz_save.dat");
     free_world_palettes();
     ektFreeUniverse();
     for (ektActInt** list : {&aciShopItems, &aciShopCars, &aciGamerItems, &aciGamerCar, &aciPendingItems, &aciOfferItems})

@@ -1,0 +1,372 @@
+// The saved-game file: writing a slot, the automatic save, loading a slot, and the in-place pack and unpack of
+// a save file's body.
+#include "interface/aci_save_game.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "core/current_world.h"
+#include "game/data/objects_save.h"
+#include "interface/acs_engine.h"
+#include "interface/acs_menu.h"
+#include "interface/aci_dispatcher.h"
+#include "interface/aci_location.h"
+#include "interface/aci_packed_file.h"
+#include "interface/aci_slot_header.h"
+#include "interface/aci_texts.h"
+#include "interface/aci_trade.h"
+#include "interface/inv_matrix.h"
+#include "menus/iscreen_game_commands.h"
+#include "network/net_connect.h"
+#include "universe/diagen_model.h"
+#include "universe/ekt_clock.h"
+#include "universe/interface_lists.h"
+#include "universe/universe_save.h"
+#include "universe/universe_state.h"
+
+int32_t aciAutoSaveRequest = 0;
+
+namespace {
+
+const char* const badSaveFile = "Bad save file...";
+// The world whose towns have no automatic save.
+constexpr int noAutoSaveWorld = 3;
+// Bytes of one saved interface record.
+constexpr size_t actIntBytes = 28;
+
+// The lists in the body's order, with the item flag their records are read with.
+struct SavedList {
+    ektActInt** list;
+    int itemFlag;
+};
+const SavedList savedLists[] = {{&aciShopItems, 1},    {&aciShopCars, 0},     {&aciGamerItems, 1},
+                                {&aciGamerCar, 0},     {&aciPendingItems, 1}, {&aciOfferItems, 1}};
+
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+XLoadStatus openFailure(const char* fileName) {
+    return XLoadStatus::failure("CREATE/OPEN FAILURE", (std::string("File name:") + fileName).c_str(), 1, 0);
+}
+
+std::string cut(std::string text) {
+    if (text.size() > aciSaveTextMax)
+        text.resize(aciSaveTextMax);
+    return text;
+}
+
+bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+// A save file split into its head and its body (as stored).
+struct SaveImage {
+    uint32_t word = 0;
+    std::vector<uint8_t> head;  // name and info line
+    std::vector<uint8_t> body;
+};
+
+XLoadStatus readImage(const char* fileName, SaveImage& image) {
+    std::vector<uint8_t> bytes;
+    if (!xtReadWholeFile(fileName, bytes))
+        return openFailure(fileName);
+    aciSlotHeader h;
+    if (XLoadStatus s = aciReadSlotHeader(bytes.data(), bytes.size(), h); !s)
+        return XLoadStatus::failure(badSaveFile, "header");
+    image.word = h.word;
+    const size_t headBytes = static_cast<size_t>(h.name_length() + h.info_length());
+    image.head.assign(bytes.begin() + 4, bytes.begin() + 4 + static_cast<std::ptrdiff_t>(headBytes));
+    image.body.assign(bytes.begin() + 4 + static_cast<std::ptrdiff_t>(headBytes), bytes.end());
+    return XLoadStatus::success();
+}
+
+XLoadStatus writeImage(const char* fileName, const SaveImage& image) {
+    std::vector<uint8_t> out;
+    put32(out, image.word);
+    out.insert(out.end(), image.head.begin(), image.head.end());
+    out.insert(out.end(), image.body.begin(), image.body.end());
+    return aciReplaceFile(fileName, out.data(), out.size());
+}
+
+// The packed form of a plain body: int16 8, int32 length, zlib's one-call compress with room of zlib's bound.
+XLoadStatus packBody(const std::vector<uint8_t>& plain, std::vector<uint8_t>& packed) {
+    uLongf room = compressBound(static_cast<uLong>(plain.size()));
+    packed.assign(aciPackedHeaderSize + room, 0);
+    packed[0] = 8;
+    for (int i = 0; i < 4; ++i)
+        packed[2 + i] = static_cast<uint8_t>(static_cast<uint32_t>(plain.size()) >> (8 * i));
+    const int result = compress(packed.data() + aciPackedHeaderSize, &room, plain.data(), static_cast<uLong>(plain.size()));
+    if (result == Z_BUF_ERROR)
+        std::printf("not enough room in the output buffer.\n");
+    else if (result == Z_MEM_ERROR)
+        std::printf("not enough memory.\n");
+    if (result != Z_OK)
+        return XLoadStatus::failure(badSaveFile, "pack", 1, result);
+    packed.resize(aciPackedHeaderSize + room);
+    return XLoadStatus::success();
+}
+
+// The plain body of a packed one; the declared length must be made exactly.
+XLoadStatus unpackBody(const std::vector<uint8_t>& packed, std::vector<uint8_t>& plain) {
+    plain.clear();
+    XReader in(packed);
+    const int method = in.s16();
+    const int64_t length = in.s32();
+    const size_t bodyBytes = packed.size() < aciPackedHeaderSize ? 0 : packed.size() - aciPackedHeaderSize;
+    if (in.failed() || !aciUnpackedSizeFits(length, bodyBytes, method))
+        return XLoadStatus::failure(badSaveFile, "packed body");
+    const uint8_t* data = packed.data() + aciPackedHeaderSize;
+    if (method == 0) {
+        plain.assign(data, data + length);
+        return XLoadStatus::success();
+    }
+    std::vector<uint8_t> room(static_cast<size_t>(length) + 12);
+    uLongf made = static_cast<uLongf>(room.size());
+    const int result = uncompress(room.data(), &made, data, static_cast<uLong>(bodyBytes));
+    switch (result) {
+    case Z_MEM_ERROR: std::printf("not enough memory.\n"); break;
+    case Z_DATA_ERROR: std::printf("error data.\n"); break;
+    case Z_BUF_ERROR: std::printf("not enough room in the output buffer.\n"); break;
+    default: break;
+    }
+    if (result != Z_OK)
+        return XLoadStatus::failure(badSaveFile, "unpack", 1, result);
+    if (made != static_cast<uLongf>(length))
+        return XLoadStatus::failure(badSaveFile, "unpacked length");
+    room.resize(made);
+    plain = std::move(room);
+    return XLoadStatus::success();
+}
+
+// The hold's item of that type, in some cell of the current matrix.
+bool holdHasType(const invMatrix& m, int type) {
+    for (const invCell& c : m.cells)
+        if (c.item && c.item->id == type)
+            return true;
+    return false;
+}
+
+// The Gamer's goods as read, without those the hold does not show.
+void rebuildGamerItems() {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d || !d->curMatrix)
+        return;
+    ektActInt* kept = nullptr;
+    for (const ektActInt* r = aciGamerItems; r; r = ektNext(r)) {
+        if (!holdHasType(*d->curMatrix, r->code)) {
+            std::printf("Can't find item GGamer type:%d\n", r->code);
+            continue;
+        }
+        auto* copy = new ektActInt;
+        copy->ui[0] = r->ui[0];
+        copy->ui[1] = r->ui[1];
+        copy->code = r->code;
+        copy->price = r->price;
+        copy->sellPrice = r->sellPrice;
+        copy->param1 = r->param1;
+        copy->param2 = r->param2;
+        ektLink(kept, copy);
+    }
+    ektFreeActIntList(aciGamerItems);
+    aciGamerItems = kept;
+}
+
+// Without an interface the block is read as one without a world map: the hold is passed over, the cash is kept.
+XLoadStatus readBlockWithoutInterface(XReader& in) {
+    const uint32_t version = in.u32();
+    if (!in.failed() && version > 1)
+        return XLoadStatus::failure("Bad save version...", nullptr, 1, -1);
+    if (in.s32() != -1 && !in.failed()) {
+        const uint32_t count = in.count32(UINT32_MAX >> 4, 16);
+        in.skip(static_cast<size_t>(count) * 16);
+    }
+    const int32_t cash = in.s32();
+    if (in.failed())
+        return XLoadStatus::failure("Bad save block...", "interface");
+    aciCash = cash;
+    return XLoadStatus::success();
+}
+
+XLoadStatus readBody(const std::vector<uint8_t>& body) {
+    XReader in(body);
+    if (XLoadStatus s = ektLoadUniverse(in); !s)
+        return s;
+    for (const SavedList& l : savedLists) {
+        ektFreeActIntList(*l.list);
+        const uint32_t n = in.count32(UINT32_MAX >> 1, actIntBytes);
+        for (uint32_t k = 0; k < n; ++k) {
+            auto* r = new ektActInt;
+            r->load(in, l.itemFlag);
+            ektLink(*l.list, r);
+        }
+    }
+    if (in.failed())
+        return XLoadStatus::failure(badSaveFile, "interface lists");
+    if (aciCurrentDispatcher) {
+        if (XLoadStatus s = aciCurrentDispatcher->load(in); !s)
+            return s;
+        rebuildGamerItems();
+    } else if (XLoadStatus s = readBlockWithoutInterface(in); !s) {
+        return s;
+    }
+    if (XLoadStatus s = load_game_objects(in); !s)
+        return s;
+    if (diagenDispatcher)
+        return diagenDispatcher->load(in);
+    return XLoadStatus::success();
+}
+
+int slotToLoad() { return iscreen_save_slot; }
+
+}  // namespace
+
+std::string aciSaveInfoLine() {
+    std::string place;
+    if (const actIntDispatcher* d = aciCurrentDispatcher; d && d->curLocation)
+        place = d->curLocation->name2.empty() ? d->curLocation->name : d->curLocation->name2;
+    char time[48];
+    std::snprintf(time, sizeof time, ", %d:%02d:%02d:%02d", ektClock.day, ektClock.hour, ektClock.minute,
+                  ektClock.second);
+    return cut(place + time);
+}
+
+void aciWriteSaveBody(std::vector<uint8_t>& body) {
+    const int world = CurrentWorld;
+    if (CurrentWorld < 0)
+        CurrentWorld = aciSavedCurrentWorld;
+    ektWriteUniverse(body);
+    for (const SavedList& l : savedLists) {
+        put32(body, static_cast<uint32_t>(ektListCount(*l.list)));
+        for (const ektActInt* r = *l.list; r; r = ektNext(r))
+            r->save(body);
+    }
+    if (aciCurrentDispatcher) {
+        aciCurrentDispatcher->write_block(body);
+    } else {
+        // No interface: no hold, and the cash.
+        put32(body, 1);
+        put32(body, static_cast<uint32_t>(-1));
+        put32(body, static_cast<uint32_t>(aciCash));
+    }
+    write_game_objects(body);
+    if (diagenDispatcher)
+        diagenDispatcher->writeBlock(body);
+    CurrentWorld = world;
+}
+
+XLoadStatus aciWriteSaveFile(const char* fileName, const std::string& name) {
+    const std::string slotName = cut(blank(name) ? std::string(aciText(ACI_TEXT_UNNAMED)) : name);
+    const std::string info = aciSaveInfoLine();
+
+    // A held item lies in no cell.
+    if (actIntDispatcher* d = aciCurrentDispatcher; d && d->itemInHand && (d->flags & ACI_ITEM_IN_HAND)) {
+        d->itemInHand->column = d->itemInHand->row = -1;
+        if (auto* r = static_cast<ektActInt*>(d->itemInHand->universeItem))
+            r->ui[0] = r->ui[1] = -1;
+    }
+
+    std::vector<uint8_t> plain;
+    aciWriteSaveBody(plain);
+    SaveImage image;
+    image.word = static_cast<uint32_t>(info.size()) << 16 | static_cast<uint32_t>(slotName.size()) | aciSavePackedBit;
+    image.head.assign(slotName.begin(), slotName.end());
+    image.head.insert(image.head.end(), info.begin(), info.end());
+    if (XLoadStatus s = packBody(plain, image.body); !s)
+        return s;
+    const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
+    std::error_code ignored;
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ignored);
+    return writeImage(fileName, image);
+}
+
+XLoadStatus aciLoadSaveFile(const char* fileName) {
+    SaveImage image;
+    if (XLoadStatus s = readImage(fileName, image); !s)
+        return s;
+    const bool packed = (image.word & aciSavePackedBit) != 0;
+    std::vector<uint8_t> plain;
+    if (packed) {
+        if (XLoadStatus s = unpackBody(image.body, plain); !s)
+            return s;
+    } else {
+        plain = image.body;
+    }
+    std::printf("acsLoadData\n");
+    if (XLoadStatus s = readBody(plain); !s)
+        return s;
+    // A loaded slot is left packed.
+    return packed ? XLoadStatus::success() : aciPackSave(fileName);
+}
+
+void aciSaveGame() {
+    int slot = acsSaveSlot;
+    std::string name;
+    bool haveName = false;
+    if (aciAutoSaveRequest) {
+        slot = aciAutoSaveSlot;
+        name = aciText(ACI_TEXT_AUTOSAVE);
+        haveName = true;
+    } else if (aciScreenDispatcher* menu = aciScreenDispatcherPtr) {
+        if (menu->input)
+            menu->accept_input();
+        if (aciScreenObject* o = menu->find_object(acsSaveNameField); o && o->type == ACS_INPUT_FIELD) {
+            name = static_cast<aciScreenInputField*>(o)->str();
+            haveName = true;
+        }
+    }
+    if (slot >= 0 && slot < aciSaveSlotCount && haveName)
+        xtAbortOnFailure(aciWriteSaveFile(aciSlotFileName(slot).c_str(), name));
+    aciAutoSaveRequest = 0;
+}
+
+void aciAutoSave() {
+    if (net_game_on)
+        return;
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    if (d && d->curLocation && d->curLocation->world == noAutoSaveWorld)
+        return;
+    aciAutoSaveRequest = 1;
+    aciSaveGame();
+}
+
+void acsLoadData() {
+    const int slot = slotToLoad();
+    if (slot < 0)
+        return;
+    xtAbortOnFailure(aciLoadSaveFile(aciSlotFileName(slot).c_str()));
+}
+
+void aciLoadGame() { acsLoadData(); }
+
+XLoadStatus aciPackSave(const char* fileName) {
+    SaveImage image;
+    if (XLoadStatus s = readImage(fileName, image); !s)
+        return s;
+    if (image.word & aciSavePackedBit)
+        return XLoadStatus::success();
+    std::vector<uint8_t> packed;
+    if (XLoadStatus s = packBody(image.body, packed); !s)
+        return s;
+    image.word |= aciSavePackedBit;
+    image.body = std::move(packed);
+    return writeImage(fileName, image);
+}
+
+XLoadStatus aciUnPackSave(const char* fileName) {
+    SaveImage image;
+    if (XLoadStatus s = readImage(fileName, image); !s)
+        return s;
+    if (!(image.word & aciSavePackedBit))
+        return XLoadStatus::success();
+    std::vector<uint8_t> plain;
+    if (XLoadStatus s = unpackBody(image.body, plain); !s)
+        return s;
+    image.word &= ~aciSavePackedBit;
+    image.body = std::move(plain);
+    return writeImage(fileName, image);
+}

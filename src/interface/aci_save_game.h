@@ -1,0 +1,44 @@
+// The saved-game file: "savegame/saveNN.dat" with a plain head (header word, slot name, info line) and the packed
+// body (universe block, the six interface lists, interface block, objects block, dialogue block).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lib/zurur/xreader.h"
+
+// The header word's packed-body bit.
+constexpr uint32_t aciSavePackedBit = 1u << 24;
+// The automatic save's slot.
+constexpr int aciAutoSaveSlot = 8;
+// Names and info lines are cut to this many bytes (their lengths are bytes of the header word).
+constexpr size_t aciSaveTextMax = 255;
+
+// Set by aciAutoSave for the one aciSaveGame it calls.
+extern int32_t aciAutoSaveRequest;
+
+// "<place>, D:HH:MM:SS" of the current location and the game clock, cut to 255 bytes.
+std::string aciSaveInfoLine();
+// The plain body of the current game (the universe's current world is the town world while it is written).
+void aciWriteSaveBody(std::vector<uint8_t>& body);
+// Writes a whole save file (name cut to 255 bytes, blank or empty: "UNNAMED"; the body packed) through a temporary
+// file; the savegame folder is made when missing. A failure to write is "CREATE/OPEN FAILURE".
+XLoadStatus aciWriteSaveFile(const char* fileName, const std::string& name);
+// Reads a whole save file into the game; a plain file is packed afterwards. The first failure comes back as its
+// status and leaves the file as it was.
+XLoadStatus aciLoadSaveFile(const char* fileName);
+
+// Writes the current game into the in-game menu's selected slot with its name field, or into slot 8 as "AUTOSAVE"
+// under the autosave request; a failure to write is fatal.
+void aciSaveGame();
+// The automatic save at a town entry: nothing in a network game or in a location of world 3.
+void aciAutoSave();
+// Loads the slot the main menu selected (nothing for -1); a failure is fatal. acsLoadData is the same.
+void aciLoadGame();
+void acsLoadData();
+
+// Pack and unpack the body of a save file in place (a file already in that form is left untouched). A zlib
+// failure prints its line and leaves the file as it was.
+XLoadStatus aciPackSave(const char* fileName);
+XLoadStatus aciUnPackSave(const char* fileName);

@@ -1,0 +1,283 @@
+// The saved-game file: its head, the blank name, the held item, the automatic save's slot and its exceptions,
+// the game read back, the in-place pack and unpack, and damaged files that fail and stay as they were.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/core_state.h"
+#include "core/current_world.h"
+#include "core/game_random.h"
+#include "fixtures/aci_panel_builder.h"
+#include "fixtures/tempdir.h"
+#include "fixtures/universe_prm_writer.h"
+#include "interface/aci_dispatcher.h"
+#include "interface/aci_location.h"
+#include "interface/aci_save_game.h"
+#include "interface/aci_slot_header.h"
+#include "interface/aci_scheme.h"
+#include "interface/aci_trade.h"
+#include "interface/inv_matrix.h"
+#include "menus/iscreen_game_commands.h"
+#include "interface/interface_state.h"
+#include "lib/zurur/xreader.h"
+#include "lib/zurur/xstream.h"
+#include "network/net_connect.h"
+#include "network/network_state.h"
+#include "terrain/world_palette.h"
+#include "universe/ekt_clock.h"
+#include "universe/ekt_setup.h"
+#include "universe/interface_lists.h"
+#include "universe/universe_save.h"
+#include "universe/universe_state.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes fileBytes(const std::string& name) {
+    Bytes b;
+    xtReadWholeFile(name.c_str(), b);
+    return b;
+}
+void writeFile(const std::string& name, const Bytes& b) {
+    XStream out(name.c_str(), XSTREAM_WRITE);
+    out.write(b.data(), static_cast<unsigned>(b.size()));
+}
+uint32_t word(const Bytes& b) { return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24; }
+
+ektActInt* record(int code, int p1) {
+    auto* r = new ektActInt;
+    r->code = code;
+    r->price = 10;
+    r->sellPrice = 5;
+    r->param1 = p1;
+    r->param2 = 2;
+    return r;
+}
+
+class AciSaveGame : public testing::Test {
+protected:
+    fixtures::TempDir dir;
+    fixtures::ScopedChdir cd{dir.path()};
+    aciLocationInfo* podish = nullptr;
+
+    void SetUp() override {
+        reset();
+        fixtures::writeUniverse(dir.path(), fixtures::testUniverse());
+        gameRandomState = 83;
+        uniTovrPrepare();
+        aciCurrentDispatcher = new actIntDispatcher;
+        podish = new aciLocationInfo;
+        podish->name = "Podish";
+        podish->world = 0;
+        aciCurrentDispatcher->locations.link(podish);
+        aciCurrentDispatcher->curLocation = podish;
+        // In a town: the universe has no current world, the interface keeps it.
+        CurrentWorld = -1;
+        aciSavedCurrentWorld = 0;
+        ektClock.day = 12;
+        ektClock.hour = 14;
+        ektClock.minute = 3;
+        ektClock.second = 7;
+    }
+    void TearDown() override {
+        delete aciCurrentDispatcher;
+        aciCurrentDispatcher = nullptr;
+        for (ektActInt** l : {&aciShopItems, &aciShopCars, &aciGamerItems, &aciGamerCar, &aciPendingItems, &aciOfferItems})
+            ektFreeActIntList(*l);
+        free_world_palettes();
+        ektFreeUniverse();
+        reset();
+    }
+    static void reset() {
+        coreStateReset();
+        universeStateReset();
+        networkStateReset();
+        interfaceStateReset();
+    }
+    // The body bytes after the head (as stored).
+    static Bytes body(const Bytes& file) {
+        const size_t head = 4 + (file[0]) + (file[2]);
+        return Bytes(file.begin() + static_cast<std::ptrdiff_t>(head), file.end());
+    }
+};
+
+TEST_F(AciSaveGame, HeadHoldsNameAndInfoLineAndTheBodyIsPacked) {
+    ASSERT_TRUE(aciWriteSaveFile("savegame/save03.dat", "TRIP"));
+    const Bytes f = fileBytes("savegame/save03.dat");
+    ASSERT_GT(f.size(), 40u);
+    EXPECT_EQ(Bytes(f.begin(), f.begin() + 4), (Bytes{4, 0, 19, 1}));
+    EXPECT_EQ(std::string(f.begin() + 4, f.begin() + 27), "TRIPPodish, 12:14:03:07");
+    // The packed body: method 8 and the plain length.
+    EXPECT_EQ(f[27], 8);
+    EXPECT_EQ(f[28], 0);
+    EXPECT_EQ(CurrentWorld, -1);
+    aciSlotHeader h;
+    ASSERT_TRUE(aciReadSlotFile(3, h));
+    EXPECT_EQ(h.name, "TRIP");
+    EXPECT_EQ(h.info, "Podish, 12:14:03:07");
+}
+
+TEST_F(AciSaveGame, BlankNamesAreUnnamedAndLongTextsAreCut) {
+    for (const char* name : {"", "   "}) {
+        ASSERT_TRUE(aciWriteSaveFile("s.dat", name));
+        const Bytes f = fileBytes("s.dat");
+        EXPECT_EQ(f[0], 7);
+        EXPECT_EQ(std::string(f.begin() + 4, f.begin() + 11), "UNNAMED");
+    }
+    podish->name = std::string(300, 'P');
+    ASSERT_TRUE(aciWriteSaveFile("s.dat", std::string(400, 'n')));
+    const Bytes f = fileBytes("s.dat");
+    EXPECT_EQ(word(f) & 0x00ff00ffu, 0x00ff00ffu);
+}
+
+TEST_F(AciSaveGame, AutoSaveWritesSlot8ButNotInNetworkGamesNorWorld3) {
+    net_game_on = 1;
+    aciAutoSave();
+    EXPECT_FALSE(fileBytes("savegame/save08.dat").size());
+    net_game_on = 0;
+    podish->world = 3;
+    aciAutoSave();
+    EXPECT_FALSE(fileBytes("savegame/save08.dat").size());
+    podish->world = 2;
+    aciAutoSave();
+    EXPECT_EQ(aciAutoSaveRequest, 0);
+    aciSlotHeader h;
+    ASSERT_TRUE(aciReadSlotFile(8, h));
+    EXPECT_EQ(h.name, "AUTOSAVE");
+}
+
+TEST_F(AciSaveGame, TheGameComesBackAndSavesToTheSameBody) {
+    aciCash = 4321;
+    ektLink(aciGamerCar, record(3, 0));
+    ektLink(aciOfferItems, record('C', 9));
+    ASSERT_TRUE(aciWriteSaveFile("savegame/save01.dat", "one"));
+    const Bytes first = fileBytes("savegame/save01.dat");
+
+    aciCash = 0;
+    ektFreeActIntList(aciGamerCar);
+    ektFreeActIntList(aciOfferItems);
+    ektClock.day = 1;
+    iscreen_save_slot = 1;
+    aciLoadGame();
+    EXPECT_EQ(aciCash, 4321);
+    ASSERT_EQ(ektListCount(aciGamerCar), 1);
+    EXPECT_EQ(aciGamerCar->code, 3);
+    ASSERT_EQ(ektListCount(aciOfferItems), 1);
+    EXPECT_EQ(aciOfferItems->param1, 9);
+    EXPECT_EQ(ektClock.day, 12);
+    EXPECT_EQ(fileBytes("savegame/save01.dat"), first);
+
+    CurrentWorld = -1;
+    aciSavedCurrentWorld = 0;
+    ASSERT_TRUE(aciWriteSaveFile("savegame/save02.dat", "one"));
+    // The blocks after the universe's come back byte for byte (the universe block's own round trip is its
+    // reader's matter).
+    ASSERT_TRUE(aciUnPackSave("savegame/save02.dat"));
+    ASSERT_TRUE(aciUnPackSave("savegame/save01.dat"));
+    const Bytes again = body(fileBytes("savegame/save02.dat")), was = body(fileBytes("savegame/save01.dat"));
+    Bytes universe;
+    ektWriteUniverse(universe);
+    ASSERT_EQ(again.size(), was.size());
+    EXPECT_EQ(Bytes(again.begin() + static_cast<std::ptrdiff_t>(universe.size()), again.end()),
+              Bytes(was.begin() + static_cast<std::ptrdiff_t>(universe.size()), was.end()));
+}
+
+TEST_F(AciSaveGame, GamerGoodsWithoutTheirItemInTheHoldAreDroppedAndAHeldItemLiesInNoCell) {
+    actIntDispatcher& d = *aciCurrentDispatcher;
+    aciDrivingCellSize = aciCellSize = aciTownCellSize = 20;
+    fixtures::MatrixSpec m;
+    m.type = m.id = 2;
+    m.matrix = {"11"};
+    d.matrixTemplates.link(fixtures::buildMatrix(m));
+    fixtures::ItemSpec s;
+    s.id = 'A';
+    s.shape = {{0, 0}};
+    d.itemTemplates.link(fixtures::buildItem(s));
+    d.curMatrix = d.new_matrix(2, 0);
+    ASSERT_TRUE(d.curMatrix->put(1, 0, d.get_item('A')->copy(), 0));
+    ektLink(aciGamerItems, record('A', 7));
+    ektLink(aciGamerItems, record('B', 8));
+    ektActInt* inHand = record('C', 1);
+    inHand->ui[0] = inHand->ui[1] = 4;
+    ektLink(aciGamerItems, inHand);
+    d.itemInHand = d.get_item('A')->copy();
+    d.itemInHand->column = d.itemInHand->row = 5;
+    d.itemInHand->universeItem = inHand;
+    d.flags |= ACI_ITEM_IN_HAND;
+    ASSERT_TRUE(aciWriteSaveFile("s.dat", "hand"));
+    EXPECT_EQ(inHand->ui[0], -1);
+    EXPECT_EQ(inHand->ui[1], -1);
+    EXPECT_EQ(d.itemInHand->column, -1);
+    EXPECT_EQ(d.itemInHand->row, -1);
+    d.free_item(d.itemInHand);
+    d.itemInHand = nullptr;
+
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(aciLoadSaveFile("s.dat"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "acsLoadData\nCan't find item GGamer type:66\nCan't find item GGamer type:67\n");
+    ASSERT_EQ(ektListCount(aciGamerItems), 1);
+    EXPECT_EQ(aciGamerItems->code, 'A');
+    EXPECT_EQ(aciGamerItems->param1, 7);
+    ASSERT_EQ(d.curMatrix->items.count, 1);
+    EXPECT_EQ(static_cast<invItem*>(d.curMatrix->items.head)->column, 1);
+}
+
+TEST_F(AciSaveGame, PackAndUnpackInPlace) {
+    ASSERT_TRUE(aciWriteSaveFile("s.dat", "x"));
+    const Bytes packed = fileBytes("s.dat");
+    ASSERT_TRUE(aciPackSave("s.dat"));
+    EXPECT_EQ(fileBytes("s.dat"), packed);
+    ASSERT_TRUE(aciUnPackSave("s.dat"));
+    const Bytes plain = fileBytes("s.dat");
+    EXPECT_EQ(word(plain) & aciSavePackedBit, 0u);
+    Bytes expectedBody;
+    aciWriteSaveBody(expectedBody);
+    EXPECT_EQ(body(plain), expectedBody);
+    ASSERT_TRUE(aciUnPackSave("s.dat"));
+    EXPECT_EQ(fileBytes("s.dat"), plain);
+    // A plain save is packed after a load; the slot list reads the name either way.
+    ASSERT_TRUE(aciLoadSaveFile("s.dat"));
+    EXPECT_EQ(fileBytes("s.dat"), packed);
+    aciSlotHeader h;
+    ASSERT_TRUE(aciReadSlotHeader(packed.data(), packed.size(), h));
+    EXPECT_EQ(h.name, "x");
+}
+
+TEST_F(AciSaveGame, DamagedFilesFailAndStayAsTheyWere) {
+    ASSERT_TRUE(aciWriteSaveFile("s.dat", "x"));
+    const Bytes packed = fileBytes("s.dat");
+    ASSERT_TRUE(aciUnPackSave("s.dat"));
+    const Bytes plain = fileBytes("s.dat");
+    const size_t head = 4 + 1 + plain[2];
+    Bytes universe;
+    ektWriteUniverse(universe);
+
+    Bytes cutPacked(packed.begin(), packed.end() - 20);
+    Bytes corrupt = packed;
+    corrupt[head + 6 + 10] ^= 0x55;
+    Bytes cutPlain(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(head + universe.size() + 6));
+    Bytes hugeCount(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(head + universe.size()));
+    for (uint8_t b : {0xff, 0xff, 0xff, 0x7f}) hugeCount.push_back(b);
+    hugeCount.insert(hugeCount.end(), 64, 0);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    for (const Case& c : {Case{"packed body cut short", cutPacked}, Case{"corrupt stream", corrupt},
+                          Case{"plain body cut short", cutPlain}, Case{"huge list count", hugeCount}}) {
+        SCOPED_TRACE(c.what);
+        writeFile("bad.dat", c.bytes);
+        const XLoadStatus s = aciLoadSaveFile("bad.dat");
+        EXPECT_FALSE(s.ok());
+        EXPECT_NE(std::string(s.message), "");
+        EXPECT_EQ(fileBytes("bad.dat"), c.bytes);
+    }
+    const XLoadStatus missing = aciLoadSaveFile("none.dat");
+    EXPECT_STREQ(missing.message, "CREATE/OPEN FAILURE");
+}
+
+}  // namespace
