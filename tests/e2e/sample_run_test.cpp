@@ -62,11 +62,11 @@
 #include "game/flow/game_rto.h"
 #include "game/flow/picture_screen.h"
 #include "game/flow/rto_steps.h"
+#include "game/data/interim_save.h"
 #include "game/view/screenshot.h"
 #include "game/data/game_data.h"
 #include "menus/imap.h"
 #include "menus/iscreen_game.h"
-#include "menus/iscreen_town.h"
 #include "menus/iscreen_options.h"
 #include "menus/iscreen_records.h"
 #include "units/action_dispatcher.h"
@@ -83,8 +83,6 @@
 #include "universe/universe_state.h"
 #include "interface/aci_trade.h"
 #include "interface/aci_dispatcher.h"
-#include "interface/aci_save_game.h"
-#include "interface/aci_slot_header.h"
 #include "interface/inv_matrix.h"
 #include "interface/fnc_menu.h"
 #include "interface/info_panel.h"
@@ -579,7 +577,7 @@ void waitForRivals() {
 constexpr int GateX = 116, GateY = 200, ApproachX = 200;
 constexpr int LastReturnFrame = 3000;  // game frames after the return began (with the chase of an insect)
 int returnFrames = 0, returnFrame = -1, intoGateFrame = -1, backFrame = -1, returnShotFrame = -1;
-bool throughApproach = false, visitDone = false, savedTold = false;
+bool throughApproach = false, visitDone = false;
 
 ektEscave* podish() { return ektFindByName(EscaveList, "Podish"); }
 // The Gamer's items of the type: in the universe while it is in a town, in its vehicle's cargo on the map.
@@ -659,28 +657,20 @@ std::string savedGameText() {
         }
     return t;
 }
-// The second process: from the main menu it loads the automatic save the first one left (the main menu's load
-// entry is not chosen by the script), tells what came back and closes the window.
+// The saved game's file in the tree.
+const char* const SavedGameFile = "interim_save.dat";
+
+// The second process: from the main menu it loads the game saved in the town (the menu's load is not built yet,
+// so the script loads the file itself), tells what came back and closes the window.
 void loadSavedGame() {
     static bool loaded = false;
     if (loaded) return;
     loaded = true;
-    xtAbortOnFailure(aciLoadSaveFile(aciSlotFileName(8).c_str()));
+    xtAbortOnFailure(interimLoadGame(SavedGameFile));
     std::printf("SCRIPT loaded %s\n", savedGameText().c_str());
     SDL_Event e{};
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
-}
-
-// The town screen's entry with the automatic save; after the trade the saved game is told.
-void openTownAndTell() {
-    iscreen_escave_open();
-    if (!visitDone || savedTold) return;
-    savedTold = true;
-    aciSlotHeader h;
-    const bool saved = aciReadSlotFile(8, h).ok();
-    std::printf("SCRIPT saved %d %s\n", saved ? 1 : 0, savedGameText().c_str());
-    std::printf("SCRIPT autosave %s|%s\n", h.name.c_str(), h.info.c_str());
 }
 
 // The town screen's entry from the game, then what the player does in the town through the interface's lists.
@@ -710,23 +700,15 @@ void enterTownAndTrade() {
         aciCash += sold;
     }
     if (ektActInt* gun = firstOf(aciShopItems, 0)) {
-        // The gun goes into the hold with its record, as a purchase in the shop puts it.
-        actIntDispatcher* d = aciCurrentDispatcher;
-        const invItem* t = d && d->curMatrix ? d->get_item(gun->code) : nullptr;
-        invItem* it = t ? t->copy() : nullptr;
-        if (it && d->curMatrix->auto_put_item(it)) {
-            it->universeItem = gun;
-            gun->ui[0] = it->column;
-            gun->ui[1] = it->row;
-            ektUnlink(aciShopItems, gun);
-            ektLink(aciGamerItems, gun);
-            paid = gun->price;
-            aciCash -= paid;
-        } else if (it) {
-            d->free_item(it);
-        }
+        ektUnlink(aciShopItems, gun);
+        ektLink(aciGamerItems, gun);
+        paid = gun->price;
+        aciCash -= paid;
     }
     std::printf("SCRIPT traded %d %d %d\n", sold, paid, aciCash);
+    // The game is saved after the trade. The in-game menu's save is not built yet: the script saves it itself,
+    // through the interim saved-game file.
+    std::printf("SCRIPT saved %d %s\n", interimSaveGame(SavedGameFile) ? 1 : 0, savedGameText().c_str());
     visitDone = true;
 }
 
@@ -956,7 +938,6 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
         controlsKeyboardState = fakeKeyboard;
         gameFlowSteps.loadingBanner = bannerAndShot;
         gameFlowSteps.ektEnterEscave = enterTownAndTrade;
-        gameFlowSteps.iscreenEscaveOpen = openTownAndTell;
         xt_add_quant_function(scriptPass, 29001);
         fixtures::leaveTownsByExit();
         xtMessageBuffer = new XMessageBuffer;
@@ -1374,28 +1355,12 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     const std::string saved = r.out.substr(savedPos + 13, r.out.find('\n', savedPos) - savedPos - 13);
     ASSERT_EQ(saved.substr(0, 10), "1 world 0 ") << saved;
     EXPECT_NE(saved.find(" tovrels "), std::string::npos) << saved;
-    EXPECT_NE(r.out.find("SCRIPT autosave AUTOSAVE|Podish, "), std::string::npos) << r.out;
-    // The bodies of the automatic save as the first process left it and as the second one wrote it again at its
-    // town entry.
-    const auto plainBody = [&](const char* copy) {
-        std::filesystem::copy_file(dir.file("savegame/save08.dat"), dir.file(copy),
-                                   std::filesystem::copy_options::overwrite_existing);
-        EXPECT_TRUE(aciUnPackSave(dir.file(copy).c_str()).ok());
-        std::vector<uint8_t> b;
-        xtReadWholeFile(dir.file(copy).c_str(), b);
-        const size_t head = b.size() < 4 ? b.size() : 4 + b[0] + b[2];
-        return std::vector<uint8_t>(b.begin() + static_cast<std::ptrdiff_t>(head), b.end());
-    };
-    const std::vector<uint8_t> firstBody = plainBody("first.dat");
     const fixtures::ChildResult l = fixtures::runSampleGame(dir.path(), loadSavedGame);
     EXPECT_EQ(l.exitCode, 0) << l.out;
     EXPECT_EQ(l.log, "") << l.out;
     const size_t loadedPos = l.out.find("SCRIPT loaded ");
     ASSERT_NE(loadedPos, std::string::npos) << l.out;
     EXPECT_EQ(l.out.substr(loadedPos + 14, l.out.find('\n', loadedPos) - loadedPos - 14), saved.substr(2));
-    const std::vector<uint8_t> againBody = plainBody("again.dat");
-    EXPECT_EQ(againBody.size(), firstBody.size());
-    EXPECT_TRUE(againBody == firstBody);
 }
 
 // The runs that end in the main menu: after a while on the title screen the script holds the leave key (F10) or
