@@ -2,14 +2,17 @@
 // a rival resting in Podish leaves its gate, and once it drives both vehicles are asked for an exchange as the
 // hypnotising device asks (the sample's items have no such device): three frames later the player drives the
 // rival's car at the rival's place with its armor, energy and cargo, and the rival the player's. Then the
-// vehicles-menu request is set directly (the town's vehicle shop is not built yet): the old vehicle leaves and
-// the player drives on in a new car of the town. Headless, on a clock of the test's own.
+// vehicles-menu request is set directly (the town's vehicle shop is not built yet): the old vehicle leaves, the
+// new car waits in the town, and once the run has left the town by its exit the player drives on in it. The
+// interface shows the hold of each car driven. Headless, on a clock of the test's own; every pass counts toward
+// a bound, so an awaited event that never comes ends the run with a message.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,7 @@
 #include "fixtures/tempdir.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
+#include "interface/inv_matrix.h"
 #include "menus/iscreen_game.h"
 #include "units/action_dispatcher.h"
 #include "units/car_exchange.h"
@@ -36,7 +40,7 @@
 
 namespace {
 
-int menuPass = 0, gamePass = 0, exchangePass = 0, afterPass = 0, requestPass = 0;
+int allPasses = 0, menuPass = 0, gamePass = 0, exchangePass = 0, afterPass = 0, requestPass = 0;
 ektTovrel* rival = nullptr;
 const ektTovrel* oldGamer = nullptr;
 TovrelUnit* rivalUnit = nullptr;
@@ -92,10 +96,26 @@ ektTovrel* restingRival() {
     return nullptr;
 }
 
+// The vehicle a new vehicle from the town takes: the first one resting in a town or a spot.
+ektTovrel* nextGamer() {
+    for (ektElement* e = ElementList; e; e = e->next) {
+        auto* t = e->type == 2 ? static_cast<ektTovrel*>(e) : nullptr;
+        if (t && t != Gamer && (t->status == EKT_STATUS_IN_ESCAVE || t->status == EKT_STATUS_IN_SPOT)) return t;
+    }
+    return nullptr;
+}
+
 TovrelUnit* unitOf(const ektTovrel* t) {
     for (BaseObject* p = actionDispatcher.tail; p; p = p->older)
         if (static_cast<TovrelUnit*>(p)->tovrel == t) return static_cast<TovrelUnit*>(p);
     return nullptr;
+}
+
+// The hold the interface shows (-1: none) and the one the Gamer's car type asks for.
+std::string holds() {
+    const invMatrix* m = aciCurrentDispatcher ? aciCurrentDispatcher->curMatrix : nullptr;
+    const int wanted = Gamer && Gamer->car ? ektMechosModel(Gamer->car->type) : -2;
+    return std::to_string(m ? m->type : -1) + " " + std::to_string(wanted);
 }
 
 void quit() {
@@ -105,6 +125,15 @@ void quit() {
 }
 
 void scriptPass() {
+    // Every pass counts, in menus, towns and the world alike: the run ends with a message if an awaited event
+    // never comes.
+    if (++allPasses == 8000) {
+        std::printf("SCRIPT timeout %d %d %d %d %d\n", allPasses, gamePass, exchangePass, requestPass,
+                    iscreen_in_town);
+        quit();
+    }
+    if (allPasses == 8200) std::_Exit(3);  // the quit request went unheard
+    if (allPasses >= 8000) return;
     if (iscreen_running && gamePass == 0) {
         if (++menuPass == 40) fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
         return;
@@ -113,11 +142,6 @@ void scriptPass() {
     if (!world_is_open || !aciCurrentDispatcher) return;
     if (gamePass == 0 && (!u || u->doorState != 1)) return;
     ++gamePass;
-    if (gamePass > 3000) {
-        std::printf("SCRIPT timeout %d %d %d\n", gamePass, exchangePass, requestPass);
-        quit();
-        return;
-    }
     if (gamePass == 10) {
         rival = restingRival();
         std::printf("SCRIPT rival %d\n", rival ? 1 : 0);
@@ -151,19 +175,21 @@ void scriptPass() {
         std::printf("SCRIPT after %d\n", gamePass - exchangePass);
         printSide("player-after", sideOf(u));
         printSide("rival-after", sideOf(unitOf(rival)));
+        std::printf("SCRIPT hold-after %s\n", holds().c_str());
         std::printf("SCRIPT partners %d %d\n", u && u->exchangePartner ? 1 : 0,
                     rivalUnit && rivalUnit->exchangePartner ? 1 : 0);
         return;
     }
     if (afterPass && gamePass == afterPass + 10) {
         std::printf("SCRIPT gamer-car %d\n", Gamer && Gamer->car ? Gamer->car->type : -1);
-        // The sample's resting rivals take their cars from the town's shop when their rest ends; the new vehicle
-        // from the town is one of them, with the car it would leave with.
-        for (ektElement* e = ElementList; e; e = e->next) {
-            auto* t = e->type == 2 ? static_cast<ektTovrel*>(e) : nullptr;
-            if (t && t != Gamer && t->status == EKT_STATUS_IN_ESCAVE && t->escave && !t->car)
-                t->escave->changeCar(t->car, 2);
-        }
+        // The new vehicle from the town is the first vehicle resting in a town or spot; the sample's resting rivals
+        // take their cars from the town's shop when their rest ends, so this one gets the car it would leave with
+        // (without a car the player could not leave the town it enters).
+        ektTovrel* next = nextGamer();
+        std::printf("SCRIPT next-gamer %d %d\n", next ? next->status : -1, next && next->car ? 1 : 0);
+        if (!next) return quit();
+        ektEscave* podish = ektFindByName(EscaveList, "Podish");
+        if (!next->car && podish) podish->changeCar(next->car, 2);
         oldGamer = Gamer;
         aciVehicleRequest = 83000;  // the vehicles menu's entry 0: a new car from the town
         requestPass = gamePass;
@@ -174,6 +200,7 @@ void scriptPass() {
         const int unitType = u->tovrel && u->tovrel->car ? u->tovrel->car->type : -1;
         std::printf("SCRIPT new-car %d %d %d %d %d\n", gamePass - requestPass, gamerType, unitType,
                     Gamer != oldGamer ? 1 : 0, u->maxArmor >> 16);
+        std::printf("SCRIPT hold-new %s\n", holds().c_str());
         quit();
     }
 }
@@ -203,10 +230,11 @@ TEST(SampleCarExchange, ThePlayerSwapsCarsWithARivalOfPodishAndTakesANewCarFromT
     fixtures::TempDir dir;
     fixtures::writeSampleTree(dir.path());
     const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), scriptPass);
+    EXPECT_EQ(lineOf(r.out, "timeout"), "") << "an awaited event never came (passes, game passes, exchange and "
+                                               "request pass, in a town):\n" << r.out;
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.signal, 0);
     ASSERT_EQ(lineOf(r.out, "rival"), "1") << r.out;
-    EXPECT_EQ(lineOf(r.out, "timeout"), "") << r.out;
     const Parsed playerBefore = parse(lineOf(r.out, "player-before"));
     const Parsed rivalBefore = parse(lineOf(r.out, "rival-before"));
     ASSERT_TRUE(playerBefore.ok && rivalBefore.ok) << r.out;
@@ -232,6 +260,10 @@ TEST(SampleCarExchange, ThePlayerSwapsCarsWithARivalOfPodishAndTakesANewCarFromT
     }
     EXPECT_NE(playerBefore.type, rivalBefore.type) << r.out;
     EXPECT_EQ(lineOf(r.out, "partners"), "0 0") << r.out;
+    // The interface shows the hold of the car driven (first and second group types are their own model): with it
+    // the player can leave the town the new car waits in.
+    EXPECT_EQ(lineOf(r.out, "hold-after"), std::to_string(rivalBefore.type) + " " + std::to_string(rivalBefore.type))
+        << r.out;
     // The vehicles menu's request: the player drives a new car of the town (the Gamer's car, on the new unit).
     const std::string changed = lineOf(r.out, "new-car");
     ASSERT_FALSE(changed.empty()) << r.out;
@@ -247,6 +279,7 @@ TEST(SampleCarExchange, ThePlayerSwapsCarsWithARivalOfPodishAndTakesANewCarFromT
     EXPECT_EQ(unitType, gamerType) << r.out;
     EXPECT_GT(maxArmor, 0) << r.out;
     EXPECT_GE(frames, 100) << r.out;  // the old vehicle's leaving lasts 100 frames
+    EXPECT_EQ(lineOf(r.out, "hold-new"), std::to_string(gamerType) + " " + std::to_string(gamerType)) << r.out;
     std::printf("car types: %d at first, %d after the exchange, %d from the town\n", playerBefore.type, before,
                 gamerType);
 }
