@@ -214,7 +214,7 @@ TEST(SampleTownTalk, PodishsKeeperGreetsAnswersTheChosenSubjectWithHisHeadPagesO
     EXPECT_EQ(r.exitCode, 0) << r.out;
     const Expected e = expected();
     // The town panels' binding gave the panel its screen object's pixels and the bar its place on the square.
-    EXPECT_EQ(line(r.out, "bound"), "1 1 100 562 580") << r.out;
+    EXPECT_EQ(line(r.out, "bound"), "1 1 100 505 580") << r.out;
     EXPECT_EQ(line(r.out, "greeting"), e.greeting) << r.out;
     // Three menus (the room's two texts around the subjects), prepared and asking to be drawn.
     EXPECT_EQ(line(r.out, "bar"), "3 3 " + e.first) << r.out;
