@@ -322,8 +322,8 @@ TEST_F(AciScript, TheSampleTreesScriptsBuildThePanel) {
         EXPECT_EQ(idsFromHead<aciCounter>(d().intCounters), std::vector<int>{1});
         EXPECT_EQ(idsFromHead<InfoPanel>(d().infoPanels), (std::vector<int>{5, 4, 2}));
         EXPECT_NE(d().mainInfo, nullptr);
-        // The location screen's phrase panel.
-        EXPECT_EQ(idsFromHead<InfoPanel>(d().townInfoPanels), std::vector<int>{2});
+        // The location screen's phrase panel, then the shop's panel of the chosen goods.
+        EXPECT_EQ(idsFromHead<InfoPanel>(d().townInfoPanels), (std::vector<int>{3, 2}));
         EXPECT_NE(d().get_menu(0), nullptr);
         EXPECT_NE(d().get_menu(1), nullptr);
         EXPECT_NE(d().get_menu(fixtures::sampleRadarMenuType), nullptr);
