@@ -69,7 +69,10 @@ bool bind(int entry, aciTownTarget& t, int& x, int& y, int& w, int& h) {
         b->alloc();
         if (b->pixels.size() == static_cast<size_t>(b->picSizeX) * static_cast<size_t>(b->picSizeY) &&
             !b->pixels.empty())
+        {
             t.buffer = aciBuffer{b->pixels.data(), b->picSizeX, b->picSizeY, b->picSizeX};
+            t.source = b;
+        }
     }
     t.objectFlags = &e->owner->flags;
     return true;
