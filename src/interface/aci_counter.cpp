@@ -44,6 +44,11 @@ bool aciRedrawBuffer(const aciTownTarget* town, int sizeX, int sizeY, std::vecto
         if (!town->buffer.pixels)
             return false;
         buf = town->buffer;
+        if (const iScrBitmapElement* e = town->source) {
+            if (e->pixels.empty() || e->pixels.size() < static_cast<size_t>(buf.pitch) * static_cast<size_t>(buf.height))
+                return false;
+            buf.pixels = const_cast<uint8_t*>(e->pixels.data());
+        }
         if (town->changed)
             *town->changed = 1;
         if (town->objectFlags)

@@ -17,10 +17,15 @@ enum : int32_t { CN_REDRAW = 1, CN_FLUSH = 2, CN_RANGE_FONT = 4 };
 
 // A pixel buffer of a town screen object that an element draws into, and the object's changed mark (set when the
 // element draws). A buffer without pixels is not ready: nothing is drawn.
+struct iScrBitmapElement;
+
 struct aciTownTarget {
     aciBuffer buffer;
     int* changed = nullptr;
     int32_t* objectFlags = nullptr;  // the screen object's flags: drawn into, it is reshaded and redrawn next
+    // The screen's picture whose pixels the buffer shows: a screen that closes frees them, and the target is not
+    // drawn into until they are there again.
+    iScrBitmapElement* source = nullptr;
 };
 
 // The buffer an element redraws into: the town object's (marking it changed), or `own` cleared to the element's

@@ -234,6 +234,8 @@ void actIntDispatcher::leave_location() {
         aciSellItem(it);
     }
     flags &= ~ACI_ITEM_IN_HAND;
+    // The town panels let go of the town screen's pixels.
+    aciUnbindTownPanels();
 
     // 6. The town objects' pictures.
     aciEachElement<fncMenu>(townMenus, [](fncMenu* m) { m->free_pictures(); });

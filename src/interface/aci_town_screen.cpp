@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "interface/aci_counter.h"
+#include "interface/aci_dialogue.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_location.h"
@@ -68,7 +69,10 @@ bool bind(int entry, aciTownTarget& t, int& x, int& y, int& w, int& h) {
         b->alloc();
         if (b->pixels.size() == static_cast<size_t>(b->picSizeX) * static_cast<size_t>(b->picSizeY) &&
             !b->pixels.empty())
+        {
             t.buffer = aciBuffer{b->pixels.data(), b->picSizeX, b->picSizeY, b->picSizeX};
+            t.source = b;
+        }
     }
     t.objectFlags = &e->owner->flags;
     return true;
@@ -164,11 +168,35 @@ void aciBindTownPanels() {
             m->townBuffer = t.buffer.pixels ? &t.buffer : nullptr;
         }
     }
+    // The dialogue bar copies its band into the pixels of its place's picture.
+    if (iScrElement* e = element(ACI_LOC_DIALOGUE_BAR); e && e->kind == ISCR_BITMAP) {
+        aciTownTarget t;
+        int x = 0, y = 0, w = 0, h = 0;
+        if (bind(ACI_LOC_DIALOGUE_BAR, t, x, y, w, h) && t.buffer.pixels)
+            aciBindDialogueBar(e->owner, static_cast<iScrBitmapElement*>(e),
+                               e->owner->owner ? e->owner->owner->screenOffs : 0);
+    }
     if (iScrAviElement* v = video(); v && v->owner && (v->owner->flags & ISCR_OBJ_TRIGGER)) {
         auto* trigger = static_cast<iScrTrigger*>(v->owner);
         trigger->state = 0;
         iscreen_show_trigger_state(trigger);
     }
+}
+
+void aciUnbindTownPanels() {
+    actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d)
+        return;
+    for (int id = 1; id <= 5; ++id)
+        if (InfoPanel* p = d->get_info_panel(id, 1))
+            p->town = nullptr;
+    if (aciCounter* c = d->get_town_counter(1))
+        c->town = nullptr;
+    if (fncMenu* m = shopMenu())
+        m->townBuffer = nullptr;
+    aciBindDialogueBar(nullptr, nullptr, 0);
+    for (aciTownTarget& t : targets)
+        t = aciTownTarget{};
 }
 
 void aciShopVideoRefresh() {

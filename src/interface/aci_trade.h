@@ -82,6 +82,8 @@ void aciPutItem45();
 // buffers of the location's screen objects; the shop menu filled, opened and clicked (events 39, 40); the list
 // buttons' colours (event 55); the video element showing `aciShopVideoName`; the exchange's name (event 32).
 void aciBindTownPanels();
+// At the town's exit the panels, the counter, the shop menu and the dialogue bar let go of the screen's pixels.
+void aciUnbindTownPanels();
 // The vehicles trigger shows whether vehicles are on sale and the shop menu closes (the shop's start); the video
 // trigger's state 0 and the menu closed (the shop's reset).
 void aciShopScreenStart();

@@ -2,15 +2,18 @@
 // visit, and the town screen's calls of the menus (the exit with a vehicle, credits).
 #include <gtest/gtest.h>
 
+#include "interface/aci_dialogue_bar.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_location.h"
 #include "interface/aci_task_items.h"
 #include "interface/aci_trade.h"
 #include "interface/fnc_menu.h"
+#include "interface/info_panel.h"
 #include "interface/interface_state.h"
 #include "interface/inv_matrix.h"
 #include "menus/iscreen_events.h"
+#include "menus/iscreen_records.h"
 #include "universe/ekt_shop.h"
 #include "universe/interface_lists.h"
 
@@ -107,6 +110,50 @@ TEST_F(AciTownScreen, TheTownExitNeedsAVehicleAndTheCreditsFollowTheShop) {
     aciShopMode = 10;
     iscreen_calls.resetShopMode();
     EXPECT_EQ(aciShopMode, 1);
+}
+
+TEST_F(AciTownScreen, ThePhrasePanelAndTheDialogueBarDrawIntoTheLocationScreensPicturesUntilTheExit) {
+    // The location screen (offset 800 on its map) with two pictures: the phrase panel's and the bar's.
+    iScrScreen screen;
+    screen.screenOffs = 800;
+    iScrObject panelObject, barObject;
+    iScrBitmapElement panelPicture, barPicture;
+    const struct { iScrObject* o; iScrBitmapElement* e; int x, y, w, h; } places[] = {
+        {&panelObject, &panelPicture, 900, 500, 600, 60}, {&barObject, &barPicture, 910, 562, 580, 30}};
+    for (const auto& p : places) {
+        p.o->owner = &screen;
+        p.o->x = static_cast<int16_t>(p.x);
+        p.o->y = static_cast<int16_t>(p.y);
+        p.o->sizeX = static_cast<int16_t>(p.w);
+        p.o->sizeY = static_cast<int16_t>(p.h);
+        p.e->owner = p.o;
+        p.e->kind = ISCR_BITMAP;
+        p.e->sizeX = static_cast<int16_t>(p.w);
+        p.e->sizeY = static_cast<int16_t>(p.h);
+    }
+    location->objects[ACI_LOC_INFO_PANEL1 + 1] = &panelPicture;
+    location->objects[ACI_LOC_DIALOGUE_BAR] = &barPicture;
+    auto* panel = new InfoPanel;
+    panel->id = 2;
+    d().townInfoPanels.link(panel);
+    d().dialogueBar = new aciDialogueBar;
+
+    aciBindTownPanels();
+    ASSERT_NE(panel->town, nullptr);
+    EXPECT_EQ(panel->town->buffer.pixels, panelPicture.pixels.data());
+    EXPECT_EQ(panelPicture.pixels.size(), 600u * 60u);
+    EXPECT_EQ(panel->x, 100);
+    const aciDialogueBar& bar = *d().dialogueBar;
+    EXPECT_EQ(bar.element, &barPicture);
+    EXPECT_EQ(barPicture.pixels.size(), 580u * 30u);
+    EXPECT_EQ(bar.x, 110);
+    EXPECT_EQ(bar.y, 562);
+    EXPECT_EQ(bar.width, 580);
+    EXPECT_EQ(bar.height, 30);
+
+    aciUnbindTownPanels();
+    EXPECT_EQ(panel->town, nullptr);
+    EXPECT_EQ(bar.element, nullptr);
 }
 
 }  // namespace
