@@ -1264,9 +1264,10 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     // shop (the goods offered are not taken back).
     const Universe after = universeLine("after");
     EXPECT_EQ(after.visits, before.visits + 1) << r.out;
-    // The interface entered the keeper's room after the trade: Podish takes its road toll of a thousand beebs
-    // from a driver with a heavy purse.
-    EXPECT_EQ(after.cash, cashAfterTrade - 1000) << r.out;
+    // The interface entered the keeper's room after the trade and his greeting names Podish's road toll of a
+    // thousand beebs for a driver with a heavy purse; the toll is taken when that talk of his ends, and the run
+    // leaves by the exit while he still speaks it, so the cash stays as traded.
+    EXPECT_EQ(after.cash, cashAfterTrade) << r.out;
     EXPECT_EQ(after.crates, 0) << r.out;
     int carried = -1;
     const size_t carriedPos = r.out.find("SCRIPT carried ");
