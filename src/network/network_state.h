@@ -3,7 +3,7 @@
 
 // The game-on and in-world flags, the connection's client number, protocol level, start time, server table,
 // reconnections left and attached server entry, the game parameters, the players, the time ring and update
-// period, the traffic counts, the stand-in world status and body, and the send and receive buffers (emptied)
+// period, the traffic counts, the world status and the own body, and the send and receive buffers (emptied)
 // return to what they are when the program starts. The socket, the chat list and the send and clock functions
 // are left to their owners.
 void networkStateReset();
