@@ -363,6 +363,19 @@ void iscreen_show_shop_matrix() {
     });
 }
 
+// Behind the shutters at an exchange's end: both matrix pictures read again, the hold's relief drawn and the
+// second one cleared, the screen and the hold redrawn.
+static void showTheHoldAgain(actIntDispatcher& d) {
+    iscreen_load_matrix_image();
+    iscreen_load_matrix2_image();
+    redrawObject(matrixPicture(2), -1);
+    redrawObject(matrixPicture(3), 0);
+    showMapAndVideos();
+    if (d.curMatrix)
+        d.curMatrix->redraw();
+    blankVideos();
+}
+
 void iscreen_cancel_exchange() {
     aciLocationInfo* l = location();
     actIntDispatcher* d = aciCurrentDispatcher;
@@ -370,14 +383,7 @@ void iscreen_cancel_exchange() {
         return;
     behindMatrixShutters({&l->matrixShutters[1]}, [&] {
         d->restore_matrix();
-        iscreen_load_matrix_image();
-        iscreen_load_matrix2_image();
-        redrawObject(matrixPicture(2), -1);
-        redrawObject(matrixPicture(3), 0);
-        showMapAndVideos();
-        if (d->curMatrix)
-            d->curMatrix->redraw();
-        blankVideos();
+        showTheHoldAgain(*d);
     });
 }
 
@@ -388,14 +394,7 @@ void iscreen_finish_exchange() {
         return;
     behindMatrixShutters({&l->matrixShutters[0], &l->matrixShutters[1]}, [&] {
         d->swap_matrix();
-        iscreen_load_matrix_image();
-        iscreen_load_matrix2_image();
-        redrawObject(matrixPicture(2), -1);
-        redrawObject(matrixPicture(3), 0);
-        showMapAndVideos();
-        if (d->curMatrix)
-            d->curMatrix->redraw();
-        blankVideos();
+        showTheHoldAgain(*d);
     });
 }
 

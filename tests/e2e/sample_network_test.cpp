@@ -91,20 +91,7 @@ void clickObject(const char* screen, const char* name) {
         std::printf("SCRIPT no-object %s %s\n", screen, name);
         return;
     }
-    const int x = o->x - iscreen_window_x + o->sizeX / 2, y = o->y + o->sizeY / 2;
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
-    e = SDL_Event{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-    e.type = SDL_MOUSEBUTTONUP;
-    SDL_PushEvent(&e);
+    fixtures::pushClick(o->x - iscreen_window_x + o->sizeX / 2, o->y + o->sizeY / 2);
 }
 
 // Ends the client at once with that code after a line saying why (a step that did not come in time).

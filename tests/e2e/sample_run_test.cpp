@@ -142,22 +142,7 @@ const Uint8* fakeKeyboard(int* length) {
     return heldKeys;
 }
 
-// A click of the left button at (x, y) of the window: the mouse moves there, then the button goes down and up.
-void pushClick(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
-    e = SDL_Event{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-    e.type = SDL_MOUSEBUTTONUP;
-    SDL_PushEvent(&e);
-}
+using fixtures::pushClick;
 
 // A click in the middle of the named object of the named screen, as it stands in the window.
 void clickObject(const char* screen, const char* name) {

@@ -1,39 +1,19 @@
 // Fuzz target of the saved-game file's reader: the input is the file (head, packed or plain body, every block), in a
 // folder holding the test universe. A file that reads whole is packed in place afterwards.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 #include "core/current_world.h"
 #include "core/game_random.h"
-#include "fixtures/tempdir.h"
-#include "fixtures/universe_prm_writer.h"
+#include "fixtures/saved_universe_folder.h"
 #include "interface/aci_save_game.h"
 #include "terrain/world_palette.h"
 #include "universe/interface_lists.h"
 #include "universe/universe_state.h"
 
-namespace {
-
-bool enterUniverseFolder() {
-    static fixtures::TempDir dir;
-    static const bool ready = [] {
-        fixtures::UniversePrmSet set = fixtures::testUniverse();
-        set.tabutask.push_back({"VigBoo", "100", "1", "1", "SPOT", "B-Zone", "DELIVER_ONE", "2", "Item25", "1", "Item26",
-                                "2", "Mandar", "3"});
-        set.tabutask.push_back({"200", "1", "1", "TOVREL", "KILL", "0", "Mandar", "0"});
-        fixtures::writeUniverse(dir.path(), set);
-        return chdir(dir.path().c_str()) == 0;
-    }();
-    return ready;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (!enterUniverseFolder() || size > (1u << 20))
+    if (!fixtures::enterSavedUniverseFolder() || size > (1u << 20))
         return 0;
     if (std::FILE* f = std::fopen("fuzz_save.dat", "wb")) {
         if (size)
