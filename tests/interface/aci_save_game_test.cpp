@@ -26,6 +26,7 @@
 #include "network/net_connect.h"
 #include "network/network_state.h"
 #include "terrain/world_palette.h"
+#include "universe/ekt_bunch.h"
 #include "universe/ekt_clock.h"
 #include "universe/ekt_setup.h"
 #include "universe/interface_lists.h"
@@ -183,6 +184,89 @@ TEST_F(AciSaveGame, TheGameComesBackAndSavesToTheSameBody) {
     ASSERT_EQ(again.size(), was.size());
     EXPECT_EQ(Bytes(again.begin() + static_cast<std::ptrdiff_t>(universe.size()), again.end()),
               Bytes(was.begin() + static_cast<std::ptrdiff_t>(universe.size()), was.end()));
+}
+
+// A game with a hold of two items, the Gamer's goods and car, the shop's lists, the cash and the clock, saved,
+// loaded and saved again, comes back byte for byte in every block but two things the loaders do on purpose: the
+// bunches' rest timers are drawn anew (put back here as they were), and the hold's item list is the reverse of
+// the file's order. So the second save holds the two items the other way round and a second round trip gives the
+// first file back whole.
+TEST_F(AciSaveGame, ALoadedGameSavedAgainIsTheSameFileButTheHoldsOrder) {
+    actIntDispatcher& d = *aciCurrentDispatcher;
+    aciDrivingCellSize = aciCellSize = aciTownCellSize = 20;
+    fixtures::MatrixSpec m;
+    m.type = m.id = 2;
+    m.matrix = {"111", "111"};
+    d.matrixTemplates.link(fixtures::buildMatrix(m));
+    for (int id : {'A', 'B'}) {
+        fixtures::ItemSpec s;
+        s.id = id;
+        s.shape = {{0, 0}};
+        d.itemTemplates.link(fixtures::buildItem(s));
+    }
+    d.curMatrix = d.new_matrix(2, 0);
+    ASSERT_TRUE(d.curMatrix->put(2, 1, d.get_item('A')->copy(), 0));
+    ASSERT_TRUE(d.curMatrix->put(0, 0, d.get_item('B')->copy(), 0));
+    ektActInt* a = record('A', 7);
+    a->ui[0] = 2, a->ui[1] = 1;
+    ektActInt* b = record('B', 8);
+    b->ui[0] = b->ui[1] = 0;
+    ektLink(aciGamerItems, a);
+    ektLink(aciGamerItems, b);
+    ektLink(aciGamerCar, record(3, 0));
+    ektLink(aciShopItems, record('A', 1));
+    ektLink(aciShopCars, record(4, 0));
+    ektLink(aciPendingItems, record('B', 5));
+    aciCash = 1200;
+    ASSERT_NE(BunchList, nullptr);
+    std::vector<int> timers;
+    for (ektBunch* k = BunchList; k; k = ektNext(k))
+        timers.push_back(k->timer = 250 + static_cast<int>(timers.size()));
+    ASSERT_TRUE(aciWriteSaveFile("savegame/save01.dat", "round"));
+    const Bytes first = fileBytes("savegame/save01.dat");
+
+    auto loadAndSave = [&](int from, int to) {
+        iscreen_save_slot = from;
+        aciLoadGame();
+        ASSERT_EQ(d.curMatrix->items.count, 2);
+        ASSERT_EQ(ektListCount(aciGamerItems), 2);
+        size_t k = 0;
+        for (ektBunch* n = BunchList; n; n = ektNext(n), ++k) {
+            EXPECT_GE(n->timer, 200);
+            EXPECT_LT(n->timer, 600);
+            n->timer = timers.at(k);
+        }
+        ASSERT_EQ(k, timers.size());
+        EXPECT_EQ(aciCash, 1200);
+        EXPECT_EQ(CurrentWorld, 0);
+        CurrentWorld = -1;
+        ASSERT_TRUE(aciWriteSaveFile(aciSlotFileName(to).c_str(), "round"));
+    };
+    loadAndSave(1, 2);
+    ASSERT_TRUE(aciUnPackSave("savegame/save01.dat"));
+    ASSERT_TRUE(aciUnPackSave("savegame/save02.dat"));
+    const Bytes was = body(fileBytes("savegame/save01.dat")), again = body(fileBytes("savegame/save02.dat"));
+    // The interface block after the universe block and the six lists (1 + 1 + 2 + 1 + 1 + 0 records of 28 bytes):
+    // version, matrix type 2, count 2, then the items of 16 bytes.
+    Bytes universe;
+    ektWriteUniverse(universe);
+    const size_t items = universe.size() + 6 * 4 + 6 * 28 + 12;
+    ASSERT_EQ(again.size(), was.size());
+    ASSERT_GT(was.size(), items + 32);
+    Bytes swapped = was;
+    std::copy(was.begin() + static_cast<std::ptrdiff_t>(items), was.begin() + static_cast<std::ptrdiff_t>(items + 16),
+              swapped.begin() + static_cast<std::ptrdiff_t>(items + 16));
+    std::copy(was.begin() + static_cast<std::ptrdiff_t>(items + 16), was.begin() + static_cast<std::ptrdiff_t>(items + 32),
+              swapped.begin() + static_cast<std::ptrdiff_t>(items));
+    EXPECT_EQ(Bytes(was.begin() + static_cast<std::ptrdiff_t>(items), was.begin() + static_cast<std::ptrdiff_t>(items + 4)),
+              (Bytes{'B', 0, 0, 0}));
+    for (size_t i = 0; i < was.size(); ++i)
+        ASSERT_EQ(again[i], swapped[i]) << "body byte " << i;
+
+    ASSERT_TRUE(aciPackSave("savegame/save01.dat"));
+    EXPECT_EQ(fileBytes("savegame/save01.dat"), first);
+    loadAndSave(2, 3);
+    EXPECT_EQ(fileBytes("savegame/save03.dat"), first);
 }
 
 TEST_F(AciSaveGame, GamerGoodsWithoutTheirItemInTheHoldAreDroppedAndAHeldItemLiesInNoCell) {
