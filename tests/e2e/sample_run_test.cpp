@@ -11,8 +11,8 @@
 // destroys that rival (a screenshot of its blast); then it is steered back into a gate of Podish, the world
 // closes and the town visit is settled (it sells a crate of goods and buys a gun there; the interface's hold goes
 // through the town's templates and back with its items at their cells), it leaves by the gate into the game frame
-// again (a screenshot of the return, the world's insects about it; the game is saved in the town after the trade and a
-// second process loads it), drives through the lure's point on the road
+// again (a screenshot of the return, the world's insects about it; the automatic save of that entry into the town
+// after the trade is loaded by a second process from the main menu and saved again the same), drives through the lure's point on the road
 // where the insects gather until it catches one (the cash rises by its worth), waits until another rival has driven
 // on the map and its universe position has followed, and closes the window, headless and on a clock of the test's own. The
 // loading banner of the new game, which shows the edition's title, and the shots in flight are saved as
@@ -62,11 +62,12 @@
 #include "game/flow/game_rto.h"
 #include "game/flow/picture_screen.h"
 #include "game/flow/rto_steps.h"
-#include "game/data/interim_save.h"
 #include "game/view/screenshot.h"
 #include "game/data/game_data.h"
 #include "menus/imap.h"
 #include "menus/iscreen_game.h"
+#include "menus/iscreen_game_commands.h"
+#include "menus/iscreen_town.h"
 #include "menus/iscreen_options.h"
 #include "menus/iscreen_records.h"
 #include "units/action_dispatcher.h"
@@ -75,6 +76,7 @@
 #include "units/tovrel_unit.h"
 #include "units/unit_items.h"
 #include "universe/ekt_actors.h"
+#include "universe/ekt_bunch.h"
 #include "universe/ekt_items.h"
 #include "universe/ekt_shop.h"
 #include "universe/ekt_town_visit.h"
@@ -83,6 +85,9 @@
 #include "universe/universe_state.h"
 #include "interface/aci_trade.h"
 #include "interface/aci_dispatcher.h"
+#include "interface/aci_operations.h"
+#include "interface/aci_save_game.h"
+#include "interface/aci_slot_header.h"
 #include "interface/inv_matrix.h"
 #include "interface/fnc_menu.h"
 #include "interface/info_panel.h"
@@ -496,6 +501,8 @@ void dropItem(TovrelUnit* u) {
     if (!u || !u->cargo) return;
     droppedItem = u->cargo;
     dropFrame = frameCount;
+    // The interface's drop: the item leaves the hold, then the game lets it fall.
+    aciRemoveItem(droppedItem);
     player_item_event(2, droppedItem, 0);
     std::printf("SCRIPT drop %d %d %d\n", frameCount, u->cargoCount, droppedItem->onMap);
 }
@@ -642,24 +649,92 @@ std::string savedGameText() {
         }
     return t;
 }
-// The saved game's file in the tree.
-const char* const SavedGameFile = "interim_save.dat";
+// What a saved game brings back, as the automatic save at a town entry writes it: the game's part and the hold.
+std::string autoSavedText() { return savedGameText() + " hold " + holdText(); }
 
-// The second process: from the main menu it loads the game saved in the town (the menu's load is not built yet,
-// so the script loads the file itself), tells what came back and closes the window.
-void loadSavedGame() {
-    static bool loaded = false;
-    if (loaded) return;
-    loaded = true;
-    xtAbortOnFailure(interimLoadGame(SavedGameFile));
-    std::printf("SCRIPT loaded %s\n", savedGameText().c_str());
+// The gun the player buys in Podish: its record goes with the Gamer's goods at once, its item into the hold when
+// the town's screen has its hold (as a purchase ends when the item in hand is put down).
+ektActInt* boughtGun = nullptr;
+void putBoughtGunInHold() {
+    actIntDispatcher* d = aciCurrentDispatcher;
+    const invItem* t = d && d->curMatrix && boughtGun ? d->get_town_item(boughtGun->code) : nullptr;
+    if (!t) return;
+    invItem* it = t->copy();
+    if (!d->curMatrix->auto_put_item(it)) {
+        d->free_item(it);
+        return;
+    }
+    it->universeItem = boughtGun;
+    boughtGun->ui[0] = it->column;
+    boughtGun->ui[1] = it->row;
+    boughtGun = nullptr;
+}
+
+// The bunches' rest timers at the save, in the tree: the universe's loader draws them anew, so the second process
+// puts them back before it saves the loaded game again.
+const char* const BunchTimersFile = "bunch-timers.txt";
+
+// The town entry after the trade: the gun goes into the hold, the automatic save writes slot 8, and the script
+// tells what it holds; later entries save as the game does.
+void autoSaveAfterTrade() {
+    iscreen_town_autosave = aciAutoSave;
+    putBoughtGunInHold();
+    aciAutoSave();
+    aciSlotHeader h;
+    const bool saved = aciReadSlotFile(aciAutoSaveSlot, h) && h.name == "AUTOSAVE";
+    std::printf("SCRIPT saved %d %s\n", saved ? 1 : 0, autoSavedText().c_str());
+    if (FILE* f = std::fopen(BunchTimersFile, "w")) {
+        for (const ektBunch* b = BunchList; b; b = ektNext(b)) std::fprintf(f, "%d\n", b->timer);
+        std::fclose(f);
+    }
+}
+
+// The second process: in the main menu it picks the automatic save's slot and leaves the menu as its load does;
+// the slot is loaded while Podish is entered, and at that entry's automatic save (the rest timers put back as
+// they were saved) the script tells what came back and closes the window.
+void loadedEntrySave() {
+    iscreen_town_autosave = aciAutoSave;
+    if (FILE* f = std::fopen(BunchTimersFile, "r")) {
+        for (ektBunch* b = BunchList; b; b = ektNext(b)) {
+            std::printf("SCRIPT drawn-timer %d\n", b->timer);
+            if (std::fscanf(f, "%d", &b->timer) != 1) break;
+        }
+        std::fclose(f);
+    }
+    aciAutoSave();
+    std::printf("SCRIPT loaded %s\n", autoSavedText().c_str());
     SDL_Event e{};
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
 }
+void loadSavedGame() {
+    static bool asked = false;
+    iScreenDispatcher* d = iscreen_dispatcher;
+    if (asked || !iscreen_running || !d || d->runningEvent) return;
+    asked = true;
+    fixtures::stayInTowns = true;
+    iscreen_save_slot = aciAutoSaveSlot;
+    d->exitCode = 1000;
+    d->flags |= ISCR_D_EXIT;
+}
+void loadedRunSetUp() {
+    static bool set = false;
+    if (!set) {
+        set = true;
+        gameFlowSteps.iscreenEscaveOpen = [] {
+            iscreen_town_autosave = loadedEntrySave;
+            iscreen_escave_open();
+        };
+    }
+    loadSavedGame();
+}
 
 // The town screen's entry from the game, then what the player does in the town through the interface's lists.
 void enterTownAndTrade() {
+    // The new game's first entry into Podish wrote the automatic save.
+    aciSlotHeader first;
+    const bool written = aciReadSlotFile(aciAutoSaveSlot, first).ok();
+    std::printf("SCRIPT first-autosave %d %s|%s\n", written ? 1 : 0, first.name.c_str(), first.info.c_str());
     ektEnterEscave();
     const ektEscave* e = podish();
     std::printf("SCRIPT visit %d %d %d %d %d %d %d %d %d\n", e ? e->gamerVisits : -1, world_is_open ? 1 : 0,
@@ -689,11 +764,11 @@ void enterTownAndTrade() {
         ektLink(aciGamerItems, gun);
         paid = gun->price;
         aciCash -= paid;
+        boughtGun = gun;
     }
     std::printf("SCRIPT traded %d %d %d\n", sold, paid, aciCash);
-    // The game is saved after the trade. The in-game menu's save is not built yet: the script saves it itself,
-    // through the interim saved-game file.
-    std::printf("SCRIPT saved %d %s\n", interimSaveGame(SavedGameFile) ? 1 : 0, savedGameText().c_str());
+    // The game is saved after the trade, by the automatic save of the town's entry.
+    iscreen_town_autosave = autoSaveAfterTrade;
     visitDone = true;
 }
 
@@ -1333,20 +1408,44 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     fixtures::expectGoldenShot(dir.file("Tovrels0005.bmp"), gameEdition.russian ? "sample_return_ru.bmp" : "sample_return_en.bmp",
                  r.out);
 
-    // The game saved in the town after the trade survives the end of the program: a second process on the same
-    // tree loads it and has the Gamer's world, cash, goods, car and cargo, the clock and every tovrel's position
+    // The game saved automatically when the player came back into Podish after the trade survives the end of the
+    // program: a second process on the same tree loads the automatic save's slot from the main menu and, entering
+    // Podish, has the Gamer's world, cash, goods, car and cargo, the clock, every tovrel's position and the hold
     // back as they were saved.
     const size_t savedPos = r.out.find("SCRIPT saved ");
     ASSERT_NE(savedPos, std::string::npos) << r.out;
     const std::string saved = r.out.substr(savedPos + 13, r.out.find('\n', savedPos) - savedPos - 13);
     ASSERT_EQ(saved.substr(0, 10), "1 world 0 ") << saved;
     EXPECT_NE(saved.find(" tovrels "), std::string::npos) << saved;
-    const fixtures::ChildResult l = fixtures::runSampleGame(dir.path(), loadSavedGame);
+    EXPECT_NE(saved.find(" goods "), std::string::npos) << saved;
+    const size_t firstPos = r.out.find("SCRIPT first-autosave ");
+    ASSERT_NE(firstPos, std::string::npos) << r.out;
+    const std::string firstSave = "1 AUTOSAVE|Podish, ";
+    EXPECT_EQ(r.out.substr(firstPos + 22, firstSave.size()), firstSave) << r.out;
+    const std::string slot = dir.file("savegame/save08.dat"), first = dir.file("first-autosave.dat");
+    fs::copy_file(slot, first);
+    const fixtures::ChildResult l = fixtures::runSampleGame(dir.path(), loadedRunSetUp);
     EXPECT_EQ(l.exitCode, 0) << l.out;
     EXPECT_EQ(l.log, "") << l.out;
+    EXPECT_NE(l.out.find("acsLoadData\n"), std::string::npos) << l.out;
+    EXPECT_EQ(l.out.find("Can't find item"), std::string::npos) << l.out;
     const size_t loadedPos = l.out.find("SCRIPT loaded ");
-    ASSERT_NE(loadedPos, std::string::npos) << l.out;
+    ASSERT_NE(loadedPos, std::string::npos) << saved << "\n" << l.out;
     EXPECT_EQ(l.out.substr(loadedPos + 14, l.out.find('\n', loadedPos) - loadedPos - 14), saved.substr(2));
+    // The loaded game's own automatic save at that entry is the first one byte for byte, once the rest timers
+    // that the universe's loader draws anew (200 to 599) are put back.
+    int drawn = 0;
+    for (size_t at = l.out.find("SCRIPT drawn-timer "); at != std::string::npos; at = l.out.find("SCRIPT drawn-timer ", at + 1)) {
+        const int timer = std::atoi(l.out.c_str() + at + 19);
+        EXPECT_GE(timer, 200) << l.out;
+        EXPECT_LT(timer, 600) << l.out;
+        ++drawn;
+    }
+    EXPECT_GT(drawn, 0) << l.out;
+    std::vector<uint8_t> was, again;
+    ASSERT_TRUE(xtReadWholeFile(first.c_str(), was));
+    ASSERT_TRUE(xtReadWholeFile(slot.c_str(), again));
+    EXPECT_TRUE(again == was);
 }
 
 // The runs that end in the main menu: after a while on the title screen the script holds the leave key (F10) or

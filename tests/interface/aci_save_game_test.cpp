@@ -9,6 +9,7 @@
 #include "core/core_state.h"
 #include "core/current_world.h"
 #include "core/game_random.h"
+#include "core/view_state.h"
 #include "fixtures/aci_panel_builder.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/universe_prm_writer.h"
@@ -218,6 +219,7 @@ TEST_F(AciSaveGame, ALoadedGameSavedAgainIsTheSameFileButTheHoldsOrder) {
     ektLink(aciShopCars, record(4, 0));
     ektLink(aciPendingItems, record('B', 5));
     aciCash = 1200;
+    ViewState::cameraX = 640;  // of the objects block
     ASSERT_NE(BunchList, nullptr);
     std::vector<int> timers;
     for (ektBunch* k = BunchList; k; k = ektNext(k))
@@ -227,7 +229,10 @@ TEST_F(AciSaveGame, ALoadedGameSavedAgainIsTheSameFileButTheHoldsOrder) {
 
     auto loadAndSave = [&](int from, int to) {
         iscreen_save_slot = from;
+        aciCash = 0;
+        ViewState::cameraX = 0;
         aciLoadGame();
+        EXPECT_EQ(ViewState::cameraX, 640);
         ASSERT_EQ(d.curMatrix->items.count, 2);
         ASSERT_EQ(ektListCount(aciGamerItems), 2);
         size_t k = 0;
