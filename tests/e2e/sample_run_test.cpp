@@ -84,10 +84,12 @@
 #include "universe/interface_lists.h"
 #include "universe/universe_state.h"
 #include "interface/aci_trade.h"
+#include "interface/aci_world_map.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_save_game.h"
 #include "interface/aci_slot_header.h"
+#include "interface/aci_texts.h"
 #include "interface/inv_matrix.h"
 #include "interface/fnc_menu.h"
 #include "interface/info_panel.h"
@@ -649,8 +651,23 @@ std::string savedGameText() {
         }
     return t;
 }
-// What a saved game brings back, as the automatic save at a town entry writes it: the game's part and the hold.
-std::string autoSavedText() { return savedGameText() + " hold " + holdText(); }
+// The world map's state: every world's flags and its links.
+std::string worldMapText() {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d || !d->worldMap) return "none";
+    std::string t;
+    for (const aciElement* e = d->worldMap->entries.head; e; e = e->next) {
+        const auto* w = static_cast<const aciWorldData*>(e);
+        t += std::to_string(w->id) + ":" + std::to_string(w->flags) + ":";
+        for (uint8_t l : w->links) t += l ? '1' : '0';
+        t += ";";
+    }
+    return t;
+}
+
+// What a saved game brings back, as the automatic save at a town entry writes it: the game's part, the hold and
+// the world map.
+std::string autoSavedText() { return savedGameText() + " hold " + holdText() + " map " + worldMapText(); }
 
 // The gun the player buys in Podish: its record goes with the Gamer's goods at once, its item into the hold when
 // the town's screen has its hold (as a purchase ends when the item in hand is put down).
@@ -681,7 +698,8 @@ void autoSaveAfterTrade() {
     putBoughtGunInHold();
     aciAutoSave();
     aciSlotHeader h;
-    const bool saved = aciReadSlotFile(aciAutoSaveSlot, h) && h.name == "AUTOSAVE";
+    const bool saved = aciReadSlotFile(aciAutoSaveSlot, h) && h.name == aciText(ACI_TEXT_AUTOSAVE);
+    std::printf("SCRIPT saved-info %s\n", h.info.c_str());
     std::printf("SCRIPT saved %d %s\n", saved ? 1 : 0, autoSavedText().c_str());
     if (FILE* f = std::fopen(BunchTimersFile, "w")) {
         for (const ektBunch* b = BunchList; b; b = ektNext(b)) std::fprintf(f, "%d\n", b->timer);
@@ -734,7 +752,8 @@ void enterTownAndTrade() {
     // The new game's first entry into Podish wrote the automatic save.
     aciSlotHeader first;
     const bool written = aciReadSlotFile(aciAutoSaveSlot, first).ok();
-    std::printf("SCRIPT first-autosave %d %s|%s\n", written ? 1 : 0, first.name.c_str(), first.info.c_str());
+    std::printf("SCRIPT first-autosave %d %d %s\n", written ? 1 : 0, first.name == aciText(ACI_TEXT_AUTOSAVE) ? 1 : 0,
+                first.info.c_str());
     ektEnterEscave();
     const ektEscave* e = podish();
     std::printf("SCRIPT visit %d %d %d %d %d %d %d %d %d\n", e ? e->gamerVisits : -1, world_is_open ? 1 : 0,
@@ -1418,10 +1437,19 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     ASSERT_EQ(saved.substr(0, 10), "1 world 0 ") << saved;
     EXPECT_NE(saved.find(" tovrels "), std::string::npos) << saved;
     EXPECT_NE(saved.find(" goods "), std::string::npos) << saved;
-    const size_t firstPos = r.out.find("SCRIPT first-autosave ");
+    EXPECT_EQ(saved.find(" map none"), std::string::npos) << saved;
+    // The new game's first entry into Podish had written the automatic save already, with the same place.
+    const size_t firstPos = r.out.find("SCRIPT first-autosave "), infoPos = r.out.find("SCRIPT saved-info ");
     ASSERT_NE(firstPos, std::string::npos) << r.out;
-    const std::string firstSave = "1 AUTOSAVE|Podish, ";
-    EXPECT_EQ(r.out.substr(firstPos + 22, firstSave.size()), firstSave) << r.out;
+    ASSERT_NE(infoPos, std::string::npos) << r.out;
+    const std::string firstInfo = r.out.substr(firstPos + 26, r.out.find('\n', firstPos) - firstPos - 26),
+                      savedInfo = r.out.substr(infoPos + 18, r.out.find('\n', infoPos) - infoPos - 18);
+    EXPECT_EQ(r.out.substr(firstPos + 22, 4), "1 1 ") << r.out;
+    const size_t placeEnd = savedInfo.find(", ");
+    ASSERT_NE(placeEnd, std::string::npos) << savedInfo;
+    EXPECT_GT(placeEnd, 0u) << savedInfo;
+    EXPECT_EQ(firstInfo.substr(0, placeEnd + 2), savedInfo.substr(0, placeEnd + 2)) << r.out;
+    EXPECT_NE(firstInfo, savedInfo) << r.out;  // the clock ran between the two entries
     const std::string slot = dir.file("savegame/save08.dat"), first = dir.file("first-autosave.dat");
     fs::copy_file(slot, first);
     const fixtures::ChildResult l = fixtures::runSampleGame(dir.path(), loadedRunSetUp);
