@@ -12,9 +12,9 @@
 // closes and the town visit is settled (it sells a crate of goods and buys a gun there; the interface's hold goes
 // through the town's templates and back with its items at their cells), it leaves by the gate into the game frame
 // again (a screenshot of the return, the world's insects about it; the automatic save of that entry into the town
-// after the trade is loaded by a second process from the main menu and saved again the same), drives through the lure's point on the road
-// where the insects gather until it catches one (the cash rises by its worth), waits until another rival has driven
-// on the map and its universe position has followed, and closes the window, headless and on a clock of the test's own. The
+// after the trade is loaded by a second process from the main menu and saved again the same), drives through the
+// lure's point on the road where the insects gather until it catches one (the cash rises by its worth), waits
+// until another rival has driven on the map and its universe position has followed, and closes the window, headless and on a clock of the test's own. The
 // loading banner of the new game, which shows the edition's title, and the shots in flight are saved as
 // screenshots too: each edition has its own six golden frames; the game frames show the 3-D view inside the
 // interface's panel of the sample
@@ -1429,8 +1429,8 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
 
     // The game saved automatically when the player came back into Podish after the trade survives the end of the
     // program: a second process on the same tree loads the automatic save's slot from the main menu and, entering
-    // Podish, has the Gamer's world, cash, goods, car and cargo, the clock, every tovrel's position and the hold
-    // back as they were saved.
+    // Podish, has the Gamer's world, cash, goods, car and cargo, the clock, every tovrel's position, the hold and
+    // the world map back as they were saved.
     const size_t savedPos = r.out.find("SCRIPT saved ");
     ASSERT_NE(savedPos, std::string::npos) << r.out;
     const std::string saved = r.out.substr(savedPos + 13, r.out.find('\n', savedPos) - savedPos - 13);
