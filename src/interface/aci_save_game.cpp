@@ -175,6 +175,24 @@ void rebuildGamerItems() {
     aciGamerItems = kept;
 }
 
+// Every item of the hold has a record of its code among the Gamer's goods (the town entry binds each to one).
+bool holdItemsHaveRecords() {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d || !d->curMatrix)
+        return true;
+    for (const aciElement* e = d->curMatrix->items.head; e; e = e->next) {
+        const int code = static_cast<const invItem*>(e)->id;
+        int items = 0, records = 0;
+        for (const aciElement* o = d->curMatrix->items.head; o; o = o->next)
+            items += static_cast<const invItem*>(o)->id == code;
+        for (const ektActInt* r = aciGamerItems; r; r = ektNext(r))
+            records += r->code == code;
+        if (items > records)
+            return false;
+    }
+    return true;
+}
+
 // Without an interface the block is read as one without a world map: the hold is passed over, the cash is kept.
 XLoadStatus readBlockWithoutInterface(XReader& in) {
     const uint32_t version = in.u32();
@@ -210,6 +228,8 @@ XLoadStatus readBody(const std::vector<uint8_t>& body) {
         if (XLoadStatus s = aciCurrentDispatcher->load(in); !s)
             return s;
         rebuildGamerItems();
+        if (!holdItemsHaveRecords())
+            return XLoadStatus::failure(badSaveFile, "hold item without goods");
     } else if (XLoadStatus s = readBlockWithoutInterface(in); !s) {
         return s;
     }

@@ -315,6 +315,36 @@ TEST_F(AciSaveGame, GamerGoodsWithoutTheirItemInTheHoldAreDroppedAndAHeldItemLie
     EXPECT_EQ(static_cast<invItem*>(d.curMatrix->items.head)->column, 1);
 }
 
+// The town entry binds every item of the hold to a record of the Gamer's goods: a file whose hold holds more items
+// of a code than the goods have records of it (written outside a town, or damaged) fails its load at once.
+TEST_F(AciSaveGame, AHoldItemWithoutItsGoodsRecordFailsTheLoad) {
+    actIntDispatcher& d = *aciCurrentDispatcher;
+    aciDrivingCellSize = aciCellSize = aciTownCellSize = 20;
+    fixtures::MatrixSpec m;
+    m.type = m.id = 2;
+    m.matrix = {"11"};
+    d.matrixTemplates.link(fixtures::buildMatrix(m));
+    fixtures::ItemSpec s;
+    s.id = 'A';
+    s.shape = {{0, 0}};
+    d.itemTemplates.link(fixtures::buildItem(s));
+    d.curMatrix = d.new_matrix(2, 0);
+    ASSERT_TRUE(d.curMatrix->put(0, 0, d.get_item('A')->copy(), 0));
+    ASSERT_TRUE(d.curMatrix->put(1, 0, d.get_item('A')->copy(), 0));
+    ektLink(aciGamerItems, record('A', 7));
+    ASSERT_TRUE(aciWriteSaveFile("s.dat", "two"));
+    const Bytes written = fileBytes("s.dat");
+    const XLoadStatus st = aciLoadSaveFile("s.dat");
+    EXPECT_STREQ(st.message, "Bad save file...");
+    EXPECT_EQ(st.subject, "hold item without goods");
+    EXPECT_EQ(fileBytes("s.dat"), written);
+    // With a record for each item the same hold loads.
+    ektLink(aciGamerItems, record('A', 8));
+    ASSERT_TRUE(aciWriteSaveFile("s.dat", "two"));
+    EXPECT_TRUE(aciLoadSaveFile("s.dat").ok());
+    EXPECT_EQ(ektListCount(aciGamerItems), 2);
+}
+
 TEST_F(AciSaveGame, PackAndUnpackInPlace) {
     ASSERT_TRUE(aciWriteSaveFile("s.dat", "x"));
     const Bytes packed = fileBytes("s.dat");
