@@ -7,7 +7,8 @@
 #   bash tools/watch_game.sh [--ru] [--limit SECONDS] [--build DIR]
 #
 # --ru plays the Russian edition; --limit ends the run after that many seconds (a run ended so counts as watched,
-# status 0); --build names another build folder. The exit status is the run's own otherwise.
+# status 0); --build names another build folder (one configured already is built as it is). The exit status is
+# the run's own otherwise.
 set -euo pipefail
 src="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 edition=en
@@ -18,7 +19,7 @@ while [ $# -gt 0 ]; do
     --ru) edition=ru ;;
     --limit) limit="${2:?--limit needs a number of seconds}"; shift ;;
     --build) build="${2:?--build needs a folder}"; shift ;;
-    -h|--help) sed -n '2,11p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    -h|--help) sed -n '2,12p' "${BASH_SOURCE[0]}"; exit 0 ;;
     *) echo "watch_game.sh: unknown argument $1" >&2; exit 2 ;;
   esac
   shift
@@ -28,23 +29,28 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 2
 fi
 bash "$src/tools/setup.sh"
-cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOVRELS_TESTS=ON -DTOVRELS_BENCH=OFF >/dev/null
+# A folder configured before (build-ci of tools/test.sh, say) is built as it is configured.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOVRELS_TESTS=ON -DTOVRELS_BENCH=OFF >/dev/null
+fi
 cmake --build "$build" -j"$(nproc)" --target "test_e2e_$edition"
 program="$(find "$build/tests" -maxdepth 2 -type f -name "test_e2e_$edition" | head -n 1)"
 [ -n "$program" ] || { echo "watch_game.sh: test_e2e_$edition was not built" >&2; exit 1; }
+program="$(realpath "$program")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 echo "Watching the whole game ($edition edition): the window opens on $DISPLAY; the run ends by itself."
 export TOVRELS_WATCH=1
 run=("$program" --gtest_filter='FullGame.*' --gtest_color=no)
+status=0
 if [ "$limit" -gt 0 ]; then
-  status=0
   timeout --kill-after=10 "$limit" "${run[@]}" || status=$?
   if [ "$status" -eq 124 ]; then
     echo "watch_game.sh: the time limit of $limit seconds ended the run"
-    exit 0
+    status=0
   fi
-  exit "$status"
+else
+  "${run[@]}" || status=$?
 fi
-exec "${run[@]}"
+exit "$status"

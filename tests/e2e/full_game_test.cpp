@@ -371,7 +371,10 @@ void firstRun() {
     }
     switch (stage) {
     case MainMenu:
-        if (pass == 1) gameFlowSteps.aciEnterLocation = enterLocationWatchingTheGate;
+        if (pass == 1) {
+            gameFlowSteps.aciEnterLocation = enterLocationWatchingTheGate;
+            std::printf("SCRIPT video %s\n", SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
+        }
         if (stagePass == 30) shot("title");
         if (stagePass == 40) {
             fixtures::pushKeyPress(SDL_SCANCODE_RETURN);  // "New game", the first item
@@ -591,6 +594,12 @@ void expectShot(const fixtures::TempDir& dir, const fixtures::ChildResult& r, co
                                "full_game_" + label + (gameEdition.russian ? "_ru.bmp" : "_en.bmp"), r.out);
 }
 
+// What the run went through, for the person watching it.
+void showMilestones(const std::string& out) {
+    for (size_t at = out.find("SCRIPT "); at != std::string::npos; at = out.find("SCRIPT ", at + 1))
+        std::printf("  %s\n", out.substr(at + 7, out.find('\n', at) - at - 7).c_str());
+}
+
 TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
     fixtures::TempDir dir;
     fixtures::writeSampleTree(dir.path());
@@ -604,12 +613,21 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
     EXPECT_EQ(r.log, "") << r.out;
     EXPECT_FALSE(has(r.out, "stuck")) << r.out;
     EXPECT_FALSE(has(r.out, "no-object")) << r.out;
+    // Headless, or in a window on the display while a person watches.
+    if (watching()) {
+        EXPECT_NE(line(r.out, "video"), "dummy") << r.out;
+        showMilestones(r.out);
+    } else {
+        EXPECT_EQ(line(r.out, "video"), "dummy") << r.out;
+    }
     // Out of Podish with the keeper's gift, along the road over the item lying there.
     EXPECT_NE(line(r.out, "out-of-podish"), "(none)") << r.out;
     EXPECT_NE(line(r.out, "drove"), "(none)") << r.out;
     // A rival left Podish's gate and passed on its track (a lane piece or a node); the shot at it exploded.
     EXPECT_TRUE(has(r.out, "rival-leaving ")) << r.out;
-    EXPECT_TRUE(has(r.out, "rival-passed ")) << r.out;
+    int trackState = -1, waited = -1;
+    ASSERT_EQ(std::sscanf(line(r.out, "rival-passed").c_str(), "%d %d", &trackState, &waited), 2) << r.out;
+    EXPECT_TRUE(trackState == 5 || trackState == 6) << r.out;
     EXPECT_EQ(line(r.out, "hit"), "1 1 1") << r.out;  // in view, the burst on the map, the rival near
     // Into Lampasso's gate in Glorx; the shop sold a gun, paid from the cash, into the hold.
     EXPECT_NE(line(r.out, "gate"), "(none)") << r.out;
@@ -641,6 +659,7 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
     EXPECT_EQ(s.signal, 0);
     EXPECT_EQ(s.log, "") << s.out;
     EXPECT_FALSE(has(s.out, "stuck")) << s.out;
+    if (watching()) showMilestones(s.out);
     EXPECT_EQ(line(s.out, "exit-picture"), gameEdition.russian ? "img/img8.bmp" : "img/img6.bmp") << s.out;
     if (LoadGameFromSlotsIsBuilt) {
         expectShot(dir, s, "slot_list");
