@@ -348,6 +348,7 @@ void ogorodScript() {
             aciSlotHeader h;
             const bool read = static_cast<bool>(aciReadSlotFile(SaveSlot, h));
             std::printf("SCRIPT saved %d [%s]\n", read ? 1 : 0, read ? h.name.c_str() : "");
+            std::printf("SCRIPT saved-game %d %d\n", aciCurLocationID, aciCash);
             clickMenuObject(32);  // QUIT
             next(Quit);
         }
@@ -550,21 +551,24 @@ void secondRun() {
         return;
     }
     if (LoadGameFromSlotsIsBuilt) {
-        // LOAD GAME is the second item of the main menu: Down and Return show the slot list; Return loads the
-        // selected first slot; the resumed game is photographed after a while.
-        if (iscreen_running && !iscreen_in_town && !world_is_open) {
-            if (secondPass == 30) fixtures::pushKeyPress(SDL_SCANCODE_DOWN);
-            if (secondPass == 40) fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
-            if (secondPass == 70) shot("slot_list");
-            if (secondPass == 80) fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
+        // "Load game" is the main menu's second entry: Down and Return show the slot list (a screenshot), a click
+        // on the saved slot's row resumes the game in Ogorod (a screenshot after a while); the town is left by its
+        // exit and, once the vehicle drives, the leave key is held.
+        static int resumed = 0, driving = 0;
+        if (iscreen_running && !iscreen_in_town && !world_is_open && resumed == 0) {
+            fixtures::stayInTowns = true;
+            if (secondPass == 40) fixtures::pushKeyPress(SDL_SCANCODE_DOWN);
+            if (secondPass == 50) fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
+            if (secondPass == 80) shot("slot_list");
+            if (secondPass == 90) fixtures::clickScreenObject("SlotStr" + std::to_string(SaveSlot) + " row");
             return;
         }
-        static int resumed = 0;
-        if (++resumed == 60) {
-            std::printf("SCRIPT resumed %d %d %d\n", iscreen_in_town, world_is_open ? 1 : 0, aciCash);
+        if (iscreen_in_town && iscreen_running && ++resumed == 60) {
+            std::printf("SCRIPT resumed %d %d\n", aciCurLocationID, aciCash);
             shot("resumed");
+            fixtures::stayInTowns = false;
         }
-        if (resumed == 70) {
+        if (resumed >= 60 && world_is_open && player() && player()->doorState == 1 && ++driving == 10) {
             heldKeys[SDL_SCANCODE_F10] = 1;
             left = true;
         }
@@ -670,6 +674,8 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
     if (watching()) showMilestones(s.out);
     EXPECT_EQ(line(s.out, "exit-picture"), gameEdition.russian ? "img/img8.bmp" : "img/img6.bmp") << s.out;
     if (LoadGameFromSlotsIsBuilt) {
+        // The slot resumed the game in Ogorod with the cash it was saved with.
+        EXPECT_EQ(line(s.out, "resumed"), line(r.out, "saved-game")) << s.out;
         expectShot(dir, s, "slot_list");
         expectShot(dir, s, "resumed");
     }
