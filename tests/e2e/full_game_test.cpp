@@ -70,8 +70,9 @@
 
 namespace {
 
-// Steps that wait for parts still being finished: selling the cargo in the shop, and the main menu's LOAD GAME
-// with its list of save slots. Each is the last of its kind in the run; switch it on when its part is in.
+// Steps that hang on parts still being finished: selling the goods in the shop (on: the shop as it stands sells
+// them), and the main menu's LOAD GAME with its list of save slots (off: the second process then ends by the leave
+// key in the main menu). Switch each on when its part is in.
 constexpr bool SellingCargoIsBuilt = true;
 constexpr bool LoadGameFromSlotsIsBuilt = false;
 
@@ -535,10 +536,12 @@ bool left = false;
 void secondRun() {
     ++secondPass;
     if (secondPass == 6000) {
-        std::printf("SCRIPT stuck-second\n");
+        std::printf("SCRIPT stuck-second %d %d %d %d %d %d\n", iscreen_in_town, iscreen_running, world_is_open ? 1 : 0,
+                    player() ? player()->doorState : -1, left ? 1 : 0, fixtures::stayInTowns ? 1 : 0);
         quit();
     }
     if (left) {
+        heldKeys[SDL_SCANCODE_F10] = 0;  // the leave key is let go after one pass
         // The exit picture waits for a key.
         if (!iscreen_running && !world_is_open) {
             if (++picturePass == 20) {
