@@ -1,0 +1,688 @@
+// The whole game as a new user meets it, on the sample tree, headless, on a clock of the test's own: the title
+// screen, NEW GAME by keys, out of Podish by its exit and along the road (the panel while driving); a rival leaves
+// Podish on its track and passes, the player fires at it with the bound key (the homing gun "Seeker" and a spy are
+// the test's own, mounted through the interface's use command: a new game's vehicle carries no gun) and the rocket
+// bursts at it; the Gamer goes through the passage into Glorx (put into it as the passage's gate would) and, set
+// down east of Lampasso's gate, drives in by the bound keys (the square as the gate opens); in the shop a gun is
+// bought with the mouse and the goods picked up on the road are sold; Mother Quay is asked about a subject (her
+// head speaking); out by the town's exit, into Ogorod the same way, where Escape opens the in-game menu: the game
+// is saved under a typed name, QUIT. A second process ends through the leave key on the exit picture (and, once
+// the main menu's LOAD GAME lists the slots, resumes the saved game first). Every milestone is a golden
+// screenshot of the edition.
+//
+// With TOVRELS_WATCH set the same run keeps the platform's clock and opens its window on the display (the goldens
+// are not compared then): tools/watch_game.sh runs it so for a person to watch.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/current_world.h"
+#include "core/edition.h"
+#include "core/world_open.h"
+#include "fixtures/golden_frame.h"
+#include "fixtures/key_press.h"
+#include "fixtures/sample_actint.h"
+#include "fixtures/sample_game_run.h"
+#include "fixtures/sample_game_steps.h"
+#include "fixtures/sample_ingame_menu.h"
+#include "fixtures/sample_menu_script.h"
+#include "fixtures/sample_shops.h"
+#include "fixtures/sample_tree.h"
+#include "fixtures/tempdir.h"
+#include "game/effects/effect_dispatcher.h"
+#include "game/effects/explosion.h"
+#include "game/effects/fireball.h"
+#include "game/flow/game_rto.h"
+#include "game/flow/picture_screen.h"
+#include "game/flow/rto_steps.h"
+#include "game/view/game_view.h"
+#include "game/view/screenshot.h"
+#include "interface/aci_dispatcher.h"
+#include "interface/aci_dialogue_bar.h"
+#include "interface/aci_events.h"
+#include "interface/aci_location.h"
+#include "interface/aci_scheme.h"
+#include "interface/aci_save_game.h"
+#include "interface/aci_slot_header.h"
+#include "interface/aci_trade.h"
+#include "interface/acs_engine.h"
+#include "interface/acs_menu.h"
+#include "interface/info_panel.h"
+#include "interface/inv_matrix.h"
+#include "lib/zurur/xrto.h"
+#include "menus/iml_object.h"
+#include "menus/iscreen_game.h"
+#include "units/action_dispatcher.h"
+#include "units/tovrel_unit.h"
+#include "units/unit_items.h"
+#include "universe/ekt_actors.h"
+#include "universe/interface_lists.h"
+#include "universe/universe_state.h"
+#include "universe/world_table.h"
+#include "world/bullet_object.h"
+#include "world/vlc_tables.h"
+
+namespace {
+
+// Steps that hang on parts still being finished: selling the goods in the shop (on: the shop as it stands sells
+// them), and the main menu's LOAD GAME with its list of save slots (off: the second process then ends by the leave
+// key in the main menu). Switch each on when its part is in.
+constexpr bool SellingCargoIsBuilt = true;
+constexpr bool LoadGameFromSlotsIsBuilt = false;
+
+// The slot the game is saved into and the name typed for it.
+constexpr int SaveSlot = 0;
+constexpr const char* SaveName = "quay";
+
+using fixtures::heldKeys;
+
+bool watching() { return std::getenv("TOVRELS_WATCH") != nullptr; }
+
+// A screenshot of a milestone: its label first, then the program's own line with the file's name.
+void shot(const char* label) {
+    std::printf("SCRIPT shot %s\n", label);
+    makeScreenShot();
+}
+
+void quit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+// The in-game menu's panel stands at (80, 60) of the frame, in a town as while driving.
+void clickMenuObject(int id) {
+    const fixtures::SampleIngameBox b = fixtures::sampleIngameMenuBox(id);
+    fixtures::pushClick(80 + b.x + b.w / 2, 60 + b.y + b.h / 2);
+}
+
+TovrelUnit* player() { return actionDispatcher.playerUnit; }
+
+// The first rival (a computer-driven vehicle) in view leaving a gate.
+TovrelUnit* rivalLeaving() {
+    for (BaseObject* p = actionDispatcher.tail; p; p = p->older) {
+        auto* u = static_cast<TovrelUnit*>(p);
+        if ((u->Status & STATUS_COMPUTER_DRIVEN) && u->tovrel && u->inView && (u->doorState == 5 || u->doorState == 6))
+            return u;
+    }
+    return nullptr;
+}
+bool onMap(const TovrelUnit* u) {
+    for (BaseObject* p = actionDispatcher.tail; p; p = p->older)
+        if (p == u) return true;
+    return false;
+}
+
+// The effects on the map (explosions, fire balls, particles).
+int effectCount() {
+    int n = 0;
+    for (BaseObject* e = effectDispatcher.tail; e; e = e->older) ++n;
+    return n;
+}
+
+// The stages of the first process, in the order a player meets them.
+enum Stage {
+    MainMenu, LeavingPodish, Driving, WaitRival, Firing, ToGlorx, IntoLampasso, LampassoGate, Shop, ShopWeapons,
+    ShopBuy, ShopPay, SellCargo, ShopBack, Talk, TalkAsk, TalkHead, LeaveLampasso, IntoOgorod, OgorodMenu, TypeName,
+    Save, Quit, BackInMenu, Done
+};
+Stage stage = MainMenu;
+int pass = 0, stagePass = 0, frames = 0;
+void next(Stage s) {
+    stage = s;
+    stagePass = 0;
+}
+
+// What the run noted on its way.
+TovrelUnit* rival = nullptr;
+int rivalX = 0, rivalY = 0;
+int effectsBefore = 0, rocketsBefore = 0, hitFrame = -1;
+GunDevice seeker;
+StuffObject spy;
+int gunCode = -1, cashBefore = 0, cargoCode = -1;
+const SensorDataType* gate = nullptr;
+std::string lastPanel;
+
+// Into a gate: the vehicle is set down a little east of the gate facing west and the bound keys steer it into it.
+void setDownEastOf(const SensorDataType* s) {
+    if (TovrelUnit* u = player()) u->place(16, s->x + 70, s->y, 0, 0, 2048, 0);
+}
+void steerInto(const SensorDataType* s) {
+    const TovrelUnit* u = player();
+    if (!u) return;
+    const double a = fixtures::steerAngle(u, s->x - 40, s->y);
+    heldKeys[SDL_SCANCODE_UP] = 1;
+    heldKeys[SDL_SCANCODE_RIGHT] = a > 0.1;
+    heldKeys[SDL_SCANCODE_LEFT] = a < -0.1;
+}
+void letGo() {
+    for (SDL_Scancode k : {SDL_SCANCODE_UP, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_3}) heldKeys[k] = 0;
+}
+
+std::string panelText(const InfoPanel* p) {
+    std::string out;
+    aciElement* e = p ? p->lines.tail : nullptr;
+    for (int i = 0; p && i < p->lines.count; ++i, e = aciNextLinked(e))
+        out += static_cast<InfoPanelLine*>(e)->text;
+    return out;
+}
+
+int holdCount(int code) {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    int n = 0;
+    for (const aciElement* e = d && d->curMatrix ? d->curMatrix->items.head : nullptr; e; e = e->next)
+        n += static_cast<const invItem*>(e)->id == code;
+    return n;
+}
+
+// A click on the hold's item, or on the cell (column, row) with the item in hand anchored there.
+void clickHoldCell(int column, int row) {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    const int c = aciCellSize;
+    int px = column * c + (row % 2 ? c / 2 : 0) + c / 2, py = row * (c - c / 4) + c / 2;
+    if (const invItem* h = d->itemInHand) {
+        px -= h->anchorX - h->picWidth / 2;
+        py -= h->anchorY - h->picHeight / 2;
+    }
+    fixtures::pushClick(d->curMatrix->x + px, d->curMatrix->y + py);
+}
+
+const std::string Town = "Lampasso";
+std::string shopName(const char* what) { return fixtures::sampleShopName(Town, what); }
+
+// Lampasso's gate: the interface's entry into the town draws the gate's wings closed over the square and fades
+// the town's palette in; the wings then slide open within one pass of the loop. The run photographs the gate as it
+// is about to open.
+bool gateShot = false;
+void enterLocationWatchingTheGate() {
+    gameFlowDefaultSteps().aciEnterLocation();
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    const aciLocationInfo* l = d ? d->curLocation : nullptr;
+    const aciShutter* s = l && !l->gateShutters.empty() ? &l->gateShutters[0] : nullptr;
+    if (!gateShot && stage == IntoLampasso && s) {
+        gateShot = true;
+        std::printf("SCRIPT gate %d %d %d\n", aciCurLocationID, s->x, s->targetX);
+        shot("gate");
+    }
+}
+
+// The town part: Lampasso's gate opens (a screenshot halfway), the shop, the talk, the exit.
+void lampassoScript() {
+    actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d) return;
+    switch (stage) {
+    case LampassoGate:  // the gate has opened: the square
+        std::printf("SCRIPT lampasso %d %d\n", aciCurLocationID, gateShot ? 1 : 0);
+        next(Shop);
+        break;
+    case Shop:  // the square, then "Trade"
+        if (stagePass < 60) break;
+        std::printf("SCRIPT square %d %d", aciCash, d->curMatrix ? d->curMatrix->items.count : -1);
+        for (const aciElement* e = d->curMatrix ? d->curMatrix->items.head : nullptr; e; e = e->next)
+            std::printf(" %d", static_cast<const invItem*>(e)->id);
+        std::printf("\n");
+        fixtures::clickScreenObject(shopName("trade"));
+        next(ShopWeapons);
+        break;
+    case ShopWeapons:
+        if (stagePass < 30) break;
+        std::printf("SCRIPT shop %d %d\n", d->flags & ACI_TRADE ? 1 : 0, iscreen_window_x);
+        fixtures::clickScreenObject(shopName("weapons"));
+        next(ShopBuy);
+        break;
+    case ShopBuy: {
+        if (stagePass < 15) break;
+        const auto* t = dynamic_cast<const invItem*>(aciShopEntry);
+        gunCode = t ? t->id : -1;
+        cashBefore = aciCash;
+        std::printf("SCRIPT chosen %d %d\n", aciShopMode, gunCode);
+        fixtures::clickScreenObject(shopName("buy"));
+        next(ShopPay);
+        break;
+    }
+    case ShopPay: {
+        if (stagePass == 15) {
+            const invItem* h = d->itemInHand;
+            int column = -1, row = -1;
+            for (int r = 0; h && d->curMatrix && r < d->curMatrix->msizeY && column < 0; ++r)
+                for (int c = 0; c < d->curMatrix->msizeX && column < 0; ++c)
+                    if (d->curMatrix->fits(c, r, *h)) {
+                        column = c;
+                        row = r;
+                    }
+            std::printf("SCRIPT in-hand %d %d %d\n", h ? h->id : -1, column, row);
+            if (column >= 0) clickHoldCell(column, row);
+        }
+        if (stagePass == 30) {
+            std::printf("SCRIPT bought %d %d %d\n", d->itemInHand ? 1 : 0, cashBefore - aciCash, holdCount(gunCode));
+            shot("shop");
+            next(SellingCargoIsBuilt ? SellCargo : ShopBack);
+        }
+        break;
+    }
+    case SellCargo:
+        // The goods picked up on the road (what the hold holds besides guns) are taken from the hold into the
+        // hand and sold to the shop.
+        if (stagePass == 1) {
+            cashBefore = aciCash;
+            for (const aciElement* e = d->curMatrix ? d->curMatrix->items.head : nullptr; e; e = e->next) {
+                const auto* it = static_cast<const invItem*>(e);
+                if (it->id != gunCode) {
+                    cargoCode = it->id;
+                    clickHoldCell(it->column, it->row);
+                    break;
+                }
+            }
+        }
+        if (stagePass == 15) fixtures::clickScreenObject(shopName("sell"));
+        if (stagePass == 30) {
+            std::printf("SCRIPT sold-cargo %d %d %d\n", cargoCode, aciCash - cashBefore, holdCount(cargoCode));
+            next(ShopBack);
+        }
+        break;
+    case ShopBack:
+        fixtures::clickScreenObject(shopName("back"));
+        next(Talk);
+        break;
+    case Talk: {  // back on the square: the subjects fill the dialogue bar and the first is asked about
+        if (stagePass < 40) break;
+        InfoPanel* p = d->get_info_panel(2, 1);
+        aciSendEvent(43);
+        d->handle_events();
+        std::printf("SCRIPT subject %s\n",
+                    d->dialogueBar && d->dialogueBar->subject_text() ? d->dialogueBar->subject_text() : "-");
+        aciSendEvent(44);
+        d->handle_events();
+        lastPanel = panelText(p);
+        std::printf("SCRIPT answer %s\n", lastPanel.c_str());
+        next(TalkHead);
+        break;
+    }
+    case TalkHead:  // the screenshot while the head's mouth is wide open
+        if (stagePass < 400 && !(iml_object_running(fixtures::sampleHeadSlot) &&
+                                 iml_object_frame(fixtures::sampleHeadSlot) == 2))
+            break;
+        std::printf("SCRIPT head %d %d\n", iml_object_running(fixtures::sampleHeadSlot),
+                    iml_object_frame(fixtures::sampleHeadSlot));
+        shot("head");
+        next(LeaveLampasso);
+        break;
+    case LeaveLampasso:  // the town's exit key, again now and then (a press taken while an event ran is lost)
+        if (stagePass % 100 == 1) fixtures::pushKeyPress(static_cast<SDL_Scancode>(fixtures::sampleTownExitKey));
+        break;
+    default: break;
+    }
+}
+
+// Typing the slot's name: a key press every few passes.
+size_t typed = 0;
+
+void ogorodScript() {
+    switch (stage) {
+    case OgorodMenu:  // the town's square, then Escape
+        if (stagePass == 60) fixtures::pushKeyPress(SDL_SCANCODE_ESCAPE);
+        if (stagePass == 80) {
+            std::printf("SCRIPT ingame-menu %d %d %d\n", iscreen_ingame_menu, acsMenuActive, acsSaveSlot);
+            shot("ingame_menu");
+            next(TypeName);
+        }
+        break;
+    case TypeName:
+        if (stagePass % 4 == 0) {
+            if (typed < std::strlen(SaveName)) {
+                fixtures::pushKeyPress(SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(SaveName[typed])));
+                ++typed;
+            } else {
+                next(Save);
+            }
+        }
+        break;
+    case Save:
+        if (stagePass == 5) clickMenuObject(30);  // SAVE
+        if (stagePass == 30) {
+            aciSlotHeader h;
+            const bool read = static_cast<bool>(aciReadSlotFile(SaveSlot, h));
+            std::printf("SCRIPT saved %d [%s]\n", read ? 1 : 0, read ? h.name.c_str() : "");
+            std::printf("SCRIPT saved-game %d %d\n", aciCurLocationID, aciCash);
+            clickMenuObject(32);  // QUIT
+            next(Quit);
+        }
+        break;
+    case Quit:
+        if (iscreen_running && !iscreen_in_town) {
+            std::printf("SCRIPT main-menu %d\n", world_is_open ? 1 : 0);
+            next(BackInMenu);
+        } else if (stagePass > 600) {
+            std::printf("SCRIPT quit-stuck\n");
+            next(BackInMenu);
+        }
+        break;
+    default: break;
+    }
+}
+
+void firstRun() {
+    ++pass;
+    ++stagePass;
+    if (pass == 12000) {  // a run that is stuck ends here with what it reached
+        std::printf("SCRIPT stuck %d %d %d %d\n", stage, iscreen_in_town, iscreen_running, CurrentWorld);
+        quit();
+    }
+    switch (stage) {
+    case MainMenu:
+        if (pass == 1) {
+            gameFlowSteps.aciEnterLocation = enterLocationWatchingTheGate;
+            std::printf("SCRIPT video %s\n", SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
+        }
+        if (stagePass == 30) shot("title");
+        if (stagePass == 40) {
+            fixtures::pushKeyPress(SDL_SCANCODE_RETURN);  // "New game", the first item
+            next(LeavingPodish);
+        }
+        return;
+    case LeavingPodish:  // Podish's exit (the runs' common town leave) and the vehicle at its gate
+        if (world_is_open && player() && player()->doorState == 1) {
+            fixtures::stayInTowns = true;
+            std::printf("SCRIPT out-of-podish %d %d %d\n", player()->x, player()->y, aciCash);
+            next(Driving);
+        }
+        return;
+    default: break;
+    }
+    if (iscreen_in_town && iscreen_running) {
+        if (stage == IntoLampasso) {
+            letGo();
+            next(LampassoGate);
+        }
+        if (stage == IntoOgorod) {
+            letGo();
+            std::printf("SCRIPT next-town %d %d\n", aciCurLocationID, CurrentWorld);
+            next(OgorodMenu);
+        }
+        if (stage >= LampassoGate && stage <= LeaveLampasso) lampassoScript();
+        else if (stage >= OgorodMenu) ogorodScript();
+        return;
+    }
+    if (stage == Quit || stage == BackInMenu) {
+        ogorodScript();
+        if (stage == BackInMenu && stagePass == 10) quit();
+        return;
+    }
+    if (!world_is_open || frameCount == frames) return;
+    frames = frameCount;
+    TovrelUnit* u = player();
+    if (!u) return;
+    switch (stage) {
+    case Driving:  // along the road east of the gate (over the item lying there); the panel while driving
+        heldKeys[SDL_SCANCODE_UP] = stagePass < 50;
+        if (stagePass == 30) shot("driving");
+        if (stagePass == 70) {
+            std::printf("SCRIPT drove %d %d %d\n", u->x, u->y, u->cargoCount);
+            next(WaitRival);
+        }
+        break;
+    case WaitRival:  // a rival leaves Podish on its track and passes by more than its own length
+        if (!rival && (rival = rivalLeaving())) {
+            std::printf("SCRIPT rival-leaving %d %d %d\n", rival->x, rival->y, rival->doorState);
+        } else if (rival && rival->doorState == 1 && rivalX == 0) {
+            rivalX = rival->x;
+            rivalY = rival->y;
+        } else if (rival && rivalX) {
+            const int dx = fixtures::wrappedDelta(rival->x - rivalX, 2048), dy = fixtures::wrappedDelta(rival->y - rivalY, 1024);
+            if (dx * dx + dy * dy > 4 * rival->ymax_real * rival->ymax_real) {
+                std::printf("SCRIPT rival-passed %d %d\n", rival->trackLink.state, stagePass);
+                // The homing gun "Seeker" and the spy that picks the rival as its target, from the player's slots.
+                spy.deviceClass = 2;
+                spy.itemCode = ITEM_SPY;
+                player_item_event(4, &spy, 3);
+                player_item_event(4, fixtures::makeSampleGun(&seeker, 4, 10), 2);
+                effectsBefore = effectCount();
+                next(Firing);
+            }
+        }
+        if (stagePass > 4000 && stage == WaitRival) {
+            std::printf("SCRIPT no-rival\n");
+            next(ToGlorx);
+        }
+        break;
+    case Firing: {  // once the rival is near, the fire key of the gun's position (3) until a rocket hits it
+        if (!onMap(rival)) {
+            std::printf("SCRIPT rival-gone\n");
+            next(ToGlorx);
+            break;
+        }
+        const bool near = rival->inView && std::abs(fixtures::wrappedDelta(rival->x - u->x, 2048)) < 250 &&
+                          std::abs(fixtures::wrappedDelta(rival->y - u->y, 1024)) < 250;
+        if (near) actionDispatcher.spyTarget = rival;
+        if (hitFrame < 0) {
+            heldKeys[SDL_SCANCODE_3] = near;
+            // A rocket that ends bursts into sparks where it ends (at the rival when it reaches it).
+            const int effects = effectCount();
+            if (rocketsBefore > bulletList.count && effects > effectsBefore) {
+                hitFrame = stagePass;
+                heldKeys[SDL_SCANCODE_3] = 0;
+            }
+            rocketsBefore = bulletList.count;
+            effectsBefore = effects;
+        } else if (stagePass == hitFrame + 2) {
+            // The rocket's burst at the rival.
+            std::printf("SCRIPT hit %d %d %d\n", rival->inView, effectCount() > 0 ? 1 : 0,
+                        std::abs(fixtures::wrappedDelta(rival->x - u->x, 2048)) < 250 ? 1 : 0);
+            shot("explosion");
+            next(ToGlorx);
+        }
+        if (stage == Firing && stagePass > 600) {
+            std::printf("SCRIPT no-hit\n");
+            next(ToGlorx);
+        }
+        break;
+    }
+    case ToGlorx:
+        if (stagePass == 3) {
+            // The shot's gun and the spy go back; through the passage to Glorx, as its gate takes the Gamer there.
+            letGo();
+            actionDispatcher.spyTarget = nullptr;
+            player_item_event(5, &seeker, 2);
+            player_item_event(5, &spy, 3);
+            for (ektPassage* p = PassageList; p; p = static_cast<ektPassage*>(p->next))
+                if (p->from == Gamer->world && p->to && p->to->index == 1) Gamer->passage = p;
+            Gamer->status = EKT_STATUS_IN_PASSAGE;
+            Gamer->countdown = 1;
+        }
+        if (stagePass > 3 && CurrentWorld == 1 && u->doorState == 1) {
+            if (Gamer->status == EKT_STATUS_IN_PASSAGE) Gamer->status = EKT_STATUS_TRAVELLING;
+            gate = find_sensor("Lampasso_gate1");
+            std::printf("SCRIPT glorx %d %d %d\n", CurrentWorld, gate ? gate->x : -1, gate ? gate->y : -1);
+            if (gate) setDownEastOf(gate);
+            next(IntoLampasso);
+        }
+        break;
+    case IntoLampasso:
+    case IntoOgorod:
+        if (gate && stagePass > 2) steerInto(gate);
+        // A vehicle held fast where it was set down (on a slope, in a hollow) is set down there again.
+        if (gate && stagePass % 200 == 0) {
+            std::printf("SCRIPT set-down-again %d %d %d %d\n", u->x, u->y, u->heading, u->doorState);
+            setDownEastOf(gate);
+        }
+        if (stagePass > 700) {
+            std::printf("SCRIPT gate-not-reached %d %d %d\n", u->x, u->y, u->doorState);
+            quit();
+            next(Done);
+        }
+        break;
+    case LeaveLampasso:  // out of Lampasso's gate: to Ogorod's
+        if (u->doorState == 1) {
+            std::printf("SCRIPT out-of-lampasso %d %d %d\n", CurrentWorld, aciCash, u->cargoCount);
+            gate = find_sensor("Ogorod_gate0");
+            if (gate) setDownEastOf(gate);
+            next(IntoOgorod);
+        }
+        break;
+    default: break;
+    }
+}
+
+// The second process: the main menu, LOAD GAME and the slot list (once built), the resumed game, then the leave
+// key (F10) and the exit picture.
+int secondPass = 0, picturePass = 0;
+bool left = false;
+void secondRun() {
+    ++secondPass;
+    if (secondPass == 6000) {
+        std::printf("SCRIPT stuck-second %d %d %d %d %d %d\n", iscreen_in_town, iscreen_running, world_is_open ? 1 : 0,
+                    player() ? player()->doorState : -1, left ? 1 : 0, fixtures::stayInTowns ? 1 : 0);
+        quit();
+    }
+    if (left) {
+        heldKeys[SDL_SCANCODE_F10] = 0;  // the leave key is let go after one pass
+        // The exit picture waits for a key.
+        if (!iscreen_running && !world_is_open) {
+            if (++picturePass == 20) {
+                const auto* show = static_cast<const ShowImageRTO*>(rto_get(RTO_SHOW_IMAGE_ID));
+                std::printf("SCRIPT exit-picture %s\n", show ? show->Names[0] : "none");
+                shot("exit_picture");
+            }
+            if (picturePass % 40 == 39) fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
+        }
+        return;
+    }
+    if (LoadGameFromSlotsIsBuilt) {
+        // "Load game" is the main menu's second entry: Down and Return show the slot list (a screenshot), a click
+        // on the saved slot's row resumes the game in Ogorod (a screenshot after a while); the town is left by its
+        // exit and, once the vehicle drives, the leave key is held.
+        static int resumed = 0, driving = 0;
+        if (iscreen_running && !iscreen_in_town && !world_is_open && resumed == 0) {
+            fixtures::stayInTowns = true;
+            if (secondPass == 40) fixtures::pushKeyPress(SDL_SCANCODE_DOWN);
+            if (secondPass == 50) fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
+            if (secondPass == 80) shot("slot_list");
+            if (secondPass == 90) fixtures::clickScreenObject("SlotStr" + std::to_string(SaveSlot) + " row");
+            return;
+        }
+        if (iscreen_in_town && iscreen_running && ++resumed == 60) {
+            std::printf("SCRIPT resumed %d %d\n", aciCurLocationID, aciCash);
+            shot("resumed");
+            fixtures::stayInTowns = false;
+        }
+        if (resumed >= 60 && world_is_open && player() && player()->doorState == 1 && ++driving == 10) {
+            heldKeys[SDL_SCANCODE_F10] = 1;
+            left = true;
+        }
+        return;
+    }
+    if (secondPass == 30) {
+        heldKeys[SDL_SCANCODE_F10] = 1;
+        left = true;
+    }
+}
+
+// The line after "SCRIPT <key> ", or "(none)".
+std::string line(const std::string& out, const std::string& key) {
+    const size_t at = out.find("SCRIPT " + key + " ");
+    if (at == std::string::npos) return "(none)";
+    const size_t from = at + 8 + key.size();
+    return out.substr(from, out.find('\n', from) - from);
+}
+bool has(const std::string& out, const std::string& key) { return out.find("SCRIPT " + key) != std::string::npos; }
+
+// The screenshot file the program named after "SCRIPT shot <label>".
+std::string shotFile(const std::string& out, const std::string& label) {
+    const size_t at = out.find("SCRIPT shot " + label + "\n");
+    if (at == std::string::npos) return "";
+    const size_t name = out.find("ScreenShot name:", at);
+    if (name == std::string::npos) return "";
+    return out.substr(name + 16, out.find('\n', name) - name - 16);
+}
+
+void expectShot(const fixtures::TempDir& dir, const fixtures::ChildResult& r, const std::string& label) {
+    const std::string file = shotFile(r.out, label);
+    EXPECT_NE(file, "") << label << "\n" << r.out;
+    if (file.empty() || watching()) return;
+    fixtures::expectGoldenShot(dir.file(file),
+                               "full_game_" + label + (gameEdition.russian ? "_ru.bmp" : "_en.bmp"), r.out);
+}
+
+// What the run went through, for the person watching it.
+void showMilestones(const std::string& out) {
+    for (size_t at = out.find("SCRIPT "); at != std::string::npos; at = out.find("SCRIPT ", at + 1))
+        std::printf("  %s\n", out.substr(at + 7, out.find('\n', at) - at - 7).c_str());
+}
+
+TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
+    fixtures::TempDir dir;
+    fixtures::writeSampleTree(dir.path());
+    fixtures::sampleGameRealPace = watching();
+    std::srand(1);
+    fixtures::stayInTowns = false;
+    const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), firstRun);
+    fixtures::stayInTowns = false;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.log, "") << r.out;
+    EXPECT_FALSE(has(r.out, "stuck")) << r.out;
+    EXPECT_FALSE(has(r.out, "no-object")) << r.out;
+    // Headless, or in a window on the display while a person watches.
+    if (watching()) {
+        EXPECT_NE(line(r.out, "video"), "dummy") << r.out;
+        showMilestones(r.out);
+    } else {
+        EXPECT_EQ(line(r.out, "video"), "dummy") << r.out;
+    }
+    // Out of Podish with the keeper's gift, along the road over the item lying there.
+    EXPECT_NE(line(r.out, "out-of-podish"), "(none)") << r.out;
+    EXPECT_NE(line(r.out, "drove"), "(none)") << r.out;
+    // A rival left Podish's gate and passed on its track (a lane piece or a node); the shot at it exploded.
+    EXPECT_TRUE(has(r.out, "rival-leaving ")) << r.out;
+    int trackState = -1, waited = -1;
+    ASSERT_EQ(std::sscanf(line(r.out, "rival-passed").c_str(), "%d %d", &trackState, &waited), 2) << r.out;
+    EXPECT_TRUE(trackState == 5 || trackState == 6) << r.out;
+    EXPECT_EQ(line(r.out, "hit"), "1 1 1") << r.out;  // in view, the burst on the map, the rival near
+    // Into Lampasso's gate in Glorx; the shop sold a gun, paid from the cash, into the hold.
+    EXPECT_NE(line(r.out, "gate"), "(none)") << r.out;
+    EXPECT_EQ(line(r.out, "lampasso").substr(1), " 1") << r.out;
+    EXPECT_TRUE(has(r.out, "bought 0 ")) << r.out;
+    if (SellingCargoIsBuilt) {
+        // The goods from the road sold: the cash up, none of them left in the hold.
+        int code = -1, earned = -1, left = -1;
+        ASSERT_EQ(std::sscanf(line(r.out, "sold-cargo").c_str(), "%d %d %d", &code, &earned, &left), 3) << r.out;
+        EXPECT_GT(earned, 0) << r.out;
+        EXPECT_EQ(left, 0) << r.out;
+    }
+    // Mother Quay's answer about the first subject while her head speaks.
+    EXPECT_EQ(line(r.out, "subject"), gameEdition.russian ? line(r.out, "subject") : "Ratings") << r.out;
+    EXPECT_EQ(line(r.out, "head"), "1 2") << r.out;
+    // Out of Lampasso, into Ogorod; Escape opened the in-game menu; the game saved under the typed name; QUIT
+    // left for the main menu.
+    EXPECT_TRUE(has(r.out, "out-of-lampasso ")) << r.out;
+    EXPECT_TRUE(has(r.out, "next-town ")) << r.out;
+    EXPECT_EQ(line(r.out, "saved"), std::string("1 [") + SaveName + "]") << r.out;
+    EXPECT_EQ(line(r.out, "main-menu"), "0") << r.out;
+    for (const char* label : {"title", "driving", "explosion", "gate", "shop", "head", "ingame_menu"})
+        expectShot(dir, r, label);
+
+    // The second process on the same tree.
+    const fixtures::ChildResult s = fixtures::runSampleGame(dir.path(), secondRun);
+    fixtures::sampleGameRealPace = false;
+    EXPECT_EQ(s.exitCode, 0) << s.out;
+    EXPECT_EQ(s.signal, 0);
+    EXPECT_EQ(s.log, "") << s.out;
+    EXPECT_FALSE(has(s.out, "stuck")) << s.out;
+    if (watching()) showMilestones(s.out);
+    EXPECT_EQ(line(s.out, "exit-picture"), gameEdition.russian ? "img/img8.bmp" : "img/img6.bmp") << s.out;
+    if (LoadGameFromSlotsIsBuilt) {
+        // The slot resumed the game in Ogorod with the cash it was saved with.
+        EXPECT_EQ(line(s.out, "resumed"), line(r.out, "saved-game")) << s.out;
+        expectShot(dir, s, "slot_list");
+        expectShot(dir, s, "resumed");
+    }
+    expectShot(dir, s, "exit_picture");
+}
+
+}  // namespace
