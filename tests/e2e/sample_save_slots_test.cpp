@@ -349,19 +349,22 @@ TEST(SampleSaveSlots, ANamedSlotIsSavedListedAndResumedAndASecondProcessResumesT
     EXPECT_EQ(r.log, "") << r.out;
     // The gun bought and in the hold, not in hand.
     EXPECT_TRUE(has(r.out, "bought 2 0")) << r.out;
+    // The edition's texts: "EMPTY SLOT", "AUTOSAVE" and Podish's name.
+    const std::string empty = gameEdition.russian ? "\x91\xa2\xae\xa1\xae\xa4\xad\xae" : "EMPTY SLOT";
+    const std::string autosave = gameEdition.russian ? "\x80\xa2\xe2\xae\xa7\xa0\xaf\xa8\xe1\xec" : "AUTOSAVE";
+    const std::string podish = gameEdition.russian ? "\x8f\xae\xa4\xa8\xe8" : "Podish";
     // Escape opened the town's menu with the first slot being edited.
-    EXPECT_TRUE(has(r.out, "menu 1 [_] [EMPTY SLOT]") || has(r.out, "menu 1 [ ] [EMPTY SLOT]")) << r.out;
+    EXPECT_TRUE(has(r.out, "menu 1 [_] [" + empty + "]") || has(r.out, "menu 1 [ ] [" + empty + "]")) << r.out;
     // The keys give the characters of the unshifted keys.
     EXPECT_TRUE(has(r.out, "named [run1]")) << r.out;
     EXPECT_TRUE(has(r.out, "after-save [run1]")) << r.out;
     EXPECT_TRUE(has(r.out, "main-menu 0")) << r.out;
     // "Load game" shows the list: the named slot and the automatic save of the entry with their place and time.
     EXPECT_TRUE(has(r.out, "list-screen Loading screen")) << r.out;
-    const std::string empty = gameEdition.russian ? "\x91\xa2\xae\xa1\xae\xa4\xad\xae" : "EMPTY SLOT";
-    const std::string autosave = gameEdition.russian ? "\x80\x82\x92\x8e\x91\x8e\x95\x90\x80\x8d\x85\x8d\x88\x85" : "AUTOSAVE";
-    std::string list = "[" + empty + "|] [run1|Podish, 1:00:00:00]";
+    std::string list = "[" + empty + "|] [run1|" + podish + ", 1:00:00:00]";
     for (int i = 2; i < 8; ++i) list += " [" + empty + "|]";
-    EXPECT_EQ(lineAfter(r.out, "slots"), list + " [" + autosave + "|Podish, 1:00:00:00]") << r.out;
+    list += " [" + autosave + "|" + podish + ", 1:00:00:00]";
+    EXPECT_EQ(lineAfter(r.out, "slots"), list) << r.out;
     // The chosen slot resumed the game as it was saved: the cash less the gun's price, the gun in its cell.
     const std::string saved = lineAfter(r.out, "saved");
     EXPECT_EQ(saved.substr(0, 45), "world 0 cash 499 goods 2 car 0 hold 2@2,1 clo") << saved;
@@ -381,7 +384,7 @@ TEST(SampleSaveSlots, ANamedSlotIsSavedListedAndResumedAndASecondProcessResumesT
     const fixtures::ChildResult second = fixtures::runSampleGame(dir.path(), resumeScript);
     EXPECT_EQ(second.exitCode, 0) << second.out;
     EXPECT_EQ(second.log, "") << second.out;
-    EXPECT_EQ(lineAfter(second.out, "slots"), list + " [" + autosave + "|Podish, 1:00:00:00]") << second.out;
+    EXPECT_EQ(lineAfter(second.out, "slots"), list) << second.out;
     EXPECT_NE(second.out.find("acsLoadData\n"), std::string::npos) << second.out;
     EXPECT_EQ(lineAfter(second.out, "resumed"), saved) << second.out;
 
