@@ -1,9 +1,9 @@
-// Saved games on the sample tree, from the player's side. The named slot: from NEW GAME in Podish the player buys
-// the gun, presses Escape, clicks the second slot, types a name, saves, quits to the main menu; "Load game" lists
-// the slot (a golden of the list), a click on it resumes the game in Podish with the world, cash, hold, clock and
-// every vehicle's place as they were saved. The automatic save: a first process enters Podish (the automatic save
-// is written), leaves, quits; a second process on the same tree resumes slot 8 from the main menu, finds the game
-// as it was, and the automatic save its entry writes again holds the same body bytes.
+// Saved games on the sample tree, from the player's side, in two processes on one tree. The first: from NEW GAME in
+// Podish the player buys the gun, presses Escape, clicks the second slot, types a name, saves and quits to the main
+// menu; "Load game" lists the slot (a golden of the list) and a click on it resumes the game in Podish with the
+// world, cash, hold, clock and every vehicle's place as they were saved; that entry into Podish writes the
+// automatic save; the player leaves the town, pauses and quits. The second process resumes slot 8 from its main
+// menu, finds the same game, and the automatic save its own entry writes holds the same body bytes.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "core/current_world.h"
 #include "core/edition.h"
 #include "core/world_open.h"
 #include "fixtures/golden_frame.h"
@@ -23,7 +25,6 @@
 #include "fixtures/sample_shops.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
-#include "game/view/screenshot.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_location.h"
 #include "interface/aci_save_game.h"
@@ -44,8 +45,6 @@
 #include "universe/interface_lists.h"
 #include "universe/universe_save.h"
 #include "universe/universe_state.h"
-#include "core/current_world.h"
-#include <vector>
 
 namespace {
 
@@ -135,9 +134,9 @@ bool inMainMenu() { return iscreen_running && !iscreen_in_town; }
 // A town's screens run with their gates open and without the in-game menu.
 bool inTown() { return iscreen_running && iscreen_in_town && !iscreen_ingame_menu && !acsMenuActive; }
 
-// Chooses the slot `slot` on the main menu's list: Down to "Load game", Return, then a click on the slot's name.
-// Returns true when the click has been made.
-bool loadFromMainMenu(int firstStage, int slot) {
+// Chooses the slot `slot` on the main menu's list: Down to "Load game", Return (the list is noted and its
+// screenshot taken), then a click on the slot's name.
+void loadFromMainMenu(int firstStage, int slot) {
     switch (stage - firstStage) {
     case 0: fixtures::pushKeyPress(SDL_SCANCODE_DOWN); next(10); break;
     case 1: fixtures::pushKeyPress(SDL_SCANCODE_RETURN); next(30); break;
@@ -150,10 +149,9 @@ bool loadFromMainMenu(int firstStage, int slot) {
     case 3:
         clickScreenObject("SlotStr" + std::to_string(slot) + " row");
         next(10);
-        return true;
+        break;
     default: break;
     }
-    return false;
 }
 
 // Out of the town: once the vehicle drives, Escape pauses the game and QUIT leaves for the main menu, which is
