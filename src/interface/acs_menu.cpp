@@ -213,7 +213,11 @@ int acsCommand(int code, int a, int b, int) {
         break;
     case 14: acsShowSlotName(a, b); break;
     case 15: return acsSelectSlot(a, b);
-    case 16: aciSaveGame(); break;
+    case 16:
+        // A saved game holds the town state: a game saved on the road could not be resumed (its hold would not
+        // match the town lists), so the driving pause's SAVE does nothing.
+        if (townMode()) aciSaveGame();
+        break;
     case 17: turboInverted = acsGetToggle(ACS_TURBO_TRIG); break;
     case 18: acsSetToggle(ACS_TURBO_TRIG, turboInverted != 0); break;
     case 19:

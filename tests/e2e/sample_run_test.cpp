@@ -172,6 +172,7 @@ void menuScript() {
     switch (menuPass) {
     case 30: fixtures::pushKeyPress(SDL_SCANCODE_F11); break;
     case 40: fixtures::pushKeyPress(SDL_SCANCODE_DOWN); break;
+    case 45: fixtures::pushKeyPress(SDL_SCANCODE_DOWN); break;  // past "Load game"
     case 50: fixtures::pushKeyPress(SDL_SCANCODE_RETURN); break;
     case 80:
         std::printf("SCRIPT menu-screen %s %d\n", screen, iscreen_option_value(3));
@@ -185,6 +186,7 @@ void menuScript() {
         std::printf("SCRIPT menu-back %s\n", screen);
         fixtures::pushKeyPress(SDL_SCANCODE_UP);
         break;
+    case 135: fixtures::pushKeyPress(SDL_SCANCODE_UP); break;  // past "Load game"
     case 140:
         fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
         menuLeft = true;

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "fixtures/save_slot_writer.h"
 #include "fixtures/tempdir.h"
 #include "game/flow/game_rto.h"
+#include "interface/aci_dispatcher.h"
 #include "interface/aci_texts.h"
 #include "interface/aci_turbo.h"
 #include "interface/acs_engine.h"
@@ -157,6 +159,15 @@ TEST_F(AcsMenu, SlotsShowTheirNamesAndAnEmptySlotIsEmptiedForANewName) {
     acsSelectSlot(77, 5);
     EXPECT_EQ(acsSaveSlot, 2);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST_F(AcsMenu, SaveOutsideATownWritesNoSavedGame) {
+    openMenu();
+    ASSERT_EQ(aciCurrentDispatcher, nullptr);  // the driving pause: no town
+    acsSelectSlot(17, 1);
+    acsCommand(16, 0, 0, 0);
+    EXPECT_FALSE(std::filesystem::exists("savegame/save01.dat"));
+    EXPECT_FALSE(std::filesystem::exists("savegame/save00.dat"));
 }
 
 TEST_F(AcsMenu, AnEntryScreenTheScriptDoesNotHaveClosesTheMenuAtOnce) {

@@ -164,7 +164,9 @@ TEST_F(MenusInGame, ExitCode1000AsksForTheSavedGame) {
 }
 
 TEST_F(MenusInGame, KeysAndTheMouseReachTheScreen) {
-    // Down selects "Options" (the locked "Load game" is passed by), Return scrolls there.
+    // Down twice selects "Options" (past "Load game"), Return scrolls there.
+    press(SDL_SCANCODE_DOWN);
+    quantsUntilEnd(8);
     press(SDL_SCANCODE_DOWN);
     quantsUntilEnd(8);
     EXPECT_EQ(iscreen_dispatcher->curScreen->selected, object("Options"));

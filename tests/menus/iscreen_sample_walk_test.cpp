@@ -1,6 +1,6 @@
 // The sample menu script walked with keys and clicks: the entries sink and rise, the "About" text turns its pages,
 // a key is rebound on a key-binding screen, whose drawing is kept as a golden frame; the settings screens set the
-// options, and the sound screen is kept with the pressed menu cursor over it.
+// options, and the sound screen is kept with the pressed menu cursor over it; "Load game" lists the saved games.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -14,6 +14,7 @@
 #include "fixtures/sample_areas.h"
 #include "fixtures/sample_cursors.h"
 #include "fixtures/sample_menu_script.h"
+#include "fixtures/save_slot_writer.h"
 #include "fixtures/tempdir.h"
 #include "game/view/controls.h"
 #include "interface/aci_cursors.h"
@@ -28,6 +29,7 @@
 #include "menus/iscreen_mouse.h"
 #include "menus/iscreen_options.h"
 #include "menus/iscreen_game.h"
+#include "menus/iscreen_game_commands.h"
 #include "menus/menus_state.h"
 #include "menus/sdl_keys_case.h"
 
@@ -118,13 +120,13 @@ TEST_F(SampleWalk, EntriesSinkAndRiseAndAboutTurnsItsPages) {
     EXPECT_EQ(object("New game")->level, 256);
     EXPECT_EQ(object("Load game")->level, -255);
     EXPECT_EQ(object("Options")->level, -255);
-    // Down passes the locked "Load game" by: "Options" rises, "Load game" stays down.
+    // Down: "Load game" rises, "New game" sinks, "Options" stays down.
     key(SDL_SCANCODE_DOWN);
-    EXPECT_EQ(menu->selected, object("Options"));
+    EXPECT_EQ(menu->selected, object("Load game"));
     // Four quants of (goal - level) / 4: -255 + 4 * 127 and 256 - 4 * 127.
-    EXPECT_EQ(object("Options")->level, 253);
+    EXPECT_EQ(object("Load game")->level, 253);
     EXPECT_EQ(object("New game")->level, -252);
-    EXPECT_EQ(object("Load game")->level, -255);
+    EXPECT_EQ(object("Options")->level, -255);
     key(SDL_SCANCODE_UP);
     EXPECT_EQ(menu->selected, object("New game"));
     // Up from the first entry wraps to "Quit", passing "Network game" by; Down wraps back.
@@ -151,8 +153,9 @@ TEST_F(SampleWalk, EntriesSinkAndRiseAndAboutTurnsItsPages) {
 }
 
 TEST_F(SampleWalk, AKeyIsReboundOnTheBindingScreen) {
-    // Down to "Options", then Return scrolls to the settings screens; PageDown goes on through them to the
+    // Down twice to "Options", then Return scrolls to the settings screens; PageDown goes on through them to the
     // binding screens.
+    key(SDL_SCANCODE_DOWN);
     key(SDL_SCANCODE_DOWN);
     ASSERT_EQ(disp->curScreen->selected, object("Options"));
     key(SDL_SCANCODE_RETURN);
@@ -205,6 +208,54 @@ TEST_F(SampleWalk, AKeyIsReboundOnTheBindingScreen) {
     EXPECT_EQ(disp->curScreen->name, fixtures::sampleMenuControlsScreen);
 }
 
+TEST_F(SampleWalk, LoadGameListsTheSavedGamesAndAClickOnAUsedSlotLeavesToLoadIt) {
+    fixtures::writeSaveSlotHead(dir.path(), 1, "run1", "Podish, 3:07:05:09");
+    fixtures::writeSaveSlotHead(dir.path(), 8, "AUTOSAVE", "Lampasso, 12:14:03:07");
+    iscreen_select_ui_texts();
+    iscreen_calls.gameCommand = iscreen_game_command;
+    iscreen_save_slot = 0;
+    // Down to "Load game", Return: the list is filled, then shown.
+    key(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(disp->curScreen->selected, object("Load game"));
+    key(SDL_SCANCODE_RETURN, 8);
+    ASSERT_EQ(disp->curScreen->name, fixtures::sampleMenuLoadingScreen);
+    EXPECT_EQ(iscreen_window_x, 1248);
+    auto text = [&](const char* id) { return std::string(static_cast<iScrStringElement*>(disp->curScreen->find(id))->text); };
+    auto locked = [&](const char* id) { return (object(id)->flags & ISCR_OBJ_LOCKED) != 0; };
+    EXPECT_EQ(text("SlotStr1"), "run1");
+    EXPECT_EQ(text("SlotStrTime1"), "Podish, 3:07:05:09");
+    EXPECT_EQ(text("SlotStr8"), "AUTOSAVE");
+    EXPECT_EQ(text("SlotStrTime8"), "Lampasso, 12:14:03:07");
+    EXPECT_FALSE(locked("SlotStr1 row"));
+    EXPECT_FALSE(locked("SlotStrTime8 row"));
+    for (const char* id : {"SlotStr0", "SlotStr2", "SlotStr7"}) {
+        EXPECT_EQ(text(id), "EMPTY SLOT") << id;
+        EXPECT_TRUE(locked((std::string(id) + " row").c_str())) << id;
+    }
+    EXPECT_TRUE(locked("SlotStrTime0 row"));
+
+    // A click on an empty slot does nothing; one on the automatic save's place and time selects slot 8 and
+    // leaves the menus with the exit code that loads it.
+    click(object("SlotStr0 row"));
+    quants(6);
+    EXPECT_EQ(disp->flags & ISCR_D_EXIT, 0);
+    EXPECT_EQ(iscreen_save_slot, 0);
+    click(object("SlotStrTime8 row"));
+    quants(6);
+    EXPECT_EQ(iscreen_save_slot, 8);
+    EXPECT_NE(disp->flags & ISCR_D_EXIT, 0);
+    EXPECT_EQ(disp->exitCode, fixtures::sampleMenuLoadExitCode);
+}
+
+TEST_F(SampleWalk, EscapeLeavesTheSlotListForTheMainMenu) {
+    key(SDL_SCANCODE_DOWN);
+    key(SDL_SCANCODE_RETURN, 8);
+    ASSERT_EQ(disp->curScreen->name, fixtures::sampleMenuLoadingScreen);
+    key(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(disp->curScreen->name, fixtures::sampleMenuFirstScreen);
+    EXPECT_EQ(disp->flags & ISCR_D_EXIT, 0);
+}
+
 TEST_F(SampleWalk, TheSettingsScreensHoldTheOptionsAndTheMenuCursorShowsAPress) {
     iScreenOptionTable();
     // Bound by the sample script: the sound and graphics switches, the volumes, the name and the colour, the
@@ -217,6 +268,7 @@ TEST_F(SampleWalk, TheSettingsScreensHoldTheOptionsAndTheMenuCursorShowsAPress) 
     EXPECT_EQ(iscreen_option_value(2), 16);
     EXPECT_STREQ(iscreen_option_text(20), "Tovrel");
 
+    key(SDL_SCANCODE_DOWN);
     key(SDL_SCANCODE_DOWN);
     key(SDL_SCANCODE_RETURN);
     ASSERT_EQ(disp->curScreen->name, fixtures::sampleMenuSoundScreen);
