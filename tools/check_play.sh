@@ -32,7 +32,7 @@ done
 started=$SECONDS
 # play.sh ends in exec, so the game is the bounded command's only child.
 game="$(pgrep -P "$runner" -n || true)"
-[ -n "$game" ] || fail "the game's process was not found"
+[ -n "$game" ] || fail "the game ended at once (its process was not found)"
 while [ $((SECONDS - started)) -lt "$limit" ]; do
   kill -0 "$game" 2>/dev/null || fail "the game ended after $((SECONDS - started)) s, before the time limit"
   sleep 1
