@@ -1,15 +1,20 @@
-// Benchmark of the whole game frame on the sample world, reached through the real start-up and loading steps:
-// the game frame object's step (world quant, terrain, objects, interface) and the present of the frame, in
-// each of the three views (flat, turned, perspective). The frame pace of the main loop is 50 ms.
+// Benchmark of the whole game frame on the sample world, reached through the real start-up, the main menu ("New
+// game"), the loading steps and the first town (left by its exit): the game frame object's step (world quant,
+// terrain, objects, the interface's driving panel with its radar) and the present of the frame, in each of the
+// three views (flat, turned, perspective). The frame pace of the main loop is 50 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "fixtures/key_press.h"
+#include "fixtures/sample_game_run.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "game/flow/game_rto.h"
 #include "game/view/game_view.h"
+#include "interface/fnc_menu.h"
+#include "menus/iscreen_game.h"
 #include "core/view_state.h"
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xgame.h"
@@ -21,6 +26,25 @@ namespace {
 int fakeNow = 1000;
 int fakeTicks() { return fakeNow; }
 void fakeDelay(int ms) { fakeNow += ms > 0 ? ms : 1; }
+
+// Return every 30 passes while the main menu runs ("New game" is selected when it starts); the first town is left
+// by its exit's key.
+int menuPasses = 0;
+void pressReturnInTheMenu() {
+    if (!iscreen_running || iscreen_in_town || ++menuPasses % 30 != 0)
+        return;
+    fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
+}
+
+// The function menus' views of a frame, counted by kind (1 is the radar) on their way to the interface's own.
+fncMenuViewFn interfaceMenuView = nullptr;
+int radarViews = 0, menuViews = 0;
+void countedMenuView(int function, int x, int y, int w, int h) {
+    ++menuViews;
+    if (function == 1)
+        ++radarViews;
+    interfaceMenuView(function, x, y, w, h);
+}
 
 // Starts the game once in a fresh sample tree and runs the objects until the game frame object is current.
 XRuntimeObject* gameFrameObject() {
@@ -35,6 +59,8 @@ XRuntimeObject* gameFrameObject() {
     static fixtures::ScopedChdir here(tree.path());
     xtTicksFunction = fakeTicks;
     xtDelayFunction = fakeDelay;
+    xt_add_quant_function(pressReturnInTheMenu, 29002);
+    fixtures::leaveTownsByExit();
     xtMessageBuffer = new XMessageBuffer;
     XRuntimeObject* current = rto_get(gameInit());
     int previous = 0;
@@ -51,6 +77,11 @@ XRuntimeObject* gameFrameObject() {
         std::abort();
     current->Init(previous);
     frame = current;
+    // The driving panel's function menus draw through the view function: each call is counted.
+    if (!fncMenuView)
+        std::abort();
+    interfaceMenuView = fncMenuView;
+    fncMenuView = countedMenuView;
     return frame;
 }
 
@@ -60,6 +91,7 @@ void runFrames(benchmark::State& state, int turn, int slope, int perspective) {
     ViewState::slope = slope;
     ViewState::perspective = perspective;
     calcViewProjection();
+    radarViews = menuViews = 0;
     for (auto _ : state) {
         fakeNow += 50;
         frame->Quant();
@@ -67,6 +99,9 @@ void runFrames(benchmark::State& state, int turn, int slope, int perspective) {
         if (xtPresentFunction)
             xtPresentFunction();
     }
+    // Radar and function-menu draws per frame: the interface's part is in the measured frame.
+    state.counters["radar"] = benchmark::Counter(radarViews, benchmark::Counter::kAvgIterations);
+    state.counters["menu_views"] = benchmark::Counter(menuViews, benchmark::Counter::kAvgIterations);
     state.counters["pace_ratio"] = benchmark::Counter(static_cast<double>(state.iterations()) * 0.05,
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -1,4 +1,4 @@
-// The motion code's global scale factor (halved in world 4) and its world-group byte.
+// The motion code's global scale factor (halved in world 4; no motion step reads it) and its world-group byte.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The program on a damaged copy of the sample resource tree: each file removed, cut short or changed ends the run
 // with the fatal record of that file in "logfile.txt" and exit status 1, never with a crash. The player presses
-// Return in the main menu ("New game"), so that the files of the game are read too.
+// Return in the main menu ("New game"), so that the files of the game are read too, and, for the in-game menu's
+// files, Escape once the vehicle drives.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -25,7 +26,11 @@
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xgame.h"
 #include "lib/zurur/xrto.h"
+#include "core/world_open.h"
+#include "interface/aci_dispatcher.h"
 #include "menus/iscreen_game.h"
+#include "units/action_dispatcher.h"
+#include "units/tovrel_unit.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +41,8 @@ enum class Damage { Removed, Truncated, Signature };
 struct DamageCase {
     const char* file;
     Damage damage;
-    const char* log;  // the whole of "logfile.txt": the record's first line and its subject line
+    const char* log;       // the whole of "logfile.txt": the record's first line and its subject line
+    bool menuInGame = false;  // the player opens the in-game menu (Escape) once the vehicle drives
 };
 
 // Shown in the test list instead of the record's bytes.
@@ -107,6 +113,106 @@ const DamageCase damageCases[] = {
     {"diagen_eng.text", Damage::Removed, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:diagen_eng.text\n"},
     // Cut in half: the entries behind the cut (the room list is the last one) are missing.
     {"diagen_eng.text", Damage::Truncated, "Abbort: FileBox: entry not found code:1 val:-1\nSubj:data/room.lst\n"},
+    // The files of the main menu, the interface, the town screens and the in-game menu: scripts, fonts, cursors,
+    // pictures and palettes. The menu's bitmap font has no header (its height is its size / 256), so only its removal
+    // is a damage; a script cut where its data runs out ends as at its end code, so the in-game menu's script is
+    // removed (the interface's, cut in a grid, fails).
+    {"resource/iscreen/fonts/sfont00.fnt", Damage::Removed,
+     "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/iscreen/fonts/sfont00.fnt\n"},
+    {"resource/iscreen/mouse.bml", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/iscreen/mouse.bml\n"},
+    {"resource/actint/800x600/mouse.bml", Damage::Removed,
+     "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/actint/800x600/mouse.bml\n"},
+    {"resource/iscreen/mainmenu.vmc", Damage::Truncated,
+     "Abbort: Wrong compression code:1 val:-1\nSubj:resource/iscreen/mainmenu.vmc\n"},
+    {"resource/iscreen/mainmenu.ini", Damage::Removed,
+     "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/iscreen/mainmenu.ini\n"},
+    {"resource/iscreen/about.txt", Damage::Truncated,
+     "Abbort: Bad packed file code:1 val:-1\nSubj:resource/iscreen/about.txt\n"},
+    {"resource/actint/aci_hi.scb", Damage::Truncated,
+     "Abbort: Unexpected end of script... code:1 val:32822\nSubj:"},
+    {"resource/actint/acs_low.scb", Damage::Removed,
+     "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/actint/acs_low.scb\n"},
+    {"resource/actint/fonts/cfont01.bml", Damage::Truncated,
+     "Abbort: Bad font file code:1 val:-1\nSubj:resource/actint/fonts/cfont01.bml\n"},
+    {"resource/actint/fonts/cfont02.bml", Damage::Truncated,
+     "Abbort: Bad font file code:1 val:-1\nSubj:resource/actint/fonts/cfont02.bml\n"},
+    {"resource/actint/fonts/cfont03.bml", Damage::Truncated,
+     "Abbort: Bad font file code:1 val:-1\nSubj:resource/actint/fonts/cfont03.bml\n"},
+    {"resource/actint/fonts/sfont00.bml", Damage::Truncated,
+     "Abbort: Bad font file code:1 val:-1\nSubj:resource/actint/fonts/sfont00.bml\n"},
+    {"resource/actint/fonts/sfont01.bml", Damage::Truncated,
+     "Abbort: Bad font file code:1 val:-1\nSubj:resource/actint/fonts/sfont01.bml\n"},
+    {"resource/actint/fonts/sfont02.bml", Damage::Truncated,
+     "Abbort: Bad font file code:1 val:-1\nSubj:resource/actint/fonts/sfont02.bml\n"},
+    {"resource/actint/fonts/sfont03.bml", Damage::Truncated,
+     "Abbort: Bad font file code:1 val:-1\nSubj:resource/actint/fonts/sfont03.bml\n"},
+    {"resource/actint/fonts/sfont04.bml", Damage::Truncated,
+     "Abbort: Bad font file code:1 val:-1\nSubj:resource/actint/fonts/sfont04.bml\n"},
+    {"resource/actint/fonts/sfont05.bml", Damage::Truncated,
+     "Abbort: Bad font file code:1 val:-1\nSubj:resource/actint/fonts/sfont05.bml\n"},
+    {"resource/actint/fonts/sfont06.bml", Damage::Truncated,
+     "Abbort: Bad font file code:1 val:-1\nSubj:resource/actint/fonts/sfont06.bml\n"},
+    {"resource/actint/640x480/hfonts/font00.fnc", Damage::Truncated,
+     "Abbort: Bad HFont data... code:1 val:-1\nSubj:resource/actint/640x480/hfonts/font00.fnc\n", true},
+    {"resource/actint/640x480/hfonts/font01.fnc", Damage::Truncated,
+     "Abbort: Bad HFont data... code:1 val:-1\nSubj:resource/actint/640x480/hfonts/font01.fnc\n", true},
+    {"resource/actint/640x480/acs/panel.bmo", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/640x480/acs/panel.bmo\n", true},
+    {"resource/actint/800x600/panel.bmp", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/800x600/panel.bmp\n"},
+    {"resource/actint/800x600/rim.xbm", Damage::Truncated,
+     "Abbort: Bad XBM file code:1 val:-1\nSubj:resource/actint/800x600/rim.xbm\n"},
+    {"resource/actint/800x600/buttons/panel_map.bml", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/800x600/buttons/panel_map.bml\n"},
+    {"resource/actint/800x600/buttons/panel_menu.bml", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/800x600/buttons/panel_menu.bml\n"},
+    {"resource/actint/800x600/buttons/panel_mode.bml", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/800x600/buttons/panel_mode.bml\n"},
+    {"resource/actint/800x600/ind_data/back.bmp", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/800x600/ind_data/back.bmp\n"},
+    {"resource/actint/800x600/ind_data/data.bml", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/800x600/ind_data/data.bml\n"},
+    {"resource/actint/800x600/ind_data/arrow.bml", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/800x600/ind_data/arrow.bml\n"},
+    {"resource/actint/800x600/items/gun.bmp", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/800x600/items/gun.bmp\n"},
+    {"resource/actint/800x600/items/ammo.bmp", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/800x600/items/ammo.bmp\n"},
+    {"resource/actint/800x600/items/cirt.bmp", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/800x600/items/cirt.bmp\n"},
+    {"resource/actint/800x600/items/crystal.bmp", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/800x600/items/crystal.bmp\n"},
+    {"resource/actint/800x600/items/letter.bmp", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/800x600/items/letter.bmp\n"},
+    {"resource/actint/800x600/items/crate.bmp", Damage::Removed,
+     "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/actint/800x600/items/crate.bmp\n"},
+    {"resource/actint/800x600/shutters/gate_left.bmp", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/800x600/shutters/gate_left.bmp\n"},
+    {"resource/actint/800x600/shutters/gate_right.bmp", Damage::Removed,
+     "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/actint/800x600/shutters/gate_right.bmp\n"},
+    {"resource/actint/800x600/wmap/map0.bmp", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/800x600/wmap/map0.bmp\n"},
+    {"resource/actint/800x600/wmap/shape0.bmp", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/800x600/wmap/shape0.bmp\n"},
+    {"resource/actint/800x600/wmap/shape1.bmp", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/800x600/wmap/shape1.bmp\n"},
+    {"resource/actint/800x600/wmap/shape2.bmp", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/800x600/wmap/shape2.bmp\n"},
+    {"resource/actint/800x600/worlds_menu.bml", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/800x600/worlds_menu.bml\n"},
+    {"resource/actint/iscreen/matrix/mt00.bmp", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/iscreen/matrix/mt00.bmp\n"},
+    {"resource/iscreen/ldata/l0/escave.pal", Damage::Truncated,
+     "Abbort: Incorrect palette size code:1 val:384\nSubj:resource/iscreen/ldata/l0/escave.pal\n"},
+    {"resource/iscreen/ldata/l0/escave.vmc", Damage::Truncated,
+     "Abbort: Wrong compression code:1 val:-1\nSubj:resource/iscreen/ldata/l0/escave.vmc\n"},
+    {"resource/iscreen/ldata/l0/escave.ini", Damage::Removed,
+     "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/iscreen/ldata/l0/escave.ini\n"},
+    {"resource/iscreen/ldata/l0/gate.ml3", Damage::Truncated,
+     "Abbort: ML-VOT invalid format code:1 val:-1\nSubj:"},
+    {"resource/iscreen/ldata/l0/crates.mlp", Damage::Truncated,
+     "Abbort: Bad aciML_ItemData::frameData... code:1 val:-1\nSubj:resource/iscreen/ldata/l0/crates.mlp\n"},
 };
 
 int fakeNow = 1000;
@@ -122,6 +228,18 @@ void pressReturnInTheMenu() {
     fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
 }
 
+// Escape once, ten passes after the player's vehicle has left the town's gate, when the case asks for the in-game
+// menu.
+bool menuInGame = false;
+int drivePasses = 0;
+void pressEscapeWhileDriving() {
+    const TovrelUnit* u = actionDispatcher.playerUnit;
+    if (!menuInGame || !world_is_open || !aciCurrentDispatcher || (drivePasses == 0 && (!u || u->doorState != 1)))
+        return;
+    if (++drivePasses == 10)
+        fixtures::pushKeyPress(SDL_SCANCODE_ESCAPE);
+}
+
 // Runs the program of this edition in `dir`, headless, on a clock of its own; a run still going after two
 // minutes (it reached the game frame) is stopped and reported as killed.
 fixtures::ChildResult runProgram(const std::string& dir) {
@@ -130,6 +248,7 @@ fixtures::ChildResult runProgram(const std::string& dir) {
         xtTicksFunction = fakeTicks;
         xtDelayFunction = fakeDelay;
         xt_add_quant_function(pressReturnInTheMenu, 29002);
+        xt_add_quant_function(pressEscapeWhileDriving, 29004);
         fixtures::leaveTownsByExit();
         xtMessageBuffer = new XMessageBuffer;
         const int first = gameInit();
@@ -171,6 +290,7 @@ TEST_P(DamagedTree, EndsWithTheFileFatalRecord) {
         std::fclose(f);
     }
 
+    menuInGame = c.menuInGame;
     const fixtures::ChildResult r = runProgram(tree.path());
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.exitCode, 1);
