@@ -1,8 +1,8 @@
 // Tests of the shadows objects cast on the terrain: pixels worked out by hand for a square block in the unturned
 // view and at quarter, half-quarter and three-quarter turns, bridges, walls, gaps in a silhouette, several
-// silhouettes in one row and silhouettes ending outside the view window; the unturned shadow against a plain
-// model over random scenes; a march block with its limits carried from block to block against the ray's
-// own steps; a wide object of thousands of silhouettes in the turned view, each cast once.
+// silhouettes in one row and silhouettes ending outside the view window; the unturned and the turned shadow
+// against plain models over random scenes; a march block with its limits carried from block to block against
+// the ray's own steps; a wide object of thousands of silhouettes in the turned view, each cast once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "fixtures/test_random.h"
 #include "fixtures/world_builder.h"
 #include "object_view_env.h"
+#include "terrain/object_draw_parts.h"
 #include "terrain/object_render.h"
 #include "terrain/object_shadow_march.h"
 #include "terrain/vmap.h"
@@ -381,6 +382,206 @@ TEST(ObjectShadow, UnturnedShadowMatchesThePlainModel) {
                 wrong += s.frame.at(px, py) != want[static_cast<size_t>(py) * s.target.pitch + px];
         ASSERT_EQ(wrong, 0) << "round " << round << ": corner " << x << ", " << y << ", z " << z << ", scale "
                             << scale << ", sinking " << commonParameters.SHADOWDEEP_3D;
+        drawn += want != unshaded;
+    }
+    // Most scenes cast some shadow into the window.
+    EXPECT_GT(drawn, 200);
+}
+
+namespace {
+
+// A plain model of the turned shadow, written for clarity and checked against the drawer below. One map column
+// toward -x moves the screen point by (-cosInvStep, -sinInvStep) (16.16); the buffer is read along sample lines
+// that advance one pixel along the screen's major axis per sample while the minor axis follows by the light's
+// slope. On each line the silhouettes are found from the upwind end (one or two empty samples bridged), and
+// each one's ray is marched over the map row under its last sample (moved along the line into the window
+// first, sinking on the way), map column by map column, while the screen point follows: every pixel the point
+// enters on a darkening step is darkened, a pixel met again on consecutive steps only once. The window is the
+// view's less a margin of max(3, invScale) pixels; the march ends at the first step out of it, after 1024
+// steps, or where the terrain rises above the ray (two-level cells let it on below their upper level).
+void modelShadowTurned(int x, int y, int z, int size, int shift, const uint8_t* buffer, const TerrainTarget& t) {
+    const int margin = std::max(3, static_cast<int>(std::lround(ViewState::invScale)));
+    const int left = std::max(ViewState::clipLeft, 0) + margin;
+    const int right = std::min(ViewState::clipRight, t.width) - margin;
+    const int top = std::max(ViewState::clipTop, 0) + margin;
+    const int bottom = std::min(ViewState::clipBottom, t.height) - margin;
+    if (left >= right || top >= bottom)
+        return;
+    const int64_t ux = -int64_t{ViewState::cosInvStep}, uy = -int64_t{ViewState::sinInvStep};
+    const bool majorX = std::llabs(ux) >= std::llabs(uy);
+    const int64_t major = majorX ? ux : uy, minor = majorX ? uy : ux;
+    if (major == 0)
+        return;
+    const int dir = major < 0 ? -1 : 1;
+    const int64_t slope = minor * 65536 / std::llabs(major);
+    const int64_t deep = commonParameters.SHADOWDEEP_3D;
+    const int64_t sampleDeep =
+        std::llround(static_cast<double>(deep) * 65536.0 / static_cast<double>(std::llabs(major)));
+    const int a0 = dir < 0 ? size - 1 : 0;
+    auto inside = [&](int64_t qx, int64_t qy) { return qx >= left && qx < right && qy >= top && qy < bottom; };
+    auto height = [&](int64_t b, int j) -> int64_t {
+        const int a = a0 + dir * j;
+        const int64_t m = b + ((0x8000 + slope * j) >> 16);
+        if (m < 0 || m >= size)
+            return 0;
+        const int r = majorX ? static_cast<int>(m) : a, c = majorX ? a : static_cast<int>(m);
+        return buffer[((static_cast<size_t>(r) << shift) + c) * 2];
+    };
+    const int reach = (right - left) + (bottom - top) + 2 * size;
+    for (int64_t b = -2 * size; b <= 2 * size; ++b) {
+        for (int j = 0; j < size;) {
+            if (!height(b, j)) {
+                ++j;
+                continue;
+            }
+            const int start = j;
+            int end = j;
+            for (int k = j; k < size && (height(b, k) || (k + 1 < size && height(b, k + 1)) ||
+                                         (k + 2 < size && height(b, k + 2)));
+                 ++k)
+                if (height(b, k))
+                    end = k;
+            j = end + 1;
+            int64_t rayTop = INT64_MIN;
+            for (int k = start; k <= end; ++k)
+                if (height(b, k))
+                    rayTop = std::max(rayTop, height(b, k) * 256 - sampleDeep * (end - k));
+            int64_t rayBottom = height(b, start) * 128 - sampleDeep * (end - start);
+            // The last sample's pixel centre, moved along the line until it lies inside the window.
+            int64_t pa = (static_cast<int64_t>((majorX ? x : y) + a0 + dir * end) << 16) + 0x8000;
+            int64_t pm = (static_cast<int64_t>(majorX ? y : x) << 16) + (b << 16) + 0x8000 + slope * end;
+            int k = 0;
+            for (; k <= reach && !(majorX ? inside(pa >> 16, pm >> 16) : inside(pm >> 16, pa >> 16)); ++k) {
+                pa += int64_t{dir} << 16;
+                pm += slope;
+                rayTop -= sampleDeep;
+                rayBottom -= sampleDeep;
+            }
+            if (k > reach)
+                continue;
+            int64_t px = majorX ? pa : pm, py = majorX ? pm : pa;
+            const int64_t dx = (px >> 16) - ViewState::centerX, dy = (py >> 16) - ViewState::centerY;
+            const int64_t mapX = int64_t{ViewState::cameraX} * 65536 + 0x8000 + ViewState::cosStep * dx +
+                                 ViewState::sinStep * dy;
+            const int64_t mapY = int64_t{ViewState::cameraY} * 65536 + 0x8000 + ViewState::cosStep * dy -
+                                 ViewState::sinStep * dx;
+            const uint8_t* row = vMap->rowData[(mapY >> 16) & MapRowMask];
+            int64_t column = mapX >> 16;
+            rayTop += z * 256 + 128;
+            rayBottom += z * 256 + 128;
+            int64_t lastX = px >> 16, lastY = py >> 16;
+            for (int n = 0; n < 1024; ++n) {
+                --column;
+                rayTop -= deep;
+                rayBottom -= deep;
+                const int pair = static_cast<int>(column & 0x7fe);
+                const int64_t ground = row[pair + 1] * 256;
+                bool darken = ground > rayBottom;
+                if (ground > rayTop) {
+                    if (!((row[MAP_WIDTH + pair] | row[MAP_WIDTH + pair + 1]) & ATTR_DOUBLE_LEVEL))
+                        break;
+                    rayTop = std::min(rayTop, ground - 16 * 256);
+                    if (row[pair] * 256 > rayTop || rayTop <= rayBottom)
+                        break;
+                    darken = false;
+                }
+                const int64_t nx = px + ux, ny = py + uy;
+                // The pixels from this point's to the next one's, in equal parts of the step.
+                const int64_t parts =
+                    std::max(std::llabs((nx >> 16) - (px >> 16)), std::llabs((ny >> 16) - (py >> 16)));
+                for (int64_t p = 1; darken && p <= parts; ++p) {
+                    const int64_t qx = (px + (nx - px) * p / parts) >> 16, qy = (py + (ny - py) * p / parts) >> 16;
+                    if (qx == lastX && qy == lastY)
+                        continue;
+                    lastX = qx;
+                    lastY = qy;
+                    if (inside(qx, qy))
+                        t.pixels[qy * t.pitch + qx] = DarkerShadeTable[t.pixels[qy * t.pitch + qx]];
+                }
+                px = nx;
+                py = ny;
+                lastX = px >> 16;
+                lastY = py >> 16;
+                if (!inside(lastX, lastY))
+                    break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// Random scenes against the model in the turned view: turns all round (steps of a pixel or less, and the
+// zoomed-in view's longer ones), ground mostly flat with bumps and two-level cells, buffers of 16 and 40 cells
+// with solid rows, gappy rows and empty ones, sinking of -256 to 1000, corners on every side of the window and
+// the window's edges clipped, the rows' ranges given or searched; around the map's wrap-around column too.
+TEST(ObjectShadow, TurnedShadowMatchesThePlainModel) {
+    ViewGuard guard;
+    WorldBuilder world{6};
+    constexpr int FW = 160, FH = 120;
+    GuardedFrame frame{FW, FH};
+    fixtures::TestRandom next{4242u};
+    for (int y = 0; y < world.rows(); ++y)
+        for (int x = 0; x < MAP_WIDTH; ++x)
+            world.voxel(x, y, next(8) ? 48 + next(5) : 40 + next(60), 1 << 3);
+    for (int k = 0; k < 3000; ++k)
+        world.twoLevel(next(MAP_WIDTH), next(world.rows()), 20 + next(30), 60 + next(60), next(16));
+    std::vector<uint8_t> shade(256);
+    for (int i = 0; i < 256; ++i)
+        shade[i] = static_cast<uint8_t>(next(256));
+    DarkerShadeTable = shade.data();
+    const int sinks[] = {0, 256, 256, 100, 1000, 512, -256};
+    const double scales[] = {1.0, 1.0, 0.5, 2.0, 0.8};
+    const int cameras[] = {1000, 2040, 12};
+    const int sizes[] = {16, 40}, shifts[] = {4, 6};
+    int drawn = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int turn = next(8) ? next(4096) : 1024 * next(4);
+        object_test::turnedView(cameras[next(3)], next(world.rows()), FW, FH, turn);
+        const double scale = scales[next(5)];
+        ViewState::scale = scale;
+        ViewState::invScale = 1 / scale;
+        const double c = CosTable[turn & 4095], s = CosTable[(turn - 1024) & 4095];
+        ViewState::cosStep = static_cast<int32_t>(std::lround(65536 * c * scale));
+        ViewState::sinStep = static_cast<int32_t>(std::lround(65536 * s * scale));
+        ViewState::cosInvStep = static_cast<int32_t>(std::lround(65536 * c / scale));
+        ViewState::sinInvStep = static_cast<int32_t>(std::lround(65536 * s / scale));
+        ViewState::clipLeft = next(3) ? 0 : next(30);
+        ViewState::clipRight = next(3) ? FW : FW - next(30);
+        ViewState::clipTop = next(3) ? 0 : next(30);
+        ViewState::clipBottom = next(3) ? FH : FH - next(30);
+        commonParameters.SHADOWDEEP_3D = sinks[next(7)];
+        const int which = next(2), size = sizes[which], shift = shifts[which];
+        std::memset(objectBuffer, 0, OBJECT_BUFFER_SIZE);
+        objectSize = size;
+        objectBufferShift = shift;
+        for (int r = 0; r < size; ++r) {
+            const int kind = next(4), first = next(size), last = first + next(size - first);
+            for (int c = first; c <= last && kind; ++c)
+                if (kind != 3 || next(5))
+                    objectBuffer[((r << shift) + c) * 2] = static_cast<uint8_t>(10 + next(60));
+        }
+        for (int y = 0; y < FH; ++y)
+            for (int x = 0; x < FW; ++x)
+                frame.set(x, y, static_cast<uint8_t>(next(256)));
+        const TerrainTarget target = frame.target();
+        std::vector<uint8_t> want(static_cast<size_t>(target.pitch) * FH);
+        std::memcpy(want.data(), target.pixels, want.size());
+        const std::vector<uint8_t> unshaded = want;
+        TerrainTarget model = target;
+        model.pixels = want.data();
+        const int x = next(FW + 2 * size) - size, y = next(FH + 2 * size) - size, z = next(60);
+        modelShadowTurned(x, y, z, size, shift, objectBuffer, model);
+        object_draw::RowRanges ranges;
+        ranges.find(objectBuffer, size, shift);
+        object_draw::shadowTurned(x, y, z, next(2) ? &ranges : nullptr, target);
+        int wrong = 0;
+        for (int py = 0; py < FH; ++py)
+            for (int px = 0; px < FW; ++px)
+                wrong += frame.at(px, py) != want[static_cast<size_t>(py) * target.pitch + px];
+        ASSERT_EQ(wrong, 0) << "round " << round << ": turn " << turn << ", corner " << x << ", " << y << ", z "
+                            << z << ", scale " << scale << ", sinking " << commonParameters.SHADOWDEEP_3D << ", size "
+                            << size;
         drawn += want != unshaded;
     }
     // Most scenes cast some shadow into the window.
