@@ -74,7 +74,7 @@ namespace {
 // them), and the main menu's LOAD GAME with its list of save slots (off: the second process then ends by the leave
 // key in the main menu). Switch each on when its part is in.
 constexpr bool SellingCargoIsBuilt = true;
-constexpr bool LoadGameFromSlotsIsBuilt = false;
+constexpr bool LoadGameFromSlotsIsBuilt = true;
 
 // The slot the game is saved into and the name typed for it.
 constexpr int SaveSlot = 0;
@@ -532,7 +532,7 @@ void firstRun() {
 // The second process: the main menu, LOAD GAME and the slot list (once built), the resumed game, then the leave
 // key (F10) and the exit picture.
 int secondPass = 0, picturePass = 0;
-bool left = false;
+bool left = false, exitPictureStarted = false;
 void secondRun() {
     ++secondPass;
     if (secondPass == 6000) {
@@ -541,9 +541,14 @@ void secondRun() {
         quit();
     }
     if (left) {
-        heldKeys[SDL_SCANCODE_F10] = 0;  // the leave key is let go after one pass
+        // The exit picture's object starts (the world stays open under it until the program ends); the leave key
+        // is held until then, as a pass of the script is not always a frame.
+        rtoInitTrace = [](int id, int) {
+            if (id == RTO_SHOW_IMAGE_ID) exitPictureStarted = true;
+        };
+        if (exitPictureStarted) heldKeys[SDL_SCANCODE_F10] = 0;
         // The exit picture waits for a key.
-        if (!iscreen_running && !world_is_open) {
+        if (exitPictureStarted) {
             if (++picturePass == 20) {
                 const auto* show = static_cast<const ShowImageRTO*>(rto_get(RTO_SHOW_IMAGE_ID));
                 std::printf("SCRIPT exit-picture %s\n", show ? show->Names[0] : "none");
