@@ -8,9 +8,10 @@
 // client sends in a frame is there for the other's next frame, however loaded the machine is. In the world each
 // client sees the other's vehicle appear and move (both drive on, off the town's gate where they arrive); client 1
 // drops an item of its cargo (the script puts it there), which lies on client 2's map, and client 2 picks it up:
-// it leaves client 1's map for the cargo of client 2's vehicle there. Client 1 opens the chat (F12), types "hello" and sends it to all; client 2's history
-// shows it, its beep sounded once and its statistics say "Connection ok". Client 1 leaves, client 2 shows the
-// departure message, sees it gone, leaves as well, and its main menu opens the network results once. Leaving is
+// it leaves client 1's map for the cargo of client 2's vehicle there. Client 1 opens the chat (F12), types
+// "hello" and sends it to all; client 2's history shows it, its beep sounded once and its statistics say
+// "Connection ok". Client 1 leaves, client 2 shows the departure message, sees it gone, leaves as well, and its
+// main menu opens the network results once. Leaving is
 // what the in-game menu's quit does in a network game (the script sets it: the interface does not offer that menu
 // yet). The clients tell each other how far they are through marker files, which a client reads only when the
 // test lets it on (so a marker written in a frame is seen in the next one on both sides). In the lockstep both
@@ -90,8 +91,8 @@ void fakeDelay(int ms) { fakeNow += ms > 0 ? ms : 1; }
 // reading its clock (a reply, or the fixed pauses of closing the connection) while the frame clock stands still;
 // so its pauses pass after a fixed number of readings, and a reply that never comes ends the client after some
 // six million (the reply's time limit), never in a normal run.
-// In the game's lockstep both clients' network clocks are the test's (the server's) clock, so the times their
-// events carry, and what each makes of the other's, are the same in every run.
+// In the game's lockstep both clients' network clocks are the test's (the server's) clock, so the times the
+// events of the lockstep carry, and what each client makes of the other's, do not depend on the machine.
 int netReadings = 0;
 bool netClockShared = false;
 int sharedMs = 0;
@@ -734,7 +735,7 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     // frame; when every client in the game has reported (and none is still on its way there), the server is
     // served until it holds every byte they have sent, and both go on together. The passes are counted, not
     // timed: a client that never gets anywhere ends itself (its own step limits), which ends its pipe.
-    constexpr long PassLimit = 20000000;
+    constexpr long PassLimit = 2000000;
     std::string failure;
     long passes = 0;
     int lockstepFrames = 0;
