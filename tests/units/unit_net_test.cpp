@@ -258,6 +258,18 @@ TEST(DeparturePrompt, ByGameTypeAndEdition) {
     net_game_params.gameType = 0;
     announce_player_leaving(r);
     EXPECT_EQ(d.promptLines.strings[0].size(), 1023u);
+    // Without the player's vehicle on the map (in a town), without the universe or without the leaver's name
+    // there is no message at all.
+    for (int missing = 0; missing < 3; ++missing) {
+        SCOPED_TRACE(missing);
+        d.promptLines.free();
+        actionDispatcher.playerUnit = missing == 0 ? nullptr : &player;
+        Gamer = missing == 1 ? nullptr : &gamer;
+        NetPlayer gone;
+        gone.name = missing == 2 ? "" : "Ann";
+        announce_player_leaving(gone);
+        EXPECT_EQ(d.promptLines.count, 0);
+    }
     actionDispatcher.playerUnit = nullptr;
     Gamer = nullptr;
     aciCurrentDispatcher = nullptr;
