@@ -14,7 +14,7 @@
 #include "units/tovrel_unit.h"
 #include "units/unit_doors.h"
 #include "units/unit_doors_internal.h"
-#include "units/leave_burst_standin.h"
+#include "units/leave_burst.h"
 #include "universe/universe_state.h"
 #include "world/local_map_process.h"
 

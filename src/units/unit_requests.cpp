@@ -15,7 +15,7 @@
 #include "units/unit_doors.h"
 #include "units/unit_doors_internal.h"
 #include "units/unit_requests.h"
-#include "units/leave_burst_standin.h"
+#include "units/leave_burst.h"
 #include "universe/ekt_actors.h"
 #include "universe/world_table.h"
 

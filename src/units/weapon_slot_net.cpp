@@ -15,7 +15,7 @@
 #include "units/unit_net.h"
 #include "units/tovrel_unit.h"
 #include "units/car_exchange.h"
-#include "units/leave_burst_standin.h"
+#include "units/leave_burst.h"
 #include "units/unit_net.h"
 #include "units/weapon_slot.h"
 #include "universe/ekt_actors.h"

@@ -308,9 +308,11 @@ template <class T> T* townHoldingTask(T* head, int task) {
 }  // namespace
 
 ektTovrel* ektCreateNetTovrel(int carType, int carColour, int passageWorld, int townNumber) {
+    // Every rival busy: no vehicle for that player now (the caller tries again later); a peer's arrival never
+    // stops the game.
     ektTovrel* t = ektFreeTovrel();
     if (!t)
-        xtErrorLog.abort("ektCreateNetTovrel : no free tovrel", 1, -1);
+        return nullptr;
     t->kind = EKT_NET_PLAYER;
     t->status = EKT_STATUS_TRAVELLING;
     // A car type from a peer that the car table lacks leaves the car's type as it was.

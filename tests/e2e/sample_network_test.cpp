@@ -1,24 +1,43 @@
 // A network game on the sample resource tree: the project's server runs in this process on a free loopback port,
 // two clients (the whole program, headless, each on a clock of its own) run in child processes on sample trees of
 // their own and are driven from the main menu by keys and clicks. Client 1 creates a game through the host search
-// ("New Game on localhost"), client 2 joins that game from the list, both reach the first world; client 1 opens
-// the chat (F12), types "hello" and sends it to all; client 2's history shows it, its beep sounded once and its
-// statistics say "Connection ok". Client 1 leaves, client 2 sees it gone, leaves as well, and its main menu opens
-// the network results once. The clients tell each other how far they are through marker files. Leaving is what
-// the in-game menu's quit does in a network game (the script sets it: the interface does not offer that menu yet).
-// Both start in the first world.
+// ("New Game on localhost"), client 2 joins that game from the list, both reach the first world. From then on the
+// test drives both clients' game frames in lockstep: after each frame a client reports how many bytes it has sent
+// and waits; the test serves the server until it has read them all, then lets both clients on with the count of
+// bytes the server has sent to each, which each client waits to hold before its next frame. So every event one
+// client sends in a frame is there for the other's next frame, however loaded the machine is. In the world each
+// client sees the other's vehicle appear and move (both drive on, off the town's gate where they arrive); client 1
+// drops an item of its cargo (the script puts it there), which lies on client 2's map, and client 2 picks it up:
+// it leaves client 1's map for the cargo of client 2's vehicle there. Client 1 opens the chat (F12), types
+// "hello" and sends it to all; client 2's history shows it, its beep sounded once and its statistics say
+// "Connection ok". Client 1 leaves, client 2 shows the departure message, sees it gone, leaves as well, and its
+// main menu opens the network results once. Leaving is
+// what the in-game menu's quit does in a network game (the script sets it: the interface does not offer that menu
+// yet). The clients tell each other how far they are through marker files, which a client reads only when the
+// test lets it on (so a marker written in a frame is seen in the next one on both sides). In the lockstep both
+// clients' network clocks are the server's, which the test moves by one frame at a time. What the clients did in
+// the menus still varies with how soon the server answered there: the times their vehicles' first events carry
+// come from those menus, so how a copy moves at first (and the frame the pick-up completes) may differ between
+// runs; the steps and everything the test checks do not.
 // The vehicles start at a town's gate and may pass through the town: the script waits while the town's screens run.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "fixtures/sample_game_run.h"
@@ -49,10 +68,16 @@
 #include "network/net_connection.h"
 #include "network/net_players.h"
 #include "network/net_statistics.h"
+#include "network/net_time_sync.h"
 #include "peer_server/peer_server.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
+#include "units/unit_doors.h"
+#include "units/unit_items.h"
+#include "universe/universe_state.h"
 #include "units/unit_net.h"
+#include "world/items_dispatcher.h"
+#include "world/items_net.h"
 
 namespace fs = std::filesystem;
 
@@ -66,10 +91,14 @@ void fakeDelay(int ms) { fakeNow += ms > 0 ? ms : 1; }
 // reading its clock (a reply, or the fixed pauses of closing the connection) while the frame clock stands still;
 // so its pauses pass after a fixed number of readings, and a reply that never comes ends the client after some
 // six million (the reply's time limit), never in a normal run.
+// In the game's lockstep both clients' network clocks are the test's (the server's) clock, so the times the
+// events of the lockstep carry, and what each client makes of the other's, do not depend on the machine.
 int netReadings = 0;
+bool netClockShared = false;
+int sharedMs = 0;
 int fakeNetClock() {
     ++netReadings;
-    return fakeNow + netReadings / 64;
+    return (netClockShared ? sharedMs : fakeNow) + netReadings / 64;
 }
 
 // What a client is told at its start: its number (1 creates the game, 2 joins it), the server's port and the
@@ -78,10 +107,121 @@ int clientNumber = 0;
 int serverPort = 0;
 std::string markers;
 
-bool marked(const char* name) { return fs::exists(markers + "/" + name); }
+// ---- the lockstep of the game frames ----
+
+// The pipes of a client: its reports to the test and the test's word to go on (made before the client starts).
+int reportFd = -1, goFd = -1;
+// The test's ends of the other client's pipes, which a client started second inherits and closes at once.
+int foreignFds[2] = {-1, -1};
+bool inLockstep = false;                 // from the first game frame until the client leaves the game
+std::set<std::string> markersSeen;       // the markers as they stood when the test last let the client on
+
+// A client's report after a game frame: its number, the bytes its connection has sent in all, and whether it
+// leaves the lockstep (it left the game).
+struct Report {
+    int32_t client = 0;
+    int32_t leaving = 0;
+    long long sent = 0;
+};
+// The test's word to go on: the bytes the server has sent to this client in all, and the server's clock.
+struct Go {
+    long long serverSent = 0;
+    int32_t ms = 0;
+};
+
+bool readWhole(int fd, void* data, size_t size) {
+    auto* p = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+bool writeWhole(int fd, const void* data, size_t size) {
+    const auto* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool marked(const char* name) {
+    if (inLockstep) return markersSeen.count(name) != 0;
+    return fs::exists(markers + "/" + name);
+}
 void mark(const char* name) {
     std::FILE* f = std::fopen((markers + "/" + name).c_str(), "w");
     if (f) std::fclose(f);
+}
+void snapshotMarkers() {
+    markersSeen.clear();
+    for (const auto& e : fs::directory_iterator(markers)) markersSeen.insert(e.path().filename().string());
+}
+
+[[noreturn]] void giveUp(const char* why);
+
+// The descriptor of this client's connection to the game's server: the one TCP socket whose peer is the
+// server's port (the connection itself is the network client's; only what waits in it is asked here).
+int serverConnection() {
+    int found = -1;
+    for (int fd = 3; fd < 1024; ++fd) {
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        int type = 0;
+        socklen_t typeLength = sizeof type;
+        if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLength) != 0 || type != SOCK_STREAM) continue;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 || peer.sin_family != AF_INET)
+            continue;
+        if (ntohs(peer.sin_port) != serverPort) continue;
+        if (found >= 0) giveUp("two connections to the server");
+        found = fd;
+    }
+    if (found < 0) giveUp("no connection to the server");
+    return found;
+}
+
+// After a game frame: the report, then the wait for the test's word and for every byte the server has sent.
+// Waiting on the system to pass bytes along is bounded by a count of yields, never by the clock.
+constexpr long ByteWaitYields = 20000000;
+void lockstepPass(bool leaving) {
+    Report r;
+    r.client = net_client_id;
+    r.leaving = leaving;
+    r.sent = net_socket.bytesSent;
+    if (!writeWhole(reportFd, &r, sizeof r)) giveUp("the test took no report");
+    if (leaving) {
+        inLockstep = false;
+        return;
+    }
+    Go go;
+    if (!readWhole(goFd, &go, sizeof go)) giveUp("the test ended the lockstep");
+    const int fd = serverConnection();
+    for (long yields = 0;; ++yields) {
+        int waiting = 0;
+        if (::ioctl(fd, FIONREAD, &waiting) != 0) giveUp("the connection cannot be asked");
+        if (net_socket.bytesReceived + waiting >= go.serverSent) break;
+        if (yields > ByteWaitYields) giveUp("the server's bytes did not arrive");
+        sched_yield();
+    }
+    // From now on the network time is the server's: its clock, no shift; and the lag the menus' waits measured
+    // starts at what the lockstep gives, one frame (the vehicle paces its updates by it).
+    if (!inLockstep) {
+        net_event_lag = 50;
+        net_sync_lag = 0;
+    }
+    inLockstep = true;
+    netClockShared = true;
+    sharedMs = go.ms;
+    netReadings = 0;
+    net_time_shift = 0;
+    snapshotMarkers();
 }
 
 // A click of the left button in the middle of the named object of the named screen.
@@ -211,6 +351,7 @@ int lastFrame = -1;
 int stepFrame = 0;          // the frame the current step began
 int step = 0;
 int beeps = 0;
+bool leaveReported = false;
 void (*gameBeep)() = nullptr;
 void countBeep() {
     ++beeps;
@@ -249,7 +390,7 @@ void nextStep() {
 }
 
 // The other client's vehicle as this client shows it: the unit linked to that player's record, or null.
-const TovrelUnit* remoteUnitOf(int client) {
+TovrelUnit* remoteUnitOf(int client) {
     const NetPlayer* p = playerOf(client);
     if (!p) return nullptr;
     for (BaseObject* o = actionDispatcher.tail; o; o = o->older)
@@ -257,14 +398,21 @@ const TovrelUnit* remoteUnitOf(int client) {
     return nullptr;
 }
 
-// Reports once when the other client's vehicle first shows on this client's map (its record's unit state then).
+// The copy is in play once its first update has come (until then it is out of play, Status bit 0x10).
+bool copyInPlay(int client) {
+    const TovrelUnit* u = remoteUnitOf(client);
+    return u && !(u->Status & STATUS_OFF_MAP);
+}
+
+// Reports once when the other client's vehicle first shows on this client's map (its record's unit state then),
+// and watches it move afterwards.
 bool remoteReported = false;
 int remoteFirstX = 0, remoteFirstY = 0;
 bool remoteMoved = false;
 void watchRemote(int other) {
     const TovrelUnit* u = remoteUnitOf(other);
     if (u && remoteReported && (u->x != remoteFirstX || u->y != remoteFirstY)) remoteMoved = true;
-    if (!u || remoteReported) return;
+    if (!u || remoteReported || (u->Status & STATUS_OFF_MAP)) return;
     remoteFirstX = u->x;
     remoteFirstY = u->y;
     remoteReported = true;
@@ -283,11 +431,48 @@ std::string promptText() {
 }
 
 // The prompt the game shows for a departure, taken as it is shown (the first world's own messages may replace it
-// within the same frame).
+// within the same frame), with what the prompt needs: the universe, the player's vehicle and the leaver's name.
 std::string departurePrompt;
 void takeDeparture(NetPlayer& player) {
+    std::printf("SCRIPT departure-needs %d %d %d\n", Gamer != nullptr, actionDispatcher.playerUnit != nullptr,
+                !player.name.empty());
     announce_player_leaving(player);
     departurePrompt = promptText();
+}
+
+// Driving on: the vehicles arrive in the sample world on a town's gate, and one that drives there goes into the
+// town at once. So once the player's vehicle drives (its arrival animation over), the script puts it down 80 to
+// the east of the gate (as a placement does) and holds the forward key for a number of frames.
+constexpr int DriveFrames = 40;
+bool drive() {
+    TovrelUnit* own = actionDispatcher.playerUnit;
+    if (!fixtures::heldKeys[SDL_SCANCODE_UP]) {
+        if (!own || own->doorState != DOOR_DRIVING) {
+            stepFrame = worldFrames;
+            return false;
+        }
+        own->place(1, (own->x + 80) & 2047, own->y, 255, 0, own->heading, 0);
+    }
+    fixtures::heldKeys[SDL_SCANCODE_UP] = worldFrames - stepFrame < DriveFrames;
+    return !fixtures::heldKeys[SDL_SCANCODE_UP];
+}
+
+// The item client 1 drops: the first item type whose device line makes a plain item.
+constexpr int DropType = 0;
+StuffObject* dropped = nullptr;
+int32_t droppedId = 0, droppedStuffId = 0;
+
+bool inCargo(const TovrelUnit* unit, int32_t stuffId) {
+    if (!unit) return false;
+    int guard = 0;
+    for (const StuffObject* i = unit->cargo; i && ++guard < 1000; i = i->cargoNext)
+        if (i->StuffID == stuffId) return true;
+    return false;
+}
+bool onMap(int32_t id) {
+    for (BaseObject* o = itemsDispatcher.tail; o; o = o->older)
+        if (o->NetID == id && !(o->Status & STATUS_OFF_MAP)) return true;
+    return false;
 }
 
 void client1Frame() {
@@ -298,14 +483,36 @@ void client1Frame() {
         std::printf("SCRIPT world %d %d\n", net_client_id, CurrentWorld);
         nextStep();
         break;
-    case 1:  // client 2 in the world too: the chat opens
-        if (!marked("joined")) stepFrame = worldFrames;
-        if (marked("joined")) {
+    case 1:  // client 2 in the world and its vehicle in play here: drive on
+        if (!marked("joined") || !copyInPlay(2)) stepFrame = worldFrames;
+        if (marked("joined") && copyInPlay(2)) {
+            std::printf("SCRIPT remote-seen\n");
+            nextStep();
+        }
+        break;
+    case 2: {  // an item into the own cargo, then dropped on the map
+        if (!drive()) break;
+        TovrelUnit* own = actionDispatcher.playerUnit;
+        if (!own) break;  // in a town's gate: the next frame
+        if (!dropped) dropped = itemsDispatcher.place_item(own->x, own->y, own->z, DropType, 0, 0, own, 0);
+        if (!dropped) giveUp("no item for the cargo");
+        player_item_event(2, dropped, 0);
+        droppedId = dropped->NetID;
+        droppedStuffId = dropped->StuffID;
+        std::printf("SCRIPT dropped %d\n", onMap(droppedId));
+        mark(("dropped-" + std::to_string(droppedId) + "-" + std::to_string(droppedStuffId)).c_str());
+        nextStep();
+        break;
+    }
+    case 3:  // client 2 took it: it left this map for the cargo of client 2's vehicle here
+        if (!marked("picked")) stepFrame = worldFrames;
+        if (marked("picked") && !onMap(droppedId) && inCargo(remoteUnitOf(2), droppedStuffId)) {
+            std::printf("SCRIPT item-taken-by-copy\n");
             fixtures::pushKeyPress(SDL_SCANCODE_F12);
             nextStep();
         }
         break;
-    case 2:
+    case 4:
         // A key of a frame in which the game left for a town's screens is theirs: F12 again after a while.
         if (!ichat_is_open && (worldFrames - stepFrame) % 30 == 0) fixtures::pushKeyPress(SDL_SCANCODE_F12);
         if (ichat_is_open) {
@@ -316,7 +523,7 @@ void client1Frame() {
             nextStep();
         }
         break;
-    case 3:
+    case 5:
         if (chatHas("Tovrel: hello")) {
             std::printf("SCRIPT sent\n");
             mark("sent");
@@ -324,16 +531,26 @@ void client1Frame() {
             nextStep();
         }
         break;
-    case 4:  // client 2 has the line: client 1 leaves
+    case 6:  // client 2 has the line: client 1 leaves
         if (!marked("received")) stepFrame = worldFrames;
         if (marked("received") && !ichat_is_open) {
             std::printf("SCRIPT leaving\n");
+            std::printf("SCRIPT remote-moved %d\n", remoteMoved);
             leaveGame();
             nextStep();
         }
         break;
     default: break;
     }
+}
+
+// The ids of the item client 1 dropped, from its marker ("dropped-<id>-<stuff id>"); false before it is there.
+bool droppedIds() {
+    for (const std::string& m : markersSeen)
+        if (m.rfind("dropped-", 0) == 0 &&
+            std::sscanf(m.c_str(), "dropped-%d-%d", &droppedId, &droppedStuffId) == 2)
+            return true;
+    return false;
 }
 
 void client2Frame() {
@@ -348,7 +565,39 @@ void client2Frame() {
         mark("joined");
         nextStep();
         break;
-    case 1:  // the line sent by client 1 arrives
+    case 1:  // client 1's vehicle in play here: drive on
+        if (!copyInPlay(1)) stepFrame = worldFrames;
+        if (copyInPlay(1)) {
+            std::printf("SCRIPT remote-seen\n");
+            nextStep();
+        }
+        break;
+    case 2:
+        if (drive()) nextStep();
+        break;
+    case 3: {  // the item client 1 dropped lies on this map: the script lets the player's vehicle
+                // touch it (as a contact does), and the items step takes it into the cargo
+        if (!droppedIds() || !onMap(droppedId)) {
+            stepFrame = worldFrames;
+            break;
+        }
+        std::printf("SCRIPT item-on-map\n");
+        nextStep();
+        [[fallthrough]];
+    }
+    case 4: {
+        TovrelUnit* own = actionDispatcher.playerUnit;
+        if (own && inCargo(own, droppedStuffId) && !onMap(droppedId)) {
+            std::printf("SCRIPT picked\n");
+            mark("picked");
+            nextStep();
+            break;
+        }
+        for (BaseObject* o = itemsDispatcher.tail; o && own; o = o->older)
+            if (o->NetID == droppedId) static_cast<StuffObject*>(o)->Touch(own);
+        break;
+    }
+    case 5:  // the line sent by client 1 arrives
         if (!marked("sent")) stepFrame = worldFrames;
         if (chatHas("Tovrel: hello") && net_statistics_text.tell() > 0) {
             std::printf("SCRIPT received %d %d\n", net_chat_list.count, beeps);
@@ -357,8 +606,7 @@ void client2Frame() {
             nextStep();
         }
         break;
-    case 2: {  // client 1 gone: client 2 leaves too
-        if (!marked("left")) stepFrame = worldFrames;
+    case 6: {  // client 1 gone: client 2 leaves too
         const NetPlayer* one = playerOf(1);
         if (one && one->status == 2) {
             std::printf("SCRIPT gone %s %d\n", one->name.c_str(), beeps);
@@ -381,19 +629,25 @@ void scriptPass() {
     }
     if (!world_is_open || frameCount == lastFrame) return;
     lastFrame = frameCount;
+    if (leaveReported) return;  // the frames between the leave and the switch to the menus
     if (++worldFrames - stepFrame > FrameLimit) giveUp(("frame step " + std::to_string(step)).c_str());
     if (clientNumber == 1)
         client1Frame();
     else
         client2Frame();
+    leaveReported = leftGame;
+    lockstepPass(leftGame);
 }
 
 void runClient(int number) {
     clientNumber = number;
+    for (int fd : foreignFds)
+        if (fd >= 0) ::close(fd);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // every line is there even when the guard ends the client
     xtTicksFunction = fakeTicks;
     xtDelayFunction = fakeDelay;
     netClockFunction = fakeNetClock;
+    controlsKeyboardState = fixtures::sampleGameKeyboard;
     xt_add_quant_function(scriptPass, 29001);
     fixtures::leaveTownsByExit();
     xtMessageBuffer = new XMessageBuffer;
@@ -412,6 +666,41 @@ std::string scriptValue(const std::string& out, const std::string& label) {
     return out.substr(from, out.find('\n', from) - from);
 }
 
+// The test's side of one client: its process, its pipes and where it stands in the lockstep.
+struct Client {
+    fixtures::StartedChild child;
+    int reports = -1, go = -1;   // the test's ends of the pipes
+    bool ended = false, inGame = false, left = false, reported = false;
+    Report last;
+    fixtures::ChildResult result;
+};
+
+// The server's clock, in milliseconds: it moves by one frame each time the test lets the clients on.
+int serverMs = 1000;
+int serverClock() { return serverMs; }
+constexpr int LockstepStartMs = 600000;
+
+// Reads every whole report that waits in the client's pipe (non-blocking); a closed pipe leaves the game too.
+void takeReports(Client& c) {
+    Report r;
+    for (;;) {
+        const ssize_t n = ::read(c.reports, &r, sizeof r);
+        if (n == static_cast<ssize_t>(sizeof r)) {
+            if (r.leaving) {
+                c.left = true;
+                c.reported = false;
+            } else {
+                c.inGame = true;
+                c.reported = true;
+                c.last = r;
+            }
+            continue;
+        }
+        if (n == 0) c.left = true;  // the client has ended
+        return;
+    }
+}
+
 TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     fixtures::TempDir one, two, marks;
     fixtures::writeSampleTree(one.path());
@@ -419,31 +708,97 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     peer::ServerOptions options;
     options.port = 0;
     peer::PeerServer server(options);
+    server.clock = serverClock;
     ASSERT_TRUE(server.start());
     serverPort = server.port();
     markers = marks.path();
 
-    fixtures::StartedChild c1 = fixtures::startInChild([] { runClient(1); }, one.path(), marks.file("out1.txt"));
-    fixtures::StartedChild c2 = fixtures::startInChild([] { runClient(2); }, two.path(), marks.file("out2.txt"));
-    // The server answers until both clients have ended. A client that stops answering (a step that never comes
-    // while it waits for the server) is ended after a long while: the last-resort guard of the run.
-    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    fixtures::ChildResult r1, r2;
-    bool end1 = false, end2 = false;
-    while (!(end1 && end2)) {
-        server.pump(5);
-        end1 = end1 || fixtures::childEnded(c1, r1);
-        end2 = end2 || fixtures::childEnded(c2, r2);
-        if (std::chrono::steady_clock::now() > guard) {
-            if (!end1) kill(c1.pid, SIGKILL);
-            if (!end2) kill(c2.pid, SIGKILL);
-            if (!end1) r1 = fixtures::finishChild(c1);
-            if (!end2) r2 = fixtures::finishChild(c2);
-            ADD_FAILURE() << "the clients did not end";
+    Client clients[2];
+    for (int i = 0; i < 2; ++i) {
+        int up[2], down[2];
+        ASSERT_EQ(::pipe(up), 0);
+        ASSERT_EQ(::pipe(down), 0);
+        reportFd = up[1];
+        goFd = down[0];
+        const int number = i + 1;
+        clients[i].child = fixtures::startInChild([number] { runClient(number); }, i == 0 ? one.path() : two.path(),
+                                                  marks.file(i == 0 ? "out1.txt" : "out2.txt"));
+        ::close(up[1]);
+        ::close(down[0]);
+        clients[i].reports = up[0];
+        clients[i].go = down[1];
+        foreignFds[0] = up[0];
+        foreignFds[1] = down[1];
+        ::fcntl(clients[i].reports, F_SETFL, O_NONBLOCK);
+    }
+    // The server answers while the clients run their menus. Once a client is in the game it waits after each
+    // frame; when every client in the game has reported (and none is still on its way there), the server is
+    // served until it holds every byte they have sent, and both go on together. The passes are counted, not
+    // timed: a client that never gets anywhere ends itself (its own step limits), which ends its pipe.
+    constexpr long PassLimit = 2000000;
+    std::string failure;
+    long passes = 0;
+    int lockstepFrames = 0;
+    while (!(clients[0].ended && clients[1].ended)) {
+        if (++passes > PassLimit) {
+            failure = "the clients did not end";
             break;
         }
+        server.pump(1);
+        for (Client& c : clients) {
+            if (!c.left) takeReports(c);
+            if (!c.ended && fixtures::childEnded(c.child, c.result)) {
+                c.ended = true;
+                takeReports(c);
+                c.left = true;
+            }
+        }
+        bool ready = false, waiting = false;
+        for (Client& c : clients) {
+            if (c.left) continue;
+            if (c.reported) ready = true;
+            else waiting = true;  // still in its frame, in a town, or not in the game yet
+        }
+        if (!ready || waiting) continue;
+        // Every byte they sent is read (and what it asks for relayed) before either goes on.
+        for (Client& c : clients) {
+            if (!c.reported) continue;
+            long serve = 0;
+            while (server.trafficOf(c.last.client).received < static_cast<unsigned long long>(c.last.sent)) {
+                if (!server.trafficOf(c.last.client).connected || ++serve > PassLimit) {
+                    failure = "the server did not get client " + std::to_string(c.last.client) + "'s bytes";
+                    break;
+                }
+                server.pump(1);
+            }
+        }
+        if (!failure.empty()) break;
+        // The first frame of the lockstep moves the server's clock well past anything the clients' own clocks
+        // reached in the menus, so that their network time only ever goes forward.
+        serverMs = lockstepFrames == 0 ? serverMs + LockstepStartMs : serverMs + 50;
+        ++lockstepFrames;
+        for (Client& c : clients) {
+            if (!c.reported) continue;
+            Go go;
+            go.serverSent = static_cast<long long>(server.trafficOf(c.last.client).sent);
+            go.ms = serverMs;
+            c.reported = false;
+            if (!writeWhole(c.go, &go, sizeof go)) c.left = true;
+        }
     }
+    for (Client& c : clients) {
+        ::close(c.go);  // a client still waiting gives up
+        if (!c.ended) {
+            kill(c.child.pid, SIGKILL);
+            c.result = fixtures::finishChild(c.child);
+        }
+        ::close(c.reports);
+    }
+    fixtures::ChildResult& r1 = clients[0].result;
+    fixtures::ChildResult& r2 = clients[1].result;
     const std::string both = "client 1:\n" + r1.out + "\nclient 2:\n" + r2.out;
+    EXPECT_EQ(failure, "") << both;
+    EXPECT_GT(lockstepFrames, 0);
     EXPECT_EQ(r1.exitCode, 0) << both;
     EXPECT_EQ(r2.exitCode, 0) << both;
     EXPECT_EQ(r1.log, "");
@@ -464,8 +819,22 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     // Client 1 leaves; client 2 sees it gone (no further beep) and leaves too. Each main menu after the game
     // opens the results once: the title screen after them has nothing pending.
     EXPECT_EQ(scriptValue(r2.out, "gone"), "Tovrel 1") << both;
-    // Each client reports the other's vehicle ("remote") when its copy shows up, and client 2 the departure prompt
-    // it showed for client 1; the run neither waits for them nor checks them yet (they do not come in every run).
+    // Each client saw the other's vehicle come into play (a copy in record state 2 with the body's unit id) and
+    // move while it drove on.
+    for (const std::string* out : {&r1.out, &r2.out}) {
+        EXPECT_EQ(scriptValue(*out, "remote"), "2 1") << both;
+        EXPECT_NE(out->find("SCRIPT remote-seen\n"), std::string::npos) << both;
+        EXPECT_EQ(scriptValue(*out, "remote-moved"), "1") << both;
+    }
+    // The item client 1 dropped lay on its own map and on client 2's; client 2 took it into its cargo, and on
+    // client 1 it left the map for the cargo of client 2's vehicle.
+    EXPECT_EQ(scriptValue(r1.out, "dropped"), "1") << both;
+    EXPECT_NE(r2.out.find("SCRIPT item-on-map\n"), std::string::npos) << both;
+    EXPECT_NE(r2.out.find("SCRIPT picked\n"), std::string::npos) << both;
+    EXPECT_NE(r1.out.find("SCRIPT item-taken-by-copy\n"), std::string::npos) << both;
+    // Client 2 showed the departure of client 1 (a type-0 game always announces it).
+    EXPECT_EQ(scriptValue(r2.out, "departure-needs"), "1 1 1") << both;
+    EXPECT_EQ(scriptValue(r2.out, "departure"), "Tovrel has departed from the|Reziv id Odadid.") << both;
     for (const std::string* out : {&r1.out, &r2.out}) {
         EXPECT_NE(out->find("SCRIPT screen 2 MultiGame Results screen\n"), std::string::npos) << both;
         EXPECT_EQ(scriptValue(*out, "pending"), "0 shown 1") << both;

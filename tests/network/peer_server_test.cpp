@@ -118,6 +118,33 @@ TEST_F(PeerServerTest, ObjectEventsReachTheOtherClientOfTheGameInTheServersForm)
     EXPECT_EQ(e, expected);
 }
 
+TEST_F(PeerServerTest, TheServerCountsTheBytesOfEachClientsConnection) {
+    EXPECT_FALSE(server.trafficOf(1).connected);
+    OtherClient other;
+    ASSERT_NO_FATAL_FAILURE(attachTwoClients(other));
+    const peer::PeerServer::Traffic one = server.trafficOf(1), two = server.trafficOf(2);
+    ASSERT_TRUE(one.connected);
+    ASSERT_TRUE(two.connected);
+    // Everything each client sent has been read, everything read back was sent.
+    EXPECT_EQ(one.received, static_cast<unsigned long long>(net_socket.bytesSent));
+    EXPECT_EQ(two.received, static_cast<unsigned long long>(other.socket.bytesSent));
+    EXPECT_EQ(two.sent, static_cast<unsigned long long>(other.socket.bytesReceived));
+
+    // An object event of client 1 adds to what the server read from it and to what it sent the other client.
+    net_send_buffer.update_object((11 << 16) | (1 << 26) | 5, 300, 400);
+    net_send_buffer.put8(0x77);
+    net_send_buffer.end_event();
+    const long long before = net_socket.bytesSent;
+    net_send_buffer.send(net_socket);
+    const Bytes e = other.nextEvent(server);
+    ASSERT_FALSE(e.empty());
+    EXPECT_EQ(server.trafficOf(1).received, static_cast<unsigned long long>(net_socket.bytesSent));
+    EXPECT_GT(net_socket.bytesSent, before);
+    EXPECT_GE(server.trafficOf(2).sent, two.sent + e.size());
+    EXPECT_LE(static_cast<unsigned long long>(other.socket.bytesReceived), server.trafficOf(2).sent);
+    EXPECT_EQ(server.trafficOf(3).connected, false);
+}
+
 TEST_F(PeerServerTest, ALostConnectionIsRestoredWithoutAGreeting) {
     ASSERT_EQ(net_attach_game(&entry), 1);
     net_socket.close();

@@ -16,6 +16,9 @@
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_net.h"
+#include "core/current_world.h"
+#include "universe/ekt_actors.h"
+#include "universe/ekt_items.h"
 #include "universe/universe_state.h"
 
 namespace {
@@ -176,6 +179,35 @@ TEST_F(RemoteUnitsTest, RecordsWithoutACopyStayInStateNothing) {
     }
 }
 
+// A player arriving while every rival of the universe is busy gets no copy yet: the record stays in state 0 with
+// its body, and the next frames try again, without stopping the game.
+TEST_F(RemoteUnitsTest, NoCopyWhileEveryRivalIsBusy) {
+    ektMechosType type;
+    ektMechosType* table[1] = {&type};
+    ektMechosType** savedTable = MechosTypeTable;
+    const int savedCount = MechosTypeCount;
+    MechosTypeTable = table;
+    MechosTypeCount = 1;
+    ektElement* savedElements = ElementList;
+    ElementList = nullptr;  // no rival at all
+    const int savedWorld = CurrentWorld;
+    CurrentWorld = 0;
+    net_player_list = {remotePlayer(2, 0, 0x08090001, 0)};
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        create_remote_units();
+        const NetPlayer& p = net_player_list.front();
+        EXPECT_EQ(p.unitState, NET_UNIT_NONE);
+        EXPECT_EQ(p.vehicle, nullptr);
+        EXPECT_EQ(body_s32(p.body, 24), 0x08090001);  // nothing of the record is lost
+        EXPECT_EQ(actionDispatcher.count, 0);
+    }
+    CurrentWorld = savedWorld;
+    ElementList = savedElements;
+    MechosTypeTable = savedTable;
+    MechosTypeCount = savedCount;
+}
+
 TEST(UnitIds, SecondIdentifierIsClassThree) {
     EXPECT_EQ(unit_second_id(0x04090012), 0x04030012);
     EXPECT_EQ(unit_second_id(0x7C090001), 0x7C030001);
@@ -226,6 +258,18 @@ TEST(DeparturePrompt, ByGameTypeAndEdition) {
     net_game_params.gameType = 0;
     announce_player_leaving(r);
     EXPECT_EQ(d.promptLines.strings[0].size(), 1023u);
+    // Without the player's vehicle on the map (in a town), without the universe or without the leaver's name
+    // there is no message at all.
+    for (int missing = 0; missing < 3; ++missing) {
+        SCOPED_TRACE(missing);
+        d.promptLines.free();
+        actionDispatcher.playerUnit = missing == 0 ? nullptr : &player;
+        Gamer = missing == 1 ? nullptr : &gamer;
+        NetPlayer gone;
+        gone.name = missing == 2 ? "" : "Ann";
+        announce_player_leaving(gone);
+        EXPECT_EQ(d.promptLines.count, 0);
+    }
     actionDispatcher.playerUnit = nullptr;
     Gamer = nullptr;
     aciCurrentDispatcher = nullptr;

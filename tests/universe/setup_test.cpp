@@ -334,19 +334,30 @@ TEST_F(UniverseSetup, NetTovrelTakesItsTownOrPassage) {
     EXPECT_EQ(v->passage, nullptr);
 }
 
+TEST_F(UniverseSetup, NetTovrelWithEveryRivalBusyIsRefusedAndChangesNothing) {
+    prepare();
+    std::vector<int> kinds, worlds;
+    for (ektTovrel* r : tovrels()) {
+        if (r != Gamer) r->status = 11;
+        kinds.push_back(r->kind);
+        worlds.push_back(r->world ? r->world->index : -1);
+    }
+    const uint32_t random = gameRandomState;
+    EXPECT_EQ(ektCreateNetTovrel(1, 0, -1, -1), nullptr);
+    EXPECT_EQ(ektCreateNetTovrel(1, 0, 1, -1), nullptr);  // and again, as the next frame's retry does
+    size_t i = 0;
+    for (ektTovrel* r : tovrels()) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r->kind, kinds[i]);
+        EXPECT_EQ(r->world ? r->world->index : -1, worlds[i]);
+        EXPECT_EQ(r->status, r == Gamer ? Gamer->status : 11);
+        ++i;
+    }
+    EXPECT_EQ(gameRandomState, random);
+}
+
 TEST_F(UniverseSetup, NetTovrelFatalRecords) {
     fixtures::writeUniverse(dir.path(), set);
-    auto noneFree = fixtures::runInChild([] {
-        gameRandomState = 83;
-        uniTovrPrepare();
-        for (ektElement* e = ElementList; e; e = e->next)
-            if (e->type == 2 && e != Gamer)
-                static_cast<ektTovrel*>(e)->status = 11;
-        ektCreateNetTovrel(1, 0, -1, -1);
-    }, dir.path());
-    EXPECT_EQ(noneFree.exitCode, 1);
-    EXPECT_EQ(noneFree.log, "Abbort: ektCreateNetTovrel : no free tovrel code:1 val:-1\nSubj:");
-
     auto cargo = fixtures::runInChild([] {
         gameRandomState = 83;
         uniTovrPrepare();

@@ -121,6 +121,8 @@ struct PeerServer::Connection {
     int32_t gameId = 0;  // attached game, 0 when none
     int client = 0;
     bool closed = false;
+    unsigned long long received = 0;  // bytes read from the client
+    unsigned long long sent = 0;      // bytes handed to the system for it
 };
 
 PeerServer::PeerServer(const ServerOptions& o) : options(o) {}
@@ -137,6 +139,17 @@ Bytes announcement(int32_t address, int port, const std::string& name) {
     put16(out, port);
     out.insert(out.end(), name.begin(), name.end());
     return out;
+}
+
+PeerServer::Traffic PeerServer::trafficOf(int client) const {
+    Traffic t;
+    for (const auto& c : connections)
+        if (c->client == client && !c->closed) {
+            t.connected = true;
+            t.received = c->received;
+            t.sent = c->sent;
+        }
+    return t;
 }
 
 int PeerServer::clockMs() const { return clock ? clock() : monotonicMs(); }
@@ -188,7 +201,11 @@ Game* PeerServer::findGame(int32_t id) {
 }
 
 void PeerServer::sendTo(Connection& c, const Bytes& bytes) {
-    if (!c.closed && !sendAll(c.fd, bytes.data(), bytes.size()))
+    if (c.closed)
+        return;
+    if (sendAll(c.fd, bytes.data(), bytes.size()))
+        c.sent += bytes.size();
+    else
         c.closed = true;
 }
 
@@ -243,6 +260,7 @@ void PeerServer::readFrom(Connection& c) {
         return;
     }
     c.in.insert(c.in.end(), chunk, chunk + n);
+    c.received += static_cast<unsigned long long>(n);
     if (c.phase == Connection::FRESH) {
         // A reconnection sends its restore event straight away; a new connection greets first.
         if (c.in[0] == static_cast<uint8_t>(NET_CLIENT_GREETING[0])) {

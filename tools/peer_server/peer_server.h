@@ -107,6 +107,13 @@ public:
     int connectionCount() const;
     // Closes every connection (a client sees its connection lost).
     void dropConnections();
+    // The bytes one client's connection has brought and been sent so far (all zero when it has none).
+    struct Traffic {
+        bool connected = false;
+        unsigned long long received = 0;
+        unsigned long long sent = 0;
+    };
+    Traffic trafficOf(int client) const;
 
 private:
     struct Connection;

@@ -47,6 +47,8 @@ XSocket& XSocket::operator=(XSocket& other) {
     udpSocket = other.udpSocket;
     tcpSet = other.tcpSet;
     addr = other.addr;
+    bytesSent = other.bytesSent;
+    bytesReceived = other.bytesReceived;
     other.tcpSocket = nullptr;
     other.udpSocket = nullptr;
     other.tcpSet = nullptr;
@@ -82,6 +84,8 @@ int XSocket::open() {
         return 0;
     }
     IPaddress target = addr;
+    bytesSent = 0;
+    bytesReceived = 0;
     tcpSocket = SDLNet_TCP_Open(&target);
     if (!tcpSocket) {
         fail("TCP socket open failed");
@@ -148,6 +152,8 @@ int XSocket::send(const void* data, int length) {
     if (!tcpSocket || !data || length <= 0)
         return 0;
     int sent = SDLNet_TCP_Send(tcpSocket, data, length);
+    if (sent > 0)
+        bytesSent += sent;
     return sent > 0 ? sent : 0;
 }
 
@@ -180,6 +186,7 @@ int XSocket::receive(void* buffer, int size, int /*ignored*/) {
             fail("TCP recv failed");
             return 0;
         }
+        bytesReceived += n;
         return n;
     }
     if (udpSocket) {

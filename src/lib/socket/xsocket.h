@@ -22,6 +22,9 @@ public:
     SDLNet_SocketSet tcpSet = nullptr;  // holds the TCP socket for the waiting-data check
     UDPpacket* packet = nullptr;        // reused datagram buffer
     int packetCapacity = 0;             // bytes the datagram buffer holds
+    // Bytes the TCP connection has handed to the system and taken from it since it was opened.
+    long long bytesSent = 0;
+    long long bytesReceived = 0;
 
     XSocket();
     ~XSocket();

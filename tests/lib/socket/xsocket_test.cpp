@@ -178,6 +178,32 @@ TEST(XSocketTcp, OpenByHostNumberStoresNetworkOrderAndCarriesDataBothWays) {
     EXPECT_EQ(std::string(buf, 6), "world!");
 }
 
+TEST(XSocketTcp, TheConnectionCountsItsBytesFromItsOpening) {
+    Peer peer;
+    XSocket s;
+    s.verbose = 0;
+    s.bytesSent = s.bytesReceived = 99;  // what an earlier connection left
+    ASSERT_EQ(s.open(static_cast<int>(kLoopback), peer.port), 1);
+    Fd other = peer.acceptOne();
+    ASSERT_GE(other.fd, 0);
+    EXPECT_EQ(s.bytesSent, 0);
+    EXPECT_EQ(s.bytesReceived, 0);
+    EXPECT_EQ(s.send("hello", 5), 5);
+    EXPECT_EQ(s.send("!", 1), 1);
+    EXPECT_EQ(s.bytesSent, 6);
+    sendAll(other.fd, "world");
+    char buf[3] = {};
+    EXPECT_EQ(receiveWithin(s, buf, sizeof buf), 3);  // the room takes 3, the other 2 wait
+    EXPECT_EQ(s.bytesReceived, 3);
+    EXPECT_EQ(receiveWithin(s, buf, sizeof buf), 2);
+    EXPECT_EQ(s.bytesReceived, 5);
+    // An assignment takes the counts with the connection.
+    XSocket t;
+    t = s;
+    EXPECT_EQ(t.bytesSent, 6);
+    EXPECT_EQ(t.bytesReceived, 5);
+}
+
 TEST(XSocketTcp, OpenByNameResolvesDottedAndNamedHosts) {
     for (const char* host : {"127.0.0.1", "localhost"}) {
         Peer peer;
