@@ -25,6 +25,7 @@
 #include "interface/aci_events.h"
 #include "interface/aci_location.h"
 #include "interface/aci_scheme.h"
+#include "interface/info_panel.h"
 #include "interface/interface_state.h"
 #include "interface/inv_matrix.h"
 #include "menus/imap.h"
@@ -212,6 +213,23 @@ TEST_F(AciLocationEntry, AHoldOfTwoItemsKeepsAnchorsAndSerialsThroughEntryAndExi
     EXPECT_FALSE(d().flags & (ACI_TOWN | ACI_DRAWN));
     EXPECT_EQ(CurrentWorld, 2);
     EXPECT_EQ(aciCurColorScheme, 0);
+}
+
+// The town's own main panel is current in the town; a town without one has none (the driving panel, drawn at its
+// place on the driving screen, must not show over the town screen); leaving brings the driving panel back.
+TEST_F(AciLocationEntry, TheTownsMainInfoPanelOrNoneIsCurrentDuringTheVisit) {
+    d().drivingMainInfo = std::make_unique<InfoPanel>();
+    d().mainInfo = d().drivingMainInfo.get();
+    InfoPanel* driving = d().mainInfo;
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own);
+        if (own)
+            d().townMainInfo = std::make_unique<InfoPanel>();
+        aciEnterLocation();
+        EXPECT_EQ(d().mainInfo, own ? d().townMainInfo.get() : nullptr);
+        aciLeaveLocation();
+        EXPECT_EQ(d().mainInfo, driving);
+    }
 }
 
 TEST_F(AciLocationEntry, TheTownPaletteTakesAGreyRampInItsFirstSixteenEntries) {
