@@ -362,6 +362,19 @@ TEST_F(AciLocationEntry, SwapTakesTheOfferedHoldAndAFreeVehicleTakesBackTheSale)
         EXPECT_EQ(held(), (std::vector<Held>{{5, 1, 1, 1}}));
         EXPECT_EQ(aciCash, c.cashAfter);
     }
+    // In play the offered hold carries no record: the vehicle just bought (the player's by now) is the offered one,
+    // and what is taken back is the old vehicle's sale price, not the new one's.
+    ektActInt bought;
+    bought.price = 1;
+    bought.sellPrice = 700;
+    aciGamerCar = &bought;
+    aciCash = 1000;
+    d().free_matrix(d().curMatrix);
+    fillHold();
+    d().curMatrix->vehicle = &car;
+    d().secondMatrix = d().new_matrix(holdType, 1);
+    d().swap_matrix();
+    EXPECT_EQ(aciCash, 1000);
     // Without a hold the offered one moves 400 pixels to the left.
     d().free_matrix(d().curMatrix);
     d().curMatrix = nullptr;
