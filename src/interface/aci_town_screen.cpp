@@ -357,13 +357,26 @@ void aciTownScreenEvent(int code) {
     }
 }
 
+void aciFinishExchange() {
+    actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d)
+        return;
+    if (d->itemInHand) {
+        aciReturnHandItem();
+        aciShopVideoRefresh();
+        return;
+    }
+    const auto* chosen = dynamic_cast<const invMatrix*>(aciShopEntry);
+    if ((aciShopMode != 3 && aciShopMode != 7) || !chosen || !d->secondMatrix || chosen->type != d->secondMatrix->type)
+        return;
+    aciBuyOrSell();
+    iscreen_finish_exchange();
+    aciShopVideoRefresh();
+}
+
 void aciInstallTownScreenCalls() {
     aciGame.exchangeBegin = aciBeginExchange;
-    aciGame.buyOrSellFinish = [] {
-        aciBuyOrSell();
-        iscreen_finish_exchange();
-        aciShopVideoRefresh();
-    };
+    aciGame.buyOrSellFinish = aciFinishExchange;
     aciGame.reloadMatrixImages = [](int both) {
         if (both)
             iscreen_load_matrix_image();
