@@ -263,6 +263,7 @@ void townScript() {
         std::printf("SCRIPT deal %d %d %d %d %d %d\n", d->secondMatrix ? 1 : 0,
                     aciGamerCar && aciGamerCar != oldCar ? 1 : 0, aciCash - cashBefore, holdCount(gunCode),
                     holdCount(goodsCode), count(aciShopCars, oldCar ? oldCar->code : -1) > 0 ? 1 : 0);
+        makeScreenShot();
         // The cargo is taken from the new hold and sold.
         for (const ektActInt* r = aciGamerItems; r; r = ektNext(r))
             if (r->code == goodsCode)
@@ -374,6 +375,7 @@ TEST(SampleShop, APlayerBuysAGunAndCargoTakesANewVehicleWithThemSellsTheCargoAnd
     fixtures::expectGoldenShot(dir.file("Tovrels0000.bmp"), "sample_shop_square_en.bmp", r.out);
     fixtures::expectGoldenShot(dir.file("Tovrels0001.bmp"), "sample_shop_trade_en.bmp", r.out);
     fixtures::expectGoldenShot(dir.file("Tovrels0002.bmp"), "sample_shop_exchange_en.bmp", r.out);
+    fixtures::expectGoldenShot(dir.file("Tovrels0003.bmp"), "sample_shop_deal_en.bmp", r.out);
 }
 
 }  // namespace
