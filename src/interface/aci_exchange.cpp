@@ -21,10 +21,14 @@ void actIntDispatcher::swap_matrix() {
     if (curMatrix) {
         // The current vehicle is sold with what is left in its hold; a vehicle offered for 1 or less takes the
         // current one's sale price back, so the exchange costs nothing.
+        // The offered vehicle's record is the second hold's, or the one just bought (the player's vehicle now);
+        // the sale price taken back is the old vehicle's, whose record the current hold still carries.
+        const auto* old = static_cast<const ektActInt*>(curMatrix->vehicle);
+        const int oldSale = old ? old->sellPrice : 0;
         aciSellCar(curMatrix);
-        const auto* offered = static_cast<const ektActInt*>(secondMatrix->vehicle);
-        if (offered && offered->price <= 1 && aciGamerCar)
-            aciCash -= aciGamerCar->sellPrice;
+        const auto* offered = secondMatrix->vehicle ? static_cast<const ektActInt*>(secondMatrix->vehicle) : aciGamerCar;
+        if (offered && offered->price <= 1)
+            aciCash -= oldSale;
         secondMatrix->x = curMatrix->x;
         free_matrix(curMatrix);
     } else {

@@ -168,9 +168,9 @@ void actIntDispatcher::init_location() {
     // 9, 10. A new dialogue bar (bound with the town panels); the town's main info panel becomes current.
     delete dialogueBar;
     dialogueBar = new aciDialogueBar;
+    // A town without a main panel of its own has none: the driving one would draw over the town screen.
     savedMainInfo = mainInfo;
-    if (townMainInfo)
-        mainInfo = townMainInfo.get();
+    mainInfo = townMainInfo.get();
 
     // 11. The cell mask of the town size; the shop starts and its templates take their records.
     aciBuildCellMask();
@@ -244,7 +244,7 @@ void actIntDispatcher::leave_location() {
     aciFreeCellMask();
 
     // 7. The driving main info panel again.
-    if (savedMainInfo)
+    if (mainInfo == townMainInfo.get())
         mainInfo = savedMainInfo;
     savedMainInfo = nullptr;
 

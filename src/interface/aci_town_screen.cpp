@@ -2,6 +2,7 @@
 // buttons' colours, the shop video and the exchange's name, and the town screen events of the interface.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "interface/aci_counter.h"
 #include "interface/aci_dialogue.h"
@@ -89,6 +90,13 @@ void closeShopMenu() {
     if (fncMenu* m = shopMenu()) {
         m->flags &= ~FM_OPEN;
         m->mark_redraw();
+        // A closed menu is not drawn: its picture on the town screen is emptied.
+        std::vector<uint8_t> own;
+        aciBuffer buf;
+        if (m->townTarget && aciRedrawBuffer(m->townTarget, m->sizeX, m->sizeY, own, buf))
+            for (int r = 0; r < buf.height; ++r)
+                std::memset(buf.pixels + static_cast<size_t>(r) * static_cast<size_t>(buf.pitch), 0,
+                            static_cast<size_t>(buf.columns()));
     }
 }
 
@@ -165,7 +173,7 @@ void aciBindTownPanels() {
             m->y = y;
             m->sizeX = w;
             m->sizeY = h;
-            m->townBuffer = t.buffer.pixels ? &t.buffer : nullptr;
+            m->townTarget = t.buffer.pixels ? &t : nullptr;
         }
     }
     // The dialogue bar copies its band into the pixels of its place's picture.
@@ -193,7 +201,7 @@ void aciUnbindTownPanels() {
     if (aciCounter* c = d->get_town_counter(1))
         c->town = nullptr;
     if (fncMenu* m = shopMenu())
-        m->townBuffer = nullptr;
+        m->townTarget = nullptr;
     aciBindDialogueBar(nullptr, nullptr, 0);
     for (aciTownTarget& t : targets)
         t = aciTownTarget{};
@@ -349,13 +357,26 @@ void aciTownScreenEvent(int code) {
     }
 }
 
+void aciFinishExchange() {
+    actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d)
+        return;
+    if (d->itemInHand) {
+        aciReturnHandItem();
+        aciShopVideoRefresh();
+        return;
+    }
+    const auto* chosen = dynamic_cast<const invMatrix*>(aciShopEntry);
+    if ((aciShopMode != 3 && aciShopMode != 7) || !chosen || !d->secondMatrix || chosen->type != d->secondMatrix->type)
+        return;
+    aciBuyOrSell();
+    iscreen_finish_exchange();
+    aciShopVideoRefresh();
+}
+
 void aciInstallTownScreenCalls() {
     aciGame.exchangeBegin = aciBeginExchange;
-    aciGame.buyOrSellFinish = [] {
-        aciBuyOrSell();
-        iscreen_finish_exchange();
-        aciShopVideoRefresh();
-    };
+    aciGame.buyOrSellFinish = aciFinishExchange;
     aciGame.reloadMatrixImages = [](int both) {
         if (both)
             iscreen_load_matrix_image();

@@ -70,6 +70,10 @@ void aciFreeSpecialRecord(ektActInt* record);
 // matrix shutters, with a copy of the hold kept for a cancel; the moving of the hold.
 void aciBeginExchange();
 void aciMoveAllToExchange();
+// Event 25: the chosen vehicle is bought and the exchange ends behind the shutters with its hold. An item in hand
+// is given back instead and the exchange stays open; without the offered vehicle chosen in a vehicle list nothing
+// happens (the offered hold is never taken without its price).
+void aciFinishExchange();
 
 // Gifts of the town.
 void aciTakeFreeCar();

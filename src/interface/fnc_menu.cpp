@@ -7,6 +7,7 @@
 #include "core/game_random.h"
 #include "game/sound/sound_effects.h"
 #include "game/sound/sound_ids.h"
+#include "interface/aci_counter.h"
 #include "interface/aci_font.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_text.h"
@@ -278,7 +279,10 @@ void fncMenu::redraw() {
         place_entries();
         std::vector<uint8_t> own;
         aciBuffer buf;
-        if (townBuffer) {
+        if (townTarget) {
+            if (!aciRedrawBuffer(townTarget, sizeX, sizeY, own, buf))
+                buf = aciBuffer{};
+        } else if (townBuffer) {
             buf = *townBuffer;
             if (townChanged)
                 *townChanged = 1;
@@ -313,7 +317,7 @@ void fncMenu::redraw() {
                     e = next_shown(e);
                 } while (++n < visibleItems && e != firstItem);
             }
-            if (!townBuffer)
+            if (!townBuffer && !townTarget)
                 xgrScreen.putspr(x, y, sizeX, sizeY, own.data(), XGR_BLACK_FON);
         }
     } else {
@@ -345,7 +349,7 @@ void fncMenu::redraw() {
 }
 
 void fncMenu::flush() {
-    if (!townBuffer) {
+    if (!townBuffer && !townTarget) {
         if (bml)
             xgrScreen.flush_rect(bml->OffsX, bml->OffsY, bml->SizeX, bml->SizeY);
         else

@@ -116,6 +116,9 @@ struct fncMenu : aciElement {
     fncMenu* submenu = nullptr;
     aciBuffer* townBuffer = nullptr;   // the pixel buffer of its town screen object, or none
     int* townChanged = nullptr;        // set when the town buffer is drawn
+    // The town screen's picture the menu draws into (the shop menu): drawn, its object is redrawn next; a closed
+    // screen's freed picture is not drawn into. Takes the place of the town buffer when set.
+    const struct aciTownTarget* townTarget = nullptr;
 
     fncMenu();
     fncMenu(const fncMenu&) = delete;

@@ -1,9 +1,11 @@
 // Podish's shop on the sample tree: from NEW GAME the program enters the first town behind its gates; the run waits
 // for the gates to open (a screenshot), clicks "Trade" and the shop's screen scrolls in, clicks "Weapons" (the gun
 // is chosen, its clip and its text shown), "Buy" (the gun comes into the hand unpaid) and a free cell of the hold
-// (the gun is paid and put there; a screenshot of the shop), then takes the gun back into the hand and clicks
-// "Sell" (the hold of a new game holds nothing else to sell); last "Back" and "Exit" leave the town. Cash, hold and
-// the town's stock are checked at every step; both frames are goldens.
+// (the gun is paid and put there; a screenshot of the shop); then "Goods", "Buy" and a cell for the cargo. Then a
+// vehicle's exchange: "Vehicles", "List" (the shop menu) and a click on its cheapest entry, "Swap" (the offered hold
+// beside the player's with the cargo moved over; a screenshot), "Cancel", "Swap" again and "Deal". The cargo is
+// taken from the new hold and sold; last "Back" and "Exit" leave the town. Cash, holds, records and the town's
+// stock are checked at every step; the three frames are goldens.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -23,7 +25,9 @@
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_trade.h"
+#include "interface/aci_trade_shared.h"
 #include "interface/inv_matrix.h"
+#include "interface/fnc_menu.h"
 #include "interface/info_panel.h"
 #include "lib/dozuve/xgraph.h"
 #include "menus/imap.h"
@@ -63,21 +67,62 @@ int holdCount(int code) {
     return n;
 }
 
-// A click on the hold's cell (column, row) with the item in hand anchored there.
+// A click on the hold's cell (column, row) with the item in hand anchored there: the first point of the hold's
+// box that the interface takes for that cell.
 void clickCell(int column, int row) {
     const actIntDispatcher* d = aciCurrentDispatcher;
     const invMatrix* m = d->curMatrix;
-    const int c = aciCellSize;
-    int px = column * c + (row % 2 ? c / 2 : 0) + c / 2, py = row * (c - c / 4) + c / 2;
-    if (const invItem* h = d->itemInHand) {
-        px -= h->anchorX - h->picWidth / 2;
-        py -= h->anchorY - h->picHeight / 2;
+    const invItem* h = d->itemInHand;
+    const int dx = h ? h->anchorX - h->picWidth / 2 : 0, dy = h ? h->anchorY - h->picHeight / 2 : 0;
+    for (int y = 0; y < m->sizeY; ++y)
+        for (int x = 0; x < m->sizeX; ++x) {
+            int c = -1, r = -1;
+            if (aciCellUnder(aciCellSize, x + dx, y + dy, m->msizeX, m->msizeY, c, r) && c == column && r == row) {
+                pushClick(m->x + x, m->y + y);
+                return;
+            }
+        }
+    std::printf("SCRIPT no-point %d %d\n", column, row);
+}
+
+// A click on the first (or the last) free place of the hold for the item in hand; prints it.
+void clickFreeCell(const char* what, bool last = false) {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    const invItem* h = d->itemInHand;
+    int column = -1, row = -1;
+    for (int r = 0; h && d->curMatrix && r < d->curMatrix->msizeY && (last || column < 0); ++r)
+        for (int c = 0; c < d->curMatrix->msizeX && (last || column < 0); ++c)
+            if (d->curMatrix->fits(c, r, *h)) {
+                column = c;
+                row = r;
+            }
+    std::printf("SCRIPT %s %d %d\n", what, column, row);
+    if (column >= 0)
+        clickCell(column, row);
+}
+
+// A click on the anchor cell of the hold's item of that code (it comes into the hand).
+void clickHeld(int code) {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    for (const aciElement* e = d->curMatrix ? d->curMatrix->items.head : nullptr; e; e = e->next) {
+        const auto* it = static_cast<const invItem*>(e);
+        if (it->id == code) {
+            const int c = aciCellSize;
+            const int px = it->column * c + (it->row % 2 ? c / 2 : 0) + c / 2, py = it->row * (c - c / 4) + c / 2;
+            pushClick(d->curMatrix->x + px, d->curMatrix->y + py);
+            return;
+        }
     }
-    pushClick(m->x + px, m->y + py);
+}
+
+const ektActInt* shelfRecord() {
+    const auto* t = dynamic_cast<const invItem*>(aciShopEntry);
+    return t ? static_cast<const ektActInt*>(t->universeItem) : nullptr;
 }
 
 int pass = 0, stage = 0, waitUntil = 0;
-int gunCode = -1, cashBefore = 0, price = 0, gunsOnShelf = 0;
+int gunCode = -1, goodsCode = -1, cashBefore = 0, price = 0, tradeIn = 0, goodsSale = 0;
+const ektActInt* oldCar = nullptr;
 bool done = false;
 
 void next(int after) {
@@ -90,50 +135,41 @@ void townScript() {
     if (pass < waitUntil || !d)
         return;
     const std::string town = "Podish";
+    auto click = [&](const char* what, int after) {
+        clickObject(fixtures::sampleShopName(town, what));
+        next(after);
+    };
     switch (stage) {
     case 0:  // the gates have opened: the square
         std::printf("SCRIPT town %d %d %d %d\n", aciCash, d->curMatrix ? d->curMatrix->items.count : -1,
                     d->flags & ACI_TRADE ? 1 : 0, iscreen_window_x);
         makeScreenShot();
-        clickObject(fixtures::sampleShopName(town, "trade"));
-        next(30);
+        click("trade", 30);
         break;
     case 1:
         std::printf("SCRIPT shop %d %d %d\n", d->flags & ACI_TRADE ? 1 : 0, iscreen_window_x, aciShopMode);
-        clickObject(fixtures::sampleShopName(town, "weapons"));
-        next(15);
+        click("weapons", 15);
         break;
     case 2: {
         const auto* t = dynamic_cast<const invItem*>(aciShopEntry);
         gunCode = t ? t->id : -1;
-        const auto* r = t ? static_cast<const ektActInt*>(t->universeItem) : nullptr;
+        const ektActInt* r = shelfRecord();
         price = r ? r->price : -1;
         cashBefore = aciCash;
-        gunsOnShelf = count(aciShopItems, gunCode);
         // The shop's panel, bound to the screen's picture, shows the gun's name and cost.
         if (const InfoPanel* ip = d->get_info_panel(3, 1))
             std::printf("SCRIPT panel %d %d %d\n", ip->lines.count, ip->town && ip->town->buffer.pixels ? 1 : 0,
                         ip->sizeX);
-        std::printf("SCRIPT chosen %d %d %d %d %s\n", aciShopMode, gunCode, price, gunsOnShelf, aciShopVideoName);
-        clickObject(fixtures::sampleShopName(town, "buy"));
-        next(15);
+        std::printf("SCRIPT chosen %d %d %d %d %s\n", aciShopMode, gunCode, price, count(aciShopItems, gunCode),
+                    aciShopVideoName);
+        click("buy", 15);
         break;
     }
     case 3: {
         const invItem* h = d->itemInHand;
         std::printf("SCRIPT in-hand %d %d %d %d %d\n", h ? h->id : -1, h ? h->flags & (INV_ITEM_UNPAID | 0x100) : -1,
                     aciCash - cashBefore, count(aciShopItems, gunCode), count(aciGamerItems, gunCode));
-        // The first anchor of the hold where the gun fits.
-        int column = -1, row = -1;
-        for (int r = 0; h && d->curMatrix && r < d->curMatrix->msizeY && column < 0; ++r)
-            for (int c = 0; c < d->curMatrix->msizeX && column < 0; ++c)
-                if (d->curMatrix->fits(c, r, *h)) {
-                    column = c;
-                    row = r;
-                }
-        std::printf("SCRIPT free-cell %d %d\n", column, row);
-        if (column >= 0)
-            clickCell(column, row);
+        clickFreeCell("free-cell");
         next(15);
         break;
     }
@@ -141,42 +177,117 @@ void townScript() {
         std::printf("SCRIPT paid %d %d %d %d\n", d->itemInHand ? 1 : 0, aciCash - cashBefore, holdCount(gunCode),
                     count(aciGamerItems, gunCode));
         makeScreenShot();
-        // The gun goes back: taken from the hold into the hand, then sold to the shop.
-        for (const aciElement* e = d->curMatrix ? d->curMatrix->items.head : nullptr; e; e = e->next) {
-            const auto* it = static_cast<const invItem*>(e);
-            if (it->id == gunCode) {
-                const int c = aciCellSize;
-                const int px = it->column * c + (it->row % 2 ? c / 2 : 0) + c / 2,
-                          py = it->row * (c - c / 4) + c / 2;
-                pushClick(d->curMatrix->x + px, d->curMatrix->y + py);
-                break;
-            }
-        }
-        next(15);
+        click("goods", 15);
         break;
-    case 5:
-        std::printf("SCRIPT taken %d %d\n", d->itemInHand ? d->itemInHand->id : -1, holdCount(gunCode));
-        clickObject(fixtures::sampleShopName(town, "sell"));
-        next(15);
+    case 5: {
+        // "Goods": the cargo on sale (items of class 0); one is bought and put into the hold beside the gun.
+        const auto* t = dynamic_cast<const invItem*>(aciShopEntry);
+        goodsCode = t ? t->id : -1;
+        const ektActInt* r = shelfRecord();
+        price = r ? r->price : -1;
+        cashBefore = aciCash;
+        std::printf("SCRIPT goods %d %d %s\n", aciShopMode, t && r ? 1 : 0, aciShopVideoName);
+        click("buy", 15);
         break;
+    }
     case 6:
-        std::printf("SCRIPT sold %d %d %d %d %d\n", d->itemInHand ? 1 : 0, aciCash - cashBefore, holdCount(gunCode),
-                    count(aciShopItems, gunCode), count(aciGamerItems, gunCode));
-        clickObject(fixtures::sampleShopName(town, "back"));
-        next(30);
+        clickFreeCell("goods-cell", true);
+        next(15);
         break;
     case 7:
+        std::printf("SCRIPT cargo %d %d %d %d\n", d->itemInHand ? 1 : 0, aciCash - (cashBefore - price),
+                    holdCount(goodsCode), count(aciGamerItems, goodsCode));
+        click("vehicles", 15);
+        break;
+    case 8: {
+        // "Vehicles": the vehicles on sale; "List" opens them as the shop menu.
+        const auto* t = dynamic_cast<const invMatrix*>(aciShopEntry);
+        const auto* r = t ? static_cast<const ektActInt*>(t->vehicle) : nullptr;
+        std::printf("SCRIPT vehicles %d %d %d %s\n", aciShopMode, t ? 1 : 0, r ? r->price : -1, aciShopVideoName);
+        click("list", 15);
+        break;
+    }
+    case 9: {
+        const fncMenu* m = d->get_town_menu(1);
+        std::printf("SCRIPT menu %d %d %d\n", aciShopMode, m && (m->flags & FM_OPEN) ? 1 : 0, m ? m->items.count : -1);
+        // A click on the shown entry of the cheapest vehicle chooses it (the others cost more than the cash and
+        // the old vehicle's value together).
+        const fncMenuItem* cheapest = nullptr;
+        int least = 0;
+        for (const aciElement* e = m ? m->items.head : nullptr; e; e = e->next) {
+            const auto* item = static_cast<const fncMenuItem*>(e);
+            const invMatrix* t = aciVehicleTemplate(item->function);
+            const auto* r = t ? static_cast<const ektActInt*>(t->vehicle) : nullptr;
+            if ((item->flags & FM_ITEM_VISIBLE) && r && (!cheapest || r->price < least)) {
+                cheapest = item;
+                least = r->price;
+            }
+        }
+        if (cheapest)
+            pushClick(m->x + cheapest->x + cheapest->width / 2, m->y + cheapest->y + cheapest->height / 2);
+        next(15);
+        break;
+    }
+    case 10: {
+        // The chosen vehicle; "Swap" shows its hold beside the player's and moves the cargo over.
+        const fncMenu* m = d->get_town_menu(1);
+        const auto* t = dynamic_cast<const invMatrix*>(aciShopEntry);
+        const auto* r = t ? static_cast<const ektActInt*>(t->vehicle) : nullptr;
+        price = r ? r->price : -1;
+        tradeIn = aciGamerCar ? aciGamerCar->sellPrice : -1;
+        cashBefore = aciCash;
+        oldCar = aciGamerCar;
+        std::printf("SCRIPT chosen-vehicle %d %d %d %d\n", aciShopMode, m && (m->flags & FM_OPEN) ? 1 : 0, price,
+                    tradeIn);
+        click("swap", 40);
+        break;
+    }
+    case 11:
+        std::printf("SCRIPT swap %d %d %d\n", d->secondMatrix ? d->secondMatrix->items.count : -1,
+                    d->curMatrix ? d->curMatrix->items.count : -1, d->secondMatrix ? d->secondMatrix->x : -1);
+        makeScreenShot();
+        click("cancel", 40);
+        break;
+    case 12:
+        // "Cancel": the offered hold is gone, the cargo is back in the old one.
+        std::printf("SCRIPT cancelled %d %d %d %d\n", d->secondMatrix ? 1 : 0, holdCount(gunCode), holdCount(goodsCode),
+                    aciCash - cashBefore);
+        click("swap", 40);
+        break;
+    case 13:
+        click("deal", 40);
+        break;
+    case 14:
+        // "Deal": the new vehicle is the player's with the cargo in its hold; a vehicle offered for 1 costs the
+        // cash only its price (the old vehicle's value is not paid out), and the old one is back on sale.
+        std::printf("SCRIPT deal %d %d %d %d %d %d\n", d->secondMatrix ? 1 : 0,
+                    aciGamerCar && aciGamerCar != oldCar ? 1 : 0, aciCash - cashBefore, holdCount(gunCode),
+                    holdCount(goodsCode), count(aciShopCars, oldCar ? oldCar->code : -1) > 0 ? 1 : 0);
+        makeScreenShot();
+        // The cargo is taken from the new hold and sold.
+        for (const ektActInt* r = aciGamerItems; r; r = ektNext(r))
+            if (r->code == goodsCode)
+                goodsSale = r->sellPrice;
+        cashBefore = aciCash;
+        clickHeld(goodsCode);
+        next(15);
+        break;
+    case 15:
+        std::printf("SCRIPT taken %d %d\n", d->itemInHand ? d->itemInHand->id == goodsCode : -1, holdCount(goodsCode));
+        click("sell", 15);
+        break;
+    case 16:
+        std::printf("SCRIPT sold %d %d %d %d %d\n", d->itemInHand ? 1 : 0, aciCash - cashBefore - goodsSale,
+                    holdCount(goodsCode), count(aciGamerItems, goodsCode), holdCount(gunCode));
+        click("back", 30);
+        break;
+    case 17:
         std::printf("SCRIPT square %d %d\n", d->flags & ACI_TRADE ? 1 : 0, iscreen_window_x);
-        if (const iScrScreen* s = iscreen_dispatcher->curScreen)
-            if (iScrListItem* o = s->find((town + " exit").c_str()))
-                std::printf("SCRIPT exit-at %d %d %d %d %d\n", static_cast<iScrObject*>(o)->x,
-                            static_cast<iScrObject*>(o)->y, static_cast<iScrObject*>(o)->sizeX,
-                            static_cast<iScrObject*>(o)->sizeY, static_cast<iScrObject*>(o)->flags);
         clickObject(town + " exit");
         next(10);
         break;
     default:
-        if (stage == 8) {
+        if (stage == 18) {
             const iScreenDispatcher* disp = iscreen_dispatcher;
             std::printf("SCRIPT still %s %d %d %d\n", disp && disp->curScreen ? disp->curScreen->name.c_str() : "-",
                         disp ? disp->flags : -1, disp && disp->runningEvent ? 1 : 0, iscreen_leave_request);
@@ -205,7 +316,7 @@ void scriptPass() {
         townScript();
         return;
     }
-    if (stage >= 8 && world_is_open && !done) {
+    if (stage >= 18 && world_is_open && !done) {
         done = true;
         std::printf("SCRIPT left %d\n", aciCash);
         SDL_Event e{};
@@ -216,7 +327,7 @@ void scriptPass() {
 
 bool has(const std::string& out, const std::string& line) { return out.find("SCRIPT " + line + "\n") != std::string::npos; }
 
-TEST(SampleShop, APlayerBuysAGunInPodishWithTheMouseSellsItBackAndLeaves) {
+TEST(SampleShop, APlayerBuysAGunAndCargoTakesANewVehicleWithThemSellsTheCargoAndLeaves) {
     fixtures::TempDir dir;
     fixtures::writeSampleTree(dir.path());
     fixtures::stayInTowns = true;
@@ -227,7 +338,8 @@ TEST(SampleShop, APlayerBuysAGunInPodishWithTheMouseSellsItBackAndLeaves) {
     EXPECT_TRUE(has(r.out, "town 500 0 0 0")) << r.out;
     // "Trade": the trade screen at the map's x 800; vehicles are on sale, so the shop starts with them (mode 3).
     EXPECT_TRUE(has(r.out, "shop 1 800 3")) << r.out;
-    // "Weapons": mode 1, the gun (code 2) chosen at its price of 1, two on the shelf, its clip in the video.
+    // "Weapons": mode 1, the gun (code 2) chosen at its price of 1, two on the shelf, its clip in the video; the
+    // shop's panel shows its name and cost.
     EXPECT_TRUE(has(r.out, "chosen 1 2 1 2 weapon.avi")) << r.out;
     EXPECT_TRUE(has(r.out, "panel 2 1 300")) << r.out;
     // "Buy": the gun in hand unpaid and taken in this visit (0x20 | 0x100), the cash still whole, the record
@@ -236,14 +348,34 @@ TEST(SampleShop, APlayerBuysAGunInPodishWithTheMouseSellsItBackAndLeaves) {
     EXPECT_TRUE(has(r.out, "free-cell 1 0")) << r.out;
     // Dropped into the hold: paid (the cash down by 1), the gun in the hold.
     EXPECT_TRUE(has(r.out, "paid 0 -1 1 1")) << r.out;
-    // Taken back into the hand and sold: the cash back where it was (it sells for 1), two guns on the shelf.
-    EXPECT_TRUE(has(r.out, "taken 2 0")) << r.out;
-    EXPECT_TRUE(has(r.out, "sold 0 0 0 2 0")) << r.out;
-    // "Back" to the square, "Exit": the game goes on in the first world with the keeper's gift of 3000.
+    // "Goods" (mode 2, its clip) and "Buy": the cargo, put into the hold's last free place, is paid for.
+    EXPECT_TRUE(has(r.out, "goods 2 1 goods.avi")) << r.out;
+    EXPECT_TRUE(has(r.out, "goods-cell 5 3")) << r.out;
+    EXPECT_TRUE(has(r.out, "cargo 0 0 1 1")) << r.out;
+    // "Vehicles": mode 3, the first vehicle (1000) chosen with its clip; "List": the shop menu (mode 7) with the
+    // 13 vehicles on sale; a click on the cheapest (price 1; the player's sells for 250) chooses it and closes it.
+    EXPECT_TRUE(has(r.out, "vehicles 3 1 1000 vehicle.avi")) << r.out;
+    EXPECT_TRUE(has(r.out, "menu 7 1 13")) << r.out;
+    EXPECT_TRUE(has(r.out, "chosen-vehicle 7 0 1 250")) << r.out;
+    // "Swap": the offered hold 400 pixels right of the player's, with the gun and the cargo moved over.
+    EXPECT_TRUE(has(r.out, "swap 2 0 440")) << r.out;
+    // "Cancel": no offered hold, both back in the player's, the cash untouched.
+    EXPECT_TRUE(has(r.out, "cancelled 0 1 1 0")) << r.out;
+    // "Swap" and "Deal": the new vehicle is the player's with both in its hold; offered for 1, it costs 1 (the
+    // old vehicle's 250 is taken back), and the old vehicle is on sale again.
+    EXPECT_TRUE(has(r.out, "deal 0 1 -1 1 1 1")) << r.out;
+    // The cargo taken from the new hold and sold: the cash up by its sale price, the record out of the player's
+    // goods; the gun stays.
+    EXPECT_TRUE(has(r.out, "taken 1 0")) << r.out;
+    EXPECT_TRUE(has(r.out, "sold 0 0 0 0 1")) << r.out;
+    // "Back" to the square, "Exit": the game goes on in the first world with the keeper's gift of 3000:
+    // 3000 + 500 - 1 (gun) - 100 (cargo) - 1 (vehicle) + 25 (cargo sold).
     EXPECT_TRUE(has(r.out, "square 0 0")) << r.out;
-    EXPECT_TRUE(has(r.out, "left 3500")) << r.out;
+    EXPECT_TRUE(has(r.out, "left 3423")) << r.out;
     fixtures::expectGoldenShot(dir.file("Tovrels0000.bmp"), "sample_shop_square_en.bmp", r.out);
     fixtures::expectGoldenShot(dir.file("Tovrels0001.bmp"), "sample_shop_trade_en.bmp", r.out);
+    fixtures::expectGoldenShot(dir.file("Tovrels0002.bmp"), "sample_shop_exchange_en.bmp", r.out);
+    fixtures::expectGoldenShot(dir.file("Tovrels0003.bmp"), "sample_shop_deal_en.bmp", r.out);
 }
 
 }  // namespace

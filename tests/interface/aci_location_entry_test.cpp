@@ -25,6 +25,7 @@
 #include "interface/aci_events.h"
 #include "interface/aci_location.h"
 #include "interface/aci_scheme.h"
+#include "interface/info_panel.h"
 #include "interface/interface_state.h"
 #include "interface/inv_matrix.h"
 #include "menus/imap.h"
@@ -214,6 +215,23 @@ TEST_F(AciLocationEntry, AHoldOfTwoItemsKeepsAnchorsAndSerialsThroughEntryAndExi
     EXPECT_EQ(aciCurColorScheme, 0);
 }
 
+// The town's own main panel is current in the town; a town without one has none (the driving panel, drawn at its
+// place on the driving screen, must not show over the town screen); leaving brings the driving panel back.
+TEST_F(AciLocationEntry, TheTownsMainInfoPanelOrNoneIsCurrentDuringTheVisit) {
+    d().drivingMainInfo = std::make_unique<InfoPanel>();
+    d().mainInfo = d().drivingMainInfo.get();
+    InfoPanel* driving = d().mainInfo;
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own);
+        if (own)
+            d().townMainInfo = std::make_unique<InfoPanel>();
+        aciEnterLocation();
+        EXPECT_EQ(d().mainInfo, own ? d().townMainInfo.get() : nullptr);
+        aciLeaveLocation();
+        EXPECT_EQ(d().mainInfo, driving);
+    }
+}
+
 TEST_F(AciLocationEntry, TheTownPaletteTakesAGreyRampInItsFirstSixteenEntries) {
     const Palette file = patternPalette(5);
     for (int i = 0; i < 768; ++i)
@@ -344,6 +362,19 @@ TEST_F(AciLocationEntry, SwapTakesTheOfferedHoldAndAFreeVehicleTakesBackTheSale)
         EXPECT_EQ(held(), (std::vector<Held>{{5, 1, 1, 1}}));
         EXPECT_EQ(aciCash, c.cashAfter);
     }
+    // In play the offered hold carries no record: the vehicle just bought (the player's by now) is the offered one,
+    // and what is taken back is the old vehicle's sale price, not the new one's.
+    ektActInt bought;
+    bought.price = 1;
+    bought.sellPrice = 700;
+    aciGamerCar = &bought;
+    aciCash = 1000;
+    d().free_matrix(d().curMatrix);
+    fillHold();
+    d().curMatrix->vehicle = &car;
+    d().secondMatrix = d().new_matrix(holdType, 1);
+    d().swap_matrix();
+    EXPECT_EQ(aciCash, 1000);
     // Without a hold the offered one moves 400 pixels to the left.
     d().free_matrix(d().curMatrix);
     d().curMatrix = nullptr;

@@ -85,6 +85,46 @@ TEST_F(AciTownScreen, ABoughtItemIsUnpaidAndTakenInThisVisit) {
     EXPECT_EQ(aciCash, 100);
 }
 
+// "Deal" with an item in hand gives the item back and leaves the exchange open; with another list shown, or
+// another vehicle chosen than the offered hold's, it does nothing: the offered hold is never taken unpaid.
+TEST_F(AciTownScreen, TheExchangeEndsOnlyWithTheOfferedVehicleBought) {
+    invItem* gun = itemTemplate(2, ACI_WEAPON, "Gun");
+    gun->universeItem = record(aciShopItems, 2, 10, 5);
+    auto* offered = new invMatrix(2, 2);
+    offered->type = 4;
+    offered->vehicle = record(aciShopCars, 4, 2700, 900);
+    d().matrixTemplates.link(offered);
+    ektActInt* own = record(aciGamerCar, 1, 1000, 250);
+    d().secondMatrix = new invMatrix(2, 2);
+    d().secondMatrix->type = 4;
+    aciCash = 100;
+    // A gun bought and still in hand when "Deal" is clicked.
+    aciShopMode = 1;
+    aciShopEntry = gun;
+    aciTownScreenEvent(36);
+    ASSERT_NE(d().itemInHand, nullptr);
+    aciShopMode = 3;
+    aciShopEntry = offered;
+    aciGame.buyOrSellFinish();
+    EXPECT_EQ(d().itemInHand, nullptr);
+    EXPECT_NE(aciShopItems, nullptr);  // the gun's record is back on the shelf
+    EXPECT_NE(d().secondMatrix, nullptr);
+    EXPECT_EQ(aciGamerCar, own);
+    EXPECT_EQ(aciCash, 100);
+    // Goods shown, or a vehicle of another type chosen: nothing.
+    auto* other = new invMatrix(2, 2);
+    other->type = 5;
+    d().matrixTemplates.link(other);
+    for (const auto& [mode, entry] : {std::pair<int, aciElement*>{2, gun}, {7, other}}) {
+        aciShopMode = mode;
+        aciShopEntry = entry;
+        aciGame.buyOrSellFinish();
+        EXPECT_NE(d().secondMatrix, nullptr) << mode;
+        EXPECT_EQ(aciGamerCar, own) << mode;
+        EXPECT_EQ(aciCash, 100) << mode;
+    }
+}
+
 TEST_F(AciTownScreen, TheShopModeIsTheMenusEventLine) {
     aciShopMode = 3;
     EXPECT_EQ(iscreen_event_line, 3);
