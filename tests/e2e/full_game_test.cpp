@@ -173,14 +173,6 @@ std::string panelText(const InfoPanel* p) {
     return out;
 }
 
-int holdCount(int code) {
-    const actIntDispatcher* d = aciCurrentDispatcher;
-    int n = 0;
-    for (const aciElement* e = d && d->curMatrix ? d->curMatrix->items.head : nullptr; e; e = e->next)
-        n += static_cast<const invItem*>(e)->id == code;
-    return n;
-}
-
 // A click on the hold's item, or on the cell (column, row) with the item in hand anchored there.
 void clickHoldCell(int column, int row) {
     const actIntDispatcher* d = aciCurrentDispatcher;
@@ -260,7 +252,7 @@ void lampassoScript() {
             if (column >= 0) clickHoldCell(column, row);
         }
         if (stagePass == 30) {
-            std::printf("SCRIPT bought %d %d %d\n", d->itemInHand ? 1 : 0, cashBefore - aciCash, holdCount(gunCode));
+            std::printf("SCRIPT bought %d %d %d\n", d->itemInHand ? 1 : 0, cashBefore - aciCash, fixtures::holdCount(gunCode));
             shot("shop");
             next(SellingCargoIsBuilt ? SellCargo : ShopBack);
         }
@@ -282,7 +274,7 @@ void lampassoScript() {
         }
         if (stagePass == 15) fixtures::clickScreenObject(shopName("sell"));
         if (stagePass == 30) {
-            std::printf("SCRIPT sold-cargo %d %d %d\n", cargoCode, aciCash - cashBefore, holdCount(cargoCode));
+            std::printf("SCRIPT sold-cargo %d %d %d\n", cargoCode, aciCash - cashBefore, fixtures::holdCount(cargoCode));
             next(ShopBack);
         }
         break;

@@ -47,10 +47,10 @@
 #include <string>
 
 #include "fixtures/sample_game_run.h"
+#include "fixtures/sample_game_steps.h"
 #include "fixtures/child.h"
 #include "fixtures/golden_frame.h"
 #include "fixtures/key_press.h"
-#include "fixtures/sample_game_run.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "core/edition.h"
@@ -217,12 +217,7 @@ void bannerAndShot(int clear) {
         makeScreenShot();
 }
 
-int wrappedDelta(int d, int size) {
-    d %= size;
-    if (d > size / 2) d -= size;
-    if (d < -size / 2) d += size;
-    return d;
-}
+using fixtures::wrappedDelta;
 
 // The two guns of the tree mounted on the player's vehicle: "Blazer" (fire balls, shot kind 1) in active
 // position 0 and "Hopper" (jump balls, shot kind 3) in position 1; each fires whenever it is ready while it has
@@ -793,15 +788,7 @@ void enterTownAndTrade() {
     visitDone = true;
 }
 
-// The angle (clockwise on the map, 0 east) from the vehicle to (tx, ty) less its heading's, in -pi..pi.
-double steerAngle(const TovrelUnit* u, int tx, int ty) {
-    const double pi = 3.14159265358979;
-    const double want = std::atan2(wrappedDelta(ty - u->y, 1024), wrappedDelta(tx - u->x, 2048));
-    double d = want - u->heading * 2 * pi / 4096;
-    while (d > pi) d -= 2 * pi;
-    while (d < -pi) d += 2 * pi;
-    return d;
-}
+using fixtures::steerAngle;
 
 // Back on Podish's road the lure's point is set on the road east of the gate (as the Protractor's lure sets it):
 // the insects leave off fleeing and gather there, and the player drives through the point, round and back, until

@@ -20,6 +20,7 @@
 #include "fixtures/golden_frame.h"
 #include "fixtures/key_press.h"
 #include "fixtures/sample_game_run.h"
+#include "fixtures/sample_game_steps.h"
 #include "fixtures/sample_ingame_menu.h"
 #include "fixtures/sample_menu_script.h"
 #include "fixtures/sample_shops.h"
@@ -76,18 +77,6 @@ std::string gameText() {
                  std::to_string(v->x) + "," + std::to_string(v->y);
         }
     return t;
-}
-
-// A click in the middle of the named object of the current menu screen, as it stands in the window.
-void clickScreenObject(const std::string& name) {
-    const iScrScreen* s = iscreen_dispatcher ? iscreen_dispatcher->curScreen : nullptr;
-    iScrListItem* item = s ? s->find(name.c_str()) : nullptr;
-    if (!item || !s->objects.contains(item)) {
-        std::printf("SCRIPT no-object %s\n", name.c_str());
-        return;
-    }
-    const auto* o = static_cast<const iScrObject*>(item);
-    pushClick(o->x - iscreen_window_x + o->sizeX / 2, o->y + o->sizeY / 2);
 }
 
 // A click on an object of the in-game menu (its panel stands at (80, 60) of the frame).
@@ -149,7 +138,7 @@ void loadFromMainMenu(int firstStage, int slot) {
         next(10);
         break;
     case 3:
-        clickScreenObject("SlotStr" + std::to_string(slot) + " row");
+        fixtures::clickScreenObject("SlotStr" + std::to_string(slot) + " row");
         next(10);
         break;
     default: break;
@@ -220,12 +209,12 @@ void namedSlotScript() {
     case 1: fixtures::pushKeyPress(SDL_SCANCODE_RETURN); next(10); break;  // "New game"
     case 2:
         if (inTown() && d) {
-            clickScreenObject(fixtures::sampleShopName(town, "trade"));
+            fixtures::clickScreenObject(fixtures::sampleShopName(town, "trade"));
             next(30);
         }
         break;
-    case 3: clickScreenObject(fixtures::sampleShopName(town, "weapons")); next(15); break;
-    case 4: clickScreenObject(fixtures::sampleShopName(town, "buy")); next(15); break;
+    case 3: fixtures::clickScreenObject(fixtures::sampleShopName(town, "weapons")); next(15); break;
+    case 4: fixtures::clickScreenObject(fixtures::sampleShopName(town, "buy")); next(15); break;
     case 5: {
         // The gun in hand goes to the first cell of the hold where it fits: paid and kept.
         const invItem* h = d ? d->itemInHand : nullptr;
@@ -244,7 +233,7 @@ void namedSlotScript() {
         next(15);
         break;
     }
-    case 6: clickScreenObject(fixtures::sampleShopName(town, "back")); next(30); break;
+    case 6: fixtures::clickScreenObject(fixtures::sampleShopName(town, "back")); next(30); break;
     case 7:
         std::printf("SCRIPT bought %d %d\n", gunCode, d && d->itemInHand ? 1 : 0);
         fixtures::pushKeyPress(SDL_SCANCODE_ESCAPE);

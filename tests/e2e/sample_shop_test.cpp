@@ -16,6 +16,7 @@
 #include "fixtures/golden_frame.h"
 #include "fixtures/key_press.h"
 #include "fixtures/sample_game_run.h"
+#include "fixtures/sample_game_steps.h"
 #include "fixtures/sample_menu_script.h"
 #include "fixtures/sample_shops.h"
 #include "fixtures/sample_tree.h"
@@ -39,31 +40,10 @@ namespace {
 
 using fixtures::pushClick;
 
-// A click in the middle of the named object of the current screen, as it stands in the window.
-bool clickObject(const std::string& name) {
-    const iScrScreen* s = iscreen_dispatcher ? iscreen_dispatcher->curScreen : nullptr;
-    iScrListItem* item = s ? s->find(name.c_str()) : nullptr;
-    if (!item || !s->objects.contains(item)) {
-        std::printf("SCRIPT no-object %s\n", name.c_str());
-        return false;
-    }
-    const auto* o = static_cast<const iScrObject*>(item);
-    pushClick(o->x - iscreen_window_x + o->sizeX / 2, o->y + o->sizeY / 2);
-    return true;
-}
-
 int count(const ektActInt* list, int code) {
     int n = 0;
     for (; list; list = ektNext(list))
         n += list->code == code;
-    return n;
-}
-
-int holdCount(int code) {
-    const actIntDispatcher* d = aciCurrentDispatcher;
-    int n = 0;
-    for (const aciElement* e = d && d->curMatrix ? d->curMatrix->items.head : nullptr; e; e = e->next)
-        n += static_cast<const invItem*>(e)->id == code;
     return n;
 }
 
@@ -136,7 +116,7 @@ void townScript() {
         return;
     const std::string town = "Podish";
     auto click = [&](const char* what, int after) {
-        clickObject(fixtures::sampleShopName(town, what));
+        fixtures::clickScreenObject(fixtures::sampleShopName(town, what));
         next(after);
     };
     switch (stage) {
@@ -174,7 +154,7 @@ void townScript() {
         break;
     }
     case 4:
-        std::printf("SCRIPT paid %d %d %d %d\n", d->itemInHand ? 1 : 0, aciCash - cashBefore, holdCount(gunCode),
+        std::printf("SCRIPT paid %d %d %d %d\n", d->itemInHand ? 1 : 0, aciCash - cashBefore, fixtures::holdCount(gunCode),
                     count(aciGamerItems, gunCode));
         makeScreenShot();
         click("goods", 15);
@@ -196,7 +176,7 @@ void townScript() {
         break;
     case 7:
         std::printf("SCRIPT cargo %d %d %d %d\n", d->itemInHand ? 1 : 0, aciCash - (cashBefore - price),
-                    holdCount(goodsCode), count(aciGamerItems, goodsCode));
+                    fixtures::holdCount(goodsCode), count(aciGamerItems, goodsCode));
         click("vehicles", 15);
         break;
     case 8: {
@@ -250,7 +230,7 @@ void townScript() {
         break;
     case 12:
         // "Cancel": the offered hold is gone, the cargo is back in the old one.
-        std::printf("SCRIPT cancelled %d %d %d %d\n", d->secondMatrix ? 1 : 0, holdCount(gunCode), holdCount(goodsCode),
+        std::printf("SCRIPT cancelled %d %d %d %d\n", d->secondMatrix ? 1 : 0, fixtures::holdCount(gunCode), fixtures::holdCount(goodsCode),
                     aciCash - cashBefore);
         click("swap", 40);
         break;
@@ -261,8 +241,8 @@ void townScript() {
         // "Deal": the new vehicle is the player's with the cargo in its hold; a vehicle offered for 1 costs the
         // cash only its price (the old vehicle's value is not paid out), and the old one is back on sale.
         std::printf("SCRIPT deal %d %d %d %d %d %d\n", d->secondMatrix ? 1 : 0,
-                    aciGamerCar && aciGamerCar != oldCar ? 1 : 0, aciCash - cashBefore, holdCount(gunCode),
-                    holdCount(goodsCode), count(aciShopCars, oldCar ? oldCar->code : -1) > 0 ? 1 : 0);
+                    aciGamerCar && aciGamerCar != oldCar ? 1 : 0, aciCash - cashBefore, fixtures::holdCount(gunCode),
+                    fixtures::holdCount(goodsCode), count(aciShopCars, oldCar ? oldCar->code : -1) > 0 ? 1 : 0);
         makeScreenShot();
         // The cargo is taken from the new hold and sold.
         for (const ektActInt* r = aciGamerItems; r; r = ektNext(r))
@@ -273,17 +253,17 @@ void townScript() {
         next(15);
         break;
     case 15:
-        std::printf("SCRIPT taken %d %d\n", d->itemInHand ? d->itemInHand->id == goodsCode : -1, holdCount(goodsCode));
+        std::printf("SCRIPT taken %d %d\n", d->itemInHand ? d->itemInHand->id == goodsCode : -1, fixtures::holdCount(goodsCode));
         click("sell", 15);
         break;
     case 16:
         std::printf("SCRIPT sold %d %d %d %d %d\n", d->itemInHand ? 1 : 0, aciCash - cashBefore - goodsSale,
-                    holdCount(goodsCode), count(aciGamerItems, goodsCode), holdCount(gunCode));
+                    fixtures::holdCount(goodsCode), count(aciGamerItems, goodsCode), fixtures::holdCount(gunCode));
         click("back", 30);
         break;
     case 17:
         std::printf("SCRIPT square %d %d\n", d->flags & ACI_TRADE ? 1 : 0, iscreen_window_x);
-        clickObject(town + " exit");
+        fixtures::clickScreenObject(town + " exit");
         next(10);
         break;
     default:
