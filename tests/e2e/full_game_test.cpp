@@ -4,11 +4,11 @@
 // the test's own, mounted through the interface's use command: a new game's vehicle carries no gun) and the rocket
 // bursts at it; the Gamer goes through the passage into Glorx (put into it as the passage's gate would) and, set
 // down east of Lampasso's gate, drives in by the bound keys (the square as the gate opens); in the shop a gun is
-// bought with the mouse and the goods picked up on the road are sold; Mother Quay is asked about a subject (her
-// head speaking); out by the town's exit, into Ogorod the same way, where Escape opens the in-game menu: the game
-// is saved under a typed name, QUIT. A second process ends through the leave key on the exit picture (and, once
-// the main menu's LOAD GAME lists the slots, resumes the saved game first). Every milestone is a golden
-// screenshot of the edition.
+// bought with the mouse and the goods picked up on the road are sold; back on the square, clicks on "Talk" and
+// "Ask" ask Mother Quay about her first subject (her head speaking); out by the town's exit, into Ogorod the same
+// way, where Escape opens the in-game menu: the game is saved under a typed name, QUIT. A second process ends
+// through the leave key on the exit picture (and, once the main menu's LOAD GAME lists the slots, resumes the
+// saved game first). Every milestone is a golden screenshot of the edition.
 //
 // With TOVRELS_WATCH set the same run keeps the platform's clock and opens its window on the display (the goldens
 // are not compared then): tools/watch_game.sh runs it so for a person to watch.
@@ -25,6 +25,7 @@
 #include "core/current_world.h"
 #include "core/edition.h"
 #include "core/world_open.h"
+#include "fixtures/dialogue_writer.h"
 #include "fixtures/golden_frame.h"
 #include "fixtures/key_press.h"
 #include "fixtures/sample_actint.h"
@@ -33,6 +34,7 @@
 #include "fixtures/sample_ingame_menu.h"
 #include "fixtures/sample_menu_script.h"
 #include "fixtures/sample_shops.h"
+#include "fixtures/sample_talk_steps.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "game/effects/effect_dispatcher.h"
@@ -45,7 +47,6 @@
 #include "game/view/screenshot.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_dialogue_bar.h"
-#include "interface/aci_events.h"
 #include "interface/aci_location.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_save_game.h"
@@ -81,6 +82,7 @@ constexpr int SaveSlot = 0;
 constexpr const char* SaveName = "quay";
 
 using fixtures::heldKeys;
+using fixtures::panelText;
 
 bool watching() { return std::getenv("TOVRELS_WATCH") != nullptr; }
 
@@ -148,6 +150,7 @@ StuffObject spy;
 int gunCode = -1, cashBefore = 0, cargoCode = -1;
 const SensorDataType* gate = nullptr;
 std::string lastPanel;
+bool asked = false;
 
 // Into a gate: the vehicle is set down a little east of the gate facing west and the bound keys steer it into it.
 void setDownEastOf(const SensorDataType* s) {
@@ -163,14 +166,6 @@ void steerInto(const SensorDataType* s) {
 }
 void letGo() {
     for (SDL_Scancode k : {SDL_SCANCODE_UP, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_3}) heldKeys[k] = 0;
-}
-
-std::string panelText(const InfoPanel* p) {
-    std::string out;
-    aciElement* e = p ? p->lines.tail : nullptr;
-    for (int i = 0; p && i < p->lines.count; ++i, e = aciNextLinked(e))
-        out += static_cast<InfoPanelLine*>(e)->text;
-    return out;
 }
 
 // A click on the hold's item, or on the cell (column, row) with the item in hand anchored there.
@@ -282,20 +277,24 @@ void lampassoScript() {
         fixtures::clickScreenObject(shopName("back"));
         next(Talk);
         break;
-    case Talk: {  // back on the square: the subjects fill the dialogue bar and the first is asked about
-        if (stagePass < 40) break;
-        InfoPanel* p = d->get_info_panel(2, 1);
-        aciSendEvent(43);
-        d->handle_events();
-        std::printf("SCRIPT subject %s\n",
-                    d->dialogueBar && d->dialogueBar->subject_text() ? d->dialogueBar->subject_text() : "-");
-        aciSendEvent(44);
-        d->handle_events();
-        lastPanel = panelText(p);
-        std::printf("SCRIPT answer %s\n", lastPanel.c_str());
-        next(TalkHead);
+    case Talk:  // back on the square: "Talk" fills the dialogue bar with the subjects
+        if (stagePass < 40 || fixtures::buttonEventRunning()) break;
+        lastPanel = panelText(d->get_info_panel(2, 1));
+        fixtures::clickTalk(Town);
+        next(TalkAsk);
         break;
-    }
+    case TalkAsk:  // "Ask" about the subject the bar shows (the first); the answer comes into the phrase panel
+        if (!asked && stagePass >= 20 && !fixtures::buttonEventRunning()) {
+            std::printf("SCRIPT subject %s\n",
+                        d->dialogueBar && d->dialogueBar->subject_text() ? d->dialogueBar->subject_text() : "-");
+            fixtures::clickAsk(Town);
+            asked = true;
+        } else if (asked && (panelText(d->get_info_panel(2, 1)) != lastPanel || stagePass > 400)) {
+            lastPanel = panelText(d->get_info_panel(2, 1));
+            std::printf("SCRIPT answer %s\n", lastPanel.c_str());
+            next(TalkHead);
+        }
+        break;
     case TalkHead:  // the screenshot while the head's mouth is wide open
         if (stagePass < 400 && !(iml_object_running(fixtures::sampleHeadSlot) &&
                                  iml_object_frame(fixtures::sampleHeadSlot) == 2))
@@ -653,7 +652,11 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
         EXPECT_EQ(left, 0) << r.out;
     }
     // Mother Quay's answer about the first subject while her head speaks.
-    EXPECT_EQ(line(r.out, "subject"), gameEdition.russian ? line(r.out, "subject") : "Ratings") << r.out;
+    EXPECT_EQ(line(r.out, "subject"), gameEdition.russian ? fixtures::toCp866("Рейтинги") : "Ratings") << r.out;
+    EXPECT_EQ(line(r.out, "answer"), gameEdition.russian
+                                         ? fixtures::toCp866("Рейтинги говорят городам, как ты гоняешь и доставляешь.")
+                                         : "Ratings tell the towns how well you race and deliver.")
+        << r.out;
     EXPECT_EQ(line(r.out, "head"), "1 2") << r.out;
     // Out of Lampasso, into Ogorod; Escape opened the in-game menu; the game saved under the typed name; QUIT
     // left for the main menu.

@@ -1,9 +1,10 @@
-// A talk with Podish's keeper on the sample tree: from NEW GAME the program enters the first town, whose location
-// screen holds the dialogue bar and the phrase panel. The gate opens and asks for the keeper's first phrase; the
-// subject menus fill the bar, a click on the subject menu's down arrow chooses the second subject, asking shows its
-// answer while the keeper's head speaks (a screenshot, a golden in the English edition), and Tab pages the talk;
-// last the player leaves by the town's exit. The panel's texts are the sample's, in the edition's language.
-// Headless, on a clock of the test's own.
+// A talk with Podish's keeper on the sample tree: from NEW GAME the program enters the first town, whose square
+// holds the phrase panel, the dialogue bar and the buttons "Talk" and "Ask". The gate opens and asks for the keeper's
+// first phrase; a click on "Talk" fills the bar with the subject menus, a click on the subject menu's down arrow
+// chooses the second subject, the key A ("Ask") shows its answer while the keeper's head speaks (a screenshot, a
+// golden in the English edition), Tab pages the talk (the bar empties) and Space ("Talk") fills the bar again; last
+// the player leaves by the town's exit. The panel's texts are the sample's, in the edition's language. Headless, on
+// a clock of the test's own.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -19,37 +20,29 @@
 #include "fixtures/key_press.h"
 #include "fixtures/sample_actint.h"
 #include "fixtures/sample_game_run.h"
+#include "fixtures/sample_talk_steps.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "game/view/screenshot.h"
-#include "interface/aci_dialogue.h"
 #include "interface/aci_dialogue_bar.h"
 #include "interface/aci_dispatcher.h"
-#include "interface/aci_events.h"
 #include "interface/aci_ml.h"
 #include "interface/fnc_menu.h"
 #include "interface/info_panel.h"
-#include "lib/dozuve/xgraph.h"
 #include "menus/iscreen_game.h"
 #include "menus/imap.h"
-#include "menus/iscreen_records.h"
 #include "menus/iml_object.h"
 
 namespace {
 
 // The head speaks a line in a few passes; it is done well within this many.
 constexpr int MaxWait = 400;
+// A button's event has run and the interface has handled what it sent within this many passes.
+constexpr int ButtonWait = 20;
 
-// The panel's lines joined: every line after the first begins with the blank it was cut at, so the joined lines
-// are the phrase as the dialogue gave it.
-std::string panelText(const InfoPanel* p) {
-    std::string out;
-    aciElement* e = p->lines.tail;
-    for (int i = 0; i < p->lines.count; ++i, e = aciNextLinked(e))
-        out += static_cast<InfoPanelLine*>(e)->text;
-    return out;
-}
+const std::string Town = "Podish";
 
+using fixtures::panelText;
 using fixtures::pushClick;
 
 bool headBusy() {
@@ -65,12 +58,21 @@ void next() {
     stageStart = pass;
 }
 
+// The bar's menus, flags and shown subject.
+void printBar(const char* key, const actIntDispatcher* d) {
+    const aciDialogueBar* bar = d->dialogueBar;
+    std::printf("SCRIPT %s %d %d %s\n", key, bar ? bar->menus.count : -1, bar ? bar->flags : -1,
+                bar && bar->subject_text() ? bar->subject_text() : "-");
+}
+
 void townScript() {
     actIntDispatcher* d = aciCurrentDispatcher;
     InfoPanel* p = d ? d->get_info_panel(2, 1) : nullptr;
     if (!d || !p)
         return;
     const bool late = pass - stageStart > MaxWait;
+    // A button's event has ended (a key pressed while it runs is lost) and what it sent has been handled.
+    const bool waited = pass - stageStart >= ButtonWait && !fixtures::buttonEventRunning();
     switch (stage) {
     case 0:  // the gate opens and the keeper greets
         if (p->lines.count || late) {
@@ -81,36 +83,42 @@ void townScript() {
             next();
         }
         break;
-    case 1:  // the keeper finishes speaking; the subject menus fill the bar
-        if (headBusy() && !late)
+    case 1:  // the keeper finishes speaking; a click on "Talk"
+        if ((headBusy() || fixtures::buttonEventRunning()) && !late)
             break;
-        if (d->dialogueBar) {
-            aciSendEvent(43);
-            d->handle_events();
-            aciDialogueBar& bar = *d->dialogueBar;
-            std::printf("SCRIPT bar %d %d %s\n", bar.menus.count, bar.flags,
-                        bar.subject_text() ? bar.subject_text() : "-");
-            // A click on the subject menu's down arrow (the window shows the square from map x 0).
-            if (fncMenu* subjects = bar.subjectMenu) {
-                subjects->place_entries();
-                pushClick(bar.x + bar.scrollOffset + subjects->x + subjects->downArrow->x + 1 - iscreen_window_x,
-                          bar.y + subjects->downArrow->y + 1);
-            }
+        printBar("before", d);
+        fixtures::clickTalk(Town);
+        next();
+        break;
+    case 2:  // the subject menus fill the bar; a click on the subject menu's down arrow
+        if (!waited)
+            break;
+        printBar("bar", d);
+        // The window shows the square from map x 0.
+        if (fncMenu* subjects = d->dialogueBar ? d->dialogueBar->subjectMenu : nullptr) {
+            subjects->place_entries();
+            const aciDialogueBar& bar = *d->dialogueBar;
+            pushClick(bar.x + bar.scrollOffset + subjects->x + subjects->downArrow->x + 1 - iscreen_window_x,
+                      bar.y + subjects->downArrow->y + 1);
         }
         next();
         break;
-    case 2:
-        if (pass - stageStart < 10)
+    case 3:  // the second subject shown; its key asks about it
+        if (!waited)
             break;
         std::printf("SCRIPT chosen %s\n",
                     d->dialogueBar && d->dialogueBar->subject_text() ? d->dialogueBar->subject_text() : "-");
-        // Asking: the answer in the panel, the head speaking it.
-        aciSendEvent(44);
-        d->handle_events();
+        lastText = panelText(p);
+        fixtures::pressAsk();
+        next();
+        break;
+    case 4:  // the answer in the panel, the head speaking it
+        if (panelText(p) == lastText && !late)
+            break;
         std::printf("SCRIPT answer %s\n", panelText(p).c_str());
         next();
         break;
-    case 3:  // the screenshot while the mouth is wide open
+    case 5:  // the screenshot while the mouth is wide open
         if (!late && !(iml_object_running(fixtures::sampleHeadSlot) && iml_object_frame(fixtures::sampleHeadSlot) == 2))
             break;
         std::printf("SCRIPT head %d %d\n", iml_object_running(fixtures::sampleHeadSlot),
@@ -118,17 +126,25 @@ void townScript() {
         makeScreenShot();
         next();
         break;
-    case 4:  // Tab pages the talk once the head is done
-        if (headBusy() && !late)
+    case 6:  // Tab pages the talk once the head is done
+        if ((headBusy() || fixtures::buttonEventRunning()) && !late)
             break;
         lastText = panelText(p);
         fixtures::pushKeyPress(SDL_SCANCODE_TAB);
         next();
         break;
-    case 5:
-        if (panelText(p) == lastText && !late)
+    case 7:  // the next phrase, the bar emptied; Space fills it again
+        if ((panelText(p) == lastText || fixtures::buttonEventRunning()) && !late)
             break;
         std::printf("SCRIPT paged %s\n", panelText(p).c_str());
+        printBar("paged-bar", d);
+        fixtures::pressTalk();
+        next();
+        break;
+    case 8:
+        if (!waited)
+            break;
+        printBar("again", d);
         fixtures::pushKeyPress(static_cast<SDL_Scancode>(fixtures::sampleTownExitKey));
         next();
         break;
@@ -159,7 +175,7 @@ void scriptPass() {
         townScript();
         return;
     }
-    if (stage >= 6 && world_is_open && !done) {
+    if (stage >= 9 && world_is_open && !done) {
         done = true;
         std::printf("SCRIPT left\n");
         SDL_Event e{};
@@ -190,7 +206,7 @@ Expected expected() {
             "The larva grows with the town's cycle; bring it home in time.", "Look around; the market opens at dawn."};
 }
 
-TEST(SampleTownTalk, PodishsKeeperGreetsAnswersTheChosenSubjectWithHisHeadPagesOnTabAndThePlayerLeaves) {
+TEST(SampleTownTalk, PodishsKeeperGreetsTalksAndAnswersTheChosenSubjectByTheSquaresButtonsPagesOnTabAndThePlayerLeaves) {
     fixtures::TempDir dir;
     fixtures::writeSampleTree(dir.path());
     fixtures::stayInTowns = true;
@@ -202,13 +218,18 @@ TEST(SampleTownTalk, PodishsKeeperGreetsAnswersTheChosenSubjectWithHisHeadPagesO
     // The town panels' binding gave the panel its screen object's pixels and the bar its place on the square.
     EXPECT_EQ(line(r.out, "bound"), "1 1 100 505 580") << r.out;
     EXPECT_EQ(line(r.out, "greeting"), e.greeting) << r.out;
-    // Three menus (the room's two texts around the subjects), prepared and asking to be drawn.
-    EXPECT_EQ(line(r.out, "bar"), "3 3 " + e.first) << r.out;
+    // Before "Talk" the bar is empty; after it, three menus (the room's two texts around the subjects), prepared
+    // and drawn.
+    EXPECT_EQ(line(r.out, "before"), "0 0 -") << r.out;
+    EXPECT_EQ(line(r.out, "bar"), "3 2 " + e.first) << r.out;
     EXPECT_EQ(line(r.out, "chosen"), e.second) << r.out;
     EXPECT_EQ(line(r.out, "answer"), e.answer) << r.out;
     // The head runs its mouth cycle (one line: once).
     EXPECT_EQ(line(r.out, "head"), "1 2") << r.out;
     EXPECT_EQ(line(r.out, "paged"), e.paged) << r.out;
+    // Paging empties the bar; Space ("Talk") fills it again from the first subject.
+    EXPECT_EQ(line(r.out, "paged-bar"), "0 0 -") << r.out;
+    EXPECT_EQ(line(r.out, "again"), "3 2 " + e.first) << r.out;
     // The player leaves by the town's exit and the game goes on.
     EXPECT_NE(r.out.find("SCRIPT left\n"), std::string::npos) << r.out;
     if (!gameEdition.russian)
