@@ -1,7 +1,8 @@
 // The program on a damaged copy of the sample resource tree: each file removed, cut short or changed ends the run
-// with the fatal record of that file in "logfile.txt" and exit status 1, never with a crash. The player presses
-// Return in the main menu ("New game"), so that the files of the game are read too, and, for the in-game menu's
-// files, Escape once the vehicle drives.
+// with the fatal record of that file in "logfile.txt" and exit status 1, never with a crash. The player takes the
+// case's way through the menus so that the file is read: Return in the main menu ("New game"), so that the files of
+// the game are read too, and, for the in-game menu's files, Escape once the vehicle drives; "Options" for the
+// settings screens; the leave key (F10) for the exit picture.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -21,14 +22,17 @@
 #include "fixtures/sample_game_run.h"
 #include "fixtures/child.h"
 #include "fixtures/key_press.h"
-#include "fixtures/sample_tree.h"
+#include "fixtures/sample_menu_script.h"
+#include "fixtures/sample_tree_copy.h"
 #include "fixtures/tempdir.h"
+#include "game/view/controls.h"
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xgame.h"
 #include "lib/zurur/xrto.h"
 #include "core/world_open.h"
 #include "interface/aci_dispatcher.h"
 #include "menus/iscreen_game.h"
+#include "menus/iscreen_records.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 
@@ -38,11 +42,20 @@ namespace {
 
 enum class Damage { Removed, Truncated, Signature };
 
+// What the player does once the main menu is up.
+enum class MenuRoute {
+    NewGame,     // Return on "New game": the game starts
+    InGameMenu,  // "New game", then Escape once the vehicle drives: the in-game menu opens
+    TownMenu,    // "New game", then Escape on the first town's square: the in-game menu opens over the town
+    Options,     // Down to "Options" and Return: the menu scrolls to the Sound screen
+    LeaveKey,    // the leave key (F10) held: the program leaves through the exit picture
+};
+
 struct DamageCase {
     const char* file;
     Damage damage;
-    const char* log;       // the whole of "logfile.txt": the record's first line and its subject line
-    bool menuInGame = false;  // the player opens the in-game menu (Escape) once the vehicle drives
+    const char* log;  // the whole of "logfile.txt": the record's first line and its subject line
+    MenuRoute route = MenuRoute::NewGame;
 };
 
 // Shown in the test list instead of the record's bytes.
@@ -153,11 +166,13 @@ const DamageCase damageCases[] = {
     {"resource/actint/fonts/sfont06.bml", Damage::Truncated,
      "Abbort: Bad font file code:1 val:-1\nSubj:resource/actint/fonts/sfont06.bml\n"},
     {"resource/actint/640x480/hfonts/font00.fnc", Damage::Truncated,
-     "Abbort: Bad HFont data... code:1 val:-1\nSubj:resource/actint/640x480/hfonts/font00.fnc\n", true},
+     "Abbort: Bad HFont data... code:1 val:-1\nSubj:resource/actint/640x480/hfonts/font00.fnc\n",
+     MenuRoute::InGameMenu},
     {"resource/actint/640x480/hfonts/font01.fnc", Damage::Truncated,
-     "Abbort: Bad HFont data... code:1 val:-1\nSubj:resource/actint/640x480/hfonts/font01.fnc\n", true},
+     "Abbort: Bad HFont data... code:1 val:-1\nSubj:resource/actint/640x480/hfonts/font01.fnc\n",
+     MenuRoute::InGameMenu},
     {"resource/actint/640x480/acs/panel.bmo", Damage::Truncated,
-     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/640x480/acs/panel.bmo\n", true},
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/640x480/acs/panel.bmo\n", MenuRoute::InGameMenu},
     {"resource/actint/800x600/panel.bmp", Damage::Truncated,
      "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/800x600/panel.bmp\n"},
     {"resource/actint/800x600/rim.xbm", Damage::Truncated,
@@ -212,42 +227,98 @@ const DamageCase damageCases[] = {
      "Abbort: ML-VOT invalid format code:1 val:-1\nSubj:"},
     {"resource/iscreen/ldata/l0/crates.mlp", Damage::Truncated,
      "Abbort: Bad aciML_ItemData::frameData... code:1 val:-1\nSubj:resource/iscreen/ldata/l0/crates.mlp\n"},
+    {"resource/iscreen/ldata/l0/flag.ml3", Damage::Truncated, "Abbort: ML-VOT invalid format code:1 val:-1\nSubj:"},
+    {"resource/iscreen/ldata/l0/door.ml3", Damage::Truncated, "Abbort: ML-VOT invalid format code:1 val:-1\nSubj:"},
+    {"resource/iscreen/ldata/l0/head.ml3", Damage::Truncated, "Abbort: ML-VOT invalid format code:1 val:-1\nSubj:"},
+    // The in-game menu over a town shows its own panel.
+    {"resource/actint/640x480/acs/panel_town.bmo", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/640x480/acs/panel_town.bmo\n", MenuRoute::TownMenu},
+    // The shop's clip stands in for a missing one and is opened when the menu script is laid out; a cut-short
+    // clip still opens, so only its removal is a damage (the record names no file).
+    {"resource/video/empty.avi", Damage::Removed, "Abbort: Error video initialization code:1 val:-1\nSubj:"},
+    // The volume scrollers' cell: its size is read when the menu script is laid out, its pixels when the Sound
+    // screen comes up.
+    {"resource/iscreen/cell.bmp", Damage::Removed,
+     "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/iscreen/cell.bmp\n"},
+    {"resource/iscreen/cell.bmp", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/iscreen/cell.bmp\n", MenuRoute::Options},
+    // The exit picture and its palette, read when the leave key leaves the main menu. A missing picture is shown
+    // as a black frame, so the picture is cut short (the value is the size of what is left); its palette is read
+    // either way.
+    {"resource/video/img/img6.bmp", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:32002\nSubj:resource/video/img/img6.bmp\n", MenuRoute::LeaveKey},
+    {"resource/video/img/img6.pal", Damage::Truncated,
+     "Abbort: Incorrect palette size code:1 val:384\nSubj:resource/video/img/img6.pal\n", MenuRoute::LeaveKey},
+    {"resource/video/img/img6.pal", Damage::Removed,
+     "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/video/img/img6.pal\n", MenuRoute::LeaveKey},
 };
 
 int fakeNow = 1000;
 int fakeTicks() { return fakeNow; }
 void fakeDelay(int ms) { fakeNow += ms > 0 ? ms : 1; }
 
-// Return every 30 passes while the main menu runs ("New game" is selected when the menu starts; keys pressed
-// while the menu fades in are dropped when it comes back).
+MenuRoute route = MenuRoute::NewGame;
+
+// The main menu's way: a step every 30 passes while the main menu runs (keys pressed while the menu fades in are
+// dropped when it comes back). "New game" is selected when the menu starts: Return starts the game; for "Options",
+// while no event of the script runs, Down moves the selection on until it stands there, then Return; the leave key
+// is held from the first step on.
 int menuPasses = 0;
-void pressReturnInTheMenu() {
-    if (!iscreen_running || ++menuPasses % 30 != 0)
+void takeTheMenuRoute() {
+    const iScreenDispatcher* d = iscreen_dispatcher;
+    if (!iscreen_running || iscreen_in_town || ++menuPasses % 30 != 0)
         return;
-    fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
+    switch (route) {
+    case MenuRoute::NewGame:
+    case MenuRoute::InGameMenu:
+    case MenuRoute::TownMenu: fixtures::pushKeyPress(SDL_SCANCODE_RETURN); break;
+    case MenuRoute::Options: {
+        const iScrScreen* s = d ? d->curScreen : nullptr;
+        if (!s || d->runningEvent || s->name != fixtures::sampleMenuFirstScreen)
+            break;
+        const bool there = s->selected && s->selected->name == "Options";
+        fixtures::pushKeyPress(there ? SDL_SCANCODE_RETURN : SDL_SCANCODE_DOWN);
+        break;
+    }
+    case MenuRoute::LeaveKey: fixtures::heldKeys[SDL_SCANCODE_F10] = 1; break;
+    }
 }
 
 // Escape once, ten passes after the player's vehicle has left the town's gate, when the case asks for the in-game
 // menu.
-bool menuInGame = false;
 int drivePasses = 0;
 void pressEscapeWhileDriving() {
     const TovrelUnit* u = actionDispatcher.playerUnit;
-    if (!menuInGame || !world_is_open || !aciCurrentDispatcher || (drivePasses == 0 && (!u || u->doorState != 1)))
+    if (route != MenuRoute::InGameMenu || !world_is_open || !aciCurrentDispatcher ||
+        (drivePasses == 0 && (!u || u->doorState != 1)))
         return;
     if (++drivePasses == 10)
         fixtures::pushKeyPress(SDL_SCANCODE_ESCAPE);
 }
 
-// Runs the program of this edition in `dir`, headless, on a clock of its own; a run still going after two
-// minutes (it reached the game frame) is stopped and reported as killed.
+// Escape every 30 passes on the town's square until the in-game menu is open, when the case asks for it over the
+// town (the run stays in the town).
+int townPasses = 0;
+void pressEscapeInTheTown() {
+    const iScreenDispatcher* d = iscreen_dispatcher;
+    if (route != MenuRoute::TownMenu || !iscreen_running || !iscreen_in_town || iscreen_ingame_menu || !d ||
+        d->runningEvent || ++townPasses % 30 != 0)
+        return;
+    fixtures::pushKeyPress(SDL_SCANCODE_ESCAPE);
+}
+
+// Runs the program of this edition in `dir`, headless, on a clock of its own and with the keyboard state the
+// route holds; a run still going after two minutes (it reached the game frame) is stopped and reported as killed.
 fixtures::ChildResult runProgram(const std::string& dir) {
     return fixtures::runInChild([] {
         alarm(120);
         xtTicksFunction = fakeTicks;
         xtDelayFunction = fakeDelay;
-        xt_add_quant_function(pressReturnInTheMenu, 29002);
+        controlsKeyboardState = fixtures::sampleGameKeyboard;
+        xt_add_quant_function(takeTheMenuRoute, 29002);
         xt_add_quant_function(pressEscapeWhileDriving, 29004);
+        xt_add_quant_function(pressEscapeInTheTown, 29005);
+        fixtures::stayInTowns = route == MenuRoute::TownMenu;
         fixtures::leaveTownsByExit();
         xtMessageBuffer = new XMessageBuffer;
         const int first = gameInit();
@@ -256,14 +327,17 @@ fixtures::ChildResult runProgram(const std::string& dir) {
     }, dir);
 }
 
-// The edition's menu script and dialogue container: "oftr2.scb" and "diagen.text" in the Russian edition.
+// The edition's menu script, dialogue container and exit picture: "oftr2.scb", "diagen.text" and "img8" in the
+// Russian edition.
 std::string editionName(std::string text) {
     if (!gameEdition.russian)
         return text;
-    for (size_t at = text.find("oftr.scb"); at != std::string::npos; at = text.find("oftr.scb", at + 1))
-        text.replace(at, 8, "oftr2.scb");
-    for (size_t at = text.find("diagen_eng.text"); at != std::string::npos; at = text.find("diagen_eng.text", at + 1))
-        text.replace(at, 15, gameEdition.dialogueFile);
+    const std::string names[][2] = {{"oftr.scb", "oftr2.scb"},
+                                    {"diagen_eng.text", gameEdition.dialogueFile},
+                                    {"img/img6.", "img/img8."}};
+    for (const auto& [english, russian] : names)
+        for (size_t at = text.find(english); at != std::string::npos; at = text.find(english, at + russian.size()))
+            text.replace(at, english.size(), russian);
     return text;
 }
 
@@ -273,7 +347,7 @@ class DamagedTree : public ::testing::TestWithParam<DamageCase> {};
 TEST_P(DamagedTree, EndsWithTheFileFatalRecord) {
     const DamageCase& c = GetParam();
     fixtures::TempDir tree;
-    fixtures::writeSampleTree(tree.path());
+    fixtures::copySampleTree(tree.path());
     const fs::path target = fs::path(tree.path()) / editionName(c.file);
     ASSERT_TRUE(fs::exists(target));
     if (c.damage == Damage::Removed) {
@@ -289,7 +363,7 @@ TEST_P(DamagedTree, EndsWithTheFileFatalRecord) {
         std::fclose(f);
     }
 
-    menuInGame = c.menuInGame;
+    route = c.route;
     const fixtures::ChildResult r = runProgram(tree.path());
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.exitCode, 1);
