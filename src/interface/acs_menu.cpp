@@ -178,6 +178,9 @@ int acsQuant() {
         exitCode = D()->quant(1);
     }
     if (first) {
+        // The chosen slot's name is read afresh before its edit starts; the refreshes of the opening leave the
+        // field alone from then on.
+        acsShowSlotName(acsSaveNameField, acsSaveSlot);
         acsSelectSlot(acsSaveNameField, acsSaveSlot);
         D()->start_input(acsSaveNameField);
     }
@@ -231,7 +234,8 @@ int acsCommand(int code, int a, int b, int) {
 
 void acsShowSlotName(int objId, int slot) {
     aciScreenInputField* f = field(objId);
-    if (!f) return;
+    // The field being edited keeps what the player types.
+    if (!f || f == D()->input) return;
     aciSlotHeader h;
     // A file that does not open, or is shorter than its header word says, is an empty slot.
     if (aciReadSlotFile(slot, h))

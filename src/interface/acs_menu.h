@@ -24,7 +24,8 @@ extern int32_t keyboardTaken;
 int acsQuant();
 // One menu command (codes 0 to 19; others do nothing); 15 returns the slot, the others 0.
 int acsCommand(int code, int a, int b, int c);
-// The slot's name into the text of that object of the current screen ("EMPTY SLOT" without a readable file).
+// The slot's name into the text of that object of the current screen ("EMPTY SLOT" without a readable file); the
+// field being edited is left alone.
 void acsShowSlotName(int objId, int slot);
 // Selects the slot and its name field for the next save; an "EMPTY SLOT" or "UNNAMED" field is emptied for a
 // new name (Escape brings the text back). Returns the slot.

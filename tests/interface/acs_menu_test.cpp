@@ -161,6 +161,34 @@ TEST_F(AcsMenu, SlotsShowTheirNamesAndAnEmptySlotIsEmptiedForANewName) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// The menu opens on the slot chosen last time: its field is edited from the start, and the names the opening
+// shows of the other slots a step later leave what is typed into it alone.
+TEST_F(AcsMenu, TheOpeningLeavesTheEditedSlotNameAlone) {
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    fixtures::writeSaveSlotHead(dir.path(), 2, "RUN1", "Podish, 2:10:00:00");
+    struct Case {
+        int slot;
+        const char* edited;  // the field's text once the menu has opened
+        const char* typed;   // after the A key
+    };
+    const Case cases[] = {{3, "_", "a_"}, {2, "RUN1_", "RUN1a_"}};
+    for (const Case& c : cases) {
+        acsSaveSlot = c.slot;
+        acsSaveNameField = 16 + c.slot;
+        ASSERT_EQ(acsQuant(), 0);
+        iscreen_key_buffer->put(SDL_SCANCODE_A, 1);
+        for (int i = 0; i < 6; ++i) ASSERT_EQ(acsQuant(), 0);
+        EXPECT_EQ(d().input, d().find_object(16 + c.slot)) << c.slot;
+        EXPECT_EQ(text(16 + c.slot), c.typed) << c.slot;
+        EXPECT_EQ(text(16), "EMPTY SLOT") << c.slot;
+        d().input_key(SDL_SCANCODE_BACKSPACE);
+        EXPECT_EQ(text(16 + c.slot), c.edited) << c.slot;
+        iscreen_key_buffer->put(SDL_SCANCODE_ESCAPE, 1);
+        EXPECT_EQ(acsQuant(), 1) << c.slot;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST_F(AcsMenu, SaveOutsideATownWritesNoSavedGame) {
     openMenu();
     ASSERT_EQ(aciCurrentDispatcher, nullptr);  // the driving pause: no town

@@ -1,11 +1,13 @@
-// The sample menu script walked with keys and clicks: the entries sink and rise, the "About" text turns its pages,
-// a key is rebound on a key-binding screen, whose drawing is kept as a golden frame; the settings screens set the
-// options, and the sound screen is kept with the pressed menu cursor over it; "Load game" lists the saved games.
+// The sample menu script walked with keys, the mouse and clicks: the entries sink and rise (the one under the mouse
+// is chosen), the "About" text turns its pages, a key is rebound on a key-binding screen, whose drawing is kept as a
+// golden frame; the settings screens set the options, and the sound screen is kept with the pressed menu cursor over
+// it; "Load game" lists the saved games; a town's "Trade" scrolls to the shop before the interface trades.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/language_flags.h"
@@ -150,6 +152,64 @@ TEST_F(SampleWalk, EntriesSinkAndRiseAndAboutTurnsItsPages) {
     EXPECT_EQ(disp->curScreen, menu);
     EXPECT_EQ(iscreen_window_x, 0);
     EXPECT_EQ(disp->flags & (ISCR_D_TRANSITION | ISCR_D_TRANSITION_END), 0);
+}
+
+TEST_F(SampleWalk, TheMouseOverAnEntryChoosesItAndAClickActsOnIt) {
+    iScrScreen* menu = disp->curScreen;
+    auto hover = [&](const iScrObject* o) {
+        xgrMouse.x = o->x - iscreen_window_x + 2;
+        xgrMouse.y = o->y + 2;
+        disp->process_key(-3);
+    };
+    // Over an entry the selection moves to it as with Up and Down; the entry chosen before sinks (from 256 to
+    // 256 + 4 * -127, or from 253 to 253 + 4 * -127).
+    const struct {
+        const char* entry;
+        const char* before;
+        int beforeLevel;
+    } moves[] = {{"Quit", "New game", -252}, {"Load game", "Quit", -255}, {"Options", "Load game", -255}};
+    for (const auto& m : moves) {
+        hover(object(m.entry));
+        quants(6);
+        EXPECT_EQ(menu->selected, object(m.entry)) << m.entry;
+        EXPECT_EQ(object(m.entry)->level, 253) << m.entry;
+        EXPECT_EQ(object(m.before)->level, m.beforeLevel) << m.entry;
+        EXPECT_EQ(object("Key bindings")->level, -255) << m.entry;
+    }
+    // Moving on over the chosen entry, or over the title, starts nothing.
+    hover(object("Options"));
+    EXPECT_EQ(disp->runningEvent, nullptr);
+    hover(object("Title"));
+    EXPECT_EQ(disp->runningEvent, nullptr);
+    EXPECT_EQ(menu->selected, object("Options"));
+    // A click on it acts: the settings screens.
+    click(object("Options"));
+    quants(6);
+    EXPECT_EQ(disp->curScreen->name, fixtures::sampleMenuSoundScreen);
+}
+
+// "Trade" on a town's square: the scene stops, the shop's screen scrolls in, and only then does the interface
+// go into trade mode (which draws the hold on every frame) and fill the shop.
+TEST_F(SampleWalk, TradeMovesToTheShopBeforeTheInterfaceTrades) {
+    auto* podish = static_cast<iScrScreen*>(disp->find("Podish"));
+    ASSERT_NE(podish, nullptr);
+    disp->move_to_screen(podish, 1);
+    quants(1);
+    ASSERT_EQ(disp->curScreen, podish);
+    // Each interface event the steps post, with the window's x at that moment.
+    static std::vector<std::pair<int, int>> posted;
+    posted.clear();
+    iscreen_calls.sendEventValue = [](int code, int) { posted.emplace_back(code, iscreen_window_x); };
+    click(object("Podish trade"));
+    ASSERT_NE(disp->runningEvent, nullptr);
+    quants(12);
+    iscreen_calls.sendEventValue = nullptr;
+    // Scene off (61) on the square; trade mode (22), the matrix pictures (27), the full redraw (29), the first
+    // shop list (35) and the shop's buttons (55) at the shop's x.
+    const std::vector<std::pair<int, int>> expected = {{61, 0},   {22, 800}, {27, 800},
+                                                       {29, 800}, {35, 800}, {55, 800}};
+    EXPECT_EQ(posted, expected);
+    EXPECT_EQ(disp->curScreen->name, std::string("Podish shop"));
 }
 
 TEST_F(SampleWalk, AKeyIsReboundOnTheBindingScreen) {
