@@ -119,7 +119,7 @@ const DamageCase damageCases[] = {
     {"resource/worlds/w0/location.lst", Damage::Removed,
      "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/worlds/w0/location.lst\n"},
     // Cut in the middle of the town gates' engines.
-    {"resource/worlds/w0/location.lst", Damage::Truncated, "Abbort: Parser: Name not found code:1 val:-1\nSubj:StartAngle\n"},
+    {"resource/worlds/w0/location.lst", Damage::Truncated, "Abbort: Parser: Name not found code:1 val:-1\nSubj:ActiveTime\n"},
     // Without the sensor table the engines find none of their sensors (the door's count of links is checked first).
     {"resource/worlds/w0/data.vot/snstable.vlc", Damage::Removed, "Abbort: Bad Location code:1 val:-1\nSubj:NumSensorLink\n"},
     // The dialogue container is read at the end of the game's start.

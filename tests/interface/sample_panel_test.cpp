@@ -52,11 +52,12 @@ TEST_F(SamplePanel, TheWorldMapFollowsTheUniversesWorldsAndPassages) {
     ASSERT_EQ(m.entries.size(), u.worlds.size());
     // Oriel first; Glorx one passage away; Mandar, Xetra, Quill, Pellam, Rooke and Varn two (six in the column,
     // by index); Ussa three, behind Xetra; Tessel, which no passage reaches, last and hidden. Oriel, Glorx and
-    // Mandar have escaves, Xetra only a spot, the others no town.
+    // Mandar have escaves, Xetra only a spot, the others no town. The passage from Oriel to Glorx, whose gates
+    // stand on both maps, is known from the start: Oriel links to Glorx, which is marked as its neighbour.
     struct Case {
         const char* name;
         int x, y, symbol, flags;
-    } cases[] = {{"Oriel", 100, 500, 0, 0},  {"Glorx", 300, 500, 0, 0}, {"Mandar", 500, 83, 0, 0},
+    } cases[] = {{"Oriel", 100, 500, 0, 0},  {"Glorx", 300, 500, 0, WM_LINKED}, {"Mandar", 500, 83, 0, 0},
                  {"Xetra", 500, 250, 1, 0},  {"Quill", 500, 416, 2, 0}, {"Tessel", 900, 500, 2, WM_HIDDEN},
                  {"Pellam", 500, 583, 2, 0}, {"Rooke", 500, 750, 2, 0}, {"Varn", 500, 916, 2, 0},
                  {"Ussa", 700, 500, 2, 0}};
@@ -69,6 +70,7 @@ TEST_F(SamplePanel, TheWorldMapFollowsTheUniversesWorldsAndPassages) {
         EXPECT_EQ(e.letter, cases[i].name[0]);
         EXPECT_EQ(e.symbol, cases[i].symbol) << e.name;
         EXPECT_EQ(e.flags, cases[i].flags) << e.name;
+        EXPECT_EQ(e.links, i == 0 ? std::vector<int>{1} : std::vector<int>{}) << e.name;
     }
     // A world added to the universe with a passage appears, and the passage pairs follow the file.
     UniversePrmSet more = u;

@@ -427,11 +427,12 @@ TEST_F(GateWorld, BadListsAreRefusedWithTheirMessage) {
 namespace {
 
 // The location list of a sample world folder over its sensor table and pieces, with the test universe's six
-// towns in the universe's lists.
+// towns and its passages between the first two worlds in the universe's lists.
 class SampleTreeGates : public ::testing::Test {
 protected:
     ektEscave escaves[3];
     ektSpot spots[3];
+    ektPassage passages[2];
     std::vector<std::unique_ptr<MobileLocation>> pieces;
     std::vector<MobileLocation*> pieceTable;
 
@@ -444,6 +445,9 @@ protected:
             ektLink(EscaveList, &escaves[i]);
             ektLink(SpotList, &spots[i]);
         }
+        passages[0].name = "Oriel-Glorx";
+        passages[1].name = "Glorx-Oriel";
+        for (auto& p : passages) ektLink(PassageList, &p);
     }
     void TearDown() override {
         LocationEngine::free_all();
@@ -526,9 +530,22 @@ TEST_F(SampleTreeGates, EveryTownHasItsGatesInItsWorldsFolder) {
         SCOPED_TRACE(f.dir);
         for (auto& e : escaves) e.location = nullptr;
         for (auto& s : spots) s.location = nullptr;
+        for (auto& p : passages) p.location = nullptr;
         const XLoadStatus s = open(tree.path() + f.dir);
         ASSERT_TRUE(s) << s.message << " " << s.subject;
         EXPECT_EQ(EnterCenterTable.count, 3);
+        // The folder's passage gate stands at its passage's point (the test universe's (10, 20) and (30, 40)).
+        const bool first = std::string(f.dir) == "/resource/worlds/w0/";
+        const auto* gate = static_cast<const PassageEngine*>(passages[first ? 0 : 1].location);
+        ASSERT_NE(gate, nullptr);
+        EXPECT_EQ(passages[first ? 1 : 0].location, nullptr);
+        EXPECT_EQ(gate->type, ENGINE_PASSAGE);
+        EXPECT_EQ(gate->x, first ? 10 : 30);
+        EXPECT_EQ(gate->y, first ? 20 : 40);
+        ASSERT_NE(gate->action, nullptr);
+        EXPECT_EQ(gate->action->x, gate->x);
+        EXPECT_EQ(gate->action->y, gate->y);
+        EXPECT_EQ(gate->ActiveTime, 24);
         for (const Expect& e : f.towns) {
             SCOPED_TRACE(e.town->name);
             std::vector<std::vector<int>> got;

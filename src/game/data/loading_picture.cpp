@@ -20,6 +20,7 @@
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
+#include "units/camera.h"
 #include "world/mobile_location.h"
 
 int32_t loadingPictureCount = 0;
@@ -167,6 +168,9 @@ void change_world_with_picture(int world, int openNow) {
     CurrentWorld = world;
     ViewState::cameraX = arrivalX;
     ViewState::cameraY = arrivalY;
+    // The camera follows from the new view centre: the vehicle's last point was in the world left behind.
+    cameraState.lastTargetX = arrivalX;
+    cameraState.lastTargetY = arrivalY;
     netIdClearWorldCounters();
     netIdEnterWorld(world);
 

@@ -1,0 +1,238 @@
+// The passage between the first two sample worlds, driven: from NEW GAME the player's vehicle leaves Podish by
+// its gate, is set down on the floor east of the passage gate "F2G" north-west of the town and drives into it by
+// the bound keys; the world changes to Glorx and the vehicle comes out of the gate of "Glorx-Oriel" east of
+// Lampasso (a screenshot of the arrival, kept as a golden); it drives off, turns back into that gate by the keys
+// and comes out in Oriel at "F2G" again. Headless, on a clock of the test's own.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/current_world.h"
+#include "core/edition.h"
+#include "core/view_state.h"
+#include "core/world_open.h"
+#include "fixtures/child.h"
+#include "fixtures/golden_frame.h"
+#include "fixtures/key_press.h"
+#include "fixtures/sample_game_run.h"
+#include "fixtures/sample_game_steps.h"
+#include "fixtures/sample_tree.h"
+#include "fixtures/tempdir.h"
+#include "menus/iscreen_game.h"
+#include "units/action_dispatcher.h"
+#include "units/compas.h"
+#include "units/tovrel_unit.h"
+#include "universe/ekt_actors.h"
+#include "universe/universe_state.h"
+#include "world/sensor_data.h"
+#include "world/vlc_tables.h"
+
+namespace {
+
+using fixtures::heldKeys;
+
+enum Stage { Menu, Leave, ToGate, InPassage, InGlorx, BackToGate, BackInPassage, InOriel, Done };
+Stage stage = Menu;
+int stagePass = 0, menuPass = 0;
+const SensorDataType* gate = nullptr;
+
+void next(Stage s) {
+    stage = s;
+    stagePass = 0;
+}
+
+void letGo() {
+    for (SDL_Scancode k : {SDL_SCANCODE_UP, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT}) heldKeys[k] = 0;
+}
+
+// Set down east of a gate's sensor, facing west (the gate is open to the east and the west).
+void setDownEastOf(TovrelUnit* u, const SensorDataType* s, int distance) {
+    u->place(16, s->x + distance, s->y, 0, 0, 2048, 0);
+}
+
+// The throttle, and a turn toward a point 40 beyond the gate's sensor (west of it) while the heading is off.
+void steerThrough(const TovrelUnit* u, const SensorDataType* s) {
+    const double a = fixtures::steerAngle(u, s->x - 40, s->y);
+    heldKeys[SDL_SCANCODE_UP] = 1;
+    heldKeys[SDL_SCANCODE_RIGHT] = a > 0.1;
+    heldKeys[SDL_SCANCODE_LEFT] = a < -0.1;
+}
+
+void report(const char* what, const TovrelUnit* u) {
+    std::printf("SCRIPT %s world %d unit %d %d door %d passages %d gamer %d\n", what, CurrentWorld, u ? u->x : -1,
+                u ? u->y : -1, u ? u->doorState : -1, u ? u->passageCount : -1, Gamer ? Gamer->world->index : -1);
+}
+
+void quit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    next(Done);
+}
+
+void scriptPass() {
+    if (stage == Menu) {
+        if (iscreen_running && ++menuPass == 40) fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
+        TovrelUnit* u = actionDispatcher.playerUnit;
+        if (world_is_open && u && u->doorState == 1) next(Leave);
+        return;
+    }
+    if (!world_is_open) return;
+    TovrelUnit* u = actionDispatcher.playerUnit;
+    ++stagePass;
+    if (stagePass > 1500 && stage != Done) {
+        report("stuck", u);
+        letGo();
+        quit();
+        return;
+    }
+    if (!u) return;
+    switch (stage) {
+    case Leave:  // out of the gate along the road for a while
+        heldKeys[SDL_SCANCODE_UP] = stagePass < 20;
+        if (stagePass == 30) {
+            report("left-podish", u);
+            for (const CompasTarget* t = compas.head; t; t = t->next)
+                if (t->type == COMPAS_PASSAGE && t->displayName)
+                    std::printf("SCRIPT compass %s %s\n", t->sourceName ? t->sourceName : "-", t->displayName);
+            gate = find_sensor("F2G_gate");
+            std::printf("SCRIPT gate %s %d %d\n", gate ? "F2G_gate" : "none", gate ? gate->x : -1, gate ? gate->y : -1);
+            if (!gate) {
+                quit();
+                break;
+            }
+            setDownEastOf(u, gate, 60);
+            next(ToGate);
+        }
+        break;
+    case ToGate:  // by the keys into the gate, until the vehicle starts going into the passage
+        if (stagePass > 10) steerThrough(u, gate);
+        if (u->doorState == 9) {
+            letGo();
+            report("into-passage", u);
+            next(InPassage);
+        }
+        break;
+    case InPassage:  // the world changes; the vehicle comes out of the gate on the other side
+        if (CurrentWorld == 1 && u->doorState == 4 && stagePass < 1000) {
+            report("coming-out", u);
+            stagePass = 1000;
+        }
+        if (CurrentWorld == 1 && u->doorState == 1) {
+            report("in-glorx", u);
+            gate = find_sensor("Glorx-Oriel_gate");
+            std::printf("SCRIPT gate %s %d %d\n", gate ? "Glorx-Oriel_gate" : "none", gate ? gate->x : -1,
+                        gate ? gate->y : -1);
+            next(InGlorx);
+        }
+        break;
+    case InGlorx:  // the arrival's screenshot; then east off the gate's floor and round again
+        if (stagePass == 2) {
+            std::printf("SCRIPT shot view %d %d unit %d %d\n", ViewState::cameraX, ViewState::cameraY, u->x, u->y);
+            fixtures::pushKeyPress(SDL_SCANCODE_F11);
+        }
+        if (stagePass > 4 && stagePass < 40) heldKeys[SDL_SCANCODE_UP] = 1;
+        if (stagePass == 40) {
+            letGo();
+            report("drove-off", u);
+        }
+        if (stagePass == 80) {
+            if (!gate) {
+                quit();
+                break;
+            }
+            next(BackToGate);
+        }
+        break;
+    case BackToGate:  // set down on the gate's floor east of its sensor, by the keys through it
+        if (stagePass == 1) setDownEastOf(u, gate, 36);
+        if (stagePass > 10) steerThrough(u, gate);
+        if (u->doorState == 9) {
+            letGo();
+            report("back-into-passage", u);
+            next(BackInPassage);
+        }
+        break;
+    case BackInPassage:
+        if (CurrentWorld == 0 && u->doorState == 1) {
+            report("in-oriel", u);
+            next(InOriel);
+        }
+        break;
+    case InOriel:
+        if (stagePass == 10) {
+            report("end", u);
+            quit();
+        }
+        break;
+    default: break;
+    }
+}
+
+bool has(const std::string& out, const std::string& text) { return out.find("SCRIPT " + text) != std::string::npos; }
+
+// The numbers of a report line: world, unit x and y, door state, passage count, the Gamer's world.
+struct Report {
+    int world = -9, x = -9, y = -9, door = -9, passages = -9, gamer = -9;
+};
+Report reportOf(const std::string& out, const std::string& what) {
+    Report r;
+    const size_t at = out.find("SCRIPT " + what + " world ");
+    if (at != std::string::npos)
+        std::sscanf(out.c_str() + at + 8 + what.size(), " world %d unit %d %d door %d passages %d gamer %d", &r.world,
+                    &r.x, &r.y, &r.door, &r.passages, &r.gamer);
+    return r;
+}
+
+TEST(SamplePassage, DrivenFromOrielIntoGlorxAndBack) {
+    fixtures::TempDir dir;
+    fixtures::writeSampleTree(dir.path());
+    const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), scriptPass);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_FALSE(has(r.out, "stuck")) << r.out;
+    // The gates stand at the universe's passage points: "F2G" at (10, 20) in Oriel, "Glorx-Oriel" at (384, 320).
+    EXPECT_TRUE(has(r.out, "gate F2G_gate 10 20\n")) << r.out;
+    // The compass lists Oriel's passage by its display name.
+    EXPECT_TRUE(has(r.out, gameEdition.russian ? "compass F2G \x8A\xAE\xE0\xA8\xA4\xAE\xE0 \xAD\xA0 \x83\xAB\xAE\xE0\xAA\xE1\n"
+                                               : "compass F2G Passage to Glorx\n"))
+        << r.out;
+    EXPECT_TRUE(has(r.out, "gate Glorx-Oriel_gate 384 320\n")) << r.out;
+    // Into the passage in Oriel: still in the first world, going in (door state 9), a crossing used.
+    const Report in = reportOf(r.out, "into-passage");
+    EXPECT_EQ(in.world, 0) << r.out;
+    EXPECT_EQ(in.door, 9) << r.out;
+    // Out in Glorx, at its gate, with the Gamer in Glorx.
+    const Report out = reportOf(r.out, "in-glorx");
+    EXPECT_EQ(out.world, 1) << r.out;
+    EXPECT_EQ(out.gamer, 1) << r.out;
+    EXPECT_LE(std::abs(out.x - 384), 4) << r.out;
+    EXPECT_LE(std::abs(out.y - 320), 4) << r.out;
+    EXPECT_TRUE(has(r.out, "coming-out world 1")) << r.out;
+    // The view follows the vehicle in the new world from the gate on (not by the vehicle's move from the old one).
+    int viewX = -1, viewY = -1, unitX = -1, unitY = -1;
+    const size_t shotAt = r.out.find("SCRIPT shot view ");
+    ASSERT_NE(shotAt, std::string::npos) << r.out;
+    std::sscanf(r.out.c_str() + shotAt, "SCRIPT shot view %d %d unit %d %d", &viewX, &viewY, &unitX, &unitY);
+    EXPECT_LE(std::abs(viewX - unitX), 8) << r.out;
+    EXPECT_LE(std::abs(viewY - unitY), 8) << r.out;
+    // And back: into the Glorx gate, out in Oriel at "F2G".
+    const Report back = reportOf(r.out, "back-into-passage");
+    EXPECT_EQ(back.world, 1) << r.out;
+    const Report home = reportOf(r.out, "in-oriel");
+    EXPECT_EQ(home.world, 0) << r.out;
+    EXPECT_EQ(home.gamer, 0) << r.out;
+    EXPECT_LE(std::abs(home.x - 10), 4) << r.out;
+    EXPECT_LE(std::abs(home.y - 20), 4) << r.out;
+    // Ten frames later the Gamer is still in Oriel: the passage does not carry him on by itself.
+    const Report end = reportOf(r.out, "end");
+    EXPECT_EQ(end.world, 0) << r.out;
+    EXPECT_EQ(end.gamer, 0) << r.out;
+    fixtures::expectGoldenShot(dir.file("Tovrels0000.bmp"), gameEdition.russian ? "sample_passage_glorx_ru.bmp" : "sample_passage_glorx_en.bmp", r.out);
+}
+
+}  // namespace
