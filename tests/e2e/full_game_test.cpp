@@ -2,13 +2,13 @@
 // screen, NEW GAME by keys, out of Podish by its exit and along the road (the panel while driving); a rival leaves
 // Podish on its track and passes, the player fires at it with the bound key (the homing gun "Seeker" and a spy are
 // the test's own, mounted through the interface's use command: a new game's vehicle carries no gun) and the rocket
-// bursts at it; the Gamer goes through the passage into Glorx (put into it as the passage's gate would) and, set
-// down east of Lampasso's gate, drives in by the bound keys (the square as the gate opens); in the shop a gun is
-// bought with the mouse and the goods picked up on the road are sold; back on the square, clicks on "Talk" and
-// "Ask" ask Mother Quay about her first subject (her head speaking); out by the town's exit, into Ogorod the same
-// way, where Escape opens the in-game menu: the game is saved under a typed name, QUIT. A second process ends
-// through the leave key on the exit picture (and, once the main menu's LOAD GAME lists the slots, resumes the
-// saved game first). Every milestone is a golden screenshot of the edition.
+// bursts at it; set down by the passage gate north-west of Podish, the car drives into it by the bound keys and
+// comes out in Glorx; set down east of Lampasso's gate, it drives in by the bound keys (the square as the gate
+// opens); in the shop a gun is bought with the mouse and the goods picked up on the road are sold; back on the
+// square, clicks on "Talk" and "Ask" ask Mother Quay about her first subject (her head speaking); out by the town's
+// exit, into Ogorod the same way, where Escape opens the in-game menu: the game is saved under a typed name, QUIT.
+// A second process ends through the leave key on the exit picture (and, once the main menu's LOAD GAME lists the
+// slots, resumes the saved game first). Every milestone is a golden screenshot of the edition.
 //
 // With TOVRELS_WATCH set the same run keeps the platform's clock and opens its window on the display (the goldens
 // are not compared then): tools/watch_game.sh runs it so for a person to watch.
@@ -153,8 +153,8 @@ std::string lastPanel;
 bool asked = false;
 
 // Into a gate: the vehicle is set down a little east of the gate facing west and the bound keys steer it into it.
-void setDownEastOf(const SensorDataType* s) {
-    if (TovrelUnit* u = player()) u->place(16, s->x + 70, s->y, 0, 0, 2048, 0);
+void setDownEastOf(const SensorDataType* s, int distance = 70) {
+    if (TovrelUnit* u = player()) u->place(16, s->x + distance, s->y, 0, 0, 2048, 0);
 }
 void steerInto(const SensorDataType* s) {
     const TovrelUnit* u = player();
@@ -474,24 +474,33 @@ void firstRun() {
         }
         break;
     }
-    case ToGlorx:
+    case ToGlorx:  // by the bound keys into the passage gate to Glorx, set down a little east of it
         if (stagePass == 3) {
-            // The shot's gun and the spy go back; through the passage to Glorx, as its gate takes the Gamer there.
+            // The shot's gun and the spy go back.
             letGo();
             actionDispatcher.spyTarget = nullptr;
             player_item_event(5, &seeker, 2);
             player_item_event(5, &spy, 3);
-            for (ektPassage* p = PassageList; p; p = static_cast<ektPassage*>(p->next))
-                if (p->from == Gamer->world && p->to && p->to->index == 1) Gamer->passage = p;
-            Gamer->status = EKT_STATUS_IN_PASSAGE;
-            Gamer->countdown = 1;
+            gate = find_sensor("F2G_gate");
+            std::printf("SCRIPT passage-gate %d %d\n", gate ? gate->x : -1, gate ? gate->y : -1);
+            if (gate) setDownEastOf(gate, 60);
+        }
+        if (gate && stagePass > 12 && CurrentWorld == 0 && u->doorState != 9) steerInto(gate);
+        if (u->doorState == 9) letGo();  // going into the passage
+        if (gate && CurrentWorld == 0 && stagePass % 300 == 0) {
+            std::printf("SCRIPT set-down-again %d %d %d %d\n", u->x, u->y, u->heading, u->doorState);
+            setDownEastOf(gate, 60);
         }
         if (stagePass > 3 && CurrentWorld == 1 && u->doorState == 1) {
-            if (Gamer->status == EKT_STATUS_IN_PASSAGE) Gamer->status = EKT_STATUS_TRAVELLING;
+            std::printf("SCRIPT glorx %d %d %d\n", CurrentWorld, u->x, u->y);
             gate = find_sensor("Lampasso_gate1");
-            std::printf("SCRIPT glorx %d %d %d\n", CurrentWorld, gate ? gate->x : -1, gate ? gate->y : -1);
             if (gate) setDownEastOf(gate);
             next(IntoLampasso);
+        }
+        if (stage == ToGlorx && stagePass > 1200) {
+            std::printf("SCRIPT passage-not-reached %d %d %d\n", u->x, u->y, u->doorState);
+            quit();
+            next(Done);
         }
         break;
     case IntoLampasso:
@@ -641,6 +650,9 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
     EXPECT_TRUE(trackState == 5 || trackState == 6) << r.out;
     EXPECT_EQ(line(r.out, "hit"), "1 1 1") << r.out;  // in view, the burst on the map, the rival near
     // Into Lampasso's gate in Glorx; the shop sold a gun, paid from the cash, into the hold.
+    // Through the passage gate by the keys: out in Glorx at the gate of the way back, east of Lampasso.
+    EXPECT_EQ(line(r.out, "passage-gate"), "10 20") << r.out;
+    EXPECT_EQ(line(r.out, "glorx"), "1 384 320") << r.out;
     EXPECT_NE(line(r.out, "gate"), "(none)") << r.out;
     EXPECT_EQ(line(r.out, "lampasso").substr(1), " 1") << r.out;
     EXPECT_TRUE(has(r.out, "bought 0 ")) << r.out;
