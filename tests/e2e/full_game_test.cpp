@@ -58,7 +58,9 @@
 #include "interface/inv_matrix.h"
 #include "lib/zurur/xrto.h"
 #include "menus/iml_object.h"
+#include "lib/dozuve/xgraph.h"
 #include "menus/iscreen_game.h"
+#include "menus/iscreen_records.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_items.h"
@@ -372,6 +374,15 @@ void firstRun() {
             std::printf("SCRIPT video %s\n", SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
         }
         if (stagePass == 30) shot("title");
+        if (stagePass == 35 && watching()) {
+            // On a real display the pointer rests where the window opened, and the main menu chooses the entry under
+            // it as soon as it moves: it is put on "New game" first.
+            const iScrScreen* s = iscreen_dispatcher ? iscreen_dispatcher->curScreen : nullptr;
+            if (iScrListItem* item = s ? s->find("New game") : nullptr) {
+                const auto* o = static_cast<const iScrObject*>(item);
+                SDL_WarpMouseInWindow(xgrScreen.window, o->x - iscreen_window_x + o->sizeX / 2, o->y + o->sizeY / 2);
+            }
+        }
         if (stagePass == 40) {
             fixtures::pushKeyPress(SDL_SCANCODE_RETURN);  // "New game", the first item
             next(LeavingPodish);
