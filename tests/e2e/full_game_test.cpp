@@ -137,10 +137,13 @@ enum Stage {
     Save, Quit, BackInMenu, Done
 };
 Stage stage = MainMenu;
-int pass = 0, stagePass = 0, frames = 0;
+// Passes of the script (a pass is not always a frame: at the game's own pace several passes may draw none) and,
+// on the road, the frames the stage has drawn.
+int pass = 0, stagePass = 0, frames = 0, stageFrame = 0;
 void next(Stage s) {
     stage = s;
     stagePass = 0;
+    stageFrame = 0;
 }
 
 // What the run noted on its way.
@@ -377,15 +380,17 @@ void firstRun() {
         if (stagePass == 35 && watching()) {
             // On a real display the pointer rests where the window opened, and the main menu chooses the entry under
             // it as soon as it moves: it is put on "New game" first.
-            const iScrScreen* s = iscreen_dispatcher ? iscreen_dispatcher->curScreen : nullptr;
-            if (iScrListItem* item = s ? s->find("New game") : nullptr) {
-                const auto* o = static_cast<const iScrObject*>(item);
+            if (const iScrObject* o = fixtures::screenObject("New game"))
                 SDL_WarpMouseInWindow(xgrScreen.window, o->x - iscreen_window_x + o->sizeX / 2, o->y + o->sizeY / 2);
-            }
         }
-        if (stagePass == 40) {
-            fixtures::pushKeyPress(SDL_SCANCODE_RETURN);  // "New game", the first item
-            next(LeavingPodish);
+        if (stagePass >= 40 && !fixtures::buttonEventRunning()) {
+            // "New game", the first entry, once it is the chosen one.
+            const iScrScreen* s = iscreen_dispatcher ? iscreen_dispatcher->curScreen : nullptr;
+            const iScrObject* newGame = fixtures::screenObject("New game");
+            if (newGame && s->selected == newGame) {
+                fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
+                next(LeavingPodish);
+            }
         }
         return;
     case LeavingPodish:  // Podish's exit (the runs' common town leave) and the vehicle at its gate
@@ -418,13 +423,14 @@ void firstRun() {
     }
     if (!world_is_open || frameCount == frames) return;
     frames = frameCount;
+    ++stageFrame;
     TovrelUnit* u = player();
     if (!u) return;
     switch (stage) {
     case Driving:  // along the road east of the gate (over the item lying there); the panel while driving
-        heldKeys[SDL_SCANCODE_UP] = stagePass < 50;
-        if (stagePass == 30) shot("driving");
-        if (stagePass == 70) {
+        heldKeys[SDL_SCANCODE_UP] = stageFrame < 50;
+        if (stageFrame == 30) shot("driving");
+        if (stageFrame == 70) {
             std::printf("SCRIPT drove %d %d %d\n", u->x, u->y, u->cargoCount);
             next(WaitRival);
         }
@@ -438,7 +444,7 @@ void firstRun() {
         } else if (rival && rivalX) {
             const int dx = fixtures::wrappedDelta(rival->x - rivalX, 2048), dy = fixtures::wrappedDelta(rival->y - rivalY, 1024);
             if (dx * dx + dy * dy > 4 * rival->ymax_real * rival->ymax_real) {
-                std::printf("SCRIPT rival-passed %d %d\n", rival->trackLink.state, stagePass);
+                std::printf("SCRIPT rival-passed %d %d\n", rival->trackLink.state, stageFrame);
                 // The homing gun "Seeker" and the spy that picks the rival as its target, from the player's slots.
                 spy.deviceClass = 2;
                 spy.itemCode = ITEM_SPY;
@@ -448,7 +454,7 @@ void firstRun() {
                 next(Firing);
             }
         }
-        if (stagePass > 4000 && stage == WaitRival) {
+        if (stageFrame > 4000 && stage == WaitRival) {
             std::printf("SCRIPT no-rival\n");
             next(ToGlorx);
         }
@@ -467,26 +473,26 @@ void firstRun() {
             // A rocket that ends bursts into sparks where it ends (at the rival when it reaches it).
             const int effects = effectCount();
             if (rocketsBefore > bulletList.count && effects > effectsBefore) {
-                hitFrame = stagePass;
+                hitFrame = stageFrame;
                 heldKeys[SDL_SCANCODE_3] = 0;
             }
             rocketsBefore = bulletList.count;
             effectsBefore = effects;
-        } else if (stagePass == hitFrame + 2) {
+        } else if (stageFrame == hitFrame + 2) {
             // The rocket's burst at the rival.
             std::printf("SCRIPT hit %d %d %d\n", rival->inView, effectCount() > 0 ? 1 : 0,
                         std::abs(fixtures::wrappedDelta(rival->x - u->x, 2048)) < 250 ? 1 : 0);
             shot("explosion");
             next(ToGlorx);
         }
-        if (stage == Firing && stagePass > 600) {
+        if (stage == Firing && stageFrame > 600) {
             std::printf("SCRIPT no-hit\n");
             next(ToGlorx);
         }
         break;
     }
     case ToGlorx:  // by the bound keys into the passage gate to Glorx, set down a little east of it
-        if (stagePass == 3) {
+        if (stageFrame == 3) {
             // The shot's gun and the spy go back.
             letGo();
             actionDispatcher.spyTarget = nullptr;
@@ -496,19 +502,19 @@ void firstRun() {
             std::printf("SCRIPT passage-gate %d %d\n", gate ? gate->x : -1, gate ? gate->y : -1);
             if (gate) setDownEastOf(gate, 60);
         }
-        if (gate && stagePass > 12 && CurrentWorld == 0 && u->doorState != 9) steerInto(gate);
+        if (gate && stageFrame > 12 && CurrentWorld == 0 && u->doorState != 9) steerInto(gate);
         if (u->doorState == 9) letGo();  // going into the passage
-        if (gate && CurrentWorld == 0 && stagePass % 300 == 0) {
+        if (gate && CurrentWorld == 0 && stageFrame % 300 == 0) {
             std::printf("SCRIPT set-down-again %d %d %d %d\n", u->x, u->y, u->heading, u->doorState);
             setDownEastOf(gate, 60);
         }
-        if (stagePass > 3 && CurrentWorld == 1 && u->doorState == 1) {
+        if (stageFrame > 3 && CurrentWorld == 1 && u->doorState == 1) {
             std::printf("SCRIPT glorx %d %d %d\n", CurrentWorld, u->x, u->y);
             gate = find_sensor("Lampasso_gate1");
             if (gate) setDownEastOf(gate);
             next(IntoLampasso);
         }
-        if (stage == ToGlorx && stagePass > 1200) {
+        if (stage == ToGlorx && stageFrame > 1200) {
             std::printf("SCRIPT passage-not-reached %d %d %d\n", u->x, u->y, u->doorState);
             quit();
             next(Done);
@@ -516,13 +522,13 @@ void firstRun() {
         break;
     case IntoLampasso:
     case IntoOgorod:
-        if (gate && stagePass > 2) steerInto(gate);
+        if (gate && stageFrame > 2) steerInto(gate);
         // A vehicle held fast where it was set down (on a slope, in a hollow) is set down there again.
-        if (gate && stagePass % 200 == 0) {
+        if (gate && stageFrame % 200 == 0) {
             std::printf("SCRIPT set-down-again %d %d %d %d\n", u->x, u->y, u->heading, u->doorState);
             setDownEastOf(gate);
         }
-        if (stagePass > 700) {
+        if (stageFrame > 700) {
             std::printf("SCRIPT gate-not-reached %d %d %d\n", u->x, u->y, u->doorState);
             quit();
             next(Done);
@@ -573,13 +579,24 @@ void secondRun() {
         // "Load game" is the main menu's second entry: Down and Return show the slot list (a screenshot), a click
         // on the saved slot's row resumes the game in Ogorod (a screenshot after a while); the town is left by its
         // exit and, once the vehicle drives, the leave key is held.
-        static int resumed = 0, driving = 0;
+        // The slot list is waited for by its row (at the game's own pace the screens change over many passes).
+        static int resumed = 0, driving = 0, listShown = 0, lastKeyPass = 30;
+        static bool loadChosen = false;
         if (iscreen_running && !iscreen_in_town && !world_is_open && resumed == 0) {
             fixtures::stayInTowns = true;
-            if (secondPass == 40) fixtures::pushKeyPress(SDL_SCANCODE_DOWN);
-            if (secondPass == 50) fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
-            if (secondPass == 80) shot("slot_list");
-            if (secondPass == 90) fixtures::clickScreenObject("SlotStr" + std::to_string(SaveSlot) + " row");
+            const std::string row = "SlotStr" + std::to_string(SaveSlot) + " row";
+            // Down until "Load game" is the chosen entry, then Return, each once the last key's event has ended
+            // (a key taken while an event runs is lost).
+            const iScrScreen* menu = iscreen_dispatcher ? iscreen_dispatcher->curScreen : nullptr;
+            const iScrObject* load = fixtures::screenObject("Load game");
+            if (!loadChosen && load && secondPass >= lastKeyPass + 10 && !fixtures::buttonEventRunning()) {
+                loadChosen = menu->selected == load;
+                fixtures::pushKeyPress(loadChosen ? SDL_SCANCODE_RETURN : SDL_SCANCODE_DOWN);
+                lastKeyPass = secondPass;
+            }
+            if (loadChosen && fixtures::screenObject(row)) ++listShown;
+            if (listShown == 30) shot("slot_list");
+            if (listShown == 40) fixtures::clickScreenObject(row);
             return;
         }
         if (iscreen_in_town && iscreen_running && ++resumed == 60) {
