@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -253,6 +254,39 @@ const DamageCase damageCases[] = {
      "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/video/img/img6.pal\n", MenuRoute::LeaveKey},
 };
 
+// The Russian edition reads its own menu script, menu map, about text, interface scripts, panel, dialogue and exit
+// picture; the other files are the English edition's.
+const DamageCase russianDamageCases[] = {
+    {"resource/iscreen/oftr2.scb", Damage::Removed,
+     "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/iscreen/oftr2.scb\n"},
+    {"resource/iscreen/oftr2.scb", Damage::Signature,
+     "Abbort: Wrong bscript file code:1 val:0\nSubj:resource/iscreen/oftr2.scb\n"},
+    {"resource/iscreen/mainmenu2.ini", Damage::Removed,
+     "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/iscreen/mainmenu2.ini\n"},
+    {"resource/iscreen/about2.txt", Damage::Truncated,
+     "Abbort: Bad packed file code:1 val:-1\nSubj:resource/iscreen/about2.txt\n"},
+    {"resource/actint/aci_hi2.scb", Damage::Truncated, "Abbort: Bad Location name... code:1 val:-1\nSubj:"},
+    {"resource/actint/acs_low2.scb", Damage::Removed,
+     "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/actint/acs_low2.scb\n"},
+    {"resource/actint/800x600/panel2.bmp", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:-1\nSubj:resource/actint/800x600/panel2.bmp\n"},
+    {"diagen.text", Damage::Removed, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:diagen.text\n"},
+    {"diagen.text", Damage::Truncated, "Abbort: FileBox: entry not found code:1 val:-1\nSubj:data/room.lst\n"},
+    {"resource/video/img/img8.bmp", Damage::Truncated,
+     "Abbort: Bad picture file code:1 val:32002\nSubj:resource/video/img/img8.bmp\n", MenuRoute::LeaveKey},
+    {"resource/video/img/img8.pal", Damage::Truncated,
+     "Abbort: Incorrect palette size code:1 val:384\nSubj:resource/video/img/img8.pal\n", MenuRoute::LeaveKey},
+    {"resource/video/img/img8.pal", Damage::Removed,
+     "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/video/img/img8.pal\n", MenuRoute::LeaveKey},
+};
+
+// The table of the program's edition.
+std::vector<DamageCase> editionCases() {
+    if (gameEdition.russian)
+        return {std::begin(russianDamageCases), std::end(russianDamageCases)};
+    return {std::begin(damageCases), std::end(damageCases)};
+}
+
 int fakeNow = 1000;
 int fakeTicks() { return fakeNow; }
 void fakeDelay(int ms) { fakeNow += ms > 0 ? ms : 1; }
@@ -327,20 +361,6 @@ fixtures::ChildResult runProgram(const std::string& dir) {
     }, dir);
 }
 
-// The edition's menu script, dialogue container and exit picture: "oftr2.scb", "diagen.text" and "img8" in the
-// Russian edition.
-std::string editionName(std::string text) {
-    if (!gameEdition.russian)
-        return text;
-    const std::string names[][2] = {{"oftr.scb", "oftr2.scb"},
-                                    {"diagen_eng.text", gameEdition.dialogueFile},
-                                    {"img/img6.", "img/img8."}};
-    for (const auto& [english, russian] : names)
-        for (size_t at = text.find(english); at != std::string::npos; at = text.find(english, at + russian.size()))
-            text.replace(at, english.size(), russian);
-    return text;
-}
-
 class DamagedTree : public ::testing::TestWithParam<DamageCase> {};
 
 // One run of the program per damage, so that the runs go side by side.
@@ -348,7 +368,7 @@ TEST_P(DamagedTree, EndsWithTheFileFatalRecord) {
     const DamageCase& c = GetParam();
     fixtures::TempDir tree;
     fixtures::copySampleTree(tree.path());
-    const fs::path target = fs::path(tree.path()) / editionName(c.file);
+    const fs::path target = fs::path(tree.path()) / c.file;
     ASSERT_TRUE(fs::exists(target));
     if (c.damage == Damage::Removed) {
         fs::remove(target);
@@ -367,7 +387,7 @@ TEST_P(DamagedTree, EndsWithTheFileFatalRecord) {
     const fixtures::ChildResult r = runProgram(tree.path());
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.log, editionName(c.log));
+    EXPECT_EQ(r.log, c.log);
 }
 
 // The case's name: its index, the file's last name and the damage, as "3_mainmenu_pal_truncated".
@@ -380,6 +400,6 @@ std::string damageCaseName(const ::testing::TestParamInfo<DamageCase>& info) {
                                                             : "_signature");
 }
 
-INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedTree, ::testing::ValuesIn(damageCases), damageCaseName);
+INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedTree, ::testing::ValuesIn(editionCases()), damageCaseName);
 
 }  // namespace

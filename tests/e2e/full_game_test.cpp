@@ -642,6 +642,16 @@ void expectShot(const fixtures::TempDir& dir, const fixtures::ChildResult& r, co
                                "full_game_" + label + (gameEdition.russian ? "_ru.bmp" : "_en.bmp"), r.out);
 }
 
+// A process of the run ended by itself, status 0, with an empty "logfile.txt", never stuck and never missing a
+// screen object it clicked.
+void expectCleanEnd(const fixtures::ChildResult& r) {
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.log, "") << r.out;
+    EXPECT_FALSE(has(r.out, "stuck")) << r.out;
+    EXPECT_FALSE(has(r.out, "no-object")) << r.out;
+}
+
 // What the run went through, for the person watching it.
 void showMilestones(const std::string& out) {
     for (size_t at = out.find("SCRIPT "); at != std::string::npos; at = out.find("SCRIPT ", at + 1))
@@ -656,11 +666,7 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
     fixtures::stayInTowns = false;
     const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), firstRun);
     fixtures::stayInTowns = false;
-    EXPECT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.log, "") << r.out;
-    EXPECT_FALSE(has(r.out, "stuck")) << r.out;
-    EXPECT_FALSE(has(r.out, "no-object")) << r.out;
+    expectCleanEnd(r);
     // Headless, or in a window on the display while a person watches.
     if (watching()) {
         EXPECT_NE(line(r.out, "video"), "dummy") << r.out;
@@ -710,10 +716,7 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
     // The second process on the same tree.
     const fixtures::ChildResult s = fixtures::runSampleGame(dir.path(), secondRun);
     fixtures::sampleGameRealPace = false;
-    EXPECT_EQ(s.exitCode, 0) << s.out;
-    EXPECT_EQ(s.signal, 0);
-    EXPECT_EQ(s.log, "") << s.out;
-    EXPECT_FALSE(has(s.out, "stuck")) << s.out;
+    expectCleanEnd(s);
     if (watching()) showMilestones(s.out);
     EXPECT_EQ(line(s.out, "exit-picture"), gameEdition.russian ? "img/img8.bmp" : "img/img6.bmp") << s.out;
     if (LoadGameFromSlotsIsBuilt) {

@@ -67,6 +67,16 @@ void report(const char* what, const TovrelUnit* u) {
                 u ? u->y : -1, u ? u->doorState : -1, u ? u->passageCount : -1, Gamer ? Gamer->world->index : -1);
 }
 
+// By the keys through the gate (from the stage's eleventh pass on); true, the keys let go and the moment reported
+// as `what`, once the vehicle goes into the passage.
+bool driveThrough(TovrelUnit* u, const char* what) {
+    if (stagePass > 10) steerThrough(u, gate);
+    if (u->doorState != 9) return false;
+    letGo();
+    report(what, u);
+    return true;
+}
+
 void quit() {
     SDL_Event e{};
     e.type = SDL_QUIT;
@@ -110,12 +120,7 @@ void scriptPass() {
         }
         break;
     case ToGate:  // by the keys into the gate, until the vehicle starts going into the passage
-        if (stagePass > 10) steerThrough(u, gate);
-        if (u->doorState == 9) {
-            letGo();
-            report("into-passage", u);
-            next(InPassage);
-        }
+        if (driveThrough(u, "into-passage")) next(InPassage);
         break;
     case InPassage:  // the world changes; the vehicle comes out of the gate on the other side
         if (CurrentWorld == 1 && u->doorState == 4 && stagePass < 1000) {
@@ -150,12 +155,7 @@ void scriptPass() {
         break;
     case BackToGate:  // set down on the gate's floor east of its sensor, by the keys through it
         if (stagePass == 1) setDownEastOf(u, gate, 36);
-        if (stagePass > 10) steerThrough(u, gate);
-        if (u->doorState == 9) {
-            letGo();
-            report("back-into-passage", u);
-            next(BackInPassage);
-        }
+        if (driveThrough(u, "back-into-passage")) next(BackInPassage);
         break;
     case BackInPassage:
         if (CurrentWorld == 0 && u->doorState == 1) {

@@ -639,14 +639,7 @@ std::string savedGameText() {
         t += " " + std::to_string(i->type);
     t += " clock " + std::to_string(ektClock.tick) + " " + std::to_string(ektClock.day) + ":" +
          std::to_string(ektClock.hour) + ":" + std::to_string(ektClock.minute) + ":" + std::to_string(ektClock.second);
-    t += " tovrels";
-    for (const ektElement* e = ElementList; e; e = e->next)
-        if (e->type == 2) {
-            const auto* v = static_cast<const ektTovrel*>(e);
-            t += " " + std::to_string(v->id) + "@" + std::to_string(v->world ? v->world->index : -1) + ":" +
-                 std::to_string(v->x) + "," + std::to_string(v->y);
-        }
-    return t;
+    return t + fixtures::universeTovrelsText();
 }
 // The world map's state: every world's flags and its links.
 std::string worldMapText() {

@@ -69,14 +69,7 @@ std::string gameText() {
     }
     t += " clock " + std::to_string(ektClock.day) + ":" + std::to_string(ektClock.hour) + ":" +
          std::to_string(ektClock.minute) + ":" + std::to_string(ektClock.second);
-    t += " tovrels";
-    for (const ektElement* e = ElementList; e; e = e->next)
-        if (e->type == 2) {
-            const auto* v = static_cast<const ektTovrel*>(e);
-            t += " " + std::to_string(v->id) + "@" + std::to_string(v->world ? v->world->index : -1) + ":" +
-                 std::to_string(v->x) + "," + std::to_string(v->y);
-        }
-    return t;
+    return t + fixtures::universeTovrelsText();
 }
 
 // A click on an object of the in-game menu (its panel stands at (80, 60) of the frame).

@@ -84,6 +84,21 @@ protected:
         ektClock.minute = 3;
         ektClock.second = 7;
     }
+    // A hold of two cells side by side (matrix 2) and item 'A' of one cell: the dispatcher, the hold current.
+    actIntDispatcher& twoCellHoldOfA() {
+        actIntDispatcher& d = *aciCurrentDispatcher;
+        aciDrivingCellSize = aciCellSize = aciTownCellSize = 20;
+        fixtures::MatrixSpec m;
+        m.type = m.id = 2;
+        m.matrix = {"11"};
+        d.matrixTemplates.link(fixtures::buildMatrix(m));
+        fixtures::ItemSpec s;
+        s.id = 'A';
+        s.shape = {{0, 0}};
+        d.itemTemplates.link(fixtures::buildItem(s));
+        d.curMatrix = d.new_matrix(2, 0);
+        return d;
+    }
     void TearDown() override {
         delete aciCurrentDispatcher;
         aciCurrentDispatcher = nullptr;
@@ -275,17 +290,7 @@ TEST_F(AciSaveGame, ALoadedGameSavedAgainIsTheSameFileButTheHoldsOrder) {
 }
 
 TEST_F(AciSaveGame, GamerGoodsWithoutTheirItemInTheHoldAreDroppedAndAHeldItemLiesInNoCell) {
-    actIntDispatcher& d = *aciCurrentDispatcher;
-    aciDrivingCellSize = aciCellSize = aciTownCellSize = 20;
-    fixtures::MatrixSpec m;
-    m.type = m.id = 2;
-    m.matrix = {"11"};
-    d.matrixTemplates.link(fixtures::buildMatrix(m));
-    fixtures::ItemSpec s;
-    s.id = 'A';
-    s.shape = {{0, 0}};
-    d.itemTemplates.link(fixtures::buildItem(s));
-    d.curMatrix = d.new_matrix(2, 0);
+    actIntDispatcher& d = twoCellHoldOfA();
     ASSERT_TRUE(d.curMatrix->put(1, 0, d.get_item('A')->copy(), 0));
     ektLink(aciGamerItems, record('A', 7));
     ektLink(aciGamerItems, record('B', 8));
@@ -318,17 +323,7 @@ TEST_F(AciSaveGame, GamerGoodsWithoutTheirItemInTheHoldAreDroppedAndAHeldItemLie
 // The town entry binds every item of the hold to a record of the Gamer's goods: a file whose hold holds more items
 // of a code than the goods have records of it (written outside a town, or damaged) fails its load at once.
 TEST_F(AciSaveGame, AHoldItemWithoutItsGoodsRecordFailsTheLoad) {
-    actIntDispatcher& d = *aciCurrentDispatcher;
-    aciDrivingCellSize = aciCellSize = aciTownCellSize = 20;
-    fixtures::MatrixSpec m;
-    m.type = m.id = 2;
-    m.matrix = {"11"};
-    d.matrixTemplates.link(fixtures::buildMatrix(m));
-    fixtures::ItemSpec s;
-    s.id = 'A';
-    s.shape = {{0, 0}};
-    d.itemTemplates.link(fixtures::buildItem(s));
-    d.curMatrix = d.new_matrix(2, 0);
+    actIntDispatcher& d = twoCellHoldOfA();
     ASSERT_TRUE(d.curMatrix->put(0, 0, d.get_item('A')->copy(), 0));
     ASSERT_TRUE(d.curMatrix->put(1, 0, d.get_item('A')->copy(), 0));
     ektLink(aciGamerItems, record('A', 7));
