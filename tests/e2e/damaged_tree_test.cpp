@@ -387,7 +387,7 @@ TEST_P(DamagedTree, EndsWithTheFileFatalRecord) {
     const fixtures::ChildResult r = runProgram(tree.path());
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.log, c.log);
+    EXPECT_EQ(r.log, c.log) << r.out;
 }
 
 // The case's name: its index, the file's last name and the damage, as "3_mainmenu_pal_truncated".

@@ -10,8 +10,8 @@
 // A second process ends through the leave key on the exit picture (and, once the main menu's LOAD GAME lists the
 // slots, resumes the saved game first). Every milestone is a golden screenshot of the edition.
 //
-// With TOVRELS_WATCH set the same run keeps the platform's clock and opens its window on the display (the goldens
-// are not compared then): tools/watch_game.sh runs it so for a person to watch.
+// With TOVRELS_WATCH set the same run opens its window on the display and every wait of the game really waits
+// (the goldens are not compared then): tools/watch_game.sh runs it so for a person to watch.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
