@@ -188,6 +188,15 @@ Report reportOf(const std::string& out, const std::string& what) {
     return r;
 }
 
+// The moment `what` came out of a passage: in `world` with the Gamer there, within 4 of the gate's point (x, y).
+void expectOutAt(const fixtures::ChildResult& r, const std::string& what, int world, int x, int y) {
+    const Report at = reportOf(r.out, what);
+    EXPECT_EQ(at.world, world) << what << "\n" << r.out;
+    EXPECT_EQ(at.gamer, world) << what << "\n" << r.out;
+    EXPECT_LE(std::abs(at.x - x), 4) << what << "\n" << r.out;
+    EXPECT_LE(std::abs(at.y - y), 4) << what << "\n" << r.out;
+}
+
 TEST(SamplePassage, DrivenFromOrielIntoGlorxAndBack) {
     fixtures::TempDir dir;
     fixtures::writeSampleTree(dir.path());
@@ -207,11 +216,7 @@ TEST(SamplePassage, DrivenFromOrielIntoGlorxAndBack) {
     EXPECT_EQ(in.world, 0) << r.out;
     EXPECT_EQ(in.door, 9) << r.out;
     // Out in Glorx, at its gate, with the Gamer in Glorx.
-    const Report out = reportOf(r.out, "in-glorx");
-    EXPECT_EQ(out.world, 1) << r.out;
-    EXPECT_EQ(out.gamer, 1) << r.out;
-    EXPECT_LE(std::abs(out.x - 384), 4) << r.out;
-    EXPECT_LE(std::abs(out.y - 320), 4) << r.out;
+    expectOutAt(r, "in-glorx", 1, 384, 320);
     EXPECT_TRUE(has(r.out, "coming-out world 1")) << r.out;
     // The view follows the vehicle in the new world from the gate on (not by the vehicle's move from the old one).
     int viewX = -1, viewY = -1, unitX = -1, unitY = -1;
@@ -223,11 +228,7 @@ TEST(SamplePassage, DrivenFromOrielIntoGlorxAndBack) {
     // And back: into the Glorx gate, out in Oriel at "F2G".
     const Report back = reportOf(r.out, "back-into-passage");
     EXPECT_EQ(back.world, 1) << r.out;
-    const Report home = reportOf(r.out, "in-oriel");
-    EXPECT_EQ(home.world, 0) << r.out;
-    EXPECT_EQ(home.gamer, 0) << r.out;
-    EXPECT_LE(std::abs(home.x - 10), 4) << r.out;
-    EXPECT_LE(std::abs(home.y - 20), 4) << r.out;
+    expectOutAt(r, "in-oriel", 0, 10, 20);
     // Ten frames later the Gamer is still in Oriel: the passage does not carry him on by itself.
     const Report end = reportOf(r.out, "end");
     EXPECT_EQ(end.world, 0) << r.out;
