@@ -23,6 +23,7 @@
 #include "fixtures/sample_game_run.h"
 #include "fixtures/child.h"
 #include "fixtures/key_press.h"
+#include "fixtures/sample_game_steps.h"
 #include "fixtures/sample_menu_script.h"
 #include "fixtures/sample_tree_copy.h"
 #include "fixtures/tempdir.h"
@@ -308,10 +309,7 @@ void takeTheMenuRoute() {
     case MenuRoute::TownMenu: fixtures::pushKeyPress(SDL_SCANCODE_RETURN); break;
     case MenuRoute::Options: {
         const iScrScreen* s = d ? d->curScreen : nullptr;
-        if (!s || d->runningEvent || s->name != fixtures::sampleMenuFirstScreen)
-            break;
-        const bool there = s->selected && s->selected->name == "Options";
-        fixtures::pushKeyPress(there ? SDL_SCANCODE_RETURN : SDL_SCANCODE_DOWN);
+        if (s && s->name == fixtures::sampleMenuFirstScreen) fixtures::keyTowardMenuEntry("Options");
         break;
     }
     case MenuRoute::LeaveKey: fixtures::heldKeys[SDL_SCANCODE_F10] = 1; break;

@@ -585,14 +585,12 @@ void secondRun() {
         if (iscreen_running && !iscreen_in_town && !world_is_open && resumed == 0) {
             fixtures::stayInTowns = true;
             const std::string row = "SlotStr" + std::to_string(SaveSlot) + " row";
-            // Down until "Load game" is the chosen entry, then Return, each once the last key's event has ended
-            // (a key taken while an event runs is lost).
-            const iScrScreen* menu = iscreen_dispatcher ? iscreen_dispatcher->curScreen : nullptr;
-            const iScrObject* load = fixtures::screenObject("Load game");
-            if (!loadChosen && load && secondPass >= lastKeyPass + 10 && !fixtures::buttonEventRunning()) {
-                loadChosen = menu->selected == load;
-                fixtures::pushKeyPress(loadChosen ? SDL_SCANCODE_RETURN : SDL_SCANCODE_DOWN);
-                lastKeyPass = secondPass;
+            // Down until "Load game" is the chosen entry, then Return.
+            if (!loadChosen && secondPass >= lastKeyPass + 10) {
+                if (const int pressed = fixtures::keyTowardMenuEntry("Load game")) {
+                    loadChosen = pressed == 2;
+                    lastKeyPass = secondPass;
+                }
             }
             if (loadChosen && fixtures::screenObject(row)) ++listShown;
             if (listShown == 30) shot("slot_list");
