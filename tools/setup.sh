@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build, the tests and the watched run (a virtual X server) need (only those
 # that are missing).
 set -euo pipefail
-packages=(g++ cmake make pkg-config libsdl2-dev libsdl2-net-dev zlib1g-dev libvorbis-dev
+packages=(g++ cmake make ninja-build lld pkg-config libsdl2-dev libsdl2-net-dev zlib1g-dev libvorbis-dev
           libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libiniparser-dev
           libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth)
 missing=()

@@ -5,10 +5,29 @@ set -euo pipefail
 src="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$src/tools/setup.sh"
 build="$src/build-ci"
-cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTOVRELS_SANITIZE=ON >/dev/null
+# A folder configured by an older script (another generator) is configured anew.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$build/CMakeCache.txt"; then
+  rm -rf "$build"
+fi
+# Ninja, line tables for the sanitizers' reports (-g1: full debug information doubles the size of what is linked)
+# and GoogleTest's header precompiled once per test program keep the build short on a small machine.
+# With TOVRELS_PHASES naming a file, each phase's seconds are added to it as "name seconds" (CI's summary).
+phase_start=$SECONDS
+phase() {
+  [ -n "${TOVRELS_PHASES:-}" ] && echo "$1 $((SECONDS - phase_start))" >>"$TOVRELS_PHASES"
+  phase_start=$SECONDS
+}
+phase setup
+cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
+      -DTOVRELS_SANITIZE=ON -DTOVRELS_PCH=ON >/dev/null
+phase configure
 cmake --build "$build" -j"$(nproc)"
+phase build
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$src/tests/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" --timeout 600
+status=0
+ctest --output-on-failure -j"$(nproc)" --timeout 600 || status=$?
+phase tests
+exit "$status"

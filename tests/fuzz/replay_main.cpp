@@ -1,4 +1,5 @@
-// Runs a fuzz target over every file of the folders or files given on the command line.
+// Runs one fuzz target, named by the first argument, over every file of the folders or files given after it; every
+// target of tests/fuzz is linked into this one program (the build renames each target's entry point).
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -9,13 +10,17 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#include <cstring>
+
+#include "fuzz/fuzz_targets.h"
 
 // Leaks are checked at the end of every replay; what the program keeps on purpose is in tests/lsan.supp.
 extern "C" const char* __asan_default_options() { return "detect_leaks=1"; }
 extern "C" const char* __lsan_default_options() { return "suppressions=" TOVRELS_LSAN_SUPPRESSIONS; }
 
 namespace {
+FuzzEntry target = nullptr;
+
 int runFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -23,16 +28,28 @@ int runFile(const std::string& path) {
         return 1;
     }
     std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LLVMFuzzerTestOneInput(data.data(), data.size());
+    target(data.data(), data.size());
     return 0;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1) {
+        for (const FuzzTarget* t = fuzzTargets; t->name; ++t)
+            if (std::strcmp(t->name, argv[1]) == 0)
+                target = t->entry;
+    }
+    if (!target) {
+        std::fprintf(stderr, "usage: %s TARGET [FOLDER|FILE]...; targets:", argv[0]);
+        for (const FuzzTarget* t = fuzzTargets; t->name; ++t)
+            std::fprintf(stderr, " %s", t->name);
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
     int failures = 0, runs = 0;
     // The empty input always runs.
-    LLVMFuzzerTestOneInput(nullptr, 0);
-    for (int i = 1; i < argc; ++i) {
+    target(nullptr, 0);
+    for (int i = 2; i < argc; ++i) {
         struct stat st {};
         if (stat(argv[i], &st) != 0)
             continue;
