@@ -2,11 +2,17 @@
 # Runs the README's play command, `bash tools/play.sh`, headless (SDL's dummy video and audio drivers) and checks
 # that the game reaches its main menu: once the game has started (after its build and the sample tree), it must
 # read the main menu's script and still be running when the time limit (seconds, 20 by default) ends it, with an
-# empty "logfile.txt". Any earlier exit of the game, or of the build, fails.
+# empty "logfile.txt". Any earlier exit of the game, or of the build, fails. A build folder given second is passed
+# to the command as "--build" (its programs play; the build of tools/play.sh's own folder is skipped).
 set -euo pipefail
 src="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 limit="${1:-20}"
+build_args=()
 tree="$src/build-play/sample-tree"
+if [ -n "${2:-}" ]; then
+  build_args=(--build "$(realpath -m "$2")")
+  tree="$(realpath -m "$2")/sample-tree"
+fi
 out="$(mktemp)"
 trap 'rm -f "$out"' EXIT
 rm -f "$tree/logfile.txt"
@@ -14,7 +20,7 @@ rm -f "$tree/logfile.txt"
 # The whole command (build included) is bounded too, so that a hung build cannot stall the run; its output is
 # line-buffered, so that the game's lines show as they are printed.
 cd "$src"
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 10 3600 stdbuf -oL bash tools/play.sh </dev/null >"$out" 2>&1 &
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 10 3600 stdbuf -oL bash tools/play.sh ${build_args[@]+"${build_args[@]}"} </dev/null >"$out" 2>&1 &
 runner=$!
 fail() {
   echo "play check: $1" >&2

@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the English edition and starts it: in the current directory when it holds a
 # resource tree ("wrlds.dat"), else in the sample tree, written once into the build folder. With "--server" it
-# also builds the game server and runs it on the loopback address (port 2197) while the game runs.
+# also builds the game server and runs it on the loopback address (port 2197) while the game runs. With
+# "--build DIR" it plays the programs of that build folder (one configured already is built as it is, the test
+# build of tools/test.sh say) and writes the sample tree there.
 set -euo pipefail
 src="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 server=0
 args=()
-for a in "$@"; do
-  if [ "$a" = "--server" ]; then server=1; else args+=("$a"); fi
+build="$src/build-play"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --server) server=1 ;;
+    --build) build="$(realpath -m "${2:?--build needs a folder}")"; shift ;;
+    *) args+=("$1") ;;
+  esac
+  shift
 done
 bash "$src/tools/setup.sh"
-build="$src/build-play"
 targets=(tovrels make_sample_tree)
 [ "$server" = 1 ] && targets+=(tovrels_server)
-cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOVRELS_TESTS=OFF -DTOVRELS_BENCH=OFF >/dev/null
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOVRELS_TESTS=OFF -DTOVRELS_BENCH=OFF >/dev/null
+fi
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 if [ ! -f wrlds.dat ]; then
   tree="$build/sample-tree"

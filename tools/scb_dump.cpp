@@ -85,9 +85,11 @@ int dumpAcs(ScriptFile& file) {
             std::printf("%8zu  <end 8383>\n", at);
             break;
         }
-        std::string word = code == 1 ? "<line feed>"
-                           : code >= 0 && code < acsKeywordCount ? acsKeywords[code]
-                                                                  : "<" + std::to_string(code) + ">";
+        char unknown[24];
+        std::snprintf(unknown, sizeof unknown, "<%d>", code);
+        const std::string word = code == 1 ? "<line feed>"
+                                 : code >= 0 && code < acsKeywordCount ? acsKeywords[code]
+                                                                        : unknown;
         std::printf("%8zu  %s", at, word.c_str());
         operands(file, acsOperands(code, blocks.empty() ? 0 : blocks.back()));
         if (code == 0 && !blocks.empty()) blocks.pop_back();
