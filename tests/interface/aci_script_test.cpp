@@ -2,6 +2,7 @@
 // operands, the keyword look-up and the sample tree's two scripts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -235,6 +236,41 @@ TEST_F(AciScript, IndexOperandsOutsideTheirTablesFail) {
         EXPECT_STREQ(s.message, "Bad index...") << c.word;
         EXPECT_EQ(s.subject, c.word);
     }
+}
+
+// Values that the loader shifts (slot numbers minus 1, event codes plus 16, kinds and classes less their first
+// word) are refused with "Bad index" and their word when the shifted value is no int.
+TEST_F(AciScript, ValuesWhoseShiftLeavesTheIntRangeFail) {
+    constexpr int32_t least = INT32_MIN, most = INT32_MAX;
+    struct Case {
+        const char* word;
+        void (*write)(AciScbWriter&);
+    } cases[] = {
+        {"slot_nums", [](AciScbWriter& w) {
+             w.invMatrix(1, 2).msizeX(2).msizeY(1).matrix({{1, 1}}).close().slotNums({{1, least}}).close().close();
+         }},
+        {"event", [](AciScbWriter& w) { w.button(fixtures::AciIntButton).idNumber(1).event(most, 9).close(); }},
+        {"event", [](AciScbWriter& w) { w.invItem("gun").idNumber(3).eventCode(most - 15).close(); }},
+        {"event", [](AciScbWriter& w) { w.fncMenu().menuType(2).fncMenuItem().event(most, 1).close().close(); }},
+        {"Button", [](AciScbWriter& w) { w.rawValue(10).rawValue(least); }},
+        {"counter", [](AciScbWriter& w) { w.rawValue(67).rawValue(least); }},
+        {"class", [](AciScbWriter& w) { w.invItem("gun").rawValue(21).rawValue(least).close(); }},
+    };
+    for (const Case& c : cases) {
+        AciScbWriter w;
+        c.write(w);
+        const XLoadStatus s = load(w);
+        ASSERT_FALSE(s) << c.word;
+        EXPECT_STREQ(s.message, "Bad index...") << c.word;
+        EXPECT_EQ(s.subject, c.word);
+    }
+    // The last values that still shift into the range load.
+    AciScbWriter w;
+    w.button(fixtures::AciIntButton).idNumber(1).event(most - 16, 9).close();
+    w.invMatrix(1, 2).msizeX(1).msizeY(1).matrix({{1}}).close().slotNums({{least + 1}}).close().close();
+    ASSERT_TRUE(load(w));
+    EXPECT_EQ(d().get_button(1)->eventCode, most);
+    EXPECT_EQ(d().get_matrix(1)->cells[0].slotNumber, least);
 }
 
 TEST_F(AciScript, ParameterTextsAndTheLocationsColourSchemeEndingAfterItsNumber) {

@@ -95,6 +95,26 @@ TEST_F(MenuSelect, CurrentFunctionsHideEachOthersEntriesUntilTheyChange) {
     EXPECT_EQ(a->curItem->function, 5);
 }
 
+// The rebuilt menu shows from its first entry when all its entries fit (as many visible items as entries or more),
+// else from the current entry.
+TEST_F(MenuSelect, TheRebuiltMenuShowsFromItsFirstEntryWhenAllEntriesFit) {
+    const struct {
+        int visible;
+        int first;
+    } cases[] = {{3, 9}, {4, 0}, {5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.visible);
+        fncMenu* m = menu(1, {0, 3, 9, 5}, 9, 0, c.visible);
+        d().rebuild_menus();
+        ASSERT_EQ(m->items.count, 4);
+        ASSERT_NE(m->firstItem, nullptr);
+        EXPECT_EQ(m->firstItem->function, c.first);
+        EXPECT_EQ(m->curItem->function, 9);
+        d().fncMenus.unlink(m);
+        delete m;
+    }
+}
+
 TEST_F(MenuSelect, AnEntryUnderTheMouseIsChosenAndTheMenuCloses) {
     fncMenu* m = menu(1, {0, 3, 9}, 0);
     m->flags |= FM_OPEN;

@@ -119,6 +119,15 @@ TEST_F(Input, ANumberFieldIgnoresLetters) {
     EXPECT_STREQ(s->text, "57_");
 }
 
+TEST_F(Input, ANumberFieldTakesEveryDigitAndNothingBesideThem) {
+    iScrSStringElement* s = field("", ISCR_EL_NUMBER_TEXT);
+    disp->begin_input(s);
+    disp->inputLimit = 20;
+    type({SDL_SCANCODE_SLASH, SDL_SCANCODE_1, SDL_SCANCODE_2, SDL_SCANCODE_3, SDL_SCANCODE_4, SDL_SCANCODE_5,
+          SDL_SCANCODE_6, SDL_SCANCODE_7, SDL_SCANCODE_8, SDL_SCANCODE_9, SDL_SCANCODE_0, SDL_SCANCODE_SEMICOLON});
+    EXPECT_STREQ(s->text, "1234567890_");
+}
+
 TEST_F(Input, EscapeWhileBindingKeepsTheBinding) {
     controls_create();
     controls_set_binding(3, SDL_SCANCODE_W, 0);

@@ -2,6 +2,8 @@
 // and the camera switches, and "options.dat" written and read.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <sys/stat.h>
 
 #include <cstring>
@@ -88,6 +90,21 @@ TEST_F(Options, TheTableBindsTheScriptsObjectsOfTheRightKind) {
     EXPECT_EQ(text(10), "NONE");
     EXPECT_EQ(text(11), "NONE");
     EXPECT_EQ(text(18), "script");  // a game name: no default
+}
+
+// Every option's links, in the order they are made; the options not listed have none.
+TEST_F(Options, EveryOptionsLinksInTheirOrder) {
+    fixtures::ScopedOptionTable table;
+    ASSERT_TRUE(table.ok) << table.failure;
+    const std::map<int, std::vector<int>> links = {
+        {8, {9, 28}},   {9, {28, 8}},   {10, {11}}, {11, {10}},     {12, {40}},     {18, {19}},
+        {19, {18}},     {20, {29, 39}}, {28, {9, 8}}, {29, {20, 39}}, {39, {20, 29}}, {40, {12}},
+    };
+    for (int n = 0; n < 46; ++n) {
+        ASSERT_NE(iscreen_option_table[n], nullptr) << n;
+        const auto it = links.find(n);
+        EXPECT_EQ(iscreen_option_table[n]->links, it == links.end() ? std::vector<int>{} : it->second) << n;
+    }
 }
 
 TEST_F(Options, LinkedTextsAndSwitchesMoveTogether) {
