@@ -5,8 +5,8 @@
 set -uo pipefail
 build="${1:?usage: run_benches.sh <build folder> [min time]}"
 min_time="${2:-0.001}"
-bench_dir="$build/bench"
-[ -d "$bench_dir" ] || { echo "run_benches: no benchmark folder in $build" >&2; exit 2; }
+[ -d "$build/bench" ] || { echo "run_benches: no benchmark folder in $build" >&2; exit 2; }
+bench_dir="$(cd "$build/bench" && pwd)"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
