@@ -217,8 +217,10 @@ bool StuffObject::inside_sensor(const char* name) const {
 void StuffObject::Quant() { map_step(); }
 
 void StuffObject::map_step() {
+    // Another player's item waiting for its owner: it looks for it every frame and stays out of play meanwhile.
+    if (net_game_on && (Status & STATUS_OFF_MAP)) item_update_owner(*this, 0);
     check_visible();
-    if (!onMap) return;
+    if (!onMap || (Status & STATUS_OFF_MAP)) return;
     if (itemCode == 25 && ektClock.hour != dropHour) free_dolly();
     if (!Visibility) {
         if (vanishing_kind(itemCode)) Status |= STATUS_REMOVE;
@@ -290,7 +292,7 @@ void StuffObject::map_step() {
 }
 
 void StuffObject::DrawQuant() {
-    if (!onMap) return;
+    if (!onMap || (Status & STATUS_OFF_MAP)) return;
     if (itemCode != 25 && itemCode != 26) {
         bobPhase = (bobPhase + 170) & 4095;
         scale_size = scale_size_copy * (1.0 + 0.125 * fixed_sin(bobPhase));
@@ -299,7 +301,7 @@ void StuffObject::DrawQuant() {
 }
 
 void StuffObject::Touch(GeneralObject* other) {
-    if (!onMap || !other || other->ID != ID_TOVREL || carrier) return;
+    if (!onMap || (Status & STATUS_OFF_MAP) || !other || other->ID != ID_TOVREL || carrier) return;
     Status |= STATUS_TOUCHED;
     carrier = static_cast<TovrelUnit*>(other);
 }
@@ -334,7 +336,13 @@ void StuffObject::DropFromUnit(int px, int py, int pz, int isThrown, int tx, int
     switch_analysis(0);
     map_kind_setup();
     thrown = isThrown;
-    if (!isThrown) {
+    const bool remoteThrow = net_game_on && unit && !(unit->Status & STATUS_DRIVEN_HERE) && isThrown;
+    if (remoteThrow) {
+        // Another player's throw lands where that player aimed it: the target its event gives.
+        if (itemCode == 26) baitSet = 1;
+        place(1, x, y, z, 0, 0, 0);
+        throw_to(x, y, z, tx, ty);
+    } else if (!isThrown) {
         place(1, x, y, z, 0, 0, 0);
         tx = x;
         ty = y;
