@@ -30,7 +30,6 @@
 #include "terrain/row_cache.h"
 #include "terrain/view3d.h"
 #include "terrain/vmap.h"
-#include "universe/ekt_quant.h"
 #include "terrain/world_palette.h"
 #include "lib/zurur/xtrace.h"
 
@@ -87,8 +86,6 @@ int gameInit() {
     soundSetVolume(256);
     ichat_install();
     iscreen_game_calls.netQuant = net_quant;
-    // The universe keeps running while the player stays in a town.
-    iscreen_game_calls.universeQuant = ektQuant;
     netFrameFunction = [] { return frameCount; };
     if (JoystickDetect()) {
         xt_trace("Joystick found\n");
