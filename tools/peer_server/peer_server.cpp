@@ -159,6 +159,7 @@ struct PeerServer::Connection {
     int lastHeard = 0;
     unsigned long long received = 0;  // bytes read from the client
     unsigned long long sent = 0;      // bytes handed to the system for it
+    unsigned long long writes = 0;
 };
 
 struct PeerServer::Loop {
@@ -220,6 +221,7 @@ PeerServer::Traffic PeerServer::trafficOf(int client) const {
             t.connected = true;
             t.received = c->received;
             t.sent = c->sent;
+            t.writes = c->writes;
         }
     return t;
 }
@@ -371,6 +373,7 @@ void PeerServer::flush(const std::shared_ptr<Connection>& c) {
         }
         c->outAt += n;
         c->sent += n;
+        ++c->writes;
     }
     c->out.clear();
     c->outAt = 0;
@@ -661,10 +664,7 @@ void PeerServer::leave(Connection& c) {
 bool PeerServer::loginAllowed(Connection& c, const std::string& name, const std::string& password) {
     Game* g = findGame(c.gameId);
     const char* refusal = nullptr;
-    for (int i = 1; i <= 31 && g && !refusal; ++i)
-        if (i != c.client && g->players[i].present && g->players[i].loggedIn && g->players[i].name == name)
-            refusal = "the name is taken in this game";
-    if (!refusal && loop->useAccounts) {
+    if (loop->useAccounts) {
         for (unsigned char ch : name)
             if (ch < 0x20 || ch == 0x7F)
                 refusal = "a control character in the name";
@@ -680,6 +680,9 @@ bool PeerServer::loginAllowed(Connection& c, const std::string& name, const std:
     } else if (!refusal && loop->shared.isSet() && !loop->shared.matches(password)) {
         refusal = "wrong password";
     }
+    for (int i = 1; i <= 31 && g && !refusal; ++i)
+        if (i != c.client && g->players[i].present && g->players[i].loggedIn && g->players[i].name == name)
+            refusal = "the name is taken in this game";
     if (refusal)
         log("tovrels_server: log-in of \"" + name + "\" as client " + std::to_string(c.client) + " of game " +
             std::to_string(c.gameId) + " refused: " + refusal);

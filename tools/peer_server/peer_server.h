@@ -136,6 +136,7 @@ public:
         bool connected = false;
         unsigned long long received = 0;
         unsigned long long sent = 0;
+        unsigned long long writes = 0;  // writes handed to the system (one a pass at most while it takes them)
     };
     Traffic trafficOf(int client) const;
     // Object events dropped because their sender does not own the object.
