@@ -28,7 +28,7 @@ void usage() {
                 "  --announce ADDRESS  announce the server every second to ADDRESS (dotted), UDP port %d\n"
                 "  --name TEXT         the name the announcements carry\n"
                 "  --max-connections N at most N connections at once (default 256)\n"
-                "  --idle SECONDS      close a connection silent this long (default 600)\n",
+                "  --idle SECONDS      close a connection silent this long (default 900)\n",
                 NET_DEFAULT_PORT, NET_LAN_PORT);
 }
 

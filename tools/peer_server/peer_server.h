@@ -42,7 +42,7 @@ struct ServerOptions {
     int maxGames = 64;              // games kept (empty ones give way to new ones)
     int maxClientsPerGame = 31;     // 1 to 31
     size_t sendQueueLimit = 1 << 20;  // a client with more unsent bytes than this is disconnected
-    int idleTimeoutMs = 600000;     // an attached connection silent this long is closed (its slot can be restored)
+    int idleTimeoutMs = 900000;     // an attached connection silent this long is closed (its slot can be restored)
     int greetTimeoutMs = 30000;     // a connection not attached this long after its last bytes is closed
     int restoreWindowMs = 60000;    // a dropped player's slot waits this long for a restore, then is freed
     // Where log lines go besides the server's own record of them (null: nowhere).
