@@ -1,5 +1,5 @@
-// Load benchmark of the game server: N clients in one game each send their vehicle's updates; the server (its
-// own thread) relays every event to the N-1 others. Reports relayed events a second, the 99th-percentile relay
+// Load benchmark of the game server: N clients (in games of at most 16) each send their vehicle's updates; the
+// server (its own thread) relays every event to the other players of the game. Reports relayed events a second, the 99th-percentile relay
 // latency and the process's peak memory.
 #include <benchmark/benchmark.h>
 
@@ -151,17 +151,20 @@ void BM_ServerRelay(benchmark::State& state) {
     std::thread serving([&] {
         while (!stop) server.pump(1);
     });
+    // A game holds 31 players: the clients play in games of at most 16.
+    const int perGame = n < 16 ? n : 16;
     std::vector<LoadClient> clients(static_cast<size_t>(n));
     int32_t game = 0;
     bool ready = true;
     for (int i = 0; i < n && ready; ++i) {
+        if (i % perGame == 0) game = 0;  // a new game, which the next ones join
         ready = clients[static_cast<size_t>(i)].join(server.port(), game);
-        game = clients[static_cast<size_t>(i)].gameId;  // the others join the game the first one made
+        game = clients[static_cast<size_t>(i)].gameId;
     }
     std::vector<int64_t> latencies;
     long long delivered = 0;
     int serial = 0;
-    const size_t expected = static_cast<size_t>(n - 1) * EVENTS_PER_CLIENT;
+    const size_t expected = static_cast<size_t>(perGame - 1) * EVENTS_PER_CLIENT;
     if (!ready) state.SkipWithError("a client could not join");
     for (auto _ : state) {
         if (!ready) break;

@@ -89,8 +89,8 @@ struct RawPeer {
         return e;
     }
     // The next event whose code is `code`, skipping notices; empty when none comes.
-    Bytes reply(peer::PeerServer& s, int code) {
-        for (int i = 0; i < 64; ++i) {
+    Bytes reply(peer::PeerServer& s, int code, int skipAtMost = 64) {
+        for (int i = 0; i < skipAtMost; ++i) {
             Bytes e = event(s);
             if (e.size() < 3 || e[2] == code) return e;
         }
@@ -321,17 +321,20 @@ TEST_F(HostilePeerTest, ARightPasswordJoinsAndAKnownAccountKeepsItsPassword) {
     EXPECT_NE(server->loginMode().find("accounts"), std::string::npos);
 }
 
-TEST_F(HostilePeerTest, OneNamePerGameAndWithoutACheckTheServerSaysSo) {
-    start();
-    EXPECT_EQ(server->loginMode(), "no log-in check: any name and password are accepted");
+TEST_F(HostilePeerTest, OneNamePerCheckedGameAndWithoutACheckTheServerSaysSo) {
+    peer::ServerOptions o;
+    o.password = "pw";
+    start(o);
     RawPeer a, b, twin;
     ASSERT_NO_FATAL_FAILURE(twoPlayers(a, b));
     ASSERT_TRUE(twin.connect(server->port()));
     ASSERT_EQ(twin.join(*server, game), 3);
-    twin.logIn("Ann", "anything");
+    twin.logIn("Ann", "pw");
     EXPECT_TRUE(twin.closedBy(*server));
     EXPECT_TRUE(logMentions(*server, "name is taken"));
     EXPECT_EQ(server->games()[0].players[1].name, "Ann");
+    start();
+    EXPECT_EQ(server->loginMode(), "no log-in check: any name and password are accepted");
 }
 
 // ---- only the owner speaks for its vehicle ----
@@ -438,7 +441,8 @@ TEST_F(HostilePeerTest, AClientThatStopsReadingIsDisconnectedAndTheOthersGoOn) {
     }
     c.in.clear();
     c.send(peer::event(NET_TIME_QUERY));
-    EXPECT_EQ(c.reply(*server, NET_TIME_REPLY).size(), 7u);
+    // (The relays that were on their way to this player come first.)
+    EXPECT_EQ(c.reply(*server, NET_TIME_REPLY, 200000).size(), 7u);
 }
 
 // ---- replies keep a true size ----

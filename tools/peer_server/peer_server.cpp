@@ -680,7 +680,9 @@ bool PeerServer::loginAllowed(Connection& c, const std::string& name, const std:
     } else if (!refusal && loop->shared.isSet() && !loop->shared.matches(password)) {
         refusal = "wrong password";
     }
-    for (int i = 1; i <= 31 && g && !refusal; ++i)
+    // One name per game when log-ins are checked (without a check any log-in goes, as two clients with the
+    // default name expect).
+    for (int i = 1; i <= 31 && g && !refusal && loop->checking(); ++i)
         if (i != c.client && g->players[i].present && g->players[i].loggedIn && g->players[i].name == name)
             refusal = "the name is taken in this game";
     if (refusal)
