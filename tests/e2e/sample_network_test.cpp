@@ -731,6 +731,9 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     fixtures::writeSampleTree(two.path());
     peer::ServerOptions options;
     options.port = 0;
+    // The server's clock jumps by ten minutes when the lockstep starts: the silence limits lie past that jump.
+    options.idleTimeoutMs = 4 * LockstepStartMs;
+    options.greetTimeoutMs = 4 * LockstepStartMs;
     peer::PeerServer server(options);
     server.clock = serverClock;
     ASSERT_TRUE(server.start());
