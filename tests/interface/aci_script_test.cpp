@@ -306,9 +306,9 @@ TEST_F(AciScript, ShutterBlocksGiveTheLocationItsShuttersWithTheCodedPointsResol
     fixtures::writeFile(gate, fixtures::encodeRawBmp(200, 100, std::vector<uint8_t>(200 * 100, 5)));
     AciScbWriter w;
     w.locationData(2).numGateShutters(2).numMatrixShutters(1, 1);
-    w.gateShutter(1).pos(0, -1001, -1003).pos(1, -1003, -1003).pos(2, -1002, 7).pos(3, 12, -1002).delta(6, 0);
+    w.gateShutter(1).pos(0, -1001, -1003).pos(1, -1003, -1003).pos(2, -1002, 7).pos(3, 12, -1002).delta(6, 3);
     w.nameText(gate).close();
-    w.matrixShutter(1, 0).pos(1, -5, -1001).delta(0, 9).nameText(gate).close();
+    w.matrixShutter(1, 0).pos(1, -5, -1001).delta(1, 9).nameText(gate).close();
     w.close();
     ASSERT_TRUE(load(w));
     const aciLocationInfo* l = aciFindLocation(d().locations, 2);
@@ -335,6 +335,15 @@ TEST_F(AciScript, ShutterBlocksGiveTheLocationItsShuttersWithTheCodedPointsResol
     const XLoadStatus f = load(missing);
     ASSERT_FALSE(f);
     EXPECT_STREQ(f.message, "CREATE/OPEN FAILURE");
+
+    // "delta 0 0" on a wing that must slide from the left edge to the centre is the script's error.
+    AciScbWriter still;
+    still.locationData(1).numGateShutters(1).gateShutter(0).pos(0, -1001, 0).pos(1, -1003, 0).delta(0, 0);
+    still.nameText(gate).close().close();
+    const XLoadStatus z = load(still);
+    ASSERT_FALSE(z);
+    EXPECT_STREQ(z.message, "Bad shutter delta...");
+    EXPECT_EQ(z.subject, gate);
 }
 
 TEST_F(AciScript, TheKeywordLookUpIsExactAndANullTextFails) {

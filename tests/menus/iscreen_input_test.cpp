@@ -338,4 +338,22 @@ TEST_F(Binding, TheJoystickOptionIsLockedWithoutAJoystick) {
     EXPECT_FALSE(o->flags & ISCR_OBJ_LOCKED);
 }
 
+TEST_F(Binding, AnActionWithoutAFieldKeepsTheKeyItSharesWithTheBoundOne) {
+    screen->name = "Controls screen";
+    iScrObject* o = object(0, 0, 10, 10);
+    iScrStringElement* two = keyField(o, "KeyID2");
+    ASSERT_TRUE(screen->register_ids().ok());
+    controls_create();
+    controls_reset_defaults();
+    controls_set_binding(5, SDL_SCANCODE_W, 1);  // action 5 has no field on the screens
+    iscreen_make_key_objects();
+    ASSERT_NE(iscreen_key_objects, nullptr);
+    iscreen_last_input_key = SDL_SCANCODE_W;
+    iscreen_bind_key(2, 0);
+    EXPECT_EQ(controls_binding(2, 0), SDL_SCANCODE_W);
+    EXPECT_EQ(controls_binding(5, 1), SDL_SCANCODE_W);  // not compared: it keeps the key
+    iscreen_refresh_key_names();
+    EXPECT_STREQ(two->text, "W");
+}
+
 }  // namespace

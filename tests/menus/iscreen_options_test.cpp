@@ -326,6 +326,26 @@ TEST_F(Options, ValuesOutOfRangeFromTheFileAreRefused) {
     EXPECT_EQ(iscreen_option_value(6), 0);  // beyond the end: kept
 }
 
+TEST_F(Options, AScrollerMaximumBeyondTheCellsTheScreenShowsIsRefused) {
+    fixtures::ScopedOptionTable table;
+    ASSERT_TRUE(table.ok) << table.failure;
+    // The effects volume scroller runs across (dir 0) with no picture and a space of 5: 800 / 5 = 160 cells.
+    const struct {
+        uint32_t stored;
+        int kept;
+    } cases[] = {{0x7FFFFFFFu, 16}, {4000000u, 16}, {161u, 16}, {160u, 160}, {1u, 1}};
+    for (const auto& c : cases) {
+        iscreen_option_set_value(1, 0);
+        static_cast<iScrScrollerElement*>(iscreen_option_object(2))->maxValue = 16;
+        std::vector<uint8_t> file;
+        fixtures::putLE32(file, 46);
+        for (uint32_t v : {0u, 0u, c.stored})
+            fixtures::putLE32(file, v);
+        iscreen_load_options_bytes(file.data(), file.size());
+        EXPECT_EQ(iscreen_option_value(2), c.kept) << c.stored;
+    }
+}
+
 TEST_F(Options, ASavedFullScreenWinsOverTheProgramsMode) {
     XGR_FullScreen = 0;
     {
