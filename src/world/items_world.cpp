@@ -211,9 +211,13 @@ int change_item_kind(int from, int to) {
             StuffObject* next = c->cargoNext;
             if (c->itemType == from) {
                 if (to == -1) {
+                    // As a deleted item leaves its carrier: the player's also leaves its slot and position.
                     release_object(c, 0);
                     unit->ItemRemoved(c);
-                    if (unit == player) aciSendEvent(2, c);
+                    if (unit == player) {
+                        actionDispatcher.release_item(c);
+                        aciRemoveItem(c);
+                    }
                     cargo_remove(*unit, c);
                     d.remove_item(c);
                 } else {
