@@ -8,6 +8,9 @@ min_time="${2:-0.001}"
 [ -d "$build/bench" ] || { echo "run_benches: no benchmark folder in $build" >&2; exit 2; }
 bench_dir="$(cd "$build/bench" && pwd)"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# In a sanitized build the programs run with the sanitizers' checks, leaks aside: a benchmark keeps the game it
+# measures until the program ends (the tests check what the game frees).
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 ran=0
