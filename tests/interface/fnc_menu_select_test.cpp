@@ -269,6 +269,7 @@ TEST_F(MenuSelect, ASubmenuOpenedFromACompassEntryStartsOnTheTargetsName) {
         t.sizeX = 100;
         t.sizeY = 60;
         t.flags = FM_SUBMENU;
+        t.curFunction = 31;
         t.entries = {{.text = "Lampasso", .function = 31}, {.text = "OFF", .function = 32}, {.text = "Podish", .function = 33}};
         fncMenu* targets = fixtures::buildMenu(t);
         targets->flags |= FM_SUBMENU;

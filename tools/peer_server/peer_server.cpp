@@ -382,11 +382,9 @@ void PeerServer::flush(const std::shared_ptr<Connection>& c) {
 int PeerServer::connectionCount() const { return static_cast<int>(loop->connections.size()); }
 
 void PeerServer::dropConnections() {
-    for (auto& c : loop->connections) {
-        c->closed = true;
-        asio::error_code ignored;
-        c->socket.close(ignored);
-    }
+    // Each player's slot then waits for its restore, as after a connection the client lost.
+    for (auto& c : loop->connections)
+        drop(*c, "dropped by the server");
     loop->connections.clear();
 }
 
