@@ -12,6 +12,9 @@ tree="$src/build-play/sample-tree"
 if [ -n "${2:-}" ]; then
   build_args=(--build "$(realpath -m "$2")")
   tree="$(realpath -m "$2")/sample-tree"
+  # A sanitized build's programs start under stdbuf's preloaded library (the line buffering below): the address
+  # sanitizer's own check of the library order would stop them.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 fi
 out="$(mktemp)"
 trap 'rm -f "$out"' EXIT
