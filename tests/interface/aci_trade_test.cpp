@@ -272,9 +272,9 @@ TEST_F(AciTrade, TheCostTextShowsThePriceOrTheSalePrice) {
 
 TEST_F(AciTrade, TheVehicleHoverTextAndTheOfferedVehiclesPriceAgainstCashAndTradeIn) {
     auto texts = [](const InfoPanel& p) {
-        std::vector<std::string> out;  // in the order added
-        for (aciElement* e = p.lines.tail; e; e = e->prev)
-            out.push_back(static_cast<InfoPanelLine*>(e)->text);
+        std::vector<std::string> out;  // in the order added: the newest line is the list's head
+        for (aciElement* e = p.lines.head; e; e = e->next)
+            out.insert(out.begin(), static_cast<InfoPanelLine*>(e)->text);
         return out;
     };
     InfoPanel panel;
