@@ -422,24 +422,33 @@ TEST_F(HostilePeerTest, AClientThatStopsReadingIsDisconnectedAndTheOthersGoOn) {
         const Bytes e = updateEvent(vehicleOf(2), 200);
         burst.insert(burst.end(), e.begin(), e.end());
     }
+    // The third player's whole events are read and put aside; a partial one waits for its rest, so that its
+    // stream stays in step however the bytes arrive.
+    auto putAsideWholeEvents = [](Bytes& in) {
+        size_t at = 0;
+        while (in.size() - at >= 2) {
+            const size_t n = 2 + static_cast<size_t>(in[at] | in[at + 1] << 8);
+            if (in.size() - at < n) break;
+            at += n;
+        }
+        in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(at));
+    };
     int bursts = 0;
     while (server->trafficOf(1).connected && bursts < 2000) {
         b.send(burst);
         ++bursts;
         for (int k = 0; k < 4; ++k) server->pump(0);
-        c.in.clear();
         c.readSome();  // the third player keeps reading
-        c.in.clear();
+        putAsideWholeEvents(c.in);
     }
     EXPECT_FALSE(server->trafficOf(1).connected);
     EXPECT_TRUE(logMentions(*server, "send queue"));
     // The server still answers the others.
-    c.in.clear();
     for (int k = 0; k < 50; ++k) {
         server->pump(1);
         c.readSome();
+        putAsideWholeEvents(c.in);
     }
-    c.in.clear();
     c.send(peer::event(NET_TIME_QUERY));
     // (The relays that were on their way to this player come first.)
     EXPECT_EQ(c.reply(*server, NET_TIME_REPLY, 200000).size(), 7u);
