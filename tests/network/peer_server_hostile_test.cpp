@@ -415,15 +415,16 @@ TEST_F(HostilePeerTest, AClientThatStopsReadingIsDisconnectedAndTheOthersGoOn) {
     game = server->games()[0].id;
     ASSERT_TRUE(b.connect(server->port()));
     ASSERT_EQ(b.join(*server, game), 2);
+    // The one who goes on plays a game of its own, so that what it reads is only the server's answers to it.
     ASSERT_TRUE(c.connect(server->port()));
-    ASSERT_EQ(c.join(*server, game), 3);
+    ASSERT_EQ(c.join(*server, 0), 1);
     Bytes burst;
     for (int i = 0; i < 64; ++i) {
         const Bytes e = updateEvent(vehicleOf(2), 200);
         burst.insert(burst.end(), e.begin(), e.end());
     }
-    // The third player's whole events are read and put aside; a partial one waits for its rest, so that its
-    // stream stays in step however the bytes arrive.
+    // Its whole events are read and put aside; a partial one waits for its rest, so that its stream stays in step
+    // however the bytes arrive.
     auto putAsideWholeEvents = [](Bytes& in) {
         size_t at = 0;
         while (in.size() - at >= 2) {
@@ -434,15 +435,15 @@ TEST_F(HostilePeerTest, AClientThatStopsReadingIsDisconnectedAndTheOthersGoOn) {
         in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(at));
     };
     int bursts = 0;
-    while (server->trafficOf(1).connected && bursts < 2000) {
+    while (!logMentions(*server, "send queue") && bursts < 2000) {
         b.send(burst);
         ++bursts;
         for (int k = 0; k < 4; ++k) server->pump(0);
-        c.readSome();  // the third player keeps reading
+        c.readSome();  // the other player keeps reading
         putAsideWholeEvents(c.in);
     }
-    EXPECT_FALSE(server->trafficOf(1).connected);
     EXPECT_TRUE(logMentions(*server, "send queue"));
+    EXPECT_TRUE(sleeper.closedBy(*server));  // what reached it before, then the end of its connection
     // The server still answers the others.
     for (int k = 0; k < 50; ++k) {
         server->pump(1);
