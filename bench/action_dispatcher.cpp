@@ -1,5 +1,6 @@
-// One frame of the dispatcher of the driving units: 50 vehicles (one of them the player's) driving over a
-// 2048 x 2048 world of hills, water and two-level places, each through its full vehicle step with the dynamics.
+// One frame of the dispatcher of the driving units: 50 live vehicles (one of them the player's, all with armour
+// and energy) driving over a 2048 x 2048 world of hills, water and two-level places, each through its full vehicle
+// step with the dynamics. The run fails when a unit has left the dispatcher by its end.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -60,10 +61,20 @@ struct World {
             u.z = 200;
             u.heading = (i * 700) & 4095;
             u.radius = 20;
+            // Whole and charged: a unit without armour is destroyed and leaves the dispatcher.
+            u.maxArmor = u.armor = 100 << 16;
+            u.maxEnergy = u.energy = 100 << 16;
             actionDispatcher.connect_global(&u);
         }
         actionDispatcher.playerUnit = units[0].get();
         for (int frame = 0; frame < 40; ++frame) step();
+    }
+    // The units still in the dispatcher's list and not marked to leave it.
+    int live() const {
+        int n = 0;
+        for (BaseObject* p = actionDispatcher.tail; p; p = p->older)
+            if (!(p->Status & STATUS_REMOVE)) ++n;
+        return n;
     }
     ~World() {
         for (auto& u : units) {
@@ -83,6 +94,10 @@ struct World {
 
 void BM_ActionDispatcherQuant50(benchmark::State& state) {
     World w;
+    if (w.live() != kUnits) {
+        state.SkipWithError("units left the dispatcher while the scene was set up");
+        return;
+    }
     for (auto _ : state) {
         w.step();
         benchmark::ClobberMemory();
@@ -91,6 +106,8 @@ void BM_ActionDispatcherQuant50(benchmark::State& state) {
     int inView = 0;  // the units that ran the dynamics in the last frame
     for (auto& u : w.units) inView += u->inView ? 1 : 0;
     state.counters["in_view"] = inView;
+    state.counters["live"] = w.live();
+    if (w.live() != kUnits) state.SkipWithError("units left the dispatcher during the run");
 }
 BENCHMARK(BM_ActionDispatcherQuant50)->Unit(benchmark::kMicrosecond);
 

@@ -4,7 +4,8 @@
 set -euo pipefail
 packages=(g++ cmake make ninja-build lld pkg-config libsdl2-dev libsdl2-net-dev zlib1g-dev libvorbis-dev
           libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libiniparser-dev
-          libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth)
+          libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth
+          libasio-dev libsodium-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -144,7 +144,9 @@ void aciStartTalkingHead() {
 void aciDialogueMenus() {
     aciDialogueBar* b = bar();
     DiagenDispatcher* dg = diagenDispatcher;
-    if (!b || diagenChoiceOpen || aciDialogueGiftFlag || !dg)
+    // While a choice table is open the dialogue lists its choices (and no header or footer) in place of the
+    // room's subjects, so that the choice can be answered.
+    if (!b || aciDialogueGiftFlag || !dg)
         return;
     dgText subject = dg->firstSubject();
     if (!subject)
@@ -168,7 +170,11 @@ void aciDialogueAsk() {
     InfoPanel* p = panel();
     aciDialogueBar* b = bar();
     DiagenDispatcher* dg = diagenDispatcher;
-    if (!p || !b || diagenChoiceOpen || aciDialogueGiftFlag || !dg)
+    if (!p || !b || aciDialogueGiftFlag || !dg)
+        return;
+    // With a choice table open only a choice the bar lists is answered: no ordinary subject, no empty question.
+    const bool choosing = diagenChoiceOpen != 0;
+    if (choosing && !(b->flags & DB_PREPARED))
         return;
     dgText answer;
     if (b->flags & DB_PREPARED) {
@@ -181,6 +187,8 @@ void aciDialogueAsk() {
     } else {
         answer = dg->getEmptyQuestion();
     }
+    if (choosing && !answer)
+        return;
     if (answer)
         showText(p, answer.get());
     aciStartTalkingHead();

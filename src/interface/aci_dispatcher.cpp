@@ -176,6 +176,7 @@ XLoadStatus actIntDispatcher::init_objects() {
         aciEachElement<aciButton>(*l, [&](aciButton* b) { ok(b->prepare()); });
     if (!s)
         return s;
+    rebuild_menus();
     aciBuildCellMask();
     if (flags & ACI_OVERLAY) {
         xgrMouse.promptList = nullptr;

@@ -5,6 +5,7 @@
 
 #include "core/game_random.h"
 #include "game/flow/game_rto.h"
+#include "game/net/chat_window.h"
 #include "game/sound/sound_effects.h"
 #include "game/sound/sound_ids.h"
 #include "game/view/controls.h"
@@ -13,6 +14,7 @@
 #include "interface/aci_counter.h"
 #include "interface/aci_dialogue_bar.h"
 #include "interface/aci_dispatcher.h"
+#include "interface/aci_events.h"
 #include "interface/aci_indicator.h"
 #include "interface/aci_ml.h"
 #include "interface/aci_operations.h"
@@ -95,18 +97,6 @@ void flushCounters(const aciElementList& list) {
     });
 }
 
-// Closes a submenu opened from its parent's entry.
-void closeSubmenu(fncMenu* m) {
-    m->flags &= ~FM_OPEN;
-    m->mark_redraw();
-    if (m->parent) {
-        m->parent->flags &= ~FM_SUBMENU_OPEN;
-        if (m->parent->submenu == m)
-            m->parent->submenu = nullptr;
-        m->parent->mark_redraw();
-    }
-}
-
 }  // namespace
 
 void actIntDispatcher::quant() {
@@ -128,13 +118,13 @@ void actIntDispatcher::quant() {
                 if (--m->curTimer > 0)
                     return;
                 if ((m->flags & FM_SUBMENU) && m->activeTime) {
-                    closeSubmenu(m);
+                    m->close_submenu(-1);
                     return;
                 }
                 m->flags &= ~FM_OPEN;
                 m->mark_redraw();
-                if (m->curItem && (m->curItem->flags & FM_ITEM_SUBMENU))
-                    aciOpenSubmenu(m, m->curItem, fncMenus, nullptr);
+                rebuild_menus();
+                init_submenu(m);
                 m->curTimer = m->activeTime;
                 soundPlay(static_cast<SoundID>(SOUND_SELECT0 + static_cast<int>(gameRandom(3))), 0, 0);
             } else if (!(m->flags & FM_OPEN) && m->curFunction && !(m->flags & (FM_SUBMENU | FM_SUBMENU_OPEN))) {
@@ -186,8 +176,10 @@ void actIntDispatcher::flush_buttons(aciElementList& list, bool timing) {
         if (!timing || b->activeTime <= 0 || !(b->flags & B_BACKWARD) || (b->flags & B_PRESSED))
             return;
         if (++b->flushCount >= b->activeTime) {
+            // Released: the animation runs back and the button's event is posted again.
             b->flushCount = 0;
             b->flags |= B_PRESSED;
+            aciSendEvent(b->eventCode, nullptr, b->eventValue);
         }
     });
 }
@@ -196,6 +188,7 @@ void actIntDispatcher::flush_all() {
     if (controls_action_pressed(leaveAction)) {
         aciPaletteBuffer.resize(768);
         palette_fade_out(aciPaletteBuffer.data(), fadeOutStep);
+        acsCommand(0, 0, 0, 0);  // the in-game menu's screens quit
         aciPrepareExitImage();
         pendingRTOID = RTO_SHOW_IMAGE_ID;
         xgrMouse.hide();
@@ -233,6 +226,9 @@ void actIntDispatcher::flush_all() {
             promptLines.draw(0, 0, xgrScreen.xsize, xgrScreen.ysize);
             promptLines.grow_old();
         }
+        // The chat window opened over the game is drawn here, every frame.
+        if (flags & ACI_CHAT)
+            ichat_quant(1);
         aciDrawRaceLine(*this);
         networkPause();
         return;
@@ -264,8 +260,10 @@ void actIntDispatcher::flush_all() {
     if (curMatrix) {
         if (curMatrix->flags & IM_FLUSH)
             curMatrix->flush();
-        if (curMatrix->flags & IM_CHANGES)
+        if (curMatrix->flags & IM_CHANGES) {
             curMatrix->draw_changes();
+            curMatrix->flags &= ~IM_CHANGES;
+        }
     }
     aciEachElement<fncMenu>(fncMenus, [](fncMenu* m) {
         if (m->flags & FM_FLUSH)
@@ -320,9 +318,16 @@ void actIntDispatcher::flush() {
         xgrScreen.flush();
     }
     flushCounters(townCounters);
-    for (invMatrix* m : {curMatrix, secondMatrix})
+    for (invMatrix* m : {curMatrix, secondMatrix}) {
         if (m && (m->flags & IM_FLUSH))
             m->flush();
+        // The marked cells under a held item and the cells it left.
+        if (m && (m->flags & IM_CHANGES)) {
+            m->draw_changes();
+            m->flush();
+            m->flags &= ~IM_CHANGES;
+        }
+    }
     if (mainInfo && (mainInfo->flags & IP_FLUSH))
         mainInfo->flush();
 }

@@ -173,6 +173,8 @@ void actIntDispatcher::handle_event(const aciEvent& ev) {
     case 13:
     case 57:
         close_overlay();
+        textPanel.pageIndex = 0;
+        textPanel.revealed = 0;
         flags &= ~ACI_TEXT_PANEL;
         break;
     case 17:

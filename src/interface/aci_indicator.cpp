@@ -271,8 +271,9 @@ void aciPlaceIndicators(const ibsObject& panel, aciElementList& indicators) {
             break;
         }
         if (ind->picture) {
-            ind->picture->OffsX = static_cast<int16_t>(ind->x + (ind->width - ind->picture->SizeX) / 2);
-            ind->picture->OffsY = static_cast<int16_t>(ind->y + (ind->height - ind->picture->SizeY) / 2);
+            // Each half truncated on its own.
+            ind->picture->OffsX = static_cast<int16_t>(ind->width / 2 + ind->x - ind->picture->SizeX / 2);
+            ind->picture->OffsY = static_cast<int16_t>(ind->height / 2 + ind->y - ind->picture->SizeY / 2);
         }
         ind->mark_redraw();
     }

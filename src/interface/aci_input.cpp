@@ -14,6 +14,7 @@
 #include "interface/aci_scheme.h"
 #include "interface/aci_text_panel.h"
 #include "interface/aci_texts.h"
+#include "interface/aci_trade.h"
 #include "interface/fnc_menu.h"
 #include "interface/info_panel.h"
 #include "interface/inv_matrix.h"
@@ -22,6 +23,7 @@
 #include "menus/iscreen_game.h"
 #include "menus/iscreen_input.h"
 #include "menus/iscreen_mouse.h"
+#include "menus/iscreen_town.h"
 #include "network/net_connect.h"
 #include "world/items_dispatcher.h"
 
@@ -64,6 +66,18 @@ void pressButtons(const aciElementList& list, Match&& match) {
         clickSound();
         aciSendEvent(b->eventCode, nullptr, b->eventValue);
     });
+}
+
+// In town the main panel's item text ends with the item's cost line (none when the town has no trade cycle
+// left).
+void addCostLine(actIntDispatcher& d, const invItem& it) {
+    if (!(d.flags & ACI_TOWN) || !aciGame.costLine || !d.mainInfo)
+        return;
+    char text[128] = {};
+    if (aciGame.costLine(&it, text, sizeof text) && text[0]) {
+        d.mainInfo->add_line(text);
+        d.mainInfo->mark_redraw();
+    }
 }
 
 }  // namespace
@@ -455,11 +469,7 @@ void actIntDispatcher::take_item(int index, int second) {
         itemEvent(5, it, 0);
     }
     show_item_info(*it, !(flags & ACI_TOWN));
-    if ((flags & ACI_TOWN) && aciGame.costLine && mainInfo) {
-        char text[128] = {};
-        if (aciGame.costLine(it, text, sizeof text) && text[0])
-            mainInfo->add_line(text);
-    }
+    addCostLine(*this, *it);
 }
 
 // Mounts a placed item by its anchor cell's slot number (event 5 when it has none).
@@ -539,6 +549,7 @@ int actIntDispatcher::swap_item(int column, int row, int second) {
     }
     hold(lifted);
     show_item_info(*lifted, !town);
+    addCostLine(*this, *lifted);
     return 1;
 }
 
@@ -709,6 +720,20 @@ void actIntDispatcher::escave_hover() {
             }
         }
         hide_prompt(1002);
+        // The exchange button: "Not enough cash" while the offered vehicle costs more than the cash and the
+        // trade-in together.
+        int bx = 0, by = 0, bw = 0, bh = 0;
+        const int dear = aciExchangeTooDear();
+        if (dear >= 0 && iscreen_town_object_rect("Button15", &bx, &by, &bw, &bh)) {
+            if (dear) {
+                place_prompt(1003, aciText(ACI_TEXT_NOT_ENOUGH_CASH), bx, by, bw, bh);
+                hide_prompt(1004);
+            } else {
+                if (prompt(1004, nullptr))
+                    place_prompt(1004, nullptr, bx, by, bw, bh);
+                hide_prompt(1003);
+            }
+        }
     }
     if (flags & ACI_MOUSE_MOVED) {
         if (curMatrix)
@@ -724,12 +749,22 @@ void actIntDispatcher::escave_hover() {
     auto over = [&](invMatrix* m) {
         if (!over_matrix(m) || !cell_under_mouse(m, column, row))
             return false;
-        if (itemInHand)
+        if (itemInHand) {
             mark_hold_target(m, column, row);
-        else if (invItem* it = m->cell(column, row)->item)
-            show_item_info(*it, true);
-        else
+        } else if (invItem* it = m->cell(column, row)->item) {
+            // An item of the hold is told by the town's template of its kind, a shop item by itself.
+            const invItem* shown = it;
+            if (m == curMatrix)
+                for (aciElement* e = townItems.head; e; e = e->next)
+                    if (static_cast<invItem*>(e)->id == it->id) {
+                        shown = static_cast<invItem*>(e);
+                        break;
+                    }
+            show_item_info(*shown, true);
+            addCostLine(*this, *it);
+        } else {
             clear_info_if_text();
+        }
         return true;
     };
     if (!over(curMatrix) && !over(secondMatrix) && !itemInHand)
@@ -742,6 +777,9 @@ void actIntDispatcher::escave_hover() {
                         m->flags |= IM_CHANGES;
                         break;
                     }
+    // An empty panel tells the player's vehicle: its name and what it fetches in trade.
+    if (mainInfo && !mainInfo->lines.count)
+        aciCarHoverText(mainInfo, curMatrix);
 }
 
 void actIntDispatcher::escave_input_quant() {

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -174,6 +176,14 @@ private:
         return (i >= 0 && i < n) ? true : fail("Bad index", aciScriptKeywords[code]);
     }
     bool misplaced(int code) { return fail("Misplaced option", aciScriptKeywords[code]); }
+    // An event code is the value plus 16: a value with no such int is refused.
+    bool eventCode(int& out, int code) {
+        const int v = num();
+        if (v > std::numeric_limits<int>::max() - 16)
+            return fail("Bad index", aciScriptKeywords[code]);
+        out = v + 16;
+        return true;
+    }
     bool allowed(int code, uint32_t states) { return (states & bit(state)) ? true : misplaced(code); }
 
     bool keyword(int code);
@@ -485,6 +495,11 @@ bool Loader::grid(int code) {
         return false;
     if (code == K_MATRIX)
         matrix->make_cells(w, h);
+    // A slot number is the value minus 1: the least int has none.
+    if (code == K_SLOT_NUMS)
+        for (const int n : v)
+            if (n == std::numeric_limits<int>::min())
+                return fail("Bad index", aciScriptKeywords[code]);
     for (int k = 0; k < w * h; ++k) {
         invCell& c = matrix->cells[static_cast<size_t>(k)];
         const int n = v[static_cast<size_t>(k)];
@@ -511,10 +526,10 @@ bool Loader::option(int code) {
             return true;
         case K_BUTTON: {
             button = std::make_unique<aciButton>();
-            const int kind = num() - K_INT_BUTTON;
+            const int64_t kind = int64_t{num()} - K_INT_BUTTON;
             if (kind < INT_BUTTON || kind > INF_BUTTON)
                 return fail("Bad index", aciScriptKeywords[code]);
-            button->type = kind;
+            button->type = static_cast<int>(kind);
             state = S_BUTTON;
             return true;
         }
@@ -549,10 +564,10 @@ bool Loader::option(int code) {
             return true;
         case K_COUNTER: {
             counter = std::make_unique<aciCounter>();
-            const int kind = num() - K_INT_COUNTER;
+            const int64_t kind = int64_t{num()} - K_INT_COUNTER;
             if (kind < INT_COUNTER || kind > INV_COUNTER)
                 return fail("Bad index", aciScriptKeywords[code]);
-            counter->type = kind;
+            counter->type = static_cast<int>(kind);
             state = S_COUNTER;
             return true;
         }
@@ -676,14 +691,14 @@ bool Loader::itemOption(int code) {
     switch (code) {
     case K_ID: it.id = num(); return true;
     case K_CLASS: {
-        const int c = num() - K_ITEM;
+        const int64_t c = int64_t{num()} - K_ITEM;
         if (c != ACI_ITEM && c != ACI_WEAPON)
             return fail("Bad index", aciScriptKeywords[code]);
-        it.classType = c;
+        it.classType = static_cast<int>(c);
         return true;
     }
     case K_BMP_FILE: it.set_picture_name(text().c_str()); return true;
-    case K_EVENT: it.eventCode = num() + 16; return true;
+    case K_EVENT: return eventCode(it.eventCode, code);
     case K_SLOT_TYPE: {
         const int t = num();
         it.slotType = t ? t : -1;
@@ -805,10 +820,13 @@ bool Loader::entryOption(int code) {
     case K_STRING: e.set_text(text().c_str()); return true;
     case K_KEY: e.keys->add(num()); return true;
     case K_EVENT: {
-        const int c = num(), v = num();
+        int c = 0;
+        if (!eventCode(c, code))
+            return false;
+        const int v = num();
         if (!e.event)
             e.event = new fncMenuEvent;
-        e.event->code = c + 16;
+        e.event->code = c;
         e.event->value = v;
         return true;
     }
@@ -835,7 +853,8 @@ bool Loader::buttonOption(int code) {
     case K_KEY: b.keys.add(num()); return true;
     case K_FRAME_SEQ: b.set_frames_name(text().c_str()); return true;
     case K_EVENT:
-        b.eventCode = num() + 16;
+        if (!eventCode(b.eventCode, code))
+            return false;
         b.eventValue = num();
         return true;
     case K_ACTIVE_TIME: b.activeTime = num(); return true;

@@ -164,9 +164,11 @@ void aciInitShopItems() {
             }
         }
         // An item whose record holds another cell (the hold placed it elsewhere) takes the first record of its
-        // code that no item took, and the record takes the item's cell.
-        for (aciElement* e = d->curMatrix->items.head; e; e = e->next) {
+        // code that no item took, and the record takes the item's cell. An item with no record at all (a cargo
+        // the universe took, as in a game saved by an older build) leaves the hold with a line on the output.
+        for (aciElement* e = d->curMatrix->items.head; e;) {
             auto* it = static_cast<invItem*>(e);
+            e = e->next;
             for (ektActInt* r = aciGamerItems; r && !it->universeItem; r = ektNext(r)) {
                 if (r->code != it->id || recordTaken(d->curMatrix, r))
                     continue;
@@ -174,8 +176,16 @@ void aciInitShopItems() {
                 r->ui[0] = it->column;
                 r->ui[1] = it->row;
             }
-            if (!it->universeItem)
-                xtErrorLog.abort("aciInitShopItems failed...", 1, -1);
+            if (!it->universeItem) {
+                std::printf("aciInitShopItems: the item %d at %d,%d has no record and leaves the hold\n", it->id,
+                            it->column, it->row);
+                std::fflush(stdout);
+                d->curMatrix->remove(it, 0);
+                if (it->menu)
+                    d->withdraw_entries(it->menu);
+                d->free_item(it);
+                d->curMatrix->mark_redraw();
+            }
         }
         d->curMatrix->vehicle = aciGamerCar;
     }

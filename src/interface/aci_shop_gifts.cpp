@@ -9,6 +9,7 @@
 #include "interface/aci_trade_shared.h"
 #include "interface/inv_matrix.h"
 #include "lib/zurur/xerrh.h"
+#include "universe/ekt_quant.h"
 #include "universe/ekt_shop.h"
 #include "universe/interface_lists.h"
 
@@ -172,7 +173,8 @@ void aciInstallTradeCalls() {
     aciGame.shopSelectCode = aciShopSelectCode;
     aciGame.moveAllToExchange = aciMoveAllToExchange;
     aciGame.costLine = [](const invItem* item, char* out, int size) {
-        if (!item || !item->universeItem || size <= 0)
+        // Without a trade cycle left in the town no cost is shown.
+        if (!item || !item->universeItem || size <= 0 || ektBunchFinished())
             return 0;
         std::snprintf(out, static_cast<size_t>(size), "%s", aciCostText(item, 1));
         return 1;

@@ -45,6 +45,10 @@ XLoadStatus aciShutter::resolve_points() {
         pointX[i] = resolve(pointX[i], sizeX, screenW);
         pointY[i] = resolve(pointY[i], sizeY, screenH);
     }
+    // A motion that must move along an axis with a step of 0 there would never arrive.
+    for (int m = 0; m < 2; ++m)
+        if ((pointX[2 * m] != pointX[2 * m + 1] && dx == 0) || (pointY[2 * m] != pointY[2 * m + 1] && dy == 0))
+            return XLoadStatus::failure("Bad shutter delta...", fname.c_str());
     return s;
 }
 

@@ -24,7 +24,8 @@ struct aciShutter {
     std::string fname;
     std::vector<uint8_t> pixels;  // sizeX x sizeY while loaded
 
-    // Reads the picture's width and height from its file (raw BMP form) and replaces the coded coordinates.
+    // Reads the picture's width and height from its file (raw BMP form) and replaces the coded coordinates; a
+    // motion that must move along an axis whose step is 0 fails with "Bad shutter delta...".
     XLoadStatus resolve_points();
     // Reads the pixels; a picture of another size than the resolved one fails with "Bad shutter BMP size...".
     XLoadStatus load();

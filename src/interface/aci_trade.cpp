@@ -6,6 +6,7 @@
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_item_info.h"
+#include "interface/aci_scheme.h"
 #include "interface/aci_task_items.h"
 #include "interface/aci_trade.h"
 #include "interface/info_panel.h"
@@ -89,6 +90,24 @@ const char* aciCostText(const ektActInt* record, int selling) {
 const char* aciCostText(const invItem* item, int selling) { return aciCostText(item ? recordOf(item) : nullptr, selling); }
 const char* aciCostText(const invMatrix* vehicle, int selling) {
     return aciCostText(vehicle ? recordOf(vehicle) : nullptr, selling);
+}
+
+void aciCarHoverText(InfoPanel* panel, const invMatrix* vehicle) {
+    if (!panel || !vehicle)
+        return;
+    panel->clear();
+    panel->add_line(vehicle->name.c_str(), -1, aciSchemeByte(2));
+    if (!ektBunchFinished() && aciShopCars)
+        panel->add_line(aciCostText(vehicle, 1));
+    panel->mark_redraw();
+}
+
+int aciExchangeTooDear() {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    const ektActInt* car = d && d->secondMatrix ? recordOf(d->secondMatrix) : nullptr;
+    if (!car)
+        return -1;
+    return car->price > int64_t{aciCash} + aciTradeInValue() ? 1 : 0;
 }
 
 int aciTradeInValue() {

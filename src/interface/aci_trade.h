@@ -47,6 +47,12 @@ void aciShopRefresh();
 // Prices and cash.
 int aciCanAfford();
 int aciTradeInValue();
+// The panel shows the vehicle's name (colour 2) and, while the town has a trade cycle and cars on sale, its
+// selling cost line.
+void aciCarHoverText(InfoPanel* panel, const invMatrix* vehicle);
+// Whether the offered vehicle (the second matrix's) costs more than the cash plus the trade-in: 1 or 0; -1
+// without an offered vehicle.
+int aciExchangeTooDear();
 int aciCanPayHandItem();
 void aciPayForHandItem(invItem* item);
 // "Cost: " and the price (the second price when selling) and " $", "Cost: UNDEFINED" without a record; the text

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/language_flags.h"
 #include "game/flow/game_rto.h"
 #include "game/sound/sound_effects.h"
 #include "interface/aci_cursors.h"
@@ -157,6 +158,20 @@ int closeStep() {
     return 1;
 }
 
+// SAVE during the driving pause: the chosen slot's field tells why nothing is written (the edit it was under
+// ends).
+void refuseSave() {
+    aciScreenInputField* f = field(acsSaveNameField);
+    if (!f) return;
+    if (D()->input == f) {
+        for (acsEvent& e : f->events) e.stop();
+        D()->cancel_input();
+    }
+    // "ONLY IN TOWNS" in the Russian set (code page 866).
+    f->set_text(russianTexts ? "\x92\x8e\x8b\x9c\x8a\x8e \x82 \x83\x8e\x90\x8e\x84\x80\x95" : "SAVE IN TOWNS ONLY");
+    f->flags |= ACS_OBJ_REDRAW;
+}
+
 }  // namespace
 
 int acsQuant() {
@@ -219,7 +234,10 @@ int acsCommand(int code, int a, int b, int) {
     case 16:
         // A saved game holds the town state: a game saved on the road could not be resumed (its hold would not
         // match the town lists), so the driving pause's SAVE does nothing.
-        if (townMode()) aciSaveGame();
+        if (townMode())
+            aciSaveGame();
+        else
+            refuseSave();
         break;
     case 17: turboInverted = acsGetToggle(ACS_TURBO_TRIG); break;
     case 18: acsSetToggle(ACS_TURBO_TRIG, turboInverted != 0); break;

@@ -11,8 +11,10 @@
 #include "interface/aci_font.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_scheme.h"
+#include "interface/aci_texts.h"
 #include "interface/fnc_menu.h"
 #include "interface/inv_matrix.h"
+#include "units/compas.h"
 
 namespace {
 
@@ -23,6 +25,13 @@ fncMenuItem* entry(aciElement* e) { return static_cast<fncMenuItem*>(e); }
 void findCurrent(fncMenu* m) {
     m->curItem = m->find_code(m->curFunction);
     m->firstItem = m->visibleItems >= m->items.count ? m->oldest() : m->curItem;
+}
+
+// The entry a submenu opened from a compass menu (function 3) starts on: the compass target's display name, or
+// "OFF" without a target.
+const char* aciCompassEntryName() {
+    const char* name = compas_target_name();
+    return name ? name : aciText(ACI_TEXT_OFF);
 }
 
 }  // namespace
@@ -246,7 +255,7 @@ void actIntDispatcher::rebuild_menus() {
 
 void actIntDispatcher::init_submenu(fncMenu* m) {
     if (m && m->curItem && (m->curItem->flags & FM_ITEM_SUBMENU))
-        aciOpenSubmenu(m, m->curItem, fncMenus, nullptr);
+        aciOpenSubmenu(m, m->curItem, fncMenus, aciCompassEntryName());
 }
 
 void actIntDispatcher::lend_entries(fncMenu* itemMenu) {

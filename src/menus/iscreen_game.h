@@ -60,7 +60,6 @@ struct iScreenGameCalls {
     int (*itemInHand)() = nullptr;             // the interface holds an item in hand
     int (*saveScreen)() = nullptr;             // the current location's save screen
     int (*townScreenId)(char* out, int size) = nullptr;  // the current location's screen name; 0 when none
-    void (*showResults)() = nullptr;           // the network results table filled
 };
 extern iScreenGameCalls iscreen_game_calls;
 

@@ -205,9 +205,11 @@ void sendGameData() {
 
 // A server on the own machine (code 37).
 void localServer() {
-    if (net_find_local_server(iscreen_server_port)) {
+    // The query deletes the list first: the head never stays on a deleted entry.
+    const int found = net_find_local_server(iscreen_server_port);
+    iscreen_server_head = net_game_list.firstEntry();
+    if (found) {
         iscreen_event_line = 2;
-        iscreen_server_head = net_game_list.firstEntry();
         iscreen_server_row = 0;
     } else {
         iscreen_event_line = 1;
@@ -238,7 +240,7 @@ void iscreen_game_command(int code, int value) {
             iscreen_save_slot = value;
         break;
     case 8: iscreen_event_line = 1; break;
-    case 9: iscreen_show_servers(0); break;
+    case 9: iscreen_show_first_servers(0); break;
     case 10: iscreen_search_servers(0); break;
     case 11: iscreen_servers_prev_page(0); break;
     case 12: iscreen_servers_next_page(0); break;
@@ -274,7 +276,7 @@ void iscreen_game_command(int code, int value) {
         break;
     case 27: iscreen_lock_game_params(); break;
     case 28: iscreen_unlock_game_params(); break;
-    case 29: iscreen_show_servers(1); break;
+    case 29: iscreen_show_first_servers(1); break;
     case 30: iscreen_search_servers(1); break;
     case 31: iscreen_servers_prev_page(1); break;
     case 32: iscreen_servers_next_page(1); break;

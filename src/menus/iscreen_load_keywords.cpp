@@ -15,6 +15,9 @@ namespace iscreen_loader {
 
 namespace {
 
+// The largest max_value a script may give a scroller: one cell per pixel across the screen.
+constexpr int32_t scrollerMaxCells = 800;
+
 void readCommand() {
     openBlock(kCommand);
     if (!L->ok())
@@ -349,7 +352,15 @@ void keyword(int code) {
         s->value = s->shownValue = readInt();
         break;
     }
-    case 100: static_cast<iScrScrollerElement*>(e)->maxValue = readInt(); break;
+    case 100: {
+        // No screen shows more cells than it has pixels across; more would only cost drawing time.
+        const int v = readInt();
+        if (v < 0 || v > scrollerMaxCells)
+            L->fail("Bad scroller max_value");
+        else
+            static_cast<iScrScrollerElement*>(e)->maxValue = v;
+        break;
+    }
     case 101:
         if (L->block == kTerrain)
             static_cast<iScrTerrainElement*>(e)->scale = readInt();

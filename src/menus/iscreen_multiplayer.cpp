@@ -159,6 +159,11 @@ void iscreen_show_servers(int internet) {
     }
 }
 
+void iscreen_show_first_servers(int internet) {
+    iscreen_server_head = net_game_list.firstEntry();
+    iscreen_show_servers(internet);
+}
+
 void iscreen_search_servers(int internet) {
     if (internet)
         net_game_list.search_inet(iscreen_option_text(22) ? iscreen_option_text(22) : "", iscreen_server_port);

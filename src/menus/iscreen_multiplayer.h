@@ -41,6 +41,8 @@ extern std::vector<double> iscreen_sorted_scores;
 void iscreen_make_result_tables();
 
 void iscreen_show_servers(int internet);
+// The list's first page: the head back on the list's first entry, then shown.
+void iscreen_show_first_servers(int internet);
 void iscreen_search_servers(int internet);
 void iscreen_servers_prev_page(int internet);
 void iscreen_servers_next_page(int internet);

@@ -31,6 +31,14 @@ char* textBuffer(const iScreenOption* o, size_t& size) {
     return static_cast<iScrSStringElement*>(o->target)->text;
 }
 
+// The most cells the screen can show along a scroller's direction (800 across, 600 down), one pitch each (the
+// picture's width or height plus the space, at least 1).
+int32_t maxCells(const iScrScrollerElement& s) {
+    const bool across = s.dir == 0 || s.dir == 2;
+    const int32_t pitch = (across ? s.picSizeX : s.picSizeY) + s.space;
+    return (across ? 800 : 600) / (pitch > 1 ? pitch : 1);
+}
+
 // Reads one option's record. False when the reading stops (the file ended or a length was negative): the
 // options from here on keep their values.
 bool readRecord(XReader& in, const iScreenOption* o) {
@@ -41,10 +49,11 @@ bool readRecord(XReader& in, const iScreenOption* o) {
     const int32_t v = in.s32();
     if (o->kind == ISCR_OPT_SCROLLER) {
         auto* s = static_cast<iScrScrollerElement*>(o->target);
-        // A negative value or a maximum below 1 keeps the option's value (the maximum divides).
+        // A negative value, a maximum below 1 (the maximum divides) or a maximum of more cells than the screen
+        // can show keeps the option's value.
         if (o->part == 0 && v >= 0)
             s->value = v;
-        else if (o->part == 1 && v >= 1)
+        else if (o->part == 1 && v >= 1 && v <= maxCells(*s))
             s->maxValue = v;
         s->show_value();
         return true;

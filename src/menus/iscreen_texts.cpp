@@ -208,6 +208,14 @@ int iScreenDispatcher::next_text_page(iScrScreen* s, int flag) {
     return 0;
 }
 
+namespace {
+
+// The first line of a text's last page: a text whose line count is a multiple of the page size ends on a full
+// page, not on an empty one after it.
+int lastPageStart(int lines, int perPage) { return lines > 0 && perPage > 0 ? (lines - 1) / perPage * perPage : 0; }
+
+}  // namespace
+
 int iScreenDispatcher::prev_text_page(iScrScreen* s, int flag) {
     iScrListItem* pageItem = s->find("Text00");
     iScrListItem* title = s->find("TextTitle00");
@@ -230,7 +238,7 @@ int iScreenDispatcher::prev_text_page(iScrScreen* s, int flag) {
             select_prev_text();
             if (curText) {
                 showTitle(this, title);
-                curText->curLine = curText->lineCount + 2 * P - (P ? curText->lineCount % P : 0);
+                curText->curLine = lastPageStart(curText->lineCount, P) + 2 * P;
             }
             process_key(flag ? 1001 : 1000);
         }
@@ -243,7 +251,7 @@ int iScreenDispatcher::prev_text_page(iScrScreen* s, int flag) {
     if (!(curText->flags & ISCR_TEXT_ENDED))
         curText->curLine = I - 2 * P;
     else
-        curText->curLine = (P ? curText->lineCount - curText->lineCount % P : 0) - P;
+        curText->curLine = lastPageStart(curText->lineCount, P) - P;
     if (curText->curLine < 0)
         curText->curLine = 0;
     showTitle(this, title);

@@ -108,7 +108,17 @@ void moveShutters(std::initializer_list<std::vector<aciShutter>*> tables, const 
     for (std::vector<aciShutter>* t : tables)
         count += t->size();
     size_t arrived = 0;
+    // Loaded shutters always move, but a motion never runs longer than a shutter crossing a very long way one
+    // pixel a step: then every shutter is put on its target.
+    int steps = 0;
     do {
+        if (++steps > iscreenShutterStepLimit) {
+            for (std::vector<aciShutter>* t : tables)
+                for (aciShutter& s : *t) {
+                    s.x = s.targetX;
+                    s.y = s.targetY;
+                }
+        }
         arrived = 0;
         for (std::vector<aciShutter>* t : tables)
             for (aciShutter& s : *t) {
@@ -452,6 +462,20 @@ void iscreen_play_ml_sound(int code) {
     const int id = iscreen_ml_sound_id(code);
     if (id >= 0)
         soundPlay(static_cast<SoundID>(id), 0, 0);
+}
+
+bool iscreen_town_object_rect(const char* name, int* x, int* y, int* w, int* h) {
+    iScrScreen* s = iscreen_dispatcher ? iscreen_dispatcher->curScreen : nullptr;
+    iScrListItem* item = s && name ? s->find(name) : nullptr;
+    if (!item || !s->objects.contains(item))
+        return false;
+    const auto* o = static_cast<const iScrObject*>(item);
+    // Map coordinates to the screen: the window shows the map from iscreen_window_x.
+    *x = o->x - iscreen_window_x;
+    *y = o->y;
+    *w = o->sizeX;
+    *h = o->sizeY;
+    return true;
 }
 
 void iscreen_lock_button04() { setLock("Button04", true); }

@@ -11,6 +11,9 @@
 
 struct iScrBitmapElement;
 
+// The most steps of one shutter motion; after them every shutter stands on its target.
+constexpr int iscreenShutterStepLimit = 2048;
+
 // The closed gates of the location being entered, and the palette fading in.
 void iscreen_prepare_gate();
 // The town entry (the town run-time objects' Init): music fade, automatic save, the pause and the gates opening.
@@ -36,6 +39,8 @@ void iscreen_escave_out_reset();
 void iscreen_play_ml_sound(int code);
 // The sound id that a code plays, -1 for none (drawing with the C library's rand()).
 int iscreen_ml_sound_id(int code);
+// The screen rectangle of the current town screen's object of that name; false when it has none.
+bool iscreen_town_object_rect(const char* name, int* x, int* y, int* w, int* h);
 // Lock and unlock the town screen objects "Button04" and "Button01".
 void iscreen_lock_button04();
 void iscreen_unlock_button04();

@@ -41,8 +41,11 @@ int net_read_game_list(const uint8_t* data, int size, NetGameList& list, int32_t
     const int n = in.u8();
     if (in.failed() || code != NET_GAMES_REPLY)
         return 0;
-    // Nothing is read past the event or past what arrived.
-    XReader games(data + 4, (eventSize + 2 < in.size() ? eventSize + 2 : in.size()) - 4);
+    // The games are read within the event (its size counts the code and the count) and within what arrived;
+    // a size too small for the code and the count leaves no games.
+    const size_t body = eventSize > 2 ? eventSize - 2 : 0;
+    const size_t within = body < in.remaining() ? body : in.remaining();
+    XReader games(in.span(within), within);
     int added = 0;
     if (!noGames)
         for (int i = 0; i < n; ++i) {

@@ -1,6 +1,7 @@
 // The dispatcher's per-frame step: touch queues, the race line, the player's unit first, the camera, every other
 // unit, then the removals, the device effects, the compass hints and the phrases of the speaking door; the spy
 // marker.
+#include "interface/aci_indicator.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_panel_displays.h"
 #include "interface/aci_text_panel.h"
@@ -17,10 +18,18 @@
 #include "world/items_dispatcher.h"
 #include "world/location_engine.h"
 
-// The luck and dominance the interface shows, with their bonuses, refreshed every frame.
+// The values the interface shows, refreshed every frame: luck and dominance with their bonuses; the player's
+// energy and armor in whole units with their maxima plus one, the passage counter with its maximum plus one.
 static void publish_shown_values(ActionDispatcher& d) {
     d.shownLuck = ektEffectiveLuck();
     d.shownDominance = ektEffectiveDominance();
+    const TovrelUnit& u = *d.playerUnit;
+    aciIndicators.energy = u.energy >> 16;
+    aciIndicators.armor = u.armor >> 16;
+    aciIndicators.maxEnergy = (u.maxEnergy >> 16) + 1;
+    aciIndicators.maxArmor = (u.maxArmor >> 16) + 1;
+    aciIndicators.passageCount = u.passageCount;
+    aciIndicators.passageMax = u.passageMax + 1;
 }
 
 void ActionDispatcher::spy_step() {

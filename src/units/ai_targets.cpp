@@ -201,8 +201,8 @@ void TovrelUnit::target_quant(AiEvent* e) {
                 int guard = 0;
                 for (StuffObject* item = cargo; item && guard < 4096; item = item->cargoNext, ++guard) {
                     if (item->itemCode != 24) continue;
-                    (void)ektDollyCloseness(dolly, dolly->x, dolly->y);
-                    item->recompute_kind();
+                    const int bit = dolly->id >= 0 && dolly->id < ektDollyRadarWidth ? 1 << dolly->id : 0;
+                    item->take_dolly_reading(ektDollyCloseness(dolly, dolly->x, dolly->y), bit);
                 }
                 if (tovrel) tovrel->goToCycleTown();
             }

@@ -120,9 +120,7 @@ void player_item_event(int code, StuffObject* item, int position) {
             if (unit->dynamicState & (DS_GROUND | DS_WHEEL | DS_STEER_WHEEL)) {
                 int codes = 0, mask = 0;
                 ektDollyRadar(unit->x, unit->y, codes, mask);
-                item->param1 = codes;
-                item->charges = mask;
-                item->recompute_kind();
+                item->take_dolly_reading(codes, mask);
                 aciRefreshItem(item);
             }
             break;

@@ -30,6 +30,8 @@ void invalidate_touches(const GeneralObject* object, bool sources) {
         }
 }
 
+}  // namespace
+
 // The vehicles menu: every former vehicle of the player on the map, then in worlds 0 to 2 a new vehicle.
 void rebuild_vehicles_menu() {
     aciClearNetPlayersMenu();
@@ -44,6 +46,8 @@ void rebuild_vehicles_menu() {
     }
     if (CurrentWorld >= 0 && CurrentWorld <= 2 && added <= 5) aciAddNetPlayerItem(-1, 83000);
 }
+
+namespace {
 
 void release_unit(TovrelUnit* o, int flag) {
     ActionDispatcher& d = actionDispatcher;

@@ -17,6 +17,8 @@
 #include "universe/universe_state.h"
 #include "world/items_dispatcher.h"
 #include "world/local_map_process.h"
+#include "units/ai_events.h"
+#include "world/enter_center.h"
 #include "world/location_engine.h"
 #include "world/location_engine_types.h"
 #include "world/sensor_data.h"
@@ -94,6 +96,26 @@ void switchReaction(TovrelUnit& unit, SensorDataType* sensor) {
         if (luckRefuses(latch->Luck) || (latch->Luck <= 0 && latch->state == ENGINE_ACTIVE)) return;
         latch->activate_hold();
     }
+}
+
+// Type 1 for a computer driver heading into a town: the town's door is switched when this switch belongs to it.
+// The gate of the door answers by its type: an escave gate (1) closes the open door while the driver waits at
+// an escave gate sensor, an elevator (2) or impulse escave (6) gate opens the closed one; a locked door stays.
+void aiSwitchReaction(TovrelUnit& unit, SensorDataType* sensor) {
+    LocationEngine* engine = sensor->engine;
+    const AiEvent* e = unit.townEvent;
+    if (!engine || engine->type != ENGINE_DOOR || !e || e->type != AI_EVENT_TOWN) return;
+    int answer = 0;
+    const EnterCenter* center = EnterCenter::find_by_engine(engine, &answer);
+    if (!center || center != e->object) return;
+    auto* door = static_cast<DoorEngine*>(engine);
+    if (door->LockFlag) return;
+    const SensorDataType* waiting = unit.waitingSensor;
+    if (answer == ENGINE_ESCAVE && waiting && waiting->sensorType == SENSOR_ESCAVE_GATE &&
+        door->state == ENGINE_ACTIVE)
+        door->deactivate();
+    else if ((answer == ENGINE_ELEVATOR || answer == ENGINE_IMPULSE_ESCAVE) && door->state == ENGINE_DEACTIVE)
+        door->activate();
 }
 
 // Type 2: the push along the sensor's vector.
@@ -231,7 +253,7 @@ void TovrelUnit::sensor_reaction(SensorDataType* sensor) {
         post(*this, 18, 1);
         if (passageCount < passageMax) {
             post(*this, 18, 2);
-            aciPrepareWorldsMenu();
+            aciMarkWorldMenu();
             passageCount = passageMax;
             sound(42);
         }
@@ -260,6 +282,9 @@ void TovrelUnit::ai_sensor_reaction(SensorDataType* sensor) {
     sensor->Touch(this);
     const bool player = isPlayer(*this);
     switch (type) {
+    case 1:
+        if (!player) aiSwitchReaction(*this, sensor);
+        break;
     case 2: impulse(*this, sensor); break;
     case 8:
         if (armor < 1) break;  // a wreck being destroyed is not mended back into a vehicle

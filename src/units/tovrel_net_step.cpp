@@ -4,8 +4,10 @@
 #include <cstdlib>
 
 #include "core/view_state.h"
+#include "lib/socket/xsocket.h"
 #include "lib/zurur/xrto.h"
 #include "network/net_buffers.h"
+#include "network/net_protocol.h"
 #include "network/net_time_sync.h"
 #include "units/car_exchange.h"
 #include "units/tovrel_unit.h"
@@ -51,7 +53,13 @@ void TovrelUnit::network_step() {
         NetSend();
         net_send_buffer.end_event();
         positionPending = 0;
-        if (net_lag_ring.pending() <= 19) net_lag_ring.push(now);
+        // A time query rides with the update; its answer, taken by the parser, measures the lag of events.
+        if (net_lag_ring.pending() <= 19) {
+            ping_start();
+            net_send_buffer.begin_event(NET_TIME_QUERY);
+            net_send_buffer.end_event();
+            net_lag_ring.push(now);
+        }
     }
     if (unit_state_send_check(*this)) sendRequest = 1;
     car_exchange_net_check(*this);

@@ -227,12 +227,12 @@ void TovrelUnit::UnloadCargo() {
             }
             ektTovrel* former = nullptr;
             if (vehicleChoice > 0) {
-                std::vector<TovrelUnit*> units;
-                for (BaseObject* p = actionDispatcher.tail; p; p = p->older) units.push_back(static_cast<TovrelUnit*>(p));
+                // In list order, newest first: the order in which the vehicles menu numbers them.
                 int n = 0;
-                for (auto it = units.rbegin(); it != units.rend() && !former; ++it)
-                    if ((*it)->tovrel && (*it)->tovrel->kind == EKT_FORMER_GAMER && ++n == vehicleChoice)
-                        former = (*it)->tovrel;
+                for (BaseObject* p = actionDispatcher.tail; p && !former; p = p->older) {
+                    const auto* u = static_cast<TovrelUnit*>(p);
+                    if (u->tovrel && u->tovrel->kind == EKT_FORMER_GAMER && ++n == vehicleChoice) former = u->tovrel;
+                }
             }
             if (former) {
                 ektSwapGamer(former);

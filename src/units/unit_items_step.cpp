@@ -13,6 +13,7 @@
 #include "units/weapon_slot.h"
 #include "universe/universe_state.h"
 #include "world/items_dispatcher.h"
+#include "world/items_net.h"
 
 namespace {
 
@@ -51,6 +52,11 @@ void leaveOntoMap(TovrelUnit& unit, StuffObject* item, int lift) {
 // In single play a kind-60 item repairs a unit below half armor.
 void carriedStep(TovrelUnit& unit, bool repairs) {
     for (StuffObject* item : cargoItems(unit)) {
+        // An item whose ownership is being settled goes to the unit its owner id names first.
+        if (net_game_on && (item->Status & STATUS_OFF_MAP)) {
+            item_update_owner(*item, 0);
+            if (item->carrier != &unit) continue;
+        }
         if (repairs && item->itemCode == 60) {
             if (unit.armor < unit.maxArmor / 2) {
                 unit.armor += REPAIR_ARMOR;

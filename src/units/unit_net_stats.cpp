@@ -108,7 +108,7 @@ void announce_player_leaving(NetPlayer& r) {
     case 0: finished = false; break;
     case 1:
         finished = int64_t(body_s32(r.body, 28)) + body_s32(r.body, 32) >=
-                   int64_t(net_game_params.third) + net_game_params.fourth;
+                   int64_t(net_game_params.second) + net_game_params.third;  // the two trade targets
         break;
     case 2: finished = body_s32(r.body, 32) >= net_game_params.gloryCount(); break;
     default: return;

@@ -219,6 +219,16 @@ void TovrelUnit::PreQuant() {
 void TovrelUnit::marks_quant() {
     if ((crot_rig_counter == FULLY_DUG && (dynamicState & 0x20)) || burrowFlag)
         if (signProcesses[1]) signProcesses[1]->quant_shrink();
+    // The digging trail: a segment through the unit along its forward row, reaching its radius ahead and behind.
+    if (crot_rig_moving && signProcesses[0]) {
+        const int64_t dx = wrapDX(x - prevX), dy = wrapDY(y - prevY);
+        if (dx * dx + dy * dy > 4) {
+            const int ex = round_to_int(radius * A_l2g(0, 0)), ey = round_to_int(radius * A_l2g(0, 1)),
+                      ez = round_to_int(radius * A_l2g(0, 2));
+            signProcesses[0]->start_segment(x - ex, y - ey, z - ez, x + ex, y + ey, z + ez, 0, 0, 0);
+            signProcesses[0]->quant_segment();
+        }
+    }
     if (previousDigDepth == FULLY_DUG && crot_rig_counter != FULLY_DUG) {
         const int counter = radius < 40 ? radius : 40;
         if (signProcesses[2])

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "game/data/game_data.h"
 #include "game/objects/object_lists.h"
+#include "game/sound/sound_ids.h"
 #include "lib/zurur/xreader.h"
 #include "network/net_buffers.h"
 #include "network/net_catalogue.h"
@@ -128,10 +130,17 @@ bool tovrel_state_receive(int code, int32_t id, XReader& body) {
         unit->exchangeByte = partner;
         if (partner == net_client_id && actionDispatcher.playerUnit)
             tovrel_exchange_start(*unit);
-        else if (partner == 0)
+        else if (partner == 0) {
+            // The other side has finished or given up: the whole exchange ends here too.
             unit->exchangePartner = nullptr;
+            unit->exchangeState = 0;
+        }
     }
-    // The special shot itself is the player controls' (its replay comes with them); its time is kept.
+    // A special shot of the other player, fresh enough and not faster than the car allows: it is replayed here.
+    const int64_t shotAge = int64_t(times[0]) - now;
+    if (!(unit->Status & STATUS_OFF_MAP) && unit->Visibility == 1 && shotAge < 1280 && shotAge > -1280 &&
+        unit->specialShotCounter > WeaponWaitTime * 51 / 256)
+        unit->special_shot(SOUND_SHOT0);
     unit->stateTimes[0] = times[0];
     unit->stateTimes[1] = times[1];
     unit->stateTimes[2] = times[2];

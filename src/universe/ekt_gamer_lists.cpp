@@ -6,6 +6,7 @@
 
 #include "core/current_world.h"
 #include "game/messages/ai_message.h"
+#include "interface/aci_operations.h"
 #include "interface/aci_trade.h"
 #include "universe/cycle_game.h"
 #include "network/net_connect.h"
@@ -30,6 +31,16 @@ int64_t mul(int64_t a, int64_t b) {
 
 // The payment of a passenger delivered to its destination.
 int passengerFare(int type) { return type == 31 ? 6000 : type == 32 ? 2000 : 5000; }
+
+// A passenger at its destination (unless the dialogue aborted) is paid and its cell of the hold is cleared.
+bool passengerDelivered(const ektItem* it, int code) {
+    const ektTown* dest = ektTownByNumber((it->param2 >> 16) & 0xFFFF);
+    if (!dest || dest->name != CurrentTownName || dgAborted)
+        return false;
+    ektPayGamer(passengerFare(it->type));
+    aciRemoveItemAt(code, it->x, it->y);
+    return true;
+}
 
 // The price halving by age: x 2 at age 0, else / 2^(age - 1) with the shift kept at 30 or below.
 int64_t agedSell(int64_t sell, int age) {
@@ -116,11 +127,8 @@ void ektGamerLists(int isEscave, ektTown* town) {
                     const bool here = task && town && n >= town->firstTask && n < town->firstTask + town->taskCount;
                     sell = here && code == 'H' ? task->reward : 0;
                 } else if (t >= 31 && t <= 33) {
-                    const ektTown* dest = ektTownByNumber((p2 >> 16) & 0xFFFF);
-                    if (dest && dest->name == CurrentTownName && !dgAborted) {
-                        ektPayGamer(passengerFare(t));
+                    if (passengerDelivered(it, code))
                         continue;
-                    }
                 } else if (t == 34 || t == 37) {
                     sell = mul(sell, p1 + 1 < 3 ? p1 + 1 : 3);
                 } else {
@@ -156,11 +164,8 @@ void ektGamerLists(int isEscave, ektTown* town) {
             }
         } else if (t >= 31 && t <= 33) {
             // The delivery of a passenger does not depend on the world's towns.
-            const ektTown* dest = ektTownByNumber((p2 >> 16) & 0xFFFF);
-            if (dest && dest->name == CurrentTownName && !dgAborted) {
-                ektPayGamer(passengerFare(t));
+            if (passengerDelivered(it, code))
                 continue;
-            }
         }
         if (t != 30 && !net) {
             ektDominancePrices(buy, sell, dominance);
@@ -193,7 +198,7 @@ void ektGamerLists(int isEscave, ektTown* town) {
                 }
         }
         if (town)
-            ektDeliverTaskItems(Gamer->cargo, town->firstTask, town->taskCount);
+            ektDeliverTaskItems(Gamer->cargo, town);
         // The cycle game's result of this arrival, none after an abort.
         GamerResult.words[0] = !dgAborted && town ? ektCycleGameResult(Gamer, town->name.c_str()) : 0;
     }

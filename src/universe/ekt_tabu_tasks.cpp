@@ -366,13 +366,15 @@ void ektCheckTovrelTasks(ektTovrel* tovrel, int how) {
     }
 }
 
-void ektDeliverTaskItems(ektItem*& cargo, int first, int count) {
+void ektDeliverTaskItems(ektItem*& cargo, const ektTown* here) {
+    if (!here) return;
     for (int i = 0; i < TaskCount; ++i) {
         ektTabuTaskType& t = *TaskTable[i];
         if (t.state != EKT_TASK_ACTIVE) continue;
-        const bool item = t.targetType == EKT_TARGET_ITEM && i >= first && i < first + count;
+        const bool item = t.targetType == EKT_TARGET_ITEM && inRange(here, i);
+        // The target town itself: towns without tasks all have the first index 0.
         const ektTown* town = targetTown(t);
-        const bool townTask = town && town->firstTask == first;
+        const bool townTask = town && town == here;
         if (!item && !townTask) continue;
         if (t.work == EKT_WORK_DELIVER || t.work == EKT_WORK_DELIVER_ONE || t.work == EKT_WORK_DELIVER_OR)
             deliverEntries(cargo, i);

@@ -36,9 +36,9 @@ int ektActivateTask(int task);
 void ektTaskLetterReturn(int task, int& param2);
 // The tasks aimed at a rival: how 0 an arrival or a jump, 1 destroyed, 2 destroyed by the player.
 void ektCheckTovrelTasks(ektTovrel* tovrel, int how);
-// The task deliveries of a town arrival from the Gamer's cargo (and its goods records) for the town whose task
-// range starts at `first` and holds `count` tasks.
-void ektDeliverTaskItems(ektItem*& cargo, int first, int count);
+// The task deliveries of a town arrival from the Gamer's cargo (and its goods records) in the town: the item tasks
+// of its task range and the tasks whose target is the town itself.
+void ektDeliverTaskItems(ektItem*& cargo, const ektTown* town);
 // An active task's letter has seen `age` cycle changes: the expiry past the time limit; 1 when the letter's second
 // parameter took an outcome.
 int ektTaskLetterAge(int task, int age, int& param2);

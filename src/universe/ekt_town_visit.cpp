@@ -10,6 +10,7 @@
 #include "game/data/world_life.h"
 #include "game/messages/ai_message.h"
 #include "game/sound/sound_effects.h"
+#include "interface/aci_operations.h"
 #include "network/net_connect.h"
 #include "terrain/vmap.h"
 #include "universe/cycle_game.h"
@@ -66,6 +67,7 @@ void treasureDelivery(ektTown* town) {
             ektPayGamer(town->shop->sellRow()[treasure->type]);
         raiseDominance(5);
     }
+    aciChangeItems(ektSetItemType(carried), -1);
     dropCargo(carried);
     treasure->param1 = 0;
 }
@@ -131,8 +133,8 @@ void offers(ektTown* town, bool fromEscave) {
         town->passengerLock = 1;
         if (ektItem* p = town->shop->addItem(31 + wi)) {
             p->param1 = wi << 16;
-            p->param2 = static_cast<int>((static_cast<uint32_t>(dest->firstTask & 0xFFFF) << 16) |
-                                         static_cast<uint32_t>(town->firstTask & 0xFFFF));
+            p->param2 = static_cast<int>((static_cast<uint32_t>(ektTownNumber(dest) & 0xFFFF) << 16) |
+                                         static_cast<uint32_t>(ektTownNumber(town) & 0xFFFF));
         }
     }
 }
@@ -225,11 +227,13 @@ void ektLarvaDelivery(int isEscave) {
     if (!isEscave)
         return;
     ektPayGamer(20000);
+    const int code = ektSetItemType(larva);
     larva->param1 = larva->param2 = 0;
     const int before = LUCK;
     LUCK = std::min(LUCK + 10, 100);
     show_luck_change(LUCK - before);
     soundPlay(static_cast<SoundID>(92), 0, 0);
+    aciChangeItems(code, -1);
     b->cycles[cycle].dolly->state = 2;
     dropCargo(larva);
     b->Quant();

@@ -90,6 +90,21 @@ int ektEffectiveDominance() {
     return std::clamp<int64_t>(static_cast<int64_t>(DOMINANCE) + DominanceBonus, -100, 100);
 }
 
+int ektTownNumber(const ektTown* town) {
+    if (!town)
+        return 0;
+    if (town->taskCount > 0)
+        return town->firstTask;
+    int place = 0;
+    for (const ektEscave* e = EscaveList; e; e = ektNext(e), ++place)
+        if (e == town)
+            return ektTasklessTownBase + place;
+    for (const ektSpot* s = SpotList; s; s = ektNext(s), ++place)
+        if (s == town)
+            return ektTasklessTownBase + place;
+    return 0;
+}
+
 ektTown* ektTownByNumber(int number) {
     for (ektEscave* e = EscaveList; e; e = ektNext(e))
         if (inRange(e, number))
@@ -97,6 +112,15 @@ ektTown* ektTownByNumber(int number) {
     for (ektSpot* s = SpotList; s; s = ektNext(s))
         if (inRange(s, number))
             return s;
+    if (number < ektTasklessTownBase)
+        return nullptr;
+    int place = ektTasklessTownBase;
+    for (ektEscave* e = EscaveList; e; e = ektNext(e), ++place)
+        if (place == number)
+            return e->taskCount > 0 ? nullptr : e;
+    for (ektSpot* s = SpotList; s; s = ektNext(s), ++place)
+        if (place == number)
+            return s->taskCount > 0 ? nullptr : s;
     return nullptr;
 }
 

@@ -35,7 +35,12 @@ int isCycleExist(int cycle, char worldLetter);
 // From cycle k - 1 backwards (wrapping) the first live cycle of the Gamer's world's main bunch; -1 when none.
 int ektPrevLiveCycle(int k);
 
-// The town whose task range holds the number (escaves first, then spots), else null.
+// A town's number in a passenger's words: the first index of its task range; a town without tasks (whose first
+// index says nothing) takes ektTasklessTownBase plus its place among the towns, escaves first, then spots.
+constexpr int ektTasklessTownBase = 0x8000;
+int ektTownNumber(const ektTown* town);
+// The town whose task range holds the number (escaves first, then spots), or the taskless town of that number,
+// else null.
 ektTown* ektTownByNumber(int number);
 // The Gamer's town: its escave, else its spot (none without a Gamer).
 ektTown* ektGamerTown();

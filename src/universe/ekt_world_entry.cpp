@@ -11,6 +11,7 @@
 #include "game/data/world_life.h"
 #include "core/world_open.h"
 #include "network/net_connect.h"
+#include "units/unit_items.h"
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
 #include "units/unit_creation.h"
@@ -71,8 +72,11 @@ void ektPlaceTovrels() {
     if (Gamer) {
         ektTown* town = Gamer->escave ? static_cast<ektTown*>(Gamer->escave) : Gamer->spot;
         if (net_game_on) {
-            const int x = town ? town->x : Gamer->x;
-            const int y = town ? town->y : Gamer->y;
+            // The town's spawn point, away from its gates (a vehicle made on a gate drives straight back in);
+            // a town without one gives its own point.
+            int32_t x = town ? town->x : Gamer->x;
+            int32_t y = town ? town->y : Gamer->y;
+            if (town) find_place_spawn(town->name.c_str(), x, y);
             create_tovrel_at_point(Gamer, x, y, 1);
         } else if (Gamer->escave) {
             create_tovrel_from_escave(Gamer, Gamer->escave, 1);

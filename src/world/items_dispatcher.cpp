@@ -191,7 +191,12 @@ StuffObject* ItemsDispatcher::place_item(int x, int y, int z, int type, int valu
 void ItemsDispatcher::quant() {
     if (net_game_on) spawn_network_items();
     seenItems = 0;
-    for (BaseObject* p = tail; p; p = p->older) static_cast<StuffObject*>(p)->Quant();
+    // An item's step may hand it to its owner's cargo (it leaves the list): the next one is taken first.
+    for (BaseObject* p = tail; p;) {
+        BaseObject* next = p->older;
+        static_cast<StuffObject*>(p)->Quant();
+        p = next;
+    }
     ActionDispatcher& d = actionDispatcher;
     for (BaseObject* p = tail; p;) {
         auto* item = static_cast<StuffObject*>(p);
@@ -203,7 +208,7 @@ void ItemsDispatcher::quant() {
         if (!(item->Status & STATUS_TOUCHED)) continue;
         item->Status &= ~STATUS_TOUCHED;
         TovrelUnit* unit = item->carrier;
-        if (!item->onMap || !unit) {
+        if (!item->onMap || (item->Status & STATUS_OFF_MAP) || !unit) {
             item->carrier = nullptr;
             continue;
         }

@@ -14,6 +14,7 @@
 class Parser;
 class TovrelUnit;
 struct BulletControlType;
+class LightPoint;
 
 // Device classes: the pool an item comes from.
 enum DeviceClass : int32_t { DEVICE_GUN = 0, DEVICE_CHANGER = 1, DEVICE_OTHER = 2, DEVICE_CLASS_COUNT = 3 };
@@ -90,7 +91,15 @@ public:
     bool inside_sensor(const char* name) const;
     // The kind set-up of an item that reaches the map (jump charge, compass, landing value).
     void map_kind_setup();
+    // Stops the item's light (only while it is still the item's own) and forgets it.
     void stop_light();
+    // A light point of the map processes at the item (height lz), kept as the item's own; none when the pool is
+    // empty.
+    void make_light(int lz, int radius, int intensity, int mode);
+    // The item's light while the light still serves it, else null.
+    LightPoint* own_light() const;
+    // The dolly reading of a cirt item: the closeness codes and the dollies' bits, then the kind they give.
+    void take_dolly_reading(int codes, int mask);
     // A caught dolly freed: both parameters 0, the kind recomputed, no bait, its colour, no light.
     void free_dolly();
     // The map step after the gun timer (the plain item's slot 6).

@@ -104,10 +104,15 @@ void ItemsDispatcher::fill_crypts() {
 void ItemsDispatcher::close() {
     delete_world_items(current_world());
     if (net_game_on) {
+        // Back to the pool without a delete event: the items stay on the maps of the players still in the world.
         for (BaseObject* p = tail; p;) {
             auto* item = static_cast<StuffObject*>(p);
             p = p->older;
-            remove_item(item);
+            item->stop_light();
+            disconnect_item(item);
+            item->carrier = nullptr;
+            item->Status = STATUS_REMOVE;
+            if (item->owner) item->owner->push(item);
         }
     } else {
         close_single();
@@ -206,9 +211,13 @@ int change_item_kind(int from, int to) {
             StuffObject* next = c->cargoNext;
             if (c->itemType == from) {
                 if (to == -1) {
+                    // As a deleted item leaves its carrier: the player's also leaves its slot and position.
                     release_object(c, 0);
                     unit->ItemRemoved(c);
-                    if (unit == player) aciSendEvent(2, c);
+                    if (unit == player) {
+                        actionDispatcher.release_item(c);
+                        aciRemoveItem(c);
+                    }
                     cargo_remove(*unit, c);
                     d.remove_item(c);
                 } else {

@@ -6,6 +6,7 @@
 #include "core/current_world.h"
 #include "core/game_random.h"
 #include "game/effects/effect_dispatcher.h"
+#include "game/effects/light_point.h"
 #include "game/objects/map_geometry.h"
 #include "game/sound/sound_effects.h"
 #include "game/sound/sound_ids.h"
@@ -76,7 +77,28 @@ void StuffObject::set_kind_color() {
     }
 }
 
-void StuffObject::stop_light() { light = nullptr; }
+LightPoint* StuffObject::own_light() const {
+    auto* l = static_cast<LightPoint*>(light);
+    return l && l->holder == this ? l : nullptr;
+}
+
+void StuffObject::make_light(int lz, int radius, int intensity, int mode) {
+    LightPoint* l = localMapProcess.create_light_point(x, y, lz, radius, intensity, mode);
+    if (l) l->holder = this;
+    light = l;
+}
+
+void StuffObject::stop_light() {
+    // A light that burnt out went back to its pool and may serve another object by now: only our own is stopped.
+    if (LightPoint* l = own_light()) l->stop();
+    light = nullptr;
+}
+
+void StuffObject::take_dolly_reading(int codes, int mask) {
+    param1 = codes;
+    charges = mask;
+    recompute_kind();
+}
 
 void StuffObject::free_dolly() {
     ektFreeDolly(x, y, param1);
@@ -217,8 +239,10 @@ bool StuffObject::inside_sensor(const char* name) const {
 void StuffObject::Quant() { map_step(); }
 
 void StuffObject::map_step() {
+    // Another player's item waiting for its owner: it looks for it every frame and stays out of play meanwhile.
+    if (net_game_on && (Status & STATUS_OFF_MAP)) item_update_owner(*this, 0);
     check_visible();
-    if (!onMap) return;
+    if (!onMap || (Status & STATUS_OFF_MAP)) return;
     if (itemCode == 25 && ektClock.hour != dropHour) free_dolly();
     if (!Visibility) {
         if (vanishing_kind(itemCode)) Status |= STATUS_REMOVE;
@@ -234,12 +258,13 @@ void StuffObject::map_step() {
     const bool grounded = (dynamicState & CONTACT_GROUND) != 0;
     ActionDispatcher& d = actionDispatcher;
     if (itemCode == 25) {
-        if (!light) light = localMapProcess.create_light_point(x, y, 512, 2 * BaseObject::radius, 63, 3);
+        if (!light) make_light(512, 2 * BaseObject::radius, 63, 3);
+        if (LightPoint* l = own_light()) l->setPosition(x, y, 512);
     } else if (itemCode == 26) {
-        if (!light) light = localMapProcess.create_light_point(x, y, 512, BaseObject::radius, 63, 2);
+        if (!light) make_light(512, BaseObject::radius, 63, 2);
     } else if (itemCode == 37 && CurrentWorld == 8) {
         if (d.signDone) {
-            if (!light) light = localMapProcess.create_light_point(x, y, z, 80, 63, 2);
+            if (!light) make_light(z, 80, 63, 2);
             if (z <= 254) {
                 const int spin = static_cast<int>(random_raw() & 7);
                 const int power = static_cast<int>(random_raw() % 15);
@@ -270,6 +295,7 @@ void StuffObject::map_step() {
     } else if (landing_kind(itemCode)) {
         if (landing > 0 && grounded) {
             landing = 0;
+            CraterProcess.start(x, y, z, 15, 20);
             effectDispatcher.createDeform(Int3(x, y, z), 0, 1);
         }
     } else {
@@ -290,7 +316,7 @@ void StuffObject::map_step() {
 }
 
 void StuffObject::DrawQuant() {
-    if (!onMap) return;
+    if (!onMap || (Status & STATUS_OFF_MAP)) return;
     if (itemCode != 25 && itemCode != 26) {
         bobPhase = (bobPhase + 170) & 4095;
         scale_size = scale_size_copy * (1.0 + 0.125 * fixed_sin(bobPhase));
@@ -299,7 +325,7 @@ void StuffObject::DrawQuant() {
 }
 
 void StuffObject::Touch(GeneralObject* other) {
-    if (!onMap || !other || other->ID != ID_TOVREL || carrier) return;
+    if (!onMap || (Status & STATUS_OFF_MAP) || !other || other->ID != ID_TOVREL || carrier) return;
     Status |= STATUS_TOUCHED;
     carrier = static_cast<TovrelUnit*>(other);
 }
@@ -334,7 +360,19 @@ void StuffObject::DropFromUnit(int px, int py, int pz, int isThrown, int tx, int
     switch_analysis(0);
     map_kind_setup();
     thrown = isThrown;
-    if (!isThrown) {
+    if (isThrown && net_game_on && unit && !(unit->Status & STATUS_DRIVEN_HERE)) {
+        // Another player's throw: the bait digs where it is, the item flies to the target that player chose.
+        if (itemCode == 26) {
+            baitSet = 1;
+            CraterProcess.start(x, y, z, 15, 8);
+        }
+        place(1, x, y, z, 0, 0, 0);
+        if (tx == -1) {
+            tx = x;
+            ty = y;
+        }
+        throw_to(x, y, z, tx, ty);
+    } else if (!isThrown) {
         place(1, x, y, z, 0, 0, 0);
         tx = x;
         ty = y;
@@ -343,6 +381,7 @@ void StuffObject::DropFromUnit(int px, int py, int pz, int isThrown, int tx, int
         y = wrap_y(y + itemsDispatcher.dropOffset[1]);
         place(4, x, y, 0, 0, 0, 0);
         baitSet = 1;
+        CraterProcess.start(x, y, z, 15, 8);
         tx = x;
         ty = y;
     } else {
@@ -410,16 +449,14 @@ void GunDevice::CopyPrototype(const StuffObject& p) {
 void GunDevice::Quant() {
     if (timer > 0) {
         --timer;
-        if (timer == 0) {
-            if (kind_in(itemCode, 57, 59)) {
-                charges = 0;
-                recompute_kind();
-                set_color_id(10);
-            } else if (kind_in(itemCode, 73, 75)) {
-                charges = 1;
-                recompute_kind();
-                set_color_id(11);
-            }
+        if (timer == 0 && kind_in(itemCode, 57, 59)) {
+            charges = 0;
+            recompute_kind();
+            set_color_id(10);
+        } else if (kind_in(itemCode, 73, 75)) {
+            charges = 1;
+            recompute_kind();
+            set_color_id(11);
         }
     }
     StuffObject::Quant();

@@ -3,7 +3,9 @@
 
 #include "world/destruction_option.h"
 #include "world/enter_center.h"
+#include "terrain/terrain_marks.h"
 #include "world/items_dispatcher.h"
+#include "world/local_map_process.h"
 #include "world/location_engine.h"
 #include "world/mobile_location.h"
 #include "world/map_process_keys.h"
@@ -26,6 +28,7 @@ void worldStateReset() {
     MLTable = nullptr;
     MLTableSize = 0;
     itemsDispatcher.free();
+    CraterProcess.start(0, 0, 0, 40, 0);
     itemsDispatcher.seenItems = 0;
     itemsDispatcher.dropOffset[0] = 83;
     itemsDispatcher.dropOffset[1] = itemsDispatcher.dropOffset[2] = 0;

@@ -298,3 +298,97 @@ TEST_F(SampleDriving, LongRandomDriveStaysUprightOnTheMapAndFinite) {
     }
 }
 
+
+// The car laid on its side on level grass, either side: its low mass centre brings it back onto its wheels by
+// itself within a second of game time, and the forward key then drives it away.
+TEST_F(SampleDriving, ACarOnItsSideOnLevelGroundComesBackOntoItsWheelsAndDrivesAway) {
+    const std::string root = tree->path();
+    const auto models = drivenModels(root);
+    ASSERT_FALSE(models.empty());
+    MotionGuard guard;
+    fixtures::WorldBuilder world(10, 8);
+    world.fill(100, 2 << 3);
+    world.waterLevel(kWater);
+    ArrowKeys keys;
+    ViewState::frameFactor = 1.0;
+    const auto& [name, entry] = models.front();  // the player's car type
+    for (const int side : {1, -1}) {
+        SCOPED_TRACE(name + (side > 0 ? " on its right side" : " on its left side"));
+        SampleVehicle car(root, entry, 1000, 500);
+        keys.releaseAll();
+        for (int f = 0; f < 40; ++f) car.frame();
+        ASSERT_GT(car.up(), 0.9);
+        // A quarter roll about the body's forward axis, a little above the ground.
+        const Matrix33 roll(0, 0, -side, 0, 1, 0, side, 0, 0);
+        car.o.A_l2g = car.o.A_l2g * roll;
+        car.o.A_g2l = car.o.A_l2g.transposed();
+        car.o.R.z += car.o.xmax_real;
+        ASSERT_LT(car.up(), 0.1);
+        int upright = -1;
+        for (int f = 0; f < 20 && upright < 0; ++f) {
+            car.frame();
+            ASSERT_TRUE(car.sane());
+            if (car.up() > 0.9) upright = f;
+        }
+        EXPECT_GE(upright, 0) << "still on its side, up " << car.up();
+        for (int f = 0; f < 40; ++f) car.frame();
+        EXPECT_GT(car.up(), 0.9);
+        const Real3 standing = car.o.R;
+        keys.hold(SDL_SCANCODE_UP);
+        for (int f = 0; f < 40; ++f) car.frame();
+        keys.releaseAll();
+        EXPECT_GT((car.o.R - standing).norm(), 40.0) << "the car did not drive away";
+        EXPECT_GT(car.up(), 0.9);
+    }
+}
+
+// The turn key pressed for 1 to 28 frames at a slow and at full speed, then let go (60 frames in all): one frame
+// of it (a rudder step of 16 of 4096) turns the car a little, each longer press turns it further, and a press held
+// for 28 frames turns it more than 45 degrees, whatever the speed.
+TEST_F(SampleDriving, AShortTurnPressTurnsALittleAndAHeldOneSteadily) {
+    const std::string root = tree->path();
+    const auto models = drivenModels(root);
+    ASSERT_FALSE(models.empty());
+    MotionGuard guard;
+    fixtures::WorldBuilder world(10, 8);
+    world.fill(100, 2 << 3);
+    world.waterLevel(kWater);
+    ArrowKeys keys;
+    ViewState::frameFactor = 1.0;
+    const auto& [name, entry] = models.front();  // the player's car type
+    for (const int speedFrames : {10, 60}) {
+        double previous = 0;
+        for (const int press : {1, 2, 4, 8, 14, 28}) {
+            SCOPED_TRACE(name + " after " + std::to_string(speedFrames) + " frames of speed, a press of " +
+                         std::to_string(press) + " frames");
+            SampleVehicle car(root, entry, 1000, 500);
+            keys.releaseAll();
+            for (int f = 0; f < 40; ++f) car.frame();
+            keys.hold(SDL_SCANCODE_UP);
+            for (int f = 0; f < speedFrames; ++f) car.frame();
+            double turned = 0, last = car.yaw();
+            keys.hold(SDL_SCANCODE_LEFT);
+            for (int f = 0; f < 60; ++f) {
+                if (f == press) keys.hold(SDL_SCANCODE_LEFT, false);
+                car.frame();
+                double d = car.yaw() - last;
+                if (d > kTurn / 2) d -= kTurn;
+                if (d < -kTurn / 2) d += kTurn;
+                turned += d;
+                last = car.yaw();
+            }
+            const double degrees = std::fabs(turned) * 360 / kTurn;
+            if (press == 1) {
+                EXPECT_GT(degrees, 0.5);
+                EXPECT_LT(degrees, 5.0);
+            } else {
+                EXPECT_GT(degrees, previous);
+            }
+            if (press == 28) {
+                EXPECT_GT(degrees, 45.0);
+            }
+            EXPECT_GT(car.up(), 0.9);
+            previous = degrees;
+        }
+    }
+}

@@ -114,7 +114,8 @@ TEST(SampleInterfaceOps, AMessageAfterTheDrivePagesAwayAndTheLeaveKeyEndsOnTheEx
     EXPECT_TRUE(has(r.out, "shown 1 1 0 1")) << r.out;
     EXPECT_TRUE(has(r.out, "revealed 1 1 0 16")) << r.out;
     EXPECT_TRUE(has(r.out, "second 1 1 1 4")) << r.out;
-    EXPECT_TRUE(has(r.out, "hidden 0 0 1 4")) << r.out;
+    // Closing the panel (event 13) zeroes its page and revealed-line counters.
+    EXPECT_TRUE(has(r.out, "hidden 0 0 0 0")) << r.out;
     EXPECT_TRUE(has(r.out, "exit-picture img/img6.bmp 1 -1")) << r.out;
     fixtures::expectGoldenShot(dir.file("Tovrels0000.bmp"), "sample_message_en.bmp", r.out);
 }

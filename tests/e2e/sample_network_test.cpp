@@ -6,11 +6,13 @@
 // and waits; the test serves the server until it has read them all, then lets both clients on with the count of
 // bytes the server has sent to each, which each client waits to hold before its next frame. So every event one
 // client sends in a frame is there for the other's next frame, however loaded the machine is. In the world each
-// client sees the other's vehicle appear and move (both drive on, off the town's gate where they arrive); client 1
+// client sees the other's vehicle appear and move (both drive on by the forward key from the town's spawn point where
+// they arrive, clear of its gates); client 1
 // drops an item of its cargo (the script puts it there), which lies on client 2's map, and client 2 picks it up:
 // it leaves client 1's map for the cargo of client 2's vehicle there. Client 1 opens the chat (F12), types
 // "hello" and sends it to all; client 2's history shows it, its beep sounded once and its statistics say
-// "Connection ok". Client 1 leaves, client 2 shows the departure message, sees it gone, leaves as well, and its
+// "Connection ok". The server then drops both connections: each client notices it in play, restores its
+// connection and plays on. Client 1 leaves, client 2 shows the departure message, sees it gone, leaves as well, and its
 // main menu opens the network results once. Leaving is
 // what the in-game menu's quit does in a network game (the script sets it: the interface does not offer that menu
 // yet). The clients tell each other how far they are through marker files, which a client reads only when the
@@ -122,6 +124,7 @@ struct Report {
     int32_t client = 0;
     int32_t leaving = 0;
     long long sent = 0;
+    int32_t connection = 0;  // how many times the connection was restored
 };
 // The test's word to go on: the bytes the server has sent to this client in all, and the server's clock.
 struct Go {
@@ -190,11 +193,19 @@ int serverConnection() {
 // After a game frame: the report, then the wait for the test's word and for every byte the server has sent.
 // Waiting on the system to pass bytes along is bounded by a count of yields, never by the clock.
 constexpr long ByteWaitYields = 20000000;
+int restores = 0;            // connections restored so far (a new connection counts its bytes from 0)
+long long lastSent = 0;
 void lockstepPass(bool leaving) {
+    if (net_socket.tcpSocket && net_socket.bytesSent < lastSent) {
+        ++restores;
+        std::printf("SCRIPT restored %d\n", restores);
+    }
+    if (net_socket.tcpSocket) lastSent = net_socket.bytesSent;
     Report r;
     r.client = net_client_id;
     r.leaving = leaving;
     r.sent = net_socket.bytesSent;
+    r.connection = restores;
     if (!writeWhole(reportFd, &r, sizeof r)) giveUp("the test took no report");
     if (leaving) {
         inLockstep = false;
@@ -202,8 +213,8 @@ void lockstepPass(bool leaving) {
     }
     Go go;
     if (!readWhole(goFd, &go, sizeof go)) giveUp("the test ended the lockstep");
-    const int fd = serverConnection();
-    for (long yields = 0;; ++yields) {
+    // While the server has dropped the connection (until it is restored) there is nothing to wait for.
+    for (long yields = 0, fd = go.serverSent > 0 ? serverConnection() : -1; fd >= 0; ++yields) {
         int waiting = 0;
         if (::ioctl(fd, FIONREAD, &waiting) != 0) giveUp("the connection cannot be asked");
         if (net_socket.bytesReceived + waiting >= go.serverSent) break;
@@ -440,10 +451,11 @@ void takeDeparture(NetPlayer& player) {
     departurePrompt = promptText();
 }
 
-// Driving on: the vehicles arrive in the sample world on a town's gate, and one that drives there goes into the
-// town at once. So once the player's vehicle drives (its arrival animation over), the script puts it down 80 to
-// the east of the gate (as a placement does) and holds the forward key for a number of frames.
+// Driving on: the vehicles arrive in the sample world on a town's gate (the script leaves the town by its exit).
+// Once the player's vehicle drives (its arrival over), the script holds the forward key for a number of frames:
+// the vehicle leaves the gate by the keys alone. How far it got from where it stood is reported.
 constexpr int DriveFrames = 40;
+int gateX = 0, gateY = 0;
 bool drive() {
     TovrelUnit* own = actionDispatcher.playerUnit;
     if (!fixtures::heldKeys[SDL_SCANCODE_UP]) {
@@ -451,10 +463,15 @@ bool drive() {
             stepFrame = worldFrames;
             return false;
         }
-        own->place(1, (own->x + 80) & 2047, own->y, 255, 0, own->heading, 0);
+        gateX = own->x;
+        gateY = own->y;
     }
     fixtures::heldKeys[SDL_SCANCODE_UP] = worldFrames - stepFrame < DriveFrames;
-    return !fixtures::heldKeys[SDL_SCANCODE_UP];
+    if (fixtures::heldKeys[SDL_SCANCODE_UP]) return false;
+    const int dx = own ? std::abs(((own->x - gateX + 1024) & 2047) - 1024) : -1;
+    const int dy = own ? std::abs(own->y - gateY) : -1;
+    std::printf("SCRIPT drove %d\n", dx + dy);
+    return true;
 }
 
 // The item client 1 drops: the first item type whose device line makes a plain item.
@@ -531,9 +548,9 @@ void client1Frame() {
             nextStep();
         }
         break;
-    case 6:  // client 2 has the line: client 1 leaves
-        if (!marked("received")) stepFrame = worldFrames;
-        if (marked("received") && !ichat_is_open) {
+    case 6:  // client 2 has the line, the server dropped both connections and both are back: client 1 leaves
+        if (!marked("received") || !restores || !marked("restored-2")) stepFrame = worldFrames;
+        if (marked("received") && restores && marked("restored-2") && !ichat_is_open) {
             std::printf("SCRIPT leaving\n");
             std::printf("SCRIPT remote-moved %d\n", remoteMoved);
             leaveGame();
@@ -555,6 +572,11 @@ bool droppedIds() {
 
 void client2Frame() {
     watchRemote(1);
+    static bool restoreMarked = false;
+    if (restores && !restoreMarked) {
+        restoreMarked = true;
+        mark("restored-2");
+    }
     switch (step) {
     case 0:
         std::printf("SCRIPT world %d %d\n", net_client_id, CurrentWorld);
@@ -671,6 +693,8 @@ struct Client {
     fixtures::StartedChild child;
     int reports = -1, go = -1;   // the test's ends of the pipes
     bool ended = false, inGame = false, left = false, reported = false;
+    bool dropped = false;  // the server dropped its connection and it has not come back yet
+    int32_t connection = 0;
     Report last;
     fixtures::ChildResult result;
 };
@@ -707,6 +731,9 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     fixtures::writeSampleTree(two.path());
     peer::ServerOptions options;
     options.port = 0;
+    // The server's clock jumps by ten minutes when the lockstep starts: the silence limits lie past that jump.
+    options.idleTimeoutMs = 4 * LockstepStartMs;
+    options.greetTimeoutMs = 4 * LockstepStartMs;
     peer::PeerServer server(options);
     server.clock = serverClock;
     ASSERT_TRUE(server.start());
@@ -739,6 +766,7 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     std::string failure;
     long passes = 0;
     int lockstepFrames = 0;
+    bool droppedOnce = false;
     while (!(clients[0].ended && clients[1].ended)) {
         if (++passes > PassLimit) {
             failure = "the clients did not end";
@@ -763,6 +791,9 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
         // Every byte they sent is read (and what it asks for relayed) before either goes on.
         for (Client& c : clients) {
             if (!c.reported) continue;
+            if (c.dropped && c.last.connection == c.connection) continue;  // nothing came on a dead connection
+            c.dropped = false;
+            c.connection = c.last.connection;
             long serve = 0;
             while (server.trafficOf(c.last.client).received < static_cast<unsigned long long>(c.last.sent)) {
                 if (!server.trafficOf(c.last.client).connected || ++serve > PassLimit) {
@@ -777,10 +808,17 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
         // reached in the menus, so that their network time only ever goes forward.
         serverMs = lockstepFrames == 0 ? serverMs + LockstepStartMs : serverMs + 50;
         ++lockstepFrames;
+        // Once client 2 has the chat line the server drops every connection: both clients must notice it in
+        // play and restore their connections before they go on.
+        if (!droppedOnce && fs::exists(marks.file("received"))) {
+            droppedOnce = true;
+            server.dropConnections();
+            for (Client& c : clients) c.dropped = !c.left;
+        }
         for (Client& c : clients) {
             if (!c.reported) continue;
             Go go;
-            go.serverSent = static_cast<long long>(server.trafficOf(c.last.client).sent);
+            go.serverSent = c.dropped ? 0 : static_cast<long long>(server.trafficOf(c.last.client).sent);
             go.ms = serverMs;
             c.reported = false;
             if (!writeWhole(c.go, &go, sizeof go)) c.left = true;
@@ -842,6 +880,16 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
         EXPECT_EQ(out->find("SCRIPT screen 2 MultiGame Results screen", results + 1), std::string::npos) << both;
     }
     EXPECT_EQ(scriptValue(r2.out, "results"), "[1. Tovrel 0]") << both;
+    // The server dropped both connections in play: each client noticed it, restored its connection and played on.
+    for (const std::string* out : {&r1.out, &r2.out}) {
+        EXPECT_NE(out->find("Connection lost\nConnection restore, code: 1\n"), std::string::npos) << both;
+        EXPECT_EQ(scriptValue(*out, "restored"), "1") << both;
+    }
+    // Each vehicle left its town's gate by the forward key alone and drove on.
+    for (const std::string* out : {&r1.out, &r2.out}) {
+        const std::string drove = scriptValue(*out, "drove");
+        EXPECT_GT(drove.empty() ? 0 : std::stoi(drove), 40) << both;
+    }
 }
 
 }  // namespace

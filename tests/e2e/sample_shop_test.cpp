@@ -235,7 +235,8 @@ void townScript() {
         click("swap", 40);
         break;
     case 13:
-        click("deal", 40);
+        fixtures::clickScreenObject("Button15");  // "Deal"
+        next(40);
         break;
     case 14:
         // "Deal": the new vehicle is the player's with the cargo in its hold; a vehicle offered for 1 costs the

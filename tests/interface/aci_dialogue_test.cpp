@@ -76,6 +76,36 @@ Bye.
 @0 | Answer C.
 )";
 
+// The room Cedar: an offer whose choice table asks "Yes" (10) or "No" (11); the answer 10 is paid.
+const char* const cedarText = R"(
+[Offer]
+Deal? | @? | 2 | 10 | 11 | Yes | Fine. | No | Pity.
+[Paid]
+Paid.
+[Empty Question]
+Hmm.
+[Dead Molecule]
+Dead text.
+)";
+const char* const cedarGrid = R"(
+2 | 1 | 2 | grid
+0 | 0 | Offer | 0 | 1 | 0 | ~ | ~ | ~
+1 | 0 | Paid | 0 | 1 | 0 | qcode == 10 | ~ | ~
+)";
+const char* const cedarQuery = R"(
+Ask about:
+Bye.
+[A] | [A]
+@0 | Answer A.
+)";
+
+std::vector<std::string> entryTexts(const fncMenu& m) {
+    std::vector<std::string> out;
+    for (aciElement* e = m.items.head; e; e = e->next)
+        out.push_back(static_cast<fncMenuItem*>(e)->str());
+    return out;
+}
+
 std::vector<int> commands;
 
 class TownDialogue : public ::testing::Test {
@@ -98,6 +128,9 @@ protected:
         set.set("data/Amber.text", fixtures::dialogueSourceTokens(amberText));
         set.set("data/Amber.dil", fixtures::dialogueSourceTokens(amberGrid));
         set.setRaw("data/Amber.query", fixtures::dialogueTokens(fixtures::dialogueSourceTokens(amberQuery)));
+        set.set("data/Cedar.text", fixtures::dialogueSourceTokens(cedarText));
+        set.set("data/Cedar.dil", fixtures::dialogueSourceTokens(cedarGrid));
+        set.setRaw("data/Cedar.query", fixtures::dialogueTokens(fixtures::dialogueSourceTokens(cedarQuery)));
         // Birch's one cell says nothing: its talk has ended from the entry on.
         set.set("data/Birch.dil", {"1", "1", "1", "-", "0", "0", "empty", "0", "0", "0", " ", " ", " "});
         dialogue = std::make_unique<DiagenDispatcher>();
@@ -295,26 +328,40 @@ TEST_F(TownDialogue, AfterTheGiftNothingIsAskedBuiltOrSpoken) {
     EXPECT_TRUE(queuedHead().empty());
 }
 
-TEST_F(TownDialogue, WithAChoiceTableOpenTheNextPhraseIsTheDeadText) {
-    dialogue->enterRoom("Amber");
+TEST_F(TownDialogue, AChoiceTableIsListedAndAnsweredWhileTheNextPhraseWaitsForTheAnswer) {
+    dialogue->enterRoom("Cedar");
     aciDialogueNext();
+    ASSERT_EQ(linesOf(*panel), (std::vector<std::string>{"Deal?"}));
+    ASSERT_EQ(diagenChoiceOpen, 1);
+    queuedHead();
+    // The bar lists the choices, without the room's header and footer.
     aciDialogueMenus();
     ASSERT_EQ(bar().flags & DB_PREPARED, DB_PREPARED);
-    queuedHead();
-    diagenChoiceOpen = 1;
-    // Menus and questions are refused.
-    aciDialogueAsk();
-    EXPECT_EQ(linesOf(*panel), (std::vector<std::string>{"aaaa bbbb", " cccc"}));
+    ASSERT_EQ(bar().menus.count, 1);
+    ASSERT_NE(bar().subjectMenu, nullptr);
+    // The menu's list holds the newest entry first; the first choice is the one shown.
+    EXPECT_EQ(entryTexts(*bar().subjectMenu), (std::vector<std::string>{"No", "Yes"}));
+    EXPECT_STREQ(bar().subject_text(), "Yes");
+    // The next phrase waits for the answer: the dead text, the bar emptied.
     aciDialogueNext();
     EXPECT_EQ(linesOf(*panel), (std::vector<std::string>{"Dead text."}));
     EXPECT_EQ(bar().menus.count, 0);
     EXPECT_TRUE(queuedHead().empty());
+    // Without the choices in the bar nothing is asked (no empty question).
+    aciDialogueAsk();
+    EXPECT_EQ(linesOf(*panel), (std::vector<std::string>{"Dead text."}));
+    EXPECT_TRUE(queuedHead().empty());
+    // The choice shown is the answer: the keeper replies, the table closes and the talk goes on.
     aciDialogueMenus();
-    EXPECT_EQ(bar().menus.count, 0);
-    // The talk itself did not move on: the greeting's second phrase is still to come.
-    diagenChoiceOpen = 0;
+    commands.clear();
+    aciDialogueAsk();
+    EXPECT_EQ(linesOf(*panel), (std::vector<std::string>{"Fine."}));
+    EXPECT_EQ(diagenChoiceOpen, 0);
+    EXPECT_EQ(dgLastChoice, 10);
+    EXPECT_EQ(commands, (std::vector<int>{10, 3}));
+    EXPECT_FALSE(queuedHead().empty());
     aciDialogueNext();
-    EXPECT_EQ(linesOf(*panel), (std::vector<std::string>{"dddd"}));
+    EXPECT_EQ(linesOf(*panel), (std::vector<std::string>{"Paid."}));
 }
 
 TEST_F(TownDialogue, ATalkThatHadEndedShowsNothingUntilItContinues) {

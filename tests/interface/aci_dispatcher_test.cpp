@@ -19,11 +19,14 @@
 #include "core/current_world.h"
 #include "game/flow/game_rto.h"
 #include "game/flow/picture_screen.h"
+#include "game/net/chat_window.h"
 #include "game/view/controls.h"
 #include "interface/aci_button.h"
 #include "interface/aci_trade.h"
+#include "interface/acs_engine.h"
 #include "interface/aci_counter.h"
 #include "interface/aci_dispatcher.h"
+#include "interface/aci_events.h"
 #include "interface/aci_font.h"
 #include "interface/aci_indicator.h"
 #include "interface/aci_script.h"
@@ -164,6 +167,82 @@ TEST_F(AciDispatcher, WithTheOverlayOpenTheDrivingQuantChangesNothing) {
     interface_test::deleteFonts(aciFntTableS);
 }
 
+TEST_F(AciDispatcher, AButtonWithAnUnpressTimeIsReleasedAfterItsFlushesAndPostsItsEventAgain) {
+    // An INT button resting pressed (its forward run over) with active time 2 and event 40 (script 24), value 7.
+    auto* button = new aciButton;
+    button->activeTime = 2;
+    button->eventCode = 40;
+    button->eventValue = 7;
+    button->flags = B_BACKWARD;
+    d().intButtons.link(button);
+    aciClearEvents();
+    d().flush_all();
+    EXPECT_EQ(aciEvents.count, 0);
+    EXPECT_FALSE(button->flags & B_PRESSED);
+    d().flush_all();  // the second flush in the pressed state releases it
+    EXPECT_TRUE(button->flags & B_PRESSED);
+    ASSERT_EQ(aciEvents.count, 1);
+    const aciEvent* e = aciEvents.get();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->code, 40);
+    EXPECT_EQ(e->value, 7);
+    // The back run does not post it a third time.
+    for (int i = 0; i < 4; ++i)
+        d().flush_all();
+    EXPECT_EQ(aciEvents.count, 0);
+    EXPECT_EQ(button->flags & (B_PRESSED | B_BACKWARD), 0);
+    // With active time 0 it stays pressed.
+    button->activeTime = 0;
+    button->flags = B_BACKWARD;
+    for (int i = 0; i < 5; ++i)
+        d().flush_all();
+    EXPECT_EQ(aciEvents.count, 0);
+    EXPECT_EQ(button->flags & B_BACKWARD, B_BACKWARD);
+}
+
+TEST_F(AciDispatcher, TheChatOpenedWhileDrivingIsDrawnByTheFrameFlush) {
+    const int savedW = XGR_ScreenWidth, savedH = XGR_ScreenHeight;
+    XGR_ScreenWidth = 800;
+    XGR_ScreenHeight = 600;
+    ichat_reset();
+    ichat_from_menus = 0;
+    ichat_open();
+    d().flags |= ACI_OVERLAY | ACI_OVERLAY_INPUT | ACI_CHAT;
+    d().flush_all();
+    XGR_ScreenWidth = savedW;
+    XGR_ScreenHeight = savedH;
+    // Inside the history box of the window in the game (85, 140, 450 x 320): filled with 184.
+    EXPECT_EQ(frame.at(200, 200), 184);
+    EXPECT_EQ(frame.at(5, 590), 0);
+    ichat_reset();
+}
+
+TEST_F(AciDispatcher, TheFlushesDrawTheHoldsCellChangesOnceAndClearTheRequest) {
+    // Driving: the frame's flush draws the changes and clears the request; the next frame draws nothing more.
+    // Town (trade screen): the town flush does the same for both matrices.
+    for (bool town : {false, true}) {
+        auto* m = new invMatrix(2, 1);
+        for (invCell& c : m->cells)
+            c.present = 1;
+        m->cells[0].flags |= AS_MARKED;
+        m->cells[1].flags |= AS_CHANGED;
+        m->flags |= IM_CHANGES;
+        d().curMatrix = m;
+        if (town) {
+            d().flags |= ACI_TRADE;
+            d().flush();
+        } else {
+            d().flush_all();
+        }
+        EXPECT_EQ(m->flags & IM_CHANGES, 0) << town;
+        EXPECT_EQ(m->cells[1].flags & AS_CHANGED, 0) << town;
+        EXPECT_EQ(m->cells[0].flags & AS_MARKED, AS_MARKED) << town;  // the highlight under the held item stays
+        d().flags &= ~ACI_TRADE;
+        d().curMatrix = nullptr;
+        delete m;
+    }
+}
+
 TEST_F(AciDispatcher, ALayoutIdThatNoLayoutHasIsFatalWithTheId) {
     const fixtures::ChildResult r = fixtures::runInChild([&] { d().select_IBS(7); }, dir.path());
     EXPECT_EQ(r.exitCode, 1);
@@ -218,10 +297,17 @@ TEST_F(AciDispatcher, TheLeaveActionEndsTheGameThroughTheExitPictureAndHandlesNo
     button->flags |= B_FLUSH;
     d().intButtons.link(button);
     pendingRTOID = 0;
+    auto* menus = new aciScreenDispatcher;  // the in-game menu's screens, quit on the way out
+    aciScreenDispatcherPtr = menus;
     heldKeys[SDL_SCANCODE_F10] = 1;  // the leave action's default binding
     d().flush_all();
     heldKeys[SDL_SCANCODE_F10] = 0;
     controlsKeyboardState = savedKeyboard;
+    EXPECT_EQ(menus->exitCode, 1);
+    EXPECT_EQ(menus->flags & ACS_EXIT_SET, ACS_EXIT_SET);
+    aciScreenDispatcherPtr = nullptr;
+    delete menus;
+    gameEndType = 0;
     EXPECT_EQ(pendingRTOID, RTO_SHOW_IMAGE_ID);
     EXPECT_EQ(show->Count, 1);
     EXPECT_STREQ(show->Names[0], "img/img6.bmp");
@@ -255,7 +341,21 @@ TEST(AciDispatcherStart, TheSampleScriptPreparesTheDrivingPanel) {
     aciLoadFontsS();
     aciInitFontsC();  // the luck readout's panel writes in a colour font
     ASSERT_TRUE(d.init_prompts());
+    // Entries a menu shares with the current function of another driving menu (neither a submenu).
+    auto shared = [&] {
+        int n = 0;
+        aciEachElement<fncMenu>(d.fncMenus, [&](fncMenu* m) {
+            aciEachElement<fncMenu>(d.fncMenus, [&](fncMenu* o) {
+                if (m != o && !(m->flags & FM_SUBMENU) && !(o->flags & FM_SUBMENU) && o->curFunction &&
+                    m->find_code(o->curFunction))
+                    ++n;
+            });
+        });
+        return n;
+    };
+    ASSERT_GT(shared(), 0);  // as read from the script
     ASSERT_TRUE(d.init_objects());
+    EXPECT_EQ(shared(), 0);  // the objects made ready rebuild the menus
     ASSERT_NE(d.curIBS(), nullptr);
     EXPECT_EQ(d.curIBS()->ID, 1);
     EXPECT_EQ(aciViewRecord.x, fixtures::sampleViewWidth / 2);

@@ -205,6 +205,19 @@ TEST_F(AciEvents, TwelveWithTheOverlayOpenDoesNotMoveTheViewAgain) {
     EXPECT_EQ(d().flags & ACI_OVERLAY_INPUT, ACI_OVERLAY_INPUT);
 }
 
+TEST_F(AciEvents, HidingTheTextPanelStartsItsNextShowingOnTheFirstPageUnrevealed) {
+    for (int code : {13, 57}) {
+        d().flags |= ACI_OVERLAY | ACI_TEXT_PANEL;
+        d().textPanel.pageIndex = 3;
+        d().textPanel.revealed = 5;
+        aciSendEventValue(code, 0);
+        d().handle_events();
+        EXPECT_EQ(d().textPanel.pageIndex, 0) << code;
+        EXPECT_EQ(d().textPanel.revealed, 0) << code;
+        EXPECT_EQ(d().flags & (ACI_OVERLAY | ACI_TEXT_PANEL), 0u) << code;
+    }
+}
+
 TEST_F(AciEvents, CodesTheTableDoesNotListAreConsumedWithoutEffect) {
     d().flags |= ACI_DRAWN;
     const uint32_t before = d().flags;

@@ -340,6 +340,15 @@ TEST_F(Indicators, PlacedAtTheCornersOfThePanelPicture) {
         EXPECT_EQ(d[k].x, expected[k][0]) << k;
         EXPECT_EQ(d[k].y, expected[k][1]) << k;
     }
+    // An own picture is centred with each half truncated: 12 / 2 + 105 - 7 / 2 = 108, 5 / 2 + 51 - 4 / 2 = 51.
+    d[0].picture = new bmlObject;
+    d[0].picture->SizeX = 7;
+    d[0].picture->SizeY = 4;
+    aciPlaceIndicators(panel, list);
+    EXPECT_EQ(d[0].width, 12);
+    EXPECT_EQ(d[0].height, 5);
+    EXPECT_EQ(d[0].picture->OffsX, 108);
+    EXPECT_EQ(d[0].picture->OffsY, 51);
     list.clear();
     // Drawn at its own place transparently, or from its corner of the screen.
     GuardedFrame frame(400, 200, 1);

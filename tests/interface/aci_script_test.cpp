@@ -2,6 +2,7 @@
 // operands, the keyword look-up and the sample tree's two scripts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -237,6 +238,41 @@ TEST_F(AciScript, IndexOperandsOutsideTheirTablesFail) {
     }
 }
 
+// Values that the loader shifts (slot numbers minus 1, event codes plus 16, kinds and classes less their first
+// word) are refused with "Bad index" and their word when the shifted value is no int.
+TEST_F(AciScript, ValuesWhoseShiftLeavesTheIntRangeFail) {
+    constexpr int32_t least = INT32_MIN, most = INT32_MAX;
+    struct Case {
+        const char* word;
+        void (*write)(AciScbWriter&);
+    } cases[] = {
+        {"slot_nums", [](AciScbWriter& w) {
+             w.invMatrix(1, 2).msizeX(2).msizeY(1).matrix({{1, 1}}).close().slotNums({{1, least}}).close().close();
+         }},
+        {"event", [](AciScbWriter& w) { w.button(fixtures::AciIntButton).idNumber(1).event(most, 9).close(); }},
+        {"event", [](AciScbWriter& w) { w.invItem("gun").idNumber(3).eventCode(most - 15).close(); }},
+        {"event", [](AciScbWriter& w) { w.fncMenu().menuType(2).fncMenuItem().event(most, 1).close().close(); }},
+        {"Button", [](AciScbWriter& w) { w.rawValue(10).rawValue(least); }},
+        {"counter", [](AciScbWriter& w) { w.rawValue(67).rawValue(least); }},
+        {"class", [](AciScbWriter& w) { w.invItem("gun").rawValue(21).rawValue(least).close(); }},
+    };
+    for (const Case& c : cases) {
+        AciScbWriter w;
+        c.write(w);
+        const XLoadStatus s = load(w);
+        ASSERT_FALSE(s) << c.word;
+        EXPECT_STREQ(s.message, "Bad index...") << c.word;
+        EXPECT_EQ(s.subject, c.word);
+    }
+    // The last values that still shift into the range load.
+    AciScbWriter w;
+    w.button(fixtures::AciIntButton).idNumber(1).event(most - 16, 9).close();
+    w.invMatrix(1, 2).msizeX(1).msizeY(1).matrix({{1}}).close().slotNums({{least + 1}}).close().close();
+    ASSERT_TRUE(load(w));
+    EXPECT_EQ(d().get_button(1)->eventCode, most);
+    EXPECT_EQ(d().get_matrix(1)->cells[0].slotNumber, least);
+}
+
 TEST_F(AciScript, ParameterTextsAndTheLocationsColourSchemeEndingAfterItsNumber) {
     AciScbWriter w;
     w.iscreenSection().invMatrix(2, 6).close().invItem("gun").idNumber(3).close().close();
@@ -270,9 +306,9 @@ TEST_F(AciScript, ShutterBlocksGiveTheLocationItsShuttersWithTheCodedPointsResol
     fixtures::writeFile(gate, fixtures::encodeRawBmp(200, 100, std::vector<uint8_t>(200 * 100, 5)));
     AciScbWriter w;
     w.locationData(2).numGateShutters(2).numMatrixShutters(1, 1);
-    w.gateShutter(1).pos(0, -1001, -1003).pos(1, -1003, -1003).pos(2, -1002, 7).pos(3, 12, -1002).delta(6, 0);
+    w.gateShutter(1).pos(0, -1001, -1003).pos(1, -1003, -1003).pos(2, -1002, 7).pos(3, 12, -1002).delta(6, 3);
     w.nameText(gate).close();
-    w.matrixShutter(1, 0).pos(1, -5, -1001).delta(0, 9).nameText(gate).close();
+    w.matrixShutter(1, 0).pos(1, -5, -1001).delta(1, 9).nameText(gate).close();
     w.close();
     ASSERT_TRUE(load(w));
     const aciLocationInfo* l = aciFindLocation(d().locations, 2);
@@ -299,6 +335,15 @@ TEST_F(AciScript, ShutterBlocksGiveTheLocationItsShuttersWithTheCodedPointsResol
     const XLoadStatus f = load(missing);
     ASSERT_FALSE(f);
     EXPECT_STREQ(f.message, "CREATE/OPEN FAILURE");
+
+    // "delta 0 0" on a wing that must slide from the left edge to the centre is the script's error.
+    AciScbWriter still;
+    still.locationData(1).numGateShutters(1).gateShutter(0).pos(0, -1001, 0).pos(1, -1003, 0).delta(0, 0);
+    still.nameText(gate).close().close();
+    const XLoadStatus z = load(still);
+    ASSERT_FALSE(z);
+    EXPECT_STREQ(z.message, "Bad shutter delta...");
+    EXPECT_EQ(z.subject, gate);
 }
 
 TEST_F(AciScript, TheKeywordLookUpIsExactAndANullTextFails) {

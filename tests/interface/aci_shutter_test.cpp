@@ -80,6 +80,7 @@ TEST(AciShutter, CodedPointsComeFromThePictureSize) {
     const int codes[4] = {-1001, -1002, -1003, -7};
     for (int i = 0; i < 4; ++i)
         s.pointX[i] = s.pointY[i] = codes[i];
+    s.dx = s.dy = 1;  // both motions move along both axes
     ASSERT_TRUE(s.resolve_points().ok());
     EXPECT_EQ(s.sizeX, 200);
     EXPECT_EQ(s.sizeY, 100);
@@ -92,6 +93,40 @@ TEST(AciShutter, CodedPointsComeFromThePictureSize) {
     EXPECT_EQ(s.pixels.size(), 200u * 100u);
     s.free();
     EXPECT_TRUE(s.pixels.empty());
+}
+
+TEST(AciShutter, AZeroStepOnAnAxisThatMustMoveIsRefused) {
+    TempDir dir;
+    const std::string name = dir.file("gate.bmp");
+    fixtures::writeFile(name, fixtures::encodeRawBmp(4, 2, std::vector<uint8_t>(8, 1)));
+    struct Case {
+        int points[8];  // x0 y0 x1 y1 x2 y2 x3 y3
+        int dx, dy;
+        bool ok;
+    } cases[] = {
+        {{0, 0, 10, 0, 10, 0, 0, 0}, 2, 0, true},     // only x moves
+        {{0, 0, 10, 0, 10, 0, 0, 0}, 0, 3, false},    // x must move with step 0
+        {{5, 0, 5, 9, 5, 9, 5, 9}, 0, 3, true},       // motion 1 stands still
+        {{5, 0, 5, 0, 5, 0, 5, 9}, 4, 0, false},      // motion 1 must move along y
+        {{0, 0, 0, 0, 0, 0, 0, 0}, 0, 0, true},       // nothing moves
+        {{-1001, 0, -1003, 0, 0, 0, 0, 0}, 0, 0, false},  // coded points that differ once resolved
+    };
+    for (const Case& c : cases) {
+        aciShutter s;
+        s.fname = name;
+        for (int i = 0; i < 4; ++i) {
+            s.pointX[i] = c.points[2 * i];
+            s.pointY[i] = c.points[2 * i + 1];
+        }
+        s.dx = c.dx;
+        s.dy = c.dy;
+        const XLoadStatus st = s.resolve_points();
+        EXPECT_EQ(st.ok(), c.ok) << c.points[0] << " " << c.dx << " " << c.dy;
+        if (!c.ok) {
+            EXPECT_STREQ(st.message, "Bad shutter delta...");
+            EXPECT_EQ(st.subject, name);
+        }
+    }
 }
 
 TEST(AciShutter, APictureOfAnotherSizeIsTheFatalRecord) {

@@ -2,6 +2,7 @@
 // codes, the special records that stay, the selection walk, vehicle purchases and the cost texts.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "interface/aci_dialogue.h"
@@ -9,6 +10,7 @@
 #include "interface/aci_location.h"
 #include "interface/aci_trade.h"
 #include "interface/interface_state.h"
+#include "interface/info_panel.h"
 #include "interface/inv_matrix.h"
 #include "universe/ekt_shop.h"
 #include "universe/interface_lists.h"
@@ -266,6 +268,44 @@ TEST_F(AciTrade, TheCostTextShowsThePriceOrTheSalePrice) {
     EXPECT_STREQ(aciCostText(&r, 0), "Cost: 120 $");
     EXPECT_STREQ(aciCostText(&r, 1), "Cost: 45 $");
     EXPECT_STREQ(aciCostText(static_cast<const ektActInt*>(nullptr), 0), "Cost: UNDEFINED");
+}
+
+TEST_F(AciTrade, TheVehicleHoverTextAndTheOfferedVehiclesPriceAgainstCashAndTradeIn) {
+    auto texts = [](const InfoPanel& p) {
+        std::vector<std::string> out;  // in the order added: the newest line is the list's head
+        for (aciElement* e = p.lines.head; e; e = e->next)
+            out.insert(out.begin(), static_cast<InfoPanelLine*>(e)->text);
+        return out;
+    };
+    InfoPanel panel;
+    panel.add_line("old");
+    d().curMatrix = new invMatrix(2, 2);
+    d().curMatrix->name = "Trike";
+    d().curMatrix->vehicle = record(aciGamerCar, 1, 800, 250);
+    // No cars on sale: the name alone; with cars on sale its selling cost too.
+    aciCarHoverText(&panel, d().curMatrix);
+    EXPECT_EQ(texts(panel), (std::vector<std::string>{"Trike"}));
+    EXPECT_TRUE(panel.flags & IP_REDRAW);
+    record(aciShopCars, 4, 500, 100);
+    aciCarHoverText(&panel, d().curMatrix);
+    EXPECT_EQ(texts(panel), (std::vector<std::string>{"Trike", "Cost: 250 $"}));
+
+    // The offered vehicle against 300 in cash and 250 for the old one.
+    EXPECT_EQ(aciExchangeTooDear(), -1);  // nothing offered
+    invMatrix offered(2, 2);
+    ektActInt car;
+    offered.vehicle = &car;
+    d().secondMatrix = &offered;
+    aciCash = 300;
+    const struct {
+        int price, tooDear;
+    } cases[] = {{550, 0}, {551, 1}, {10, 0}};
+    for (const auto& c : cases) {
+        car.price = c.price;
+        EXPECT_EQ(aciExchangeTooDear(), c.tooDear) << c.price;
+    }
+    d().secondMatrix = nullptr;
+    offered.vehicle = nullptr;
 }
 
 TEST_F(AciTrade, AConstructorRebuildsAShopVehicleIntoItsTarget) {

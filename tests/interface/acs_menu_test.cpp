@@ -196,6 +196,10 @@ TEST_F(AcsMenu, SaveOutsideATownWritesNoSavedGame) {
     acsCommand(16, 0, 0, 0);
     EXPECT_FALSE(std::filesystem::exists("savegame/save01.dat"));
     EXPECT_FALSE(std::filesystem::exists("savegame/save00.dat"));
+    // The chosen slot's field says why, its edit over.
+    EXPECT_EQ(text(17), "SAVE IN TOWNS ONLY");
+    EXPECT_EQ(d().input, nullptr);
+    EXPECT_EQ(text(16), "EMPTY SLOT");
 }
 
 TEST_F(AcsMenu, AnEntryScreenTheScriptDoesNotHaveClosesTheMenuAtOnce) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fixtures/aci_panel_builder.h"
+#include "fixtures/memory_frame.h"
 #include "interface/aci_bitmap_menu.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
@@ -15,6 +16,7 @@
 #include "interface/fnc_menu.h"
 #include "interface/interface_state.h"
 #include "interface_test_helpers.h"
+#include "units/compas.h"
 
 namespace {
 
@@ -95,6 +97,26 @@ TEST_F(MenuSelect, CurrentFunctionsHideEachOthersEntriesUntilTheyChange) {
     EXPECT_EQ(a->curItem->function, 5);
 }
 
+// The rebuilt menu shows from its first entry when all its entries fit (as many visible items as entries or more),
+// else from the current entry.
+TEST_F(MenuSelect, TheRebuiltMenuShowsFromItsFirstEntryWhenAllEntriesFit) {
+    const struct {
+        int visible;
+        int first;
+    } cases[] = {{3, 9}, {4, 0}, {5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.visible);
+        fncMenu* m = menu(1, {0, 3, 9, 5}, 9, 0, c.visible);
+        d().rebuild_menus();
+        ASSERT_EQ(m->items.count, 4);
+        ASSERT_NE(m->firstItem, nullptr);
+        EXPECT_EQ(m->firstItem->function, c.first);
+        EXPECT_EQ(m->curItem->function, 9);
+        d().fncMenus.unlink(m);
+        delete m;
+    }
+}
+
 TEST_F(MenuSelect, AnEntryUnderTheMouseIsChosenAndTheMenuCloses) {
     fncMenu* m = menu(1, {0, 3, 9}, 0);
     m->flags |= FM_OPEN;
@@ -171,6 +193,103 @@ TEST_F(MenuSelect, HoveringKeepsASubmenuOpenAndAClickBesideItClosesIt) {
     EXPECT_EQ(opener->curItem->function, 0);
     EXPECT_EQ(opener->flags & (FM_OPEN | FM_SUBMENU_OPEN | FM_OPENED_AS_SUBMENU | FM_REDRAW),
               FM_OPENED_AS_SUBMENU | FM_REDRAW);
+}
+
+TEST_F(MenuSelect, AMenuClosedByItsCountdownRebuildsTheExclusionBetweenTheMenus) {
+    fixtures::MemoryFrame frame{800, 600, 0};  // the quant draws the menus
+    fncMenu* a = menu(1, {0, 3, 5}, 3);
+    fncMenu* b = menu(2, {0, 3, 5}, 5);
+    d().rebuild_menus();
+    EXPECT_EQ(b->find_code(3), nullptr);  // a shows 3
+    EXPECT_EQ(a->find_code(5), nullptr);  // b shows 5
+    // a, open with a countdown of one quant, is moved to function 0 by its keys; its timed close rebuilds.
+    a->flags |= FM_OPEN;
+    a->activeTime = 4;
+    a->curTimer = 1;
+    a->curItem = a->find_code(0);
+    a->curFunction = 0;
+    d().flags |= ACI_DRAWN;
+    d().quant();
+    EXPECT_EQ(a->flags & FM_OPEN, 0);
+    EXPECT_EQ(a->curTimer, 4);
+    ASSERT_NE(b->find_code(3), nullptr);  // 3 is free again
+    EXPECT_EQ(b->find_code(5), b->curItem);
+}
+
+TEST_F(MenuSelect, ASubmenuClosedByItsCountdownResetsItsOpener) {
+    fixtures::MemoryFrame frame{800, 600, 0};  // the quant draws the menus
+    MenuSpec s;
+    s.type = 1;
+    s.sizeX = 100;
+    s.sizeY = 60;
+    s.x = 200;
+    s.y = 100;
+    s.curFunction = 4;
+    s.entries = {{.text = "None", .function = 0}, {.text = "Open", .function = 4, .submenuID = 7}};
+    fncMenu* opener = fixtures::buildMenu(s);
+    opener->find_code(4)->flags |= FM_ITEM_SUBMENU;
+    opener->layout();
+    opener->init_curItem();
+    opener->flags |= FM_OPEN;
+    d().fncMenus.link(opener);
+    fncMenu* sub = menu(7, {21, 22}, 21, FM_SUBMENU);
+    sub->activeTime = 2;
+    ASSERT_EQ(aciOpenSubmenu(opener, opener->curItem, d().fncMenus, nullptr), sub);
+    opener->curTimer = 100;
+    d().flags |= ACI_DRAWN;
+    d().quant();
+    EXPECT_EQ(sub->flags & FM_OPEN, FM_OPEN);
+    d().quant();
+    EXPECT_EQ(sub->flags & (FM_OPEN | FM_REDRAW), 0);
+    EXPECT_EQ(opener->curFunction, 0);
+    ASSERT_NE(opener->curItem, nullptr);
+    EXPECT_EQ(opener->curItem->function, 0);
+    EXPECT_EQ(opener->flags & (FM_OPEN | FM_SUBMENU_OPEN | FM_OPENED_AS_SUBMENU), FM_OPENED_AS_SUBMENU);
+}
+
+TEST_F(MenuSelect, ASubmenuOpenedFromACompassEntryStartsOnTheTargetsName) {
+    struct Case {
+        const char* target;  // null: no compass target
+        const char* expected;
+    } cases[] = {{"Podish", "Podish"}, {nullptr, "OFF"}};
+    for (const Case& c : cases) {
+        MenuSpec s;
+        s.type = 1;
+        s.sizeX = 100;
+        s.sizeY = 60;
+        s.curFunction = 3;
+        s.entries = {{.text = "None", .function = 0}, {.text = "Compass", .function = 3, .submenuID = 9}};
+        fncMenu* opener = fixtures::buildMenu(s);
+        opener->find_code(3)->flags |= FM_ITEM_SUBMENU;
+        opener->layout();
+        opener->init_curItem();
+        d().fncMenus.link(opener);
+        MenuSpec t;
+        t.type = 9;
+        t.sizeX = 100;
+        t.sizeY = 60;
+        t.flags = FM_SUBMENU;
+        t.curFunction = 31;
+        t.entries = {{.text = "Lampasso", .function = 31}, {.text = "OFF", .function = 32}, {.text = "Podish", .function = 33}};
+        fncMenu* targets = fixtures::buildMenu(t);
+        targets->flags |= FM_SUBMENU;
+        targets->layout();
+        targets->init_curItem();
+        d().fncMenus.link(targets);
+        CompasTarget target;
+        std::string name = c.target ? c.target : "";
+        target.displayName = c.target ? name.data() : nullptr;
+        compas.current = c.target ? &target : nullptr;
+        d().init_submenu(opener);
+        compas.current = nullptr;
+        target.displayName = nullptr;
+        ASSERT_NE(targets->curItem, nullptr);
+        EXPECT_STREQ(targets->curItem->str(), c.expected);
+        d().fncMenus.unlink(targets);
+        d().fncMenus.unlink(opener);
+        delete targets;
+        delete opener;
+    }
 }
 
 TEST_F(MenuSelect, ALentEntryAppearsOnceInEveryMainMenuAndLeavesWithTheFirstLender) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "fixtures/aci_picture_writer.h"
+#include "fixtures/child.h"
+#include "fixtures/tempdir.h"
 #include "interface/aci_font.h"
 #include "menus/iscreen_bump.h"
 #include "menus/iscreen_events.h"
@@ -110,6 +112,51 @@ TEST_F(Events, LevelCommandsStepTowardsTheirGoals) {
         EXPECT_EQ(bool(o->flags & ISCR_OBJ_CHANGING), c.code == 2);
         EXPECT_TRUE(o->flags & ISCR_OBJ_QUEUED);
     }
+}
+
+TEST_F(Events, WholeScreenRiseAndHideStepEveryObjectAndMarkTheTransition) {
+    struct Case {
+        int code, from, time;
+        bool selectable;
+        std::vector<int> want;
+    };
+    const Case cases[] = {
+        {4, 100, 4, false, {64, 128, 192, 256}},     // "rise_scr" from level 0: 256 / 4 a step
+        {4, 100, 4, true, {-63, -126, -189, -252}},  // a selectable object not selected sinks: -255 / 4
+        {5, 256, 3, false, {171, 86, 0}},            // "hide_scr": -256 / 3 a step, exactly 0 at the last
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " selectable " << c.selectable);
+        disp->flags = 0;
+        iScrObject* o = object(c.from);
+        if (c.selectable)
+            o->flags |= ISCR_OBJ_SELECTABLE;
+        iScrEvent* e = event(c.time);
+        command(e, c.code, 0, c.time);
+        start(e);
+        std::vector<int> got;
+        for (size_t i = 0; i < c.want.size(); ++i) {
+            disp->run_event(e);
+            got.push_back(o->level);
+            EXPECT_TRUE(disp->flags & ISCR_D_TRANSITION);
+            EXPECT_EQ(bool(disp->flags & ISCR_D_TRANSITION_END), i + 1 == c.want.size()) << i;
+        }
+        EXPECT_EQ(got, c.want);
+        screen->objects.remove(o);
+        delete o;
+    }
+}
+
+TEST_F(Events, JumpToAnExternalScreenThatIsNotThereIsFatal) {
+    fixtures::TempDir dir;
+    const fixtures::ChildResult r = fixtures::runInChild([&] {
+        iScrEvent* e = event(1);
+        command(e, 17, 0, 1)->stringParam = "ExtScreen07";
+        start(e);
+        disp->run_event(e);
+    }, dir.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.log.find("Abbort: Can't find screen... code:1 val:0\nSubj:ExtScreen07"), std::string::npos) << r.log;
 }
 
 TEST_F(Events, ScaleWithoutATargetActsOnTheSelectedObject) {
@@ -424,6 +471,49 @@ TEST_F(TextPages, PrevTextGoesBackAPage) {
     // On the first page the event stops and the first text stays.
     EXPECT_EQ(disp->prev_text_page(screen, 0), 1);
     EXPECT_EQ(disp->curText->number, 1);
+}
+
+TEST_F(TextPages, PrevTextIntoTheTextBeforeShowsItsLastFullPageAndPassesKey1000Or1001) {
+    text(1, "First", "a\nb\nc\nd\n");  // four lines: two full pages of two
+    text(2, "Second", "x\ny\nz\n");
+    iScrEvent* onPrev = event(1);
+    onPrev->add_key(1000);
+    iScrEvent* onPrevFlag = event(1);
+    onPrevFlag->add_key(1001);
+    auto numbered = [&](int n) {
+        for (iScrListItem* e = disp->texts.head; e; e = e->next)
+            if (static_cast<iScrTextObject*>(e)->number == n)
+                return static_cast<iScrTextObject*>(e);
+        return static_cast<iScrTextObject*>(nullptr);
+    };
+    struct Case {
+        int flag;
+        iScrEvent* started;
+    } cases[] = {{0, onPrev}, {1, onPrevFlag}};
+    for (const Case& c : cases) {
+        disp->end_event();
+        disp->curText = numbered(2);
+        disp->curText->curLine = 2;  // its first page on display
+        EXPECT_EQ(disp->prev_text_page(screen, c.flag), 1);
+        ASSERT_NE(disp->curText, nullptr);
+        EXPECT_EQ(disp->curText->number, 1);
+        EXPECT_STREQ(title->text, "First");
+        EXPECT_EQ(disp->runningEvent, c.started) << c.flag;
+    }
+    // The event of key 1000 steps back again: the last full page, then the first.
+    disp->end_event();
+    EXPECT_EQ(disp->prev_text_page(screen, 0), 0);
+    EXPECT_STREQ(line1->text, "c");
+    EXPECT_STREQ(line2->text, "d");
+    EXPECT_EQ(disp->prev_text_page(screen, 0), 0);
+    EXPECT_STREQ(line1->text, "a");
+    EXPECT_STREQ(line2->text, "b");
+    // Read to its end (the last page on display), back goes to the page before the last.
+    disp->curText->curLine = 4;
+    disp->curText->flags |= ISCR_TEXT_ENDED;
+    EXPECT_EQ(disp->prev_text_page(screen, 0), 0);
+    EXPECT_STREQ(line1->text, "a");
+    EXPECT_STREQ(line2->text, "b");
 }
 
 }  // namespace

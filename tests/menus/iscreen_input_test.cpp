@@ -119,6 +119,15 @@ TEST_F(Input, ANumberFieldIgnoresLetters) {
     EXPECT_STREQ(s->text, "57_");
 }
 
+TEST_F(Input, ANumberFieldTakesEveryDigitAndNothingBesideThem) {
+    iScrSStringElement* s = field("", ISCR_EL_NUMBER_TEXT);
+    disp->begin_input(s);
+    disp->inputLimit = 20;
+    type({SDL_SCANCODE_SLASH, SDL_SCANCODE_1, SDL_SCANCODE_2, SDL_SCANCODE_3, SDL_SCANCODE_4, SDL_SCANCODE_5,
+          SDL_SCANCODE_6, SDL_SCANCODE_7, SDL_SCANCODE_8, SDL_SCANCODE_9, SDL_SCANCODE_0, SDL_SCANCODE_SEMICOLON});
+    EXPECT_STREQ(s->text, "1234567890_");
+}
+
 TEST_F(Input, EscapeWhileBindingKeepsTheBinding) {
     controls_create();
     controls_set_binding(3, SDL_SCANCODE_W, 0);
@@ -327,6 +336,24 @@ TEST_F(Binding, TheJoystickOptionIsLockedWithoutAJoystick) {
     EXPECT_TRUE(o->flags & ISCR_OBJ_LOCKED);
     iscreen_joystick_option_lock(1);
     EXPECT_FALSE(o->flags & ISCR_OBJ_LOCKED);
+}
+
+TEST_F(Binding, AnActionWithoutAFieldKeepsTheKeyItSharesWithTheBoundOne) {
+    screen->name = "Controls screen";
+    iScrObject* o = object(0, 0, 10, 10);
+    iScrStringElement* two = keyField(o, "KeyID2");
+    ASSERT_TRUE(screen->register_ids().ok());
+    controls_create();
+    controls_reset_defaults();
+    controls_set_binding(5, SDL_SCANCODE_W, 1);  // action 5 has no field on the screens
+    iscreen_make_key_objects();
+    ASSERT_NE(iscreen_key_objects, nullptr);
+    iscreen_last_input_key = SDL_SCANCODE_W;
+    iscreen_bind_key(2, 0);
+    EXPECT_EQ(controls_binding(2, 0), SDL_SCANCODE_W);
+    EXPECT_EQ(controls_binding(5, 1), SDL_SCANCODE_W);  // not compared: it keeps the key
+    iscreen_refresh_key_names();
+    EXPECT_STREQ(two->text, "W");
 }
 
 }  // namespace

@@ -151,6 +151,12 @@ TEST_F(ScriptLoad, NegativeScrollerDirectionAndUnknownNamesFail) {
     ScbWriter a;
     a.object("O").elementScroller("sc").dir(-1).close().close().end();
     EXPECT_STREQ(load(a).message, "Bad scroller direction...");
+    // A scroller of more cells than the screen has pixels across, or of a negative count, is refused.
+    for (int max : {801, -1, 0x7FFFFFFF}) {
+        ScbWriter m;
+        m.object("O").elementScroller("sc").maxValue(max).close().close().end();
+        EXPECT_STREQ(load(m).message, "Bad scroller max_value...") << max;
+    }
     ScbWriter b;
     b.screen("S").defaultObj("Nobody").close().defaultScr("S").end();
     XLoadStatus s = load(b);

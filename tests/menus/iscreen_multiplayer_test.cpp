@@ -127,6 +127,52 @@ TEST_F(Multiplayer, PagesOfTwelveServers) {
     EXPECT_EQ(page(), (Texts{"G7", "G8", "G9", "G10", "G11"}));
 }
 
+TEST_F(Multiplayer, ShowingTheListStartsOnItsFirstPage) {
+    servers(12);
+    struct Step {
+        int command;
+        Texts rows;
+    };
+    // The next page moves the list head; showing the list again (LAN 9, internet 29) starts from the first entry.
+    const Step steps[] = {
+        {12, {"G5", "G6", "G7", "G8", "G9"}},
+        {9, {"G0", "G1", "G2", "G3", "G4"}},
+        {12, {"G5", "G6", "G7", "G8", "G9"}},
+        {29, {"G0", "G1", "G2", "G3", "G4"}},
+    };
+    for (const Step& s : steps) {
+        iscreen_game_command(s.command, 0);
+        const char* screen = s.command == 29 ? "iSearch server screen" : "Search server screen";
+        Texts rows;
+        for (int r = 0; r < 5; ++r) {
+            iScrStringElement* e = row(screen, "ServerStr" + std::to_string(r));
+            ASSERT_NE(e, nullptr) << screen;
+            rows.push_back((e->owner->flags & ISCR_OBJ_LOCKED) ? "#" : e->text);
+        }
+        EXPECT_EQ(rows, s.rows) << s.command;
+    }
+}
+
+TEST_F(Multiplayer, NoLocalServerLeavesNoHeadOnTheDeletedListAndConnectFails) {
+    servers(7);
+    iscreen_game_command(12, 0);  // the head on the sixth entry
+    // No game server listens on the own address (loopback) at port 1: the list is deleted, line 1.
+    const IPaddress savedOwn = XSocketOwnAddress;
+    SDLNet_Write32(0x7F000001, &XSocketOwnAddress.host);
+    const int savedPort = iscreen_server_port;
+    iscreen_server_port = 1;
+    iscreen_game_command(37, 0);
+    XSocketOwnAddress = savedOwn;
+    iscreen_server_port = savedPort;
+    EXPECT_EQ(iscreen_event_line, 1);
+    EXPECT_EQ(net_game_list.count, 0);
+    EXPECT_EQ(iscreen_server_head, nullptr);
+    iscreen_game_command(13, 0);
+    iscreen_game_command(14, 0);
+    EXPECT_EQ(iscreen_event_line, 1);
+    EXPECT_EQ(netInits, 0);
+}
+
 TEST_F(Multiplayer, AServerNameIsCutTo36Characters) {
     net_game_list.add(new NetGameEntry(0, 2197, "", 1, std::string(45, 'N').c_str()));
     iscreen_server_head = net_game_list.firstEntry();

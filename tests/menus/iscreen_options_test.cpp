@@ -2,6 +2,8 @@
 // and the camera switches, and "options.dat" written and read.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <sys/stat.h>
 
 #include <cstring>
@@ -88,6 +90,21 @@ TEST_F(Options, TheTableBindsTheScriptsObjectsOfTheRightKind) {
     EXPECT_EQ(text(10), "NONE");
     EXPECT_EQ(text(11), "NONE");
     EXPECT_EQ(text(18), "script");  // a game name: no default
+}
+
+// Every option's links, in the order they are made; the options not listed have none.
+TEST_F(Options, EveryOptionsLinksInTheirOrder) {
+    fixtures::ScopedOptionTable table;
+    ASSERT_TRUE(table.ok) << table.failure;
+    const std::map<int, std::vector<int>> links = {
+        {8, {9, 28}},   {9, {28, 8}},   {10, {11}}, {11, {10}},     {12, {40}},     {18, {19}},
+        {19, {18}},     {20, {29, 39}}, {28, {9, 8}}, {29, {20, 39}}, {39, {20, 29}}, {40, {12}},
+    };
+    for (int n = 0; n < 46; ++n) {
+        ASSERT_NE(iscreen_option_table[n], nullptr) << n;
+        const auto it = links.find(n);
+        EXPECT_EQ(iscreen_option_table[n]->links, it == links.end() ? std::vector<int>{} : it->second) << n;
+    }
 }
 
 TEST_F(Options, LinkedTextsAndSwitchesMoveTogether) {
@@ -307,6 +324,26 @@ TEST_F(Options, ValuesOutOfRangeFromTheFileAreRefused) {
     EXPECT_EQ(iscreen_option_value(4), 5);
     EXPECT_EQ(iscreen_option_value(5), 20);
     EXPECT_EQ(iscreen_option_value(6), 0);  // beyond the end: kept
+}
+
+TEST_F(Options, AScrollerMaximumBeyondTheCellsTheScreenShowsIsRefused) {
+    fixtures::ScopedOptionTable table;
+    ASSERT_TRUE(table.ok) << table.failure;
+    // The effects volume scroller runs across (dir 0) with no picture and a space of 5: 800 / 5 = 160 cells.
+    const struct {
+        uint32_t stored;
+        int kept;
+    } cases[] = {{0x7FFFFFFFu, 16}, {4000000u, 16}, {161u, 16}, {160u, 160}, {1u, 1}};
+    for (const auto& c : cases) {
+        iscreen_option_set_value(1, 0);
+        static_cast<iScrScrollerElement*>(iscreen_option_object(2))->maxValue = 16;
+        std::vector<uint8_t> file;
+        fixtures::putLE32(file, 46);
+        for (uint32_t v : {0u, 0u, c.stored})
+            fixtures::putLE32(file, v);
+        iscreen_load_options_bytes(file.data(), file.size());
+        EXPECT_EQ(iscreen_option_value(2), c.kept) << c.stored;
+    }
 }
 
 TEST_F(Options, ASavedFullScreenWinsOverTheProgramsMode) {

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,7 +74,7 @@ protected:
         iscreen_init_keybuf();
         iscreen_calls.gameCommand = [](int command, int field) {
             if (command == fixtures::sampleMenuBindCommand)
-                iscreen_bind_key(field / 2, field % 2);
+                iscreen_game_command(command, field);
         };
     }
     void TearDown() override {
@@ -266,6 +267,41 @@ TEST_F(SampleWalk, AKeyIsReboundOnTheBindingScreen) {
     ASSERT_EQ(disp->curScreen->selected, object("Key bindings"));
     key(SDL_SCANCODE_RETURN);
     EXPECT_EQ(disp->curScreen->name, fixtures::sampleMenuControlsScreen);
+}
+
+TEST_F(SampleWalk, TheSecondFieldOfAnActionBindsThatActionsSecondKeyInControlsDat) {
+    // "Key bindings" leads to the first binding screen; a click on the second field of "Turn left" and J there.
+    key(SDL_SCANCODE_DOWN);
+    key(SDL_SCANCODE_DOWN);
+    key(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(disp->curScreen->selected, object("Key bindings"));
+    key(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(disp->curScreen->name, fixtures::sampleMenuControlsScreen);
+    auto* second = static_cast<iScrStringElement*>(disp->curScreen->find("KeyID1_1"));
+    auto* forward = static_cast<iScrStringElement*>(disp->curScreen->find("KeyID3"));
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(forward, nullptr);
+    click(object("Key1_1"));
+    quants(1);
+    EXPECT_STREQ(second->text, "_");
+    iscreen_key_press(SDL_SCANCODE_J);
+    iscreen_key_release(SDL_SCANCODE_J);
+    quants(4);
+    EXPECT_STREQ(second->text, "J");
+    EXPECT_STREQ(forward->text, "Up");
+    controls_save();
+    // controls.dat: 37 and 2, then per action its two keys; "Turn left" is action 1, "Forward" action 3.
+    const std::string bytes = fixtures::readFile("controls.dat");
+    ASSERT_EQ(bytes.size(), 8u + 74u * 4u);
+    const auto at = [&](int index) {
+        int32_t v = 0;
+        std::memcpy(&v, bytes.data() + 8 + 4 * index, 4);
+        return v;
+    };
+    EXPECT_EQ(at(2), 80);  // Turn left: Left, J
+    EXPECT_EQ(at(3), 13);
+    EXPECT_EQ(at(6), 82);  // Forward: Up, none
+    EXPECT_EQ(at(7), 0);
 }
 
 TEST_F(SampleWalk, LoadGameListsTheSavedGamesAndAClickOnAUsedSlotLeavesToLoadIt) {

@@ -119,6 +119,21 @@ TEST(IscreenTown, GateClosingLeavesTheWingsOverTheScreen) {
     EXPECT_EQ(town.frame.at(300, 0), 7);
 }
 
+TEST(IscreenTown, AGateMotionEndsAfterItsStepLimitWithTheWingsOnTheirTargets) {
+    TownFixture town(true);
+    // A wing a million pixels from its target at one pixel a step: the motion stops at the limit.
+    aciShutter& wing = town.location.gateShutters[0];
+    wing.pointX[2] = 0;
+    wing.pointX[3] = 1000000;
+    wing.pointY[3] = 5;
+    wing.dx = 1;
+    wing.dy = 1;
+    iscreen_close_gate();
+    EXPECT_EQ(wing.x, 1000000);
+    EXPECT_EQ(wing.y, 5);
+    EXPECT_EQ(iscreenShutterStepLimit, 2048);
+}
+
 TEST(IscreenTown, MatrixPicturesAreNamedByTheMatrixIdInTwoDigits) {
     const struct { int id; const char* name; } cases[] = {
         {4, "resource/actint/iscreen/matrix/mt04.bmp"},

@@ -1,5 +1,6 @@
 // Tests of the connection against a scripted server over loopback TCP: the greeting and its version, the
 // probe, the attach reply with and without its extra reply, restoring a lost connection, and closing.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -180,6 +181,74 @@ TEST_F(NetConnectionTest, ARestoredConnectionSendsNoGreetingAndResetsTheAttempts
     ASSERT_EQ(script.received().size(), 1u);
     EXPECT_EQ(script.received()[0], (Bytes{6, 0, 0x84, 4, 3, 2, 1, 6}));
     EXPECT_EQ(net_send_buffer.tell(), 0);
+}
+
+// Receives until the client has seen its connection closed by the server and has restored it (or gives up
+// after many passes): the number of receives it took.
+int receiveUntilRestored(peer::ScriptedPeer& script, int& code) {
+    for (int pass = 1; pass <= 5000; ++pass) {
+        script.pump();
+        code = net_receive_buffer.receive(net_socket, false);
+        if (code != 0 || (script.done() && net_socket.tcpSocket))
+            return pass;
+        SDL_Delay(1);
+    }
+    return 0;
+}
+
+TEST_F(NetConnectionTest, AConnectionTheServerClosesInPlayIsNoticedAndRestored) {
+    net_server_entry.address = fixtures::LOOPBACK;
+    net_server_entry.port = script.port();
+    net_server_entry.gameId = 9;
+    net_client_id = 3;
+    net_game_on = 1;
+    script.accept().closeConnection().accept().expectEvent().send(peer::event(0xC4, {1}))
+        .send(peer::event(0xC2, {7}));
+    ASSERT_EQ(net_socket.open(fixtures::LOOPBACK, script.port()), 1);
+    testing::internal::CaptureStdout();
+    int code = 0;
+    const int passes = receiveUntilRestored(script, code);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_GT(passes, 0) << out;
+    EXPECT_EQ(out, "Connection lost\nConnection restore, code: 1\n");
+    ASSERT_GE(script.received().size(), 1u);
+    EXPECT_EQ(script.received()[0], (Bytes{6, 0, 0x84, 9, 0, 0, 0, 3}));
+    // The game goes on over the new connection: the server's next event arrives.
+    for (int i = 0; i < 5000 && code == 0; ++i) {
+        SDL_Delay(1);
+        code = net_receive_buffer.receive(net_socket, false);
+    }
+    EXPECT_EQ(code, 0xC2);
+    net_receive_buffer.skip_event();
+    EXPECT_NE(net_socket.tcpSocket, nullptr);
+    EXPECT_EQ(net_restore_attempts, 5);
+}
+
+TEST_F(NetConnectionTest, AClosedConnectionThatCannotBeRestoredEndsWithTheFatalRecordAtTheSixthFailure) {
+    fixtures::RefusingPort refusing;  // where the server is no longer to be found
+    script.accept().closeConnection();
+    auto r = fixtures::runInChild([&] {
+        net_server_entry.address = fixtures::LOOPBACK;
+        net_server_entry.port = refusing.port();
+        net_restore_attempts = 5;
+        if (net_socket.open(fixtures::LOOPBACK, script.port()) != 1)
+            std::exit(4);
+        // Until the closing is seen the socket keeps its handle; then five receives come back empty.
+        for (int i = 0; i < 5000 && net_socket.tcpSocket; ++i) {
+            script.pump();
+            net_receive_buffer.receive(net_socket, false);
+            SDL_Delay(1);
+        }
+        if (net_socket.tcpSocket)
+            std::exit(5);
+        for (int i = 0; i < 5; ++i)
+            if (net_receive_buffer.receive(net_socket, false) != 0 || net_restore_attempts != 4 - i)
+                std::exit(3);
+        net_receive_buffer.receive(net_socket, false);
+    });
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_EQ(countOf(r.out, "Connection lost\n"), 6);
+    EXPECT_EQ(r.log, "Abbort: Unable to restore connection to Server code:1 val:-1\nSubj:");
 }
 
 TEST_F(NetConnectionTest, CloseSendsTheNoticeAndEmptiesBothBuffers) {

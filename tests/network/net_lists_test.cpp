@@ -125,6 +125,38 @@ TEST_F(NetGameListReplyTest, AGameCutOffByTheEndOfTheDataIsNotTaken) {
     EXPECT_EQ(names(list), (std::vector<std::string>{"Derby", "New Game on host"}));
 }
 
+// A reply's size field bounds its games: a size that cannot hold the code and the count leaves no games (the
+// reply is exactly the four bytes received, so a read past them is caught), a smaller size than the games
+// written cuts the games there.
+TEST_F(NetGameListReplyTest, TheGamesAreReadWithinTheEventSize) {
+    struct Case {
+        const char* what;
+        uint16_t size;
+        size_t keep;  // bytes of the reply received
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"size 0", 0, 4, {"New Game on host"}},
+        {"size 1", 1, 4, {"New Game on host"}},
+        {"size 2", 2, 4, {"New Game on host"}},
+        {"size 0, games after", 0, 100, {"New Game on host"}},
+        {"first game only", 2 + 4 + 6, 100, {"Derby", "New Game on host"}},
+        {"second game cut", 2 + 4 + 6 + 4 + 5, 100, {"Derby", "New Game on host"}},
+        {"both games", 2 + 4 + 6 + 4 + 6, 100, {"Derby", "Rally", "New Game on host"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes b = reply(0xC1, 2, {{7, "Derby"}, {9, "Rally"}});
+        b[0] = static_cast<uint8_t>(c.size);
+        b[1] = static_cast<uint8_t>(c.size >> 8);
+        if (c.keep < b.size())
+            b.resize(c.keep);
+        EXPECT_EQ(read(b, 0), static_cast<int>(c.names.size()));
+        EXPECT_EQ(names(list), c.names);
+        list.clear();
+    }
+}
+
 // Queries of the project's server over loopback TCP.
 class NetServerListTest : public ::testing::Test {
 protected:

@@ -2,6 +2,8 @@
 // "NumActionUnit" 0, network events, the spy candidates and the production-cycle hint.
 #include <gtest/gtest.h>
 
+#include "interface/aci_indicator.h"
+
 #include "fixtures/dispatcher_units.h"
 
 #include <deque>
@@ -140,6 +142,35 @@ TEST_F(DispatcherTest, EveryFrameShowsTheLuckAndDominanceAndHidesTheRaceLine) {
     }
     universeStateReset();
     aciPanelDisplaysReset();
+}
+
+// Every frame the driving panel's dials take the player's energy and armor in whole units with their maxima plus
+// one, and the passage counter with its maximum plus one: damage shows at once.
+TEST_F(DispatcherTest, EveryFrameTheDialsFollowThePlayersVehicle) {
+    RecordingUnit& player = add("player", STATUS_DRIVEN_HERE);
+    actionDispatcher.playerUnit = &player;
+    player.maxEnergy = 20 << 16;
+    player.maxArmor = 30 << 16;
+    player.energy = (5 << 16) + 0x8000;
+    player.armor = 7 << 16;
+    player.passageCount = 2;
+    player.passageMax = 4;
+    actionDispatcher.quant();
+    EXPECT_EQ(aciIndicators.energy, 5);
+    EXPECT_EQ(aciIndicators.armor, 7);
+    EXPECT_EQ(aciIndicators.maxEnergy, 21);
+    EXPECT_EQ(aciIndicators.maxArmor, 31);
+    EXPECT_EQ(aciIndicators.passageCount, 2);
+    EXPECT_EQ(aciIndicators.passageMax, 5);
+    // A hit and a passage: the next frame shows them.
+    player.armor = (3 << 16) + 0xFFFF;
+    player.energy = 0;
+    player.passageCount = 1;
+    actionDispatcher.quant();
+    EXPECT_EQ(aciIndicators.armor, 3);
+    EXPECT_EQ(aciIndicators.energy, 0);
+    EXPECT_EQ(aciIndicators.passageCount, 1);
+    aciIndicatorValuesReset();
 }
 
 TEST_F(DispatcherTest, RemovingThePlayerClearsThePlayerUnit) {

@@ -19,6 +19,9 @@
 #include "units/tovrel_unit.h"
 #include "units/unit_matrix.h"
 #include "world/sensor_data.h"
+#include "world/items_dispatcher.h"
+#include "universe/ekt_actors.h"
+#include "universe/ekt_items.h"
 
 namespace {
 
@@ -401,4 +404,46 @@ TEST(AiTargets, ThePlayersTargetIsTheCompasss) {
     d.u.choose_player_target();
     EXPECT_EQ(d.u.moveTargets.head, nullptr);
     Compas::close();
+}
+
+TEST(AiTargets, ADriverAtTheDollyRecordsItsReadingInTheCirtItems) {
+    NetworkScope net(lineOfThree());
+    Driver d(130);
+    // Universe types up to 22, the cirt (22): code 24 while empty, 23 once it holds a reading.
+    std::vector<ektItemType> types(23);
+    std::vector<ektItemType*> table;
+    for (ektItemType& t : types) table.push_back(&t);
+    types[22].code = 24;
+    types[22].altCode = 23;
+    ItemTypeTable = table.data();
+    ItemTypeCount = static_cast<int>(table.size());
+    // A free dolly of id 2 whose whole trail lies where it stands, under the driver.
+    ektDolly dolly;
+    dolly.id = 2;
+    dolly.state = 0;
+    dolly.x = 130;
+    dolly.y = 100;
+    for (int i = 0; i < 10; ++i) dolly.trailX[i] = 130, dolly.trailY[i] = 100;
+    StuffObject cirt, other;
+    cirt.itemType = 22;
+    cirt.itemCode = 24;
+    other.itemType = 5;
+    other.itemCode = 20;
+    cirt.cargoNext = &other;
+    d.u.cargo = &cirt;
+    AiEvent* e = d.u.moveTargets.add(AI_EVENT_DOLLY, &dolly, 0, nullptr, 0, 0);
+    e->relocationCount = 0;
+    gameRandomState = 83;  // the first draw below 5 radii (50) is not 0: the distance 0 is below it
+    ASSERT_NE(gameRandomStep(83) % 50, 0u);
+    d.u.targetCheckMode = 0;
+    d.u.target_quant(e);
+    EXPECT_TRUE(e->flags & AI_EVENT_DONE);
+    EXPECT_EQ(cirt.param1, 7 << 6);  // the nearest closeness at distance 0, in the dolly's three bits
+    EXPECT_EQ(cirt.charges, 1 << 2);
+    EXPECT_EQ(cirt.itemCode, 23);
+    EXPECT_EQ(other.param1, 0);
+    EXPECT_EQ(other.itemCode, 20);
+    d.u.cargo = nullptr;
+    ItemTypeTable = nullptr;
+    ItemTypeCount = 0;
 }

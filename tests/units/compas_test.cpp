@@ -609,6 +609,27 @@ TEST_F(CompasHintsTest, AfterTheFirstExitsFromTheTowns) {
     WorldTable[1] = nullptr;
 }
 
+// In the first cycle, on the full hour in world 0, the rating of the first world picks the hint: below 150 message
+// 35, from 150 below 250 message 36, from 250 none.
+TEST_F(CompasHintsTest, TheRatingHintOfTheFirstCycle) {
+    ASSERT_TRUE(options->ok) << options->failure;
+    actionDispatcher.lastExitKind = 5;  // no exit hints
+    ektWorld glorx;
+    glorx.visits = 1;
+    WorldTable[1] = &glorx;
+    CurrentCycle = 0;
+    const struct {
+        int rating;
+        std::vector<int> messages;
+    } cases[] = {{0, {35}}, {149, {35}}, {150, {36}}, {249, {36}}, {250, {}}};
+    for (const auto& c : cases) {
+        GamerResult.words[2] = c.rating;
+        EXPECT_EQ(step(0, 0), c.messages) << c.rating;
+    }
+    EXPECT_EQ(step(0, 1), std::vector<int>{});  // only on the minute
+    WorldTable[1] = nullptr;
+}
+
 TEST_F(CompasHintsTest, StuckNearTheSpotPointsAtPodish) {
     ASSERT_TRUE(options->ok) << options->failure;
     ActionDispatcher& a = actionDispatcher;

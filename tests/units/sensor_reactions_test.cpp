@@ -10,6 +10,12 @@
 #include "fixtures/dispatcher_units.h"
 #include "fixtures/item_prototypes.h"
 #include "fixtures/world_builder.h"
+#include "fixtures/aci_panel_builder.h"
+#include "interface/aci_dispatcher.h"
+#include "interface/aci_operations.h"
+#include "interface/aci_world_map.h"
+#include "interface/interface_state.h"
+#include "universe/world_table.h"
 #include "core/core_state.h"
 #include "core/current_world.h"
 #include "core/game_random.h"
@@ -26,7 +32,17 @@
 #include "universe/ekt_items.h"
 #include "universe/universe_state.h"
 #include "world/items_dispatcher.h"
+#include "world/enter_center.h"
+#include "world/entry_engine.h"
 #include "world/location_engine.h"
+#include "world/location_engine_types.h"
+#include "world/mobile_location.h"
+#include "units/ai_events.h"
+#include "units/unit_doors.h"
+#include "terrain/terrain_marks.h"
+#include "terrain/vmap.h"
+#include "world/map_process_keys.h"
+#include "core/math3d.h"
 #include "world/sensor_data.h"
 #include "world/vlc_tables.h"
 #include "world/world_state.h"
@@ -164,6 +180,162 @@ TEST_F(SensorReactionsTest, ARepairStationAtFullArmorPostsOnlyItsMessageOnceWith
     player->sensor_reaction(&station);
     EXPECT_EQ(player->armor, player->maxArmor);
     EXPECT_EQ(queued(), (std::vector<std::string>{"20/2"}));
+}
+
+// The spiral station (type 10) fills the passage counter and marks on the world map the worlds linked to the
+// current one, so that a passage toward one of them finds its neighbour flag.
+TEST_F(SensorReactionsTest, TheSpiralStationMarksTheWorldsLinkedToTheCurrentOne) {
+    ektWorld universeWorlds[4];
+    ektWorld* kept[4];
+    for (int i = 0; i < 4; ++i) {
+        kept[i] = WorldTable[i];
+        universeWorlds[i].index = i;
+        universeWorlds[i].name = "W" + std::to_string(i);
+        WorldTable[i] = &universeWorlds[i];
+    }
+    aciCurrentDispatcher = new actIntDispatcher;
+    fixtures::WorldMapSpec spec;
+    for (int i = 0; i < 4; ++i)
+        spec.entries.push_back(fixtures::WorldMapEntrySpec{.id = i, .name = "W" + std::to_string(i)});
+    aciCurrentDispatcher->worldMap.reset(fixtures::buildWorldMap(spec));
+    aciWorldMap& m = *aciCurrentDispatcher->worldMap;
+    for (aciElement* e = m.entries.head; e; e = e->next) {
+        auto* w = static_cast<aciWorldData*>(e);
+        m.byIndex[w->id] = w;
+    }
+    aciResolveWorldIds();
+    aciOpenWorldLink(2, 3);  // the current world 2 leads to 3; 0 and 1 are not linked with it
+    CountingSensor& station = sensor(10);
+    player->passageMax = 3;
+    player->passageCount = 1;
+    aiMessageGuard = 0;
+    player->sensor_reaction(&station);
+    EXPECT_EQ(player->passageCount, 3);
+    EXPECT_TRUE(m.byIndex[3]->flags & WM_LINKED);
+    EXPECT_FALSE(m.byIndex[0]->flags & WM_LINKED);
+    EXPECT_FALSE(m.byIndex[1]->flags & WM_LINKED);
+    EXPECT_EQ(aciWorldLinkExist(2, 3, 1), 1);
+    // Full: only the first message, nothing marked again.
+    aciClearNeighbourWorlds();
+    aiMessageQueue.clear();
+    frameCount += 100;
+    player->sensor_reaction(&station);
+    EXPECT_FALSE(m.byIndex[3]->flags & WM_LINKED);
+    delete aciCurrentDispatcher;
+    aciCurrentDispatcher = nullptr;
+    interfaceStateReset();
+    for (int i = 0; i < 4; ++i) WorldTable[i] = kept[i];
+}
+
+// A computer driver heading into a town (its current event of kind 4) switches the town's door at the door's
+// switch: the escave gate (answer 1) closes an open door while the driver waits at an escave gate sensor; an
+// elevator gate (answer 2) opens a closed one. A locked door, another town or another event changes nothing.
+TEST_F(SensorReactionsTest, AComputerDriverSwitchesTheDoorOfTheTownItHeadsFor) {
+    struct Case {
+        int gateType, doorState, lock, waitingType;
+        bool ownTown, townEvent;
+        int want;
+    } cases[] = {
+        {ENGINE_ESCAVE, ENGINE_ACTIVE, 0, SENSOR_ESCAVE_GATE, true, true, ENGINE_DEACTIVE},
+        {ENGINE_ELEVATOR, ENGINE_DEACTIVE, 0, 0, true, true, ENGINE_ACTIVE},
+        {ENGINE_ESCAVE, ENGINE_ACTIVE, 0, 0, true, true, ENGINE_ACTIVE},            // no escave gate sensor
+        {ENGINE_ESCAVE, ENGINE_ACTIVE, 2, SENSOR_ESCAVE_GATE, true, true, ENGINE_ACTIVE},  // locked
+        {ENGINE_ELEVATOR, ENGINE_DEACTIVE, 1, 0, true, true, ENGINE_DEACTIVE},      // locked
+        {ENGINE_ELEVATOR, ENGINE_DEACTIVE, 0, 0, false, true, ENGINE_DEACTIVE},     // another town's door
+        {ENGINE_ELEVATOR, ENGINE_DEACTIVE, 0, 0, true, false, ENGINE_DEACTIVE},     // not heading into a town
+    };
+    for (const Case& c : cases) {
+        MobileLocation piece;  // dormant: the switch only sets the state
+        DoorEngine door;
+        door.type = ENGINE_DOOR;
+        door.location = &piece;
+        door.state = c.doorState;
+        door.LockFlag = c.lock;
+        ElevatorEngine gate;
+        gate.type = c.gateType;
+        gate.door = &door;
+        EnterCenter centers[2];
+        centers[0].capacity = 1;
+        centers[0].gates = new EnterEngine*[1]{&gate};
+        EnterCenterTable.count = 2;
+        EnterCenterTable.centers = centers;
+        TovrelUnit& rival = unit(STATUS_COMPUTER_DRIVEN);
+        AiEvent* e = rival.moveTargets.add(c.townEvent ? AI_EVENT_TOWN : AI_EVENT_POINT,
+                                           c.ownTown ? &centers[0] : &centers[1], 0, nullptr, 0, 0);
+        if (c.townEvent) rival.townEvent = e;
+        CountingSensor& waiting = sensor(c.waitingType ? c.waitingType : SENSOR_PASSAGE);
+        rival.waitingSensor = &waiting;
+        CountingSensor& doorSwitch = sensor(1);
+        doorSwitch.engine = &door;
+        rival.ai_sensor_reaction(&doorSwitch);
+        EXPECT_EQ(door.state, c.want) << c.gateType << " " << c.doorState << " " << c.lock << " " << c.ownTown;
+        EXPECT_EQ(doorSwitch.touches, 1);
+        rival.townEvent = nullptr;
+        rival.moveTargets.clear();
+        rival.waitingSensor = nullptr;
+        rival.Status |= STATUS_REMOVE;
+        centers[0].free();
+        EnterCenterTable = {};
+    }
+}
+
+// A vehicle whose crot rig digs forward leaves a trail: every frame in which it moved more than 2, a segment
+// through its position along its forward row (half extent its radius) is stamped into the ground.
+TEST_F(SensorReactionsTest, ADiggingVehicleLeavesTrailSegmentsWhereItMoves) {
+    MoleImageSet savedImages = MoleImages;
+    MoleImages.width = MoleImages.height = 2;
+    MoleImages.frameCount = 1;
+    MoleImages.frames.assign(4, 64);
+    TerrainTypeFlags[1] = 0x80;  // the map's ground takes stamps
+    struct Case {
+        int digging, fromX, fromY;
+        bool stamped;
+    } cases[] = {{1, 1000, 29, true}, {1, 1000, 31, false}, {0, 1000, 20, false}};
+    for (const Case& c : cases) {
+        map->fill(40);
+        TovrelUnit& u = unit();
+        delete u.signProcesses[0];
+        u.signProcesses[0] = new MoleProcess(0, 0, 0, 0, 0, 0, 0, 0, 0);
+        u.x = 1000;
+        u.y = 32;
+        u.z = 40;
+        u.radius = 10;
+        u.prevX = c.fromX;
+        u.prevY = c.fromY;
+        u.crot_rig_moving = c.digging;
+        u.A_l2g = Matrix33(0, 1, 0, 1, 0, 0, 0, 0, 1);  // heading along y
+        // A state whose next draw is a multiple of 5: the segment's first point is stamped.
+        uint32_t seed = 83;
+        while (gameRandomStep(seed) % 5 != 0) seed = gameRandomStep(seed);
+        gameRandomState = seed;
+        u.marks_quant();
+        const MolePoint* seg = u.signProcesses[0]->segment;
+        ASSERT_NE(seg, nullptr);
+        int raised = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 980; x < 1020; ++x)
+                if (vMap->rowData[y][x] != 40) ++raised;
+        if (c.stamped) {
+            // From 10 behind to 10 ahead along y; the stamps lie on that line.
+            EXPECT_EQ(seg[1].x, 1000);
+            EXPECT_EQ(seg[1].y, 22);
+            EXPECT_EQ(seg[0].x, 1000);
+            EXPECT_EQ(seg[0].y, 42);
+            EXPECT_GT(raised, 0);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 980; x < 1020; ++x)
+                    if (vMap->rowData[y][x] != 40) {
+                        EXPECT_LE(std::abs(x - 1000), 1) << x << "," << y;
+                        EXPECT_GE(y, 21);
+                        EXPECT_LE(y, 43);
+                    }
+        } else {
+            EXPECT_EQ(seg[1].y, 0) << c.digging << " " << c.fromY;
+            EXPECT_EQ(raised, 0) << c.digging << " " << c.fromY;
+        }
+        u.Status |= STATUS_REMOVE;
+    }
+    MoleImages = savedImages;
 }
 
 // A vehicle whose armor is gone is being destroyed: the repair station leaves the wreck as it is, for the player

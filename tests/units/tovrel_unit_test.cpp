@@ -11,6 +11,8 @@
 #include "terrain/palette.h"
 #include "terrain/world_palette.h"
 #include "network/net_connect.h"
+#include "lib/zurur/xrto.h"
+#include "network/net_buffers.h"
 #include "network/net_time_sync.h"
 #include "units/action_dispatcher.h"
 #include "units/shuffle_letters.h"
@@ -402,4 +404,44 @@ TEST(ActionDispatcherPlayer, SetPlayerClearsTheItemsAndTheSpyAndShowsTheOxygenMa
     EXPECT_EQ(actionDispatcher.oxygenMaxShown, 0);
     GamerResult.reset();
     MaxOxigenBar = 0;
+}
+
+TEST(TovrelNetStep, AnUpdateDuringPlayCarriesATimeQueryWhoseStampWaitsInTheRing) {
+    static int now = 50000;
+    int (*savedTicks)() = xtTicksFunction;
+    xtTicksFunction = [] { return now; };
+    net_send_buffer.reset();
+    net_lag_ring.clear();
+    net_event_lag = 100;
+    TovrelUnit u;
+    u.NetID = 0x04090001;
+    u.lastPositionTime = 40000;  // more than 2000 ms ago: an update is due
+    u.network_step();
+    // The events written: the update (code 0x08 for the unit), then at once the time query {size 1, 0x89}.
+    const uint8_t* b = net_send_buffer.bytes();
+    const int length = net_send_buffer.tell();
+    ASSERT_GE(length, 3);
+    EXPECT_EQ(b[2], 0x08);
+    const int afterUpdate = 2 + (b[0] | b[1] << 8);
+    ASSERT_GE(length, afterUpdate + 3);
+    EXPECT_EQ(b[afterUpdate], 1);
+    EXPECT_EQ(b[afterUpdate + 1], 0);
+    EXPECT_EQ(b[afterUpdate + 2], 0x89);
+    ASSERT_EQ(net_lag_ring.pending(), 1);
+    EXPECT_EQ(net_lag_ring.stamps[net_lag_ring.read], 50000);
+    // With 20 stamps waiting no query goes out, and the update still does.
+    net_send_buffer.reset();
+    net_lag_ring.clear();
+    for (int i = 0; i < 20; ++i) net_lag_ring.push(1000 + i);
+    now = 60000;
+    u.network_step();
+    const uint8_t* c = net_send_buffer.bytes();
+    EXPECT_EQ(c[2], 0x08);
+    const int next = 2 + (c[0] | c[1] << 8);
+    EXPECT_FALSE(next + 2 < net_send_buffer.tell() && c[next + 2] == 0x89);
+    EXPECT_EQ(net_lag_ring.pending(), 20);
+    net_send_buffer.reset();
+    net_lag_ring.clear();
+    net_event_lag = 0;
+    xtTicksFunction = savedTicks;
 }

@@ -15,6 +15,7 @@
 #include "game/data/game_data_state.h"
 #include "terrain/terrain_state.h"
 #include "units/action_dispatcher.h"
+#include "units/release_object.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_cargo.h"
 #include "units/unit_creation.h"
@@ -284,6 +285,35 @@ TEST_F(UnitCargo, ChangingToAFormerVehicleLeavesTheOldCargoThere) {
     EXPECT_EQ(own->param1, 7);
     EXPECT_EQ(own->charges, 9);
     EXPECT_EQ(linkedCells(), (std::vector<std::tuple<int, int, int>>{{9, 3, 1}, {VEHICLE_CODE, 0, 0}}));
+}
+
+TEST_F(UnitCargo, TheVehiclesMenuEntryChosenIsTheFormerVehicleTaken) {
+    // Two and three former vehicles on the map; each entry of the menu in turn.
+    struct Case {
+        int formers, entry;
+    } cases[] = {{2, 1}, {2, 2}, {3, 1}, {3, 2}, {3, 3}};
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        ektTovrel& a = tovrel(EKT_GAMER);
+        Gamer = &a;
+        TovrelUnit& old = unit(a, STATUS_DRIVEN_HERE);
+        actionDispatcher.playerUnit = &old;
+        old.LoadCargo();
+        std::vector<TovrelUnit*> formers;
+        for (int i = 0; i < c.formers; ++i) formers.push_back(&unit(tovrel(EKT_FORMER_GAMER), STATUS_COMPUTER_DRIVEN));
+        rebuild_vehicles_menu();
+        // The menu names the vehicles newest first.
+        for (int i = 0; i < c.formers; ++i) EXPECT_EQ(formers[c.formers - 1 - i]->netMenuCode, 83001 + i);
+        TovrelUnit* chosen = nullptr;
+        for (TovrelUnit* f : formers)
+            if (f->netMenuCode == 83000 + c.entry) chosen = f;
+        ASSERT_NE(chosen, nullptr);
+        vehicleChoice = c.entry;
+        old.UnloadCargo();
+        EXPECT_EQ(Gamer, chosen->tovrel) << c.formers << " former vehicles, entry " << c.entry;
+        actionDispatcher.playerUnit = nullptr;
+    }
 }
 
 TEST_F(UnitCargo, ANewVehicleFromTheTownGetsItsOwnItemRecord) {

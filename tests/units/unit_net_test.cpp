@@ -238,8 +238,9 @@ TEST(DeparturePrompt, ByGameTypeAndEdition) {
         net_game_params = NetGameParams::cleared();
         net_game_params.gameType = c.type;
         net_game_params.world = 3;    // places of type 2
-        net_game_params.third = 6;    // the two targets of type 1
-        net_game_params.fourth = 4;
+        net_game_params.second = 6;   // the two trade targets of type 1
+        net_game_params.third = 4;
+        net_game_params.fourth = 50;  // type 1's trade step: no target
         aciLanguage = c.language;
         NetPlayer r;
         r.name = "Ann";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fixtures/world_builder.h"
+#include "game/data/game_data.h"
 #include "game/objects/object_lists.h"
 #include "lib/zurur/xreader.h"
 #include "network/net_buffers.h"
@@ -268,6 +269,70 @@ TEST_F(WeaponNetTest, ThePlayersSlotsSendTheirEvents) {
     EXPECT_EQ(read32(update + 13), 0);  // no target
     net_send_buffer.reset();
     net_game_on = 0;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> stateBody(int partner, int32_t shotTime) {
+    std::vector<uint8_t> b = {0, 0xFF, 255, static_cast<uint8_t>(partner)};
+    put32(b, shotTime);
+    put32(b, 0);
+    put32(b, 0);
+    put32(b, 0);
+    return b;
+}
+
+TEST_F(WeaponNetTest, AnExchangeByteBackAtZeroEndsTheWholeExchange) {
+    const int32_t savedClient = net_client_id;
+    net_client_id = 9;
+    owner.exchangeByte = 5;  // exchanging with client 5
+    owner.exchangePartner = &target;
+    owner.exchangeState = 3;
+    std::vector<uint8_t> b = stateBody(0, 0);
+    XReader r(b);
+    ASSERT_TRUE(tovrel_state_receive(8, owner.secondId, r));
+    EXPECT_EQ(owner.exchangeByte, 0);
+    EXPECT_EQ(owner.exchangePartner, nullptr);
+    EXPECT_EQ(owner.exchangeState, 0);
+    net_client_id = savedClient;
+}
+
+TEST_F(WeaponNetTest, AnotherPlayersSpecialShotIsReplayedWhenItsTimeArrives) {
+    const int32_t savedWait = WeaponWaitTime;
+    WeaponWaitTime = 256;  // the special shot waits 51 frames
+    net_world_time = 100000;
+    struct Case {
+        const char* name;
+        int32_t shotTime;
+        int counter;
+        int visibility;
+        int status;
+        bool replayed;
+    };
+    const Case cases[] = {
+        {"a fresh shot", 100000 + 1279, 52, 1, 0, true},
+        {"a shot from before", 100000 - 1279, 52, 1, 0, true},
+        {"a shot 1280 away", 100000 + 1280, 52, 1, 0, false},
+        {"too soon after the last", 100000, 51, 1, 0, false},
+        {"not in view", 100000, 52, 0, 0, false},
+        {"off the map", 100000, 52, 1, STATUS_OFF_MAP, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner.Status = c.status;
+        owner.Visibility = c.visibility;
+        owner.specialShotCounter = c.counter;
+        std::vector<uint8_t> b = stateBody(0, c.shotTime);
+        XReader r(b);
+        ASSERT_TRUE(tovrel_state_receive(8, owner.secondId, r));
+        EXPECT_EQ(owner.specialShotCounter, c.replayed ? 0 : c.counter);
+        EXPECT_EQ(owner.stateTimes[0], c.shotTime);
+    }
+    owner.Status = 0;
+    owner.Visibility = 1;
+    WeaponWaitTime = savedWait;
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(TabuTasks, AnExpiredLetterCostsLuckOnceAndTheTaskStaysFailed) {
     carry(24, 0, 0);
     carry(24, 0, 0);
     const ektEscave* lampasso = escave("Lampasso");
-    ektDeliverTaskItems(Gamer->cargo, lampasso->firstTask, lampasso->taskCount);
+    ektDeliverTaskItems(Gamer->cargo, lampasso);
     EXPECT_EQ(cargoCount(24), 2);
     EXPECT_EQ(t.state, EKT_TASK_STATE_FAILED);
     EXPECT_EQ(LUCK, 10);
@@ -124,7 +124,7 @@ TEST_F(TabuTasks, DeliveryTakesWhatIsNeededAndCompletes) {
     t.progress = {0};
     for (int i = 0; i < 3; ++i) carry(24, 0, 0);
     const ektEscave* lampasso = escave("Lampasso");
-    ektDeliverTaskItems(Gamer->cargo, lampasso->firstTask, lampasso->taskCount);
+    ektDeliverTaskItems(Gamer->cargo, lampasso);
     EXPECT_EQ(cargoCount(24), 1);  // two of three taken
     EXPECT_EQ(t.state, EKT_TASK_STATE_DONE);
     EXPECT_EQ(lampasso->tasksDone, 0);
@@ -141,23 +141,51 @@ TEST_F(TabuTasks, DeliverOneDonePartlyStartsAgainFromZero) {
     const ektSpot* bzone = spot("B-Zone");
     carry(25, 0, 0);
     carry(26, 0, 0);
-    ektDeliverTaskItems(Gamer->cargo, bzone->firstTask, bzone->taskCount);
+    ektDeliverTaskItems(Gamer->cargo, bzone);
     EXPECT_EQ(t.state, EKT_TASK_ACTIVE);
     EXPECT_EQ(Gamer->cargo, nullptr);  // what was needed was handed in
     EXPECT_EQ(t.progress, (std::vector<int>{0, 0}));
     // The next visit brings the two Item26 only: still not done, from zero again.
     carry(26, 0, 0);
     carry(26, 0, 0);
-    ektDeliverTaskItems(Gamer->cargo, bzone->firstTask, bzone->taskCount);
+    ektDeliverTaskItems(Gamer->cargo, bzone);
     EXPECT_EQ(t.state, EKT_TASK_ACTIVE);
     EXPECT_EQ(t.progress, (std::vector<int>{0, 0}));
     // All three at once.
     carry(25, 0, 0);
     carry(26, 0, 0);
     carry(26, 0, 0);
-    ektDeliverTaskItems(Gamer->cargo, bzone->firstTask, bzone->taskCount);
+    ektDeliverTaskItems(Gamer->cargo, bzone);
     EXPECT_EQ(t.state, EKT_TASK_STATE_DONE);
     EXPECT_EQ(spot("Ogorod")->tasksDone, 1);
+}
+
+TEST_F(TabuTasks, ATaskAimedAtATownWithoutTasksIsDoneInThatTownOnly) {
+    // Task 4: to B-Zone one Item25 and two Item26; VigBoo and Kelp Hollow have no tasks either.
+    struct Case {
+        const char* name;
+        bool isEscave;
+        int state;
+    } cases[] = {
+        {"VigBoo", true, EKT_TASK_ACTIVE},
+        {"Kelp Hollow", false, EKT_TASK_ACTIVE},
+        {"B-Zone", false, EKT_TASK_STATE_DONE},
+    };
+    ektTabuTaskType& t = *TaskTable[4];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ektTown* town = c.isEscave ? static_cast<ektTown*>(escave(c.name)) : spot(c.name);
+        gamerIn(town, c.isEscave);
+        t.state = EKT_TASK_ACTIVE;
+        t.progress.assign(2, 0);
+        carry(25, 0, 0);
+        carry(26, 0, 0);
+        carry(26, 0, 0);
+        ektDeliverTaskItems(Gamer->cargo, town);
+        EXPECT_EQ(t.state, c.state);
+        EXPECT_EQ(cargoCount(25) + cargoCount(26), c.state == EKT_TASK_ACTIVE ? 3 : 0);
+        ektFreeItemList(Gamer->cargo);
+    }
 }
 
 TEST_F(TabuTasks, DefenseIsDoneOnAnyDestructionAndFailedOnArrival) {

@@ -1,9 +1,17 @@
 // Town visits: the Gamer's priced lists, the arrival with its treasure, larva and cirt deliveries, the restocks
 // with their offers, and the departure with its goods accounting, special items, car change and treasure penalty.
+#include <algorithm>
 #include <climits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/current_world.h"
+#include "fixtures/aci_panel_builder.h"
 #include "fixtures/child.h"
+#include "interface/aci_dispatcher.h"
+#include "interface/aci_operations.h"
+#include "interface/aci_scheme.h"
 #include "interface/aci_trade.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"
@@ -386,7 +394,7 @@ TEST_F(TownVisit, TaskAndPassengerOffers) {
         }
         if (i->type == 31) {
             EXPECT_EQ(i->param1, 0);
-            EXPECT_EQ(i->param2, (spot("B-Zone")->firstTask << 16) | 1);
+            EXPECT_EQ(i->param2, (0x8003 << 16) | 1);  // B-Zone, a town without tasks, from Podish
         }
     }
     EXPECT_EQ(shopCount(shop, 31), 1);
@@ -399,6 +407,53 @@ TEST_F(TownVisit, TaskAndPassengerOffers) {
     ektFreeItemList(shop->items);
     ektEscaveRestock(podish);
     EXPECT_EQ(shopCount(shop, 30), 0);
+}
+
+TEST_F(TownVisit, TownsWithoutTasksHaveNumbersOfTheirOwn) {
+    // Escaves Podish, Lampasso, VigBoo, then spots B-Zone, Ogorod, Kelp Hollow; task 0 belongs to no town.
+    struct Case {
+        const char* name;
+        bool isEscave;
+        int number;
+    } cases[] = {
+        {"Podish", true, 1},         {"Lampasso", true, 3}, {"VigBoo", true, 0x8002},
+        {"B-Zone", false, 0x8003},   {"Ogorod", false, 4},  {"Kelp Hollow", false, 0x8005},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ektTown* town = c.isEscave ? static_cast<ektTown*>(escave(c.name)) : spot(c.name);
+        ASSERT_NE(town, nullptr);
+        EXPECT_EQ(ektTownNumber(town), c.number);
+        EXPECT_EQ(ektTownByNumber(c.number), town);
+    }
+    EXPECT_EQ(ektTownByNumber(0), nullptr);
+    EXPECT_EQ(ektTownByNumber(0x8006), nullptr);
+    EXPECT_EQ(ektTownByNumber(0x8000), nullptr);  // Podish has tasks: its number is its first index
+}
+
+TEST_F(TownVisit, APassengerBoundForATownWithoutTasksIsDeliveredThereOnly) {
+    struct Case {
+        const char* name;
+        bool isEscave;
+        int cash;
+        size_t records;
+    } cases[] = {
+        {"B-Zone", false, 6000, 0},
+        {"VigBoo", true, 0, 1},
+        {"Kelp Hollow", false, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ektTown* town = c.isEscave ? static_cast<ektTown*>(escave(c.name)) : spot(c.name);
+        gamerIn(town, c.isEscave, -1);
+        aciCash = 0;
+        carry(31, 0, (0x8003 << 16) | 1);  // Podish's passenger to B-Zone
+        ektTownArrive(1);
+        EXPECT_EQ(aciCash, c.cash);
+        EXPECT_EQ(recs(aciGamerItems).size(), c.records);
+        for (ektActInt** l : {&aciShopItems, &aciShopCars, &aciGamerItems, &aciGamerCar, &aciOfferItems})
+            ektFreeActIntList(*l);
+    }
 }
 
 TEST_F(TownVisit, DepartureGoodsAccounting) {
@@ -560,4 +615,117 @@ TEST_F(TownVisit, FirstTownAndEntryFromTheGame) {
     EXPECT_EQ(TownChanged, 0);
     EXPECT_EQ(recs(aciGamerItems).size(), 1u);
     EXPECT_EQ(Gamer->car, nullptr);
+}
+
+namespace {
+
+// A town entry with a hold of the driving interface: a dispatcher whose hold (three by two cells) holds the
+// Gamer's cargo, each item a one-cell template of its code.
+class TownEntryHold : public TownVisit {
+protected:
+    void SetUp() override {
+        TownVisit::SetUp();
+        aciCellSize = 20;
+        aciCurrentDispatcher = new actIntDispatcher;
+        fixtures::MatrixSpec s;
+        s.matrix = {"111", "111"};
+        aciCurrentDispatcher->curMatrix = fixtures::buildMatrix(s);
+    }
+    void TearDown() override {
+        for (ektActInt** l : {&aciShopItems, &aciShopCars, &aciGamerItems, &aciGamerCar, &aciOfferItems})
+            ektFreeActIntList(*l);
+        delete aciCurrentDispatcher;
+        aciCurrentDispatcher = nullptr;
+        TownVisit::TearDown();
+    }
+    // The cargo item and its item in the hold at cell (x, y).
+    static void load(int type, int p1, int p2, int x, int y) {
+        ektItem* i = carry(type, p1, p2);
+        i->x = x;
+        i->y = y;
+        const int code = ektSetItemType(i);
+        bool known = false;
+        for (aciElement* e = aciCurrentDispatcher->itemTemplates.head; e; e = e->next)
+            known = known || static_cast<invItem*>(e)->id == code;
+        if (!known) {
+            fixtures::ItemSpec spec;
+            spec.id = code;
+            spec.shape = {{0, 0}};
+            aciCurrentDispatcher->itemTemplates.link(fixtures::buildItem(spec));
+        }
+        ASSERT_EQ(aciPutItem(code, x, y), 1);
+    }
+    // The codes of the hold's items, by cell.
+    static std::vector<std::pair<int, int>> hold() {
+        std::vector<std::pair<int, int>> v;
+        for (aciElement* e = aciCurrentDispatcher->curMatrix->items.head; e; e = e->next) {
+            auto* it = static_cast<invItem*>(e);
+            v.emplace_back(it->id, it->column * 10 + it->row);
+        }
+        std::sort(v.begin(), v.end(), [](auto a, auto b) { return a.second < b.second; });
+        return v;
+    }
+};
+
+}  // namespace
+
+TEST_F(TownEntryHold, ADeliveryClearsItsCellSoThatTheShopFindsARecordForEveryItem) {
+    struct Case {
+        const char* name;
+        int type, p1, p2;
+        int cash;  // paid at the entry
+    } cases[] = {
+        {"a passenger from Lampasso to Podish", 31, 0, (1 << 16) | 3, 6000},
+        {"Podish's treasure", 44, 0, 0, 700},
+        {"a good larva of Podish's second cycle", 23, -1, 5, 20000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gamerIn(podish, true, -1);
+        aciCash = 0;
+        LUCK = 0;
+        DOMINANCE = 0;
+        podish->treasure->param1 = 0;
+        setPrice(44, 900, 700);
+        const int p1 = c.p1 == -1 ? podish->bunch->cycles[1].dolly->id : c.p1;
+        load(0, 0, 100, 0, 0);  // a device that stays
+        load(c.type, p1, c.p2, 2, 1);
+        const int goods = ektSetItemType(0, 0, 100);
+        ASSERT_EQ(hold().size(), 2u);
+
+        ektTownArrive(1);
+        EXPECT_EQ(aciCash, c.cash);
+        EXPECT_EQ(hold(), (std::vector<std::pair<int, int>>{{goods, 0}}));
+        aciInitShopItems();  // the shop's set-up finds the good's record
+        const invItem* kept = static_cast<invItem*>(aciCurrentDispatcher->curMatrix->items.head);
+        ASSERT_NE(kept, nullptr);
+        ASSERT_NE(kept->universeItem, nullptr);
+        EXPECT_EQ(static_cast<const ektActInt*>(kept->universeItem)->code, goods);
+
+        aciCurrentDispatcher->curMatrix->vehicle = nullptr;
+        aciChangeItems(goods, -1);
+        for (ektActInt** l : {&aciShopItems, &aciShopCars, &aciGamerItems, &aciGamerCar, &aciOfferItems})
+            ektFreeActIntList(*l);
+    }
+}
+
+TEST_F(TownEntryHold, AHoldItemWithoutARecordLeavesTheHoldWithALineInsteadOfEndingTheGame) {
+    gamerIn(podish, true, -1);
+    load(0, 0, 100, 0, 0);
+    load(26, 0, 0, 1, 0);
+    // A game saved by an older build: the universe kept no record of the second item.
+    ektItem* gone = Gamer->cargo->next ? static_cast<ektItem*>(Gamer->cargo->next) : nullptr;
+    ASSERT_NE(gone, nullptr);
+    ektUnlink(Gamer->cargo, gone);
+    delete gone;
+    ektTownArrive(1);
+    testing::internal::CaptureStdout();
+    aciInitShopItems();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(hold(), (std::vector<std::pair<int, int>>{{ektSetItemType(0, 0, 100), 0}}));
+    EXPECT_NE(out.find("aciInitShopItems: the item " + std::to_string(ektSetItemType(26, 0, 0)) +
+                       " at 1,0 has no record and leaves the hold"),
+              std::string::npos)
+        << out;
+    aciCurrentDispatcher->curMatrix->vehicle = nullptr;
 }

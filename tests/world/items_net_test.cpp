@@ -285,3 +285,108 @@ TEST_F(ItemsNetTest, TheSpawnerGateClosesAtAQuarterOfThePool) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemsNetTest, AnItemMarkedOffTheMapIsLeftAloneAndItsOwnStepFindsItsOwner) {
+    net_game_on = 1;
+    TovrelUnit& p = unit(STATUS_DRIVEN_HERE, 0x04090001);
+    actionDispatcher.playerUnit = &p;
+    // Another player's item whose owner is not on this map yet: it stays marked off the map.
+    ASSERT_TRUE(receive(8, STUFF_ID, true, bytesOf(body(0, ITEM_ID, OWNER_ID))));
+    StuffObject* item = item_net_find(STUFF_ID, true);
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->Status & STATUS_OFF_MAP, 0);
+    // The player's vehicle touches it: ignored, no toucher is kept.
+    item->Touch(&p);
+    EXPECT_EQ(item->Status & STATUS_TOUCHED, 0);
+    EXPECT_EQ(item->carrier, nullptr);
+    // A touch left from before the mark is forgotten by the dispatcher's step: nothing goes to the vehicle.
+    item->Status |= STATUS_TOUCHED;
+    item->carrier = &p;
+    itemsDispatcher.quant();
+    EXPECT_EQ(p.cargo, nullptr);
+    EXPECT_EQ(item->carrier, nullptr);
+    EXPECT_NE(item->Status & STATUS_OFF_MAP, 0);  // the owner is still not here
+    EXPECT_EQ(mapCount(), 1);
+    // The owner comes: the item's own step hands it over, without any further event.
+    TovrelUnit& owner = unit(0, OWNER_ID);
+    itemsDispatcher.quant();
+    EXPECT_EQ(item->carrier, &owner);
+    EXPECT_EQ(owner.cargo, item);
+    EXPECT_EQ(item->Status & STATUS_OFF_MAP, 0);
+    EXPECT_EQ(mapCount(), 0);
+    actionDispatcher.playerUnit = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemsNetTest, ClosingANetworkWorldDeletesNoItemOfTheOtherPlayers) {
+    net_game_on = 1;
+    // One item this client put on the map, one another player's that arrived by its event.
+    ASSERT_NE(itemsDispatcher.place_item(1000, 32, 60, 3, 0, 0, nullptr, 0), nullptr);
+    ASSERT_TRUE(receive(8, STUFF_ID, true, bytesOf(body(0, ITEM_ID, 0))));
+    ASSERT_EQ(mapCount(), 2);
+    net_send_buffer.reset();
+    itemsDispatcher.close();
+    // Both went back to their pools and nothing went out: the items stay on the other players' maps.
+    EXPECT_EQ(mapCount(), 0);
+    EXPECT_EQ(net_send_buffer.count, 0);
+    EXPECT_EQ(net_send_buffer.tell(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemsNetTest, AnotherPlayersThrowLandsAtTheTargetItsEventGives) {
+    net_game_on = 1;
+    TovrelUnit& remote = unit(0, OWNER_ID);
+    itemsDispatcher.dropOffset[0] = 300;  // this client's own view offset: not the remote thrower's aim
+    itemsDispatcher.dropOffset[1] = 300;
+    StuffObject* item = itemsDispatcher.place_item(1000, 32, 60, 3, 0, 0, nullptr, 0);
+    ASSERT_NE(item, nullptr);
+    item->carrier = &remote;
+    item->PutInUnit();
+    ASSERT_EQ(remote.cargo, item);
+    item->itemCode = 26;  // the bait
+    net_send_buffer.reset();
+    item->DropFromUnit(1000, 32, 60, 1, 1100, 80);
+    EXPECT_EQ(item->targetX, 1100);
+    EXPECT_EQ(item->targetY, 80);
+    EXPECT_EQ(item->thrown, 1);
+    EXPECT_EQ(item->baitSet, 1);
+    EXPECT_EQ(item->onMap, 1);
+    EXPECT_EQ(remote.cargo, nullptr);
+    EXPECT_EQ(net_send_buffer.count, 0);  // another player's drop: that player announces it
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemsNetTest, TheVehiclesItemStepHandsAnItemMarkedOffTheMapToItsOwner) {
+    net_game_on = 1;
+    TovrelUnit& p = unit(STATUS_DRIVEN_HERE, 0x04090001);
+    p.armor = p.maxArmor = p.energy = p.maxEnergy = 1000;
+    actionDispatcher.playerUnit = &p;
+    TovrelUnit& owner = unit(0, OWNER_ID);
+    StuffObject* item = itemsDispatcher.place_item(1000, 32, 60, 3, 0, 0, nullptr, 0);
+    ASSERT_NE(item, nullptr);
+    item->carrier = &p;
+    item->PutInUnit();
+    ASSERT_EQ(p.cargo, item);
+    // Another player's event named its owner while the player's vehicle still carried it.
+    item->ownerId = OWNER_ID;
+    item->Status |= STATUS_OFF_MAP;
+    p.ItemsQuant();
+    EXPECT_EQ(p.cargo, nullptr);
+    EXPECT_EQ(owner.cargo, item);
+    EXPECT_EQ(item->carrier, &owner);
+    EXPECT_EQ(item->Status & STATUS_OFF_MAP, 0);
+    actionDispatcher.playerUnit = nullptr;
+}
+
+}  // namespace

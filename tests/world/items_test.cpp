@@ -14,6 +14,8 @@
 #include "fixtures/item_prototypes.h"
 #include "fixtures/world_builder.h"
 #include "core/current_world.h"
+#include "core/game_random.h"
+#include "core/sin_tables.h"
 #include "core/view_state.h"
 #include "terrain/model_catalogue.h"
 #include "game/data/crypts.h"
@@ -35,6 +37,12 @@
 #include "units/units_state.h"
 #include "universe/universe_state.h"
 #include "world/world_state.h"
+#include "game/effects/light_point.h"
+#include "terrain/background_stack.h"
+#include "terrain/terrain_marks.h"
+#include "terrain/vmap.h"
+#include "world/local_map_process.h"
+#include "world/map_process_keys.h"
 
 namespace {
 
@@ -377,4 +385,214 @@ TEST_F(ItemsTest, AHeldCryptItemRefillsItsCrypt) {
     EXPECT_EQ(crypts[0].state, 1);
     EXPECT_EQ(crypts[1].state, 0);
     cryptTables[2] = {};
+}
+
+// ---- Landing items dig, item lights are stopped, fired hypnotising devices ----
+
+namespace {
+
+// Crater pictures of one 2 by 2 frame of 64 on terrain type 1 (the builder's), which takes stamps.
+struct CraterGround {
+    MoleImageSet saved = MoleImages;
+    CraterGround() {
+        MoleImages.width = MoleImages.height = 2;
+        MoleImages.frameCount = 1;
+        MoleImages.frames.assign(4, 64);
+        TerrainTypeFlags[1] = 0x80;
+    }
+    ~CraterGround() { MoleImages = saved; }
+};
+
+// The light points' pool of `n` and an opened world of map processes (no dust).
+struct LightPool {
+    explicit LightPool(int n) {
+        backgroundStack.init(200);  // lights put their squares' colours there
+        MapGameKeys sizes;
+        sizes.mapPoints = sizes.traces = 2;
+        for (int32_t& k : sizes.pools) k = 1;
+        sizes.pools[MAP_LIGHT_POINT] = n;
+        localMapProcess.build(sizes);
+        localMapProcess.open_world(MapLevelKeys());
+    }
+    ~LightPool() {
+        localMapProcess.close();
+        localMapProcess.free();
+        backgroundStack.clear();
+    }
+    static bool live(const void* light) {
+        for (int i = 0; i < localMapProcess.count; ++i)
+            if (localMapProcess.live[i] == light) return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(ItemsTest, ALandingItemAndAThrownBaitStartTheCraterProcess) {
+    init_sin_tables();
+    CraterGround ground;
+    types[6].code = types[6].altCode = 62;
+    types[7].code = types[7].altCode = 26;
+    fixtures::makeItemPrototypes({6, 7});
+    // A landing kind on the ground: the first step that finds it touching the ground digs (size 15, 20 steps).
+    CraterProcess.start(0, 0, 0, 40, 0);
+    StuffObject* item = place(6);
+    ASSERT_EQ(item->landing, 1);
+    item->dynamicState = 0;
+    item->Quant();  // in the air
+    EXPECT_EQ(item->landing, 1);
+    item->dynamicState = 1;  // the ground contact of its last motion step
+    item->Quant();
+    ASSERT_EQ(item->landing, 0);
+    ASSERT_NE(CraterProcess.point, nullptr);
+    const int cx = item->x, cy = item->y;
+    EXPECT_EQ(CraterProcess.point->x, cx);
+    EXPECT_EQ(CraterProcess.point->y, cy);
+    EXPECT_EQ(CraterProcess.size, 15);
+    EXPECT_EQ(CraterProcess.counter, 20);
+    // Its 20 steps stamp only on the ring 15 to 24 away (the 2 by 2 picture one voxel to a side, the turn
+    // truncated); the middle stays as it was.
+    int steps = 0;
+    while (CraterProcess.quant_crater()) ++steps;
+    EXPECT_EQ(steps, 19);
+    int raised = 0;
+    for (int dy = -30; dy <= 30; ++dy)
+        for (int dx = -30; dx <= 30; ++dx) {
+            const int h = vMap->rowData[(cy + dy) & MapRowMask][(cx + dx) & 2047];
+            if (h == 40) continue;
+            ++raised;
+            const int d2 = dx * dx + dy * dy;
+            EXPECT_GE(d2, 12 * 12) << dx << "," << dy;
+            EXPECT_LE(d2, 26 * 26) << dx << "," << dy;
+        }
+    EXPECT_GT(raised, 0);
+    // A thrown bait digs where it comes down (size 15, 8 steps).
+    TovrelUnit& u = unit();
+    StuffObject* bait = place(7, 60, 0, &u);
+    bait->carrier = &u;
+    itemsDispatcher.dropOffset[0] = 10;
+    itemsDispatcher.dropOffset[1] = 4;
+    bait->DropFromUnit(1200, 40, 60, 1, -1, -1);
+    EXPECT_EQ(bait->baitSet, 1);
+    EXPECT_EQ(CraterProcess.point->x, 1210);
+    EXPECT_EQ(CraterProcess.point->y, 44);
+    EXPECT_EQ(CraterProcess.size, 15);
+    EXPECT_EQ(CraterProcess.counter, 8);
+}
+
+TEST_F(ItemsTest, AnItemsLightIsStoppedWhenItLeavesTheMap) {
+    constexpr int N = 3;
+    LightPool pool(N);
+    types[7].code = types[7].altCode = 26;  // a bait: a flickering light while it lies on screen
+    fixtures::makeItemPrototypes({7});
+    TovrelUnit& p = unit(STATUS_DRIVEN_HERE);
+    StuffObject* bait = place(7);
+    bait->Quant();
+    auto* light = static_cast<LightPoint*>(bait->light);
+    ASSERT_NE(light, nullptr);
+    ASSERT_TRUE(LightPool::live(light));
+    bait->carrier = &p;
+    bait->PutInUnit();
+    EXPECT_NE(light->Status & STATUS_TOUCHED, 0);  // asked to end
+    localMapProcess.quant();
+    EXPECT_FALSE(LightPool::live(light));
+    // A pool of N lights serves 3N drops and pick-ups.
+    for (int i = 0; i < 3 * N; ++i) {
+        bait->DropFromUnit(1000, 32, 60, 0, -1, -1);
+        bait->Quant();
+        ASSERT_NE(bait->light, nullptr) << i;
+        EXPECT_TRUE(LightPool::live(bait->light)) << i;
+        bait->carrier = &p;
+        bait->PutInUnit();
+        localMapProcess.quant();
+    }
+    EXPECT_EQ(localMapProcess.count, 0);
+}
+
+TEST_F(ItemsTest, ACaughtBaitsLightFollowsIt) {
+    LightPool pool(2);
+    types[5].code = 26;
+    types[5].altCode = 25;
+    fixtures::makeItemPrototypes({5});
+    ektClock.hour = 7;
+    StuffObject* item = itemsDispatcher.place_item(1000, 32, 2048, 5, 3, 1, nullptr, 0);
+    ASSERT_EQ(item->itemCode, 25);
+    item->Quant();
+    auto* light = static_cast<LightPoint*>(item->light);
+    ASSERT_NE(light, nullptr);
+    item->x = ViewState::cameraX = 1010;  // the view follows it
+    item->y = ViewState::cameraY = 40;
+    item->Quant();
+    EXPECT_EQ(light->left, 1010 - light->width / 2);  // where the step found the item
+    EXPECT_EQ(light->top, 40 - light->height / 2);
+    EXPECT_EQ(light->lightHeight, 512);
+}
+
+TEST_F(ItemsTest, AFiredHypnotisingDeviceTurnsActiveAndBackIdle) {
+    BulletControlType hypnotise;
+    hypnotise.bulletId = BULLET_HYPNOTISE;
+    bulletTypes = &hypnotise;
+    bulletTypeCount = 1;
+    struct Case {
+        int type, idle, active;
+    } cases[] = {{12, 73, 57}, {13, 74, 58}};
+    for (const Case& c : cases) {
+        types[c.type].code = c.idle;
+        types[c.type].altCode = c.active;
+    }
+    fixtures::makeItemPrototypes({12, 13}, 4, DEVICE_GUN);
+    for (const Case& c : cases) {
+        auto* item = static_cast<GunDevice*>(itemsDispatcher.place_item(1000, 32, 2048, c.type, 0, 0, nullptr, 0));
+        ASSERT_EQ(item->itemCode, c.idle);
+        item->timer = 5;
+        item->Quant();
+        EXPECT_EQ(item->itemCode, c.active) << c.idle;
+        EXPECT_EQ(item->charges, 1) << c.idle;
+        EXPECT_EQ(item->timer, 4) << c.idle;
+        for (int i = 0; i < 3; ++i) item->Quant();
+        EXPECT_EQ(item->itemCode, c.active) << c.idle;
+        item->Quant();
+        EXPECT_EQ(item->timer, 0) << c.idle;
+        EXPECT_EQ(item->itemCode, c.idle) << c.idle;
+        EXPECT_EQ(item->charges, 0) << c.idle;
+        // Fired again and taken by a vehicle while active: the vehicle gets the effect.
+        TovrelUnit& u = unit();
+        u.rudder = 300;
+        u.scale_size = u.scale_size_copy = 2.0;
+        item->timer = 5;
+        item->Quant();
+        ASSERT_EQ(item->itemCode, c.active);
+        item->carrier = &u;
+        item->PutInUnit();
+        item->CarriedQuant();
+        if (c.active == 57) {
+            EXPECT_EQ(u.rudder, 0);
+        } else {
+            EXPECT_DOUBLE_EQ(u.scale_size, 1.0);
+        }
+        EXPECT_EQ(item->timer, 3);
+        cargo_remove(u, item);
+    }
+    bulletTypes = nullptr;
+    bulletTypeCount = 0;
+}
+
+TEST_F(ItemsTest, ATypeTakenAwayLeavesThePlayersWeaponSlotAndActivePosition) {
+    fixtures::makeItemPrototypes({8, 9}, 4, DEVICE_GUN);
+    TovrelUnit& p = unit(STATUS_DRIVEN_HERE);
+    actionDispatcher.playerUnit = &p;
+    StuffObject* gun = place(8, 60, 0, &p);
+    StuffObject* kept = place(9, 60, 0, &p);
+    ASSERT_NE(gun, nullptr);
+    p.slots[0].item = gun;
+    gun->slotIndex = 0;
+    actionDispatcher.activeItems[0] = gun;
+    actionDispatcher.activeItems[1] = kept;
+    EXPECT_EQ(change_item_kind(8, -1), 1);
+    EXPECT_EQ(p.slots[0].item, nullptr);
+    EXPECT_EQ(actionDispatcher.activeItems[0], nullptr);
+    EXPECT_EQ(actionDispatcher.activeItems[1], kept);
+    EXPECT_EQ(p.cargo, kept);
+    EXPECT_EQ(p.cargoCount, 1);
+    actionDispatcher.activeItems[1] = nullptr;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/current_world.h"
 #include "core/game_random.h"
@@ -62,6 +63,17 @@ TEST_F(MapProcess, KindTenByWorld) {
         LocalMapProcess::apply_map_point(point(50, 50, 0, 10));
         EXPECT_EQ(world.height(50, 50), c.centre) << c.world;
         EXPECT_EQ(world.type(50, 50), c.type) << c.world;
+    }
+}
+
+// The usual mask of the map points takes types 1, 2, 3 and 6, and water in every world but world 2.
+TEST_F(MapProcess, TheUsualMaskTakesWaterInEveryWorldButTwo) {
+    const std::vector<uint8_t> withWater{1, 1, 1, 1, 0, 0, 1, 0}, dry{0, 1, 1, 1, 0, 0, 1, 0};
+    for (int w = 0; w < 10; ++w) {
+        world.fill(100);
+        CurrentWorld = w;
+        LocalMapProcess::apply_map_point(point(50, 50, 0, 0));
+        EXPECT_EQ(std::vector<uint8_t>(terrainTypeMask, terrainTypeMask + 8), w == 2 ? dry : withWater) << w;
     }
 }
 

@@ -1,5 +1,5 @@
 // The project's game server: greeting, probe, attach, log-in, restore, time replies and the relay of object
-// events to the other clients of a game.
+// events to the other clients of a game, on a single-threaded Asio event loop.
 #include "peer_server/peer_server.h"
 
 #include <arpa/inet.h>
@@ -11,10 +11,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include <asio.hpp>
+
+#include "peer_server/peer_accounts.h"
 
 #include "lib/zurur/xreader.h"
 #include "network/net_protocol.h"
@@ -114,21 +119,71 @@ int Listener::accept(int waitMs) {
 
 // ---- PeerServer ----
 
+namespace {
+constexpr size_t EVENT_BODY_MAX = 65534;  // the size field counts the code too and holds at most 65535
+constexpr size_t PLAYER_NAME_MAX = 50;           // names as the client keeps them
+constexpr size_t CHAT_MAX = 99;           // a chat line's text as the client keeps it
+constexpr size_t LOG_LINES = 64;
+
+void cut(std::string& text, size_t n) {
+    if (text.size() > n)
+        text.resize(n);
+}
+
+// Vehicles, their second identifiers and their weapon slots belong to the client in the id's client bits; the
+// world's objects (world events, items, location engines, barrels) are shared by every player of the game.
+bool ownedClass(int32_t id) {
+    if (static_cast<uint32_t>(id) & 0x80000000u)
+        return false;
+    const int c = net_id_class(id);
+    return c == 2 || c == 3 || c == 9;
+}
+int idClient(int32_t id) { return static_cast<int>((static_cast<uint32_t>(id) >> 26) & 0x1F); }
+}  // namespace
+
 struct PeerServer::Connection {
-    int fd = -1;
+    explicit Connection(asio::io_context& io) : socket(io) {}
+    asio::ip::tcp::socket socket;
+    uint32_t address = 0;  // the peer's IPv4 address, host order
     Bytes in;
+    std::array<uint8_t, 16384> chunk{};
     enum Phase { FRESH, PROBE, EVENTS } phase = FRESH;
     int32_t gameId = 0;  // attached game, 0 when none
     int client = 0;
+    bool attached = false;  // one attach (or restore) per connection
+    bool loggedIn = false;
     bool closed = false;
+    bool writing = false;   // waiting until the system takes more
+    Bytes out;              // what this pass has for the client, then what the system has not taken yet
+    size_t outAt = 0;
+    int lastHeard = 0;
     unsigned long long received = 0;  // bytes read from the client
     unsigned long long sent = 0;      // bytes handed to the system for it
+    unsigned long long writes = 0;
 };
 
-PeerServer::PeerServer(const ServerOptions& o) : options(o) {}
+struct PeerServer::Loop {
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor{io};
+    asio::steady_timer acceptPause{io};
+    std::vector<std::shared_ptr<Connection>> connections;
+    Accounts accounts;
+    bool useAccounts = false;
+    SharedPassword shared;
+    bool checking() const { return useAccounts || shared.isSet(); }
+};
+
+PeerServer::PeerServer(const ServerOptions& o) : options(o), loop(std::make_unique<Loop>()) {
+    if (options.maxClientsPerGame < 1 || options.maxClientsPerGame > 31)
+        options.maxClientsPerGame = 31;
+}
 
 PeerServer::~PeerServer() {
     dropConnections();
+    stopListening();
+    loop->acceptPause.cancel();
+    loop->io.restart();
+    loop->io.poll();
     if (udp >= 0)
         ::close(udp);
 }
@@ -141,13 +196,32 @@ Bytes announcement(int32_t address, int port, const std::string& name) {
     return out;
 }
 
+void PeerServer::log(const std::string& line) {
+    if (lines.size() >= LOG_LINES)
+        lines.erase(lines.begin());
+    lines.push_back(line);
+    if (options.logFile) {
+        std::fprintf(options.logFile, "%s\n", line.c_str());
+        std::fflush(options.logFile);
+    }
+}
+
+std::string PeerServer::loginMode() const {
+    if (loop->useAccounts)
+        return "log-in checked against the accounts in \"" + options.accountsFile + "\"";
+    if (loop->shared.isSet())
+        return "log-in checked against the shared game password";
+    return "no log-in check: any name and password are accepted";
+}
+
 PeerServer::Traffic PeerServer::trafficOf(int client) const {
     Traffic t;
-    for (const auto& c : connections)
+    for (const auto& c : loop->connections)
         if (c->client == client && !c->closed) {
             t.connected = true;
             t.received = c->received;
             t.sent = c->sent;
+            t.writes = c->writes;
         }
     return t;
 }
@@ -177,15 +251,192 @@ bool PeerServer::announce() {
            static_cast<ssize_t>(d.size());
 }
 
-bool PeerServer::start() { return listener.open(options.port); }
+bool PeerServer::start() {
+    if (!options.accountsFile.empty()) {
+        const XLoadStatus s = loop->accounts.open(options.accountsFile, options.fastHashes);
+        if (!s) {
+            log(std::string("tovrels_server: ") + s.message + (s.hasSubject ? " (" + s.subject + ")" : ""));
+            return false;
+        }
+        loop->useAccounts = true;
+    } else if (!options.password.empty()) {
+        if (!cryptoReady())
+            return false;
+        loop->shared.set(options.password.substr(0, ACCOUNT_PASSWORD_MAX));
+    }
+    asio::error_code e;
+    const asio::ip::address_v4 address = asio::ip::make_address_v4(options.address, e);
+    if (e) {
+        log("tovrels_server: not an IPv4 address: " + options.address);
+        return false;
+    }
+    const asio::ip::tcp::endpoint at(address, static_cast<uint16_t>(options.port));
+    auto& a = loop->acceptor;
+    a.open(at.protocol(), e);
+    if (!e)
+        a.set_option(asio::socket_base::reuse_address(true), e);
+    if (!e)
+        a.bind(at, e);
+    if (!e)
+        a.listen(64, e);
+    if (e) {
+        log("tovrels_server: cannot listen on " + options.address + ":" + std::to_string(options.port) + ": " +
+            e.message());
+        a.close(e);
+        return false;
+    }
+    boundPort = a.local_endpoint(e).port();
+    acceptNext();
+    return true;
+}
 
-int PeerServer::connectionCount() const { return static_cast<int>(connections.size()); }
+void PeerServer::stopListening() {
+    asio::error_code ignored;
+    loop->acceptor.close(ignored);
+}
+
+void PeerServer::acceptNext() {
+    auto c = std::make_shared<Connection>(loop->io);
+    loop->acceptor.async_accept(c->socket, [this, c](const asio::error_code& e) {
+        if (e == asio::error::operation_aborted || !loop->acceptor.is_open())
+            return;
+        if (e) {
+            // Out of descriptors or the like: the waiting connection stays queued; try again a little later
+            // instead of spinning on it.
+            log("tovrels_server: cannot take a connection (" + e.message() + ")");
+            loop->acceptPause.expires_after(std::chrono::milliseconds(100));
+            loop->acceptPause.async_wait([this](const asio::error_code& w) {
+                if (!w)
+                    acceptNext();
+            });
+            return;
+        }
+        asio::error_code ignored;
+        if (static_cast<int>(loop->connections.size()) >= options.maxConnections) {
+            log("tovrels_server: connection refused: " + std::to_string(options.maxConnections) +
+                " connections already");
+            c->socket.close(ignored);
+        } else {
+            c->socket.non_blocking(true, ignored);
+            c->socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+            const auto peer = c->socket.remote_endpoint(ignored);
+            c->address = peer.address().is_v4() ? peer.address().to_v4().to_uint() : 0;
+            c->lastHeard = clockMs();
+            loop->connections.push_back(c);
+            if (options.verbose)
+                log("tovrels_server: connection from " + peer.address().to_string());
+            readNext(c);
+        }
+        acceptNext();
+    });
+}
+
+void PeerServer::readNext(const std::shared_ptr<Connection>& c) {
+    c->socket.async_read_some(asio::buffer(c->chunk), [this, c](const asio::error_code& e, size_t n) {
+        if (c->closed)
+            return;
+        if (e || n == 0) {
+            drop(*c, e && e != asio::error::eof ? e.message().c_str() : "closed by the client");
+            return;
+        }
+        c->received += n;
+        c->lastHeard = clockMs();
+        take(*c, c->chunk.data(), n);
+        if (!c->closed)
+            readNext(c);
+    });
+}
+
+// Hands the system what the client's queue holds, as far as it takes it now; the rest goes when it can.
+void PeerServer::flush(const std::shared_ptr<Connection>& c) {
+    if (c->closed || c->writing)
+        return;
+    while (c->outAt < c->out.size()) {
+        asio::error_code e;
+        const size_t n = c->socket.write_some(asio::buffer(c->out.data() + c->outAt, c->out.size() - c->outAt), e);
+        if (e == asio::error::would_block || e == asio::error::try_again) {
+            if (c->outAt >= 65536) {
+                c->out.erase(c->out.begin(), c->out.begin() + static_cast<std::ptrdiff_t>(c->outAt));
+                c->outAt = 0;
+            }
+            c->writing = true;
+            c->socket.async_wait(asio::ip::tcp::socket::wait_write, [this, c](const asio::error_code& w) {
+                c->writing = false;
+                if (!w && !c->closed)
+                    flush(c);
+            });
+            return;
+        }
+        if (e) {
+            drop(*c, e.message().c_str());
+            return;
+        }
+        c->outAt += n;
+        c->sent += n;
+        ++c->writes;
+    }
+    c->out.clear();
+    c->outAt = 0;
+}
+
+int PeerServer::connectionCount() const { return static_cast<int>(loop->connections.size()); }
 
 void PeerServer::dropConnections() {
-    for (auto& c : connections)
-        if (c->fd >= 0)
-            ::close(c->fd);
-    connections.clear();
+    // Each player's slot then waits for its restore, as after a connection the client lost.
+    for (auto& c : loop->connections)
+        drop(*c, "dropped by the server");
+    loop->connections.clear();
+}
+
+// A connection ends: an attached player's slot waits for a restore (see `expire`).
+void PeerServer::drop(Connection& c, const char* why) {
+    if (c.closed)
+        return;
+    c.closed = true;
+    asio::error_code ignored;
+    c.socket.close(ignored);
+    Game* g = c.client ? findGame(c.gameId) : nullptr;
+    if (g && g->players[c.client].present) {
+        g->players[c.client].online = false;
+        g->players[c.client].droppedAt = clockMs();
+    }
+    log("tovrels_server: connection" +
+        (c.client ? " of client " + std::to_string(c.client) + " of game " + std::to_string(c.gameId) : "") +
+        " closed: " + why);
+}
+
+void PeerServer::freeSlot(Game& g, int client) {
+    Player& p = g.players[client];
+    const bool announced = p.loggedIn || !loop->checking();
+    p = Player{};
+    p.status = 2;
+    if (!announced)
+        return;
+    const Bytes notice = event(NET_PLAYER_STATUS, Bytes{static_cast<uint8_t>(client), 2});
+    for (auto& c : loop->connections)
+        if (c->gameId == g.id && c->client && c->client != client && !c->closed)
+            sendTo(*c, notice);
+}
+
+// Silent connections are closed; dropped players whose restore window has passed leave their game.
+void PeerServer::expire() {
+    const int now = clockMs();
+    for (auto& c : loop->connections) {
+        if (c->closed)
+            continue;
+        const int limit = c->client ? options.idleTimeoutMs : options.greetTimeoutMs;
+        if (now - c->lastHeard > limit)
+            drop(*c, ("silent for " + std::to_string((now - c->lastHeard) / 1000) + " s").c_str());
+    }
+    for (Game& g : gameList)
+        for (int i = 1; i <= 31; ++i) {
+            const Player& p = g.players[i];
+            if (p.present && !p.online && now - p.droppedAt > options.restoreWindowMs) {
+                log("tovrels_server: client " + std::to_string(i) + " of game " + std::to_string(g.id) +
+                    " was not restored: its slot is free");
+                freeSlot(g, i);
+            }
+        }
 }
 
 int32_t PeerServer::serverTime() const {
@@ -203,64 +454,44 @@ Game* PeerServer::findGame(int32_t id) {
 void PeerServer::sendTo(Connection& c, const Bytes& bytes) {
     if (c.closed)
         return;
-    if (sendAll(c.fd, bytes.data(), bytes.size()))
-        c.sent += bytes.size();
-    else
-        c.closed = true;
+    c.out.insert(c.out.end(), bytes.begin(), bytes.end());
+    if (c.out.size() - c.outAt > options.sendQueueLimit)
+        drop(c, ("its send queue passed " + std::to_string(options.sendQueueLimit) + " bytes").c_str());
 }
 
 void PeerServer::toOthers(const Connection& from, const Bytes& bytes) {
-    for (auto& c : connections)
-        if (c.get() != &from && c->phase == Connection::EVENTS && c->gameId == from.gameId && c->gameId != 0)
+    for (auto& c : loop->connections)
+        if (c.get() != &from && c->phase == Connection::EVENTS && c->gameId == from.gameId && c->gameId != 0 &&
+            c->client && (c->loggedIn || !loop->checking()))
             sendTo(*c, bytes);
 }
 
 void PeerServer::pump(int waitMs) {
     if (options.announceAddress && (!announcedOnce || clockMs() - lastAnnounce >= options.announcePeriodMs))
         announce();
-    std::vector<pollfd> fds;
-    if (listener.isOpen())
-        fds.push_back({listener.descriptor(), POLLIN, 0});
-    for (auto& c : connections) fds.push_back({c->fd, POLLIN, 0});
-    if (fds.empty() || ::poll(fds.data(), fds.size(), waitMs) <= 0)
-        return;
-    size_t at = 0;
-    if (listener.isOpen()) {
-        if (fds[0].revents & POLLIN) {
-            const int fd = listener.accept(0);
-            if (fd >= 0) {
-                auto c = std::make_unique<Connection>();
-                c->fd = fd;
-                connections.push_back(std::move(c));
-                if (options.verbose)
-                    std::printf("tovrels_server: connection\n");
-            }
-        }
-        at = 1;
+    asio::io_context& io = loop->io;
+    if (io.stopped())
+        io.restart();
+    if (waitMs > 0) {
+        io.run_one_for(std::chrono::milliseconds(waitMs));
+        if (io.stopped())
+            io.restart();
     }
-    const size_t polled = fds.size() - at;
-    for (size_t i = 0; i < polled && i < connections.size(); ++i)
-        if (fds[at + i].revents & (POLLIN | POLLHUP | POLLERR))
-            readFrom(*connections[i]);
-    for (size_t i = 0; i < connections.size();) {
-        if (connections[i]->closed) {
-            ::close(connections[i]->fd);
-            connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
+    io.poll();
+    expire();
+    // Each client's events of this pass leave in one write.
+    for (size_t i = 0; i < loop->connections.size(); ++i) flush(loop->connections[i]);
+    auto& list = loop->connections;
+    for (size_t i = 0; i < list.size();) {
+        if (list[i]->closed)
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        else
             ++i;
-        }
     }
 }
 
-void PeerServer::readFrom(Connection& c) {
-    uint8_t chunk[65536];
-    const ssize_t n = ::recv(c.fd, chunk, sizeof chunk, 0);
-    if (n <= 0) {
-        c.closed = true;  // the player's place stays for a restore
-        return;
-    }
-    c.in.insert(c.in.end(), chunk, chunk + n);
-    c.received += static_cast<unsigned long long>(n);
+void PeerServer::take(Connection& c, const uint8_t* data, size_t size) {
+    c.in.insert(c.in.end(), data, data + size);
     if (c.phase == Connection::FRESH) {
         // A reconnection sends its restore event straight away; a new connection greets first.
         if (c.in[0] == static_cast<uint8_t>(NET_CLIENT_GREETING[0])) {
@@ -272,15 +503,16 @@ void PeerServer::readFrom(Connection& c) {
     }
     size_t used = 0;
     while (!c.closed && c.in.size() - used >= 2) {
-        const int size = c.in[used] | c.in[used + 1] << 8;
-        if (c.in.size() - used - 2 < static_cast<size_t>(size))
+        const int length = c.in[used] | c.in[used + 1] << 8;
+        if (c.in.size() - used - 2 < static_cast<size_t>(length))
             break;
-        const uint8_t* event = c.in.data() + used + 2;
-        used += 2 + static_cast<size_t>(size);
-        if (size > 0)
-            handleEvent(c, event, size);
+        const uint8_t* e = c.in.data() + used + 2;
+        used += 2 + static_cast<size_t>(length);
+        if (length > 0)
+            handleEvent(c, e, length);
     }
-    c.in.erase(c.in.begin(), c.in.begin() + static_cast<std::ptrdiff_t>(used));
+    if (!c.closed)
+        c.in.erase(c.in.begin(), c.in.begin() + static_cast<std::ptrdiff_t>(used));
 }
 
 bool PeerServer::handleGreeting(Connection& c) {
@@ -289,7 +521,7 @@ bool PeerServer::handleGreeting(Connection& c) {
     const bool known = std::memcmp(c.in.data(), NET_CLIENT_GREETING, NET_CLIENT_GREETING_TEXT + 1) == 0 &&
                        c.in[NET_CLIENT_GREETING_TEXT + 1] == NET_GREETING_VERSION;
     if (!known) {
-        c.closed = true;
+        drop(c, "not a client's greeting");
         return false;
     }
     c.in.erase(c.in.begin(), c.in.begin() + NET_CLIENT_GREETING_BYTES);
@@ -299,29 +531,52 @@ bool PeerServer::handleGreeting(Connection& c) {
 }
 
 void PeerServer::attach(Connection& c, int32_t gameId) {
-    Game* g = gameId ? findGame(gameId) : nullptr;
-    if (!g) {
-        Game fresh;
-        fresh.id = gameId ? gameId : nextGameId++;
-        fresh.startTime = serverTime();
-        fresh.extra = options.gameDataExtra;
-        gameList.push_back(fresh);
-        g = &gameList.back();
-    }
+    Game* g = nullptr;
     int client = 0;
-    for (int i = 1; i <= 31 && !client; ++i)
-        if (!g->players[i].present)
-            client = i;
+    if (c.attached) {
+        log("tovrels_server: a second attach on one connection refused");
+    } else {
+        g = gameId ? findGame(gameId) : nullptr;
+        if (!g && static_cast<int>(gameList.size()) >= options.maxGames) {
+            // Games nobody plays give way to new ones.
+            for (size_t i = 0; i < gameList.size();) {
+                bool empty = true;
+                for (int k = 1; k <= 31; ++k) empty = empty && !gameList[i].players[k].present;
+                if (empty)
+                    gameList.erase(gameList.begin() + static_cast<std::ptrdiff_t>(i));
+                else
+                    ++i;
+            }
+        }
+        if (!g && static_cast<int>(gameList.size()) >= options.maxGames) {
+            log("tovrels_server: attach refused: " + std::to_string(options.maxGames) + " games already");
+        } else if (!g) {
+            Game fresh;
+            fresh.id = gameId ? gameId : nextGameId++;
+            fresh.startTime = serverTime();
+            fresh.extra = options.gameDataExtra;
+            gameList.push_back(fresh);
+            g = &gameList.back();
+        }
+    }
+    if (g)
+        for (int i = 1; i <= options.maxClientsPerGame && !client; ++i)
+            if (!g->players[i].present)
+                client = i;
     if (client) {
-        g->players[client] = Player{};
-        g->players[client].present = true;
+        Player& p = g->players[client];
+        p = Player{};
+        p.present = true;
+        p.online = true;
+        p.address = c.address;
         c.gameId = g->id;
         c.client = client;
+        c.attached = true;
     }
     Bytes body;
-    put32(body, g->id);
-    put8(body, g->configured ? 1 : 0);
-    put32(body, g->startTime);
+    put32(body, g ? g->id : gameId);
+    put8(body, g && g->configured ? 1 : 0);
+    put32(body, g ? g->startTime : 0);
     put8(body, client);
     for (uint16_t v : options.serverValues) put16(body, v);
     sendTo(c, event(NET_ATTACH_REPLY, body));
@@ -330,56 +585,128 @@ void PeerServer::attach(Connection& c, int32_t gameId) {
         put32(extra, options.extraValue);
         sendTo(c, event(NET_ATTACH_EXTRA, extra));
     }
-    if (client)
+    // With a log-in check the others learn of the player once its log-in has passed.
+    if (client && !loop->checking())
         toOthers(c, event(NET_PLAYER_STATUS, Bytes{static_cast<uint8_t>(client), 1}));
-    if (options.verbose)
-        std::printf("tovrels_server: game %d, client %d attached\n", g->id, client);
+    if (options.verbose && g)
+        log("tovrels_server: game " + std::to_string(g->id) + ", client " + std::to_string(client) + " attached");
 }
 
+// The restore carries no credential: it takes back only a slot whose connection has dropped, within the restore
+// window, from the address that held it, on a connection that holds no slot yet.
 void PeerServer::restore(Connection& c, int32_t gameId, int client) {
     Game* g = findGame(gameId);
-    const bool known = g && client >= 1 && client <= 31 && g->players[client].present;
-    if (known) {
-        for (auto& other : connections)
-            if (other.get() != &c && other->gameId == gameId && other->client == client)
-                other->closed = true;  // the old connection of that player
+    const char* refusal = nullptr;
+    if (c.attached)
+        refusal = "the connection holds a slot already";
+    else if (!g || client < 1 || client > 31 || !g->players[client].present)
+        refusal = "no such player";
+    if (!refusal && g->players[client].online) {
+        // The old connection may have ended without the server having read its end yet: read what waits there.
+        for (auto& other : loop->connections) {
+            if (other.get() == &c || other->closed || other->gameId != gameId || other->client != client)
+                continue;
+            for (int pass = 0; pass < 64 && !other->closed; ++pass) {
+                asio::error_code e;
+                const size_t n = other->socket.read_some(asio::buffer(other->chunk), e);
+                if (e == asio::error::would_block || e == asio::error::try_again)
+                    break;
+                if (e || n == 0) {
+                    drop(*other, "closed by the client");
+                    break;
+                }
+                other->received += n;
+                take(*other, other->chunk.data(), n);
+            }
+        }
+    }
+    if (!refusal) {
+        const Player& p = g->players[client];
+        if (!p.present)
+            refusal = "no such player";
+        else if (p.online)
+            refusal = "the player's connection is live";
+        else if (clockMs() - p.droppedAt > options.restoreWindowMs)
+            refusal = "too late";
+        else if (p.address != c.address)
+            refusal = "from another address";
+    }
+    if (!refusal) {
+        Player& p = g->players[client];
+        p.online = true;
         c.gameId = gameId;
         c.client = client;
+        c.attached = true;
+        c.loggedIn = p.loggedIn;
+        c.phase = Connection::EVENTS;
     }
     Bytes body;
-    put8(body, known ? 1 : 0);
+    put8(body, refusal ? 0 : 1);
     sendTo(c, event(NET_RESTORE_REPLY, body));
-    if (options.verbose)
-        std::printf("tovrels_server: client %d of game %d restored: %d\n", client, gameId, known ? 1 : 0);
+    if (refusal)
+        log("tovrels_server: restore of client " + std::to_string(client) + " of game " + std::to_string(gameId) +
+            " refused: " + refusal);
+    else if (options.verbose)
+        log("tovrels_server: client " + std::to_string(client) + " of game " + std::to_string(gameId) +
+            " restored");
 }
 
 void PeerServer::leave(Connection& c) {
-    if (Game* g = findGame(c.gameId)) {
-        Player& p = g->players[c.client];
-        p.present = false;
-        p.status = 2;
-        Bytes body;
-        put8(body, c.client);
-        put8(body, 2);
-        toOthers(c, event(NET_PLAYER_STATUS, body));
+    if (Game* g = c.client ? findGame(c.gameId) : nullptr)
+        freeSlot(*g, c.client);
+    c.client = 0;
+    c.gameId = 0;
+    drop(c, "left");
+}
+
+bool PeerServer::loginAllowed(Connection& c, const std::string& name, const std::string& password) {
+    Game* g = findGame(c.gameId);
+    const char* refusal = nullptr;
+    if (loop->useAccounts) {
+        for (unsigned char ch : name)
+            if (ch < 0x20 || ch == 0x7F)
+                refusal = "a control character in the name";
+        if (!refusal && name.empty())
+            refusal = "an empty name";
+        if (!refusal)
+            switch (loop->accounts.check(name, password)) {
+            case Accounts::ACCEPTED: break;
+            case Accounts::REGISTERED: log("tovrels_server: account \"" + name + "\" registered"); break;
+            case Accounts::REFUSED: refusal = "wrong password"; break;
+            case Accounts::FAILED: refusal = "the accounts file cannot be written"; break;
+            }
+    } else if (!refusal && loop->shared.isSet() && !loop->shared.matches(password)) {
+        refusal = "wrong password";
     }
-    c.closed = true;
+    // One name per game when log-ins are checked (without a check any log-in goes, as two clients with the
+    // default name expect).
+    for (int i = 1; i <= 31 && g && !refusal && loop->checking(); ++i)
+        if (i != c.client && g->players[i].present && g->players[i].loggedIn && g->players[i].name == name)
+            refusal = "the name is taken in this game";
+    if (refusal)
+        log("tovrels_server: log-in of \"" + name + "\" as client " + std::to_string(c.client) + " of game " +
+            std::to_string(c.gameId) + " refused: " + refusal);
+    return refusal == nullptr;
 }
 
 // Object events go to the other clients of the game in the server's form: id, client, int32 time, and for
 // creates and updates x, y and the body (a create goes out as an update without its radius); a delete keeps its
-// body.
+// body. A vehicle's events come only from its own client.
 void PeerServer::relay(Connection& c, int code, const uint8_t* body, int length) {
     XReader in(body, static_cast<size_t>(length));
     const int32_t id = in.s32();
     const double time = in.f64();
+    if (in.failed())
+        return;
+    if (ownedClass(id) && idClient(id) != c.client) {
+        ++notOwned;
+        return;
+    }
     Bytes out;
     put32(out, id);
     put8(out, c.client);
     put32(out, static_cast<int32_t>(time));
     if (code == NET_DELETE_OBJECT) {
-        if (in.failed())
-            return;
         // A delete's body (an item's hand-over byte) goes with it.
         out.insert(out.end(), body + in.tell(), body + length);
         toOthers(c, event(NET_DELETE_OBJECT, out));
@@ -409,6 +736,8 @@ void PeerServer::handleEvent(Connection& c, const uint8_t* event_, int size) {
     XReader in(body, static_cast<size_t>(length));
     Game* g = c.gameId ? findGame(c.gameId) : nullptr;
     Player* me = g && c.client ? &g->players[c.client] : nullptr;
+    // With a log-in check, a player takes part once its log-in has passed.
+    const bool member = me && (c.loggedIn || !loop->checking());
 
     if (c.phase == Connection::PROBE) {
         c.phase = Connection::EVENTS;
@@ -423,7 +752,7 @@ void PeerServer::handleEvent(Connection& c, const uint8_t* event_, int size) {
     case NET_CREATE_OBJECT:
     case NET_DELETE_OBJECT:
     case NET_UPDATE_OBJECT:
-        if (me)
+        if (member)
             relay(c, code, body, length);
         return;
     case NET_TIME_QUERY: {
@@ -433,13 +762,18 @@ void PeerServer::handleEvent(Connection& c, const uint8_t* event_, int size) {
         return;
     }
     case NET_GAMES_QUERY: {
-        Bytes list;
-        const size_t n = gameList.size() < 255 ? gameList.size() : 255;
-        put8(list, static_cast<int>(n));
-        for (size_t i = 0; i < n; ++i) {
+        Bytes list{0};
+        int n = 0;
+        for (size_t i = 0; i < gameList.size() && n < 255; ++i) {
+            std::string name = gameList[i].name;
+            cut(name, PLAYER_NAME_MAX);
+            if (list.size() + 5 + name.size() > EVENT_BODY_MAX)
+                break;
             put32(list, gameList[i].id);
-            putText(list, gameList[i].name);
+            putText(list, name);
+            ++n;
         }
+        list[0] = static_cast<uint8_t>(n);
         sendTo(c, event(NET_GAMES_REPLY, list));
         ++gamesAnswered;
         return;
@@ -449,13 +783,19 @@ void PeerServer::handleEvent(Connection& c, const uint8_t* event_, int size) {
         Bytes rows{0, 0};
         if (!in.failed() && type >= 0 && type < 5) {
             const std::vector<TopRow>& list = topLists[type];
-            rows[1] = static_cast<uint8_t>(list.size() < 255 ? list.size() : 255);
-            for (size_t i = 0; i < rows[1]; ++i) {
-                putText(rows, list[i].name);
+            int n = 0;
+            for (size_t i = 0; i < list.size() && n < 255; ++i) {
+                std::string name = list[i].name;
+                cut(name, PLAYER_NAME_MAX);
+                if (rows.size() + 5 + name.size() > EVENT_BODY_MAX)
+                    break;
+                putText(rows, name);
                 uint32_t bits;
                 std::memcpy(&bits, &list[i].value, 4);
                 put32(rows, static_cast<int32_t>(bits));
+                ++n;
             }
+            rows[1] = static_cast<uint8_t>(n);
         }
         sendTo(c, event(NET_TOP_LIST_REPLY, rows));
         return;
@@ -481,20 +821,37 @@ void PeerServer::handleEvent(Connection& c, const uint8_t* event_, int size) {
     }
     if (!me)
         return;  // everything below needs an attached player
-    switch (code) {
-    case NET_REGISTER_PLAYER: {
+    if (code == NET_REGISTER_PLAYER) {
         std::string name, password;
         if (!readText(in, name) || !readText(in, password))
             return;
+        cut(name, PLAYER_NAME_MAX);
+        cut(password, ACCOUNT_PASSWORD_MAX);
+        if (!loginAllowed(c, name, password)) {
+            const int client = c.client;
+            c.client = 0;
+            freeSlot(*g, client);
+            c.gameId = 0;
+            drop(c, "log-in refused");
+            return;
+        }
+        const bool joins = loop->checking() && !c.loggedIn;
         me->name = name;
+        me->loggedIn = true;
+        c.loggedIn = true;
+        if (joins)
+            toOthers(c, event(NET_PLAYER_STATUS, Bytes{static_cast<uint8_t>(c.client), 1}));
         Bytes notice;
         put8(notice, c.client);
         putText(notice, name);
         toOthers(c, event(NET_PLAYER_NAME, notice));
         if (options.verbose)
-            std::printf("tovrels_server: client %d logged in as \"%s\"\n", c.client, name.c_str());
+            log("tovrels_server: client " + std::to_string(c.client) + " logged in as \"" + name + "\"");
         return;
     }
+    if (!member)
+        return;  // the rest needs a player whose log-in has passed
+    switch (code) {
     case NET_SET_WORLD: {
         const int world = in.u8();
         in.s16();
@@ -519,7 +876,7 @@ void PeerServer::handleEvent(Connection& c, const uint8_t* event_, int size) {
         int n = 0;
         for (int i = 1; i <= 31; ++i) {
             const Player& p = g->players[i];
-            if (!p.present)
+            if (!p.present || (loop->checking() && !p.loggedIn))
                 continue;
             ++n;
             put8(entries, i);
@@ -539,6 +896,7 @@ void PeerServer::handleEvent(Connection& c, const uint8_t* event_, int size) {
         std::string name;
         if (!readText(in, name) || !in.bytes(g->params, sizeof g->params))
             return;
+        cut(name, PLAYER_NAME_MAX);
         g->name = name;
         g->configured = true;
         if (options.storedGameType >= 0)
@@ -568,13 +926,14 @@ void PeerServer::handleEvent(Connection& c, const uint8_t* event_, int size) {
         std::string text;
         if (in.failed() || !readText(in, text))
             return;
+        cut(text, CHAT_MAX);
         Bytes line;
         put8(line, c.client);
         putText(line, text);
         const Bytes notice = event(NET_CHAT_NOTICE, line);
-        for (auto& other : connections)
+        for (auto& other : loop->connections)
             if (other.get() != &c && other->gameId == c.gameId && other->client >= 1 &&
-                (mask >> (other->client - 1) & 1))
+                (other->loggedIn || !loop->checking()) && (mask >> (other->client - 1) & 1))
                 sendTo(*other, notice);
         return;
     }

@@ -1,9 +1,12 @@
 // The project's game server: greets clients, answers the probe, attaches them to games (client ids 1 to 31),
-// takes their log-in, restores lost connections without a greeting, answers time queries and relays object
-// events to the other clients of a game. One thread; `pump` runs one pass.
+// checks their log-in, restores lost connections without a greeting, answers time queries and relays object
+// events to the other clients of a game. One thread on an Asio event loop; `pump` runs one pass. Nothing a
+// client sends can stall another: reads and writes never block, each client's unsent bytes are capped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 namespace peer {
 
 struct ServerOptions {
+    std::string address = "127.0.0.1";  // the IPv4 address to listen on ("0.0.0.0": every interface)
     int port = 2197;          // 0: any free port (see PeerServer::port)
     int level = 2;            // protocol level: 1 answers the probe with a time reply
     int32_t extraValue = 0;   // the value of the attach's extra reply at levels above 1
@@ -28,6 +32,21 @@ struct ServerOptions {
     int announcePeriodMs = 1000;
     int32_t announcedAddress = 0;
     std::string announceName;
+    // Log-in: with an accounts file, a known name must bring its password and an unknown name is registered
+    // with the one it brings; with a shared password every player brings that one; with neither any log-in goes.
+    std::string accountsFile;
+    std::string password;
+    bool fastHashes = false;        // the smallest hash costs (tests only)
+    // Limits.
+    int maxConnections = 256;       // connections past this are closed at once
+    int maxGames = 64;              // games kept (empty ones give way to new ones)
+    int maxClientsPerGame = 31;     // 1 to 31
+    size_t sendQueueLimit = 1 << 20;  // a client with more unsent bytes than this is disconnected
+    int idleTimeoutMs = 900000;     // an attached connection silent this long is closed (its slot can be restored)
+    int greetTimeoutMs = 30000;     // a connection not attached this long after its last bytes is closed
+    int restoreWindowMs = 60000;    // a dropped player's slot waits this long for a restore, then is freed
+    // Where log lines go besides the server's own record of them (null: nowhere).
+    std::FILE* logFile = nullptr;
 };
 
 // One row of a top list.
@@ -62,6 +81,10 @@ private:
 
 struct Player {
     bool present = false;
+    bool online = false;       // a live connection holds the slot (else it waits for a restore)
+    bool loggedIn = false;
+    int droppedAt = 0;         // server clock (ms) when its connection dropped
+    uint32_t address = 0;      // IPv4 address (host order) of the connection that attached it
     int status = 1;       // 2: gone
     int world = -1;
     int x = 0, y = 0;
@@ -86,11 +109,12 @@ public:
     PeerServer(const PeerServer&) = delete;
     PeerServer& operator=(const PeerServer&) = delete;
 
-    // Starts listening; false when the port cannot be taken.
+    // Starts listening (and reads the accounts file); false when the address, the port or the file cannot be
+    // taken (see `lastLog`).
     bool start();
-    int port() const { return listener.port(); }
+    int port() const { return boundPort; }
     // Stops taking new connections (the open ones stay).
-    void stopListening() { listener.close(); }
+    void stopListening();
     // One pass: takes new connections and answers everything that has arrived; waits up to `waitMs` for
     // something to happen first.
     void pump(int waitMs = 0);
@@ -112,14 +136,25 @@ public:
         bool connected = false;
         unsigned long long received = 0;
         unsigned long long sent = 0;
+        unsigned long long writes = 0;  // writes handed to the system (one a pass at most while it takes them)
     };
     Traffic trafficOf(int client) const;
+    // Object events dropped because their sender does not own the object.
+    long long droppedEvents() const { return notOwned; }
+    // The server's last log lines (at most 64), oldest first.
+    const std::vector<std::string>& logLines() const { return lines; }
+    std::string lastLog() const { return lines.empty() ? std::string() : lines.back(); }
+    // What the log-in check is, in words (the program's first log line carries it).
+    std::string loginMode() const;
 
 private:
     struct Connection;
+    struct Loop;
     ServerOptions options;
-    Listener listener;
-    std::vector<std::unique_ptr<Connection>> connections;
+    std::unique_ptr<Loop> loop;
+    int boundPort = 0;
+    long long notOwned = 0;
+    std::vector<std::string> lines;
     std::vector<Game> gameList;
     int32_t nextGameId = 1;
     int gamesAnswered = 0;
@@ -128,9 +163,17 @@ private:
     bool announcedOnce = false;
 
     int clockMs() const;
+    void log(const std::string& line);
+    void acceptNext();
+    void readNext(const std::shared_ptr<Connection>& c);
+    void flush(const std::shared_ptr<Connection>& c);
+    void drop(Connection& c, const char* why);
+    void expire();
+    void freeSlot(Game& g, int client);
+    bool loginAllowed(Connection& c, const std::string& name, const std::string& password);
 
     int32_t serverTime() const;
-    void readFrom(Connection& c);
+    void take(Connection& c, const uint8_t* data, size_t size);
     bool handleGreeting(Connection& c);
     void handleEvent(Connection& c, const uint8_t* event, int size);
     Game* findGame(int32_t id);

@@ -74,6 +74,7 @@ void LightPoint::Free() {
 
 void LightPoint::setup(int radius, int intensity, int lightMode) {
     Status = 0;
+    holder = nullptr;
     mode = lightMode;
     width = height = 2 * std::clamp(radius, 0, maxRadius);
     if (intensity >= 32) {

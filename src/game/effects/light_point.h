@@ -28,6 +28,7 @@ public:
     uint8_t* savedColors = nullptr;   // (2 * maxRadius)^2 bytes, row after row of the square
     uint8_t* savedFlags = nullptr;    // one byte per row of the square: 1 when the row was saved
     int32_t* halfChords = nullptr;    // maxRadius + 3 entries, the disc's table
+    const void* holder = nullptr;     // the object that keeps this light; setup clears it
 
     LightPoint() = default;
     ~LightPoint() override;

@@ -184,6 +184,8 @@ int XSocket::receive(void* buffer, int size, int /*ignored*/) {
             if (n == 0)
                 SDLNet_SetError("connection closed by peer");
             fail("TCP recv failed");
+            // A connection that is gone is let go, so that the caller sees a socket without a handle.
+            closeTcp();
             return 0;
         }
         bytesReceived += n;

@@ -48,7 +48,8 @@ public:
     // Sends the bytes on the TCP socket; returns how many went out (0 when none could).
     int send(const void* data, int length);
     // TCP: the bytes that have arrived, at most `size`, or 0 at once when none wait; a closed peer or an
-    // error is a failure (0). UDP only: one waiting datagram copied into `size` bytes, 1, or 0 when none.
+    // error is a failure (0) that also closes the TCP socket, so the caller sees it has no handle.
+    // UDP only: one waiting datagram copied into `size` bytes, 1, or 0 when none.
     int receive(void* buffer, int size, int ignored = 0);
     // One waiting datagram of the UDP socket (at most `size` bytes of it); its length, 0 when none waits.
     int receive_packet(void* buffer, int size, int ignored = 0);

@@ -297,7 +297,7 @@ TEST(XSocketTcp, ReceiveGivesAtMostTheRoomInArrivalOrder) {
     EXPECT_EQ(counts, (std::vector<int>{4, 4, 2}));
 }
 
-TEST(XSocketTcp, APeerThatClosesIsAFailure) {
+TEST(XSocketTcp, APeerThatClosesIsAFailureThatLetsTheConnectionGo) {
     Connected c;
     c.sock.verbose = 1;
     sendAll(c.other.fd, "abc");
@@ -305,13 +305,18 @@ TEST(XSocketTcp, APeerThatClosesIsAFailure) {
     char buf[16];
     EXPECT_EQ(receiveWithin(c.sock, buf, sizeof buf), 3);
     EXPECT_EQ(std::string(buf, 3), "abc");
-    for (int i = 0; i < 2; ++i) {
-        testing::internal::CaptureStdout();
-        int n = c.sock.receive(buf, sizeof buf, 0);
-        std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(n, 0);
-        EXPECT_EQ(out.rfind("TCP recv failed: ", 0), 0u) << out;
-    }
+    // The closing is reported once and the socket is left without a handle, which its caller can see.
+    waitReadable(c.sock);
+    testing::internal::CaptureStdout();
+    int n = c.sock.receive(buf, sizeof buf, 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(out, "TCP recv failed: connection closed by peer\n");
+    EXPECT_EQ(c.sock.tcpSocket, nullptr);
+    EXPECT_EQ(c.sock.tcpSet, nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(c.sock.receive(buf, sizeof buf, 0), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(XSocketTcp, ASendThatThePeerCutsShortReportsThePartialCount) {

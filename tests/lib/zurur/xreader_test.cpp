@@ -86,6 +86,44 @@ TEST(XReader, SeekAndSkipStayWithinTheSpan) {
     EXPECT_FALSE(s.skip(1));
 }
 
+// Every read one byte short of a reader's span fails and yields nothing, though the bytes after the span could be
+// read (a reader over the middle of a larger buffer).
+TEST(XReader, EveryReadStopsAtTheEndOfItsSpan) {
+    const std::vector<uint8_t> data(16, 0xEE);
+    struct Case {
+        const char* read;
+        size_t needs;
+        uint64_t (*run)(XReader&);
+    };
+    const Case cases[] = {
+        {"u8", 1, [](XReader& r) -> uint64_t { return r.u8(); }},
+        {"u16", 2, [](XReader& r) -> uint64_t { return r.u16(); }},
+        {"u32", 4, [](XReader& r) -> uint64_t { return r.u32(); }},
+        {"u64", 8, [](XReader& r) -> uint64_t { return r.u64(); }},
+        {"f32", 4, [](XReader& r) -> uint64_t { return r.f32() != 0.0f; }},
+        {"f64", 8, [](XReader& r) -> uint64_t { return r.f64() != 0.0; }},
+        {"bytes", 3,
+         [](XReader& r) -> uint64_t {
+             uint8_t out[3] = {};
+             r.bytes(out, 3);
+             return out[2];
+         }},
+        {"span", 3, [](XReader& r) -> uint64_t { return r.span(3) != nullptr; }},
+        {"fixedString", 3, [](XReader& r) -> uint64_t { return r.fixedString(3).size(); }},
+        {"skip", 3, [](XReader& r) -> uint64_t { return r.skip(3); }},
+        {"seek", 3, [](XReader& r) -> uint64_t { return r.seek(3); }},
+        {"count32", 4, [](XReader& r) -> uint64_t { return r.count32(0xFFFFFFFFu, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read);
+        XReader r(data.data() + 4, c.needs - 1);
+        EXPECT_EQ(c.run(r), 0u);
+        EXPECT_TRUE(r.failed());
+        EXPECT_TRUE(r.atEnd());
+        EXPECT_EQ(r.remaining(), 0u);
+    }
+}
+
 TEST(XLoadStatus, CarriesTheFatalRecordFields) {
     XLoadStatus ok;
     EXPECT_TRUE(ok.ok());
