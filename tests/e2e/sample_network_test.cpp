@@ -1,4 +1,5 @@
-// A network game on the sample resource tree: the project's server runs in this process on a free loopback port,
+// A network game on the sample resource tree, in each edition (the checks read the edition's own texts): the
+// project's server runs in this process on a free loopback port,
 // two clients (the whole program, headless, each on a clock of its own) run in child processes on sample trees of
 // their own and are driven from the main menu by keys and clicks. Client 1 creates a game through the host search
 // ("New Game on localhost"), client 2 joins that game from the list, both reach the first world. From then on the
@@ -11,8 +12,9 @@
 // drops an item of its cargo (the script puts it there), which lies on client 2's map, and client 2 picks it up:
 // it leaves client 1's map for the cargo of client 2's vehicle there. Client 1 opens the chat (F12), types
 // "hello" and sends it to all; client 2's history shows it, its beep sounded once and its statistics say
-// "Connection ok". The server then drops both connections: each client notices it in play, restores its
-// connection and plays on. Client 1 leaves, client 2 shows the departure message, sees it gone, leaves as well, and its
+// "Connection ok"; each client knows the other by the name its log-in gave (client 2 types one of its own into
+// the name option, client 1 keeps the edition's default). The server then drops both connections: each client
+// notices it in play, restores its connection and plays on. Client 1 leaves, client 2 shows the departure message, sees it gone, leaves as well, and its
 // main menu opens the network results once. Leaving is
 // what the in-game menu's quit does in a network game (the script sets it: the interface does not offer that menu
 // yet). The clients tell each other how far they are through marker files, which a client reads only when the
@@ -49,6 +51,7 @@
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "core/current_world.h"
+#include "core/edition.h"
 #include "core/world_open.h"
 #include "game/flow/game_rto.h"
 #include "game/net/chat_window.h"
@@ -101,6 +104,21 @@ int sharedMs = 0;
 int fakeNetClock() {
     ++netReadings;
     return (netClockShared ? sharedMs : fakeNow) + netReadings / 64;
+}
+
+// The edition's texts the run meets: the player name the log-in option holds by default (client 1 keeps it),
+// the name client 2 types into that option, the line a server gives a new game, the name a game gets by default,
+// and the two parts of a departure's prompt.
+std::string defaultPlayerName() { return gameEdition.russian ? "\x92\xae\xa2\xe0\xa5\xab" : "Tovrel"; }
+constexpr const char* SecondPlayerName = "Vela";
+std::string newGameRow() {
+    return std::string(gameEdition.russian ? "\x8D\xAE\xA2\xA0\xEF \xA8\xA3\xE0\xA0 \xAD\xA0 " : "New Game on ") +
+           "localhost";
+}
+std::string unnamedGame() { return gameEdition.russian ? "\x8d\x85\x92" : "NONE"; }
+std::string departureText(const std::string& name) {
+    return gameEdition.russian ? name + " \xAF\xAE\xAA\xA8\xAD\xE3\xAB|\x96\xA5\xAF\xEC \x8C\xA8\xE0\xAE\xA2..."
+                               : name + " has departed from the|Reziv id Odadid.";
 }
 
 // What a client is told at its start: its number (1 creates the game, 2 joins it), the server's port and the
@@ -328,6 +346,8 @@ void menuScript() {
         // The server's port into the port field (option 38) and applied (command 43); then the search, which
         // client 2 starts only once client 1's game is there.
         if (screenPasses == 10) {
+            // Client 2's player goes by a name of its own: the log-in's name option (20) holds it.
+            if (clientNumber == 2) iscreen_option_set_text(20, SecondPlayerName);
             iscreen_option_set_text(38, std::to_string(serverPort).c_str());
             iscreen_game_command(43, 0);
         }
@@ -383,7 +403,7 @@ void typeText(const char* text) {
         fixtures::pushKeyPress(static_cast<SDL_Scancode>(SDL_SCANCODE_A + (*c - 'a')));
 }
 
-bool chatHas(const char* text) {
+bool chatHas(const std::string& text) {
     for (XListElement* e = net_chat_list.first; e; e = e->next)
         if (static_cast<NetChatMessage*>(e)->text == text) return true;
     return false;
@@ -504,6 +524,7 @@ void client1Frame() {
         if (!marked("joined") || !copyInPlay(2)) stepFrame = worldFrames;
         if (marked("joined") && copyInPlay(2)) {
             std::printf("SCRIPT remote-seen\n");
+            std::printf("SCRIPT other-name %s\n", playerOf(clientNumber == 1 ? 2 : 1)->name.c_str());
             nextStep();
         }
         break;
@@ -541,7 +562,7 @@ void client1Frame() {
         }
         break;
     case 5:
-        if (chatHas("Tovrel: hello")) {
+        if (chatHas(defaultPlayerName() + ": hello")) {
             std::printf("SCRIPT sent\n");
             mark("sent");
             fixtures::pushKeyPress(SDL_SCANCODE_ESCAPE);
@@ -591,6 +612,7 @@ void client2Frame() {
         if (!copyInPlay(1)) stepFrame = worldFrames;
         if (copyInPlay(1)) {
             std::printf("SCRIPT remote-seen\n");
+            std::printf("SCRIPT other-name %s\n", playerOf(clientNumber == 1 ? 2 : 1)->name.c_str());
             nextStep();
         }
         break;
@@ -621,7 +643,7 @@ void client2Frame() {
     }
     case 5:  // the line sent by client 1 arrives
         if (!marked("sent")) stepFrame = worldFrames;
-        if (chatHas("Tovrel: hello") && net_statistics_text.tell() > 0) {
+        if (chatHas(defaultPlayerName() + ": hello") && net_statistics_text.tell() > 0) {
             std::printf("SCRIPT received %d %d\n", net_chat_list.count, beeps);
             std::printf("SCRIPT statistics %s\n", net_statistics_text.address());
             mark("received");
@@ -842,8 +864,8 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     EXPECT_EQ(r1.log, "");
     EXPECT_EQ(r2.log, "");
     // Client 1 finds only the server's new game and takes it; client 2 finds client 1's game (unnamed) above it.
-    EXPECT_EQ(scriptValue(r1.out, "servers"), "[New Game on localhost] [] [] [] []") << both;
-    EXPECT_EQ(scriptValue(r2.out, "servers"), "[NONE] [New Game on localhost] [] [] []") << both;
+    EXPECT_EQ(scriptValue(r1.out, "servers"), "[" + newGameRow() + "] [] [] [] []") << both;
+    EXPECT_EQ(scriptValue(r2.out, "servers"), "[" + unnamedGame() + "] [" + newGameRow() + "] [] [] []") << both;
     EXPECT_EQ(scriptValue(r1.out, "connected"), "1 1") << both;
     EXPECT_EQ(scriptValue(r2.out, "connected"), "1 2") << both;
     EXPECT_EQ(server.games().size(), 1u);
@@ -856,7 +878,10 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     EXPECT_NE(r2.out.find("\nConnection ok\n"), std::string::npos) << both;
     // Client 1 leaves; client 2 sees it gone (no further beep) and leaves too. Each main menu after the game
     // opens the results once: the title screen after them has nothing pending.
-    EXPECT_EQ(scriptValue(r2.out, "gone"), "Tovrel 1") << both;
+    EXPECT_EQ(scriptValue(r2.out, "gone"), defaultPlayerName() + " 1") << both;
+    // Each client knows the other player by the name that player logged in with.
+    EXPECT_EQ(scriptValue(r1.out, "other-name"), SecondPlayerName) << both;
+    EXPECT_EQ(scriptValue(r2.out, "other-name"), defaultPlayerName()) << both;
     // Each client saw the other's vehicle come into play (a copy in record state 2 with the body's unit id) and
     // move while it drove on.
     for (const std::string* out : {&r1.out, &r2.out}) {
@@ -872,14 +897,14 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     EXPECT_NE(r1.out.find("SCRIPT item-taken-by-copy\n"), std::string::npos) << both;
     // Client 2 showed the departure of client 1 (a type-0 game always announces it).
     EXPECT_EQ(scriptValue(r2.out, "departure-needs"), "1 1 1") << both;
-    EXPECT_EQ(scriptValue(r2.out, "departure"), "Tovrel has departed from the|Reziv id Odadid.") << both;
+    EXPECT_EQ(scriptValue(r2.out, "departure"), departureText(defaultPlayerName())) << both;
     for (const std::string* out : {&r1.out, &r2.out}) {
         EXPECT_NE(out->find("SCRIPT screen 2 MultiGame Results screen\n"), std::string::npos) << both;
         EXPECT_EQ(scriptValue(*out, "pending"), "0 shown 1") << both;
         const size_t results = out->find("SCRIPT screen 2 MultiGame Results screen");
         EXPECT_EQ(out->find("SCRIPT screen 2 MultiGame Results screen", results + 1), std::string::npos) << both;
     }
-    EXPECT_EQ(scriptValue(r2.out, "results"), "[1. Tovrel 0]") << both;
+    EXPECT_EQ(scriptValue(r2.out, "results"), std::string("[1. ") + SecondPlayerName + " 0]") << both;
     // The server dropped both connections in play: each client noticed it, restored its connection and played on.
     for (const std::string* out : {&r1.out, &r2.out}) {
         EXPECT_NE(out->find("Connection lost\nConnection restore, code: 1\n"), std::string::npos) << both;
