@@ -40,6 +40,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -57,6 +58,7 @@
 #include "game/net/chat_window.h"
 #include "game/view/game_view.h"
 #include "interface/aci_dispatcher.h"
+#include "interface/aci_operations.h"
 #include "lib/zurur/xbuffer.h"
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xgame.h"
@@ -403,6 +405,14 @@ void typeText(const char* text) {
         fixtures::pushKeyPress(static_cast<SDL_Scancode>(SDL_SCANCODE_A + (*c - 'a')));
 }
 
+// The average lag of events as the statistics text shows it (-1 when the line is not there).
+int shownLag() {
+    const char* line = "Average lag of events (C->S->C): ";
+    const char* text = net_statistics_text.tell() > 0 ? net_statistics_text.address() : "";
+    const char* at = std::strstr(text, line);
+    return at ? std::atoi(at + std::strlen(line)) : -1;
+}
+
 bool chatHas(const std::string& text) {
     for (XListElement* e = net_chat_list.first; e; e = e->next)
         if (static_cast<NetChatMessage*>(e)->text == text) return true;
@@ -476,6 +486,13 @@ void takeDeparture(NetPlayer& player) {
 // the vehicle leaves the gate by the keys alone. How far it got from where it stood is reported.
 constexpr int DriveFrames = 40;
 int gateX = 0, gateY = 0;
+bool drive();
+// After the restore the server answers slowly: its clock moves 150 ms in each frame of the lockstep, so a time
+// query's answer, read a frame or two later, has taken 150 or 300 ms. Client 1 plays on that many frames before it leaves,
+// so that client 2's statistics (written every 50 frames) show the lag that moved.
+constexpr int SlowFrames = 120;
+constexpr int SlowFrameMs = 150;
+
 bool drive() {
     TovrelUnit* own = actionDispatcher.playerUnit;
     if (!fixtures::heldKeys[SDL_SCANCODE_UP]) {
@@ -569,9 +586,11 @@ void client1Frame() {
             nextStep();
         }
         break;
-    case 6:  // client 2 has the line, the server dropped both connections and both are back: client 1 leaves
+    case 6:  // client 2 has the line, the server dropped both connections and both are back: client 1 plays on
+             // while the server answers slowly (client 2's statistics show the lag move), then leaves
         if (!marked("received") || !restores || !marked("restored-2")) stepFrame = worldFrames;
-        if (marked("received") && restores && marked("restored-2") && !ichat_is_open) {
+        if (marked("received") && restores && marked("restored-2") && !ichat_is_open &&
+            worldFrames - stepFrame >= SlowFrames) {
             std::printf("SCRIPT leaving\n");
             std::printf("SCRIPT remote-moved %d\n", remoteMoved);
             leaveGame();
@@ -591,6 +610,7 @@ bool droppedIds() {
     return false;
 }
 
+int lagAtChat = -1;  // the lag the statistics showed when the chat line came
 void client2Frame() {
     watchRemote(1);
     static bool restoreMarked = false;
@@ -638,12 +658,21 @@ void client2Frame() {
             break;
         }
         for (BaseObject* o = itemsDispatcher.tail; o && own; o = o->older)
-            if (o->NetID == droppedId) static_cast<StuffObject*>(o)->Touch(own);
+            if (o->NetID == droppedId) {
+                auto* item = static_cast<StuffObject*>(o);
+                // A take that does not come: what the vehicle answers the item, once, for the run's log.
+                if (worldFrames - stepFrame == 1000)
+                    std::printf("SCRIPT no-pick-up answer %d armor %d energy %d low %d allowed %d\n",
+                                own->CheckItem(item), own->armor, own->energy, own->energyLow,
+                                aciItemPickupAllowed(item));
+                item->Touch(own);
+            }
         break;
     }
     case 5:  // the line sent by client 1 arrives
         if (!marked("sent")) stepFrame = worldFrames;
         if (chatHas(defaultPlayerName() + ": hello") && net_statistics_text.tell() > 0) {
+            lagAtChat = shownLag();
             std::printf("SCRIPT received %d %d\n", net_chat_list.count, beeps);
             std::printf("SCRIPT statistics %s\n", net_statistics_text.address());
             mark("received");
@@ -654,6 +683,7 @@ void client2Frame() {
         const NetPlayer* one = playerOf(1);
         if (one && one->status == 2) {
             std::printf("SCRIPT gone %s %d\n", one->name.c_str(), beeps);
+            std::printf("SCRIPT lag %d %d\n", lagAtChat, shownLag());
             std::printf("SCRIPT departure %s\n", departurePrompt.c_str());
             std::printf("SCRIPT remote-moved %d\n", remoteMoved);
             leaveGame();
@@ -803,6 +833,11 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
                 c.left = true;
             }
         }
+        // A client that gave up ends the run: the other would wait for it to the guard's end.
+        for (const Client& c : clients)
+            if (c.ended && c.result.exitCode != 0 && failure.empty())
+                failure = "a client ended with code " + std::to_string(c.result.exitCode);
+        if (!failure.empty()) break;
         bool ready = false, waiting = false;
         for (Client& c : clients) {
             if (c.left) continue;
@@ -828,7 +863,10 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
         if (!failure.empty()) break;
         // The first frame of the lockstep moves the server's clock well past anything the clients' own clocks
         // reached in the menus, so that their network time only ever goes forward.
-        serverMs = lockstepFrames == 0 ? serverMs + LockstepStartMs : serverMs + 50;
+        bool restored = droppedOnce;
+        for (const Client& c : clients)
+            if (!c.left && c.connection < 1) restored = false;
+        serverMs += lockstepFrames == 0 ? LockstepStartMs : restored ? SlowFrameMs : 50;
         ++lockstepFrames;
         // Once client 2 has the chat line the server drops every connection: both clients must notice it in
         // play and restore their connections before they go on.
@@ -909,6 +947,16 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     for (const std::string* out : {&r1.out, &r2.out}) {
         EXPECT_NE(out->find("Connection lost\nConnection restore, code: 1\n"), std::string::npos) << both;
         EXPECT_EQ(scriptValue(*out, "restored"), "1") << both;
+    }
+    // While the server answered slowly the average lag of events moved from what client 2's statistics showed
+    // at the chat line (the frame's 50 ms: samples under 101 ms are dropped) toward what its answers then took,
+    // one or two slow frames (a query goes out with the frame's flush; its answer is read in a later frame).
+    {
+        int atChat = -1, atEnd = -1;
+        EXPECT_EQ(std::sscanf(scriptValue(r2.out, "lag").c_str(), "%d %d", &atChat, &atEnd), 2) << both;
+        EXPECT_GT(atEnd, atChat) << both;
+        EXPECT_GE(atEnd, 101) << both;
+        EXPECT_LE(atEnd, 2 * SlowFrameMs) << both;
     }
     // Each vehicle left its town's gate by the forward key alone and drove on.
     for (const std::string* out : {&r1.out, &r2.out}) {
