@@ -14,7 +14,9 @@
 // "hello" and sends it to all; client 2's history shows it, its beep sounded once and its statistics say
 // "Connection ok"; each client knows the other by the name its log-in gave (client 2 types one of its own into
 // the name option, client 1 keeps the edition's default). The server then drops both connections: each client
-// notices it in play, restores its connection and plays on. Client 1 leaves, client 2 shows the departure message, sees it gone, leaves as well, and its
+// notices it in play, restores its connection and plays on, while the server answers slowly (its clock moves 150
+// ms a frame) and client 2's statistics show the average lag of events move. Client 1 leaves, client 2 shows the
+// departure message, sees it gone, keeps the item it picked up, leaves as well, and its
 // main menu opens the network results once. Leaving is
 // what the in-game menu's quit does in a network game (the script sets it: the interface does not offer that menu
 // yet). The clients tell each other how far they are through marker files, which a client reads only when the
@@ -483,8 +485,11 @@ void takeDeparture(NetPlayer& player) {
 
 // Driving on: the vehicles arrive in the sample world on a town's gate (the script leaves the town by its exit).
 // Once the player's vehicle drives (its arrival over), the script holds the forward key for a number of frames:
-// the vehicle leaves the gate by the keys alone. How far it got from where it stood is reported.
+// the vehicle leaves the gate by the keys alone. How far it got from where it stood is reported. Both leave the
+// same gate on the same line: client 2, which drives second, stops short of where client 1 stands (two vehicles
+// left lying into each other wear each other's armour down until one is destroyed and drops its cargo).
 constexpr int DriveFrames = 40;
+constexpr int SecondDriveFrames = 30;
 int gateX = 0, gateY = 0;
 bool drive();
 // After the restore the server answers slowly: its clock moves 150 ms in each frame of the lockstep, so a time
@@ -503,7 +508,7 @@ bool drive() {
         gateX = own->x;
         gateY = own->y;
     }
-    fixtures::heldKeys[SDL_SCANCODE_UP] = worldFrames - stepFrame < DriveFrames;
+    fixtures::heldKeys[SDL_SCANCODE_UP] = worldFrames - stepFrame < (clientNumber == 1 ? DriveFrames : SecondDriveFrames);
     if (fixtures::heldKeys[SDL_SCANCODE_UP]) return false;
     const int dx = own ? std::abs(((own->x - gateX + 1024) & 2047) - 1024) : -1;
     const int dy = own ? std::abs(own->y - gateY) : -1;
@@ -684,6 +689,7 @@ void client2Frame() {
         if (one && one->status == 2) {
             std::printf("SCRIPT gone %s %d\n", one->name.c_str(), beeps);
             std::printf("SCRIPT lag %d %d\n", lagAtChat, shownLag());
+            std::printf("SCRIPT items-stay %d\n", inCargo(actionDispatcher.playerUnit, droppedStuffId));
             std::printf("SCRIPT departure %s\n", departurePrompt.c_str());
             std::printf("SCRIPT remote-moved %d\n", remoteMoved);
             leaveGame();
@@ -958,6 +964,8 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
         EXPECT_GE(atEnd, 101) << both;
         EXPECT_LE(atEnd, 2 * SlowFrameMs) << both;
     }
+    // Client 1 left: the item client 2 had picked up (one client 1 had put into play) is still in its cargo.
+    EXPECT_EQ(scriptValue(r2.out, "items-stay"), "1") << both;
     // Each vehicle left its town's gate by the forward key alone and drove on.
     for (const std::string* out : {&r1.out, &r2.out}) {
         const std::string drove = scriptValue(*out, "drove");
