@@ -7,6 +7,7 @@
 #include "lib/socket/xsocket.h"
 #include "lib/zurur/xrto.h"
 #include "network/net_buffers.h"
+#include "network/net_clock.h"
 #include "network/net_protocol.h"
 #include "network/net_time_sync.h"
 #include "units/car_exchange.h"
@@ -58,7 +59,8 @@ void TovrelUnit::network_step() {
             ping_start();
             net_send_buffer.begin_event(NET_TIME_QUERY);
             net_send_buffer.end_event();
-            net_lag_ring.push(now);
+            // Stamped on the clock the answer is read on (the network's), so that the sample compares like with like.
+            net_lag_ring.push(net_clock_ms());
         }
     }
     if (unit_state_send_check(*this)) sendRequest = 1;

@@ -1,4 +1,5 @@
-// A network game on the sample resource tree: the project's server runs in this process on a free loopback port,
+// A network game on the sample resource tree, in each edition (the checks read the edition's own texts): the
+// project's server runs in this process on a free loopback port,
 // two clients (the whole program, headless, each on a clock of its own) run in child processes on sample trees of
 // their own and are driven from the main menu by keys and clicks. Client 1 creates a game through the host search
 // ("New Game on localhost"), client 2 joins that game from the list, both reach the first world. From then on the
@@ -11,8 +12,11 @@
 // drops an item of its cargo (the script puts it there), which lies on client 2's map, and client 2 picks it up:
 // it leaves client 1's map for the cargo of client 2's vehicle there. Client 1 opens the chat (F12), types
 // "hello" and sends it to all; client 2's history shows it, its beep sounded once and its statistics say
-// "Connection ok". The server then drops both connections: each client notices it in play, restores its
-// connection and plays on. Client 1 leaves, client 2 shows the departure message, sees it gone, leaves as well, and its
+// "Connection ok"; each client knows the other by the name its log-in gave (client 2 types one of its own into
+// the name option, client 1 keeps the edition's default). The server then drops both connections: each client
+// notices it in play, restores its connection and plays on, while the server answers slowly (its clock moves 150
+// ms a frame) and client 2's statistics show the average lag of events move. Client 1 leaves, client 2 shows the
+// departure message, sees it gone, keeps the item it picked up, leaves as well, and its
 // main menu opens the network results once. Leaving is
 // what the in-game menu's quit does in a network game (the script sets it: the interface does not offer that menu
 // yet). The clients tell each other how far they are through marker files, which a client reads only when the
@@ -38,6 +42,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -49,11 +54,13 @@
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "core/current_world.h"
+#include "core/edition.h"
 #include "core/world_open.h"
 #include "game/flow/game_rto.h"
 #include "game/net/chat_window.h"
 #include "game/view/game_view.h"
 #include "interface/aci_dispatcher.h"
+#include "interface/aci_operations.h"
 #include "lib/zurur/xbuffer.h"
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xgame.h"
@@ -101,6 +108,21 @@ int sharedMs = 0;
 int fakeNetClock() {
     ++netReadings;
     return (netClockShared ? sharedMs : fakeNow) + netReadings / 64;
+}
+
+// The edition's texts the run meets: the player name the log-in option holds by default (client 1 keeps it),
+// the name client 2 types into that option, the line a server gives a new game, the name a game gets by default,
+// and the two parts of a departure's prompt.
+std::string defaultPlayerName() { return gameEdition.russian ? "\x92\xae\xa2\xe0\xa5\xab" : "Tovrel"; }
+constexpr const char* SecondPlayerName = "Vela";
+std::string newGameRow() {
+    return std::string(gameEdition.russian ? "\x8D\xAE\xA2\xA0\xEF \xA8\xA3\xE0\xA0 \xAD\xA0 " : "New Game on ") +
+           "localhost";
+}
+std::string unnamedGame() { return gameEdition.russian ? "\x8d\x85\x92" : "NONE"; }
+std::string departureText(const std::string& name) {
+    return gameEdition.russian ? name + " \xAF\xAE\xAA\xA8\xAD\xE3\xAB|\x96\xA5\xAF\xEC \x8C\xA8\xE0\xAE\xA2..."
+                               : name + " has departed from the|Reziv id Odadid.";
 }
 
 // What a client is told at its start: its number (1 creates the game, 2 joins it), the server's port and the
@@ -328,6 +350,8 @@ void menuScript() {
         // The server's port into the port field (option 38) and applied (command 43); then the search, which
         // client 2 starts only once client 1's game is there.
         if (screenPasses == 10) {
+            // Client 2's player goes by a name of its own: the log-in's name option (20) holds it.
+            if (clientNumber == 2) iscreen_option_set_text(20, SecondPlayerName);
             iscreen_option_set_text(38, std::to_string(serverPort).c_str());
             iscreen_game_command(43, 0);
         }
@@ -383,7 +407,15 @@ void typeText(const char* text) {
         fixtures::pushKeyPress(static_cast<SDL_Scancode>(SDL_SCANCODE_A + (*c - 'a')));
 }
 
-bool chatHas(const char* text) {
+// The average lag of events as the statistics text shows it (-1 when the line is not there).
+int shownLag() {
+    const char* line = "Average lag of events (C->S->C): ";
+    const char* text = net_statistics_text.tell() > 0 ? net_statistics_text.address() : "";
+    const char* at = std::strstr(text, line);
+    return at ? std::atoi(at + std::strlen(line)) : -1;
+}
+
+bool chatHas(const std::string& text) {
     for (XListElement* e = net_chat_list.first; e; e = e->next)
         if (static_cast<NetChatMessage*>(e)->text == text) return true;
     return false;
@@ -453,9 +485,19 @@ void takeDeparture(NetPlayer& player) {
 
 // Driving on: the vehicles arrive in the sample world on a town's gate (the script leaves the town by its exit).
 // Once the player's vehicle drives (its arrival over), the script holds the forward key for a number of frames:
-// the vehicle leaves the gate by the keys alone. How far it got from where it stood is reported.
+// the vehicle leaves the gate by the keys alone. How far it got from where it stood is reported. Both leave the
+// same gate on the same line: client 2, which drives second, stops short of where client 1 stands (two vehicles
+// left lying into each other wear each other's armour down until one is destroyed and drops its cargo).
 constexpr int DriveFrames = 40;
+constexpr int SecondDriveFrames = 30;
 int gateX = 0, gateY = 0;
+bool drive();
+// After the restore the server answers slowly: its clock moves 150 ms in each frame of the lockstep, so a time
+// query's answer, read a frame or two later, has taken 150 or 300 ms. Client 1 plays on that many frames before it leaves,
+// so that client 2's statistics (written every 50 frames) show the lag that moved.
+constexpr int SlowFrames = 120;
+constexpr int SlowFrameMs = 150;
+
 bool drive() {
     TovrelUnit* own = actionDispatcher.playerUnit;
     if (!fixtures::heldKeys[SDL_SCANCODE_UP]) {
@@ -466,7 +508,7 @@ bool drive() {
         gateX = own->x;
         gateY = own->y;
     }
-    fixtures::heldKeys[SDL_SCANCODE_UP] = worldFrames - stepFrame < DriveFrames;
+    fixtures::heldKeys[SDL_SCANCODE_UP] = worldFrames - stepFrame < (clientNumber == 1 ? DriveFrames : SecondDriveFrames);
     if (fixtures::heldKeys[SDL_SCANCODE_UP]) return false;
     const int dx = own ? std::abs(((own->x - gateX + 1024) & 2047) - 1024) : -1;
     const int dy = own ? std::abs(own->y - gateY) : -1;
@@ -504,6 +546,7 @@ void client1Frame() {
         if (!marked("joined") || !copyInPlay(2)) stepFrame = worldFrames;
         if (marked("joined") && copyInPlay(2)) {
             std::printf("SCRIPT remote-seen\n");
+            std::printf("SCRIPT other-name %s\n", playerOf(clientNumber == 1 ? 2 : 1)->name.c_str());
             nextStep();
         }
         break;
@@ -541,16 +584,18 @@ void client1Frame() {
         }
         break;
     case 5:
-        if (chatHas("Tovrel: hello")) {
+        if (chatHas(defaultPlayerName() + ": hello")) {
             std::printf("SCRIPT sent\n");
             mark("sent");
             fixtures::pushKeyPress(SDL_SCANCODE_ESCAPE);
             nextStep();
         }
         break;
-    case 6:  // client 2 has the line, the server dropped both connections and both are back: client 1 leaves
+    case 6:  // client 2 has the line, the server dropped both connections and both are back: client 1 plays on
+             // while the server answers slowly (client 2's statistics show the lag move), then leaves
         if (!marked("received") || !restores || !marked("restored-2")) stepFrame = worldFrames;
-        if (marked("received") && restores && marked("restored-2") && !ichat_is_open) {
+        if (marked("received") && restores && marked("restored-2") && !ichat_is_open &&
+            worldFrames - stepFrame >= SlowFrames) {
             std::printf("SCRIPT leaving\n");
             std::printf("SCRIPT remote-moved %d\n", remoteMoved);
             leaveGame();
@@ -570,6 +615,7 @@ bool droppedIds() {
     return false;
 }
 
+int lagAtChat = -1;  // the lag the statistics showed when the chat line came
 void client2Frame() {
     watchRemote(1);
     static bool restoreMarked = false;
@@ -591,6 +637,7 @@ void client2Frame() {
         if (!copyInPlay(1)) stepFrame = worldFrames;
         if (copyInPlay(1)) {
             std::printf("SCRIPT remote-seen\n");
+            std::printf("SCRIPT other-name %s\n", playerOf(clientNumber == 1 ? 2 : 1)->name.c_str());
             nextStep();
         }
         break;
@@ -616,12 +663,21 @@ void client2Frame() {
             break;
         }
         for (BaseObject* o = itemsDispatcher.tail; o && own; o = o->older)
-            if (o->NetID == droppedId) static_cast<StuffObject*>(o)->Touch(own);
+            if (o->NetID == droppedId) {
+                auto* item = static_cast<StuffObject*>(o);
+                // A take that does not come: what the vehicle answers the item, once, for the run's log.
+                if (worldFrames - stepFrame == 1000)
+                    std::printf("SCRIPT no-pick-up answer %d armor %d energy %d low %d allowed %d\n",
+                                own->CheckItem(item), own->armor, own->energy, own->energyLow,
+                                aciItemPickupAllowed(item));
+                item->Touch(own);
+            }
         break;
     }
     case 5:  // the line sent by client 1 arrives
         if (!marked("sent")) stepFrame = worldFrames;
-        if (chatHas("Tovrel: hello") && net_statistics_text.tell() > 0) {
+        if (chatHas(defaultPlayerName() + ": hello") && net_statistics_text.tell() > 0) {
+            lagAtChat = shownLag();
             std::printf("SCRIPT received %d %d\n", net_chat_list.count, beeps);
             std::printf("SCRIPT statistics %s\n", net_statistics_text.address());
             mark("received");
@@ -632,6 +688,8 @@ void client2Frame() {
         const NetPlayer* one = playerOf(1);
         if (one && one->status == 2) {
             std::printf("SCRIPT gone %s %d\n", one->name.c_str(), beeps);
+            std::printf("SCRIPT lag %d %d\n", lagAtChat, shownLag());
+            std::printf("SCRIPT items-stay %d\n", inCargo(actionDispatcher.playerUnit, droppedStuffId));
             std::printf("SCRIPT departure %s\n", departurePrompt.c_str());
             std::printf("SCRIPT remote-moved %d\n", remoteMoved);
             leaveGame();
@@ -781,6 +839,11 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
                 c.left = true;
             }
         }
+        // A client that gave up ends the run: the other would wait for it to the guard's end.
+        for (const Client& c : clients)
+            if (c.ended && c.result.exitCode != 0 && failure.empty())
+                failure = "a client ended with code " + std::to_string(c.result.exitCode);
+        if (!failure.empty()) break;
         bool ready = false, waiting = false;
         for (Client& c : clients) {
             if (c.left) continue;
@@ -806,7 +869,10 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
         if (!failure.empty()) break;
         // The first frame of the lockstep moves the server's clock well past anything the clients' own clocks
         // reached in the menus, so that their network time only ever goes forward.
-        serverMs = lockstepFrames == 0 ? serverMs + LockstepStartMs : serverMs + 50;
+        bool restored = droppedOnce;
+        for (const Client& c : clients)
+            if (!c.left && c.connection < 1) restored = false;
+        serverMs += lockstepFrames == 0 ? LockstepStartMs : restored ? SlowFrameMs : 50;
         ++lockstepFrames;
         // Once client 2 has the chat line the server drops every connection: both clients must notice it in
         // play and restore their connections before they go on.
@@ -842,8 +908,8 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     EXPECT_EQ(r1.log, "");
     EXPECT_EQ(r2.log, "");
     // Client 1 finds only the server's new game and takes it; client 2 finds client 1's game (unnamed) above it.
-    EXPECT_EQ(scriptValue(r1.out, "servers"), "[New Game on localhost] [] [] [] []") << both;
-    EXPECT_EQ(scriptValue(r2.out, "servers"), "[NONE] [New Game on localhost] [] [] []") << both;
+    EXPECT_EQ(scriptValue(r1.out, "servers"), "[" + newGameRow() + "] [] [] [] []") << both;
+    EXPECT_EQ(scriptValue(r2.out, "servers"), "[" + unnamedGame() + "] [" + newGameRow() + "] [] [] []") << both;
     EXPECT_EQ(scriptValue(r1.out, "connected"), "1 1") << both;
     EXPECT_EQ(scriptValue(r2.out, "connected"), "1 2") << both;
     EXPECT_EQ(server.games().size(), 1u);
@@ -856,7 +922,10 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     EXPECT_NE(r2.out.find("\nConnection ok\n"), std::string::npos) << both;
     // Client 1 leaves; client 2 sees it gone (no further beep) and leaves too. Each main menu after the game
     // opens the results once: the title screen after them has nothing pending.
-    EXPECT_EQ(scriptValue(r2.out, "gone"), "Tovrel 1") << both;
+    EXPECT_EQ(scriptValue(r2.out, "gone"), defaultPlayerName() + " 1") << both;
+    // Each client knows the other player by the name that player logged in with.
+    EXPECT_EQ(scriptValue(r1.out, "other-name"), SecondPlayerName) << both;
+    EXPECT_EQ(scriptValue(r2.out, "other-name"), defaultPlayerName()) << both;
     // Each client saw the other's vehicle come into play (a copy in record state 2 with the body's unit id) and
     // move while it drove on.
     for (const std::string* out : {&r1.out, &r2.out}) {
@@ -872,19 +941,31 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     EXPECT_NE(r1.out.find("SCRIPT item-taken-by-copy\n"), std::string::npos) << both;
     // Client 2 showed the departure of client 1 (a type-0 game always announces it).
     EXPECT_EQ(scriptValue(r2.out, "departure-needs"), "1 1 1") << both;
-    EXPECT_EQ(scriptValue(r2.out, "departure"), "Tovrel has departed from the|Reziv id Odadid.") << both;
+    EXPECT_EQ(scriptValue(r2.out, "departure"), departureText(defaultPlayerName())) << both;
     for (const std::string* out : {&r1.out, &r2.out}) {
         EXPECT_NE(out->find("SCRIPT screen 2 MultiGame Results screen\n"), std::string::npos) << both;
         EXPECT_EQ(scriptValue(*out, "pending"), "0 shown 1") << both;
         const size_t results = out->find("SCRIPT screen 2 MultiGame Results screen");
         EXPECT_EQ(out->find("SCRIPT screen 2 MultiGame Results screen", results + 1), std::string::npos) << both;
     }
-    EXPECT_EQ(scriptValue(r2.out, "results"), "[1. Tovrel 0]") << both;
+    EXPECT_EQ(scriptValue(r2.out, "results"), std::string("[1. ") + SecondPlayerName + " 0]") << both;
     // The server dropped both connections in play: each client noticed it, restored its connection and played on.
     for (const std::string* out : {&r1.out, &r2.out}) {
         EXPECT_NE(out->find("Connection lost\nConnection restore, code: 1\n"), std::string::npos) << both;
         EXPECT_EQ(scriptValue(*out, "restored"), "1") << both;
     }
+    // While the server answered slowly the average lag of events moved from what client 2's statistics showed
+    // at the chat line (the frame's 50 ms: samples under 101 ms are dropped) toward what its answers then took,
+    // one or two slow frames (a query goes out with the frame's flush; its answer is read in a later frame).
+    {
+        int atChat = -1, atEnd = -1;
+        EXPECT_EQ(std::sscanf(scriptValue(r2.out, "lag").c_str(), "%d %d", &atChat, &atEnd), 2) << both;
+        EXPECT_GT(atEnd, atChat) << both;
+        EXPECT_GE(atEnd, 101) << both;
+        EXPECT_LE(atEnd, 2 * SlowFrameMs) << both;
+    }
+    // Client 1 left: the item client 2 had picked up (one client 1 had put into play) is still in its cargo.
+    EXPECT_EQ(scriptValue(r2.out, "items-stay"), "1") << both;
     // Each vehicle left its town's gate by the forward key alone and drove on.
     for (const std::string* out : {&r1.out, &r2.out}) {
         const std::string drove = scriptValue(*out, "drove");
