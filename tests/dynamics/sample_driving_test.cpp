@@ -392,3 +392,54 @@ TEST_F(SampleDriving, AShortTurnPressTurnsALittleAndAHeldOneSteadily) {
         }
     }
 }
+
+// The car lying on its side across a bank rising 14 in 10 (as a shore or a crater's wall), its wheels towards the
+// top: left alone it stays so, and the forward key does not move it. Either side-hop key (End, PageDown) held for three
+// seconds kicks it up and rolls it, and once let go it comes to rest on its wheels on the bank.
+TEST_F(SampleDriving, ACarOnItsSideOnASteepBankComesBackOntoItsWheelsByTheSideHopKeys) {
+    const std::string root = tree->path();
+    const auto models = drivenModels(root);
+    ASSERT_FALSE(models.empty());
+    MotionGuard guard;
+    fixtures::WorldBuilder world(10, 8);
+    world.fill(100, 2 << 3);
+    world.waterLevel(kWater);
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 900; x < 1100; ++x) world.voxel(x, y, std::clamp(100 + (x - 1000) * 14 / 10, 0, 255), 2 << 3);
+    ArrowKeys keys;
+    controls_set_binding(ACTION_SIDE_LEFT, SDL_SCANCODE_END, 0);
+    controls_set_binding(ACTION_SIDE_RIGHT, SDL_SCANCODE_PAGEDOWN, 0);
+    ViewState::frameFactor = 1.0;
+    const auto& [name, entry] = models.front();  // the player's car type
+    for (const SDL_Scancode key : {SDL_SCANCODE_END, SDL_SCANCODE_PAGEDOWN}) {
+        SCOPED_TRACE(name + " with the side-hop key " + SDL_GetScancodeName(key));
+        SampleVehicle car(root, entry, 1000, 500);
+        keys.releaseAll();
+        for (int f = 0; f < 40; ++f) car.frame();
+        // A quarter roll onto the body's left side, a little above the bank.
+        const Matrix33 roll(0, 0, 1, 0, 1, 0, -1, 0, 0);
+        car.o.A_l2g = car.o.A_l2g * roll;
+        car.o.A_g2l = car.o.A_l2g.transposed();
+        car.o.R.z += car.o.xmax_real;
+        // The body's up axis against the bank's normal: 1 on its wheels on the bank.
+        auto onWheels = [&car] {
+            const Real3 n = groundNormal(car.o.R);
+            return car.o.A_l2g(0, 2) * n.x + car.o.A_l2g(1, 2) * n.y + car.o.A_l2g(2, 2) * n.z;
+        };
+        for (int f = 0; f < 100; ++f) car.frame();
+        ASSERT_TRUE(car.sane());
+        ASSERT_LT(onWheels(), 0.5) << "the car got back onto its wheels by itself";
+        const Real3 lying = car.o.R;
+        keys.hold(SDL_SCANCODE_UP);
+        for (int f = 0; f < 40; ++f) car.frame();
+        keys.releaseAll();
+        ASSERT_LT(onWheels(), 0.5) << "the forward key righted the car";
+        ASSERT_LT((car.o.R - lying).norm(), 5.0) << "the forward key moved the car on its side";
+        keys.hold(key);
+        for (int f = 0; f < 60; ++f) car.frame();
+        keys.releaseAll();
+        for (int f = 0; f < 60; ++f) car.frame();
+        ASSERT_TRUE(car.sane());
+        EXPECT_GT(onWheels(), 0.9) << "still not on its wheels, up " << car.up();
+    }
+}

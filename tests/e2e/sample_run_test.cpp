@@ -525,7 +525,8 @@ void waitForRivals() {
             rival = u;
             std::printf("SCRIPT rival-leaving %d %d %d %d\n", frameCount, u->x, u->y, u->doorState);
         }
-        if (returned && u != rival && !away && u->doorState == 1) {
+        // Once the first rival is gone its unit is free for the next rival the universe sends out.
+        if (returned && (u != rival || goneFrame >= 0) && !away && u->doorState == 1) {
             away = u;
             awayX = u->tovrel->x;
             awayY = u->tovrel->y;
@@ -852,6 +853,7 @@ void returnScript() {
         if (u->doorState == 8) {
             intoGateFrame = returnFrames;
             heldKeys[SDL_SCANCODE_UP] = heldKeys[SDL_SCANCODE_LEFT] = heldKeys[SDL_SCANCODE_RIGHT] = 0;
+            heldKeys[SDL_SCANCODE_END] = 0;
             std::printf("SCRIPT into-gate %d %d %d\n", returnFrames, u->x, u->y);
             std::printf("SCRIPT hold-in %s\n", holdText().c_str());
             return;
@@ -861,6 +863,9 @@ void returnScript() {
         double a = throughApproach ? steerAngle(u, GateX - 40, GateY) : steerAngle(u, ApproachX, GateY);
         // A point behind the vehicle is turned to by the north (the low ground south of the road holds it fast).
         if (a > 2.6) a = -a;
+        // A car that the hard turn laid on its side is brought back onto its wheels by the side-hop key, as a
+        // player does.
+        heldKeys[SDL_SCANCODE_END] = u->A_l2g(2, 2) < 0.5;
         heldKeys[SDL_SCANCODE_UP] = 1;
         heldKeys[SDL_SCANCODE_RIGHT] = a > 0.1;
         heldKeys[SDL_SCANCODE_LEFT] = a < -0.1;

@@ -61,13 +61,14 @@ bool validIndex(int action, int slot) {
     return action >= 0 && action < CONTROL_ACTION_COUNT && slot >= 0 && slot < CONTROL_SLOT_COUNT;
 }
 
-// The held state of a keyboard scancode; a scancode outside the keyboard state is not held.
+// The held state of a keyboard scancode; a scancode outside the keyboard state is not held. A key pressed since the
+// last frame counts as held, even when it was let go before this frame looked.
 int scancodeHeld(long long scancode) {
     int length = 0;
     const Uint8* state = controlsKeyboardState ? controlsKeyboardState(&length) : nullptr;
     if (!state || scancode < 0 || scancode >= length)
         return 0;
-    return state[scancode];
+    return state[scancode] ? state[scancode] : xt_key_pressed_since_frame(static_cast<int>(scancode));
 }
 
 int joystickButtonHeld(SDL_Joystick* joystick, int button) {

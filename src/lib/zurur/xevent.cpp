@@ -2,6 +2,7 @@
 #include "lib/zurur/xevent.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "lib/zurur/xerrh.h"
 #include "lib/zurur/xrto.h"
@@ -189,11 +190,25 @@ void xt_dispatch_event(SDL_Event* event) {
         windowEvent(event->window);
 }
 
+namespace {
+Uint8 keyPressedSinceFrame[SDL_NUM_SCANCODES] = {};
+}  // namespace
+
+int xt_key_pressed_since_frame(int scancode) {
+    return scancode >= 0 && scancode < SDL_NUM_SCANCODES ? keyPressedSinceFrame[scancode] : 0;
+}
+
+void xt_clear_key_presses() { std::memset(keyPressedSinceFrame, 0, sizeof keyPressedSinceFrame); }
+
 void xt_poll_events() {
     if (!SDL_WasInit(SDL_INIT_EVENTS))
         return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_KEYDOWN) {
+            const int code = event.key.keysym.scancode;
+            if (code >= 0 && code < SDL_NUM_SCANCODES) keyPressedSinceFrame[code] = 1;
+        }
         if (isQueuedInput(event.type) && xtMessageBuffer)
             xtMessageBuffer->put(&event);
         else

@@ -75,5 +75,10 @@ void xt_process_queued_events();
 void xt_dispatch_event(SDL_Event* event);
 void xt_dispatch_keys(SDL_Event* event);
 
+// Keys pressed since the last frame: a key that went down counts as held for the next frame even when it was let go
+// before it (a tap shorter than a frame). The poll step marks them; the run loop clears them after each frame.
+int xt_key_pressed_since_frame(int scancode);
+void xt_clear_key_presses();
+
 // One pump: per-pass functions, then the poll step, then the queued events.
 void xt_event_pump();

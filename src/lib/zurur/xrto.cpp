@@ -159,6 +159,7 @@ void xt_run_loop(int firstId) {
                     int m = xt_ticks();
                     xtFrameRatio = ((m - frameRef) / 1000.0) / 0.05;
                     result = current->Quant();
+                    xt_clear_key_presses();
                     frameRef = m;
                     paceRef = t;
                 } else {
@@ -166,6 +167,7 @@ void xt_run_loop(int firstId) {
                 }
             } else {
                 result = current->Quant();
+                xt_clear_key_presses();
             }
             xt_event_pump();
             if (xtPresentFunction)

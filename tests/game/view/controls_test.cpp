@@ -12,6 +12,7 @@
 #include "fixtures/tempdir.h"
 #include "game/view/controls.h"
 #include "lib/joystick/xjoystick.h"
+#include "lib/zurur/xevent.h"
 #include "game/view/game_view_state.h"
 
 namespace {
@@ -213,6 +214,27 @@ TEST_F(Controls, HeldKeysByScancodeAndByKeycode) {
     controls_set_binding(26, 0x40000000 | 55, 0);
     EXPECT_EQ(controls_action_pressed(26), 0);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Up tapped and let go before the frame looks (the keyboard state shows it up): Forward counts as held until the
+// frame's end clears the presses; Down, never pressed, is not held.
+TEST_F(Controls, AKeyTappedSinceTheLastFrameCountsAsHeld) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    controls_create();
+    xt_clear_key_presses();
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_UP;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+    xt_poll_events();
+    EXPECT_EQ(keyboard[SDL_SCANCODE_UP], 0);
+    EXPECT_EQ(controls_action_pressed(ACTION_FORWARD), 1);
+    EXPECT_EQ(controls_action_pressed(ACTION_BACKWARD), 0);
+    xt_clear_key_presses();
+    EXPECT_EQ(controls_action_pressed(ACTION_FORWARD), 0);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST_F(Controls, CodesOutsideTheKeyboardStateAreNeverHeld) {

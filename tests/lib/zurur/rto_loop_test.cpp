@@ -1,6 +1,8 @@
 // The run-time object loop: switching, ends, pacing through a test clock, exit and per-pass functions.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <string>
 #include <vector>
 
@@ -293,4 +295,39 @@ TEST_F(RtoLoop, HighestIdentifierOfTheTableRegistersAndRuns) {
     });
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.log, "Abbort: ZUrur system error... code:1 val:-1\nSubj:");
+}
+
+// A key tapped (down and up) between two frames: the next frame sees it pressed, the one after does not; a key
+// never pressed is never seen.
+namespace {
+struct TapReader : XRuntimeObject {
+    std::vector<int> seen, other;
+    TapReader() : XRuntimeObject(6, 0) {}
+    int Quant() override {
+        seen.push_back(xt_key_pressed_since_frame(SDL_SCANCODE_UP));
+        other.push_back(xt_key_pressed_since_frame(SDL_SCANCODE_DOWN));
+        if (seen.size() == 1) {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.scancode = SDL_SCANCODE_UP;
+            SDL_PushEvent(&e);
+            e.type = SDL_KEYUP;
+            SDL_PushEvent(&e);
+        }
+        return seen.size() < 4 ? 0 : -1;
+    }
+};
+}  // namespace
+
+TEST_F(RtoLoop, AKeyTappedBetweenTwoFramesIsSeenPressedByTheNextFrameOnly) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    xt_clear_key_presses();
+    TapReader a;
+    rto_register(&a);
+    xt_run_loop(6);
+    EXPECT_EQ(a.seen, (std::vector<int>{0, 1, 0, 0}));
+    EXPECT_EQ(a.other, (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(xt_key_pressed_since_frame(-1), 0);
+    EXPECT_EQ(xt_key_pressed_since_frame(SDL_NUM_SCANCODES), 0);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
