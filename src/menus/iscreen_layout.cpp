@@ -1,5 +1,6 @@
 // Layout of the menu objects: element sizes, object size and place, the shadow margin, the screen offset,
 // the map bounds, the pictures, shapes and videos that elements load, video borders and prompts.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -106,7 +107,7 @@ XLoadStatus iScrBitmapElement::load() {
             for (uint8_t& v : pixels)
                 v = v == 0 ? 128 : static_cast<uint8_t>(v + bmpNullLevel);
         else if (flags & ISCR_EL_HIDDEN_FON)
-            std::memset(pixels.data(), 0, pixels.size());
+            std::fill(pixels.begin(), pixels.end(), uint8_t{0});
     }
     return set_palette();
 }

@@ -107,6 +107,15 @@ int net_greeting(XSocket& socket) {
     return 1;
 }
 
+bool net_read_attach_reply(XReader& in, NetAttachReply& out) {
+    out.gameId = in.s32();
+    out.configured = in.u8();
+    out.startTime = in.s32();
+    out.clientId = in.u8();
+    for (int32_t& value : out.table) value = in.u16();
+    return !in.failed() && out.clientId >= 1 && out.clientId <= 31;
+}
+
 int net_attach_game(NetGameEntry* entry) {
     if (entry)
         entry->connect(net_socket);
@@ -123,13 +132,15 @@ int net_attach_game(NetGameEntry* entry) {
 
     net_receive_buffer.wait_reply(NET_ATTACH_REPLY, net_socket);
     XReader in = net_receive_buffer.body();
-    net_server_entry.gameId = in.s32();
-    net_server_entry.configured = in.u8();
-    net_game_start_time = in.s32();
-    net_client_id = in.u8();
-    for (int32_t& value : net_server_table) value = in.u16();
+    NetAttachReply reply;
+    const bool whole = net_read_attach_reply(in, reply);
+    net_server_entry.gameId = reply.gameId;
+    net_server_entry.configured = reply.configured;
+    net_game_start_time = reply.startTime;
+    net_client_id = reply.clientId;
+    std::memcpy(net_server_table, reply.table, sizeof net_server_table);
     net_receive_buffer.skip_event();
-    if (in.failed() || net_client_id < 1 || net_client_id > 31) {
+    if (!whole) {
         // A reply too short to hold its fields, or a client number that no identifier can carry.
         std::printf("Network: bad attach reply\n");
         std::fflush(stdout);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "lib/socket/xsocket.h"
+#include "lib/zurur/xreader.h"
 #include "network/net_game_entry.h"
 
 extern XSocket net_socket;                 // the connection to the attached game's server
@@ -23,6 +24,16 @@ struct NetGreetingReply {
 NetGreetingReply net_read_greeting(const uint8_t* area, int size, int received);
 // The protocol level after a probe answer of `length` bytes (0 when none came); `level` when not recognised.
 int net_read_probe_answer(const uint8_t* data, int length, int level);
+// The attach reply's body: game id, configured flag, start time, client number and the sixteen values.
+struct NetAttachReply {
+    int32_t gameId = 0;
+    int configured = 0;
+    int32_t startTime = 0;
+    int clientId = 0;
+    int32_t table[16] = {};
+};
+// Reads it; false when the body is too short or the client number is not one an identifier can carry (1 to 31).
+bool net_read_attach_reply(XReader& in, NetAttachReply& out);
 
 // Greets the server and probes its level on a socket just connected; 1, or 0 (closed on a bad greeting).
 int net_greeting(XSocket& socket);

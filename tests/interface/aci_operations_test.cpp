@@ -30,6 +30,8 @@
 #include "menus/iscreen_options.h"
 #include "units/camera_state.h"
 #include "units/compas.h"
+#include "universe/diagen_file.h"
+#include "universe/diagen_query.h"
 #include "universe/ekt_setup.h"
 #include "lib/dozuve/xmouse.h"
 #include "world/items_dispatcher.h"
@@ -118,6 +120,46 @@ TEST_F(AciOperations, LinksAreHeldInOneDirection) {
     EXPECT_EQ(aciWorldLinkExist(0, 1, 1), 1);
     aciClearNeighbourWorlds();
     EXPECT_EQ(world(0).flags & WM_LINKED, 0);
+}
+
+// The dialogue's key gifts each open one link between two worlds, held at the first world's entry toward the
+// second, and nothing else.
+TEST_F(AciOperations, EveryKeyGiftOpensItsOwnLink) {
+    std::vector<std::pair<int, std::string>> named;
+    for (int i = 0; i < 10; ++i)
+        named.emplace_back(i, "U" + std::to_string(i));
+    UniverseWorlds all{named};
+    const struct {
+        const char* command;
+        int from, to;
+    } cases[] = {
+        {"key2glorx_gift", 0, 1},   {"key2necross_gift", 1, 2}, {"key2xplo_gift", 1, 3},
+        {"key2weexow_gift", 0, 6},  {"key2boozeena_gift", 2, 5}, {"key2khox_gift", 1, 4},
+        {"key2arkaznoy_gift", 2, 9}, {"key2threall_gift", 3, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        WorldMapSpec s;
+        for (int i = 0; i < 10; ++i)
+            s.entries.push_back(WorldMapEntrySpec{.id = i, .name = "U" + std::to_string(i)});
+        d().worldMap.reset(buildWorldMap(s));
+        for (aciElement* e = d().worldMap->entries.head; e; e = e->next) {
+            auto* w = static_cast<aciWorldData*>(e);
+            d().worldMap->byIndex[w->id] = w;
+        }
+        aciResolveWorldIds();
+        std::string text = c.command;
+        dgFile f;
+        f.openText(text.data(), static_cast<int>(text.size()));
+        EXPECT_EQ(dgRunCommandList(f, nullptr), 0);
+        int open = 0;
+        for (int a = 0; a < 10; ++a)
+            for (int b = 0; b < 10; ++b)
+                open += world(a).links[b];
+        EXPECT_EQ(open, 1);
+        EXPECT_EQ(world(c.from).links[c.to], 1);
+        EXPECT_EQ(aciWorldLinkExist(c.to, c.from, 0), 1);
+    }
 }
 
 TEST_F(AciOperations, TheWorldsMenuOffersReachableWorldsButTheCurrentOne) {

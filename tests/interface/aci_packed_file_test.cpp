@@ -86,6 +86,31 @@ TEST(PackedFile, PackingThenUnpackingGivesTheOriginalBytes) {
     EXPECT_EQ(fileBytes(path), original);
 }
 
+// The room for zlib's output is the plain size plus 6: a 22-byte text packs to 28 bytes, all of that room, and a
+// 27-byte one to 28 as well; both are packed and come back.
+TEST(PackedFile, DataThatNeedsTheWholeRoomIsPacked) {
+    TempDir dir;
+    const struct {
+        size_t plain, packed;
+    } cases[] = {{22, 28}, {27, 28}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plain);
+        std::string path = dir.file("tight.txt");
+        const std::vector<uint8_t> original = pattern(c.plain);
+        fixtures::writeFile(path, original);
+        testing::internal::CaptureStdout();
+        const XLoadStatus s = aciPackFile(path.c_str());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        ASSERT_TRUE(s);
+        const std::vector<uint8_t> packed = fileBytes(path);
+        EXPECT_EQ(packed.size(), 6 + c.packed);
+        EXPECT_EQ(packed, fixtures::packedForm(original));
+        std::vector<uint8_t> out;
+        ASSERT_TRUE(unpackStream(path, out));
+        EXPECT_EQ(out, original);
+    }
+}
+
 TEST(PackedFile, DataThatDoesNotFitTheRoomIsLeftAsItWas) {
     TempDir dir;
     struct Case {

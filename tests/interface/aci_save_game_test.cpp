@@ -2,6 +2,7 @@
 // the game read back, the in-place pack and unpack, and damaged files that fail and stay as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -200,6 +201,47 @@ TEST_F(AciSaveGame, TheGameComesBackAndSavesToTheSameBody) {
     ASSERT_EQ(again.size(), was.size());
     EXPECT_EQ(Bytes(again.begin() + static_cast<std::ptrdiff_t>(universe.size()), again.end()),
               Bytes(was.begin() + static_cast<std::ptrdiff_t>(universe.size()), was.end()));
+}
+
+// The six lists follow the universe block in a fixed order, each an int32 count and records of seven int32:
+// the shop's goods first, then the shop's vehicles. With one shop record and two vehicle records the counts stand
+// at their places, and every list comes back into its own head.
+TEST_F(AciSaveGame, TheShopsGoodsAndVehiclesAreSavedInTheirOrderAndComeBackToTheirLists) {
+    ektLink(aciShopItems, record('A', 1));
+    ektLink(aciShopCars, record(4, 6));
+    ektLink(aciShopCars, record(5, 7));
+    ektLink(aciGamerCar, record(3, 0));
+    ASSERT_TRUE(aciWriteSaveFile("savegame/save01.dat", "shop"));
+    ASSERT_TRUE(aciUnPackSave("savegame/save01.dat"));
+    const Bytes plain = body(fileBytes("savegame/save01.dat"));
+    Bytes universe;
+    ektWriteUniverse(universe);
+    const size_t lists = universe.size();
+    ASSERT_GT(plain.size(), lists + 4 + 28 + 4 + 2 * 28 + 4);
+    const auto at = [&](size_t offset) { return word(Bytes(plain.begin() + static_cast<std::ptrdiff_t>(offset), plain.end())); };
+    EXPECT_EQ(at(lists), 1u);               // the shop's goods: one record
+    EXPECT_EQ(at(lists + 4 + 8), uint32_t{'A'});    // its code, after the cell
+    EXPECT_EQ(at(lists + 4 + 28), 2u);      // the shop's vehicles: two records
+    EXPECT_EQ(at(lists + 4 + 28 + 4 + 8), 4u);
+    EXPECT_EQ(at(lists + 4 + 28 + 4 + 28 + 8), 5u);
+    EXPECT_EQ(at(lists + 4 + 28 + 4 + 2 * 28), 0u);  // the Gamer's goods: none
+    ASSERT_TRUE(aciPackSave("savegame/save01.dat"));
+
+    for (ektActInt** l : {&aciShopItems, &aciShopCars, &aciGamerCar})
+        ektFreeActIntList(*l);
+    iscreen_save_slot = 1;
+    aciLoadGame();
+    ASSERT_EQ(ektListCount(aciShopItems), 1);
+    EXPECT_EQ(aciShopItems->code, 'A');
+    EXPECT_EQ(aciShopItems->param1, 1);
+    ASSERT_EQ(ektListCount(aciShopCars), 2);
+    std::vector<int> cars;
+    for (ektActInt* r = aciShopCars; r; r = ektNext(r))
+        cars.push_back(r->code * 10 + r->param1);
+    std::sort(cars.begin(), cars.end());
+    EXPECT_EQ(cars, (std::vector<int>{46, 57}));
+    ASSERT_EQ(ektListCount(aciGamerCar), 1);
+    EXPECT_EQ(aciGamerCar->code, 3);
 }
 
 // A game with a hold of two items, the Gamer's goods and car, the shop's lists, the cash and the clock, saved,

@@ -224,6 +224,20 @@ TEST_F(Layout, AMissingPictureOrAPictureOfTheWrongSizeFails) {
     EXPECT_FALSE(c->load().ok());
 }
 
+// A flat picture of no pixels with a hidden background loads as an empty buffer.
+TEST_F(Layout, AnEmptyFlatPictureWithAHiddenBackgroundLoadsAsNoPixels) {
+    writePicture("empty.bmp", 0, 0, 0);
+    iScrBitmapElement e;
+    e.add_file("empty.bmp");
+    e.flags |= ISCR_EL_PICTURE | ISCR_EL_HIDDEN_FON;
+    ASSERT_TRUE(e.read_size().ok());
+    EXPECT_EQ(e.picSizeX, 0);
+    EXPECT_EQ(e.picSizeY, 0);
+    ASSERT_TRUE(e.load().ok());
+    EXPECT_TRUE(e.flags & ISCR_EL_LOADED);
+    EXPECT_TRUE(e.pixels.empty());
+}
+
 TEST_F(Layout, ShapeFilesMustMatchTheElementsSize) {
     std::vector<uint8_t> shape = fixtures::encodeRawBmp(4, 3, std::vector<uint8_t>(12, 1));
     fixtures::writeFile("shape.bin", shape);

@@ -360,6 +360,33 @@ TEST_F(HostilePeerTest, EventsForAnotherPlayersVehicleAreDroppedAndCounted) {
     EXPECT_EQ(server->droppedEvents(), 1);
 }
 
+// An object event's time is a float64 from the peer, relayed as an int32: a time that is not a number or does
+// not fit is not relayed, and a fitting one goes out without its fraction.
+TEST_F(HostilePeerTest, EventsWithATimeThatIsNoNumberOrDoesNotFitAreDropped) {
+    start();
+    RawPeer a, b;
+    ASSERT_NO_FATAL_FAILURE(twoPlayers(a, b));
+    const auto timed = [](uint64_t bits) {
+        Bytes e = updateEvent(vehicleOf(2));
+        for (int i = 0; i < 8; ++i) e[7 + i] = static_cast<uint8_t>(bits >> (8 * i));
+        return e;
+    };
+    Bytes burst;
+    for (uint64_t bits : {0x7FF8000000000000ull,    // not a number
+                          0x7FF0000000000000ull,    // +infinity
+                          0x41E0000000000000ull,    // 2^31
+                          0xC1E0000000200000ull,    // -(2^31 + 1)
+                          0x4029800000000000ull}) {  // 12.75
+        const Bytes e = timed(bits);
+        burst.insert(burst.end(), e.begin(), e.end());
+    }
+    b.send(burst);
+    const std::vector<Bytes> seen = a.eventsUntilTime(*server);
+    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_GE(seen[0].size(), 12u);
+    EXPECT_EQ(Bytes(seen[0].begin() + 8, seen[0].begin() + 12), (Bytes{12, 0, 0, 0}));
+}
+
 // ---- slots and games are bounded ----
 
 TEST_F(HostilePeerTest, OneConnectionTakesOneSlotAndADroppedSlotIsFreedAfterTheWindow) {

@@ -353,6 +353,29 @@ TEST_F(ItemsTest, WorldCloseWithoutLuckReturnsPlainItemsOfAnotherHour) {
     EXPECT_EQ(ektNext(world.items), nullptr);
 }
 
+// A plain item of another hour goes back to the universe when the effective luck is at most the close's draw
+// (below 100), so a luck equal to the draw returns it and one above it keeps it.
+TEST_F(ItemsTest, WorldCloseReturnsAnItemWhenTheLuckEqualsTheDraw) {
+    fixtures::makeItemPrototypes({50});
+    const struct {
+        int luckOverDraw;
+        bool kept;
+    } cases[] = {{-1, false}, {0, false}, {1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.luckOverDraw);
+        ektClock.hour = 3;
+        place(50);
+        ektClock.hour = 4;
+        gameRandomState = 1234;
+        const int draw = static_cast<int>(gameRandomStep(1234) % 100);  // the one draw the close makes
+        effectiveLuck = draw + c.luckOverDraw;
+        itemsDispatcher.close();
+        EXPECT_EQ(world.items != nullptr, c.kept);
+        EXPECT_EQ(mapCount(), 0);
+        ektFreeItemList(world.items);
+    }
+}
+
 TEST_F(ItemsTest, AHeldCryptItemRefillsItsCrypt) {
     fixtures::makeItemPrototypes({10, 11});
     SensorDataType crypts[2];

@@ -698,6 +698,9 @@ void PeerServer::relay(Connection& c, int code, const uint8_t* body, int length)
     const double time = in.f64();
     if (in.failed())
         return;
+    // The time goes out as an int32: one that is no number or does not fit makes the event a broken one.
+    if (!(time > -2147483649.0 && time < 2147483648.0))
+        return;
     if (ownedClass(id) && idClient(id) != c.client) {
         ++notOwned;
         return;
