@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "interface/aci_buffer_draw.h"
+#include "interface/aci_dispatcher.h"
 #include "interface/aci_font.h"
 #include "interface/aci_indicator.h"
+#include "interface/aci_operations.h"
 #include "interface/aci_picture.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_text.h"
@@ -230,9 +232,14 @@ void aciWorldMap::redraw() {
 void aciWorldMap::draw(int x, int y) {
     if (aciIndicators.passageCount != shownCounter) {
         shownCounter = aciIndicators.passageCount;
-        for (aciElement* e = entries.head; e; e = e->next)
-            static_cast<aciWorldData*>(e)->flags &= ~WM_LINKED;
-        mark_redraw();
+        // The interface's own map loses its neighbours through the interface's operation.
+        if (aciCurrentDispatcher && aciCurrentDispatcher->worldMap.get() == this) {
+            aciClearNeighbourWorlds();
+        } else {
+            for (aciElement* e = entries.head; e; e = e->next)
+                static_cast<aciWorldData*>(e)->flags &= ~WM_LINKED;
+            mark_redraw();
+        }
         if (shownCounter)
             mark_links_of_current();
     }

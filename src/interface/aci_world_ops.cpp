@@ -119,6 +119,8 @@ void aciLoadMapBMP(int world) {
     d->flags &= ~ACI_OVERLAY_INPUT;
     aciPrepareWorldsMenu();
     aciSelectMapWorld(world);
+    // The world just entered counts as visited at once: the map shows it without waiting for a redraw.
+    aciMarkVisitedWorlds();
 }
 
 void aciPrepareWorldsMenu() {

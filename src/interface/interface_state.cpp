@@ -18,10 +18,16 @@
 #include "interface/aci_prompt.h"
 #include "interface/aci_turbo.h"
 #include "interface/fnc_menu.h"
+#include "lib/dozuve/xfont.h"
+#include "lib/dozuve/xmouse.h"
 #include "interface/acs_menu.h"
 #include "interface/acs_script.h"
 
 void interfaceStateReset() {
+    // The prompt text functions that the fonts' start gave to the screen library are its own again.
+    XGR_SetPromptOutput(XGR_OutText);
+    XGR_SetPromptTextWidth(XGR_TextWidth);
+    XGR_SetPromptTextHeight(XGR_TextHeight);
     aciCash = 0;
     aciShopStateReset();
     aciViewRecord = aciViewRecordData{};

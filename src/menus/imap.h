@@ -80,6 +80,10 @@ struct iVMP {
     XLoadStatus read_ini();
     // read_ini, then H, the mask and the map file's path.
     XLoadStatus map_path();
+    // H and the mask from Map Power Y.
+    void set_sizes();
+    // No dynamic palette: no cycle, no wave terrain, every phase 0.
+    void palette_reset();
     // Both caches and line tables: every line unloaded, both rings linked.
     void alloc_cache();
     // Loads and shades lines first..last (modulo H); a packed line that does not unpack comes back as
@@ -129,3 +133,6 @@ void imap_set_palette(const unsigned char* pal);
 void imap_palette_step(int half);
 void imap_palette_wave();
 void imap_palette_cycle();
+// The menu map's palette animation emptied and its sizes taken from its Map Power Y (nothing without a map).
+void imap_palette_reset();
+void imap_set_sizes();

@@ -120,8 +120,7 @@ XLoadStatus iVMP::map_path() {
     XLoadStatus s = read_ini();
     if (!s)
         return s;
-    H = 1 << powerY;
-    mask = H - 1;
+    set_sizes();
     std::string path;
     const size_t slash = descriptionPath.rfind('/');
     if (slash != std::string::npos)
@@ -132,4 +131,26 @@ XLoadStatus iVMP::map_path() {
     const size_t reso = path.find("reso");
     mapPath = reso == std::string::npos ? path : path.substr(reso);
     return XLoadStatus::success();
+}
+
+void iVMP::set_sizes() {
+    H = 1 << powerY;
+    mask = H - 1;
+}
+
+void iVMP::palette_reset() {
+    cycleCount = 0;
+    waveTerrain = -1;
+    for (iVMPCycle& c : cycles)
+        c.phase = 0;
+}
+
+void imap_palette_reset() {
+    if (imapMap)
+        imapMap->palette_reset();
+}
+
+void imap_set_sizes() {
+    if (imapMap)
+        imapMap->set_sizes();
 }

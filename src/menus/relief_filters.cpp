@@ -1,6 +1,7 @@
 // Image filters of the menu elements: box blur of relief pictures and the rings of border shapes.
 #include "menus/relief_filters.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "menus/iscreen_bump.h"
@@ -26,7 +27,55 @@ void blurLine(const uint8_t* in, uint8_t* out, int n, int step, int shift) {
     }
 }
 
+// The same window over the values above `base`; results equal to base are written as 0.
+void blurAboveLine(const uint8_t* in, uint8_t* out, int n, int step, int shift, int base) {
+    const int r = (1 << shift) / 2;
+    auto at = [&](int i) { return i < 0 || i >= n ? 0 : std::max(in[i * step] - base, 0); };
+    auto put = [&](int x, int sum) {
+        const int v = std::min(base + (sum >> shift), 255);
+        out[x * step] = static_cast<uint8_t>(v == base ? 0 : v);
+    };
+    if (r == 0) {
+        for (int x = 0; x < n; ++x)
+            put(x, at(x));
+        return;
+    }
+    int sum = 0;
+    for (int i = -r + 1; i <= r; ++i)
+        sum += at(i);
+    for (int x = 0; x < n; ++x) {
+        put(x, sum);
+        sum += at(x + r + 1) - at(x - r + 1);
+    }
+}
+
 }  // namespace
+
+void relief_blur_above(int w, int h, uint8_t* data, uint8_t* out, int shift, int base) {
+    if (w <= 0 || h <= 0)
+        return;
+    shift = std::clamp(shift, 0, 16);
+    base = std::clamp(base, 0, 255);
+    for (int y = 0; y < h; ++y)
+        blurAboveLine(data + static_cast<size_t>(y) * w, out + static_cast<size_t>(y) * w, w, 1, shift, base);
+    std::memcpy(data, out, static_cast<size_t>(w) * h);
+    for (int x = 0; x < w; ++x)
+        blurAboveLine(data + x, out + x, h, w, shift, base);
+}
+
+void shape_halo(int w, int h, uint8_t* buf, int count, int min) {
+    if (w <= 0 || h <= 0)
+        return;
+    shape_mark_ring(w, h, buf, 0, 145, 155);
+    int v = 145;
+    for (int i = 0; i < count; ++i) {
+        const int to = v - 10 < min ? 0 : v - 10;
+        if (to == 0)
+            break;  // nothing changes any more
+        shape_mark_ring(w, h, buf, 0, to, v);
+        v = to;
+    }
+}
 
 void relief_blur_pass(int w, int h, uint8_t* data, uint8_t* out, int shift) {
     if (w <= 0 || h <= 0)

@@ -159,8 +159,10 @@ void TovrelUnit::ItemsQuant() {
                 if (dropTimer > 0) --dropTimer;
                 if (dropTimer <= 0 && energy < energyLow) {
                     dropTimer = dropPeriod;
-                    // The newest item of the player's cargo is the head of its list.
-                    if (cargo) drop_item(cargo);
+                    // The player sheds the item placed last in the hold (the interface's newest), others their
+                    // first cargo item.
+                    StuffObject* shed = isPlayer(*this) ? aciGetLastItem() : cargo;
+                    if (shed) drop_item(shed);
                 }
             }
         }

@@ -83,7 +83,7 @@ const DamageCase damageCases[] = {
      "Abbort: Incorrect palette size code:1 val:384\nSubj:resource/pal/objects.pal\n"},
     {"game.lst", Damage::Removed, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:game.lst\n"},
     // Cut inside a shot record, before its "CraterType".
-    {"game.lst", Damage::Truncated, "Abbort: Parser: Name not found code:1 val:0\nSubj:CraterType\n"},
+    {"game.lst", Damage::Truncated, "Abbort: Parser: Name not found code:1 val:0\nSubj:AltOffset\n"},
     {"jungle.lst", Damage::Removed, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:jungle.lst\n"},
     {"device.lst", Damage::Removed, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:device.lst\n"},
     {"resource/crypts/crypt0.vlc", Damage::Truncated, "Abbort: Bad CryptList Format code:1 val:-1\nSubj:"},

@@ -69,7 +69,7 @@ TEST(SampleShots, TheFirstWorldsExplosiveObjectThrowsBurningPieces) {
             if (word == key && in >> n) return n;
         return -1;
     };
-    EXPECT_EQ(value("KINDS"), 11);
+    EXPECT_EQ(value("KINDS"), 12);      // the Hypnotise shot is the twelfth
     EXPECT_EQ(value("THROWN"), 16);     // one piece every 256 of the 4096 of a turn
     EXPECT_EQ(value("FIRE_LOOKS"), 16);  // kind 6 of the first world: a burning piece
     EXPECT_EQ(value("LEFT"), 0);         // each lives 10 frames

@@ -13,6 +13,7 @@
 #include "interface/aci_font.h"
 #include "interface/aci_text.h"
 #include "interface/interface_test_helpers.h"
+#include "lib/dozuve/xfont.h"
 #include "lib/dozuve/xmouse.h"
 
 namespace {
@@ -140,6 +141,8 @@ TEST(AciFont, LoadingTheSampleFontsAndThePromptFunctions) {
     fixtures::ScopedChdir here(dir.path());
     fixtures::SampleTree tree{dir.path(), {}, {}};
     fixtures::writeSampleInterfaceArea(tree);
+    // The prompt output starts as the screen library's own, whatever an earlier test left.
+    XGR_SetPromptOutput(XGR_OutText);
     const XGR_PromptOutputFn output = xgrPromptOutput;
     const XGR_PromptMeasureFn width = xgrPromptTextWidth, height = xgrPromptTextHeight;
     aciLoadFontsS();

@@ -18,6 +18,7 @@
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_font.h"
+#include "interface/aci_indicator.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_prompt.h"
 #include "interface/aci_texts.h"
@@ -160,6 +161,24 @@ TEST_F(AciOperations, EveryKeyGiftOpensItsOwnLink) {
         EXPECT_EQ(world(c.from).links[c.to], 1);
         EXPECT_EQ(aciWorldLinkExist(c.to, c.from, 0), 1);
     }
+}
+
+TEST_F(AciOperations, TheInterfaceMapLosesItsNeighboursWhenThePassageCountGoesToZero) {
+    worlds();
+    aciOpenWorldLink(0, 1);
+    CurrentWorld = 1;
+    aciIndicators.passageCount = 3;
+    d().worldMap->draw(0, 0);  // the map notes the count
+    aciMarkWorldMenu();
+    ASSERT_EQ(world(0).flags & WM_LINKED, WM_LINKED);
+    aciWorldMap& m = *d().worldMap;
+    m.flags &= ~WMAP_REDRAW;
+    aciIndicators.passageCount = 0;  // the passages the spiral gave are used up
+    m.draw(0, 0);
+    EXPECT_EQ(world(0).flags & WM_LINKED, 0);
+    EXPECT_EQ(world(1).flags & WM_LINKED, 0);
+    EXPECT_EQ(aciWorldLinkExist(0, 1, 1), 0);
+    EXPECT_EQ(aciWorldLinkExist(0, 1, 0), 1);
 }
 
 TEST_F(AciOperations, TheWorldsMenuOffersReachableWorldsButTheCurrentOne) {
@@ -420,7 +439,11 @@ TEST_F(AciOperations, TheMapPictureOfTheWorldIsLoadedAndAWorldWithoutOneIsFatal)
     aciOpenWorldLink(0, 1);
     CurrentWorld = 1;
     d().flags |= ACI_OVERLAY_INPUT;
+    u.worlds[0].visits = 1;  // the universe counts W0 visited
     aciLoadMapBMP(1);
+    // Entering the world marks the worlds the universe counts visited (flag 2), W0 only.
+    EXPECT_EQ(world(0).flags & WM_UNIVERSE_VISIT, WM_UNIVERSE_VISIT);
+    EXPECT_EQ(world(2).flags & WM_UNIVERSE_VISIT, 0);
     EXPECT_EQ(d().mapPicture.SizeX, 6);
     EXPECT_EQ(d().mapPicture.SizeY, 4);
     EXPECT_EQ(d().flags & ACI_OVERLAY_INPUT, 0u);

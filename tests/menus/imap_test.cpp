@@ -361,4 +361,34 @@ TEST(MenuMap, PaletteStepWithAHalfSendsOnlyTheFirst128Entries) {
     EXPECT_EQ(shown[3 * 255], 33);
 }
 
+TEST(MenuMap, PaletteResetEmptiesTheAnimationAndSetSizesFollowsMapPowerY) {
+    iVMP* saved = imapMap;
+    iVMP map;
+    imapMap = &map;
+    map.cycleCount = 3;
+    map.waveTerrain = 5;
+    for (int i = 0; i < imapMaxCycles; ++i)
+        map.cycles[i].phase = 100 + i;
+    map.cycles[1].speed = 7;
+    imap_palette_reset();
+    EXPECT_EQ(map.cycleCount, 0);
+    EXPECT_EQ(map.waveTerrain, -1);
+    for (int i = 0; i < imapMaxCycles; ++i)
+        EXPECT_EQ(map.cycles[i].phase, 0) << i;
+    EXPECT_EQ(map.cycles[1].speed, 7);  // only the phases
+    const struct {
+        int powerY, H, mask;
+    } cases[] = {{6, 64, 63}, {10, 1024, 1023}, {14, 16384, 16383}};
+    for (const auto& c : cases) {
+        map.powerY = c.powerY;
+        imap_set_sizes();
+        EXPECT_EQ(map.H, c.H) << c.powerY;
+        EXPECT_EQ(map.mask, c.mask) << c.powerY;
+    }
+    imapMap = nullptr;
+    imap_palette_reset();  // no map: nothing
+    imap_set_sizes();
+    imapMap = saved;
+}
+
 }  // namespace

@@ -4,8 +4,11 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fixtures/child.h"
 #include "fixtures/memory_frame.h"
@@ -21,6 +24,7 @@
 #include "interface/aci_cursors.h"
 #include "interface/aci_font.h"
 #include "lib/dozuve/xmouse.h"
+#include "lib/joystick/xjoystick.h"
 #include "lib/socket/xsocket.h"
 #include "lib/zurur/xrto.h"
 #include "menus/iscreen_events.h"
@@ -35,6 +39,7 @@
 #include "menus/sdl_keys_case.h"
 #include "network/net_connect.h"
 #include "network/net_game_params.h"
+#include "terrain/vmap.h"
 
 namespace {
 
@@ -283,6 +288,140 @@ TEST_F(MenusInGame, ThePortFollowsItsTextAndCommand44ResetsIt) {
     EXPECT_STREQ(field.text, "2197");
     EXPECT_EQ(iscreen_server_port, 2197);
     iscreen_option_table[38]->target = nullptr;
+}
+
+// Options bound to records made here (the sample's menus have no graphics, joystick or proxy screens); the
+// bindings are taken back before the menus are freed.
+class MenusCommands : public MenusInGame {
+protected:
+    std::vector<std::pair<int, iScrListItem*>> kept;
+    void bind(int option, iScrListItem* target) {
+        kept.emplace_back(option, iscreen_option_table[option]->target);
+        iscreen_option_table[option]->target = target;
+    }
+    void TearDown() override {
+        for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+            iscreen_option_table[it->first]->target = it->second;
+        MenusInGame::TearDown();
+    }
+    // A screen of that name with one object of that name, owned by the dispatcher.
+    iScrObject* screenObject(const char* screen, const char* object) {
+        auto* sc = new iScrScreen;
+        sc->name = screen;
+        iscreen_dispatcher->push_front(sc);
+        auto* o = new iScrObject;
+        o->name = object;
+        o->owner = sc;
+        sc->objects.push_front(o);
+        return o;
+    }
+};
+
+TEST_F(MenusCommands, DiskSpaceAndCleanUpFollowTheKeepOption) {
+    // The worlds' list names the kept terrain files that are measured.
+    fixtures::SampleTree tree;
+    tree.root = dir.path();
+    fixtures::copySampleFile(tree, "wrlds.dat");
+    iScrTrigger keep;
+    iScrStringElement space, cleanUp;
+    bind(25, &keep);
+    bind(23, &space);
+    bind(24, &cleanUp);
+    keep.state = 1;
+    keepTerrainChanges = 0;
+    iscreen_game_command(34, 0);
+    // No kept terrain file in the folder: 0 megabytes.
+    EXPECT_STREQ(space.text, "DISK SPACE IN USE: 0 MB");
+    EXPECT_STREQ(cleanUp.text, "CLEAN UP!");
+    EXPECT_EQ(keepTerrainChanges, 1);
+    keep.state = 0;
+    iscreen_game_command(34, 0);
+    EXPECT_STREQ(space.text, "");
+    EXPECT_STREQ(cleanUp.text, "");
+    EXPECT_EQ(keepTerrainChanges, 0);
+    // Clean up deletes the kept files and then shows the same.
+    keep.state = 1;
+    iscreen_game_command(35, 0);
+    EXPECT_STREQ(space.text, "DISK SPACE IN USE: 0 MB");
+    EXPECT_EQ(keepTerrainChanges, 1);
+    keepTerrainChanges = 0;
+}
+
+TEST_F(MenusCommands, JoystickSettingsTakeTheModeOptionAndTheDirectionButtonsBinding) {
+    iScrTrigger mode;
+    mode.numState = 3;
+    bind(32, &mode);
+    const int savedType = joystickType, savedButton = JoystickDirectionButton;
+    mode.state = 2;
+    controls_set_binding(ACTION_JOYSTICK_DIRECTION, 0x4000000 + 5, 0);
+    iscreen_game_command(38, 0);
+    EXPECT_EQ(joystickType, 2);
+    EXPECT_EQ(JoystickDirectionButton, 0x4000000 + 5);
+    mode.state = 0;
+    controls_set_binding(ACTION_JOYSTICK_DIRECTION, 0x4000000 + 2, 0);
+    iscreen_game_command(38, 0);
+    EXPECT_EQ(joystickType, 0);
+    EXPECT_EQ(JoystickDirectionButton, 0x4000000 + 2);
+    joystickType = savedType;
+    JoystickDirectionButton = savedButton;
+}
+
+TEST_F(MenusCommands, TheProxyFieldsKeepTheirTerrainWhileTheProxyIsOnAndLoseItWhenItIsOff) {
+    iScrTrigger proxy;
+    bind(33, &proxy);
+    iScrObject* owners[4];
+    iScrStringElement* fields[4];
+    const int options[4] = {36, 34, 37, 35};
+    for (int i = 0; i < 4; ++i) {
+        owners[i] = screenObject(("Proxy " + std::to_string(i)).c_str(), "Field");
+        fields[i] = new iScrStringElement;
+        fields[i]->terrainNum = 3 + i;
+        owners[i]->add_element(fields[i]);
+        bind(options[i], fields[i]);
+    }
+    // The menus' start ran the command before these fields were bound: the first call is the next one.
+    iscreen_game_commands_reset();
+    proxy.state = 0;
+    iscreen_game_command(41, 0);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(fields[i]->terrainNum, -1) << i;
+        EXPECT_EQ(owners[i]->flags & 0x111000, 0x111000) << i;
+    }
+    proxy.state = 1;
+    for (iScrObject* o : owners) o->flags &= ~0x11000;
+    iscreen_game_command(41, 0);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(fields[i]->terrainNum, 3 + i) << i;  // remembered at the first call
+        EXPECT_EQ(owners[i]->flags & 0x111000, 0x11000) << i;
+    }
+}
+
+TEST_F(MenusCommands, TheOwnAddressIsShownInDottedDecimal) {
+    iScrStringElement address;
+    bind(41, &address);
+    const IPaddress saved = XSocketOwnAddress;
+    SDLNet_Write32(0x0A010203, &XSocketOwnAddress.host);
+    iscreen_show_own_address();
+    EXPECT_STREQ(address.text, "10.1.2.3");
+    SDLNet_Write32(0xC0A8FE01, &XSocketOwnAddress.host);
+    iscreen_show_own_address();
+    EXPECT_STREQ(address.text, "192.168.254.1");
+    // Command 47 asks the system for the address first: four numbers of 0 to 255.
+    iscreen_game_command(47, 0);
+    unsigned a = 256, b = 256, c = 256, d = 256;
+    char rest = 0;
+    EXPECT_EQ(std::sscanf(address.text, "%u.%u.%u.%u%c", &a, &b, &c, &d, &rest), 4) << address.text;
+    EXPECT_TRUE(a < 256 && b < 256 && c < 256 && d < 256) << address.text;
+    XSocketOwnAddress = saved;
+}
+
+TEST_F(MenusCommands, ResetKeyBindingsRestoresTheDefaults) {
+    controls_set_binding(14, SDL_SCANCODE_F, 0);
+    controls_set_binding(17, SDL_SCANCODE_G, 1);
+    iscreen_game_command(18, 0);
+    EXPECT_EQ(controls_binding(14, 0), 30);  // key 1
+    EXPECT_EQ(controls_binding(17, 0), 33);  // key 4
+    EXPECT_EQ(controls_binding(17, 1), 0);
 }
 
 TEST_F(MenusInGame, TheInGameMenuOpensOnlyInASinglePlayerTown) {

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/menu_map_writer.h"
 #include "game/view/controls.h"
 #include "lib/dozuve/xmouse.h"
+#include "menus/hfont.h"
 #include "menus/imap.h"
 #include "menus/iscreen_bump.h"
 #include "menus/iscreen_events.h"
@@ -126,6 +128,74 @@ TEST_F(Input, ANumberFieldTakesEveryDigitAndNothingBesideThem) {
     type({SDL_SCANCODE_SLASH, SDL_SCANCODE_1, SDL_SCANCODE_2, SDL_SCANCODE_3, SDL_SCANCODE_4, SDL_SCANCODE_5,
           SDL_SCANCODE_6, SDL_SCANCODE_7, SDL_SCANCODE_8, SDL_SCANCODE_9, SDL_SCANCODE_0, SDL_SCANCODE_SEMICOLON});
     EXPECT_STREQ(s->text, "1234567890_");
+}
+
+// A STRING element takes only the characters its relief font draws: a glyph that is all blank (128) or past the
+// font's last code is refused, the blank always taken.
+class StringInput : public Input {
+protected:
+    HFont font;
+    iScrStringElement* string = nullptr;
+
+    void SetUp() override {
+        Input::SetUp();
+        // Codes 0 .. 127, 10 x 16; only 'a' and 'b' carry a raised bar.
+        fixtures::FnhFont f = fixtures::blankReliefFont(10, 16);
+        f.glyphs.resize(128);
+        f.last = 127;
+        for (const char c : {'a', 'b'}) {
+            fixtures::FnhGlyph& g = f.glyphs[static_cast<size_t>(c)];
+            g.sx = 10, g.sy = 16, g.flags = 0;
+            g.bytes.assign(160, 128);
+            g.bytes[85] = 168;
+        }
+        const std::vector<uint8_t> bytes = fixtures::encodeFnh(f);
+        ASSERT_TRUE(font.load_bytes("f.fnh", bytes.data(), bytes.size()).ok());
+        iscreen_hfonts[0] = &font;
+        iScrObject* o = object(0, 0, 10, 10);
+        string = new iScrStringElement;
+        string->font = 0;
+        o->add_element(string);
+    }
+    void TearDown() override {
+        iscreen_hfonts[0] = nullptr;
+        Input::TearDown();
+    }
+};
+
+TEST_F(StringInput, CharactersTheFontLacksAreRefusedAndTheBlankIsTaken) {
+    disp->begin_input(string);
+    disp->inputLimit = 10;
+    EXPECT_STREQ(string->text, "_");
+    type({SDL_SCANCODE_A, SDL_SCANCODE_C, SDL_SCANCODE_SPACE, SDL_SCANCODE_Z, SDL_SCANCODE_B, SDL_SCANCODE_1});
+    EXPECT_STREQ(string->text, "a b_");
+    type({SDL_SCANCODE_RETURN});
+    EXPECT_STREQ(string->text, "a b");
+}
+
+TEST_F(StringInput, TheCursorBlinksOnStepsWithoutATypedKeyAndTheBlinkIsUsedUp) {
+    disp->begin_input(string);
+    disp->inputLimit = 10;
+    type({SDL_SCANCODE_A});
+    ASSERT_STREQ(string->text, "a_");
+    // No blink asked: the cursor stays.
+    type({});
+    EXPECT_STREQ(string->text, "a_");
+    // A blink with no key: the cursor turns into a blank, the next blink back into "_"; each blink is used up.
+    iscreen_cursor_blink = 1;
+    type({});
+    EXPECT_STREQ(string->text, "a ");
+    EXPECT_EQ(iscreen_cursor_blink, 0);
+    type({});
+    EXPECT_STREQ(string->text, "a ");
+    iscreen_cursor_blink = 1;
+    type({});
+    EXPECT_STREQ(string->text, "a_");
+    // A step that typed a character does not blink, but the blink is used up all the same.
+    iscreen_cursor_blink = 1;
+    type({SDL_SCANCODE_B});
+    EXPECT_STREQ(string->text, "ab_");
+    EXPECT_EQ(iscreen_cursor_blink, 0);
 }
 
 TEST_F(Input, EscapeWhileBindingKeepsTheBinding) {

@@ -94,4 +94,39 @@ TEST(ShapeRings, EachPassLooksAtTheValuesAsTheyStand) {
     EXPECT_EQ(pic, (std::vector<uint8_t>{100, 3, 100, 3, 0, 3, 100, 3, 100}));
 }
 
+TEST(ReliefBlurAbove, FiltersTheValuesAboveTheBaseAndWritesTheBaseAsZero) {
+    // One row, window of 2 (shift 1): values above 100 are 0, 20, 40, 0.
+    std::vector<uint8_t> data = {100, 120, 140, 90};
+    std::vector<uint8_t> out(4, 7);
+    relief_blur_above(4, 1, data.data(), out.data(), 1, 100);
+    // Rows: 100 + (0 + 20) / 2, 100 + (20 + 40) / 2, 100 + (40 + 0) / 2, and 100 (written 0).
+    EXPECT_EQ(data, (std::vector<uint8_t>{110, 130, 120, 0}));
+    // Columns of one sample and the one outside: 100 + 10 / 2, 100 + 30 / 2, 100 + 20 / 2, 100 (0).
+    EXPECT_EQ(out, (std::vector<uint8_t>{105, 115, 110, 0}));
+    // Shift 0 keeps every value above the base and writes the others as 0.
+    std::vector<uint8_t> flat = {100, 101, 50, 255};
+    std::vector<uint8_t> copy(4, 7);
+    relief_blur_above(2, 2, flat.data(), copy.data(), 0, 100);
+    EXPECT_EQ(copy, (std::vector<uint8_t>{0, 101, 0, 255}));
+}
+
+TEST(ShapeHalo, RingsOf145And135RoundAPointThenNothingBelowTheMinimum) {
+    std::vector<uint8_t> buf(25, 0);
+    buf[12] = 155;
+    shape_halo(5, 5, buf.data(), 2, 130);  // the second ring would be 125, below 130
+    const std::vector<uint8_t> expected = {
+        0,   0,   135, 0,   0,    //
+        0,   135, 145, 135, 0,    //
+        135, 145, 155, 145, 135,  //
+        0,   135, 145, 135, 0,    //
+        0,   0,   135, 0,   0,
+    };
+    EXPECT_EQ(buf, expected);
+    // No ring count: the 145s only.
+    std::vector<uint8_t> one(9, 0);
+    one[4] = 155;
+    shape_halo(3, 3, one.data(), 0, 0);
+    EXPECT_EQ(one, (std::vector<uint8_t>{0, 145, 0, 145, 155, 145, 0, 145, 0}));
+}
+
 }  // namespace

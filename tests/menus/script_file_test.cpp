@@ -11,6 +11,7 @@
 #include "fixtures/scb_writer.h"
 #include "fixtures/tempdir.h"
 #include "menus/script_file.h"
+#include "menus/script_text.h"
 
 namespace {
 
@@ -390,6 +391,30 @@ TEST(ScriptFile, ScriptErrorLogsTheMessageWithDotsAndTheReadOffset) {
         });
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.log, c.log);
+    }
+}
+
+TEST(ScriptText, CommentsBecomeNulBytesAndTheirLineFeedsStay) {
+    std::string text = "a // one\r\nb /* two\nthree */ c\r\n";
+    script_strip_comments(text.data(), text.size());
+    // "// one\r\n" is eight bytes of which the line feed stays; "/* two\nthree */" keeps its line feed.
+    const std::string expected = std::string("a ") + std::string(7, '\0') + "\nb " + std::string(6, '\0') + "\n" +
+                                 std::string(8, '\0') + " c\r\n";
+    EXPECT_EQ(text, expected);
+    // A text without comments is left as it is.
+    std::string plain = "x y\r\n";
+    script_strip_comments(plain.data(), plain.size());
+    EXPECT_EQ(plain, "x y\r\n");
+}
+
+TEST(ScriptText, AnOpeningWithoutItsClosingIsABadScriptComment) {
+    for (const char* text : {"a // no line end", "a /* no end\r\n", "a /* half *"}) {
+        const fixtures::ChildResult r = fixtures::runInChild([text] {
+            std::string t = text;
+            script_strip_comments(t.data(), t.size());
+        });
+        EXPECT_EQ(r.exitCode, 1) << text;
+        EXPECT_EQ(r.log, "Abbort: Bad script comment... code:1 val:-1\nSubj:") << text;
     }
 }
 

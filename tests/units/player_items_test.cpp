@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/aci_panel_builder.h"
 #include "fixtures/dispatcher_units.h"
 #include "fixtures/item_prototypes.h"
 #include "fixtures/world_builder.h"
@@ -21,6 +22,11 @@
 #include "dynamics/common_params.h"
 #include "game/data/game_data_state.h"
 #include "game/view/controls.h"
+#include "interface/aci_dispatcher.h"
+#include "interface/aci_operations.h"
+#include "interface/aci_scheme.h"
+#include "interface/interface_state.h"
+#include "interface/inv_matrix.h"
 #include "terrain/terrain_state.h"
 #include "units/action_dispatcher.h"
 #include "units/shuffle_letters.h"
@@ -179,15 +185,17 @@ TEST_F(PlayerItemsTest, SpaceSetsTheActionRequestOncePerPressAndDrivingKeysEndTh
 }
 
 TEST_F(PlayerItemsTest, ShedsOneItemPerPeriodWhileEnergyIsBelowTheThreshold) {
-    for (int i = 0; i < 3; ++i) ASSERT_NE(carry(*player, 20), nullptr);
-    player->energy = 5 * U;
-    player->energyRegen = 0;
-    player->dropPeriod = 3;
-    player->dropTimer = 0;
+    // A rival sheds its first cargo item (the player's choice is the interface's, below).
+    TovrelUnit& rival = unit();
+    for (int i = 0; i < 3; ++i) ASSERT_NE(carry(rival, 20), nullptr);
+    rival.energy = 5 * U;
+    rival.energyRegen = 0;
+    rival.dropPeriod = 3;
+    rival.dropTimer = 0;
     const int cargo[] = {2, 2, 2, 1, 1, 1, 0, 0};
     for (int f = 0; f < 8; ++f) {
-        player->ItemsQuant();
-        EXPECT_EQ(player->cargoCount, cargo[f]) << f;
+        rival.ItemsQuant();
+        EXPECT_EQ(rival.cargoCount, cargo[f]) << f;
         EXPECT_EQ(mapCount(), 3 - cargo[f]) << f;
     }
     // Energy back above the threshold: nothing more is shed.
@@ -203,6 +211,43 @@ TEST_F(PlayerItemsTest, ShedsOneItemPerPeriodWhileEnergyIsBelowTheThreshold) {
     other.energyRegen = 2 * U;
     other.ItemsQuant();
     EXPECT_EQ(other.energy, 100 * U);
+}
+
+TEST_F(PlayerItemsTest, ThePlayerShedsTheItemPlacedLastInTheHold) {
+    StuffObject* a = carry(*player, 20);
+    StuffObject* b = carry(*player, 20);
+    StuffObject* c = carry(*player, 20);
+    ASSERT_TRUE(a && b && c);
+    ASSERT_EQ(player->cargo, c);  // the newest carried item heads the cargo
+    // The hold: c placed first, a placed last.
+    interfaceStateReset();
+    aciCurrentDispatcher = new actIntDispatcher;
+    aciCellSize = 20;
+    fixtures::ItemSpec spec;
+    spec.id = 20;
+    spec.shape = {{0, 0}};
+    aciCurrentDispatcher->itemTemplates.link(fixtures::buildItem(spec));
+    fixtures::MatrixSpec hold;
+    hold.matrix = {"111"};
+    aciCurrentDispatcher->curMatrix = fixtures::buildMatrix(hold);
+    int column = 0;
+    for (StuffObject* item : {c, b, a}) {
+        ASSERT_EQ(aciPutItem(20, column, 0), 1);
+        ASSERT_EQ(aciReInitItemXY(item, column, 0), 1);
+        ++column;
+    }
+    ASSERT_EQ(aciGetLastItem(), a);
+    player->energy = 5 * U;
+    player->energyRegen = 0;
+    player->dropPeriod = 3;
+    player->dropTimer = 0;
+    player->ItemsQuant();
+    EXPECT_EQ(player->cargoCount, 2);
+    EXPECT_EQ(player->cargo, c);
+    EXPECT_EQ(mapCount(), 1);
+    delete aciCurrentDispatcher;
+    aciCurrentDispatcher = nullptr;
+    interfaceStateReset();
 }
 
 TEST_F(PlayerItemsTest, ADestroyedVehicleWithLowLuckDestroysTheChanceKindsAndDropsTheOthers) {
