@@ -784,8 +784,8 @@ void enterTownAndTrade() {
 using fixtures::steerAngle;
 
 // Back on Podish's road the lure's point is set on the road east of the gate (as the Protractor's lure sets it):
-// the insects leave off fleeing and gather there, and the player drives through the point, round and back, until
-// one is caught (no longer than LastChaseFrame frames); then the point is cleared and the keys let go.
+// the insects leave off fleeing and gather there, and the player drives onto the point and waits there until one
+// is caught (no longer than LastChaseFrame frames); then the point is cleared and the keys let go.
 constexpr int LastChaseFrame = 1500;
 constexpr int LureX = 260;
 int chaseFrames = 0, catchesBeforeChase = -1;
