@@ -109,6 +109,9 @@ void goodsAccounting(const ektTown* town) {
 // the timed car type seen in a shop for the first time records the times of its first and its full assembly.
 void netGameAccounting(bool targetCarSeen) {
     if (netType(1)) {
+        // A game without trade targets is not won by trading.
+        if (net_game_params.second <= 0 && net_game_params.third <= 0)
+            return;
         if (body_s32(net_own_body, BodyTrade2) < net_game_params.third ||
             body_s32(net_own_body, BodyTrade1) < net_game_params.second)
             return;

@@ -110,6 +110,16 @@ TEST_F(NetworkTownVisit, TradeGameEndsWhenBothScoresReachTheirTargets) {
         EXPECT_EQ(gameEndType, c.ends ? 8 : 0) << c.first << " " << c.second;
         EXPECT_EQ(body(36), c.ends ? 1000 : 0) << c.first << " " << c.second;
     }
+    // A game without targets (both 0) is not won by trading.
+    networkStateReset();
+    gameFlowStateReset();
+    netGame(1, 0, 0);
+    gamerIn(escave("Lampasso"), true);
+    words()[12] = 1;
+    ektTownLeave();
+    EXPECT_EQ(body(28), 1);
+    EXPECT_EQ(pendingRTOID, 0);
+    EXPECT_EQ(body(36), 0);
 }
 
 // At an arrival of a type 1 game, a goods type carried in greater number than at the last visit is a statistics
