@@ -4,11 +4,16 @@
 #include <cstring>
 
 #include "core/current_world.h"
+#include "game/flow/game_rto.h"
 #include "game/messages/ai_message.h"
 #include "game/sound/sound_effects.h"
 #include "lib/zurur/xerrh.h"
+#include "network/net_catalogue.h"
 #include "network/net_connect.h"
+#include "network/net_game_params.h"
+#include "network/net_players.h"
 #include "units/action_dispatcher.h"
+#include "units/unit_net.h"
 #include "universe/ekt_setup.h"
 #include "universe/ekt_shop.h"
 #include "universe/ekt_town_visit.h"
@@ -16,10 +21,22 @@
 #include "universe/ekt_values.h"
 #include "universe/interface_lists.h"
 #include "universe/ekt_tabu_tasks.h"
+#include "universe/universe_state.h"
 
 namespace {
 
 int32_t* const W = GamerResult.words;
+
+// The network statistics words of the own player's body that a town visit writes.
+constexpr int BodyTrade1 = 28, BodyTrade2 = 32, BodyFinish = 36, BodyFrameFound = 36, BodyAssembled = 40;
+
+bool netType(int type) { return net_game_on && net_game_params.gameType == type; }
+
+// Seconds since the first town entry of the game, at least 1 (0 means "not yet" in the body).
+int32_t sinceGameStart() {
+    const int64_t d = netStatClock() - GameStartTime;
+    return static_cast<int32_t>(std::clamp<int64_t>(d, 1, INT32_MAX));
+}
 
 int cargoCount(int type) {
     int n = 0;
@@ -39,14 +56,21 @@ bool removeShopItem(ektShop* shop, int type) {
     return false;
 }
 
-// Step 1: the shop takes its offer back; a treasure the Gamer sold to it goes home.
-void shopTakesBack(ektTown* town) {
+// Step 1: the shop takes its offer back; a treasure the Gamer sold to it goes home. Whether the shop holds a car
+// of the timed type (network game type 5).
+bool shopTakesBack(ektTown* town) {
     ektShop* shop = town->shop;
     shop->takeBack(aciShopCars, aciShopItems);
     shop->arrival = 0;
     town->tasksDoneSnapshot = town->tasksDone;
-    if (net_game_on)
-        return;
+    if (net_game_on) {
+        if (!netType(5))
+            return false;
+        for (const ektMechos* m = shop->cars; m; m = ektNext(m))
+            if (m->type == NetTargetCarType)
+                return true;
+        return false;
+    }
     if (town->treasure && removeShopItem(shop, town->treasure->type))
         town->treasure->param1 = 0;
     if (removeShopItem(shop, 48)) {
@@ -54,6 +78,7 @@ void shopTakesBack(ektTown* town) {
         if (main && main->treasure)
             main->treasure->param1 = 4;
     }
+    return false;
 }
 
 // Step 3: what was sold of the six goods counts toward the town's deliveries.
@@ -63,11 +88,43 @@ void goodsAccounting(const ektTown* town) {
         const int now = cargoCount(t);
         const int64_t sold = static_cast<int64_t>(W[12 + i]) - now;
         W[12 + i] = now;
-        if (sold <= 0 || !ektTownAsks(town, t))
+        if (sold <= 0)
+            continue;
+        if (netType(1)) {
+            // Types 24, 26 and 28 count toward the first trade score, 25, 27 and 29 toward the second.
+            const int word = i % 2 == 0 ? BodyTrade1 : BodyTrade2;
+            const int64_t score = static_cast<int64_t>(body_s32(net_own_body, word)) + sold;
+            body_put32(net_own_body, word, static_cast<int32_t>(std::min<int64_t>(score, INT32_MAX)));
+            net_send_player_body(net_own_body.bytes);
+        }
+        if (!ektTownAsks(town, t))
             continue;
         W[25 + i] = static_cast<int32_t>(std::min<int64_t>(W[25 + i] + sold, INT32_MAX));
         if (static_cast<int64_t>(W[25 + i]) >= 20 * static_cast<int64_t>(W[69 + i]))
             ++W[69 + i];
+    }
+}
+
+// Step 4: the ends of the network trade games. Type 1: both trade scores at their targets finish the game. Type 5:
+// the timed car type seen in a shop for the first time records the times of its first and its full assembly.
+void netGameAccounting(bool targetCarSeen) {
+    if (netType(1)) {
+        // A game without trade targets is not won by trading.
+        if (net_game_params.second <= 0 && net_game_params.third <= 0)
+            return;
+        if (body_s32(net_own_body, BodyTrade2) < net_game_params.third ||
+            body_s32(net_own_body, BodyTrade1) < net_game_params.second)
+            return;
+        body_put32(net_own_body, BodyFinish, sinceGameStart());
+        gameEndType = 8;
+        pendingRTOID = RTO_LOADING3_ID;
+        net_send_player_body(net_own_body.bytes);
+    } else if (netType(5) && targetCarSeen && body_s32(net_own_body, BodyFrameFound) == 0) {
+        body_put32(net_own_body, BodyFrameFound, sinceGameStart());
+        if (NetTargetCarType >= 0 && NetTargetCarType < MechosTypeCount &&
+            MechosTypeTable[NetTargetCarType]->variant == 3)
+            body_put32(net_own_body, BodyAssembled, sinceGameStart());
+        net_send_player_body(net_own_body.bytes);
     }
 }
 
@@ -151,10 +208,18 @@ void ektApplyPurchases() {
         }
     }
     ektFreeActIntList(aciGamerCar);
-    // A letter that already carries its task's outcome starts nothing.
+    // A letter that already carries its task's outcome starts nothing. The place of a letter whose task was not
+    // yet active is noted for the interface (the last one wins).
     for (const ektItem* i = Gamer->cargo; i; i = ektNext(i))
-        if (i->type == 30 && i->param2 >= 0 && i->param2 < TaskCount)
+        if (i->type == 30 && i->param2 >= 0 && i->param2 < TaskCount) {
+            const bool inactive = TaskTable && TaskTable[i->param2]->state == EKT_TASK_OFFERED;
             ektActivateTask(i->param2);
+            if (inactive) {
+                aciActivatedLetterX = i->x;
+                aciActivatedLetterY = i->y;
+                aciActivatedLetterNoted = 1;
+            }
+        }
 
     // The treasure offer of the town's scenes: records of code '-' are settled.
     for (ektActInt* r = aciOfferItems, *next; r; r = next) {
@@ -187,10 +252,10 @@ ektWorld* ektTownLeave() {
         CurrentWorld = Gamer->world->index;
     if (Gamer) {
         ektTown* town = ektGamerTown();
-        if (town && town->shop)
-            shopTakesBack(town);
+        const bool targetCarSeen = town && town->shop && shopTakesBack(town);
         ektApplyPurchases();
         goodsAccounting(town);
+        netGameAccounting(targetCarSeen);
         specialItems();
         W[0] = W[1] = 0;
         W[68] = 0;

@@ -9,7 +9,11 @@
 #include "game/messages/map_markers.h"
 #include "interface/aci_trade.h"
 #include "lib/zurur/xerrh.h"
+#include "network/net_catalogue.h"
 #include "network/net_connect.h"
+#include "network/net_game_params.h"
+#include "network/net_players.h"
+#include "units/unit_net.h"
 #include "universe/ekt_setup.h"
 #include "universe/ekt_travel_util.h"
 
@@ -157,6 +161,10 @@ void ektArrivalStatistics() {
     for (ektSpot* s = SpotList; s; s = ektNext(s))
         s->visitPassengers = 0;
     W[68] = 0;
+    // The goods counts of the last arrival (or departure), for the network trade game's statistics.
+    int32_t goodsBefore[6];
+    for (int i = 0; i < 6; ++i)
+        goodsBefore[i] = W[12 + i];
     for (int t = 24; t <= 52; ++t)
         if (countWord(t) >= 0)
             W[countWord(t)] = 0;
@@ -181,6 +189,17 @@ void ektArrivalStatistics() {
             if (dest && dest->name == CurrentTownName)
                 ++W[68];
         }
+    }
+    // Network game type 1: every goods type carried in greater number than before is reported.
+    if (net_game_on && net_game_params.gameType == 1) {
+        bool rose = false;
+        for (int i = 0; i < 6; ++i)
+            if (W[12 + i] > goodsBefore[i]) {
+                net_stat_event(2);
+                rose = true;
+            }
+        if (rose)
+            net_send_player_body(net_own_body.bytes);
     }
     // The thief values: a stolen treasure of the types 44..50.
     for (int t = 44; t <= 50; ++t)

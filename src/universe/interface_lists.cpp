@@ -9,5 +9,6 @@ ektActInt* aciPendingItems = nullptr;
 ektActInt* aciOfferItems = nullptr;
 
 int ektUnresolvedTreasure = 0;
+int aciActivatedLetterX = 0, aciActivatedLetterY = 0, aciActivatedLetterNoted = 0;
 
 void ektFreeActIntList(ektActInt*& head) { ektFreeList(head); }

@@ -14,5 +14,8 @@ extern ektActInt* aciOfferItems;    // the treasure offer of the town's scenes, 
 // Records of the treasure offer not yet settled.
 extern int ektUnresolvedTreasure;
 
+// The place (column, row) of the last carried task letter whose task a departure activated, with its flag.
+extern int aciActivatedLetterX, aciActivatedLetterY, aciActivatedLetterNoted;
+
 // Deletes every record of a list and clears its head.
 void ektFreeActIntList(ektActInt*& head);

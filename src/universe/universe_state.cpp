@@ -154,4 +154,5 @@ void universeStateReset() {
     for (ektActInt** list : {&aciShopItems, &aciShopCars, &aciGamerItems, &aciGamerCar, &aciPendingItems, &aciOfferItems})
         ektFreeActIntList(*list);
     ektUnresolvedTreasure = 0;
+    aciActivatedLetterX = aciActivatedLetterY = aciActivatedLetterNoted = 0;
 }

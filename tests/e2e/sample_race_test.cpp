@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -121,6 +122,9 @@ long distanceToDestination(const TovrelUnit* u) {
     return dx * dx + dy * dy;
 }
 
+long nearest = -1;
+bool racerGone = false;
+
 void scriptPass() {
     if (iscreen_running && !world_is_open) {
         if (++menuPass == 40) fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
@@ -173,9 +177,16 @@ void scriptPass() {
             // The race line of this frame, which the screenshot shows at the bottom of the view.
             std::printf("SCRIPT raceline %d %s %s\n", aciRaceLineShown, aciRaceLabel, aciRaceText);
         }
-        if (racerShot && ++followed == FollowFrames) {
-            std::printf("SCRIPT racer-followed %d %d %d %ld\n", frameCount, racer->x, racer->y,
-                        distanceToDestination(racer));
+        // The nearest it came while followed: a fast racer reaches its destination's gate and leaves the map
+        // before the following ends.
+        if (racerDriving && !racerGone) {
+            if (racer->doorState == 1)
+                nearest = nearest < 0 ? distanceToDestination(racer) : std::min(nearest, distanceToDestination(racer));
+            else
+                racerGone = true;
+        }
+        if (racerShot && (++followed == FollowFrames || racerGone)) {
+            std::printf("SCRIPT racer-followed %d %d %d %ld\n", frameCount, racer->x, racer->y, nearest);
             endPass = 0;
         }
     }

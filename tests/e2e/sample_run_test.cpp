@@ -785,9 +785,9 @@ void enterTownAndTrade() {
 using fixtures::steerAngle;
 
 // Back on Podish's road the lure's point is set on the road east of the gate (as the Protractor's lure sets it):
-// the insects leave off fleeing and gather there, and the player drives through the point, round and back, until
-// one is caught (no longer than LastChaseFrame frames); then the point is cleared and the keys let go.
-constexpr int LastChaseFrame = 600;
+// the insects leave off fleeing and gather there, and the player drives onto the point and waits there until one
+// is caught (no longer than LastChaseFrame frames); then the point is cleared and the keys let go.
+constexpr int LastChaseFrame = 1500;
 constexpr int LureX = 260;
 int chaseFrames = 0, catchesBeforeChase = -1;
 bool chaseDone = false;
@@ -805,6 +805,12 @@ void chaseInsect(const TovrelUnit* u) {
         insectAttractor.x = LureX;
         insectAttractor.y = GateY;
         insectAttractor.z = groundAt(LureX, GateY);
+    }
+    // On the point the vehicle waits for the insects to come to it.
+    const int dx = wrappedDelta(LureX - u->x, 2048), dy = wrappedDelta(GateY - u->y, 1024);
+    if (dx * dx + dy * dy < 16 * 16) {
+        heldKeys[SDL_SCANCODE_UP] = heldKeys[SDL_SCANCODE_LEFT] = heldKeys[SDL_SCANCODE_RIGHT] = 0;
+        return;
     }
     heldKeys[SDL_SCANCODE_UP] = 1;
     const double a = steerAngle(u, LureX, GateY);

@@ -292,10 +292,13 @@ void resumeScript() {
         break;
     case 1: case 2: case 3: case 4: loadFromMainMenu(1, 8); break;
     case 5:
-        if (inTown()) next(10);
+        // Noted at once: the clock runs on while the player stays in the town.
+        if (inTown()) {
+            std::printf("SCRIPT resumed %s\n", gameText().c_str());
+            next(10);
+        }
         break;
     case 6: {
-        std::printf("SCRIPT resumed %s\n", gameText().c_str());
         // The length of the universe block that leads the body, as the save writes it.
         std::vector<uint8_t> universe;
         const int world = CurrentWorld;
@@ -338,6 +341,20 @@ std::string lineAfter(const std::string& out, const std::string& head) {
     return out.substr(from, out.find('\n', from) - from);
 }
 
+// A game line without its clock, and its clock in seconds (-1 without one).
+std::string withoutClock(const std::string& text) {
+    const size_t at = text.find(" clock ");
+    if (at == std::string::npos) return text;
+    const size_t end = text.find(' ', at + 7);
+    return text.substr(0, at) + (end == std::string::npos ? "" : text.substr(end));
+}
+long clockSeconds(const std::string& text) {
+    const size_t at = text.find(" clock ");
+    int d = 0, h = 0, m = 0, s = 0;
+    if (at == std::string::npos || std::sscanf(text.c_str() + at + 7, "%d:%d:%d:%d", &d, &h, &m, &s) != 4) return -1;
+    return ((d * 24L + h) * 60 + m) * 60 + s;
+}
+
 TEST(SampleSaveSlots, ANamedSlotIsSavedListedAndResumedAndASecondProcessResumesTheAutomaticSaveOfThatGame) {
     fixtures::TempDir dir;
     fixtures::writeSampleTree(dir.path());
@@ -360,14 +377,27 @@ TEST(SampleSaveSlots, ANamedSlotIsSavedListedAndResumedAndASecondProcessResumesT
     EXPECT_TRUE(has(r.out, "main-menu 0")) << r.out;
     // "Load game" shows the list: the named slot and the automatic save of the entry with their place and time.
     EXPECT_TRUE(has(r.out, "list-screen Loading screen")) << r.out;
-    std::string list = "[" + empty + "|] [run1|" + podish + ", 1:00:00:00]";
-    for (int i = 2; i < 8; ++i) list += " [" + empty + "|]";
-    list += " [" + autosave + "|" + podish + ", 1:00:00:00]";
-    EXPECT_EQ(lineAfter(r.out, "slots"), list) << r.out;
-    // The chosen slot resumed the game as it was saved: the cash less the gun's price, the gun in its cell.
+    // The named slot shows the clock as it was saved (it ran while the player shopped in the town), the automatic
+    // save that of the new game's entry.
     const std::string saved = lineAfter(r.out, "saved");
+    int day = -1, hour = -1, minute = -1, sec = -1;
+    const size_t clockAt = saved.find(" clock ");
+    ASSERT_NE(clockAt, std::string::npos) << saved;
+    ASSERT_EQ(std::sscanf(saved.c_str() + clockAt + 7, "%d:%d:%d:%d", &day, &hour, &minute, &sec), 4) << saved;
+    EXPECT_GT(minute * 60 + sec, 0) << saved;
+    char savedTime[32];
+    std::snprintf(savedTime, sizeof savedTime, "%d:%02d:%02d:%02d", day, hour, minute, sec);
+    const auto slotList = [&](const char* autosaveTime) {
+        std::string list = "[" + empty + "|] [run1|" + podish + ", " + savedTime + "]";
+        for (int i = 2; i < 8; ++i) list += " [" + empty + "|]";
+        return list + " [" + autosave + "|" + podish + ", " + autosaveTime + "]";
+    };
+    EXPECT_EQ(lineAfter(r.out, "slots"), slotList("1:00:00:00")) << r.out;
+    // The chosen slot resumed the game as it was saved: the cash less the gun's price, the gun in its cell.
     EXPECT_EQ(saved.substr(0, 45), "world 0 cash 499 goods 2 car 0 hold 2@2,1 clo") << saved;
-    EXPECT_EQ(lineAfter(r.out, "loaded"), saved) << r.out;
+    // The clock, resumed from the saved one, has run on while the player stood in the town.
+    EXPECT_EQ(withoutClock(lineAfter(r.out, "loaded")), withoutClock(saved)) << r.out;
+    EXPECT_GE(clockSeconds(lineAfter(r.out, "loaded")), clockSeconds(saved)) << r.out;
     // Out of the town and quit: the resumed game's entry into Podish had written the automatic save.
     EXPECT_TRUE(has(r.out, "paused 1")) << r.out;
     EXPECT_TRUE(has(r.out, "quit 0")) << r.out;
@@ -383,9 +413,11 @@ TEST(SampleSaveSlots, ANamedSlotIsSavedListedAndResumedAndASecondProcessResumesT
     const fixtures::ChildResult second = fixtures::runSampleGame(dir.path(), resumeScript);
     EXPECT_EQ(second.exitCode, 0) << second.out;
     EXPECT_EQ(second.log, "") << second.out;
-    EXPECT_EQ(lineAfter(second.out, "slots"), list) << second.out;
+    // The resumed game's entry into Podish wrote the automatic save with the named slot's time.
+    EXPECT_EQ(lineAfter(second.out, "slots"), slotList(savedTime)) << second.out;
     EXPECT_NE(second.out.find("acsLoadData\n"), std::string::npos) << second.out;
-    EXPECT_EQ(lineAfter(second.out, "resumed"), saved) << second.out;
+    EXPECT_EQ(withoutClock(lineAfter(second.out, "resumed")), withoutClock(saved)) << second.out;
+    EXPECT_GE(clockSeconds(lineAfter(second.out, "resumed")), clockSeconds(saved)) << second.out;
 
     // Its entry into Podish saved the resumed game again: the same body bytes.
     const std::string secondBody = savedBody(slot8, dir.file("second08.dat"));

@@ -394,8 +394,10 @@ TEST(SampleTownLife, TimeRunsInTownsAPassengerIsDeliveredAndAChoiceIsAnswered) {
     EXPECT_EQ(r.out.find("aciInitShopItems"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("SCRIPT stuck"), std::string::npos) << r.out;
 
-    // The town step's calls and the clock in a town are printed ("hooks-empty", "town-clock"); the universe's
-    // step in towns is not filled yet (it moves every frame taken after a town stay), so they are not checked.
+    // Every call of the town step is filled after the game's set-up.
+    EXPECT_EQ(line(r.out, "hooks-empty"), "none") << r.out;
+    // 200 town steps: 100 game seconds (the half rate of a town).
+    EXPECT_EQ(line(r.out, "town-clock").substr(0, 7), "200 100") << r.out;
 
     // The passenger bound for B-Zone (a spot without tasks: 0x8000 + its place after the three escaves).
     int code = -1, number = -1, x = -1, y = -1;

@@ -16,6 +16,9 @@
 #include "fixtures/sample_menu_script.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
+#include "fixtures/universe_prm_writer.h"
+#include "core/core_state.h"
+#include "game/flow/game_start.h"
 #include "game/flow/game_rto.h"
 #include "game/flow/picture_screen.h"
 #include "game/sound/music_tracks.h"
@@ -40,6 +43,11 @@
 #include "network/net_connect.h"
 #include "network/net_game_params.h"
 #include "terrain/vmap.h"
+#include "universe/ekt_actors.h"
+#include "universe/ekt_clock.h"
+#include "universe/ekt_quant.h"
+#include "universe/ekt_setup.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -225,6 +233,48 @@ TEST_F(MenusInGame, ANetworkTownStayEndsAfterItsTimeLimit) {
     net_game_on = 0;
     // Town mode does not save the menu files.
     EXPECT_TRUE(fixtures::readFile("options.dat").empty());
+}
+
+// The game's town calls in place: every town quant is one universe step, so the clock moves while the player
+// stays; the Gamer in a town keeps the half rate (one game second every second step). The in-game menu and the
+// menus outside a town run none.
+TEST_F(MenusInGame, EveryTownQuantIsOneUniverseStep) {
+    fixtures::writeUniverse(dir.path(), fixtures::testUniverse());
+    coreStateReset();
+    testing::internal::CaptureStdout();
+    uniTovrPrepare();
+    testing::internal::GetCapturedStdout();
+    gameInstallTownCalls();
+    Gamer->status = EKT_STATUS_IN_TOWN;
+    HalfStepToggle = 0;
+    const int t0 = ektClock.tick;
+    iscreen_in_town = 1;
+    const struct {
+        int quants, seconds, toggle;
+    } cases[] = {{200, 100, 0}, {1, 100, 1}, {1, 101, 0}, {7, 104, 1}};
+    for (const auto& c : cases) {
+        for (int i = 0; i < c.quants; ++i)
+            EXPECT_EQ(iscreen_quant(), 0);
+        EXPECT_EQ(ektClock.tick - t0, c.seconds) << c.quants;
+        EXPECT_EQ(HalfStepToggle, c.toggle) << c.quants;
+    }
+    // Outside a town (the Gamer on the road) every step is a game second.
+    Gamer->status = 11;
+    for (int i = 0; i < 6; ++i)
+        iscreen_quant();
+    EXPECT_EQ(ektClock.tick - t0, 110);
+    // The in-game menu (still open) stops it; so do the menus outside a town.
+    iscreen_game_calls.acsQuant = [] { return 0; };
+    iscreen_ingame_menu = 1;
+    for (int i = 0; i < 6; ++i)
+        iscreen_quant();
+    iscreen_ingame_menu = 0;
+    iscreen_in_town = 0;
+    for (int i = 0; i < 6; ++i)
+        iscreen_quant();
+    EXPECT_EQ(ektClock.tick - t0, 110);
+    ektFreeUniverse();
+    universeStateReset();
 }
 
 TEST_F(MenusInGame, TheResultsScreenOpensOnceAfterANetworkGame) {

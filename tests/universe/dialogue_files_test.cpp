@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include "core/edition.h"
 #include "dialogue_fixture.h"
@@ -141,6 +142,23 @@ TEST(DialogueContainer, ANameOf255BytesKeepsItsTerminator) {
     EXPECT_EQ(box.find(name)->data[0], 'a');
     ASSERT_NE(box.find("b"), nullptr);
     EXPECT_EQ(box.find("b")->data[0], 'c');
+}
+
+// The tree's writer and the reader agree on the longest name: 255 bytes go into the length byte and the field
+// of 256 bytes with its terminator; the entry after it is read from its own place; a longer name is refused.
+TEST(DialogueContainer, AWrittenNameOf255BytesIsReadBackWhole) {
+    const std::string name(255, 'q');
+    const std::vector<uint8_t> bytes = fixtures::dialogueContainer({{name, "first"}, {"data/next", "second"}});
+    ASSERT_EQ(bytes[6], 255);
+    EXPECT_EQ(bytes[7 + 255], 0);
+    FileBox box;
+    box.load(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    ASSERT_EQ(box.count(), 2u);
+    ASSERT_NE(box.find(name), nullptr);
+    EXPECT_EQ(std::string(box.find(name)->data.data(), 5), "first");
+    ASSERT_NE(box.find("data/next"), nullptr);
+    EXPECT_EQ(std::string(box.find("data/next")->data.data(), 6), "second");
+    EXPECT_THROW(fixtures::dialogueContainer({{std::string(256, 'q'), "x"}}), std::runtime_error);
 }
 
 TEST(DialogueRooms, TheMinimalSetLoadsNineRoomsAndTheTables) {

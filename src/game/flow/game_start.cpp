@@ -30,6 +30,7 @@
 #include "terrain/row_cache.h"
 #include "terrain/view3d.h"
 #include "terrain/vmap.h"
+#include "universe/ekt_quant.h"
 #include "terrain/world_palette.h"
 #include "lib/zurur/xtrace.h"
 
@@ -85,7 +86,7 @@ int gameInit() {
     soundLoadEffects("resource/sound/effects", 0);
     soundSetVolume(256);
     ichat_install();
-    iscreen_game_calls.netQuant = net_quant;
+    gameInstallTownCalls();
     netFrameFunction = [] { return frameCount; };
     if (JoystickDetect()) {
         xt_trace("Joystick found\n");
@@ -96,6 +97,12 @@ int gameInit() {
     gameRegisterRuntimeObjects();
     gameSeedRandom(static_cast<uint32_t>(xt_ticks()));
     return RTO_MAIN_MENU_ID;
+}
+
+void gameInstallTownCalls() {
+    // The universe keeps running while the player stays in a town (at its half rate there).
+    iscreen_game_calls.universeQuant = ektQuant;
+    iscreen_game_calls.netQuant = net_quant;
 }
 
 void gameSeedRandom(uint32_t ticks) {

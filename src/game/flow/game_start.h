@@ -11,5 +11,7 @@ void gameViewTables();
 void gameWorldMap();
 // At a world load: the palette buffers, then the world palette.
 void gameWorldPalette();
+// The menus' town step's calls into the universe step and the network pump.
+void gameInstallTownCalls();
 // Seeds the game random state from the millisecond tick count (a count of 0 keeps 83).
 void gameSeedRandom(uint32_t ticks);

@@ -11,6 +11,10 @@
 #include "core/game_random.h"
 #include "game/flow/game_rto.h"
 #include "game/flow/game_start.h"
+#include "game/net/chat_window.h"
+#include "menus/iscreen_game.h"
+#include "network/net_buffers.h"
+#include "universe/ekt_quant.h"
 #include "core/sin_tables.h"
 #include "lib/joystick/xjoystick.h"
 #include "lib/zurur/xgame.h"
@@ -79,6 +83,39 @@ TEST(GameStart, TheFontsComeBeforeTheScreen) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.log, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:zfont.fnt\n");
     EXPECT_EQ(lineAt(r.out, "XGR_Screen::init"), std::string::npos) << r.out;
+}
+
+// The calls of the menus' town step that the game's start fills, each with the function it must reach.
+TEST(GameStart, FillsTheTownStepsCallsIntoTheGame) {
+    fixtures::TempDir dir;
+    fixtures::writeFnt(dir.file("road.fnt"), fixtures::solidFnt(256, 7, 9));
+    fixtures::writeFnt(dir.file("zfont.fnt"), fixtures::solidFnt(256, 6, 8));
+    const fixtures::ChildResult r = fixtures::runInChild([] {
+        joystickType = 0;
+        iscreen_game_reset();
+        gameInit();
+        const iScreenGameCalls& g = iscreen_game_calls;
+        const struct {
+            const char* name;
+            bool filled;
+        } calls[] = {
+            {"universeQuant", g.universeQuant == &ektQuant},
+            {"netQuant", g.netQuant == &net_quant},
+            {"chatIsOpen", g.chatIsOpen != nullptr},
+            {"chatKey", g.chatKey == &ichat_key},
+            {"chatMouse", g.chatMouse == &ichat_mouse},
+            {"chatQuant", g.chatQuant == &ichat_quant},
+            {"chatOpen", g.chatOpen != nullptr},
+            {"chatClose", g.chatClose == &ichat_close},
+        };
+        for (const auto& c : calls)
+            std::printf("call %s %d\n", c.name, c.filled ? 1 : 0);
+        std::fflush(stdout);
+    }, dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.log;
+    for (const char* name :
+         {"universeQuant", "netQuant", "chatIsOpen", "chatKey", "chatMouse", "chatQuant", "chatOpen", "chatClose"})
+        EXPECT_NE(lineAt(r.out, std::string("call ") + name + " 1"), std::string::npos) << name << "\n" << r.out;
 }
 
 TEST(GameStart, TheRandomSeedComesFromTheTickCountAndNeverZero) {
