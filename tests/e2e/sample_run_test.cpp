@@ -869,10 +869,10 @@ void returnScript() {
         double a = throughApproach ? steerAngle(u, GateX - 40, GateY) : steerAngle(u, ApproachX, GateY);
         // A point behind the vehicle is turned to by the north (the low ground south of the road holds it fast).
         if (a > 2.6) a = -a;
-        // A car that the hard turn laid on its side is brought back onto its wheels by the side-hop key, as a
-        // player does.
+        // A car that the hard turn laid on its side is brought back onto its wheels by the side-hop key alone, as a
+        // player does, before it drives on.
         heldKeys[SDL_SCANCODE_END] = u->A_l2g(2, 2) < 0.5;
-        heldKeys[SDL_SCANCODE_UP] = 1;
+        heldKeys[SDL_SCANCODE_UP] = !heldKeys[SDL_SCANCODE_END];
         heldKeys[SDL_SCANCODE_RIGHT] = a > 0.1;
         heldKeys[SDL_SCANCODE_LEFT] = a < -0.1;
         return;
