@@ -689,7 +689,9 @@ void client2Frame() {
         if (one && one->status == 2) {
             std::printf("SCRIPT gone %s %d\n", one->name.c_str(), beeps);
             std::printf("SCRIPT lag %d %d\n", lagAtChat, shownLag());
-            std::printf("SCRIPT items-stay %d\n", inCargo(actionDispatcher.playerUnit, droppedStuffId));
+            // Still in this world: in the cargo, or on the map when a low energy made the vehicle shed it.
+            std::printf("SCRIPT items-stay %d\n",
+                        inCargo(actionDispatcher.playerUnit, droppedStuffId) || onMap(droppedId));
             std::printf("SCRIPT departure %s\n", departurePrompt.c_str());
             std::printf("SCRIPT remote-moved %d\n", remoteMoved);
             leaveGame();
@@ -964,7 +966,8 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
         EXPECT_GE(atEnd, 101) << both;
         EXPECT_LE(atEnd, 2 * SlowFrameMs) << both;
     }
-    // Client 1 left: the item client 2 had picked up (one client 1 had put into play) is still in its cargo.
+    // Client 1 left: the item client 2 had picked up (one client 1 had put into play) is still in its world (in
+    // its cargo, or on its map when the vehicle's low energy shed the newest item of its hold).
     EXPECT_EQ(scriptValue(r2.out, "items-stay"), "1") << both;
     // Each vehicle left its town's gate by the forward key alone and drove on.
     for (const std::string* out : {&r1.out, &r2.out}) {
