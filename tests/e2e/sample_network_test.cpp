@@ -486,9 +486,11 @@ void takeDeparture(NetPlayer& player) {
 // Driving on: the vehicles arrive in the sample world on a town's gate (the script leaves the town by its exit).
 // Once the player's vehicle drives (its arrival over), the script holds the forward key for a number of frames:
 // the vehicle leaves the gate by the keys alone. How far it got from where it stood is reported. Both leave the
-// same gate on the same line: client 2, which drives second, stops short of where client 1 stands (two vehicles
-// left lying into each other wear each other's armour down until one is destroyed and drops its cargo).
-constexpr int DriveFrames = 40;
+// same gate on the same line: client 2, which drives second, stops well short of where client 1 stands (two
+// vehicles left lying into each other wear each other's armour down until one is destroyed and drops its cargo; a
+// vehicle lying into the other's copy loses its energy on every frame and, too low on energy, can take no item;
+// the copy shows where the other was an event ago, so the gap must be more than two vehicles' lengths).
+constexpr int DriveFrames = 55;
 constexpr int SecondDriveFrames = 30;
 int gateX = 0, gateY = 0;
 bool drive();
@@ -642,7 +644,11 @@ void client2Frame() {
         }
         break;
     case 2:
-        if (drive()) nextStep();
+        if (drive()) {
+            const TovrelUnit* own = actionDispatcher.playerUnit;
+            std::printf("SCRIPT energy-after-drive %d %d\n", own ? own->energy : -1, own ? own->energyLow : -1);
+            nextStep();
+        }
         break;
     case 3: {  // the item client 1 dropped lies on this map: the script lets the player's vehicle
                 // touch it (as a contact does), and the items step takes it into the cargo
@@ -666,10 +672,14 @@ void client2Frame() {
             if (o->NetID == droppedId) {
                 auto* item = static_cast<StuffObject*>(o);
                 // A take that does not come: what the vehicle answers the item, once, for the run's log.
-                if (worldFrames - stepFrame == 1000)
-                    std::printf("SCRIPT no-pick-up answer %d armor %d energy %d low %d allowed %d\n",
+                if (worldFrames - stepFrame == 1000) {
+                    const TovrelUnit* copy = remoteUnitOf(1);
+                    std::printf("SCRIPT no-pick-up answer %d armor %d energy %d low %d allowed %d gap %d\n",
                                 own->CheckItem(item), own->armor, own->energy, own->energyLow,
-                                aciItemPickupAllowed(item));
+                                aciItemPickupAllowed(item),
+                                copy ? std::abs(((copy->x - own->x + 1024) & 2047) - 1024) + std::abs(copy->y - own->y)
+                                     : -1);
+                }
                 item->Touch(own);
             }
         break;
