@@ -201,8 +201,10 @@ protected:
         ASSERT_TRUE(b.connect(server->port()));
         ASSERT_EQ(b.join(*server, game), 2);
         b.logIn("Bob", password);
-        a.eventsUntilTime(*server);
+        // Bob's time reply comes once the server has taken his log-in, so Ann's query after it finds the notice
+        // of his name before its reply, whichever connection the server reads first.
         b.eventsUntilTime(*server);
+        a.eventsUntilTime(*server);
     }
 };
 
@@ -350,6 +352,8 @@ TEST_F(HostilePeerTest, EventsForAnotherPlayersVehicleAreDroppedAndCounted) {
     burst.insert(burst.end(), own.begin(), own.end());
     burst.insert(burst.end(), shared.begin(), shared.end());
     b.send(burst);
+    // Bob's own time reply first: the server has taken the whole burst before Ann asks.
+    b.eventsUntilTime(*server);
     const std::vector<Bytes> seen = a.eventsUntilTime(*server);
     ASSERT_EQ(seen.size(), 2u);
     const auto idOf = [](const Bytes& e) {
@@ -381,6 +385,8 @@ TEST_F(HostilePeerTest, EventsWithATimeThatIsNoNumberOrDoesNotFitAreDropped) {
         burst.insert(burst.end(), e.begin(), e.end());
     }
     b.send(burst);
+    // Bob's own time reply first: the server has taken the whole burst before Ann asks.
+    b.eventsUntilTime(*server);
     const std::vector<Bytes> seen = a.eventsUntilTime(*server);
     ASSERT_EQ(seen.size(), 1u);
     ASSERT_GE(seen[0].size(), 12u);
