@@ -323,6 +323,45 @@ TEST_F(HostilePeerTest, ARightPasswordJoinsAndAKnownAccountKeepsItsPassword) {
     EXPECT_NE(server->loginMode().find("accounts"), std::string::npos);
 }
 
+// A checked log-in may hash a password on the server's only thread: one connection gets one, however many log-ins
+// it sends, so that it cannot stall the other players with a burst of them.
+TEST_F(HostilePeerTest, ACheckedLogInRunsOncePerConnection) {
+    fixtures::TempDir dir;
+    peer::ServerOptions o;
+    o.accountsFile = dir.path() + "/accounts";
+    o.fastHashes = true;
+    start(o);
+    RawPeer a, b;
+    ASSERT_NO_FATAL_FAILURE(twoPlayers(a, b));
+    Bytes burst;
+    for (const char* name : {"Eve1", "Eve2", "Eve3", "Ann"}) {
+        Bytes body;
+        peer::putText(body, name);
+        peer::putText(body, "x");
+        const Bytes e = peer::event(NET_REGISTER_PLAYER, body);
+        burst.insert(burst.end(), e.begin(), e.end());
+    }
+    RawPeer eve;
+    ASSERT_TRUE(eve.connect(server->port()));
+    ASSERT_EQ(eve.join(*server, game), 3);
+    eve.send(burst);
+    eve.eventsUntilTime(*server);
+    // Only the first registered an account; the others were not checked (Ann's wrong password did not end it).
+    EXPECT_EQ(server->games()[0].players[3].name, "Eve1");
+    EXPECT_TRUE(server->trafficOf(3).connected);
+    EXPECT_TRUE(logMentions(*server, "a second log-in on the connection of client 3"));
+    std::ifstream file(o.accountsFile);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find(" Eve1\n"), std::string::npos);
+    EXPECT_EQ(text.str().find(" Eve2\n"), std::string::npos);
+    EXPECT_EQ(text.str().find(" Eve3\n"), std::string::npos);
+    const std::vector<Bytes> seen = a.eventsUntilTime(*server);
+    int names = 0;
+    for (const Bytes& e : seen) names += e.size() >= 3 && e[2] == NET_PLAYER_NAME;
+    EXPECT_EQ(names, 1);
+}
+
 TEST_F(HostilePeerTest, OneNamePerCheckedGameAndWithoutACheckTheServerSaysSo) {
     peer::ServerOptions o;
     o.password = "pw";
