@@ -201,8 +201,10 @@ protected:
         ASSERT_TRUE(b.connect(server->port()));
         ASSERT_EQ(b.join(*server, game), 2);
         b.logIn("Bob", password);
-        a.eventsUntilTime(*server);
+        // Bob's time reply comes once the server has taken his log-in, so Ann's query after it finds the notice
+        // of his name before its reply, whichever connection the server reads first.
         b.eventsUntilTime(*server);
+        a.eventsUntilTime(*server);
     }
 };
 
@@ -321,6 +323,45 @@ TEST_F(HostilePeerTest, ARightPasswordJoinsAndAKnownAccountKeepsItsPassword) {
     EXPECT_NE(server->loginMode().find("accounts"), std::string::npos);
 }
 
+// A checked log-in may hash a password on the server's only thread: one connection gets one, however many log-ins
+// it sends, so that it cannot stall the other players with a burst of them.
+TEST_F(HostilePeerTest, ACheckedLogInRunsOncePerConnection) {
+    fixtures::TempDir dir;
+    peer::ServerOptions o;
+    o.accountsFile = dir.path() + "/accounts";
+    o.fastHashes = true;
+    start(o);
+    RawPeer a, b;
+    ASSERT_NO_FATAL_FAILURE(twoPlayers(a, b));
+    Bytes burst;
+    for (const char* name : {"Eve1", "Eve2", "Eve3", "Ann"}) {
+        Bytes body;
+        peer::putText(body, name);
+        peer::putText(body, "x");
+        const Bytes e = peer::event(NET_REGISTER_PLAYER, body);
+        burst.insert(burst.end(), e.begin(), e.end());
+    }
+    RawPeer eve;
+    ASSERT_TRUE(eve.connect(server->port()));
+    ASSERT_EQ(eve.join(*server, game), 3);
+    eve.send(burst);
+    eve.eventsUntilTime(*server);
+    // Only the first registered an account; the others were not checked (Ann's wrong password did not end it).
+    EXPECT_EQ(server->games()[0].players[3].name, "Eve1");
+    EXPECT_TRUE(server->trafficOf(3).connected);
+    EXPECT_TRUE(logMentions(*server, "a second log-in on the connection of client 3"));
+    std::ifstream file(o.accountsFile);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find(" Eve1\n"), std::string::npos);
+    EXPECT_EQ(text.str().find(" Eve2\n"), std::string::npos);
+    EXPECT_EQ(text.str().find(" Eve3\n"), std::string::npos);
+    const std::vector<Bytes> seen = a.eventsUntilTime(*server);
+    int names = 0;
+    for (const Bytes& e : seen) names += e.size() >= 3 && e[2] == NET_PLAYER_NAME;
+    EXPECT_EQ(names, 1);
+}
+
 TEST_F(HostilePeerTest, OneNamePerCheckedGameAndWithoutACheckTheServerSaysSo) {
     peer::ServerOptions o;
     o.password = "pw";
@@ -350,6 +391,8 @@ TEST_F(HostilePeerTest, EventsForAnotherPlayersVehicleAreDroppedAndCounted) {
     burst.insert(burst.end(), own.begin(), own.end());
     burst.insert(burst.end(), shared.begin(), shared.end());
     b.send(burst);
+    // Bob's own time reply first: the server has taken the whole burst before Ann asks.
+    b.eventsUntilTime(*server);
     const std::vector<Bytes> seen = a.eventsUntilTime(*server);
     ASSERT_EQ(seen.size(), 2u);
     const auto idOf = [](const Bytes& e) {
@@ -381,6 +424,8 @@ TEST_F(HostilePeerTest, EventsWithATimeThatIsNoNumberOrDoesNotFitAreDropped) {
         burst.insert(burst.end(), e.begin(), e.end());
     }
     b.send(burst);
+    // Bob's own time reply first: the server has taken the whole burst before Ann asks.
+    b.eventsUntilTime(*server);
     const std::vector<Bytes> seen = a.eventsUntilTime(*server);
     ASSERT_EQ(seen.size(), 1u);
     ASSERT_GE(seen[0].size(), 12u);

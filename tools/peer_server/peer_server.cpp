@@ -825,6 +825,13 @@ void PeerServer::handleEvent(Connection& c, const uint8_t* event_, int size) {
     if (!me)
         return;  // everything below needs an attached player
     if (code == NET_REGISTER_PLAYER) {
+        // A checked log-in runs once per connection (the client logs in once after its attach): each check may hash
+        // a password on the server's only thread, so more on one connection would stall every other player.
+        if (loop->checking() && c.loggedIn) {
+            log("tovrels_server: a second log-in on the connection of client " + std::to_string(c.client) +
+                " of game " + std::to_string(c.gameId) + " ignored");
+            return;
+        }
         std::string name, password;
         if (!readText(in, name) || !readText(in, password))
             return;
