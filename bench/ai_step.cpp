@@ -1,7 +1,8 @@
 // One frame of 50 computer drivers on the first sample world's network: each one's AI step (decisions, the way
 // request, its targets), its track following (own link, border force, way step with the way table's relaxation)
-// and its driving (steering and the drive control's commands), without the dynamics' motion step. A second
-// benchmark times the way tables' relaxation passes alone, to give their share of the frame.
+// and its driving (steering and the drive control's commands), without the dynamics' motion step. The same frame
+// of 10 to 200 drivers shows how the cost grows with their number. A second benchmark times the way tables'
+// relaxation passes alone, to give their share of the frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int Drivers = 50;
 
 void loadSampleNetwork() {
     static const std::vector<uint8_t> bytes = [] {
@@ -31,11 +31,11 @@ void loadSampleNetwork() {
     (void)trackNetwork.read(in);
 }
 
-// 50 drivers standing on sections spread over the network, each with a map-point target far away, listed in the
+// Drivers standing on sections spread over the network, each with a map-point target far away, listed in the
 // dispatcher so that they see each other; a trader's record with contacts that rise to 5.
-struct Drivers50 {
+struct Drivers {
     std::vector<std::unique_ptr<TovrelUnit>> units;
-    Drivers50() {
+    explicit Drivers(int count) {
         loadSampleNetwork();
         build_steering_tables();
         gameRandomState = 83;
@@ -44,7 +44,7 @@ struct Drivers50 {
         trader.aiAttackDown = 40, trader.aiRunDown = 15, trader.aiIgnoreDown = -1, trader.aiNoWayDown = -1;
         trader.aiFactorAttack = 2, trader.aiFactorRun = 1.5f, trader.aiFactorIgnore = 1;
         trader.aiAddView = 1, trader.aiMaxView = 5, trader.aiMainLevel = 50, trader.aiFindLevel = 60;
-        for (int i = 0; i < Drivers; ++i) {
+        for (int i = 0; i < count; ++i) {
             auto u = std::make_unique<TovrelUnit>();
             const TrackBranch& b = trackNetwork.branches[static_cast<size_t>(i % trackNetwork.branch_count())];
             const TrackSection& s = b.sections[static_cast<size_t>((i * 7) % b.count())];
@@ -71,14 +71,14 @@ struct Drivers50 {
             units.push_back(std::move(u));
         }
     }
-    ~Drivers50() {
+    ~Drivers() {
         for (auto& u : units) actionDispatcher.disconnect(u.get());
         free_steering_tables();
     }
 };
 
-void BM_AiFrameOf50Drivers(benchmark::State& state) {
-    Drivers50 d;
+void runAiFrames(benchmark::State& state, int count) {
+    Drivers d(count);
     for (auto _ : state) {
         for (auto& u : d.units) {
             u->ai_step();
@@ -88,12 +88,22 @@ void BM_AiFrameOf50Drivers(benchmark::State& state) {
             u->ai_drive();
         }
     }
+    state.SetItemsProcessed(state.iterations() * count);
+    int64_t contacts = 0;
+    for (auto& u : d.units) contacts += u->contacts.count;
+    state.counters["contacts_per_driver"] = static_cast<double>(contacts) / count;
 }
+
+void BM_AiFrameOf50Drivers(benchmark::State& state) { runAiFrames(state, 50); }
 BENCHMARK(BM_AiFrameOf50Drivers)->Unit(benchmark::kMicrosecond);
+
+// The frame of 10, 25, 50, 100 and 200 drivers: its time a driver stays flat when the cost grows linearly.
+void BM_AiFrameOfDrivers(benchmark::State& state) { runAiFrames(state, static_cast<int>(state.range(0))); }
+BENCHMARK(BM_AiFrameOfDrivers)->Arg(10)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // The relaxation passes of the same frame: each driver's way table being built gets one pass.
 void BM_WayRelaxationOf50Drivers(benchmark::State& state) {
-    Drivers50 d;
+    Drivers d(50);
     for (auto& u : d.units) u->seed_way();
     for (auto _ : state)
         for (auto& u : d.units) benchmark::DoNotOptimize(u->relax_way());

@@ -1,8 +1,9 @@
 // Benchmark of one whole game frame on an 800x600 view: the world quant, the terrain (perspective or turned),
 // the far-to-near draw pass of 40 objects (10 vehicles of about 300 triangles with steering wheels, 30 smaller
-// models) and the present of the frame; the object draw pass alone of 30 mixed objects on the turned view; and
-// the object shadows alone of the frame's objects. The frames and the shadows are also taken at a shadow depth
-// of 384.
+// models) and the present of the frame; the frame's floor (its three stages that put pixels on the screen run back
+// to back: the terrain, the draw pass of the listed objects, the present); the object draw pass alone of 30 mixed
+// objects on the turned view; and the object shadows alone of the frame's objects. The frames and the shadows are
+// also taken at a shadow depth of 384.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -222,6 +223,32 @@ void BM_GameFramePerspective(benchmark::State& state) { runFrames(state, 300, -3
 void BM_GameFrameTurned(benchmark::State& state) { runFrames(state, 700, 0); }
 BENCHMARK(BM_GameFramePerspective)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameTurned)->Unit(benchmark::kMillisecond);
+
+// The floor of the same frames: one whole frame places and lists the objects, then every iteration draws only the
+// terrain of the view, the listed objects (each one's draw step: render, shadow, composite) and the present.
+void runFloor(benchmark::State& state, int turn, int slope) {
+    FrameScene scene(40);
+    ViewState::turn = turn;
+    ViewState::slope = slope;
+    ViewState::zoom = 800;
+    calcViewProjection();
+    drawGameFrame();
+    const iGameMap& v = *iGameMapPtr;
+    using namespace ViewState;
+    for (auto _ : state) {
+        if (perspective)
+            drawPerspective(turn, slope, currentFocus, focus, cameraX, cameraY, v.xc, v.yc, v.xsize / 2, v.ysize / 2);
+        else
+            vMap->drawTurned(zoom, -turn, cameraX, cameraY, v.xc, v.yc, v.xside, v.yside);
+        for (BaseObject* p = gameObjectDispatcher.drawHead; p; p = p->drawNext) p->DrawQuant();
+        xgrScreen.flush();
+    }
+}
+void BM_GameFrameFloorPerspective(benchmark::State& state) { runFloor(state, 300, -350); }
+void BM_GameFrameFloorTurned(benchmark::State& state) { runFloor(state, 700, 0); }
+BENCHMARK(BM_GameFrameFloorPerspective)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameFloorTurned)->Unit(benchmark::kMillisecond);
+
 // The same frames with the sample game's shadow depth of 384.
 void BM_GameFramePerspective384(benchmark::State& state) { runFrames(state, 300, -350, 384); }
 void BM_GameFrameTurned384(benchmark::State& state) { runFrames(state, 700, 0, 384); }

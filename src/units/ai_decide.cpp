@@ -1,7 +1,9 @@
 // The computer driver's decisions: the AI step of every frame, the decision step, the reaction to another unit
 // with its four scores, the contacts and the release of targets on objects that go away.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "core/current_world.h"
 #include "core/game_random.h"
@@ -9,6 +11,7 @@
 #include "terrain/fixed_tables.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
+#include "units/ai_contact_index.h"
 #include "units/tovrel_unit.h"
 #include "units/weapon_slot.h"
 #include "units/unit_matrix.h"
@@ -37,7 +40,44 @@ int32_t signedAngle(int32_t a) {
     return a > 2048 ? a - 4096 : a;
 }
 
+// The unit contacts of one driver by the unit they are about, for its contact scan: an open-addressed table of
+// the contact pointers, rebuilt per scan in storage kept from scan to scan. The keys are only compared, never
+// followed, so a contact whose unit has gone meanwhile is harmless.
+class UnitContactIndex {
+public:
+    void build(const AiContactList& list) {
+        size_t size = 16;
+        while (size < 2 * static_cast<size_t>(list.count > 0 ? list.count : 0) + 2) size *= 2;
+        if (slots_.size() < size) slots_.resize(size);
+        mask_ = size - 1;
+        std::fill(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(size), nullptr);
+        // From the head: the first contact of a unit is the one the list search finds.
+        for (AiContact* c = list.head; c; c = c->next) {
+            if (c->type != AI_CONTACT_UNIT || c->object) continue;
+            size_t i = hash(c->other);
+            while (slots_[i] && slots_[i]->other != c->other) i = (i + 1) & mask_;
+            if (!slots_[i]) slots_[i] = c;
+        }
+    }
+    AiContact* find(const GeneralObject* other) const {
+        for (size_t i = hash(other); slots_[i]; i = (i + 1) & mask_)
+            if (slots_[i]->other == other) return slots_[i];
+        return nullptr;
+    }
+
+private:
+    size_t hash(const GeneralObject* p) const {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask_;
+    }
+    std::vector<AiContact*> slots_;
+    size_t mask_ = 0;
+};
+
+UnitContactIndex unitContactIndex;
+
 }  // namespace
+
+bool aiContactIndexOn = true;
 
 int32_t duel_balance(const TovrelUnit& unit, const TovrelUnit& enemy) {
     const int64_t r1 = unit.damageRate, r2 = matrix_damage_rate(enemy);
@@ -172,12 +212,22 @@ void TovrelUnit::ai_quant() {
         if (c->threat < aiMaxView) c->threat += aiAddView;
     if (scan) {
         for (AiContact* c = contacts.head; c; c = c->next) c->active = 0;
+        // A unit seen again finds its contact through the index instead of a walk of the list: one walk of the
+        // list per scan, not one per unit in sight. Each unit is in the dispatcher's list once, so the contacts
+        // pushed during the walk are never looked up again.
+        if (aiContactIndexOn) unitContactIndex.build(contacts);
         for (BaseObject* p = actionDispatcher.tail; p; p = p->older) {
             auto* other = static_cast<TovrelUnit*>(p);
             if (other == this || !other->collisionsOn || other->cloak != 1) continue;
             if (std::llabs(track_dx(int64_t(other->x) - x)) < unitSight &&
-                std::llabs(track_dy(int64_t(other->y) - y)) < unitSight)
-                add_contact(AI_CONTACT_UNIT, nullptr, other);
+                std::llabs(track_dy(int64_t(other->y) - y)) < unitSight) {
+                if (!aiContactIndexOn)
+                    add_contact(AI_CONTACT_UNIT, nullptr, other);
+                else if (AiContact* c = unitContactIndex.find(other))
+                    c->active = 1;
+                else
+                    contacts.push(AI_CONTACT_UNIT, nullptr, other);
+            }
         }
         if (wantedKind[0] >= 0 || wantedKind[1] >= 0) {
             for (BaseObject* p = itemsDispatcher.tail; p; p = p->older) {

@@ -407,7 +407,8 @@ TEST(ActionDispatcherPlayer, SetPlayerClearsTheItemsAndTheSpyAndShowsTheOxygenMa
 }
 
 TEST(TovrelNetStep, AnUpdateDuringPlayCarriesATimeQueryWhoseStampWaitsInTheRing) {
-    static int now = 50000;
+    static int now;
+    now = 50000;  // set on every run: the test moves it on to 60000
     int (*savedTicks)() = xtTicksFunction;
     xtTicksFunction = [] { return now; };
     net_send_buffer.reset();
