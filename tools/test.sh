@@ -24,11 +24,13 @@ build_all() {
   if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$build/CMakeCache.txt"; then
     rm -rf "$build"
   fi
-  # Ninja, line tables for the sanitizers' reports (-g1: full debug information doubles the size of what is linked)
-  # and GoogleTest's header precompiled once per test program keep the build short on a small machine; the game's
+  # Ninja, line tables for the sanitizers' reports (-g1: full debug information doubles the size of what is linked),
+  # GoogleTest's header precompiled once per test program and the files compiled in batches (one compiler run for
+  # several files parses the headers they share once) keep the build short on a small machine; the game's
   # libraries at -O1 (which costs them no build time) make the sanitized runs several times faster.
   cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-        -DCMAKE_C_FLAGS_DEBUG=-g1 -DTOVRELS_SANITIZE=ON -DTOVRELS_PCH=ON -DTOVRELS_OPTIMIZE_LIBS=ON >/dev/null
+        -DCMAKE_C_FLAGS_DEBUG=-g1 -DTOVRELS_SANITIZE=ON -DTOVRELS_PCH=ON -DTOVRELS_OPTIMIZE_LIBS=ON \
+        -DTOVRELS_UNITY=ON >/dev/null
   phase configure
   cmake --build "$build" -j"$(nproc)"
   phase build
