@@ -11,7 +11,9 @@
 #include "fixtures/child.h"
 #include "fixtures/menu_map_writer.h"
 #include "fixtures/tempdir.h"
+#include "fixtures/video_writer.h"
 #include "menus/hfont.h"
+#include "menus/imap.h"
 #include "menus/iscreen_bump.h"
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_game_commands.h"
@@ -71,6 +73,11 @@ protected:
         fixtures::makeDirs("bitmap");
         fixtures::writeFile("bitmap/coin.bmp", fixtures::encodeRawBmp(24, 20, std::vector<uint8_t>(480, 7)));
         fixtures::writeFile("bitmap/scroller.bmp", fixtures::encodeRawBmp(6, 9, std::vector<uint8_t>(54, 3)));
+        // The video element plays "resource/video/avi/mech1.avi".
+        fixtures::makeDirs("resource/video/avi");
+        fixtures::PaletteFrame frame;
+        frame.pixels.assign(16 * 8, 5);
+        ASSERT_TRUE(fixtures::writePaletteAvi("resource/video/avi/mech1.avi", 16, 8, {frame}));
         disp = iscreen_dispatcher = new iScreenDispatcher;
         mainScreen = iscreen_create_screen("Main Screen", nullptr);
         disp->push_front(mainScreen);
@@ -80,6 +87,7 @@ protected:
         disp->ids.push_front(id);
         disp->curScreen = mainScreen;
         iscreen_bump_open();
+        iscreen_calls.extScreenHook = iscreen_ext_screen_hook;  // as the menus' start sets it
     }
     void TearDown() override {
         iscreen_hfonts[0] = nullptr;
