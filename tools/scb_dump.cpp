@@ -1,5 +1,6 @@
 // scb_dump [--acs] FILE: prints the token stream of a compiled menu script (with --acs an in-game menu script), one
-// keyword with its operands a line.
+// keyword with its operands a line. scb_dump --text FILE: prints a text script's lines, includes expanded (from
+// the script's folder) and comments removed, one line number with its words a line.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "fixtures/scb_writer.h"
 #include "interface/acs_script.h"
 #include "menus/script_file.h"
+#include "menus/script_text.h"
 
 namespace {
 
@@ -101,11 +103,34 @@ int dumpAcs(ScriptFile& file) {
 
 }  // namespace
 
+// The text script's lines: "<number>:" and the words, each after one blank.
+int dumpText(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::vector<char> text;
+    std::vector<ScriptTextLine> lines;
+    const XLoadStatus status = script_read_text(folder, name, text, lines);
+    if (!status) {
+        std::fprintf(stderr, "scb_dump: %s %s (value %d)\n", status.message, status.subject.c_str(), status.value);
+        return 1;
+    }
+    for (const ScriptTextLine& line : lines) {
+        std::printf("%d:", line.number);
+        for (const char* w : line.words)
+            std::printf(" %s", w);
+        std::printf("\n");
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--text")
+        return dumpText(argv[2]);
     const bool acs = argc == 3 && std::string(argv[1]) == "--acs";
     if (argc != 2 && !acs) {
-        std::fprintf(stderr, "usage: scb_dump [--acs] FILE   (a compiled menu script, --acs an in-game menu script; "
-                             "its name ends in any three letters)\n");
+        std::fprintf(stderr, "usage: scb_dump [--acs|--text] FILE   (a compiled menu script, --acs an in-game menu "
+                             "script, its name ending in any three letters; --text a text script)\n");
         return 2;
     }
     ScriptFile file;

@@ -201,6 +201,76 @@ void imap_show_sprite(int x, int y, int w, int h, const uint8_t* data) {
     xgrScreen.putspr(x - iscreen_window_x, y, w, h, data, XGR_BLACK_FON);
 }
 
+void imap_fill_heights(int x, int y, int w, int h, int value) {
+    for (int r = 0; r < h; ++r)
+        if (uint8_t* row = wrappedRow(y + r))
+            for (int c = 0; c < w; ++c)
+                row[(x + c) & imapXMask] = static_cast<uint8_t>(value);
+}
+
+void imap_copy_heights(int x, int y, int w, int h, uint8_t* out) { imap_read_heights(x, y, w, h, out); }
+
+namespace {
+
+inline const uint8_t* wrappedColours(int y) {
+    if (!imapMap || imapMap->colourLines.empty())
+        return nullptr;
+    return imapMap->colourLines[y & imapMap->mask];
+}
+
+// The screen pixels of the rectangle inside the window, with the map's height and colour under each:
+// fn(screen x, screen y, index into the picture, height, colour).
+template <typename Fn>
+void eachWindowPixel(int x, int y, int w, int h, Fn fn) {
+    for (int r = 0; r < h; ++r) {
+        const uint8_t* heights = wrappedRow(y + r);
+        const uint8_t* colours = wrappedColours(y + r);
+        if (!heights || !colours || y + r < 0 || y + r >= xgrScreen.ysize)
+            continue;
+        for (int c = 0; c < w; ++c) {
+            const int sx = x + c - iscreen_window_x;
+            if (sx < 0 || sx >= xgrScreen.xsize)
+                continue;
+            const int px = (x + c) & imapXMask;
+            fn(sx, y + r, static_cast<size_t>(r) * w + c, heights[px], colours[px]);
+        }
+    }
+}
+
+}  // namespace
+
+void imap_read_colours(int x, int y, int w, int h, uint8_t* out) {
+    for (int r = 0; r < h; ++r) {
+        const uint8_t* row = wrappedColours(y + r);
+        uint8_t* o = out + static_cast<size_t>(r) * w;
+        for (int c = 0; c < w; ++c)
+            o[c] = row ? row[(x + c) & imapXMask] : 0;
+    }
+}
+
+void imap_show_masked(int x, int y, int w, int h, const uint8_t* data, int level, int flag) {
+    eachWindowPixel(x, y, w, h, [&](int sx, int sy, size_t i, int height, int colour) {
+        const bool picture = height < level && (flag || data[i]);
+        xgrScreen.setpixel(sx, sy, picture ? data[i] : colour);
+    });
+}
+
+void imap_show_shaded(int x, int y, int w, int h, const uint8_t* data, int level, const uint8_t* control,
+                      int flag) {
+    eachWindowPixel(x, y, w, h, [&](int sx, int sy, size_t i, int height, int colour) {
+        int shown = colour;
+        if (control[i] == 1) {
+            if (height < level && (flag || data[i]))
+                shown = data[i];
+        } else if (control[i] != 0) {
+            const int lowered = std::max(colour - control[i], 0);
+            if (lowered < level)
+                shown = lowered;
+        }
+        xgrScreen.setpixel(sx, sy, shown);
+    });
+}
+
 namespace {
 
 void putBuffer(int x, int y, int w, int h, int buf_w, int buf_h, const uint8_t* data, uint8_t* buf, bool skip128) {

@@ -37,6 +37,20 @@ void imap_put_masked(int x, int y, int w, int h, const uint8_t* data, unsigned l
 // The picture onto the screen at (x - iscreen_window_x, y), every byte opaque.
 void imap_show_sprite(int x, int y, int w, int h, const uint8_t* data);
 
+// Wrapping: every height of the rectangle becomes value (its low byte).
+void imap_fill_heights(int x, int y, int w, int h, int value);
+// The same as imap_read_heights.
+void imap_copy_heights(int x, int y, int w, int h, uint8_t* out);
+// Wrapping read of the colour plane, row by row.
+void imap_read_colours(int x, int y, int w, int h, uint8_t* out);
+// Straight to the screen, pixel by pixel, at screen column x - iscreen_window_x and row y for the pixels inside
+// the window: the picture's byte where the map's height (wrapping) < level (with flag 0 only where the byte is
+// not 0), the map's colour elsewhere.
+void imap_show_masked(int x, int y, int w, int h, const uint8_t* data, int level, int flag);
+// As imap_show_masked with a control picture: control 0 shows the map's colour, 1 the masked picture, any other
+// value n the map's colour lowered by n (not below 0) when that is below level, else the map's colour.
+void imap_show_shaded(int x, int y, int w, int h, const uint8_t* data, int level, const uint8_t* control, int flag);
+
 // Byte buffers of buf_w x buf_h: the picture at (x, y), clipped; buffer_put_relief skips the bytes 128.
 void buffer_put_relief(int x, int y, int w, int h, int buf_w, int buf_h, const uint8_t* data, uint8_t* buf);
 void buffer_put(int x, int y, int w, int h, int buf_w, int buf_h, const uint8_t* data, uint8_t* buf);

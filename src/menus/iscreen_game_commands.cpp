@@ -320,16 +320,22 @@ void iscreen_show_own_address() { ownAddress(); }
 void iscreen_ext_screen_hook() {
     iScreenDispatcher* d = iscreen_dispatcher;
     const iScrCommand* c = iscreen_current_command;
-    if (!d || !c || iscreen_command_code != static_cast<int>(ScbJumpExtScreen) || c->stringParam != "ExtScreen00")
+    if (!d || !c || iscreen_command_code != static_cast<int>(ScbJumpExtScreen))
         return;
-    if (d->find_ext_screen("ExtScreen00"))
+    const bool copy = c->stringParam == "ExtScreen00", coded = c->stringParam == "ExtScreen01";
+    if ((!copy && !coded) || d->find_ext_screen(c->stringParam.c_str()))
         return;
-    const iScrScreen* templ = nullptr;
-    iscreen_each<iScrScreen>(*d, [&](iScrScreen* s) {
-        if (!templ && s->name == "Test template")
-            templ = s;
-    });
-    iScrScreen* s = iscreen_create_screen("ExtScreen00", templ);
+    iScrScreen* s = nullptr;
+    if (copy) {
+        const iScrScreen* templ = nullptr;
+        iscreen_each<iScrScreen>(*d, [&](iScrScreen* t) {
+            if (!templ && t->name == "Test template")
+                templ = t;
+        });
+        s = iscreen_create_screen("ExtScreen00", templ);
+    } else {
+        s = iscreen_build_test_screen();
+    }
     xtAbortOnFailure(s->link());
     d->add_ext_screen(s);
 }

@@ -140,6 +140,64 @@ TEST(MenuMapDrawing, SpriteGoesToTheScreenThroughTheWindow) {
     iscreen_window_x = 0;
 }
 
+TEST(MenuMapDrawing, FillCopyAndColourReadsWrap) {
+    MenuMapRows rows(64, 50, 0);
+    MenuMapCase map(identityRamps(), rows);
+    map.openAll();
+    imap_fill_heights(2046, 63, 4, 2, 300);  // lines 63 and 0, columns 2046, 2047, 0, 1; the value's low byte
+    for (int y : {63, 0})
+        for (int x : {2046, 2047, 0, 1})
+            EXPECT_EQ(height(x, y), 44) << x << "," << y;
+    EXPECT_EQ(height(2, 0), 50);
+    EXPECT_EQ(height(2046, 1), 50);
+    std::vector<uint8_t> out(8, 0xEE);
+    imap_copy_heights(2047, 0, 4, 2, out.data());
+    EXPECT_EQ(out, (std::vector<uint8_t>{44, 44, 44, 50, 50, 50, 50, 50}));
+    imapMap->colours(5)[2047] = 7;
+    imapMap->colours(5)[0] = 8;
+    std::vector<uint8_t> colours(2, 0);
+    imap_read_colours(2047, 69, 2, 1, colours.data());  // line 69 is line 5 of a 64-line map
+    EXPECT_EQ(colours, (std::vector<uint8_t>{7, 8}));
+}
+
+TEST(MenuMapDrawing, MaskedAndShadedPicturesGoStraightToTheScreen) {
+    MenuMapRows rows(64, 100, 0);
+    rows.height(1002, 3) = 200;  // the second pixel stands above the level
+    MenuMapCase map(identityRamps(), rows);
+    map.openAll();
+    for (int x = 1000; x < 1006; ++x)
+        imapMap->colours(3)[x] = 30;
+    fixtures::MemoryFrame frame(800, 600, 1);
+    iscreen_window_x = 1001;  // the first pixel lies left of the window
+    struct Case {
+        int flag;
+        std::vector<uint8_t> control;  // empty: imap_show_masked
+        std::vector<int> want;         // screen columns 0 .. 4
+    };
+    const std::vector<uint8_t> data = {5, 6, 7, 0, 9, 4};
+    const Case cases[] = {
+        {0, {}, {6, 30, 30, 9, 4}},                  // picture below the level, not its zero bytes
+        {1, {}, {6, 30, 0, 9, 4}},                   // flag 1: zero bytes too
+        {0, {1, 0, 1, 1, 2, 40}, {30, 30, 30, 28, 0}},  // control: 0 the map, 1 masked, n the map lowered by n
+        {0, {0, 1, 0, 0, 25, 29}, {6, 30, 30, 5, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flag " << c.flag << " control " << c.control.size());
+        for (int x = 0; x < 6; ++x)
+            frame.set(x, 3, 0xEE);
+        if (c.control.empty())
+            imap_show_masked(1000, 3, 6, 1, data.data(), 150, c.flag);
+        else
+            imap_show_shaded(1000, 3, 6, 1, data.data(), 150, c.control.data(), c.flag);
+        std::vector<int> got;
+        for (int x = 0; x < 5; ++x)
+            got.push_back(frame.at(x, 3));
+        EXPECT_EQ(got, c.want);
+        EXPECT_EQ(frame.at(5, 3), 0xEE);  // the picture ends at column 4
+    }
+    iscreen_window_x = 0;
+}
+
 TEST(MenuMapDrawing, ScalingReliefAroundItsZero) {
     const std::vector<uint8_t> src = {100, 129, 200, 128};
     std::vector<uint8_t> dst(4);

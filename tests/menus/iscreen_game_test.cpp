@@ -377,6 +377,14 @@ TEST_F(MenusCommands, DiskSpaceAndCleanUpFollowTheKeepOption) {
     bind(25, &keep);
     bind(23, &space);
     bind(24, &cleanUp);
+    // The clean-up button: the object "CleanUpObj" of "Graphics screen".
+    iScrObject* button = screenObject("Graphics screen", "CleanUpObj");
+    ASSERT_TRUE(button->owner->register_ids().ok());
+    auto* screenId = new iScrIdEntry;
+    screenId->name = "Graphics screen";
+    screenId->record = button->owner;
+    iscreen_dispatcher->ids.push_front(screenId);
+    button->flags = ISCR_OBJ_LOCKED;
     keep.state = 1;
     keepTerrainChanges = 0;
     iscreen_game_command(34, 0);
@@ -384,16 +392,23 @@ TEST_F(MenusCommands, DiskSpaceAndCleanUpFollowTheKeepOption) {
     EXPECT_STREQ(space.text, "DISK SPACE IN USE: 0 MB");
     EXPECT_STREQ(cleanUp.text, "CLEAN UP!");
     EXPECT_EQ(keepTerrainChanges, 1);
+    EXPECT_EQ(button->flags & ISCR_OBJ_LOCKED, 0);
     keep.state = 0;
     iscreen_game_command(34, 0);
     EXPECT_STREQ(space.text, "");
     EXPECT_STREQ(cleanUp.text, "");
     EXPECT_EQ(keepTerrainChanges, 0);
+    EXPECT_EQ(button->flags & ISCR_OBJ_LOCKED, ISCR_OBJ_LOCKED);
     // Clean up deletes the kept files and then shows the same.
     keep.state = 1;
     iscreen_game_command(35, 0);
     EXPECT_STREQ(space.text, "DISK SPACE IN USE: 0 MB");
     EXPECT_EQ(keepTerrainChanges, 1);
+    EXPECT_EQ(button->flags & ISCR_OBJ_LOCKED, 0);
+    keep.state = 0;
+    iscreen_game_command(35, 0);
+    EXPECT_EQ(button->flags & ISCR_OBJ_LOCKED, ISCR_OBJ_LOCKED);
+    EXPECT_EQ(keepTerrainChanges, 0);
     keepTerrainChanges = 0;
 }
 

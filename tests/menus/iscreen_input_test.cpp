@@ -13,6 +13,7 @@
 #include "menus/imap.h"
 #include "menus/iscreen_bump.h"
 #include "menus/iscreen_events.h"
+#include "menus/iscreen_game_commands.h"
 #include "menus/iscreen_input.h"
 #include "menus/iscreen_records.h"
 #include "menus/menus_state.h"
@@ -395,6 +396,26 @@ TEST_F(Binding, BindingAKeyToASecondActionClearsTheFirst) {
     iscreen_clear_key(2, 0);
     EXPECT_EQ(controls_binding(2, 0), 0);
     EXPECT_STREQ(two->text, "NONE");
+}
+
+TEST_F(Binding, ResettingTheBindingsShowsTheDefaultKeysInTheFields) {
+    screen->name = "Controls screen";
+    iScrObject* o = object(0, 0, 10, 10);
+    iScrStringElement* fourteen = keyField(o, "KeyID14");
+    iScrStringElement* seventeenB = keyField(o, "KeyID17_1");
+    ASSERT_TRUE(screen->register_ids().ok());
+    controls_create();
+    controls_set_binding(14, SDL_SCANCODE_F, 0);
+    controls_set_binding(17, SDL_SCANCODE_G, 1);
+    iscreen_make_key_objects();
+    ASSERT_NE(iscreen_key_objects, nullptr);
+    iscreen_refresh_key_names();
+    EXPECT_STREQ(fourteen->text, "F");
+    EXPECT_STREQ(seventeenB->text, "G");
+    // Game command 18: the default bindings (action 14 on key 1, no second key of action 17), shown at once.
+    iscreen_game_command(18, 0);
+    EXPECT_STREQ(fourteen->text, "1");
+    EXPECT_STREQ(seventeenB->text, "NONE");
 }
 
 TEST_F(Binding, TheJoystickOptionIsLockedWithoutAJoystick) {
