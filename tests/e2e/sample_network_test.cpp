@@ -46,6 +46,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "fixtures/sample_game_run.h"
 #include "fixtures/child.h"
@@ -61,6 +62,7 @@
 #include "game/view/game_view.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_operations.h"
+#include "interface/acs_menu.h"
 #include "lib/zurur/xbuffer.h"
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xgame.h"
@@ -85,6 +87,7 @@
 #include "units/unit_items.h"
 #include "universe/universe_state.h"
 #include "units/unit_net.h"
+#include "world/bullet_object.h"
 #include "world/items_dispatcher.h"
 #include "world/items_net.h"
 
@@ -534,6 +537,35 @@ bool onMap(int32_t id) {
     return false;
 }
 
+int wrappedDx(int dx) { return ((dx + 1024) & 2047) - 1024; }
+
+// The map item of that object id, or null.
+StuffObject* mapItem(int32_t id) {
+    for (BaseObject* o = itemsDispatcher.tail; o; o = o->older)
+        if (o->NetID == id && !(o->Status & STATUS_OFF_MAP)) return static_cast<StuffObject*>(o);
+    return nullptr;
+}
+
+// The special shots in flight that this unit fired (the tenth shot kind, the unit its shooter).
+int specialShotOf(const TovrelUnit* unit) {
+    int n = 0;
+    for (BaseObject* o = bulletList.tail; o && unit; o = o->older) {
+        const auto* b = static_cast<const BulletObject*>(o);
+        if (b->shooter == unit && b->recordIndex == 9) ++n;
+    }
+    return n;
+}
+
+// The item client 2 threw onto the map (its object id, from the marker "thrown-<id>"), and whether client 1 has
+// reported it on its own map.
+int32_t secondThrown = 0;
+bool otherItemSeen = false;
+bool secondThrownId() {
+    for (const std::string& m : markersSeen)
+        if (m.rfind("thrown-", 0) == 0 && std::sscanf(m.c_str(), "thrown-%d", &secondThrown) == 1) return true;
+    return false;
+}
+
 void client1Frame() {
     watchRemote(2);
     switch (step) {
@@ -556,11 +588,15 @@ void client1Frame() {
         if (!own) break;  // in a town's gate: the next frame
         if (!dropped) dropped = itemsDispatcher.place_item(own->x, own->y, own->z, DropType, 0, 0, own, 0);
         if (!dropped) giveUp("no item for the cargo");
+        // The interface's drop throws it: toward the point the world view keeps (83 east of the vehicle).
         player_item_event(2, dropped, 0);
         droppedId = dropped->NetID;
         droppedStuffId = dropped->StuffID;
         std::printf("SCRIPT dropped %d\n", onMap(droppedId));
-        mark(("dropped-" + std::to_string(droppedId) + "-" + std::to_string(droppedStuffId)).c_str());
+        std::printf("SCRIPT thrown %d %d\n", wrappedDx(dropped->targetX - own->x), dropped->targetY - own->y);
+        mark(("dropped-" + std::to_string(droppedId) + "-" + std::to_string(droppedStuffId) + "-" +
+              std::to_string(dropped->targetX) + "-" + std::to_string(dropped->targetY))
+                 .c_str());
         nextStep();
         break;
     }
@@ -568,11 +604,20 @@ void client1Frame() {
         if (!marked("picked")) stepFrame = worldFrames;
         if (marked("picked") && !onMap(droppedId) && inCargo(remoteUnitOf(2), droppedStuffId)) {
             std::printf("SCRIPT item-taken-by-copy\n");
-            fixtures::pushKeyPress(SDL_SCANCODE_F12);
+            // The special shot: the fire-all key (Left Ctrl) of a car that has one. The sample's cars have none:
+            // the script gives this car the special shot's flag.
+            if (TovrelUnit* own = actionDispatcher.playerUnit) own->carFlags |= 0x1;
+            fixtures::heldKeys[SDL_SCANCODE_LCTRL] = 1;
             nextStep();
         }
         break;
-    case 4:
+    case 4:  // the key let go; the shot flies here, and client 1 opens the chat
+        fixtures::heldKeys[SDL_SCANCODE_LCTRL] = 0;
+        std::printf("SCRIPT special-shot %d\n", specialShotOf(actionDispatcher.playerUnit));
+        fixtures::pushKeyPress(SDL_SCANCODE_F12);
+        nextStep();
+        break;
+    case 5:
         // A key of a frame in which the game left for a town's screens is theirs: F12 again after a while.
         if (!ichat_is_open && (worldFrames - stepFrame) % 30 == 0) fixtures::pushKeyPress(SDL_SCANCODE_F12);
         if (ichat_is_open) {
@@ -583,7 +628,7 @@ void client1Frame() {
             nextStep();
         }
         break;
-    case 5:
+    case 6:
         if (chatHas(defaultPlayerName() + ": hello")) {
             std::printf("SCRIPT sent\n");
             mark("sent");
@@ -591,10 +636,16 @@ void client1Frame() {
             nextStep();
         }
         break;
-    case 6:  // client 2 has the line, the server dropped both connections and both are back: client 1 plays on
-             // while the server answers slowly (client 2's statistics show the lag move), then leaves
-        if (!marked("received") || !restores || !marked("restored-2")) stepFrame = worldFrames;
-        if (marked("received") && restores && marked("restored-2") && !ichat_is_open &&
+    case 7: {  // client 2 has the line, the server dropped both connections and both are back, and the item
+               // client 2 threw lies on this map: client 1 plays on while the server answers slowly (client 2's
+               // statistics show the lag move), then leaves
+        const bool otherItem = secondThrownId() && onMap(secondThrown);
+        if (otherItem && !otherItemSeen) {
+            otherItemSeen = true;
+            std::printf("SCRIPT other-item-on-map\n");
+        }
+        if (!marked("received") || !restores || !marked("restored-2") || !otherItem) stepFrame = worldFrames;
+        if (marked("received") && restores && marked("restored-2") && otherItem && !ichat_is_open &&
             worldFrames - stepFrame >= SlowFrames) {
             std::printf("SCRIPT leaving\n");
             std::printf("SCRIPT remote-moved %d\n", remoteMoved);
@@ -606,11 +657,14 @@ void client1Frame() {
     }
 }
 
-// The ids of the item client 1 dropped, from its marker ("dropped-<id>-<stuff id>"); false before it is there.
+// The ids of the item client 1 dropped and the target it was thrown to, from its marker
+// ("dropped-<id>-<stuff id>-<target x>-<target y>"); false before it is there.
+int droppedTargetX = 0, droppedTargetY = 0;
+std::pair<int, int> landedAt{-9999, -9999};  // where it lay from its target when client 2 took it
 bool droppedIds() {
     for (const std::string& m : markersSeen)
-        if (m.rfind("dropped-", 0) == 0 &&
-            std::sscanf(m.c_str(), "dropped-%d-%d", &droppedId, &droppedStuffId) == 2)
+        if (m.rfind("dropped-", 0) == 0 && std::sscanf(m.c_str(), "dropped-%d-%d-%d-%d", &droppedId, &droppedStuffId,
+                                                       &droppedTargetX, &droppedTargetY) == 4)
             return true;
     return false;
 }
@@ -622,6 +676,12 @@ void client2Frame() {
     if (restores && !restoreMarked) {
         restoreMarked = true;
         mark("restored-2");
+    }
+    // Client 1's special shot, replayed here by its vehicle's copy.
+    static bool remoteShotSeen = false;
+    if (!remoteShotSeen && specialShotOf(remoteUnitOf(1)) > 0) {
+        remoteShotSeen = true;
+        std::printf("SCRIPT remote-special-shot\n");
     }
     switch (step) {
     case 0:
@@ -651,6 +711,9 @@ void client2Frame() {
             break;
         }
         std::printf("SCRIPT item-on-map\n");
+        if (const StuffObject* item = mapItem(droppedId))
+            std::printf("SCRIPT item-at-target %d %d\n", wrappedDx(item->x - droppedTargetX),
+                        item->y - droppedTargetY);
         nextStep();
         [[fallthrough]];
     }
@@ -662,6 +725,9 @@ void client2Frame() {
             nextStep();
             break;
         }
+        // Where it lies when it is taken: still where it landed.
+        if (const StuffObject* item = mapItem(droppedId))
+            landedAt = {wrappedDx(item->x - droppedTargetX), item->y - droppedTargetY};
         for (BaseObject* o = itemsDispatcher.tail; o && own; o = o->older)
             if (o->NetID == droppedId) {
                 auto* item = static_cast<StuffObject*>(o);
@@ -674,7 +740,42 @@ void client2Frame() {
             }
         break;
     }
-    case 5:  // the line sent by client 1 arrives
+    case 5: {  // an item of this player's own onto the map: into the cargo (the script puts it there) and
+               // thrown back toward the town, away from client 1's vehicle (the world view's offset, 83 west)
+        TovrelUnit* own = actionDispatcher.playerUnit;
+        if (!own) break;
+        std::printf("SCRIPT picked-lies %d %d\n", landedAt.first, landedAt.second);
+        StuffObject* item = itemsDispatcher.place_item(own->x, own->y, own->z, DropType, 0, 0, own, 0);
+        if (!item) giveUp("no item for the cargo");
+        itemsDispatcher.dropOffset[0] = -83;
+        player_item_event(2, item, 0);
+        secondThrown = item->NetID;
+        std::printf("SCRIPT own-thrown %d %d %d\n", onMap(secondThrown), wrappedDx(item->targetX - own->x),
+                    item->targetY - own->y);
+        mark(("thrown-" + std::to_string(secondThrown)).c_str());
+        fixtures::pushKeyPress(SDL_SCANCODE_ESCAPE);
+        nextStep();
+        break;
+    }
+    case 6:  // Escape opens the in-game menu in a network game too (the game runs on under it); Escape again
+             // resumes
+        if (acsMenuActive) {
+            std::printf("SCRIPT menu-open %d\n", pauseState >= 2);
+            fixtures::pushKeyPress(SDL_SCANCODE_ESCAPE);
+            nextStep();
+        } else if (pauseState == 0 && (worldFrames - stepFrame) % 30 == 29) {
+            fixtures::pushKeyPress(SDL_SCANCODE_ESCAPE);
+        }
+        break;
+    case 7:
+        if (!acsMenuActive && pauseState == 0) {
+            std::printf("SCRIPT menu-closed\n");
+            nextStep();
+        } else if ((worldFrames - stepFrame) % 30 == 29) {
+            fixtures::pushKeyPress(SDL_SCANCODE_ESCAPE);
+        }
+        break;
+    case 8:  // the line sent by client 1 arrives
         if (!marked("sent")) stepFrame = worldFrames;
         if (chatHas(defaultPlayerName() + ": hello") && net_statistics_text.tell() > 0) {
             lagAtChat = shownLag();
@@ -684,9 +785,11 @@ void client2Frame() {
             nextStep();
         }
         break;
-    case 6: {  // client 1 gone: client 2 leaves too
+    case 9: {  // client 1 gone: client 2 leaves too
         const NetPlayer* one = playerOf(1);
         if (one && one->status == 2) {
+            // Client 1's world closed there without taking this player's items off the other maps.
+            std::printf("SCRIPT own-item-stays %d\n", onMap(secondThrown));
             std::printf("SCRIPT gone %s %d\n", one->name.c_str(), beeps);
             std::printf("SCRIPT lag %d %d\n", lagAtChat, shownLag());
             // Still in this world: in the cargo, or on the map when a low energy made the vehicle shed it.
@@ -941,6 +1044,22 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     EXPECT_NE(r2.out.find("SCRIPT item-on-map\n"), std::string::npos) << both;
     EXPECT_NE(r2.out.find("SCRIPT picked\n"), std::string::npos) << both;
     EXPECT_NE(r1.out.find("SCRIPT item-taken-by-copy\n"), std::string::npos) << both;
+    // Client 1 threw it to the point the world view keeps, 83 east of its vehicle; client 2 saw it land on that
+    // point and lie there until it took it.
+    EXPECT_EQ(scriptValue(r1.out, "thrown"), "83 0") << both;
+    EXPECT_EQ(scriptValue(r2.out, "item-at-target"), "0 0") << both;
+    EXPECT_EQ(scriptValue(r2.out, "picked-lies"), "0 0") << both;
+    // Client 1 fired its car's special shot; client 2 saw the copy of that car fire it.
+    EXPECT_EQ(scriptValue(r1.out, "special-shot"), "1") << both;
+    EXPECT_NE(r2.out.find("SCRIPT remote-special-shot\n"), std::string::npos) << both;
+    // Client 2 threw an item of its own 83 west of its vehicle; client 1 saw it on its map before it left, and
+    // client 2's map still held it after client 1 had gone.
+    EXPECT_EQ(scriptValue(r2.out, "own-thrown"), "1 -83 0") << both;
+    EXPECT_NE(r1.out.find("SCRIPT other-item-on-map\n"), std::string::npos) << both;
+    EXPECT_EQ(scriptValue(r2.out, "own-item-stays"), "1") << both;
+    // Escape opened client 2's in-game menu while the network game ran on, and Escape closed it again.
+    EXPECT_EQ(scriptValue(r2.out, "menu-open"), "1") << both;
+    EXPECT_NE(r2.out.find("SCRIPT menu-closed\n"), std::string::npos) << both;
     // Client 2 showed the departure of client 1 (a type-0 game always announces it).
     EXPECT_EQ(scriptValue(r2.out, "departure-needs"), "1 1 1") << both;
     EXPECT_EQ(scriptValue(r2.out, "departure"), departureText(defaultPlayerName())) << both;
