@@ -87,7 +87,6 @@
 #include "units/unit_items.h"
 #include "universe/universe_state.h"
 #include "units/unit_net.h"
-#include "world/bullet_object.h"
 #include "world/items_dispatcher.h"
 #include "world/items_net.h"
 
@@ -546,15 +545,10 @@ StuffObject* mapItem(int32_t id) {
     return nullptr;
 }
 
-// The special shots in flight that this unit fired (the tenth shot kind, the unit its shooter).
-int specialShotOf(const TovrelUnit* unit) {
-    int n = 0;
-    for (BaseObject* o = bulletList.tail; o && unit; o = o->older) {
-        const auto* b = static_cast<const BulletObject*>(o);
-        if (b->shooter == unit && b->recordIndex == 9) ++n;
-    }
-    return n;
-}
+// A special shot starts the car's special-shot counter again: a unit fired one in the last frame when its counter
+// fell (the shot's bullet may end in the frame it starts, on the ground ahead of a car that stands).
+int counterBeforeShot = 0;
+std::pair<int, int> thrownLies{-9999, -9999};  // where client 1's thrown item lay last on its map, from its target
 
 // The item client 2 threw onto the map (its object id, from the marker "thrown-<id>"), and whether client 1 has
 // reported it on its own map.
@@ -601,19 +595,28 @@ void client1Frame() {
         break;
     }
     case 3:  // client 2 took it: it left this map for the cargo of client 2's vehicle here
+        if (const StuffObject* item = mapItem(droppedId))
+            thrownLies = {wrappedDx(item->x - dropped->targetX), item->y - dropped->targetY};
         if (!marked("picked")) stepFrame = worldFrames;
         if (marked("picked") && !onMap(droppedId) && inCargo(remoteUnitOf(2), droppedStuffId)) {
             std::printf("SCRIPT item-taken-by-copy\n");
+            std::printf("SCRIPT thrown-lies %d %d\n", thrownLies.first, thrownLies.second);
             // The special shot: the fire-all key (Left Ctrl) of a car that has one. The sample's cars have none:
             // the script gives this car the special shot's flag.
-            if (TovrelUnit* own = actionDispatcher.playerUnit) own->carFlags |= 0x1;
+            if (TovrelUnit* own = actionDispatcher.playerUnit) {
+                own->carFlags |= 0x1;
+                counterBeforeShot = own->specialShotCounter;
+            }
             fixtures::heldKeys[SDL_SCANCODE_LCTRL] = 1;
             nextStep();
         }
         break;
     case 4:  // the key let go; the shot flies here, and client 1 opens the chat
         fixtures::heldKeys[SDL_SCANCODE_LCTRL] = 0;
-        std::printf("SCRIPT special-shot %d\n", specialShotOf(actionDispatcher.playerUnit));
+        // Fired: the car's special-shot counter began again, and the time of the shot goes out with its state.
+        if (const TovrelUnit* own = actionDispatcher.playerUnit)
+            std::printf("SCRIPT special-shot %d %d\n", own->specialShotCounter < counterBeforeShot,
+                        own->stateTimes[0]);
         fixtures::pushKeyPress(SDL_SCANCODE_F12);
         nextStep();
         break;
@@ -653,6 +656,7 @@ void client1Frame() {
             nextStep();
         }
         break;
+    }
     default: break;
     }
 }
@@ -660,7 +664,7 @@ void client1Frame() {
 // The ids of the item client 1 dropped and the target it was thrown to, from its marker
 // ("dropped-<id>-<stuff id>-<target x>-<target y>"); false before it is there.
 int droppedTargetX = 0, droppedTargetY = 0;
-std::pair<int, int> landedAt{-9999, -9999};  // where it lay from its target when client 2 took it
+std::pair<int, int> landedAt{-9999, -9999};  // where it lies from its target (client 2 takes it there)
 bool droppedIds() {
     for (const std::string& m : markersSeen)
         if (m.rfind("dropped-", 0) == 0 && std::sscanf(m.c_str(), "dropped-%d-%d-%d-%d", &droppedId, &droppedStuffId,
@@ -677,11 +681,13 @@ void client2Frame() {
         restoreMarked = true;
         mark("restored-2");
     }
-    // Client 1's special shot, replayed here by its vehicle's copy.
-    static bool remoteShotSeen = false;
-    if (!remoteShotSeen && specialShotOf(remoteUnitOf(1)) > 0) {
-        remoteShotSeen = true;
-        std::printf("SCRIPT remote-special-shot\n");
+    // Client 1's special shot, replayed here by its vehicle's copy: the copy's counter falls, and the copy holds
+    // the shot's time.
+    static int remoteCounter = -1;
+    if (const TovrelUnit* copy = remoteUnitOf(1)) {
+        if (remoteCounter >= 0 && copy->specialShotCounter < remoteCounter)
+            std::printf("SCRIPT remote-special-shot %d\n", copy->stateTimes[0]);
+        remoteCounter = copy->specialShotCounter;
     }
     switch (step) {
     case 0:
@@ -711,9 +717,6 @@ void client2Frame() {
             break;
         }
         std::printf("SCRIPT item-on-map\n");
-        if (const StuffObject* item = mapItem(droppedId))
-            std::printf("SCRIPT item-at-target %d %d\n", wrappedDx(item->x - droppedTargetX),
-                        item->y - droppedTargetY);
         nextStep();
         [[fallthrough]];
     }
@@ -725,9 +728,15 @@ void client2Frame() {
             nextStep();
             break;
         }
-        // Where it lies when it is taken: still where it landed.
-        if (const StuffObject* item = mapItem(droppedId))
-            landedAt = {wrappedDx(item->x - droppedTargetX), item->y - droppedTargetY};
+        // It flies from client 1's vehicle to the target: the vehicle touches it once it lies still, and where it
+        // lies then (from the target) is reported.
+        const StuffObject* lying = mapItem(droppedId);
+        const std::pair<int, int> at = lying ? std::pair<int, int>{wrappedDx(lying->x - droppedTargetX),
+                                                                   lying->y - droppedTargetY}
+                                             : std::pair<int, int>{-9999, -9999};
+        const bool still = lying && at == landedAt;
+        landedAt = at;
+        if (!still) break;
         for (BaseObject* o = itemsDispatcher.tail; o && own; o = o->older)
             if (o->NetID == droppedId) {
                 auto* item = static_cast<StuffObject*>(o);
@@ -1044,14 +1053,25 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     EXPECT_NE(r2.out.find("SCRIPT item-on-map\n"), std::string::npos) << both;
     EXPECT_NE(r2.out.find("SCRIPT picked\n"), std::string::npos) << both;
     EXPECT_NE(r1.out.find("SCRIPT item-taken-by-copy\n"), std::string::npos) << both;
-    // Client 1 threw it to the point the world view keeps, 83 east of its vehicle; client 2 saw it land on that
-    // point and lie there until it took it.
-    EXPECT_EQ(scriptValue(r1.out, "thrown"), "83 0") << both;
-    EXPECT_EQ(scriptValue(r2.out, "item-at-target"), "0 0") << both;
-    EXPECT_EQ(scriptValue(r2.out, "picked-lies"), "0 0") << both;
-    // Client 1 fired its car's special shot; client 2 saw the copy of that car fire it.
-    EXPECT_EQ(scriptValue(r1.out, "special-shot"), "1") << both;
-    EXPECT_NE(r2.out.find("SCRIPT remote-special-shot\n"), std::string::npos) << both;
+    // Client 1 threw it away from its vehicle (a vehicle low on energy throws to a random point near it); on both
+    // maps it flew to the target and came to rest there, on the same point (the flight ends within a unit of it).
+    EXPECT_NE(scriptValue(r1.out, "thrown"), "0 0") << both;
+    {
+        int dx = 9999, dy = 9999;
+        EXPECT_EQ(std::sscanf(scriptValue(r2.out, "picked-lies").c_str(), "%d %d", &dx, &dy), 2) << both;
+        EXPECT_LE(std::abs(dx), 1) << both;
+        EXPECT_LE(std::abs(dy), 1) << both;
+        EXPECT_EQ(scriptValue(r1.out, "thrown-lies"), scriptValue(r2.out, "picked-lies")) << both;
+    }
+    // Client 1 fired its car's special shot; client 2 saw the copy of that car fire it, once, at the shot's time.
+    {
+        int fired = 0, time = 0;
+        EXPECT_EQ(std::sscanf(scriptValue(r1.out, "special-shot").c_str(), "%d %d", &fired, &time), 2) << both;
+        EXPECT_EQ(fired, 1) << both;
+        EXPECT_EQ(scriptValue(r2.out, "remote-special-shot"), std::to_string(time)) << both;
+        const size_t replay = r2.out.find("SCRIPT remote-special-shot");
+        EXPECT_EQ(r2.out.find("SCRIPT remote-special-shot", replay + 1), std::string::npos) << both;
+    }
     // Client 2 threw an item of its own 83 west of its vehicle; client 1 saw it on its map before it left, and
     // client 2's map still held it after client 1 had gone.
     EXPECT_EQ(scriptValue(r2.out, "own-thrown"), "1 -83 0") << both;
