@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "interface/aci_counter.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_location.h"
+#include "interface/aci_ml.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_script.h"
 #include "interface/fnc_menu.h"
