@@ -46,6 +46,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "fixtures/sample_game_run.h"
 #include "fixtures/child.h"
@@ -61,6 +62,7 @@
 #include "game/view/game_view.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_operations.h"
+#include "interface/acs_menu.h"
 #include "lib/zurur/xbuffer.h"
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xgame.h"
@@ -536,6 +538,30 @@ bool onMap(int32_t id) {
     return false;
 }
 
+int wrappedDx(int dx) { return ((dx + 1024) & 2047) - 1024; }
+
+// The map item of that object id, or null.
+StuffObject* mapItem(int32_t id) {
+    for (BaseObject* o = itemsDispatcher.tail; o; o = o->older)
+        if (o->NetID == id && !(o->Status & STATUS_OFF_MAP)) return static_cast<StuffObject*>(o);
+    return nullptr;
+}
+
+// A special shot starts the car's special-shot counter again: a unit fired one in the last frame when its counter
+// fell (the shot's bullet may end in the frame it starts, on the ground ahead of a car that stands).
+int counterBeforeShot = 0;
+std::pair<int, int> thrownLies{-9999, -9999};  // where client 1's thrown item lay last on its map, from its target
+
+// The item client 2 threw onto the map (its object id, from the marker "thrown-<id>"), and whether client 1 has
+// reported it on its own map.
+int32_t secondThrown = 0;
+bool otherItemSeen = false;
+bool secondThrownId() {
+    for (const std::string& m : markersSeen)
+        if (m.rfind("thrown-", 0) == 0 && std::sscanf(m.c_str(), "thrown-%d", &secondThrown) == 1) return true;
+    return false;
+}
+
 void client1Frame() {
     watchRemote(2);
     switch (step) {
@@ -558,23 +584,45 @@ void client1Frame() {
         if (!own) break;  // in a town's gate: the next frame
         if (!dropped) dropped = itemsDispatcher.place_item(own->x, own->y, own->z, DropType, 0, 0, own, 0);
         if (!dropped) giveUp("no item for the cargo");
+        // The interface's drop throws it: toward the point the world view keeps (83 east of the vehicle).
         player_item_event(2, dropped, 0);
         droppedId = dropped->NetID;
         droppedStuffId = dropped->StuffID;
         std::printf("SCRIPT dropped %d\n", onMap(droppedId));
-        mark(("dropped-" + std::to_string(droppedId) + "-" + std::to_string(droppedStuffId)).c_str());
+        std::printf("SCRIPT thrown %d %d\n", wrappedDx(dropped->targetX - own->x), dropped->targetY - own->y);
+        mark(("dropped-" + std::to_string(droppedId) + "-" + std::to_string(droppedStuffId) + "-" +
+              std::to_string(dropped->targetX) + "-" + std::to_string(dropped->targetY))
+                 .c_str());
         nextStep();
         break;
     }
     case 3:  // client 2 took it: it left this map for the cargo of client 2's vehicle here
+        if (const StuffObject* item = mapItem(droppedId))
+            thrownLies = {wrappedDx(item->x - dropped->targetX), item->y - dropped->targetY};
         if (!marked("picked")) stepFrame = worldFrames;
         if (marked("picked") && !onMap(droppedId) && inCargo(remoteUnitOf(2), droppedStuffId)) {
             std::printf("SCRIPT item-taken-by-copy\n");
-            fixtures::pushKeyPress(SDL_SCANCODE_F12);
+            std::printf("SCRIPT thrown-lies %d %d\n", thrownLies.first, thrownLies.second);
+            // The special shot: the fire-all key (Left Ctrl) of a car that has one. The sample's cars have none:
+            // the script gives this car the special shot's flag.
+            if (TovrelUnit* own = actionDispatcher.playerUnit) {
+                own->carFlags |= 0x1;
+                counterBeforeShot = own->specialShotCounter;
+            }
+            fixtures::heldKeys[SDL_SCANCODE_LCTRL] = 1;
             nextStep();
         }
         break;
-    case 4:
+    case 4:  // the key let go; the shot flies here, and client 1 opens the chat
+        fixtures::heldKeys[SDL_SCANCODE_LCTRL] = 0;
+        // Fired: the car's special-shot counter began again, and the time of the shot goes out with its state.
+        if (const TovrelUnit* own = actionDispatcher.playerUnit)
+            std::printf("SCRIPT special-shot %d %d\n", own->specialShotCounter < counterBeforeShot,
+                        own->stateTimes[0]);
+        fixtures::pushKeyPress(SDL_SCANCODE_F12);
+        nextStep();
+        break;
+    case 5:
         // A key of a frame in which the game left for a town's screens is theirs: F12 again after a while.
         if (!ichat_is_open && (worldFrames - stepFrame) % 30 == 0) fixtures::pushKeyPress(SDL_SCANCODE_F12);
         if (ichat_is_open) {
@@ -585,7 +633,7 @@ void client1Frame() {
             nextStep();
         }
         break;
-    case 5:
+    case 6:
         if (chatHas(defaultPlayerName() + ": hello")) {
             std::printf("SCRIPT sent\n");
             mark("sent");
@@ -593,10 +641,16 @@ void client1Frame() {
             nextStep();
         }
         break;
-    case 6:  // client 2 has the line, the server dropped both connections and both are back: client 1 plays on
-             // while the server answers slowly (client 2's statistics show the lag move), then leaves
-        if (!marked("received") || !restores || !marked("restored-2")) stepFrame = worldFrames;
-        if (marked("received") && restores && marked("restored-2") && !ichat_is_open &&
+    case 7: {  // client 2 has the line, the server dropped both connections and both are back, and the item
+               // client 2 threw lies on this map: client 1 plays on while the server answers slowly (client 2's
+               // statistics show the lag move), then leaves
+        const bool otherItem = secondThrownId() && onMap(secondThrown);
+        if (otherItem && !otherItemSeen) {
+            otherItemSeen = true;
+            std::printf("SCRIPT other-item-on-map\n");
+        }
+        if (!marked("received") || !restores || !marked("restored-2") || !otherItem) stepFrame = worldFrames;
+        if (marked("received") && restores && marked("restored-2") && otherItem && !ichat_is_open &&
             worldFrames - stepFrame >= SlowFrames) {
             std::printf("SCRIPT leaving\n");
             std::printf("SCRIPT remote-moved %d\n", remoteMoved);
@@ -604,15 +658,19 @@ void client1Frame() {
             nextStep();
         }
         break;
+    }
     default: break;
     }
 }
 
-// The ids of the item client 1 dropped, from its marker ("dropped-<id>-<stuff id>"); false before it is there.
+// The ids of the item client 1 dropped and the target it was thrown to, from its marker
+// ("dropped-<id>-<stuff id>-<target x>-<target y>"); false before it is there.
+int droppedTargetX = 0, droppedTargetY = 0;
+std::pair<int, int> landedAt{-9999, -9999};  // where it lies from its target (client 2 takes it there)
 bool droppedIds() {
     for (const std::string& m : markersSeen)
-        if (m.rfind("dropped-", 0) == 0 &&
-            std::sscanf(m.c_str(), "dropped-%d-%d", &droppedId, &droppedStuffId) == 2)
+        if (m.rfind("dropped-", 0) == 0 && std::sscanf(m.c_str(), "dropped-%d-%d-%d-%d", &droppedId, &droppedStuffId,
+                                                       &droppedTargetX, &droppedTargetY) == 4)
             return true;
     return false;
 }
@@ -624,6 +682,14 @@ void client2Frame() {
     if (restores && !restoreMarked) {
         restoreMarked = true;
         mark("restored-2");
+    }
+    // Client 1's special shot, replayed here by its vehicle's copy: the copy's counter falls, and the copy holds
+    // the shot's time.
+    static int remoteCounter = -1;
+    if (const TovrelUnit* copy = remoteUnitOf(1)) {
+        if (remoteCounter >= 0 && copy->specialShotCounter < remoteCounter)
+            std::printf("SCRIPT remote-special-shot %d\n", copy->stateTimes[0]);
+        remoteCounter = copy->specialShotCounter;
     }
     switch (step) {
     case 0:
@@ -668,6 +734,15 @@ void client2Frame() {
             nextStep();
             break;
         }
+        // It flies from client 1's vehicle to the target: the vehicle touches it once it lies still, and where it
+        // lies then (from the target) is reported.
+        const StuffObject* lying = mapItem(droppedId);
+        const std::pair<int, int> at = lying ? std::pair<int, int>{wrappedDx(lying->x - droppedTargetX),
+                                                                   lying->y - droppedTargetY}
+                                             : std::pair<int, int>{-9999, -9999};
+        const bool still = lying && at == landedAt;
+        landedAt = at;
+        if (!still) break;
         for (BaseObject* o = itemsDispatcher.tail; o && own; o = o->older)
             if (o->NetID == droppedId) {
                 auto* item = static_cast<StuffObject*>(o);
@@ -684,7 +759,42 @@ void client2Frame() {
             }
         break;
     }
-    case 5:  // the line sent by client 1 arrives
+    case 5: {  // an item of this player's own onto the map: into the cargo (the script puts it there) and
+               // thrown back toward the town, away from client 1's vehicle (the world view's offset, 83 west)
+        TovrelUnit* own = actionDispatcher.playerUnit;
+        if (!own) break;
+        std::printf("SCRIPT picked-lies %d %d\n", landedAt.first, landedAt.second);
+        StuffObject* item = itemsDispatcher.place_item(own->x, own->y, own->z, DropType, 0, 0, own, 0);
+        if (!item) giveUp("no item for the cargo");
+        itemsDispatcher.dropOffset[0] = -83;
+        player_item_event(2, item, 0);
+        secondThrown = item->NetID;
+        std::printf("SCRIPT own-thrown %d %d %d\n", onMap(secondThrown), wrappedDx(item->targetX - own->x),
+                    item->targetY - own->y);
+        mark(("thrown-" + std::to_string(secondThrown)).c_str());
+        fixtures::pushKeyPress(SDL_SCANCODE_ESCAPE);
+        nextStep();
+        break;
+    }
+    case 6:  // Escape opens the in-game menu in a network game too (the game runs on under it); Escape again
+             // resumes
+        if (acsMenuActive) {
+            std::printf("SCRIPT menu-open %d\n", pauseState >= 2);
+            fixtures::pushKeyPress(SDL_SCANCODE_ESCAPE);
+            nextStep();
+        } else if (pauseState == 0 && (worldFrames - stepFrame) % 30 == 29) {
+            fixtures::pushKeyPress(SDL_SCANCODE_ESCAPE);
+        }
+        break;
+    case 7:
+        if (!acsMenuActive && pauseState == 0) {
+            std::printf("SCRIPT menu-closed\n");
+            nextStep();
+        } else if ((worldFrames - stepFrame) % 30 == 29) {
+            fixtures::pushKeyPress(SDL_SCANCODE_ESCAPE);
+        }
+        break;
+    case 8:  // the line sent by client 1 arrives
         if (!marked("sent")) stepFrame = worldFrames;
         if (chatHas(defaultPlayerName() + ": hello") && net_statistics_text.tell() > 0) {
             lagAtChat = shownLag();
@@ -694,9 +804,11 @@ void client2Frame() {
             nextStep();
         }
         break;
-    case 6: {  // client 1 gone: client 2 leaves too
+    case 9: {  // client 1 gone: client 2 leaves too
         const NetPlayer* one = playerOf(1);
         if (one && one->status == 2) {
+            // Client 1's world closed there without taking this player's items off the other maps.
+            std::printf("SCRIPT own-item-stays %d\n", onMap(secondThrown));
             std::printf("SCRIPT gone %s %d\n", one->name.c_str(), beeps);
             std::printf("SCRIPT lag %d %d\n", lagAtChat, shownLag());
             // Still in this world: in the cargo, or on the map when a low energy made the vehicle shed it.
@@ -951,6 +1063,33 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     EXPECT_NE(r2.out.find("SCRIPT item-on-map\n"), std::string::npos) << both;
     EXPECT_NE(r2.out.find("SCRIPT picked\n"), std::string::npos) << both;
     EXPECT_NE(r1.out.find("SCRIPT item-taken-by-copy\n"), std::string::npos) << both;
+    // Client 1 threw it away from its vehicle (a vehicle low on energy throws to a random point near it); on both
+    // maps it flew to the target and came to rest there, on the same point (the flight ends within a unit of it).
+    EXPECT_NE(scriptValue(r1.out, "thrown"), "0 0") << both;
+    {
+        int dx = 9999, dy = 9999;
+        EXPECT_EQ(std::sscanf(scriptValue(r2.out, "picked-lies").c_str(), "%d %d", &dx, &dy), 2) << both;
+        EXPECT_LE(std::abs(dx), 1) << both;
+        EXPECT_LE(std::abs(dy), 1) << both;
+        EXPECT_EQ(scriptValue(r1.out, "thrown-lies"), scriptValue(r2.out, "picked-lies")) << both;
+    }
+    // Client 1 fired its car's special shot; client 2 saw the copy of that car fire it, once, at the shot's time.
+    {
+        int fired = 0, time = 0;
+        EXPECT_EQ(std::sscanf(scriptValue(r1.out, "special-shot").c_str(), "%d %d", &fired, &time), 2) << both;
+        EXPECT_EQ(fired, 1) << both;
+        EXPECT_EQ(scriptValue(r2.out, "remote-special-shot"), std::to_string(time)) << both;
+        const size_t replay = r2.out.find("SCRIPT remote-special-shot");
+        EXPECT_EQ(r2.out.find("SCRIPT remote-special-shot", replay + 1), std::string::npos) << both;
+    }
+    // Client 2 threw an item of its own 83 west of its vehicle; client 1 saw it on its map before it left, and
+    // client 2's map still held it after client 1 had gone.
+    EXPECT_EQ(scriptValue(r2.out, "own-thrown"), "1 -83 0") << both;
+    EXPECT_NE(r1.out.find("SCRIPT other-item-on-map\n"), std::string::npos) << both;
+    EXPECT_EQ(scriptValue(r2.out, "own-item-stays"), "1") << both;
+    // Escape opened client 2's in-game menu while the network game ran on, and Escape closed it again.
+    EXPECT_EQ(scriptValue(r2.out, "menu-open"), "1") << both;
+    EXPECT_NE(r2.out.find("SCRIPT menu-closed\n"), std::string::npos) << both;
     // Client 2 showed the departure of client 1 (a type-0 game always announces it).
     EXPECT_EQ(scriptValue(r2.out, "departure-needs"), "1 1 1") << both;
     EXPECT_EQ(scriptValue(r2.out, "departure"), departureText(defaultPlayerName())) << both;

@@ -14,6 +14,7 @@
 #include "interface/aci_operations.h"
 #include "interface/acs_menu.h"
 #include "lib/zurur/xrto.h"
+#include "network/net_clock.h"
 #include "network/net_connect.h"
 #include "network/net_game_params.h"
 #include "network/net_time_sync.h"
@@ -38,8 +39,10 @@
 #include "world/location_engine.h"
 #include "world/mobile_location.h"
 
+// Read on the network client's clock (the process clock unless a test gives the network a clock of its own), so
+// that the frame's world time and the times the events carry (`net_time`) come from one clock.
 int32_t net_time_now() {
-    const double serverTicks = std::round(static_cast<double>(xt_ticks()) * 0.256);
+    const double serverTicks = std::round(static_cast<double>(net_clock_ms()) * 0.256);
     return static_cast<int32_t>(static_cast<int64_t>(serverTicks) - net_time_shift);
 }
 
