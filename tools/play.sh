@@ -17,13 +17,30 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-bash "$src/tools/setup.sh"
 targets=(tovrels make_sample_tree)
-[ "$server" = 1 ] && targets+=(tovrels_server)
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOVRELS_TESTS=OFF -DTOVRELS_BENCH=OFF >/dev/null
+programs=("$build/src/tovrels" "$build/tools/make_sample_tree")
+[ "$server" = 1 ] && targets+=(tovrels_server) && programs+=("$build/tools/tovrels_server")
+# A second start with nothing changed since the last build skips the set-up, the configure and the build: the
+# stamp is touched after every build, and any source, test, tool or build file newer than it builds again.
+stamp="$build/.play-built"
+up_to_date=0
+if [ -f "$stamp" ]; then
+  up_to_date=1
+  for p in "${programs[@]}"; do
+    [ -x "$p" ] || up_to_date=0
+  done
+  newer="$(find "$src/CMakeLists.txt" "$src/cmake" "$src/src" "$src/tests" "$src/tools" "$src/bench" \
+           -newer "$stamp" -print -quit 2>/dev/null || true)"
+  [ -z "$newer" ] || up_to_date=0
 fi
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+if [ "$up_to_date" = 0 ]; then
+  bash "$src/tools/setup.sh"
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOVRELS_TESTS=OFF -DTOVRELS_BENCH=OFF >/dev/null
+  fi
+  cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+  touch "$stamp"
+fi
 if [ ! -f wrlds.dat ]; then
   tree="$build/sample-tree"
   # Written again when the writer is newer than the tree (a tree of an older build may lack what the game reads).

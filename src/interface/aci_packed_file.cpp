@@ -1,5 +1,6 @@
 // The packed file form: pack and unpack whole files in place, read a packed stream into memory.
 #include "interface/aci_packed_file.h"
+#include "lib/zurur/xtrace.h"
 
 #include <zlib.h>
 
@@ -72,7 +73,7 @@ void aciPrintDeCompressResult(int zlibResult, bool withOk) {
     switch (zlibResult) {
     case Z_OK:
         if (withOk)
-            std::printf("DeCompress ok.\n");
+            xt_trace("DeCompress ok.\n");
         break;
     case Z_BUF_ERROR: std::printf("DeCompress not enough room in the output buffer.\n"); break;
     case Z_MEM_ERROR: std::printf("DeCompress not enough memory.\n"); break;
@@ -112,7 +113,7 @@ XLoadStatus aciUnPackFile(const char* fileName) {
         return openFailure(fileName);
     XReader in(packed);
     if (in.s16() != 0 && in.ok())
-        std::printf("aciUnPackFile DeCompress %s file.\n", fileName);
+        xt_trace("aciUnPackFile DeCompress %s file.\n", fileName);
     std::vector<uint8_t> plain;
     XLoadStatus status = unpack(packed.data(), packed.size(), plain, fileName, 12);
     if (!status)

@@ -27,6 +27,7 @@
 #include "universe/interface_lists.h"
 #include "universe/universe_save.h"
 #include "universe/universe_state.h"
+#include "lib/zurur/xtrace.h"
 
 int32_t aciAutoSaveRequest = 0;
 
@@ -316,7 +317,7 @@ XLoadStatus aciLoadSaveFile(const char* fileName) {
     } else {
         plain = image.body;
     }
-    std::printf("acsLoadData\n");
+    xt_trace("acsLoadData\n");
     if (XLoadStatus s = readBody(plain); !s)
         return s;
     // A loaded slot is left packed.

@@ -11,6 +11,7 @@
 #include "lib/zurur/xerrh.h"
 #include "menus/hfont.h"
 #include "menus/iscreen_mouse.h"
+#include "lib/zurur/xtrace.h"
 
 HFont* acsFonts[2] = {nullptr, nullptr};
 
@@ -54,7 +55,7 @@ aciScreenResource* aciScreenResource::create(int type) {
 }
 
 void aciScreenResource::change_coords(int dx, int dy) {
-    std::printf("aciScreenResource::change_coords(dx=%d, dy=%d)\n", dx, dy);
+    xt_trace("aciScreenResource::change_coords(dx=%d, dy=%d)\n", dx, dy);
 }
 
 XLoadStatus aciScreenResourceBMP::load() {

@@ -9,6 +9,7 @@
 #include "interface/aci_turbo.h"
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_options.h"
+#include "lib/zurur/xtrace.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ bool readRecord(XReader& in, const iScreenOption* o) {
 }  // namespace
 
 void iscreen_save_data(XStream& out) {
-    std::printf("iScreenDispatcher::save_data\n");
+    xt_trace("iScreenDispatcher::save_data\n");
     out < int32_t(iscreenOptionCount);
     if (!iscreen_option_table)
         return;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "interface/aci_packed_file.h"
+#include "lib/zurur/xtrace.h"
 
 ScriptFile* script_reader = nullptr;
 
@@ -38,7 +39,7 @@ XLoadStatus ScriptFile::load(const char* name) {
     std::vector<uint8_t> bytes;
     if (!xtReadWholeFile(scbName.c_str(), bytes, static_cast<size_t>(aciUnpackedSizeCeiling) * 2))
         return XLoadStatus::failure("CREATE/OPEN FAILURE", ("File name:" + scbName).c_str(), 1, 0);
-    std::printf("ScriptFile::load_bscript%s file.\n", name);
+    xt_trace("ScriptFile::load_bscript%s file.\n", name);
     return load_bytes(scbName.c_str(), std::move(bytes));
 }
 
@@ -65,7 +66,7 @@ XLoadStatus ScriptFile::load_bytes(const char* scbName, std::vector<uint8_t> byt
         return XLoadStatus::success();
     }
 
-    std::printf("ScriptFile::load_bscript DeCompress %s file.\n", scbName);
+    xt_trace("ScriptFile::load_bscript DeCompress %s file.\n", scbName);
     int method = in.s16();
     int64_t unpacked = in.s32();
     const size_t bodyStart = scriptHeaderSize + aciPackedHeaderSize;

@@ -7,6 +7,7 @@
 #include "network/net_connect.h"
 #include "terrain/parser.h"
 #include "universe/diagen_model.h"
+#include "lib/zurur/xtrace.h"
 
 DiagenDispatcher* diagenDispatcher = nullptr;
 int32_t eStatus = 0, bStatus = 0, zStatus = 0, sStatus = 0;
@@ -299,7 +300,7 @@ void DiagenDispatcher::loadRooms() {
 }
 
 XLoadStatus DiagenDispatcher::init(const char* content, size_t length) {
-    std::printf("DiagenDispatcher::init data/room.lst\n");
+    xt_trace("DiagenDispatcher::init data/room.lst\n");
     try {
         box.load(content, length);
         loadRooms();

@@ -13,6 +13,7 @@
 
 #include "lib/zurur/xstream.h"
 #include "universe/diagen_model.h"
+#include "lib/zurur/xtrace.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ void DiagenDispatcher::save(XStream& out) {
 }
 
 XLoadStatus DiagenDispatcher::load(XReader& in) {
-    std::printf("DiagenDispatcher::load\n");
+    xt_trace("DiagenDispatcher::load\n");
     SavedBlock b;
     b.version = in.s32();
     if (!in.ok())

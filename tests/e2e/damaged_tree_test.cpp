@@ -248,7 +248,7 @@ const DamageCase damageCases[] = {
     // as a black frame, so the picture is cut short (the value is the size of what is left); its palette is read
     // either way.
     {"resource/video/img/img6.bmp", Damage::Truncated,
-     "Abbort: Bad picture file code:1 val:32002\nSubj:resource/video/img/img6.bmp\n", MenuRoute::LeaveKey},
+     "Abbort: Bad picture file code:1 val:240002\nSubj:resource/video/img/img6.bmp\n", MenuRoute::LeaveKey},
     {"resource/video/img/img6.pal", Damage::Truncated,
      "Abbort: Incorrect palette size code:1 val:384\nSubj:resource/video/img/img6.pal\n", MenuRoute::LeaveKey},
     {"resource/video/img/img6.pal", Damage::Removed,
@@ -274,7 +274,7 @@ const DamageCase russianDamageCases[] = {
     {"diagen.text", Damage::Removed, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:diagen.text\n"},
     {"diagen.text", Damage::Truncated, "Abbort: FileBox: entry not found code:1 val:-1\nSubj:data/room.lst\n"},
     {"resource/video/img/img8.bmp", Damage::Truncated,
-     "Abbort: Bad picture file code:1 val:32002\nSubj:resource/video/img/img8.bmp\n", MenuRoute::LeaveKey},
+     "Abbort: Bad picture file code:1 val:240002\nSubj:resource/video/img/img8.bmp\n", MenuRoute::LeaveKey},
     {"resource/video/img/img8.pal", Damage::Truncated,
      "Abbort: Incorrect palette size code:1 val:384\nSubj:resource/video/img/img8.pal\n", MenuRoute::LeaveKey},
     {"resource/video/img/img8.pal", Damage::Removed,

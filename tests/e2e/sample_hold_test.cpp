@@ -285,7 +285,7 @@ TEST(SampleHold, TheMouseAndKeysWorkTheHoldAndThePanel) {
     // Driven out of the gate: the gun and the goods are in the hold (two items in the cargo), the gun mounted.
     EXPECT_TRUE(has(r.out, "picked-up 1 1 2 1")) << r.out;
     EXPECT_TRUE(has(r.out, "mode 0")) << r.out;
-    EXPECT_TRUE(has(r.out, "took 1 Item00")) << r.out;
+    EXPECT_TRUE(has(r.out, "took 1 Pellets")) << r.out;
     EXPECT_TRUE(has(r.out, "moved none 1")) << r.out;
     // Thrown out: the vehicle is told to drop its item (item type 0), the hand is empty, the gun is left and the
     // goods lie on the map, out of the cargo.

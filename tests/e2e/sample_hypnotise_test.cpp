@@ -1,4 +1,4 @@
-// The sample tree's Hypnotise device ("Item52"): the shops that stock it from NEW GAME, and the device mounted in
+// The sample tree's Hypnotise device ("Hypnotiser"): the shops that stock it from NEW GAME, and the device mounted in
 // the player's first active position and fired with the special devices' key (4): it is thrown ahead onto the road, turns to its
 // active form at once and back to its idle form when its shot's life (60 frames) runs out. Headless, on a clock of
 // the test's own.
@@ -61,7 +61,7 @@ void scriptPass() {
     if (!world_is_open || !aciCurrentDispatcher || (gamePass == 0 && (!u || u->doorState != 1))) return;
     ++gamePass;
     if (gamePass == 10) {
-        const int type = ektItemTypeByName("Item52");
+        const int type = ektItemTypeByName("Hypnotiser");
         std::printf("SCRIPT shops%s\n", shopsWith(type).c_str());
         // Bought: the device joins the cargo and goes into the first active position.
         if (u) u->energy = u->maxEnergy;

@@ -12,6 +12,7 @@
 #include "fixtures/tempdir.h"
 #include "menus/script_file.h"
 #include "menus/script_text.h"
+#include "lib/zurur/xtrace.h"
 
 namespace {
 
@@ -104,6 +105,32 @@ TEST(ScriptFile, PlainZlibAndStoredFormsReadTheSameValues) {
         else
             EXPECT_EQ(out, "");
     }
+}
+
+// The start-up's load lines are trace: without TOVRELS_TRACE a packed script loads silently, while a broken one
+// still says why.
+TEST(ScriptFile, LoadLinesArePrintedOnlyWithTheTrace) {
+    struct TraceOff {
+        int saved = xtTraceOn;
+        TraceOff() { xtTraceOn = 0; }
+        ~TraceOff() { xtTraceOn = saved; }
+    } off;
+    ScbWriter w;
+    w.rawString("Main").end();
+    std::vector<uint8_t> packed = w.zlibFile();
+    ScriptFile f;
+    testing::internal::CaptureStdout();
+    XLoadStatus s = f.load_bytes("m.scb", packed);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(s) << s.message;
+    f.free();
+    std::vector<uint8_t> corrupt = packed;
+    corrupt[23] ^= 0xFF;  // the zlib header
+    ScriptFile g;
+    testing::internal::CaptureStdout();
+    s = g.load_bytes("z.scb", corrupt);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "DeCompress error data.\n");
+    EXPECT_FALSE(s);
 }
 
 TEST(ScriptFile, LoadOpensTheScbNameAndPrintsItsLine) {
