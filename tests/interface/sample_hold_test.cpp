@@ -115,12 +115,12 @@ TEST_F(SampleItems, FirstCarsHoldWithThreeItemsAndTheMainMenu) {
     m->y = 10;
     ASSERT_EQ(m->put(1, 0, buildItem(sampleItemSpec(LookGun, 1)), 0), 1);
     ASSERT_EQ(m->put(0, 1, buildItem(sampleItemSpec(LookCrystal, 2)), 0), 1);
-    ASSERT_EQ(m->put(2, 1, buildItem(sampleItemSpec(LookCargoCrate, 3)), 0), 1);
+    ASSERT_EQ(m->put(3, 1, buildItem(sampleItemSpec(LookCargoCrate, 3)), 0), 1);
     std::unique_ptr<fncMenu> menu(buildMenu(sampleMainMenu()));
     menu->layout();
     menu->init_curItem();
     menu->flags |= FM_OPEN;
-    GuardedFrame frame(310, 86, 0);
+    GuardedFrame frame(310, 100, 0);  // the hold's five rows reach y 91
     interface_test::GuardedScreen screen(frame);
     m->redraw();
     menu->redraw();
