@@ -6,6 +6,8 @@
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_operations.h"
+#include "interface/aci_scheme.h"
+#include "interface/info_panel.h"
 #include "interface/aci_texts.h"
 #include "interface/fnc_menu.h"
 #include "interface/inv_matrix.h"
@@ -58,6 +60,15 @@ void aciShowMessage(const char* text) {
         return;
     d->textPanel.set_text(text, text ? std::strlen(text) : 0);
     d->send_event(12, 0, nullptr);
+}
+
+void aciShowInfoLine(const char* text) {
+    actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d || !d->mainInfo || !text || (d->flags & ACI_TOWN))
+        return;
+    d->mainInfo->clear();
+    d->mainInfo->add_line(text, -1, aciSchemeByte(2));
+    d->mainInfo->mark_redraw();
 }
 
 void aciKeyPush(int code) {

@@ -25,6 +25,9 @@ extern int32_t aciRanInDriving;
 
 // The text becomes the message panel's content (the previous one dropped) and the panel is shown (event 12).
 void aciShowMessage(const char* text);
+// The driving main info panel is cleared and shows the one line in the name colour (colour 2 of the scheme), as
+// it shows the name of the item under the mouse; nothing without an interface or a main info panel, or in a town.
+void aciShowInfoLine(const char* text);
 // Puts the key into the shared key ring as a press once the interface has started.
 void aciKeyPush(int code);
 // The whole driving panel is drawn again and the world map looks at its state anew.

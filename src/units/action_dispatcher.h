@@ -119,6 +119,9 @@ public:
     void unmount_item(StuffObject* item);
     void release_item(StuffObject* item);
     void fire_position(int position);
+    // Whether the position holds a gun that its key fires (a special gun only for the special key), or, with
+    // position -1, whether any position does.
+    bool has_gun(int position, bool special) const;
     void fire_all();
     void fire_special(int position);
     void fire_all_special();

@@ -54,6 +54,15 @@ void ActionDispatcher::release_item(StuffObject* item) {
     item->slotIndex = -1;
 }
 
+bool ActionDispatcher::has_gun(int position, bool special) const {
+    for (int i = 0; i < ACTIVE_ITEMS; ++i) {
+        if (position >= 0 && i != position) continue;
+        const StuffObject* item = activeItems[i];
+        if (item && item->deviceClass == 0 && specialKind(item->itemCode) == special) return true;
+    }
+    return false;
+}
+
 void ActionDispatcher::fire_position(int position) { firePosition(position, false); }
 void ActionDispatcher::fire_special(int position) { firePosition(position, true); }
 

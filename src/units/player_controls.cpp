@@ -1,6 +1,8 @@
 // The player's weapon and device keys, polled once a frame, and the special shot of the cars that have one.
+#include <cstdio>
 #include <cstdlib>
 
+#include "core/language_flags.h"
 #include "core/math3d.h"
 #include "game/data/game_data.h"
 #include "game/messages/ai_message.h"
@@ -20,6 +22,18 @@
 #include "world/location_engine.h"
 
 int32_t spyKeyLatch = 0;
+int32_t fireKeyLatch = 0;
+
+const char* no_gun_text(int position) {
+    // English and Russian (code page 866): "No gun in slot N" and "No gun mounted".
+    static char line[64];
+    const bool russian = russianTexts != 0;
+    if (position < 0) return russian ? "\x8D\xA5\xE2 \xAE\xE0\xE3\xA6\xA8\xEF" : "No gun mounted";
+    std::snprintf(line, sizeof line, "%s%d",
+                  russian ? "\x8D\xA5\xE2 \xAE\xE0\xE3\xA6\xA8\xEF \xA2 \xA3\xAD\xA5\xA7\xA4\xA5 " : "No gun in slot ",
+                  position + 1);
+    return line;
+}
 
 namespace {
 
@@ -28,6 +42,19 @@ constexpr int SPECIAL_SHOT_KIND = 9;       // the tenth record of the shot kinds
 constexpr int SPECIAL_SHOT_REACH = 64;
 
 bool held(int action) { return controls_action_pressed(action) != 0; }
+
+// A fire key (bit 0 to 2: keys 1 to 3, bit 3: Ctrl) that goes down while it has no gun to fire shows the line of
+// its position in the main info panel; the latch keeps a held key from showing it again.
+void noGunLine(int bit, bool down, bool armed, int position) {
+    const int32_t mask = 1 << bit;
+    if (!down) {
+        fireKeyLatch &= ~mask;
+        return;
+    }
+    if (fireKeyLatch & mask) return;
+    fireKeyLatch |= mask;
+    if (!armed) aciShowInfoLine(no_gun_text(position));
+}
 
 // Action 33, on the frame its key goes down: the spy item into the first active position, the item there back
 // to the cargo display.
@@ -90,6 +117,8 @@ void TovrelUnit::player_controls() {
     if (held(14)) d.fire_position(0);
     if (held(15)) d.fire_position(1);
     if (held(16)) d.fire_position(2);
+    for (int k = 0; k < 3; ++k) noGunLine(k, held(14 + k), d.has_gun(k, false), k);
+    noGunLine(3, held(18), (carFlags & 0x1) || d.has_gun(-1, false), -1);
     if (held(18)) {
         if (carFlags & 0x1) {
             if (specialShotCounter > WeaponWaitTime * 51 / 256) special_shot(SOUND_SHOT);

@@ -34,6 +34,12 @@ void reset_place_spawn();
 
 // The latch of the key that takes the spy item (action 33); the Space latch is the dispatcher's.
 extern int32_t spyKeyLatch;
+// The fire keys 1, 2, 3 and Ctrl as last seen held (bits 0 to 3): a key pressed with no gun to fire shows its line
+// in the main info panel once, on the frame it goes down.
+extern int32_t fireKeyLatch;
+// The line a fire key shows with no gun to fire, in the interface language: `position` 0 to 2 for keys 1 to 3,
+// -1 for Ctrl.
+const char* no_gun_text(int position);
 
 // Tries of the random station before it takes the energy choice by itself.
 constexpr int RANDOM_STATION_TRIES = 64;

@@ -81,6 +81,7 @@ void unitsStateReset() {
     arrivalX = arrivalY = 0;
     for (GeneratorItem& item : special_generator_items) item = GeneratorItem{};
     spyKeyLatch = 0;
+    fireKeyLatch = 0;
     reset_place_spawn();
 
     unitViewWidth = 800, unitViewHeight = 600;

@@ -3,7 +3,8 @@
 // gate; both come into the hold (the gun into its weapon slot, which mounts it). A click on the mode button shows
 // the hold (a screenshot); the goods are taken, moved to a free cell, taken again and thrown out (the vehicle drops
 // them onto the map); the gun is taken (a screenshot with the gun in hand) and put back, which mounts it again; the
-// mode button returns to the info panel and the fire key shoots the gun; a click opens the main menu (a
+// mode button returns to the info panel and the fire key shoots the gun (key 1 before the drive, with no gun yet,
+// and key 2, whose slot stays empty, only say so in the main info panel); a click opens the main menu (a
 // screenshot), a click on "Map" chooses that function, and F1 opens and closes the full-screen view. Headless, on
 // a clock of the test's own; each frame is kept as a golden.
 #include <gtest/gtest.h>
@@ -109,6 +110,13 @@ invItem* heldGameItem(bool weapon) {
     return nullptr;
 }
 
+// The newest line of the main info panel, or "-".
+std::string infoLine() {
+    const InfoPanel* info = d().mainInfo;
+    const auto* line = info && info->lines.head ? static_cast<const InfoPanelLine*>(info->lines.head) : nullptr;
+    return line ? line->text : "-";
+}
+
 const char* held() {
     const invItem* it = d().itemInHand;
     return it ? it->name.c_str() : "none";
@@ -125,7 +133,7 @@ int mounted(const StuffObject* item) {
 
 // The script in passes of the loop: the main menu's Return on NEW GAME, then the drive out of the gate until the
 // hold has both items (at most 400 passes), then steps counted from the pass the drive ended.
-int menuPass = 0, chargeWait = 0, drivePass = 0, gamePass = 0;
+int menuPass = 0, chargeWait = 0, drivePass = 0, gamePass = 0, unarmedPass = 0;
 int moveColumn = -1, moveRow = -1;
 StuffObject* goods = nullptr;
 StuffObject* gun = nullptr;
@@ -140,6 +148,15 @@ void scriptPass() {
     // A vehicle whose energy is at its reserve takes nothing: when a rival's ram at the gate has drained it, the
     // drive waits (at most 300 passes) until it has charged past the reserve.
     if (drivePass == 0 && u->energy <= u->energyLow && ++chargeWait < 300) return;
+    // Before the drive the vehicle has no gun: key 1 held for a while shows its line in the main info panel once.
+    if (drivePass == 0 && unarmedPass < 12) {
+        ++unarmedPass;
+        heldKeys[SDL_SCANCODE_1] = unarmedPass < 10;
+        if (unarmedPass == 6) std::printf("SCRIPT unarmed %s\n", infoLine().c_str());
+        if (unarmedPass == 7 && d().mainInfo) d().mainInfo->clear();  // held on: not shown again
+        if (unarmedPass == 12) std::printf("SCRIPT unarmed-held [%s]\n", infoLine().c_str());
+        return;
+    }
     if (gamePass == 0) {
         if (++drivePass == 1) {
             gameItemEvent = aciGame.playerItemEvent;
@@ -229,6 +246,13 @@ void scriptPass() {
         clickButton(1);  // the info panel
         break;
     }
+    case 76:
+        heldKeys[SDL_SCANCODE_2] = 1;  // the second weapon slot is empty
+        break;
+    case 79:
+        heldKeys[SDL_SCANCODE_2] = 0;
+        std::printf("SCRIPT slot-2 %s\n", infoLine().c_str());
+        break;
     case 80:
         std::printf("SCRIPT mode %d\n", d().mode);
         chargesBefore = gun ? gun->charges : -1;
@@ -283,6 +307,9 @@ TEST(SampleHold, TheMouseAndKeysWorkTheHoldAndThePanel) {
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.signal, 0);
     // Driven out of the gate: the gun and the goods are in the hold (two items in the cargo), the gun mounted.
+    // Key 1 with no gun yet says so in the main info panel, once while it is held.
+    EXPECT_TRUE(has(r.out, "unarmed No gun in slot 1")) << r.out;
+    EXPECT_TRUE(has(r.out, "unarmed-held [-]")) << r.out;
     EXPECT_TRUE(has(r.out, "picked-up 1 1 2 1")) << r.out;
     EXPECT_TRUE(has(r.out, "mode 0")) << r.out;
     EXPECT_TRUE(has(r.out, "took 1 Pellets")) << r.out;
@@ -296,6 +323,8 @@ TEST(SampleHold, TheMouseAndKeysWorkTheHoldAndThePanel) {
     // Put back it is mounted again; the goods thrown out did not come back into the hold.
     EXPECT_TRUE(has(r.out, "back none 1 1 0")) << r.out;
     EXPECT_TRUE(has(r.out, "mode 1")) << r.out;
+    // The gun sits in the first slot: key 2 finds its slot empty and says so.
+    EXPECT_TRUE(has(r.out, "slot-2 No gun in slot 2")) << r.out;
     EXPECT_TRUE(has(r.out, "fired 1")) << r.out;
     EXPECT_TRUE(has(r.out, "menu-open 1")) << r.out;
     EXPECT_TRUE(has(r.out, "menu-chosen 2 0")) << r.out;

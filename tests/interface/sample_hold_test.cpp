@@ -60,27 +60,50 @@ TEST_F(SampleItems, EveryLookHasItsPicture) {
     EXPECT_EQ(sampleItemLookOfType(40, 8), LookCargoCrate);
 }
 
-TEST_F(SampleItems, EveryHoldTakesAGunInItsWeaponSlotAndTheOtherLooks) {
+TEST_F(SampleItems, EveryHoldTakesAGunInEachOfItsThreeWeaponSlotsAndTheOtherLooks) {
     for (size_t type = 0; type < 24; ++type) {
         std::unique_ptr<invMatrix> m(buildMatrix(sampleHoldShape(type)));
-        // The weapon slot: three cells of slot type 1 in a row, the first one the gun's anchor.
-        int slotColumn = -1, slotRow = -1, slotCells = 0;
+        // Three weapon slots, numbers 0, 1 and 2 (keys 1, 2 and 3): three cells of slot type 1 in a row each.
+        int cells[3] = {0, 0, 0}, anchorColumn[3] = {-1, -1, -1}, anchorRow[3] = {-1, -1, -1};
         for (int r = 0; r < m->msizeY; ++r)
-            for (int c = 0; c < m->msizeX; ++c)
-                if (m->cell(c, r)->slotType == 1 && slotCells++ == 0) {
-                    slotColumn = c;
-                    slotRow = r;
+            for (int c = 0; c < m->msizeX; ++c) {
+                const invCell* k = m->cell(c, r);
+                if (k->slotType != 1) {
+                    EXPECT_EQ(k->slotNumber, -1) << type << " " << c << "," << r;
+                    continue;
                 }
-        ASSERT_EQ(slotCells, 3) << type;
-        invItem* gun = buildItem(sampleItemSpec(LookGun, 1));
-        ASSERT_EQ(m->put(slotColumn, slotRow, gun, 0), 1) << type;
-        EXPECT_EQ(m->slot_of(*gun), 0) << type;
+                ASSERT_GE(k->slotNumber, 0) << type;
+                ASSERT_LE(k->slotNumber, 2) << type;
+                const int n = k->slotNumber;
+                if (cells[n]++ == 0) {
+                    anchorColumn[n] = c;
+                    anchorRow[n] = r;
+                }
+                EXPECT_EQ(r, anchorRow[n]) << type << " slot " << n;
+                EXPECT_EQ(c, anchorColumn[n] + cells[n] - 1) << type << " slot " << n;
+            }
+        for (int n = 0; n < 3; ++n) {
+            ASSERT_EQ(cells[n], 3) << type << " slot " << n;
+            invItem* gun = buildItem(sampleItemSpec(LookGun, 1 + n));
+            ASSERT_EQ(m->put(anchorColumn[n], anchorRow[n], gun, 0), 1) << type << " slot " << n;
+            EXPECT_EQ(m->slot_of(*gun), n) << type;
+        }
         for (int look = LookAmmunition; look < LookCount; ++look) {
             invItem* it = buildItem(sampleItemSpec(static_cast<SampleItemLookId>(look), look));
             ASSERT_EQ(m->auto_put_item(it), 1) << type << " look " << look;
             EXPECT_EQ(m->cell(it->column, it->row)->slotType, -1) << type << " look " << look;
         }
-        EXPECT_EQ(m->items.count, LookCount);
+        EXPECT_EQ(m->items.count, LookCount + 2);
+    }
+}
+
+// A gun picked up goes into the first weapon slot (key 1) of every hold: the first place where it fits.
+TEST_F(SampleItems, APickedUpGunTakesTheFirstWeaponSlot) {
+    for (size_t type = 0; type < 24; ++type) {
+        std::unique_ptr<invMatrix> m(buildMatrix(sampleHoldShape(type)));
+        invItem* gun = buildItem(sampleItemSpec(LookGun, 1));
+        ASSERT_EQ(m->auto_put_item(gun), 1) << type;
+        EXPECT_EQ(m->slot_of(*gun), 0) << type;
     }
 }
 
@@ -97,7 +120,7 @@ TEST_F(SampleItems, FirstCarsHoldWithThreeItemsAndTheMainMenu) {
     menu->layout();
     menu->init_curItem();
     menu->flags |= FM_OPEN;
-    GuardedFrame frame(310, 86, 0);
+    GuardedFrame frame(310, 100, 0);  // the hold's five rows reach y 91
     interface_test::GuardedScreen screen(frame);
     m->redraw();
     menu->redraw();
