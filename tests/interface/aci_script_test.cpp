@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "fixtures/dialogue_writer.h"
 #include "fixtures/aci_picture_writer.h"
 #include "fixtures/aci_scb_writer.h"
 #include "fixtures/tempdir.h"
@@ -381,11 +382,15 @@ TEST_F(AciScript, TheSampleTreesScriptsBuildThePanel) {
         EXPECT_EQ(d().get_location_id("Lampasso"), 1);
         // Every item type has a template under its code and its alternate code: the letters of the goods, the
         // guns' and the ammunition's control codes, and both codes of the task letter.
-        for (const auto& [code, name, weapon] : std::vector<std::tuple<int, const char*, bool>>{
-                 {'A', "Item00", false}, {2, "Item08", true}, {6, "Item10", true}, {1, "Crabgun", true},
-                 {11, "RocketPack", false}, {'G', "Item30", false}, {'H', "Item30", false}, {'Y', "Item22", false}}) {
+        // Each edition shows its own names (the Russian ones in code page 866).
+        for (const auto& [code, english, russianName, weapon] :
+             std::vector<std::tuple<int, const char*, const char*, bool>>{
+                 {'A', "Pellets", "Дробь", false}, {2, "Spitter", "Плевун", true}, {6, "Longshot", "Дальнобой", true},
+                 {1, "Crabgun", "Крабомет", true}, {11, "RocketPack", "Ракеты", false}, {'G', "Letter", "Письмо", false},
+                 {'H', "Letter", "Письмо", false}, {'Y', "Cirt", "Цирт", false}}) {
             const invItem* t = d().get_item(code);
             ASSERT_NE(t, nullptr) << code;
+            const std::string name = russian ? fixtures::toCp866(russianName) : english;
             EXPECT_EQ(t->name, name);
             EXPECT_EQ(t->classType == ACI_WEAPON, weapon) << name;
         }
