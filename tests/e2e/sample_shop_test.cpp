@@ -319,16 +319,16 @@ TEST(SampleShop, APlayerBuysAGunAndCargoTakesANewVehicleWithThemSellsTheCargoAnd
     EXPECT_TRUE(has(r.out, "town 500 0 0 0")) << r.out;
     // "Trade": the trade screen at the map's x 800; vehicles are on sale, so the shop starts with them (mode 3).
     EXPECT_TRUE(has(r.out, "shop 1 800 3")) << r.out;
-    // "Weapons": mode 1, the gun (code 2) chosen at its price of 1, two on the shelf, its clip in the video; the
-    // shop's panel shows its name and cost.
-    EXPECT_TRUE(has(r.out, "chosen 1 2 1 2 weapon.avi")) << r.out;
+    // "Weapons": mode 1, the gun (code 2, the Spitter) chosen at Podish's price of 300, two on the shelf, its clip
+    // in the video; the shop's panel shows its name and cost.
+    EXPECT_TRUE(has(r.out, "chosen 1 2 300 2 weapon.avi")) << r.out;
     EXPECT_TRUE(has(r.out, "panel 2 1 300")) << r.out;
     // "Buy": the gun in hand unpaid and taken in this visit (0x20 | 0x100), the cash still whole, the record
     // moved from the shelf to the player's goods.
     EXPECT_TRUE(has(r.out, "in-hand 2 288 0 1 1")) << r.out;
     EXPECT_TRUE(has(r.out, "free-cell 1 0")) << r.out;
-    // Dropped into the hold: paid (the cash down by 1), the gun in the hold.
-    EXPECT_TRUE(has(r.out, "paid 0 -1 1 1")) << r.out;
+    // Dropped into the hold: paid (the cash down by 300), the gun in the hold.
+    EXPECT_TRUE(has(r.out, "paid 0 -300 1 1")) << r.out;
     // "Goods" (mode 2, its clip) and "Buy": the cargo, put into the hold's last free place, is paid for.
     EXPECT_TRUE(has(r.out, "goods 2 1 goods.avi")) << r.out;
     EXPECT_TRUE(has(r.out, "goods-cell 5 3")) << r.out;
@@ -350,9 +350,9 @@ TEST(SampleShop, APlayerBuysAGunAndCargoTakesANewVehicleWithThemSellsTheCargoAnd
     EXPECT_TRUE(has(r.out, "taken 1 0")) << r.out;
     EXPECT_TRUE(has(r.out, "sold 0 0 0 0 1")) << r.out;
     // "Back" to the square, "Exit": the game goes on in the first world with the keeper's gift of 3000:
-    // 3000 + 500 - 1 (gun) - 100 (cargo) - 1 (vehicle) + 25 (cargo sold).
+    // 3000 + 500 - 300 (gun) - 100 (cargo) - 1 (vehicle) + 25 (cargo sold).
     EXPECT_TRUE(has(r.out, "square 0 0")) << r.out;
-    EXPECT_TRUE(has(r.out, "left 3423")) << r.out;
+    EXPECT_TRUE(has(r.out, "left 3124")) << r.out;
     fixtures::expectGoldenShot(dir.file("Tovrels0000.bmp"), "sample_shop_square_en.bmp", r.out);
     fixtures::expectGoldenShot(dir.file("Tovrels0001.bmp"), "sample_shop_trade_en.bmp", r.out);
     fixtures::expectGoldenShot(dir.file("Tovrels0002.bmp"), "sample_shop_exchange_en.bmp", r.out);
