@@ -1,5 +1,7 @@
 // The network side of weapons: the slot events of other players' units (class 2), the state record of a
 // unit's second identifier (class 3), and the replay of announced shots by a remote unit's slots.
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 
@@ -88,7 +90,10 @@ bool weapon_slot_receive(int code, int32_t id, XReader& body, int32_t age, int c
 
 void weapon_slot_net_event(int code, int id) {
     XReader body = net_receive_buffer.body();
-    weapon_slot_receive(code, id, body, net_world_time - net_receive_buffer.time, net_receive_buffer.client);
+    // The event's time is the peer's: the age is taken wide and held within int32 (a far one is simply old).
+    const int64_t wide = int64_t(net_world_time) - net_receive_buffer.time;
+    const int32_t age = static_cast<int32_t>(std::clamp<int64_t>(wide, INT32_MIN, INT32_MAX));
+    weapon_slot_receive(code, id, body, age, net_receive_buffer.client);
     net_receive_buffer.skip_event();
 }
 
