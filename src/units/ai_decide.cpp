@@ -46,8 +46,12 @@ int32_t signedAngle(int32_t a) {
 class UnitContactIndex {
 public:
     void build(const AiContactList& list) {
+        // Sized from the nodes themselves, not the list's count: the table always keeps free slots, so no probe
+        // can run round it without end.
+        size_t nodes = 0;
+        for (const AiContact* c = list.head; c; c = c->next) ++nodes;
         size_t size = 16;
-        while (size < 2 * static_cast<size_t>(list.count > 0 ? list.count : 0) + 2) size *= 2;
+        while (size < 2 * nodes + 2) size *= 2;
         if (slots_.size() < size) slots_.resize(size);
         mask_ = size - 1;
         std::fill(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(size), nullptr);
