@@ -82,8 +82,8 @@ const DamageCase damageCases[] = {
     {"resource/pal/objects.pal", Damage::Truncated,
      "Abbort: Incorrect palette size code:1 val:384\nSubj:resource/pal/objects.pal\n"},
     {"game.lst", Damage::Removed, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:game.lst\n"},
-    // Cut inside a shot record, before its "CraterType".
-    {"game.lst", Damage::Truncated, "Abbort: Parser: Name not found code:1 val:0\nSubj:AltOffset\n"},
+    // Cut inside a shot record, before its "BulletScale".
+    {"game.lst", Damage::Truncated, "Abbort: Parser: Name not found code:1 val:0\nSubj:BulletScale\n"},
     {"jungle.lst", Damage::Removed, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:jungle.lst\n"},
     {"device.lst", Damage::Removed, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:device.lst\n"},
     {"resource/crypts/crypt0.vlc", Damage::Truncated, "Abbort: Bad CryptList Format code:1 val:-1\nSubj:"},
@@ -144,7 +144,7 @@ const DamageCase damageCases[] = {
      "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/iscreen/mainmenu.ini\n"},
     {"resource/iscreen/about.txt", Damage::Truncated,
      "Abbort: Bad packed file code:1 val:-1\nSubj:resource/iscreen/about.txt\n"},
-    {"resource/actint/aci_hi.scb", Damage::Truncated, "Abbort: Bad Location name... code:1 val:-1\nSubj:"},
+    {"resource/actint/aci_hi.scb", Damage::Truncated, "Abbort: Unexpected end of script... code:1 val:37162\nSubj:"},
     {"resource/actint/acs_low.scb", Damage::Removed,
      "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/actint/acs_low.scb\n"},
     {"resource/actint/fonts/cfont01.bml", Damage::Truncated,
@@ -266,7 +266,7 @@ const DamageCase russianDamageCases[] = {
      "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/iscreen/mainmenu2.ini\n"},
     {"resource/iscreen/about2.txt", Damage::Truncated,
      "Abbort: Bad packed file code:1 val:-1\nSubj:resource/iscreen/about2.txt\n"},
-    {"resource/actint/aci_hi2.scb", Damage::Truncated, "Abbort: Bad Location name... code:1 val:-1\nSubj:"},
+    {"resource/actint/aci_hi2.scb", Damage::Truncated, "Abbort: Unexpected end of script... code:1 val:37164\nSubj:"},
     {"resource/actint/acs_low2.scb", Damage::Removed,
      "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/actint/acs_low2.scb\n"},
     {"resource/actint/800x600/panel2.bmp", Damage::Truncated,
