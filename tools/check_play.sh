@@ -23,7 +23,8 @@ rm -f "$tree/logfile.txt"
 # The whole command (build included) is bounded too, so that a hung build cannot stall the run; its output is
 # line-buffered, so that the game's lines show as they are printed.
 cd "$src"
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 10 3600 stdbuf -oL bash tools/play.sh ${build_args[@]+"${build_args[@]}"} </dev/null >"$out" 2>&1 &
+# With the start-up trace on, the game announces the scripts it reads (the main menu's among them).
+TOVRELS_TRACE=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 10 3600 stdbuf -oL bash tools/play.sh ${build_args[@]+"${build_args[@]}"} </dev/null >"$out" 2>&1 &
 runner=$!
 fail() {
   echo "play check: $1" >&2
