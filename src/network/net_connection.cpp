@@ -12,6 +12,7 @@
 #include "network/net_clock.h"
 #include "network/net_connect.h"
 #include "network/net_protocol.h"
+#include "network/net_time_sync.h"
 
 XSocket net_socket;
 NetGameEntry net_server_entry;
@@ -179,6 +180,9 @@ int net_restore_connection() {
     }
     net_restore_attempts = RESTORE_ATTEMPTS;
     resetBuffers();
+    // The time queries sent on the lost connection are never answered: their stamps go, or the next answers would
+    // be measured from them and the lag of events would jump by the time the connection was down.
+    net_lag_ring.clear();
     net_send_buffer.begin_event(NET_RESTORE);
     net_send_buffer.put32(net_server_entry.gameId);
     net_send_buffer.put8(net_client_id);

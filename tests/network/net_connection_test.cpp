@@ -12,6 +12,7 @@
 #include "network/net_connect.h"
 #include "network/net_connection.h"
 #include "network/net_protocol.h"
+#include "network/net_time_sync.h"
 #include "network/network_state.h"
 #include "peer_server/peer_server.h"
 
@@ -173,6 +174,7 @@ TEST_F(NetConnectionTest, ARestoredConnectionSendsNoGreetingAndResetsTheAttempts
     net_client_id = 6;
     net_restore_attempts = 2;
     net_send_buffer.put8(0x55);  // left over from before: dropped
+    net_lag_ring.push(1000);     // a time query of the lost connection, never to be answered: dropped
     script.accept().expectEvent().send(peer::event(0xC4, {1}));
     testing::internal::CaptureStdout();
     EXPECT_EQ(net_restore_connection(), 1);
@@ -181,6 +183,7 @@ TEST_F(NetConnectionTest, ARestoredConnectionSendsNoGreetingAndResetsTheAttempts
     ASSERT_EQ(script.received().size(), 1u);
     EXPECT_EQ(script.received()[0], (Bytes{6, 0, 0x84, 4, 3, 2, 1, 6}));
     EXPECT_EQ(net_send_buffer.tell(), 0);
+    EXPECT_EQ(net_lag_ring.pending(), 0);
 }
 
 // Receives until the client has seen its connection closed by the server and has restored it (or gives up
