@@ -145,6 +145,37 @@ TEST_F(PeerServerTest, TheServerCountsTheBytesOfEachClientsConnection) {
     EXPECT_EQ(server.trafficOf(3).connected, false);
 }
 
+TEST_F(PeerServerTest, AWorldChangeALeaveAndTheBodyReachTheOtherClient) {
+    OtherClient other;
+    ASSERT_NO_FATAL_FAILURE(attachTwoClients(other));
+
+    // Client 1 enters world 3, where nobody else is: the other client hears of it, the sender is told it is alone.
+    net_send_buffer.set_world(3, 0);
+    net_send_buffer.send(net_socket);
+    EXPECT_EQ(other.nextEvent(server), (Bytes{3, 0, 0xD1, 1, 3}));
+    ASSERT_EQ(net_receive_buffer.wait_reply(NET_SET_WORLD_REPLY, net_socket), NET_SET_WORLD_REPLY);
+    XReader reply = net_receive_buffer.body();
+    EXPECT_EQ(reply.u8(), 0);
+    EXPECT_EQ(reply.u8(), 1);
+    net_receive_buffer.skip_event();
+    EXPECT_EQ(server.games()[0].players[1].world, 3);
+
+    // Leaving the world is world 255 to the others.
+    net_send_buffer.send_code(NET_LEAVE_WORLD, net_socket);
+    EXPECT_EQ(other.nextEvent(server), (Bytes{3, 0, 0xD1, 1, 255}));
+    EXPECT_EQ(server.games()[0].players[1].world, -1);
+
+    // The 52 bytes of the body are kept and go out after the client number.
+    uint8_t body[52];
+    for (int i = 0; i < 52; ++i) body[i] = static_cast<uint8_t>(i + 1);
+    net_send_buffer.player_body(body);
+    net_send_buffer.send(net_socket);
+    Bytes expected{54, 0, 0xD3, 1};
+    expected.insert(expected.end(), body, body + 52);
+    EXPECT_EQ(other.nextEvent(server), expected);
+    EXPECT_EQ(server.games()[0].players[1].body[51], 52);
+}
+
 TEST_F(PeerServerTest, ALostConnectionIsRestoredWithoutAGreeting) {
     ASSERT_EQ(net_attach_game(&entry), 1);
     net_socket.close();

@@ -764,45 +764,8 @@ void PeerServer::handleEvent(Connection& c, const uint8_t* event_, int size) {
         sendTo(c, event(NET_TIME_REPLY, t));
         return;
     }
-    case NET_GAMES_QUERY: {
-        Bytes list{0};
-        int n = 0;
-        for (size_t i = 0; i < gameList.size() && n < 255; ++i) {
-            std::string name = gameList[i].name;
-            cut(name, PLAYER_NAME_MAX);
-            if (list.size() + 5 + name.size() > EVENT_BODY_MAX)
-                break;
-            put32(list, gameList[i].id);
-            putText(list, name);
-            ++n;
-        }
-        list[0] = static_cast<uint8_t>(n);
-        sendTo(c, event(NET_GAMES_REPLY, list));
-        ++gamesAnswered;
-        return;
-    }
-    case NET_TOP_LIST_QUERY: {
-        const int type = in.u8();
-        Bytes rows{0, 0};
-        if (!in.failed() && type >= 0 && type < 5) {
-            const std::vector<TopRow>& list = topLists[type];
-            int n = 0;
-            for (size_t i = 0; i < list.size() && n < 255; ++i) {
-                std::string name = list[i].name;
-                cut(name, PLAYER_NAME_MAX);
-                if (rows.size() + 5 + name.size() > EVENT_BODY_MAX)
-                    break;
-                putText(rows, name);
-                uint32_t bits;
-                std::memcpy(&bits, &list[i].value, 4);
-                put32(rows, static_cast<int32_t>(bits));
-                ++n;
-            }
-            rows[1] = static_cast<uint8_t>(n);
-        }
-        sendTo(c, event(NET_TOP_LIST_REPLY, rows));
-        return;
-    }
+    case NET_GAMES_QUERY: answerGames(c); return;
+    case NET_TOP_LIST_QUERY: answerTopList(c, in); return;
     case NET_ATTACH: {
         const int32_t id = in.s32();
         if (!in.failed())
@@ -825,131 +788,180 @@ void PeerServer::handleEvent(Connection& c, const uint8_t* event_, int size) {
     if (!me)
         return;  // everything below needs an attached player
     if (code == NET_REGISTER_PLAYER) {
-        // A checked log-in runs once per connection (the client logs in once after its attach): each check may hash
-        // a password on the server's only thread, so more on one connection would stall every other player.
-        if (loop->checking() && c.loggedIn) {
-            log("tovrels_server: a second log-in on the connection of client " + std::to_string(c.client) +
-                " of game " + std::to_string(c.gameId) + " ignored");
-            return;
-        }
-        std::string name, password;
-        if (!readText(in, name) || !readText(in, password))
-            return;
-        cut(name, PLAYER_NAME_MAX);
-        cut(password, ACCOUNT_PASSWORD_MAX);
-        if (!loginAllowed(c, name, password)) {
-            const int client = c.client;
-            c.client = 0;
-            freeSlot(*g, client);
-            c.gameId = 0;
-            drop(c, "log-in refused");
-            return;
-        }
-        const bool joins = loop->checking() && !c.loggedIn;
-        me->name = name;
-        me->loggedIn = true;
-        c.loggedIn = true;
-        if (joins)
-            toOthers(c, event(NET_PLAYER_STATUS, Bytes{static_cast<uint8_t>(c.client), 1}));
-        Bytes notice;
-        put8(notice, c.client);
-        putText(notice, name);
-        toOthers(c, event(NET_PLAYER_NAME, notice));
-        if (options.verbose)
-            log("tovrels_server: client " + std::to_string(c.client) + " logged in as \"" + name + "\"");
+        registerPlayer(c, in, *g, *me);
         return;
     }
     if (!member)
         return;  // the rest needs a player whose log-in has passed
     switch (code) {
-    case NET_SET_WORLD: {
-        const int world = in.u8();
-        in.s16();
-        if (in.failed())
-            return;
-        bool populated = false;
-        for (int i = 1; i <= 31; ++i)
-            if (i != c.client && g->players[i].present && g->players[i].world == world)
-                populated = true;
-        me->world = world;
-        sendTo(c, event(NET_SET_WORLD_REPLY, Bytes{0, static_cast<uint8_t>(populated ? 0 : 1)}));
-        toOthers(c, event(NET_PLAYER_WORLD, Bytes{static_cast<uint8_t>(c.client), static_cast<uint8_t>(world)}));
-        return;
-    }
+    case NET_SET_WORLD: setWorld(c, in, *g, *me); return;
     case NET_LEAVE_WORLD:
         me->world = -1;
         toOthers(c, event(NET_PLAYER_WORLD, Bytes{static_cast<uint8_t>(c.client), 255}));
         return;
-    case NET_PLAYERS_QUERY: {
-        Bytes list;
-        Bytes entries;
-        int n = 0;
-        for (int i = 1; i <= 31; ++i) {
-            const Player& p = g->players[i];
-            if (!p.present || (loop->checking() && !p.loggedIn))
-                continue;
-            ++n;
-            put8(entries, i);
-            put8(entries, p.status);
-            put8(entries, p.world);
-            put16(entries, p.x);
-            put16(entries, p.y);
-            putText(entries, p.name);
-            entries.insert(entries.end(), p.body, p.body + 52);
-        }
-        put8(list, n);
-        putBytes(list, entries);
-        sendTo(c, event(NET_PLAYERS_REPLY, list));
-        return;
-    }
-    case NET_SET_GAME_DATA: {
-        std::string name;
-        if (!readText(in, name) || !in.bytes(g->params, sizeof g->params))
-            return;
-        cut(name, PLAYER_NAME_MAX);
-        g->name = name;
-        g->configured = true;
-        if (options.storedGameType >= 0)
-            for (int b = 0; b < 4; ++b) g->params[4 + b] = static_cast<uint8_t>(options.storedGameType >> (8 * b));
-        return;
-    }
-    case NET_GET_GAME_DATA: {
-        Bytes data;
-        putText(data, g->name);
-        data.insert(data.end(), g->params, g->params + sizeof g->params);
-        sendTo(c, event(NET_GAME_DATA_REPLY, data));
-        if (options.level > 1)
-            sendTo(c, event(NET_GAME_DATA_EXTRA, Bytes{g->extra}));
-        return;
-    }
-    case NET_PLAYER_BODY: {
-        if (!in.bytes(me->body, sizeof me->body))
-            return;
-        Bytes notice;
-        put8(notice, c.client);
-        notice.insert(notice.end(), me->body, me->body + sizeof me->body);
-        toOthers(c, event(NET_PLAYER_BODY_NOTICE, notice));
-        return;
-    }
-    case NET_CHAT: {
-        const uint32_t mask = in.u32();
-        std::string text;
-        if (in.failed() || !readText(in, text))
-            return;
-        cut(text, CHAT_MAX);
-        Bytes line;
-        put8(line, c.client);
-        putText(line, text);
-        const Bytes notice = event(NET_CHAT_NOTICE, line);
-        for (auto& other : loop->connections)
-            if (other.get() != &c && other->gameId == c.gameId && other->client >= 1 &&
-                (other->loggedIn || !loop->checking()) && (mask >> (other->client - 1) & 1))
-                sendTo(*other, notice);
-        return;
-    }
+    case NET_PLAYERS_QUERY: answerPlayers(c, *g); return;
+    case NET_SET_GAME_DATA: setGameData(in, *g); return;
+    case NET_GET_GAME_DATA: answerGameData(c, *g); return;
+    case NET_PLAYER_BODY: takePlayerBody(c, in, *me); return;
+    case NET_CHAT: relayChat(c, in); return;
     default:
         return;  // the rest needs no answer
     }
+}
+
+void PeerServer::answerGames(Connection& c) {
+    Bytes list{0};
+    int n = 0;
+    for (size_t i = 0; i < gameList.size() && n < 255; ++i) {
+        std::string name = gameList[i].name;
+        cut(name, PLAYER_NAME_MAX);
+        if (list.size() + 5 + name.size() > EVENT_BODY_MAX)
+            break;
+        put32(list, gameList[i].id);
+        putText(list, name);
+        ++n;
+    }
+    list[0] = static_cast<uint8_t>(n);
+    sendTo(c, event(NET_GAMES_REPLY, list));
+    ++gamesAnswered;
+}
+
+void PeerServer::answerTopList(Connection& c, XReader& in) {
+    const int type = in.u8();
+    Bytes rows{0, 0};
+    if (!in.failed() && type >= 0 && type < 5) {
+        const std::vector<TopRow>& list = topLists[type];
+        int n = 0;
+        for (size_t i = 0; i < list.size() && n < 255; ++i) {
+            std::string name = list[i].name;
+            cut(name, PLAYER_NAME_MAX);
+            if (rows.size() + 5 + name.size() > EVENT_BODY_MAX)
+                break;
+            putText(rows, name);
+            uint32_t bits;
+            std::memcpy(&bits, &list[i].value, 4);
+            put32(rows, static_cast<int32_t>(bits));
+            ++n;
+        }
+        rows[1] = static_cast<uint8_t>(n);
+    }
+    sendTo(c, event(NET_TOP_LIST_REPLY, rows));
+}
+
+void PeerServer::registerPlayer(Connection& c, XReader& in, Game& game, Player& player) {
+    // A checked log-in runs once per connection (the client logs in once after its attach): each check may hash
+    // a password on the server's only thread, so more on one connection would stall every other player.
+    if (loop->checking() && c.loggedIn) {
+        log("tovrels_server: a second log-in on the connection of client " + std::to_string(c.client) +
+            " of game " + std::to_string(c.gameId) + " ignored");
+        return;
+    }
+    std::string name, password;
+    if (!readText(in, name) || !readText(in, password))
+        return;
+    cut(name, PLAYER_NAME_MAX);
+    cut(password, ACCOUNT_PASSWORD_MAX);
+    if (!loginAllowed(c, name, password)) {
+        const int client = c.client;
+        c.client = 0;
+        freeSlot(game, client);
+        c.gameId = 0;
+        drop(c, "log-in refused");
+        return;
+    }
+    const bool joins = loop->checking() && !c.loggedIn;
+    player.name = name;
+    player.loggedIn = true;
+    c.loggedIn = true;
+    if (joins)
+        toOthers(c, event(NET_PLAYER_STATUS, Bytes{static_cast<uint8_t>(c.client), 1}));
+    Bytes notice;
+    put8(notice, c.client);
+    putText(notice, name);
+    toOthers(c, event(NET_PLAYER_NAME, notice));
+    if (options.verbose)
+        log("tovrels_server: client " + std::to_string(c.client) + " logged in as \"" + name + "\"");
+}
+
+void PeerServer::setWorld(Connection& c, XReader& in, Game& game, Player& player) {
+    const int world = in.u8();
+    in.s16();
+    if (in.failed())
+        return;
+    bool populated = false;
+    for (int i = 1; i <= 31; ++i)
+        if (i != c.client && game.players[i].present && game.players[i].world == world)
+            populated = true;
+    player.world = world;
+    sendTo(c, event(NET_SET_WORLD_REPLY, Bytes{0, static_cast<uint8_t>(populated ? 0 : 1)}));
+    toOthers(c, event(NET_PLAYER_WORLD, Bytes{static_cast<uint8_t>(c.client), static_cast<uint8_t>(world)}));
+}
+
+void PeerServer::answerPlayers(Connection& c, Game& game) {
+    Bytes list;
+    Bytes entries;
+    int n = 0;
+    for (int i = 1; i <= 31; ++i) {
+        const Player& p = game.players[i];
+        if (!p.present || (loop->checking() && !p.loggedIn))
+            continue;
+        ++n;
+        put8(entries, i);
+        put8(entries, p.status);
+        put8(entries, p.world);
+        put16(entries, p.x);
+        put16(entries, p.y);
+        putText(entries, p.name);
+        entries.insert(entries.end(), p.body, p.body + 52);
+    }
+    put8(list, n);
+    putBytes(list, entries);
+    sendTo(c, event(NET_PLAYERS_REPLY, list));
+}
+
+void PeerServer::setGameData(XReader& in, Game& game) {
+    std::string name;
+    if (!readText(in, name) || !in.bytes(game.params, sizeof game.params))
+        return;
+    cut(name, PLAYER_NAME_MAX);
+    game.name = name;
+    game.configured = true;
+    if (options.storedGameType >= 0)
+        for (int b = 0; b < 4; ++b) game.params[4 + b] = static_cast<uint8_t>(options.storedGameType >> (8 * b));
+}
+
+void PeerServer::answerGameData(Connection& c, Game& game) {
+    Bytes data;
+    putText(data, game.name);
+    data.insert(data.end(), game.params, game.params + sizeof game.params);
+    sendTo(c, event(NET_GAME_DATA_REPLY, data));
+    if (options.level > 1)
+        sendTo(c, event(NET_GAME_DATA_EXTRA, Bytes{game.extra}));
+}
+
+void PeerServer::takePlayerBody(Connection& c, XReader& in, Player& player) {
+    if (!in.bytes(player.body, sizeof player.body))
+        return;
+    Bytes notice;
+    put8(notice, c.client);
+    notice.insert(notice.end(), player.body, player.body + sizeof player.body);
+    toOthers(c, event(NET_PLAYER_BODY_NOTICE, notice));
+}
+
+void PeerServer::relayChat(Connection& c, XReader& in) {
+    const uint32_t mask = in.u32();
+    std::string text;
+    if (in.failed() || !readText(in, text))
+        return;
+    cut(text, CHAT_MAX);
+    Bytes line;
+    put8(line, c.client);
+    putText(line, text);
+    const Bytes notice = event(NET_CHAT_NOTICE, line);
+    for (auto& other : loop->connections)
+        if (other.get() != &c && other->gameId == c.gameId && other->client >= 1 &&
+            (other->loggedIn || !loop->checking()) && (mask >> (other->client - 1) & 1))
+            sendTo(*other, notice);
 }
 
 // ---- ScriptedPeer ----

@@ -13,6 +13,8 @@
 
 #include "peer_server/peer_events.h"
 
+class XReader;
+
 namespace peer {
 
 struct ServerOptions {
@@ -176,6 +178,16 @@ private:
     void take(Connection& c, const uint8_t* data, size_t size);
     bool handleGreeting(Connection& c);
     void handleEvent(Connection& c, const uint8_t* event, int size);
+    // The answers to single events (handleEvent has checked what each needs: an attached player, a passed log-in).
+    void answerGames(Connection& c);
+    void answerTopList(Connection& c, XReader& in);
+    void registerPlayer(Connection& c, XReader& in, Game& game, Player& player);
+    void setWorld(Connection& c, XReader& in, Game& game, Player& player);
+    void answerPlayers(Connection& c, Game& game);
+    void setGameData(XReader& in, Game& game);
+    void answerGameData(Connection& c, Game& game);
+    void takePlayerBody(Connection& c, XReader& in, Player& player);
+    void relayChat(Connection& c, XReader& in);
     Game* findGame(int32_t id);
     void sendTo(Connection& c, const Bytes& bytes);
     void toOthers(const Connection& from, const Bytes& bytes);
