@@ -157,7 +157,20 @@ void TovrelUnit::ai_step() {
 }
 
 void TovrelUnit::ai_quant() {
-    // 1. The status word and the memories.
+    ai_keep_memories();
+    if (!outOfAmmo) check_ammo();
+    ai_seek_repair();
+    if (aiMode == 5) ai_collect();
+    ai_scan_contacts();
+    ai_check_position();
+    ai_check_blocked();
+    ai_weigh_contacts();
+    ai_take_touches();
+    ai_renew_target();
+}
+
+// The status word and the memories of the frame.
+void TovrelUnit::ai_keep_memories() {
     aiStatus = 0x24;
     if (dynamicState & DS_WALL_IMPULSE)
         impactMemory = 10;
@@ -169,11 +182,10 @@ void TovrelUnit::ai_quant() {
         --slowMemory;
     if (alarmTimer > 0) --alarmTimer;
     if (attackStamp > 0) attackStamp = 0;
+}
 
-    // 2. Ammunition.
-    if (!outOfAmmo) check_ammo();
-
-    // 3. Repair.
+// Below the armour threshold the nearest repair station becomes a target, once.
+void TovrelUnit::ai_seek_repair() {
     if (!repairFlag && armor < armorThreshold) {
         if (SensorDataType* station = find_nearest_sensor(y, 8)) {
             bool known = false;
@@ -185,25 +197,27 @@ void TovrelUnit::ai_quant() {
             }
         }
     }
+}
 
-    // 4. The collector.
-    if (aiMode == 5) {
-        const int32_t kind = CurrentCycle == 1 ? ITEM_RACE_1B : CurrentCycle == 2 ? ITEM_RACE_1A : -1;
-        int64_t sum = 0;
-        int guard = 0;
-        for (StuffObject* item = cargo; item && guard < 4096; item = item->cargoNext, ++guard)
-            if (item->itemCode == kind) sum += item->charges;
-        if (skyFarmerList.count == 0) sum = cargoThreshold;
-        cargoSum = static_cast<int32_t>(sum > INT32_MAX ? INT32_MAX : sum);
-        if (cargoSum >= cargoThreshold && previousCargoSum < cargoThreshold) {
-            for (AiEvent* e = moveTargets.head; e; e = e->next) e->flags |= AI_EVENT_DONE;
-            if (tovrel) tovrel->retarget();
-            choose_target();
-        }
-        previousCargoSum = cargoSum;
+// The collector counts the race items of its cargo and starts over when it has enough.
+void TovrelUnit::ai_collect() {
+    const int32_t kind = CurrentCycle == 1 ? ITEM_RACE_1B : CurrentCycle == 2 ? ITEM_RACE_1A : -1;
+    int64_t sum = 0;
+    int guard = 0;
+    for (StuffObject* item = cargo; item && guard < 4096; item = item->cargoNext, ++guard)
+        if (item->itemCode == kind) sum += item->charges;
+    if (skyFarmerList.count == 0) sum = cargoThreshold;
+    cargoSum = static_cast<int32_t>(sum > INT32_MAX ? INT32_MAX : sum);
+    if (cargoSum >= cargoThreshold && previousCargoSum < cargoThreshold) {
+        for (AiEvent* e = moveTargets.head; e; e = e->next) e->flags |= AI_EVENT_DONE;
+        if (tovrel) tovrel->retarget();
+        choose_target();
     }
+    previousCargoSum = cargoSum;
+}
 
-    // 5. The contact scan.
+// The contact scan: the views grow, and now and then the units and wanted items in sight are listed.
+void TovrelUnit::ai_scan_contacts() {
     bool scan = false;
     if (Visibility == 1) {
         scan = gameRandom(4) == 0;
@@ -244,8 +258,11 @@ void TovrelUnit::ai_quant() {
             }
         }
     }
+}
 
-    // 6. The stuck count.
+// The stuck count and whether the target is near.
+void TovrelUnit::ai_check_position() {
+    // The stuck count.
     if (std::llabs(track_dx(int64_t(x) - stuckX)) > stuckDistance || std::llabs(track_dy(int64_t(y) - stuckY)) > stuckDistance) {
         stuckCounter = 0;
         stuckX = x;
@@ -254,11 +271,13 @@ void TovrelUnit::ai_quant() {
         ++stuckCounter;
     }
 
-    // 7. Near the target.
+    // Near the target.
     if (std::llabs(track_dx(int64_t(targetLink.x) - x)) < radius && std::llabs(track_dy(int64_t(targetLink.y) - y)) < radius)
         aiStatus |= 0x100;
+}
 
-    // 8. Blocked ahead: two of three probes stop in terrain of type 7.
+// Three probes ahead; two stopping in terrain of type 7 mean blocked.
+void TovrelUnit::ai_check_blocked() {
     if (Visibility == 1 && vMap) {
         int hits = 0;
         const Int3 from(x, y, z);
@@ -273,8 +292,10 @@ void TovrelUnit::ai_quant() {
         }
         if (hits >= 2) aiStatus |= 0x80;
     }
+}
 
-    // 9. The contacts.
+// The threats of the units in contact, and the reaction to each.
+void TovrelUnit::ai_weigh_contacts() {
     contacts.remove_inactive();
     for (AiContact* c = contacts.head; c; c = c->next) {
         if (c->type != AI_CONTACT_UNIT || !c->other) continue;
@@ -288,8 +309,10 @@ void TovrelUnit::ai_quant() {
         }
         react_to_unit(other, c->threat);
     }
+}
 
-    // 10. The touches of the previous frame.
+// The touches of the previous frame: items taken and contacts.
+void TovrelUnit::ai_take_touches() {
     const ActionDispatcher& d = actionDispatcher;
     const int side = d.touchPrevSide;
     const int taken = std::min<int32_t>(d.touchCounts[side][TOUCH_ITEM_TAKEN], TOUCH_QUEUE_SIZE);
@@ -320,8 +343,10 @@ void TovrelUnit::ai_quant() {
                 raise_contact(t.target, aiAddBackCollision, 1);
         }
     }
+}
 
-    // 11. A new target when there is none.
+// A new target when there is none.
+void TovrelUnit::ai_renew_target() {
     targetCheckMode = 0;
     townEvent = nullptr;
     aiTargetType = 0;

@@ -310,6 +310,16 @@ public:
     // completed targets.
     void ai_step();
     void ai_quant();
+    // The steps of ai_quant, in its order.
+    void ai_keep_memories();
+    void ai_seek_repair();
+    void ai_collect();
+    void ai_scan_contacts();
+    void ai_check_position();
+    void ai_check_blocked();
+    void ai_weigh_contacts();
+    void ai_take_touches();
+    void ai_renew_target();
     // The reaction to another unit of the threat; the attack stamp, the run result, 0 (no way) or -1 (ignore).
     int react_to_unit(TovrelUnit* other, int32_t threat);
     void choose_target();
