@@ -14,6 +14,7 @@
 #include "units/tovrel_unit.h"
 #include "units/units_state.h"
 #include "universe/ekt_values.h"
+#include "world/sky_farmer.h"
 
 namespace {
 
@@ -196,6 +197,24 @@ TEST(AiQuant, ContactsRiseByAddViewUpToMaxViewWithNoUnitInSight) {
         EXPECT_EQ(self.contacts.head->threat, threat);
     }
     EXPECT_EQ(self.aiStatus & 0x24, 0x24);
+}
+
+TEST(AiQuant, OnlyTheCollectorCountsItsCargoAndWithoutSkyFarmersItHasEnough) {
+    for (const int mode : {0, 5}) {
+        SCOPED_TRACE(mode);
+        TovrelUnit u;
+        u.aiMode = mode;
+        u.Visibility = 2;
+        u.cargoThreshold = 7;
+        u.previousCargoSum = 7;  // already past the threshold: no new start
+        u.moveTargets.add(AI_EVENT_POINT, nullptr, 0, nullptr, 0, 0);
+        ASSERT_EQ(skyFarmerList.count, 0);
+        u.ai_quant();
+        EXPECT_EQ(u.cargoSum, mode == 5 ? 7 : 0);
+        EXPECT_EQ(u.previousCargoSum, 7);
+        ASSERT_NE(u.moveTargets.head, nullptr);
+        EXPECT_EQ(u.moveTargets.head->flags & AI_EVENT_DONE, 0);
+    }
 }
 
 TEST(AiQuant, StuckCounterAndNearTarget) {
