@@ -188,15 +188,13 @@ const Loader::Handler Loader::handlers[acsKeywordCount] = {
     &Loader::onBackground,  // "background"
 };
 
-bool Loader::keyword(int code) { return (this->*handlers[code])(code); }
-
-bool Loader::onClose(int) {
-    return close();
+bool Loader::keyword(int code) {
+    if (code < 0 || code >= acsKeywordCount) return true;
+    return (this->*handlers[code])(code);
 }
 
-bool Loader::onSkip(int) {
-    return true;
-}
+bool Loader::onClose(int) { return close(); }
+bool Loader::onSkip(int) { return true; }
 
 bool Loader::onResource(int code) {
     if (state != TOP && state != SCREEN) return misplaced(code);

@@ -1,5 +1,6 @@
 // The menu script loader's keywords: where each option may stand and what it sets, the command operand
 // groups, trigger states and the lines of text files.
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -197,6 +198,387 @@ void readState() {
         L->element->flags |= ISCR_EL_HIDDEN;
 }
 
+void onClose(int) { closeBlock(); }  // "}"
+void onEvComm(int) { readCommand(); }  // "EvComm"
+void onEvent(int) { openBlock(kEvent); }  // "Event"
+void onElement(int) { openBlock(kElement); }  // "Element"
+
+// "Object", "Trigger", "Screen"
+void onNamedBlock(int code) {
+    openBlock(code == 5 ? kObject : code == 6 ? kTrigger : kScreen);
+    if (!L->ok())
+        return;
+    std::string name = readString();
+    iScrListItem* r = code == 7 ? static_cast<iScrListItem*>(L->screen) : L->object;
+    registerId(name, r, code == 7 ? RecordKind::Screen : RecordKind::Object);
+    // A screen's name is a global one; the names inside it go into its own list.
+    if (code == 7)
+        L->ids = &L->screen->ids;
+}
+
+// "num_fonts"
+void onNumFonts(int) {
+    iscreen_free_fonts();
+    iscreen_hfont_count = readInt();
+    L->failWith(iscreen_load_fonts());
+}
+
+void onKey(int) { L->event->add_key(readInt()); }  // "scancode", "key"
+
+// "time"
+void onTime(int) {
+    if (L->block == kEvent)
+        L->event->time = i16(readInt());
+    else
+        L->command->time = i16(readInt());
+}
+
+void onStartTime(int) { L->command->startTime = i16(readInt()); }  // "start_time"
+void onIfSelected(int) { L->event->flags |= ISCR_EV_IF_SELECTED; }  // "if_selected"
+void onIfNotSelected(int) { L->event->flags |= ISCR_EV_IF_NOT_SELECTED; }  // "if_not_selected"
+void onIfLocked(int) { L->event->flags |= ISCR_EV_IF_LOCKED; }  // "if_locked"
+void onMultiEvent(int) { L->event->flags |= ISCR_EV_MULTI; }  // "multi_event"
+void onEventLine(int) { L->command->eventLine = readInt(); }  // "event_line"
+
+// "x", "y", "size_x", "size_y", "align_x", "align_y", "align_x_offs", "align_y_offs"
+void onGeometry(int code) { geometry(code); }
+void onSelectableObj(int) { L->object->flags |= ISCR_OBJ_SELECTABLE; }  // "selectable_obj"
+void onNotUnlock(int) { L->object->flags |= ISCR_OBJ_NOT_UNLOCK; }  // "not_unlock"
+void onShadowSize(int) { L->object->shadowSize = readInt(); }  // "shadow_size"
+void onPromptText(int) { L->object->promptText = readString(); }  // "prompt_text"
+void onPromptId(int) { L->object->promptId = readInt(); }  // "prompt_id"
+void onNoFon(int) { L->object->flags |= ISCR_OBJ_NO_FON; }  // "no_fon"
+
+// "num_state"
+void onNumState(int) {
+    const int n = readInt();
+    if (L->trigger->flags & ISCR_OBJ_STATES) {
+        L->fail("Trigger already inited");
+    } else if (n < 1 || n > iscreenMaxTriggerStates) {
+        L->fail("Trigger state value out of range");
+    } else {
+        L->trigger->numState = n;
+        L->trigger->alloc_states();
+    }
+}
+
+void onState(int) { readState(); }  // "State"
+void onScaledTerrain(int) { openBlock(kTerrain); }  // "ScaledTerrain"
+
+// "id"
+void onId(int) {
+    iScrElement* e = L->element;
+    e->id = i16(L->nextId);
+    std::string name = readString();
+    registerId(name, e, RecordKind::Element);
+}
+
+// "null_level"
+void onNullLevel(int) {
+    iScrElement* e = L->element;
+    const int v = L->reader->read_int();
+    if (L->block == kElement || L->block == kTerrain) {
+        e->nullLevel = L->reader->last_int();
+        if (L->block == kTerrain)
+            static_cast<iScrTerrainElement*>(e)->targetNullLevel = v;
+    } else {
+        L->defaultNullLevel = v;
+    }
+}
+
+// "bmp_null_level"
+void onBmpNullLevel(int) {
+    iScrElement* e = L->element;
+    static_cast<iScrBitmapElement*>(e)->bmpNullLevel = readInt();
+}
+
+// "font"
+void onFont(int) {
+    iScrElement* e = L->element;
+    const int v = readInt();
+    if (inElement(ISCR_STRING))
+        static_cast<iScrStringElement*>(e)->font = v;
+    else if (inElement(ISCR_S_STRING))
+        static_cast<iScrSStringElement*>(e)->font = v;
+    else
+        L->defaultFont = v;
+}
+
+// "space"
+void onSpace(int) {
+    iScrElement* e = L->element;
+    const int v = readInt();
+    if (inElement(ISCR_STRING))
+        static_cast<iScrStringElement*>(e)->space = v;
+    else if (inElement(ISCR_S_STRING))
+        static_cast<iScrSStringElement*>(e)->space = v;
+    else if (inElement(ISCR_SCROLLER))
+        static_cast<iScrScrollerElement*>(e)->space = v;
+    else
+        L->defaultSpace = v;
+}
+
+// "bmp_file"
+void onBmpFile(int) {
+    iScrElement* e = L->element;
+    static_cast<iScrBitmapElement*>(e)->add_file(readString().c_str());
+}
+
+// "pal_file"
+void onPalFile(int) {
+    iScrElement* e = L->element;
+    if (L->block == kScreen)
+        L->screen->palFile = readString();
+    else
+        static_cast<iScrBitmapElement*>(e)->add_palette(readString().c_str());
+}
+
+// "avi_file"
+void onAviFile(int) {
+    iScrElement* e = L->element;
+    static_cast<iScrAviElement*>(e)->add_file(readString().c_str());
+}
+
+// "border_type"
+void onBorderType(int) {
+    iScrElement* e = L->element;
+    static_cast<iScrAviElement*>(e)->borderType = L->reader->read_code() - 89;
+}
+
+// "border_size"
+void onBorderSize(int) {
+    iScrElement* e = L->element;
+    static_cast<iScrAviElement*>(e)->borderSize = readInt();
+}
+
+// "border_level"
+void onBorderLevel(int) {
+    iScrElement* e = L->element;
+    static_cast<iScrAviElement*>(e)->borderLevel = readInt();
+}
+
+// "border_null_level"
+void onBorderNullLevel(int) {
+    iScrElement* e = L->element;
+    static_cast<iScrAviElement*>(e)->borderNullLevel = readInt();
+}
+
+// "shape_file"
+void onShapeFile(int) {
+    iScrElement* e = L->element;
+    std::string name = readString();
+    if (e->kind == ISCR_AVI)
+        static_cast<iScrAviElement*>(e)->shapeFile = name;
+    else
+        static_cast<iScrBitmapElement*>(e)->shapeFile = name;
+}
+
+// "ibs_file"
+void onIbsFile(int) {
+    iScrElement* e = L->element;
+    auto* a = static_cast<iScrAviElement*>(e);
+    std::string name = readString();
+    delete a->ibs;
+    a->ibs = new ibsObject;
+    a->ibs->set_name(name.c_str());
+}
+
+// "string"
+void onString(int) {
+    iScrElement* e = L->element;
+    std::string s = readString();
+    if (e->kind == ISCR_STRING)
+        static_cast<iScrStringElement*>(e)->set_text(s.c_str());
+    else
+        static_cast<iScrSStringElement*>(e)->set_text(s.c_str());
+}
+
+void onText(int code) { readTextLines(code == 93); }  // "text", "s_text"
+
+// "dir"
+void onDir(int) {
+    iScrElement* e = L->element;
+    const int v = readInt();
+    if (v < 0 || v > 3)
+        L->fail("Bad scroller direction");
+    else
+        static_cast<iScrScrollerElement*>(e)->dir = v;
+}
+
+// "value"
+void onValue(int) {
+    iScrElement* e = L->element;
+    auto* s = static_cast<iScrScrollerElement*>(e);
+    s->value = s->shownValue = readInt();
+}
+
+// "max_value"
+void onMaxValue(int) {
+    iScrElement* e = L->element;
+    // No screen shows more cells than it has pixels across; more would only cost drawing time.
+    const int v = readInt();
+    if (v < 0 || v > scrollerMaxCells)
+        L->fail("Bad scroller max_value");
+    else
+        static_cast<iScrScrollerElement*>(e)->maxValue = v;
+}
+
+// "scale"
+void onScale(int) {
+    iScrElement* e = L->element;
+    if (L->block == kTerrain)
+        static_cast<iScrTerrainElement*>(e)->scale = readInt();
+}
+
+// "picture"
+void onPicture(int) {
+    iScrElement* e = L->element;
+    e->flags |= ISCR_EL_PICTURE;
+}
+
+// "hidden_fon"
+void onHiddenFon(int) {
+    iScrElement* e = L->element;
+    if (L->block == kElement) e->flags |= ISCR_EL_HIDDEN_FON;
+}
+
+// "no_scale"
+void onNoScale(int) {
+    iScrElement* e = L->element;
+    if (L->block == kElement) e->flags |= ISCR_EL_NO_SCALE;
+}
+
+// "scale_null"
+void onScaleNull(int) {
+    iScrElement* e = L->element;
+    e->flags |= ISCR_EL_SCALE_NULL;
+}
+
+// "terrain_num"
+void onTerrainNum(int) {
+    iScrElement* e = L->element;
+    e->terrainNum = readInt();
+}
+
+// "key_text"
+void onKeyText(int) {
+    iScrElement* e = L->element;
+    e->flags |= ISCR_EL_KEY_TEXT;
+}
+
+// "number_text"
+void onNumberText(int) {
+    iScrElement* e = L->element;
+    e->flags |= ISCR_EL_NUMBER_TEXT;
+}
+
+// "joystick_text"
+void onJoystickText(int) {
+    iScrElement* e = L->element;
+    e->flags |= ISCR_EL_JOYSTICK_TEXT;
+}
+
+void onDefaultObj(int) { L->screen->defaultObjName = readString(); }  // "default_obj"
+void onScreenOffs(int) { L->screen->screenOffs = readInt(); }  // "screen_offs"
+void onBlockGlobalObj(int) { L->screen->flags |= 1; }  // "block_global_obj"
+void onDefaultScr(int) { iscreen_dispatcher->defaultScreenName = readString(); }  // "default_scr"
+
+// "text_object"
+void onTextObject(int) {
+    auto* t = new iScrTextObject;
+    t->number = readInt();
+    t->title = readString();
+    t->fileName = readString();
+    iscreen_dispatcher->texts.push_front(t);
+}
+
+// The handlers of the option and block keywords by code; the others (operand and command words, the line feed)
+// have none and are passed over.
+using KeywordHandler = void (*)(int code);
+constexpr struct {
+    int code;
+    KeywordHandler handler;
+} keywordHandlers[] = {
+    {0, onClose},
+    {2, onEvComm},
+    {3, onEvent},
+    {4, onElement},
+    {5, onNamedBlock},
+    {6, onNamedBlock},
+    {7, onNamedBlock},
+    {8, onNumFonts},
+    {9, onKey},
+    {10, onKey},
+    {11, onTime},
+    {12, onStartTime},
+    {52, onIfSelected},
+    {53, onIfNotSelected},
+    {54, onIfLocked},
+    {55, onMultiEvent},
+    {56, onEventLine},
+    {57, onGeometry},
+    {58, onGeometry},
+    {59, onGeometry},
+    {60, onGeometry},
+    {61, onSelectableObj},
+    {62, onNotUnlock},
+    {63, onShadowSize},
+    {64, onPromptText},
+    {65, onPromptId},
+    {66, onNoFon},
+    {67, onNumState},
+    {68, onState},
+    {72, onScaledTerrain},
+    {75, onId},
+    {76, onNullLevel},
+    {77, onBmpNullLevel},
+    {78, onFont},
+    {79, onSpace},
+    {80, onBmpFile},
+    {81, onPalFile},
+    {82, onAviFile},
+    {83, onBorderType},
+    {84, onBorderSize},
+    {85, onBorderLevel},
+    {86, onBorderNullLevel},
+    {87, onShapeFile},
+    {88, onIbsFile},
+    {91, onString},
+    {92, onText},
+    {93, onText},
+    {94, onGeometry},
+    {95, onGeometry},
+    {96, onGeometry},
+    {97, onGeometry},
+    {98, onDir},
+    {99, onValue},
+    {100, onMaxValue},
+    {101, onScale},
+    {102, onPicture},
+    {103, onHiddenFon},
+    {104, onNoScale},
+    {110, onScaleNull},
+    {111, onTerrainNum},
+    {112, onKeyText},
+    {113, onNumberText},
+    {114, onJoystickText},
+    {115, onDefaultObj},
+    {116, onScreenOffs},
+    {117, onBlockGlobalObj},
+    {118, onDefaultScr},
+    {119, onTextObject},
+};
+
+// The handler of each keyword code (none for the codes without one).
+const std::array<KeywordHandler, menuScriptKeywordCount>& handlerTable() {
+    static const std::array<KeywordHandler, menuScriptKeywordCount> table = [] {
+        std::array<KeywordHandler, menuScriptKeywordCount> t{};
+        for (const auto& entry : keywordHandlers) t[static_cast<size_t>(entry.code)] = entry.handler;
+        return t;
+    }();
+    return table;
+}
+
 }  // namespace
 
 void keyword(int code) {
@@ -204,189 +586,10 @@ void keyword(int code) {
         L->fail("Misplaced option", menuScriptKeywordName(code));
         return;
     }
-    iScrElement* e = L->element;
-    switch (code) {
-    case 0: closeBlock(); break;
-    case 2: readCommand(); break;
-    case 3: openBlock(kEvent); break;
-    case 4: openBlock(kElement); break;
-    case 5: case 6: case 7: {
-        openBlock(code == 5 ? kObject : code == 6 ? kTrigger : kScreen);
-        if (!L->ok())
-            return;
-        std::string name = readString();
-        iScrListItem* r = code == 7 ? static_cast<iScrListItem*>(L->screen) : L->object;
-        registerId(name, r, code == 7 ? RecordKind::Screen : RecordKind::Object);
-        // A screen's name is a global one; the names inside it go into its own list.
-        if (code == 7)
-            L->ids = &L->screen->ids;
-        break;
-    }
-    case 8: {
-        iscreen_free_fonts();
-        iscreen_hfont_count = readInt();
-        L->failWith(iscreen_load_fonts());
-        break;
-    }
-    case 9: case 10: L->event->add_key(readInt()); break;
-    case 11:
-        if (L->block == kEvent)
-            L->event->time = i16(readInt());
-        else
-            L->command->time = i16(readInt());
-        break;
-    case 12: L->command->startTime = i16(readInt()); break;
-    case 52: L->event->flags |= ISCR_EV_IF_SELECTED; break;
-    case 53: L->event->flags |= ISCR_EV_IF_NOT_SELECTED; break;
-    case 54: L->event->flags |= ISCR_EV_IF_LOCKED; break;
-    case 55: L->event->flags |= ISCR_EV_MULTI; break;
-    case 56: L->command->eventLine = readInt(); break;
-    case 57: case 58: case 59: case 60: case 94: case 95: case 96: case 97: geometry(code); break;
-    case 61: L->object->flags |= ISCR_OBJ_SELECTABLE; break;
-    case 62: L->object->flags |= ISCR_OBJ_NOT_UNLOCK; break;
-    case 63: L->object->shadowSize = readInt(); break;
-    case 64: L->object->promptText = readString(); break;
-    case 65: L->object->promptId = readInt(); break;
-    case 66: L->object->flags |= ISCR_OBJ_NO_FON; break;
-    case 67: {
-        const int n = readInt();
-        if (L->trigger->flags & ISCR_OBJ_STATES) {
-            L->fail("Trigger already inited");
-        } else if (n < 1 || n > iscreenMaxTriggerStates) {
-            L->fail("Trigger state value out of range");
-        } else {
-            L->trigger->numState = n;
-            L->trigger->alloc_states();
-        }
-        break;
-    }
-    case 68: readState(); break;
-    case 72: openBlock(kTerrain); break;
-    case 75: {
-        e->id = i16(L->nextId);
-        std::string name = readString();
-        registerId(name, e, RecordKind::Element);
-        break;
-    }
-    case 76: {
-        const int v = L->reader->read_int();
-        if (L->block == kElement || L->block == kTerrain) {
-            e->nullLevel = L->reader->last_int();
-            if (L->block == kTerrain)
-                static_cast<iScrTerrainElement*>(e)->targetNullLevel = v;
-        } else {
-            L->defaultNullLevel = v;
-        }
-        break;
-    }
-    case 77: static_cast<iScrBitmapElement*>(e)->bmpNullLevel = readInt(); break;
-    case 78: {
-        const int v = readInt();
-        if (inElement(ISCR_STRING))
-            static_cast<iScrStringElement*>(e)->font = v;
-        else if (inElement(ISCR_S_STRING))
-            static_cast<iScrSStringElement*>(e)->font = v;
-        else
-            L->defaultFont = v;
-        break;
-    }
-    case 79: {
-        const int v = readInt();
-        if (inElement(ISCR_STRING))
-            static_cast<iScrStringElement*>(e)->space = v;
-        else if (inElement(ISCR_S_STRING))
-            static_cast<iScrSStringElement*>(e)->space = v;
-        else if (inElement(ISCR_SCROLLER))
-            static_cast<iScrScrollerElement*>(e)->space = v;
-        else
-            L->defaultSpace = v;
-        break;
-    }
-    case 80: static_cast<iScrBitmapElement*>(e)->add_file(readString().c_str()); break;
-    case 81:
-        if (L->block == kScreen)
-            L->screen->palFile = readString();
-        else
-            static_cast<iScrBitmapElement*>(e)->add_palette(readString().c_str());
-        break;
-    case 82: static_cast<iScrAviElement*>(e)->add_file(readString().c_str()); break;
-    case 83: static_cast<iScrAviElement*>(e)->borderType = L->reader->read_code() - 89; break;
-    case 84: static_cast<iScrAviElement*>(e)->borderSize = readInt(); break;
-    case 85: static_cast<iScrAviElement*>(e)->borderLevel = readInt(); break;
-    case 86: static_cast<iScrAviElement*>(e)->borderNullLevel = readInt(); break;
-    case 87: {
-        std::string name = readString();
-        if (e->kind == ISCR_AVI)
-            static_cast<iScrAviElement*>(e)->shapeFile = name;
-        else
-            static_cast<iScrBitmapElement*>(e)->shapeFile = name;
-        break;
-    }
-    case 88: {
-        auto* a = static_cast<iScrAviElement*>(e);
-        std::string name = readString();
-        delete a->ibs;
-        a->ibs = new ibsObject;
-        a->ibs->set_name(name.c_str());
-        break;
-    }
-    case 91: {
-        std::string s = readString();
-        if (e->kind == ISCR_STRING)
-            static_cast<iScrStringElement*>(e)->set_text(s.c_str());
-        else
-            static_cast<iScrSStringElement*>(e)->set_text(s.c_str());
-        break;
-    }
-    case 92: case 93: readTextLines(code == 93); break;
-    case 98: {
-        const int v = readInt();
-        if (v < 0 || v > 3)
-            L->fail("Bad scroller direction");
-        else
-            static_cast<iScrScrollerElement*>(e)->dir = v;
-        break;
-    }
-    case 99: {
-        auto* s = static_cast<iScrScrollerElement*>(e);
-        s->value = s->shownValue = readInt();
-        break;
-    }
-    case 100: {
-        // No screen shows more cells than it has pixels across; more would only cost drawing time.
-        const int v = readInt();
-        if (v < 0 || v > scrollerMaxCells)
-            L->fail("Bad scroller max_value");
-        else
-            static_cast<iScrScrollerElement*>(e)->maxValue = v;
-        break;
-    }
-    case 101:
-        if (L->block == kTerrain)
-            static_cast<iScrTerrainElement*>(e)->scale = readInt();
-        break;
-    case 102: e->flags |= ISCR_EL_PICTURE; break;
-    case 103: if (L->block == kElement) e->flags |= ISCR_EL_HIDDEN_FON; break;
-    case 104: if (L->block == kElement) e->flags |= ISCR_EL_NO_SCALE; break;
-    case 110: e->flags |= ISCR_EL_SCALE_NULL; break;
-    case 111: e->terrainNum = readInt(); break;
-    case 112: e->flags |= ISCR_EL_KEY_TEXT; break;
-    case 113: e->flags |= ISCR_EL_NUMBER_TEXT; break;
-    case 114: e->flags |= ISCR_EL_JOYSTICK_TEXT; break;
-    case 115: L->screen->defaultObjName = readString(); break;
-    case 116: L->screen->screenOffs = readInt(); break;
-    case 117: L->screen->flags |= 1; break;
-    case 118: iscreen_dispatcher->defaultScreenName = readString(); break;
-    case 119: {
-        auto* t = new iScrTextObject;
-        t->number = readInt();
-        t->title = readString();
-        t->fileName = readString();
-        iscreen_dispatcher->texts.push_front(t);
-        break;
-    }
-    default: break;  // operand words, command words and the line feed where a keyword is expected
-    }
+    if (code < 0 || code >= menuScriptKeywordCount)
+        return;
+    if (KeywordHandler handle = handlerTable()[static_cast<size_t>(code)])
+        handle(code);
 }
 
 }  // namespace iscreen_loader
