@@ -2,6 +2,7 @@
 #include "menus/iscreen_events.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "lib/dozuve/xmouse.h"
@@ -201,190 +202,336 @@ void stepHideScreen(iScreenDispatcher* disp, bool last) {
     disp->queue_screen(s);
 }
 
-// The start action of a command; returns true when the walk of the event stops at once (counter kept).
-bool startAction(iScreenDispatcher* disp, iScrEvent* ev, iScrCommand* c, int& T, int d) {
-    switch (c->code) {
-    case 1: case 3: case 9: {
-        iScrObject* o = objectOf(c);
-        if (!o)
-            break;
-        const int goal = c->code == 1 ? 256 : c->code == 3 ? -255 : c->param[0];
-        o->levelStep = (goal - o->level) / d;
-        break;
+// "rise_obj", "low_obj", "scale_obj"
+bool startLevelChange(iScreenDispatcher*, iScrEvent*, iScrCommand* c, int&, int d) {
+    iScrObject* o = objectOf(c);
+    if (!o)
+        return false;
+    const int goal = c->code == 1 ? 256 : c->code == 3 ? -255 : c->param[0];
+    o->levelStep = (goal - o->level) / d;
+    return false;
+}
+
+// "hide_obj"
+bool startHideObj(iScreenDispatcher*, iScrEvent*, iScrCommand* c, int&, int d) {
+    if (iScrObject* o = objectOf(c)) {
+        o->levelStep = -o->level / d;
+        o->flags |= ISCR_OBJ_CHANGING;
     }
-    case 2:
-        if (iScrObject* o = objectOf(c)) {
-            o->levelStep = -o->level / d;
-            o->flags |= ISCR_OBJ_CHANGING;
-        }
-        break;
-    case 4: startRiseScreen(disp, d); break;
-    case 5: startHideScreen(disp, d); break;
-    case 6:
-        if (iScrObject* o = realObject(c); o && disp->curScreen) {
-            if (disp->curScreen->selected)
-                disp->curScreen->selected->flags &= ~ISCR_OBJ_SELECTED;
-            disp->curScreen->selected = o;
-            o->flags |= ISCR_OBJ_SELECTED;
-        }
-        break;
-    case 7:
-        if (iScrScreen* s = screenOf(c)) {
-            if (disp->curScreen)
-                disp->curScreen->close();
-            disp->curScreen = s;
-            s->reset();
-            s->open();
-        }
-        break;
-    case 10:
-        if (iScrObject* o = objectOf(c))
-            startSmooth(o, c->param[0], d);
-        break;
-    case 11:
-        if (iScrElement* e = elementOf(c); e && e->kind == ISCR_SCROLLER) {
-            auto* sc = static_cast<iScrScrollerElement*>(e);
-            const int px = xgrMouse.x + iscreen_window_x, py = xgrMouse.y;
-            if (sc->check_xy(px, py)) {
-                sc->set_from_point(px, py);
-                sc->step = sc->value > sc->shownValue ? 512 / d : -512 / d;
-            } else {
-                sc->shownValue = sc->value;
-                sc->step = 0;
-            }
-        }
-        break;
-    case 12:
-        if (iScrTrigger* t = triggerOf(c))
-            t->start_state_change(d, -1);
-        break;
-    case 13:
-        if (iScrAviElement* v = videoOf(c)) {
-            (void)v->change_file(c->stringParam.c_str());
-            v->update_size();
-            v->align();
-        }
-        break;
-    case 14: break;  // "list_change_avi": nothing provides its list
-    case 15: case 16:
-        if (iScrAviElement* v = videoOf(c)) {
-            (void)(c->code == 15 ? v->next_file() : v->prev_file());
-            v->update_size();
-            v->align();
-        }
-        break;
-    case 17: {
+    return false;
+}
+
+// "rise_scr"
+bool startRiseScr(iScreenDispatcher* disp, iScrEvent*, iScrCommand*, int&, int d) {
+    startRiseScreen(disp, d);
+    return false;
+}
+
+// "hide_scr"
+bool startHideScr(iScreenDispatcher* disp, iScrEvent*, iScrCommand*, int&, int d) {
+    startHideScreen(disp, d);
+    return false;
+}
+
+// "jump_obj"
+bool startJumpObj(iScreenDispatcher* disp, iScrEvent*, iScrCommand* c, int&, int) {
+    if (iScrObject* o = realObject(c); o && disp->curScreen) {
+        if (disp->curScreen->selected)
+            disp->curScreen->selected->flags &= ~ISCR_OBJ_SELECTED;
+        disp->curScreen->selected = o;
+        o->flags |= ISCR_OBJ_SELECTED;
+    }
+    return false;
+}
+
+// "jump_scr"
+bool startJumpScr(iScreenDispatcher* disp, iScrEvent*, iScrCommand* c, int&, int) {
+    if (iScrScreen* s = screenOf(c)) {
         if (disp->curScreen)
             disp->curScreen->close();
-        iScrScreen* s = disp->find_ext_screen(c->stringParam.c_str());
-        if (!s)
-            xtErrorLog.abort("Can't find screen...", 1, 0, c->stringParam.c_str());
         disp->curScreen = s;
         s->reset();
         s->open();
-        auto flat = [](iScrObject* o) {
-            o->flags |= ISCR_OBJ_CHANGING;
-            o->level = 0;
-        };
-        iscreen_each<iScrObject>(s->terrainObjects, flat);
-        iscreen_each<iScrObject>(s->objects, flat);
-        break;
-    }
-    case 18:
-        if (!(disp->flags & (ISCR_D_INPUT | ISCR_D_INPUT_DONE))) {
-            if (iScrElement* e = elementOf(c)) {
-                disp->begin_input(e);
-                disp->inputLimit = c->param[0];
-            }
-        }
-        break;
-    case 19:
-        iscreen_move_window(c->param[0], d);
-        T = c->startTime + d - 1;
-        break;
-    case 20:
-        if (iScrScreen* s = screenOf(c))
-            disp->move_to_screen(s, d);
-        T = c->startTime + d - 1;
-        break;
-    case 21:
-        if (iscreen_calls.sendEventValue)
-            iscreen_calls.sendEventValue(c->param[0] + 16, 0);
-        break;
-    case 22:
-        if (iscreen_calls.sendEventValue)
-            iscreen_calls.sendEventValue(static_cast<uint16_t>(c->param[0] + 16), c->param[0] < 0 ? 65535 : 0);
-        break;
-    case 23:
-        if (iScrTrigger* t = triggerOf(c)) {
-            if (t->state == c->param[0])
-                t->prevState = t->state;
-            else
-                t->start_state_change(d, c->param[0]);
-        }
-        break;
-    case 24: iscreen_event_line = c->param[0]; break;
-    case 25: T = ev->time; break;
-    case 26: case 27:
-        if (iScrElement* e = elementOf(c)) {
-            if (c->code == 26) {
-                e->flags |= ISCR_EL_STOPPED;
-                if (e->owner)
-                    e->owner->flags |= ISCR_OBJ_VIDEO_HELD;
-            } else {
-                e->flags &= ~ISCR_EL_STOPPED;
-                if (e->owner)
-                    e->owner->flags &= ~ISCR_OBJ_VIDEO_HELD;
-            }
-        }
-        break;
-    case 28:
-        T = ev->time;
-        if (iscreen_calls.resetShopMode)
-            iscreen_calls.resetShopMode();
-        break;
-    case 29:
-        if (iscreen_calls.canAfford && !iscreen_calls.canAfford())
-            T = ev->time;
-        break;
-    case 30:
-        if (iscreen_calls.mlSendEvent)
-            iscreen_calls.mlSendEvent(c->param[0], 0, 0);
-        break;
-    case 31:
-        if (iscreen_calls.mlSendEvent)
-            iscreen_calls.mlSendEvent(c->param[0], c->param[1], c->param[2]);
-        break;
-    case 32:
-        disp->curText = nullptr;
-        iscreen_event_line = 1;
-        break;
-    case 33: case 34:
-        if (iScrScreen* s = screenOf(c)) {
-            const int ended = c->code == 33 ? disp->next_text_page(s, c->param[0]) : disp->prev_text_page(s, c->param[0]);
-            if (ended)
-                return true;
-        }
-        break;
-    case 36:
-        if (iscreen_calls.gameCommand)
-            iscreen_calls.gameCommand(c->param[0], c->param[1]);
-        break;
-    case 37:
-        if (iScrObject* o = realObject(c))
-            o->flags |= ISCR_OBJ_LOCKED;
-        break;
-    case 38:
-        if (iScrObject* o = realObject(c))
-            o->flags &= ~ISCR_OBJ_LOCKED;
-        break;
-    case 39:
-        if (iScrTrigger* t = triggerOf(c))
-            t->start_state_change(d, -2);
-        break;
-    default: break;
     }
     return false;
+}
+
+// "smooth_obj"
+bool startSmoothObj(iScreenDispatcher*, iScrEvent*, iScrCommand* c, int&, int d) {
+    if (iScrObject* o = objectOf(c))
+        startSmooth(o, c->param[0], d);
+    return false;
+}
+
+// "change_scroller"
+bool startChangeScroller(iScreenDispatcher*, iScrEvent*, iScrCommand* c, int&, int d) {
+    if (iScrElement* e = elementOf(c); e && e->kind == ISCR_SCROLLER) {
+        auto* sc = static_cast<iScrScrollerElement*>(e);
+        const int px = xgrMouse.x + iscreen_window_x, py = xgrMouse.y;
+        if (sc->check_xy(px, py)) {
+            sc->set_from_point(px, py);
+            sc->step = sc->value > sc->shownValue ? 512 / d : -512 / d;
+        } else {
+            sc->shownValue = sc->value;
+            sc->step = 0;
+        }
+    }
+    return false;
+}
+
+// "change_trigger"
+bool startChangeTrigger(iScreenDispatcher*, iScrEvent*, iScrCommand* c, int&, int d) {
+    if (iScrTrigger* t = triggerOf(c))
+        t->start_state_change(d, -1);
+    return false;
+}
+
+// "change_avi"
+bool startChangeAvi(iScreenDispatcher*, iScrEvent*, iScrCommand* c, int&, int) {
+    if (iScrAviElement* v = videoOf(c)) {
+        (void)v->change_file(c->stringParam.c_str());
+        v->update_size();
+        v->align();
+    }
+    return false;
+}
+
+// "next_avi", "prev_avi"
+bool startStepAvi(iScreenDispatcher*, iScrEvent*, iScrCommand* c, int&, int) {
+    if (iScrAviElement* v = videoOf(c)) {
+        (void)(c->code == 15 ? v->next_file() : v->prev_file());
+        v->update_size();
+        v->align();
+    }
+    return false;
+}
+
+// "jump_ext_scr"
+bool startJumpExtScr(iScreenDispatcher* disp, iScrEvent*, iScrCommand* c, int&, int) {
+    if (disp->curScreen)
+        disp->curScreen->close();
+    iScrScreen* s = disp->find_ext_screen(c->stringParam.c_str());
+    if (!s)
+        xtErrorLog.abort("Can't find screen...", 1, 0, c->stringParam.c_str());
+    disp->curScreen = s;
+    s->reset();
+    s->open();
+    auto flat = [](iScrObject* o) {
+        o->flags |= ISCR_OBJ_CHANGING;
+        o->level = 0;
+    };
+    iscreen_each<iScrObject>(s->terrainObjects, flat);
+    iscreen_each<iScrObject>(s->objects, flat);
+    return false;
+}
+
+// "input_string"
+bool startInputString(iScreenDispatcher* disp, iScrEvent*, iScrCommand* c, int&, int) {
+    if (!(disp->flags & (ISCR_D_INPUT | ISCR_D_INPUT_DONE))) {
+        if (iScrElement* e = elementOf(c)) {
+            disp->begin_input(e);
+            disp->inputLimit = c->param[0];
+        }
+    }
+    return false;
+}
+
+// "move_screen"
+bool startMoveScreen(iScreenDispatcher*, iScrEvent*, iScrCommand* c, int& T, int d) {
+    iscreen_move_window(c->param[0], d);
+    T = c->startTime + d - 1;
+    return false;
+}
+
+// "move2screen"
+bool startMove2screen(iScreenDispatcher* disp, iScrEvent*, iScrCommand* c, int& T, int d) {
+    if (iScrScreen* s = screenOf(c))
+        disp->move_to_screen(s, d);
+    T = c->startTime + d - 1;
+    return false;
+}
+
+// "send2actint"
+bool startSend2actint(iScreenDispatcher*, iScrEvent*, iScrCommand* c, int&, int) {
+    if (iscreen_calls.sendEventValue)
+        iscreen_calls.sendEventValue(c->param[0] + 16, 0);
+    return false;
+}
+
+// "send_aci_data"
+bool startSendAciData(iScreenDispatcher*, iScrEvent*, iScrCommand* c, int&, int) {
+    if (iscreen_calls.sendEventValue)
+        iscreen_calls.sendEventValue(static_cast<uint16_t>(c->param[0] + 16), c->param[0] < 0 ? 65535 : 0);
+    return false;
+}
+
+// "set_trigger"
+bool startSetTrigger(iScreenDispatcher*, iScrEvent*, iScrCommand* c, int&, int d) {
+    if (iScrTrigger* t = triggerOf(c)) {
+        if (t->state == c->param[0])
+            t->prevState = t->state;
+        else
+            t->start_state_change(d, c->param[0]);
+    }
+    return false;
+}
+
+// "set_event_line"
+bool startSetEventLine(iScreenDispatcher*, iScrEvent*, iScrCommand* c, int&, int) {
+    iscreen_event_line = c->param[0];
+    return false;
+}
+
+// "end_event"
+bool startEndEvent(iScreenDispatcher*, iScrEvent* ev, iScrCommand*, int& T, int) {
+    T = ev->time;
+    return false;
+}
+
+// "stop_avi", "play_avi"
+bool startStopOrPlayAvi(iScreenDispatcher*, iScrEvent*, iScrCommand* c, int&, int) {
+    if (iScrElement* e = elementOf(c)) {
+        if (c->code == 26) {
+            e->flags |= ISCR_EL_STOPPED;
+            if (e->owner)
+                e->owner->flags |= ISCR_OBJ_VIDEO_HELD;
+        } else {
+            e->flags &= ~ISCR_EL_STOPPED;
+            if (e->owner)
+                e->owner->flags &= ~ISCR_OBJ_VIDEO_HELD;
+        }
+    }
+    return false;
+}
+
+// "exit_event"
+bool startExitEvent(iScreenDispatcher*, iScrEvent* ev, iScrCommand*, int& T, int) {
+    T = ev->time;
+    if (iscreen_calls.resetShopMode)
+        iscreen_calls.resetShopMode();
+    return false;
+}
+
+// "check_credits"
+bool startCheckCredits(iScreenDispatcher*, iScrEvent* ev, iScrCommand*, int& T, int) {
+    if (iscreen_calls.canAfford && !iscreen_calls.canAfford())
+        T = ev->time;
+    return false;
+}
+
+// "send2mldisp"
+bool startSend2mldisp(iScreenDispatcher*, iScrEvent*, iScrCommand* c, int&, int) {
+    if (iscreen_calls.mlSendEvent)
+        iscreen_calls.mlSendEvent(c->param[0], 0, 0);
+    return false;
+}
+
+// "ml_event"
+bool startMlEvent(iScreenDispatcher*, iScrEvent*, iScrCommand* c, int&, int) {
+    if (iscreen_calls.mlSendEvent)
+        iscreen_calls.mlSendEvent(c->param[0], c->param[1], c->param[2]);
+    return false;
+}
+
+// "reset_texts"
+bool startResetTexts(iScreenDispatcher* disp, iScrEvent*, iScrCommand*, int&, int) {
+    disp->curText = nullptr;
+    iscreen_event_line = 1;
+    return false;
+}
+
+// "next_text", "prev_text"
+bool startTextPage(iScreenDispatcher* disp, iScrEvent*, iScrCommand* c, int&, int) {
+    if (iScrScreen* s = screenOf(c)) {
+        const int ended = c->code == 33 ? disp->next_text_page(s, c->param[0]) : disp->prev_text_page(s, c->param[0]);
+        if (ended)
+            return true;
+    }
+    return false;
+}
+
+// "ext_event"
+bool startExtEvent(iScreenDispatcher*, iScrEvent*, iScrCommand* c, int&, int) {
+    if (iscreen_calls.gameCommand)
+        iscreen_calls.gameCommand(c->param[0], c->param[1]);
+    return false;
+}
+
+// "lock_obj"
+bool startLockObj(iScreenDispatcher*, iScrEvent*, iScrCommand* c, int&, int) {
+    if (iScrObject* o = realObject(c))
+        o->flags |= ISCR_OBJ_LOCKED;
+    return false;
+}
+
+// "unlock_obj"
+bool startUnlockObj(iScreenDispatcher*, iScrEvent*, iScrCommand* c, int&, int) {
+    if (iScrObject* o = realObject(c))
+        o->flags &= ~ISCR_OBJ_LOCKED;
+    return false;
+}
+
+// "prev_trigger"
+bool startPrevTrigger(iScreenDispatcher*, iScrEvent*, iScrCommand* c, int&, int d) {
+    if (iScrTrigger* t = triggerOf(c))
+        t->start_state_change(d, -2);
+    return false;
+}
+
+// The start action of each command code; codes without one start nothing ("list_change_avi": nothing provides
+// its list). Each returns true when the walk of the event stops at once (counter kept).
+using StartHandler = bool (*)(iScreenDispatcher* disp, iScrEvent* ev, iScrCommand* c, int& T, int d);
+constexpr int startCodeCount = 40;
+const std::array<StartHandler, startCodeCount>& startHandlers() {
+    static const std::array<StartHandler, startCodeCount> table = [] {
+        std::array<StartHandler, startCodeCount> t{};
+        t[1] = startLevelChange;
+        t[2] = startHideObj;
+        t[3] = startLevelChange;
+        t[4] = startRiseScr;
+        t[5] = startHideScr;
+        t[6] = startJumpObj;
+        t[7] = startJumpScr;
+        t[9] = startLevelChange;
+        t[10] = startSmoothObj;
+        t[11] = startChangeScroller;
+        t[12] = startChangeTrigger;
+        t[13] = startChangeAvi;
+        t[15] = startStepAvi;
+        t[16] = startStepAvi;
+        t[17] = startJumpExtScr;
+        t[18] = startInputString;
+        t[19] = startMoveScreen;
+        t[20] = startMove2screen;
+        t[21] = startSend2actint;
+        t[22] = startSendAciData;
+        t[23] = startSetTrigger;
+        t[24] = startSetEventLine;
+        t[25] = startEndEvent;
+        t[26] = startStopOrPlayAvi;
+        t[27] = startStopOrPlayAvi;
+        t[28] = startExitEvent;
+        t[29] = startCheckCredits;
+        t[30] = startSend2mldisp;
+        t[31] = startMlEvent;
+        t[32] = startResetTexts;
+        t[33] = startTextPage;
+        t[34] = startTextPage;
+        t[36] = startExtEvent;
+        t[37] = startLockObj;
+        t[38] = startUnlockObj;
+        t[39] = startPrevTrigger;
+        return t;
+    }();
+    return table;
+}
+
+// The start action of a command; returns true when the walk of the event stops at once (counter kept).
+bool startAction(iScreenDispatcher* disp, iScrEvent* ev, iScrCommand* c, int& T, int d) {
+    if (c->code < 0 || c->code >= startCodeCount)
+        return false;
+    const StartHandler start = startHandlers()[static_cast<size_t>(c->code)];
+    return start ? start(disp, ev, c, T, d) : false;
 }
 
 void stepAction(iScreenDispatcher* disp, iScrCommand* c, bool last) {
