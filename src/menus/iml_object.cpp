@@ -4,25 +4,17 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "interface/aci_ml.h"
 #include "lib/zurur/xerrh.h"
 #include "menus/imap.h"
+#include "terrain/ml3_file.h"
 #include "terrain/rle.h"
 
 namespace {
 
 const char* const badMl3 = "ML-VOT invalid format";
-
-// Limits of what a file may ask for: a frame no wider than the map, no higher than the highest map, a box of at
-// most 4M pixels (the accumulator's size), at most 65536 steps a frame, positions within +-2^24.
-constexpr int32_t maxFrameWidth = imapWidth;
-constexpr int32_t maxFrameHeight = 1 << 14;
-constexpr int64_t maxBoxPixels = int64_t(1) << 22;
-constexpr int32_t maxSteps = 1 << 16;
-constexpr int32_t maxPosition = 1 << 24;
-constexpr int headerSize = 51;
-constexpr int frameHeaderSize = 40;
 
 struct Slot {
     IMLObject* object = nullptr;
@@ -39,28 +31,6 @@ Slot slots[IML_SLOTS];
 std::vector<uint8_t> workHeights, workPlane;
 
 bool validSlot(int slot) { return slot >= 0 && slot < IML_SLOTS; }
-
-// Reads one picture of `size` bytes, raw (packedSize 0) or packed, and keeps it packed. A packed picture must
-// unpack to exactly its frame.
-bool readPicture(XReader& in, int32_t packedSize, int32_t size, std::vector<uint8_t>& out,
-                 std::vector<uint8_t>& scratch) {
-    if (packedSize < 0) return false;
-    if (packedSize == 0) {
-        const uint8_t* raw = in.span(static_cast<size_t>(size));
-        if (!raw) return false;
-        unsigned char* packed = nullptr;
-        const int n = rleEncode(raw, size, &packed);
-        out.assign(packed, packed + n);
-        delete[] packed;
-        return true;
-    }
-    const uint8_t* packed = in.span(static_cast<size_t>(packedSize));
-    if (!packed) return false;
-    scratch.resize(static_cast<size_t>(size));
-    if (rleDecode(scratch.data(), size, packed, packedSize) != RLE_OK) return false;
-    out.assign(packed, packed + packedSize);
-    return true;
-}
 
 // Unpacks a frame's picture into a work buffer (grown when an object came after iml_objects_alloc).
 uint8_t* unpack(const std::vector<uint8_t>& packed, int32_t size, std::vector<uint8_t>& work) {
@@ -242,62 +212,37 @@ void freeSlot(Slot& s) {
 
 XLoadStatus IMLObject::read(XReader& in) {
     *this = IMLObject();
-    const uint8_t* magic = in.span(3);
-    if (!magic || std::memcmp(magic, "ML3", 3) != 0) return XLoadStatus::failure(badMl3);
-    in.fixedString(name, sizeof name, 16);
-    const int32_t count = in.s32();
-    stored[0] = in.s32();
-    stored[1] = in.s32();
-    in.skip(1);
-    absolute = in.u8();
-    in.skip(2);
-    for (int k = 2; k < 5; ++k) stored[k] = in.s32();
-    in.skip(4);
-    if (in.failed() || in.tell() != headerSize || count <= 0 || !in.fits(count, frameHeaderSize))
-        return XLoadStatus::failure(badMl3);
-
-    frames.resize(static_cast<size_t>(count));
-    std::vector<uint8_t> scratch;
+    Ml3Image image;
+    // Frames with a terrain above 15 carry a terrain plane; an object without frames cannot play.
+    if (!ml3Read(in, 15, image) || image.frames.empty()) return XLoadStatus::failure(badMl3);
+    std::memcpy(name, image.name, sizeof name);
+    stored[0] = image.words[0];
+    stored[1] = image.words[1];
+    for (int k = 2; k < 5; ++k) stored[k] = image.phases[k - 2];
+    absolute = image.absolute;
+    const int32_t count = static_cast<int32_t>(image.frames.size());
+    frames.resize(image.frames.size());
     bool gradual = false;
-    for (IMLFrame& f : frames) {
-        f.x = in.s32();
-        f.y = in.s32();
-        f.sx = in.s32();
-        f.sy = in.s32();
-        f.steps = in.s32();
-        f.terrain = in.s32();
-        f.heightPackedSize = in.s32();
-        f.planePackedSize = in.s32();
-        in.skip(8);
-        if (in.failed() || f.sx <= 0 || f.sy <= 0 || f.sx > maxFrameWidth || f.sy > maxFrameHeight ||
-            int64_t(f.sx) * f.sy > maxBoxPixels || f.steps > maxSteps || f.x < -maxPosition ||
-            f.x > maxPosition || f.y < -maxPosition || f.y > maxPosition) {
-            *this = IMLObject();
-            return XLoadStatus::failure(badMl3);
-        }
-        f.size = f.sx * f.sy;
-        f.signWords = f.size / 32 + 1;
-        bool ok = readPicture(in, f.heightPackedSize, f.size, f.heights, scratch);
-        if (ok && f.terrain > 15) ok = readPicture(in, f.planePackedSize, f.size, f.plane, scratch);
-        if (ok && !absolute) {
-            ok = in.fits(f.signWords, 4);
-            if (ok) {
-                f.signBits.resize(static_cast<size_t>(f.signWords));
-                for (uint32_t& w : f.signBits) w = in.u32();
-            }
-        }
-        if (!ok || in.failed()) {
-            *this = IMLObject();
-            return XLoadStatus::failure(badMl3);
-        }
-        if (f.sx > maxSx) maxSx = f.sx;
-        if (f.sy > maxSy) maxSy = f.sy;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        Ml3Frame& from = image.frames[i];
+        IMLFrame& f = frames[i];
+        f.x = from.x;
+        f.y = from.y;
+        f.sx = from.width;
+        f.sy = from.height;
+        f.size = from.size;
+        f.signWords = from.signWords;
+        f.heightPackedSize = from.packedHeightSize;
+        f.planePackedSize = from.packedPlaneSize;
+        f.heights = std::move(from.heights);
+        f.plane = std::move(from.plane);
+        f.signBits = std::move(from.signBits);
+        f.steps = from.steps;
+        f.terrain = from.terrain;
         if (f.steps >= 2) gradual = true;
     }
-    if (int64_t(maxSx) * maxSy > maxBoxPixels) {
-        *this = IMLObject();
-        return XLoadStatus::failure(badMl3);
-    }
+    maxSx = image.maxWidth;
+    maxSy = image.maxHeight;
     frameCount = count;
     for (size_t i = 0; i < frames.size(); ++i) {
         const IMLFrame& f = frames[i];

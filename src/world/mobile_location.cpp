@@ -8,6 +8,7 @@
 #include "core/view_state.h"
 #include "lib/zurur/xerrh.h"
 #include "lib/zurur/xstream.h"
+#include "terrain/ml3_file.h"
 #include "terrain/rle.h"
 #include "terrain/terrain_edit.h"
 #include "terrain/vmap.h"
@@ -39,26 +40,12 @@ int wrapY(int d) {
     return ((d + h / 2) & (h - 1)) - h / 2;
 }
 
-// Reads one packed or raw layer of `size` cells; checks that it unpacks to exactly `size` bytes.
-bool readLayer(XReader& in, int32_t packedSize, int32_t size, uint8_t*& out, int32_t& outLength,
-               std::vector<uint8_t>& scratch) {
-    if (packedSize < 0) return false;
-    if (packedSize == 0) {
-        const uint8_t* raw = in.span(static_cast<size_t>(size));
-        if (!raw) return false;
-        unsigned char* packed = nullptr;
-        outLength = rleEncode(raw, size, &packed);
-        out = packed;
-        return true;
-    }
-    const uint8_t* packed = in.span(static_cast<size_t>(packedSize));
-    if (!packed) return false;
-    scratch.resize(static_cast<size_t>(size));
-    if (rleDecode(scratch.data(), size, packed, packedSize) != RLE_OK) return false;
-    out = new uint8_t[static_cast<size_t>(packedSize)];
-    std::memcpy(out, packed, static_cast<size_t>(packedSize));
-    outLength = packedSize;
-    return true;
+// A new[] copy of packed bytes (one byte at least, so that even an empty picture has its buffer).
+uint8_t* ownedCopy(const std::vector<uint8_t>& bytes, int32_t& length) {
+    length = static_cast<int32_t>(bytes.size());
+    auto* out = new uint8_t[bytes.empty() ? 1 : bytes.size()];
+    if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
+    return out;
 }
 
 void freeFrame(MobileFrame& f) {
@@ -99,71 +86,51 @@ void check_vot_header(XStream& stream) {
 
 XLoadStatus MobileLocation::read(XReader& in) {
     release();
-    const uint8_t* tag = in.span(3);
-    if (!tag || std::memcmp(tag, "ML3", 3) != 0) return XLoadStatus::failure(badVot);
-    in.fixedString(name, sizeof name, 16);
-    int32_t count = in.s32();
-    dryTerrainType = in.s32();
-    keptWord = in.s32();
-    in.skip(1);
-    absolute = in.u8();
-    in.skip(2);
-    for (int k = 1; k <= 3; ++k) phases[k] = in.s32();
-    phases[0] = 0;
-    in.skip(4);
-    if (in.failed() || count < 0 || count > ML_MAX_FRAMES || !in.fits(count, ML_FRAME_HEADER_SIZE))
-        return XLoadStatus::failure(badVot);
+    Ml3Image image;
+    // Frames with a terrain type above 7 carry per-cell attributes.
+    if (!ml3Read(in, 7, image)) return XLoadStatus::failure(badVot);
+    // A frame higher than the current map would stamp over itself.
+    const int32_t maxRows = MapRows > 0 ? MapRows : ML_MAX_FRAME_EDGE;
+    for (const Ml3Frame& f : image.frames)
+        if (f.height > maxRows) return XLoadStatus::failure(badVot);
 
+    std::strncpy(name, image.name, sizeof name - 1);
+    name[sizeof name - 1] = 0;
+    dryTerrainType = image.words[0];
+    keptWord = image.words[1];
+    absolute = image.absolute;
+    phases[0] = 0;
+    for (int k = 1; k <= 3; ++k) phases[k] = image.phases[k - 1];
+    const int32_t count = static_cast<int32_t>(image.frames.size());
     frameCount = count;
     frames = new MobileFrame[static_cast<size_t>(count ? count : 1)];
-    const int32_t maxRows = MapRows > 0 ? MapRows : ML_MAX_FRAME_EDGE;
-    std::vector<uint8_t> scratch;
-    bool ok = true;
-    for (int i = 0; i < count && ok; ++i) {
+    for (int i = 0; i < count; ++i) {
+        const Ml3Frame& in3 = image.frames[static_cast<size_t>(i)];
         MobileFrame& f = frames[i];
-        f.x = in.s32();
-        f.y = in.s32();
-        f.width = in.s32();
-        f.height = in.s32();
-        f.steps = in.s32();
-        f.terrainType = in.s32();
-        f.packedHeightSize = in.s32();
-        f.packedAttrSize = in.s32();
-        in.skip(8);
         // Positions are kept within the map's wrap (every map's row count divides 32768), so the sums below
         // never overflow; stamping wraps them the same way.
-        f.x &= MAP_WIDTH_MASK;
-        f.y &= ML_MAX_FRAME_EDGE - 1;
-        if (in.failed() || f.width <= 0 || f.height <= 0 || f.width > MAP_WIDTH || f.height > maxRows) {
-            ok = false;
-            break;
+        f.x = in3.x & MAP_WIDTH_MASK;
+        f.y = in3.y & (ML_MAX_FRAME_EDGE - 1);
+        f.width = in3.width;
+        f.height = in3.height;
+        f.size = in3.size;
+        f.signWords = in3.signWords;
+        f.steps = in3.steps;
+        f.terrainType = in3.terrain;
+        f.packedHeightSize = in3.packedHeightSize;
+        f.packedAttrSize = in3.packedPlaneSize;
+        f.heights = ownedCopy(in3.heights, f.heightsLength);
+        if (!in3.plane.empty()) f.attrs = ownedCopy(in3.plane, f.attrsLength);
+        if (!in3.signBits.empty()) {
+            f.signBits = new uint32_t[in3.signBits.size()];
+            std::memcpy(f.signBits, in3.signBits.data(), in3.signBits.size() * sizeof(uint32_t));
         }
-        const int64_t size64 = int64_t(f.width) * f.height;
-        f.size = static_cast<int32_t>(size64);
-        f.signWords = f.size / 32 + 1;
-        ok = readLayer(in, f.packedHeightSize, f.size, f.heights, f.heightsLength, scratch);
-        if (ok && f.terrainType > 7)
-            ok = readLayer(in, f.packedAttrSize, f.size, f.attrs, f.attrsLength, scratch);
-        if (ok && !absolute) {
-            if (!in.fits(f.signWords, 4)) {
-                ok = false;
-                break;
-            }
-            f.signBits = new uint32_t[static_cast<size_t>(f.signWords)];
-            for (int w = 0; w < f.signWords; ++w) f.signBits[w] = in.u32();
-        }
-        if (ok) {
-            if (f.width > maxWidth) maxWidth = f.width;
-            if (f.height > maxHeight) maxHeight = f.height;
-            if (f.steps > 1) hasAccumulator = 1;
-            if (f.size > maxSize) maxSize = f.size;
-            if (f.size + 2 > largestFrameSize) largestFrameSize = f.size + 2;
-        }
+        if (f.steps > 1) hasAccumulator = 1;
+        if (f.size + 2 > largestFrameSize) largestFrameSize = f.size + 2;
     }
-    if (!ok || in.failed()) {
-        release();
-        return XLoadStatus::failure(badVot);
-    }
+    maxWidth = image.maxWidth;
+    maxHeight = image.maxHeight;
+    maxSize = image.maxSize;
 
     int64_t steps = 0;
     for (int i = 0; i < count; ++i) steps += frames[i].steps;

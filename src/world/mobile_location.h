@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lib/zurur/xreader.h"
+#include "terrain/ml3_file.h"
 
 class XStream;
 
@@ -28,14 +29,11 @@ struct MobileFrame {
 // Stamp modes of a piece.
 enum MobileStampMode : int32_t { ML_STAMP_NORMAL = 0, ML_STAMP_JUMP = 1, ML_STAMP_SILENT = 2 };
 
-// The largest frame edge a .vot file may give: the map is 2048 columns wide, and no map has more rows.
-constexpr int32_t ML_MAX_FRAME_EDGE = 32768;
-// The most frames one piece may hold.
-constexpr int32_t ML_MAX_FRAMES = 65536;
+// The highest map's row count: frame rows wrap within it (the file's bounds are those of the ML3 reader).
+constexpr int32_t ML_MAX_FRAME_EDGE = ML3_MAX_FRAME_HEIGHT;
 // The most steps one cycle of a piece may take (the step counter stays far from overflowing).
 constexpr int64_t ML_MAX_TOTAL_STEPS = int64_t(1) << 30;
-constexpr int ML_HEADER_SIZE = 51;
-constexpr int ML_FRAME_HEADER_SIZE = 40;
+constexpr int ML_HEADER_SIZE = ML3_HEADER_SIZE;
 
 struct MobileLocation {
     int32_t frameCount = 0;
