@@ -131,7 +131,6 @@ int rowDistance(int a, int b) {
 }  // namespace
 
 const char* vlc_signature(VlcTableKind kind) { return signatures[kind]; }
-const char* vlc_table_name(VlcTableKind kind) { return tableNames[kind]; }
 
 XLoadStatus read_vlc_header(XReader& in, const char* signature, size_t recordSize, uint32_t& count,
                             const char* badText) {

@@ -19,9 +19,8 @@ constexpr uint32_t VLC_MAX_RECORDS = 65536;
 // Extra hazard slots of world 1 that train engines claim.
 constexpr int VLC_EXTRA_DANGERS_WORLD1 = 11;
 
-// Signature and table name of a kind ("VLT1"/"tnttable" ...).
+// The signature of a kind ("VLT1" ...).
 const char* vlc_signature(VlcTableKind kind);
-const char* vlc_table_name(VlcTableKind kind);
 
 // Reads the 4-byte signature and the record count; the count must be one the rest of the data can hold at
 // `recordSize` bytes a record (and at most VLC_MAX_RECORDS). Failures carry `badText`.

@@ -34,5 +34,3 @@ int XJoystickInput();
 bool isJoystickButtonPressed(int code);
 int JoystickWhatsPressedNow();
 void JoystickDisable();
-// Closes the devices and returns to the state before detection.
-void JoystickClose();

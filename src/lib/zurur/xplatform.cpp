@@ -29,6 +29,4 @@ int xt_host_name(char* out, int size) {
 }
 
 uint16_t xt_htons(uint16_t v) { return htons(v); }
-uint16_t xt_ntohs(uint16_t v) { return ntohs(v); }
 uint32_t xt_htonl(uint32_t v) { return htonl(v); }
-uint32_t xt_ntohl(uint32_t v) { return ntohl(v); }

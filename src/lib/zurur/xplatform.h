@@ -12,6 +12,4 @@ void xt_raise_priority();
 int xt_host_name(char* out, int size);
 
 uint16_t xt_htons(uint16_t v);
-uint16_t xt_ntohs(uint16_t v);
 uint32_t xt_htonl(uint32_t v);
-uint32_t xt_ntohl(uint32_t v);
