@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/sin_tables.h"
@@ -392,3 +393,11 @@ TEST(MenuMap, PaletteResetEmptiesTheAnimationAndSetSizesFollowsMapPowerY) {
 }
 
 }  // namespace
+
+TEST(MenuMap, LineIndicesWrapAtTheMapHeight) {
+    MenuMapRows rows(64, 0, 0);
+    MenuMapCase map(identityRamps(), rows);
+    map.openAll();
+    const std::pair<int, int> cases[] = {{0, 0}, {63, 63}, {64, 0}, {130, 2}, {-1, 63}};
+    for (const auto& [line, wrapped] : cases) EXPECT_EQ(imap_line(line), wrapped) << line;
+}

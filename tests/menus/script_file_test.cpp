@@ -48,6 +48,7 @@ TEST(ScriptFile, PlainStreamReadsKeysStringAndEndsOnlyAfterThePastTheEndRead) {
     EXPECT_EQ(f.offset(), 21u);
     f.read_string();
     EXPECT_STREQ(f.string(), "S");
+    EXPECT_EQ(f.get_string(), f.string());  // the same buffer under its other name
     EXPECT_EQ(f.offset(), 27u);
     EXPECT_EQ(f.last_string_length(), 1);
     EXPECT_EQ(f.read_key(), 8383);

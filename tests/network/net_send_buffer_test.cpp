@@ -192,3 +192,14 @@ TEST_F(NetSendBufferTest, MisuseIsFatal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NetSendBufferTest, ACodeWithTwoBytesIsOneEventOfThreeBytesSentAtOnce) {
+    takeLimit = 100;
+    EXPECT_EQ(net_send_buffer.send_code_bytes(0x93, 7, 0x1FF, socket), 5);
+    EXPECT_EQ(taken, (std::vector<uint8_t>{3, 0, 0x93, 7, 0xFF}));
+    EXPECT_EQ(sendBufferBytes(), std::vector<uint8_t>{});
+}
+
+}  // namespace

@@ -6,7 +6,9 @@
 #include "fixtures/net_loopback.h"
 #include "lib/zurur/xrto.h"
 #include "network/net_buffers.h"
+#include "network/net_catalogue.h"
 #include "network/net_connection.h"
+#include "network/net_players.h"
 #include "network/net_statistics.h"
 #include "network/net_time_sync.h"
 #include "network/network_state.h"
@@ -112,6 +114,44 @@ TEST_F(NetStatisticsTest, TheFirstTwoReportsShowTotalZero) {
     EXPECT_NE(report().find("Total send: 0\n"), std::string::npos);
     ticks = 3000;
     EXPECT_NE(report().find("Total send: 300\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NetStatisticsTest, TheLongerReportListsThePlayersAndChatAndEndsThePeriodWithoutTotals) {
+    net_world_status = 3;
+    NetPlayer p;
+    p.clientId = 2;
+    p.status = 1;
+    p.world = 4;
+    p.x = 100;
+    p.y = 200;
+    p.body[0] = 5;  // kills
+    p.body[1] = 6;  // deaths
+    p.name = "Ann";
+    NetPlayer q;
+    q.clientId = 3;
+    net_player_list = {p, q};
+    net_traffic.bytesSent = 10;
+    XBuffer out(10000);
+    net_statistics_verbose(out, 0);
+    const std::string text = out.buf;
+    EXPECT_EQ(text.rfind("Network's Statistics\nNon-blocking send()\nSet world status: 3\nPlayers:\n"
+                         "2\ts:1\tw:4\tx:100\ty:200\tk:5\td:6\tAnn\t\n"
+                         "3\ts:0\tw:0\tx:0\ty:0\tk:0\td:0\t\n"
+                         "Chat:\n",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("Total send: 0\n"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 16), "\nzTime: 20 / 25\n");
+    // Without totals the period ends as in the short report.
+    EXPECT_EQ(net_traffic.bytesSent, 0);
+    EXPECT_EQ(net_stats.totalBytesSent, 0);  // the first report zeroes the totals again
+    net_player_list.clear();
+    net_world_status = 0;
 }
 
 }  // namespace
