@@ -56,5 +56,4 @@ struct aciCounter : aciElement {
     void redraw();
     void flush();
     void mark_redraw() { flags |= CN_REDRAW; }
-    void mark_flush() { flags |= CN_FLUSH; }
 };

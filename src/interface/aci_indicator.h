@@ -88,7 +88,6 @@ struct aIndData : aciElement {
     void flush();
     void free();
     void mark_redraw() { flags |= IND_REDRAW; }
-    void mark_flush() { flags |= IND_FLUSH; }
 };
 
 // Puts every indicator of the list at its corner of the panel picture `panel` (its margins and size) and centres its

@@ -52,5 +52,4 @@ struct InfoPanel : aciElement {
     void redraw();
     void flush();
     void mark_redraw() { flags |= IP_REDRAW; }
-    void mark_flush() { flags |= IP_FLUSH; }
 };

@@ -321,3 +321,34 @@ TEST_F(AciInput, KeysSwitchTheOverlayAndTheLayoutsThroughTheirBindings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AciInput, AnItemPutIntoTheMatrixTakesTheFirstPlaceItFitsAndLeavesItsGameItem) {
+    StuffObject thing;
+    invItem* it = item(2);
+    it->gameItem = &thing;
+    EXPECT_EQ(d().put_in_matrix(it), 1);
+    EXPECT_EQ(it->gameItem, nullptr);
+    EXPECT_EQ(m().cell(0, 0)->item, it);
+    EXPECT_EQ(m().cell(1, 0)->item, it);
+    EXPECT_EQ(m().items.count, 1);
+    // Six cells in a row do not fit a hold five wide; no item, no place.
+    invItem* wide = item(6);
+    EXPECT_EQ(d().put_in_matrix(wide), 0);
+    EXPECT_EQ(d().put_in_matrix(nullptr), 0);
+    EXPECT_EQ(m().items.count, 1);
+    d().free_item(wide);
+    m().remove(it, 0);
+    d().free_item(it);
+}
+
+TEST_F(AciInput, ANewItemIsEmptyUntilFilledFromATemplate) {
+    invItem* fresh = d().new_item();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->gameItem, nullptr);
+    EXPECT_EQ(fresh->menu, nullptr);
+    d().free_item(fresh);
+}
+
+}  // namespace

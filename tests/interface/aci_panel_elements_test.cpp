@@ -363,6 +363,26 @@ TEST_F(Indicators, PlacedAtTheCornersOfThePanelPicture) {
 
 // ---- info panels
 
+TEST_F(PanelElements, InfoPanelAddsSeveralLinesInOrderWithOneFontAndColour) {
+    InfoPanel p;
+    const char* const texts[] = {"one", "two", "three"};
+    p.add_lines(3, texts, 2, 7);
+    ASSERT_EQ(p.lines.count, 3);
+    // Linked in order: the oldest (tail) is the first text, the newest (head) the last.
+    const std::vector<std::string> expected = {"three", "two", "one"};
+    std::vector<std::string> got;
+    for (aciElement* e = p.lines.head; e; e = e->next) {
+        const auto* l = static_cast<const InfoPanelLine*>(e);
+        got.push_back(l->text);
+        EXPECT_EQ(l->font, 2);
+        EXPECT_EQ(l->colour, 7);
+    }
+    EXPECT_EQ(got, expected);
+    p.add_lines(2, nullptr, 1, 1);  // no texts: nothing
+    p.add_lines(0, texts, 1, 1);
+    EXPECT_EQ(p.lines.count, 3);
+}
+
 TEST_F(PanelElements, InfoPanelCentresItsLinesInTheOrderAdded) {
     InfoPanel p;
     p.sizeX = 40;

@@ -11,6 +11,7 @@
 #include "fixtures/child.h"
 #include "fixtures/picture_writer.h"
 #include "fixtures/tempdir.h"
+#include "interface/aci_button.h"
 #include "interface/aci_scheme.h"
 #include "interface/fnc_menu.h"
 #include "interface/interface_state.h"
@@ -471,3 +472,15 @@ TEST_F(Menus, CaptionMenusCentreOnTheCurrentEntry) {
 }
 
 }  // namespace
+
+// Marking a menu or a button for presenting sets flag 2 and keeps the flags it has.
+TEST(PanelMarks, MarkFlushSetsFlagTwo) {
+    fncMenu menu;
+    menu.flags = 1;
+    menu.mark_flush();
+    EXPECT_EQ(menu.flags, 3);
+    aciButton button;
+    button.flags = 0x10;
+    button.mark_flush();
+    EXPECT_EQ(button.flags, 0x12);
+}

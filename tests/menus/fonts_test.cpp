@@ -207,6 +207,24 @@ TEST(ReliefFont, TextPressesGlyphsAndALineFeedReturnsToTheStart) {
     iscreen_bump_close();
 }
 
+TEST(ReliefFont, APutCharacterIsItsGlyphPressedAtLevelZero) {
+    TextFont t;
+    MenuMapCase map(identityRamps(), fixtures::MenuMapRows(64, 50, 0));
+    map.openAll();
+    // "!" at (100, 10) unshifted: its bytes 2 .. 12 (160) give 160 + 0 - 128 = 32 on 102 .. 112, rows 10 .. 13;
+    // its blank bytes (128) leave the map alone.
+    t.font.put_char(100, 10, '!');
+    EXPECT_EQ(height(101, 10), 50);
+    EXPECT_EQ(height(102, 10), 32);
+    EXPECT_EQ(height(112, 13), 32);
+    EXPECT_EQ(height(113, 10), 50);
+    EXPECT_EQ(height(102, 14), 50);
+    // A number beyond the font's 41 glyphs presses nothing.
+    t.font.put_char(300, 20, 41);
+    t.font.put_char(300, 20, -1);
+    for (int x = 300; x < 316; ++x) EXPECT_EQ(height(x, 20), 50) << x;
+}
+
 TEST(ReliefFont, TextIntoABufferSkipsTheReliefZero) {
     TextFont t;
     std::vector<uint8_t> buf(40 * 4, 7);

@@ -13,6 +13,7 @@
 #include "fixtures/le_bytes.h"
 #include "fixtures/option_table.h"
 #include "fixtures/tempdir.h"
+#include "interface/aci_operations.h"
 #include "interface/aci_turbo.h"
 #include "interface/interface_state.h"
 #include "lib/dozuve/xgraph.h"
@@ -362,6 +363,27 @@ TEST_F(Options, ASavedFullScreenWinsOverTheProgramsMode) {
     iscreen_load_options();
     EXPECT_EQ(iscreen_option_value(45), 1);
     EXPECT_EQ(XGR_FullScreen, 0);  // loading only sets the switch; the main menu applies it
+}
+
+}  // namespace
+
+namespace {
+
+// The network start's readings of the player name (option 20), the password (12) and the colour (9).
+TEST_F(Options, TheNetworkStartReadsTheNamePasswordAndColourOptions) {
+    EXPECT_EQ(aciOptionText20(), nullptr);
+    EXPECT_EQ(aciOptionText12(), nullptr);
+    EXPECT_EQ(aciOptionValue9(), 1);
+    fixtures::ScopedOptionTable table;
+    ASSERT_TRUE(table.ok) << table.failure;
+    ASSERT_NE(aciOptionText20(), nullptr);
+    EXPECT_STREQ(aciOptionText20(), "Tovrel");
+    ASSERT_NE(aciOptionText12(), nullptr);
+    EXPECT_STREQ(aciOptionText12(), "ANY TEXT GOES HERE");
+    iscreen_option_set_value(9, 1);
+    EXPECT_EQ(aciOptionValue9(), 1);
+    iscreen_option_set_value(9, 0);
+    EXPECT_EQ(aciOptionValue9(), 0);
 }
 
 }  // namespace

@@ -279,3 +279,29 @@ TEST(ModelFiles, ReloadReplacesWhatTheObjectHeld) {
     EXPECT_NE(o.bound, nullptr);
     o.free_models();
 }
+
+// The two file loaders read what the load by name reads (the load by name also sets the size).
+TEST(ModelFiles, TheM3DAndA3DLoadersReadTheirFiles) {
+    ModelFiles files;
+    Object car, carDirect, bird, birdDirect;
+    files.load(car, "car.m3d", cubeVehicle(), 256);
+    files.load(bird, "bird.a3d", animatedPair(), 256);
+    {
+        ScopedChdir here(files.path());
+        carDirect.load_m3d((files.path() + "/car.m3d").c_str());
+        birdDirect.load_a3d((files.path() + "/bird.a3d").c_str());
+    }
+    EXPECT_EQ(carDirect.ID, 64);
+    ASSERT_EQ(carDirect.n_models, 1);
+    EXPECT_EQ(carDirect.model->num_poly, 12);
+    EXPECT_EQ(carDirect.rmax, 70);
+    EXPECT_EQ(carDirect.body_color_offset, 160);
+    EXPECT_NE(carDirect.bound, nullptr);
+    EXPECT_EQ(carDirect.draw_mode, car.draw_mode);  // the parameters are read after the model
+    EXPECT_EQ(birdDirect.ID, 8);
+    ASSERT_EQ(birdDirect.n_models, 2);
+    EXPECT_EQ(birdDirect.models[1].num_poly, 4);
+    EXPECT_EQ(birdDirect.bound, nullptr);
+    for (Object* o : {&car, &carDirect, &bird, &birdDirect}) o->free_models();
+}
+

@@ -383,3 +383,17 @@ TEST(C3DRecord, HandWrittenBytesReadFieldByField) {
         m.free();
     }
 }
+
+// The fatal-on-error form of reading a bound record: a good record reads as with the checking core.
+TEST(C3DRecord, LoadBoundReadsAPolygonRecord) {
+    Image img(encodeC3D(tetrahedronBound(12)));
+    Model m;
+    m.init();
+    m.load_bound(img.buf);
+    EXPECT_EQ(m.num_poly, 4);
+    EXPECT_EQ(m.triangles, nullptr);
+    EXPECT_EQ(m.polygons[0].num_vert, 3);
+    EXPECT_EQ(m.vertices[0].x, 12);
+    m.free();
+}
+

@@ -309,3 +309,24 @@ TEST_F(TabuTasks, TaskTownsAndTheLetterRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// The interface's delivery of a task: its outcome "done" (the letter, LUCK) and one more task of its town.
+TEST_F(TabuTasks, ADeliveredTaskIsDoneAndCountedAtItsTown) {
+    ektFreeActIntList(aciGamerItems);
+    LUCK = 50;
+    ektActInt* letter = goodsRecord('G', 0, 1);
+    const int before = escave("Podish")->tasksDone;
+    ektDeliverTask(1);
+    EXPECT_EQ(LUCK, 55);
+    EXPECT_EQ(letter->code, 'H');
+    EXPECT_EQ(letter->param2, 1 | (EKT_TASK_DONE << 16));
+    EXPECT_EQ(escave("Podish")->tasksDone, before + 1);
+    // A number that is no task changes nothing.
+    for (int task : {-1, TaskCount}) ektDeliverTask(task);
+    EXPECT_EQ(LUCK, 55);
+    EXPECT_EQ(escave("Podish")->tasksDone, before + 1);
+}
+
+}  // namespace

@@ -619,3 +619,25 @@ TEST_F(ItemsTest, ATypeTakenAwayLeavesThePlayersWeaponSlotAndActivePosition) {
     EXPECT_EQ(p.cargoCount, 1);
     actionDispatcher.activeItems[1] = nullptr;
 }
+
+namespace {
+
+// The reserved hook of the items is empty for all three kinds: calling it leaves the item as it was.
+TEST(ItemHooks, TheReservedHookChangesNothing) {
+    StuffObject stuff;
+    GunDevice gun;
+    ChangerDevice changer;
+    for (StuffObject* item : {&stuff, static_cast<StuffObject*>(&gun), static_cast<StuffObject*>(&changer)}) {
+        item->Status = 5;
+        item->itemCode = 12;
+        item->charges = 3;
+        item->x = 40;
+        item->ReservedHook();
+        EXPECT_EQ(item->Status, 5);
+        EXPECT_EQ(item->itemCode, 12);
+        EXPECT_EQ(item->charges, 3);
+        EXPECT_EQ(item->x, 40);
+    }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // Mobile locations: reading .vot images, gradual and absolute frames in the map, dormancy, jumps, load_all.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "fixtures/world_builder.h"
 #include "core/current_world.h"
 #include "game/data/game_data.h"
+#include "lib/zurur/xstream.h"
 #include "terrain/vmap.h"
 #include "world/mobile_location.h"
 #include "world/vlc_tables.h"
@@ -369,3 +371,35 @@ TEST(MobileLocation, StampedTerrainTypeByTheFramesType) {
         EXPECT_EQ(world.type(12, 10), 1);
     }
 }
+
+namespace {
+
+// The menus' check of their own pieces: "ML3" at the stream's position passes and moves on by 3 bytes; anything
+// else ends the program with "ML-VOT invalid format".
+TEST(MobileLocation, TheHeaderCheckTakesML3AndEndsTheProgramOnAnythingElse) {
+    fixtures::TempDir dir;
+    fixtures::writeFile(dir.path() + "/good.vot", std::string("xML3rest"));
+    fixtures::writeFile(dir.path() + "/bad.vot", std::string("ML2rest"));
+    fixtures::ChildResult ok = fixtures::runInChild(
+        [&] {
+            XStream s((dir.path() + "/good.vot").c_str(), XSTREAM_READ);
+            s.seek(1, XS_BEG);
+            check_vot_header(s);
+            if (s.tell() != 4) std::exit(2);
+        },
+        dir.path());
+    EXPECT_EQ(ok.exitCode, 0) << ok.log;
+    for (const char* file : {"/bad.vot", "/short.vot"}) {
+        if (std::string(file) == "/short.vot") fixtures::writeFile(dir.path() + file, std::string("ML"));
+        fixtures::ChildResult r = fixtures::runInChild(
+            [&] {
+                XStream s((dir.path() + file).c_str(), XSTREAM_READ);
+                check_vot_header(s);
+            },
+            dir.path());
+        EXPECT_EQ(r.exitCode, 1) << file;
+        EXPECT_NE(r.log.find("ML-VOT invalid format"), std::string::npos) << file << r.log;
+    }
+}
+
+}  // namespace

@@ -2,14 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "fixtures/child.h"
 #include "fixtures/le_bytes.h"
+#include "fixtures/tempdir.h"
 #include "game/data/crypts.h"
 #include "game/data/objects_save.h"
 #include "core/view_state.h"
 #include "game/data/world_life.h"
+#include "lib/zurur/xstream.h"
 #include "units/action_dispatcher.h"
 #include "units/camera_state.h"
 #include "units/shuffle_letters.h"
@@ -115,6 +118,21 @@ TEST_F(ObjectsSave, Version6IsWrittenByteForByte) {
     write_game_objects(out);
     EXPECT_EQ(out, expectedVersion6());
     EXPECT_EQ(out.size(), 233u + 3 * 5);
+}
+
+TEST_F(ObjectsSave, SavingToAStreamWritesTheVersion6BlockAtItsPosition) {
+    fixtures::TempDir dir;
+    const std::string name = dir.path() + "/objects.bin";
+    {
+        XStream out(name.c_str(), XSTREAM_WRITE);
+        out.write("ab", 2);
+        save_game_objects(out);
+    }
+    const std::string file = fixtures::readFile(name);
+    std::vector<uint8_t> expected = {'a', 'b'};
+    const std::vector<uint8_t> block = expectedVersion6();
+    expected.insert(expected.end(), block.begin(), block.end());
+    EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.end()), expected);
 }
 
 TEST_F(ObjectsSave, Version6WithoutCryptsIs233Bytes) {
