@@ -152,7 +152,9 @@ struct Quaternion {
     Quaternion& operator*=(const Quaternion& q) { Quaternion a = *this; product(a, q); return *this; }
     Quaternion operator*(const Quaternion& q) const { Quaternion r; r.product(*this, q); return r; }
     void add(const Quaternion& a, const Quaternion& b) { *this = a + b; }
+    void subtract(const Quaternion& a, const Quaternion& b) { *this = a - b; }
     void scale(const Quaternion& q, double f) { *this = q * f; }
+    void scale_inv(const Quaternion& q, double f) { *this = q / f; }
 
     // One integration step by the small rotation vector r (halved in place), then scaled to length 1.
     void integrate(Real3& r);

@@ -88,3 +88,7 @@ public:
 
 extern XGR_Screen xgrScreen;
 
+// The frame's clip rectangle test used by the primitives.
+inline bool XGR_InClip(const XGR_Screen& s, int x, int y) {
+    return x >= s.clipLeft && x < s.clipRight && y >= s.clipTop && y < s.clipBottom;
+}

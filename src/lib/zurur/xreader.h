@@ -64,6 +64,7 @@ public:
     uint32_t u32();
     int32_t s32() { return static_cast<int32_t>(u32()); }
     uint64_t u64();
+    int64_t s64() { return static_cast<int64_t>(u64()); }
     float f32();
     double f64();
 
