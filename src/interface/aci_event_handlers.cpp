@@ -7,6 +7,7 @@
 #include "interface/aci_events.h"
 #include "interface/aci_ml.h"
 #include "menus/iscreen_game.h"
+#include "menus/iscreen_records.h"
 #include "units/action_dispatcher.h"
 
 void actIntDispatcher::handle_event(const aciEvent& ev) {
