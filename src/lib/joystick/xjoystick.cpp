@@ -151,3 +151,9 @@ void JoystickClose() {
     for (unsigned char& b : JoystickButtons)
         b = 0;
 }
+
+void JoystickStateReset() {
+    JoystickClose();
+    JoystickDirectionButton = 258;
+    joystickType = 0;
+}

@@ -36,3 +36,5 @@ int JoystickWhatsPressedNow();
 void JoystickDisable();
 // Closes the devices and returns to the state before detection.
 void JoystickClose();
+// As at start-up: no device, the default direction button and type.
+void JoystickStateReset();
