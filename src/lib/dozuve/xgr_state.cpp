@@ -12,4 +12,6 @@ void xgrStateReset() {
     xgrPromptTextHeight = XGR_TextHeight;
     XGR_FullScreen = 0;
     xgrMouse.reset();
+    // The base library's reset took the present hook away; an open screen keeps presenting.
+    xgrScreenPresentReset();
 }
