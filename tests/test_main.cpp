@@ -1,17 +1,33 @@
-// Test entry: headless SDL drivers and the trace on for every test program, then GoogleTest.
+// Test entry: headless SDL drivers and the trace on for every test program, every test started from the state of
+// a fresh program, then GoogleTest.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "game/flow/program_state.h"
 #include "lib/zurur/xtrace.h"
+
+namespace {
+
+// Before each test (and before its fixture is made): the whole program's state as at start-up, so that no test
+// sees what another left, in any order.
+class FreshProgramState : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        programStateReset();
+        // The tests read the program's trace lines.
+        xtTraceOn = 1;
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // The tests read the program's trace lines.
     xtTraceOn = 1;
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshProgramState);
     return RUN_ALL_TESTS();
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds both editions, the tests and the benchmarks with ASan and UBSan,
-# and runs the whole test suite. `--build-only` stops after the build; `--tests-only` runs the suite of the build
-# made before (CI starts its runs that mostly wait between the two).
+# Installs what is missing, builds both editions, the tests and the benchmarks with ASan and UBSan, and runs the
+# whole test suite, then every unit-test program once more with its tests in a shuffled order. `--build-only`
+# stops after the build; `--tests-only` runs the suite of the build made before (CI starts its runs that mostly
+# wait between the two).
 set -euo pipefail
 mode="${1:-all}"
 case "$mode" in
@@ -44,6 +45,10 @@ run_tests() {
   local status=0
   (cd "$build" && ctest --output-on-failure -j"$(nproc)" --timeout 600) || status=$?
   phase tests
+  # Each unit-test program once more, all its tests in one process in a shuffled order (the seed is printed;
+  # TOVRELS_SHUFFLE_SEED chooses it): a test that depends on what another left fails here.
+  bash "$src/tools/test_shuffled.sh" "$build" || status=$?
+  phase shuffled
   return "$status"
 }
 

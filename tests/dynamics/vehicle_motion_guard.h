@@ -1,5 +1,5 @@
-// The globals the vehicle motion tests change, at their start values while the guard lives and again when it
-// goes; a flat view, the box physics and a clock set by hand.
+// The globals the vehicle motion tests change, at their start values when the guard is made (the program reset
+// puts them back before the next test); a flat view, the box physics and a clock set by hand.
 #pragma once
 
 #include <cstdint>
@@ -31,11 +31,8 @@ inline int fakeNow = 100000;
 inline int fakeTicks() { return fakeNow; }
 
 struct MotionGuard {
-    // Not the game's own: the base library's clock, and the terrain's random state (the map is the world
-    // builder's, which a test may make before the guard).
-    int (*ticks)() = xtTicksFunction;
-    uint32_t random = randomValueState;
-
+    // The terrain's random state is left as it is: the map is the world builder's, which a test may make before
+    // the guard.
     MotionGuard() {
         init_fixed_tables();
         resetAll();
@@ -44,11 +41,6 @@ struct MotionGuard {
         keyboardTaken = 1;  // no keys unless a test asks for them
         fakeNow = 100000;
         xtTicksFunction = fakeTicks;
-    }
-    ~MotionGuard() {
-        resetAll();
-        xtTicksFunction = ticks;
-        randomValueState = random;
     }
     static void resetAll() {
         coreStateReset();

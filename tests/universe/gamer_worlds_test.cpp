@@ -23,6 +23,7 @@
 #include "game/flow/game_rto.h"
 #include "game/flow/game_start.h"
 #include "terrain/vmap.h"
+#include "world/mobile_location.h"
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
 #include "universe/ekt_quant.h"
@@ -93,8 +94,7 @@ protected:
         worldPath(nullptr);
         ektFreeActIntList(aciGamerItems);
         ektFreeUniverse();
-        coreStateReset();
-        gameFlowStateReset();
+        MobileLocation::free_all();  // the pieces each world change loaded
     }
     static ektEscave* escave(const char* name) { return ektFindByName(EscaveList, name); }
     static ektPassage* passage(const char* name) { return ektFindByName(PassageList, name); }

@@ -106,6 +106,12 @@ void XGR_InitFonts() {
     fontsReady = true;
 }
 
+void XGR_ResetFonts() {
+    xgrFonts[0] = XGR_Font{};
+    xgrFonts[1] = XGR_Font{};
+    fontsReady = false;
+}
+
 void XGR_OutText(int x, int y, int colour, const char* text, int font, int spacing, int lineSpacing,
                  int proportional) {
     outText(x, y, colour, text, font, spacing, lineSpacing, proportional, true);

@@ -13,6 +13,8 @@ struct XGR_Font {
 extern XGR_Font xgrFonts[2];
 
 void XGR_InitFonts();
+// As at start-up: the font records empty until the next XGR_InitFonts or text call.
+void XGR_ResetFonts();
 void XGR_OutText(int x, int y, int colour, const char* text, int font, int spacing, int lineSpacing,
                  int proportional);
 void XGR_OutTextLine(int x, int y, int colour, const char* text, int font, int spacing, int proportional);

@@ -172,6 +172,10 @@ int XGR_Screen::init(int xs, int ys, int fl) {
     return 0;
 }
 
+void xgrScreenPresentReset() {
+    xtPresentFunction = (xgrScreen.flags & XGR_INIT) ? presentScreen : nullptr;
+}
+
 void XGR_Screen::finit() {
     if (!(flags & XGR_INIT))
         return;

@@ -8,6 +8,8 @@ extern int XGR_ScreenWidth;
 extern int XGR_ScreenHeight;
 // Fullscreen flag: set by "-fullscreen" and by XGR_Screen::set_fullscreen.
 extern int XGR_FullScreen;
+// The main loop's present hook as the screen sets it: the screen's present while it is open, none before.
+void xgrScreenPresentReset();
 
 // XGR_Screen flags.
 enum : int {

@@ -64,6 +64,35 @@ void XGR_Mouse::init(int px, int py, int pw, int ph, int nframes, void* data) {
     flags |= XGR_MOUSE_INIT | XGR_MOUSE_VISIBLE;
 }
 
+void XGR_Mouse::reset() {
+    SDL_AtomicLock(&animLock);
+    frameCount = 0;
+    currentFrame = 0;
+    stopFrame = 0;
+    animStep = 0;
+    animMode = 0;
+    SDL_AtomicUnlock(&animLock);
+    delete[] background;
+    background = nullptr;
+    frames = nullptr;
+    flags = 0;
+    w = h = 0;
+    x = y = 0;
+    prevX = prevY = prevW = prevH = 0;
+    hotX = hotY = 0;
+    for (int b = 0; b < 3; ++b)
+        pressHandler[b] = unpressHandler[b] = nullptr;
+    moveHandler = nullptr;
+    promptList = nullptr;
+    promptOffsetX = 0;
+    promptColor = 255;
+    promptBackColor = 0;
+    savedX = savedY = savedW = savedH = 0;
+    savedOffset = 0;
+    // The pump's handler list is emptied by its own reset.
+    handlerRegistered = false;
+}
+
 void XGR_Mouse::set_cursor(int pw, int ph, int nframes, void* data) {
     rememberPrevious(*this);
     if (pw < 0)

@@ -120,6 +120,9 @@ public:
 
     // One 100 ms animation step (run on the platform's timer thread).
     void animation_step();
+
+    // As at start-up: no cursor, no handler, no prompt list, not registered with the event pump.
+    void reset();
 };
 
 extern XGR_Mouse xgrMouse;

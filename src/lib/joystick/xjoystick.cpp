@@ -137,3 +137,23 @@ int JoystickWhatsPressedNow() {
 
 void JoystickDisable() { JoystickActive = 0; }
 
+void JoystickClose() {
+    if (controller)
+        SDL_GameControllerClose(controller);
+    else if (joystick)
+        SDL_JoystickClose(joystick);
+    controller = nullptr;
+    joystick = nullptr;
+    JoystickActive = 0;
+    JoystickDirection = 0;
+    JoystickAxisX = JoystickAxisY = 0;
+    JoystickNextRefresh = 0;
+    for (unsigned char& b : JoystickButtons)
+        b = 0;
+}
+
+void JoystickStateReset() {
+    JoystickClose();
+    JoystickDirectionButton = 258;
+    joystickType = 0;
+}

@@ -34,3 +34,7 @@ int XJoystickInput();
 bool isJoystickButtonPressed(int code);
 int JoystickWhatsPressedNow();
 void JoystickDisable();
+// Closes the devices and returns to the state before detection.
+void JoystickClose();
+// As at start-up: no device, the default direction button and type.
+void JoystickStateReset();

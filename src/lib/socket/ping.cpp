@@ -1,5 +1,6 @@
 // The request timer: last and average time from a timed request to its answer.
 #include "lib/socket/xsocket.h"
+#include "lib/zurur/xplatform.h"
 #include "lib/zurur/xrto.h"
 
 int ping_last = 0;
@@ -18,4 +19,10 @@ void ping_stop() {
     ping_total += ping_last;
     ++ping_count;
     ping_average = static_cast<int>(ping_total / ping_count);
+}
+
+void xsocketStateReset() {
+    ping_last = ping_average = ping_stamp = ping_count = 0;
+    ping_total = 0;
+    XSocketHostName = xt_host_name;
 }

@@ -74,3 +74,6 @@ extern int ping_count;
 int ping_start();
 // On the answer: updates the last and the average time.
 void ping_stop();
+
+// As at start-up: no request timed, the platform's host name. The network layer, once started, stays started.
+void xsocketStateReset();

@@ -200,6 +200,18 @@ int xt_key_pressed_since_frame(int scancode) {
 
 void xt_clear_key_presses() { std::memset(keyPressedSinceFrame, 0, sizeof keyPressedSinceFrame); }
 
+void xtEventStateReset() {
+    if (xtMessageBuffer)
+        xtMessageBuffer->clear();
+    while (XEventHandlerEntry* e = xtEventHandlers.first) {
+        xtEventHandlers.remove(e);
+        delete e;
+    }
+    xtPressHandler = xtUnpressHandler = nullptr;
+    xtAudioDevice = 1;
+    xt_clear_key_presses();
+}
+
 void xt_poll_events() {
     if (!SDL_WasInit(SDL_INIT_EVENTS))
         return;

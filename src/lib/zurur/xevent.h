@@ -78,6 +78,10 @@ void xt_dispatch_keys(SDL_Event* event);
 // Keys pressed since the last frame: a key that went down counts as held for the next frame even when it was let go
 // before it (a tap shorter than a frame). The poll step marks them; the run loop clears them after each frame.
 int xt_key_pressed_since_frame(int scancode);
+
+// The pump as at start-up: the ring (kept allocated) empty, no event handler or key hook, no key pressed since the
+// frame, the first audio device.
+void xtEventStateReset();
 void xt_clear_key_presses();
 
 // One pump: per-pass functions, then the poll step, then the queued events.

@@ -26,6 +26,32 @@ void (*xtPresentFunction)() = nullptr;
 
 int xt_ticks() { return xtTicksFunction(); }
 
+namespace {
+void clearFunctions(XFunctionList& list) {
+    XFunctionEntry* e = list.first;
+    while (e) {
+        XFunctionEntry* next = e->next;
+        delete e;
+        e = next;
+    }
+    list = XFunctionList{};
+}
+}  // namespace
+
+void xtRuntimeStateReset() {
+    if (XRuntimeTable* t = xtRuntimeObjects) {
+        delete[] t->table;
+        delete t;
+        xtRuntimeObjects = nullptr;
+    }
+    clearFunctions(xtExitFunctions);
+    clearFunctions(xtQuantFunctions);
+    xtFrameRatio = 1.0;
+    xtTicksFunction = platformTicks;
+    xtDelayFunction = platformDelay;
+    xtPresentFunction = nullptr;
+}
+
 void XRuntimeObject::Init(int previousId) { xt_trace("Init pure virtual XRuntimeObject pID:%d\n", previousId); }
 
 int XRuntimeObject::Quant() { return next ? next->ID : -1; }

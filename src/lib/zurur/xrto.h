@@ -56,6 +56,10 @@ void xt_run_quant_functions();
 
 [[noreturn]] void xt_quit();
 
+// As at start-up: no runtime object table (its objects are not the table's), no exit or quant function, the
+// platform clock and delay, no present hook, a frame ratio of 1.
+void xtRuntimeStateReset();
+
 // The platform clock; tests may replace both with a clock of their own.
 extern int (*xtTicksFunction)();
 extern void (*xtDelayFunction)(int ms);

@@ -177,11 +177,8 @@ protected:
         xtTicksFunction = fakeTicks;
         xtDelayFunction = fakeDelay;
         xtPresentFunction = nullptr;
-        static bool added = false;
-        if (!added) {
-            xt_add_quant_function(scenePass, 7201);
-            added = true;
-        }
+        // The pump's lists are a fresh program's at every test's start.
+        xt_add_quant_function(scenePass, 7201);
         savedTransform = paletteTransform;
         paletteTransform = new PaletteTransform;
         gameFlowStateReset();

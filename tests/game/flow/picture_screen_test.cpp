@@ -96,11 +96,8 @@ protected:
         xtTicksFunction = fakeTicks;
         xtDelayFunction = fakeDelay;
         xtPresentFunction = nullptr;
-        static bool added = false;
-        if (!added) {
-            xt_add_quant_function(pressPass, 7202);
-            added = true;
-        }
+        // The pump's lists are a fresh program's at every test's start.
+        xt_add_quant_function(pressPass, 7202);
         pressEveryPass = 0;
         gameFlowStateReset();
         gameFlowSteps.musicPlay = [](int t) { trace->push_back("musicPlay " + std::to_string(t)); };

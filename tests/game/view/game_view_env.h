@@ -1,5 +1,5 @@
-// Shared set-up of the game view tests: a fake clock, a recorder of the frame's steps, and a guard that saves and
-// restores the game-frame globals, the view state and the object lists the frame touches.
+// Shared set-up of the game view tests: a fake clock, a recorder of the frame's steps, and a guard that sets the
+// game-frame globals, the view state and the object lists the frame touches.
 #pragma once
 
 #include <iterator>
@@ -89,11 +89,10 @@ inline const char* const kFrameStepNames[] = {
 static_assert(std::size(kFrameStepNames) == static_cast<size_t>(FrameStep::CompasQuant) + 1);
 inline void recordFrameStep(FrameStep step) { recordStep(kFrameStepNames[static_cast<int>(step)]); }
 
-// Starts every test from a known game frame and puts the globals back when it ends.
+// Starts every test from a known game frame (on top of the fresh program each test starts from).
 class FrameGuard {
 public:
     FrameGuard() {
-        savedTicks = xtTicksFunction;
         xtTicksFunction = fakeTicks;
         fakeNow = 100000;
         resetAll();
@@ -106,14 +105,9 @@ public:
         WorldCycleFactor = 256;
         CurrentWorld = 3;
     }
+    // The clock, the frame's globals, the world and the universe clock are put back by the program reset before
+    // the next test; the debris list the frame filled from the guard's parts is let go here.
     ~FrameGuard() {
-        xtTicksFunction = savedTicks;
-        resetAll();
-        unitsStateReset();
-        world_is_open = 0;
-        ektClock.tick = 0;
-        WorldCycleFactor = savedFactor;
-        CurrentWorld = savedWorld;
         debrisList.count = 0;
         debrisList.tail = nullptr;
         viewProjectionRestart();
@@ -132,9 +126,6 @@ public:
 
 private:
     object_test::ViewGuard view;  // the view state and the object render state
-    int (*savedTicks)() = nullptr;
-    int savedFactor = WorldCycleFactor;
-    int savedWorld = CurrentWorld;
 };
 
 }  // namespace game_view_test

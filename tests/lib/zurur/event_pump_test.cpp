@@ -93,10 +93,11 @@ protected:
         SDL_InitSubSystem(SDL_INIT_EVENTS);
         if (!xtMessageBuffer)
             xtMessageBuffer = new XMessageBuffer;
+    }
+    // Every test starts from the pump of a fresh program, with the recorders added.
+    void SetUp() override {
         xt_add_event_handler(recordHandler, 77);
         xt_add_quant_function(recordQuant, 77);
-    }
-    void SetUp() override {
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         xtMessageBuffer->clear();
         seen.clear();

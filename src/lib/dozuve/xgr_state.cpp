@@ -1,0 +1,17 @@
+// The start-up state of the screen library's settings.
+#include "lib/dozuve/xgr_state.h"
+
+#include "lib/dozuve/xfont.h"
+#include "lib/dozuve/xgraph.h"
+#include "lib/dozuve/xmouse.h"
+
+void xgrStateReset() {
+    XGR_ResetFonts();
+    xgrPromptOutput = XGR_OutText;
+    xgrPromptTextWidth = XGR_TextWidth;
+    xgrPromptTextHeight = XGR_TextHeight;
+    XGR_FullScreen = 0;
+    xgrMouse.reset();
+    // The base library's reset took the present hook away; an open screen keeps presenting.
+    xgrScreenPresentReset();
+}

@@ -1,0 +1,110 @@
+// Tests of the program reset: every layer back to a fresh program's state, and every test starting from it.
+#include "game/flow/program_state.h"
+
+#include <gtest/gtest.h>
+
+#include "core/current_world.h"
+#include "core/game_random.h"
+#include "lib/dozuve/xfont.h"
+#include "lib/dozuve/xgraph.h"
+#include "lib/dozuve/xmouse.h"
+#include "lib/joystick/xjoystick.h"
+#include "lib/socket/xsocket.h"
+#include "lib/zurur/xevent.h"
+#include "lib/zurur/xplatform.h"
+#include "lib/zurur/xrto.h"
+
+namespace {
+
+void quietText(int, int, int, const char*, int, int, int, int) {}
+int zeroWidth(const char*, int, int) { return 0; }
+void noEvent(SDL_Event*) {}
+int noKey(int) { return 0; }
+void noStep() {}
+int stoppedClock() { return 7; }
+int noHostName(char*, int) { return 0; }
+void noMouse(int, int, int) {}
+
+TEST(ProgramState, TheBaseLibraryReturnsToItsStartValues) {
+    XGR_InitFonts();
+    ASSERT_EQ(xgrFonts[0].sy, 16);
+    XGR_SetPromptOutput(quietText);
+    XGR_SetPromptTextWidth(zeroWidth);
+    XGR_SetPromptTextHeight(zeroWidth);
+    XGR_FullScreen = 1;
+    xgrMouse.set_press_handler(0, noMouse);
+    xgrMouse.promptColor = 12;
+    xt_add_event_handler(noEvent, 901);
+    xt_set_key_handlers(noKey, noKey);
+    xt_add_quant_function(noStep, 901);
+    xt_add_exit_function(noStep, 901);
+    rto_table_create(4);
+    xtTicksFunction = stoppedClock;
+    xtPresentFunction = noStep;
+    xtFrameRatio = 2.5;
+    JoystickDirectionButton = 3;
+    ping_count = 4;
+    ping_total = 100;
+    ping_average = 25;
+    XSocketHostName = noHostName;
+
+    programStateReset();
+
+    // Fonts: not made until the next text call, which makes them again.
+    EXPECT_EQ(xgrFonts[0].sy, 0);
+    EXPECT_EQ(xgrFonts[0].data, nullptr);
+    EXPECT_EQ(XGR_TextLineWidth("W", 0, 0) > 0, true);
+    EXPECT_EQ(xgrFonts[0].sy, 16);
+    // Prompt output, full-screen flag, cursor.
+    EXPECT_EQ(xgrPromptOutput, &XGR_OutText);
+    EXPECT_EQ(xgrPromptTextWidth, &XGR_TextWidth);
+    EXPECT_EQ(xgrPromptTextHeight, &XGR_TextHeight);
+    EXPECT_EQ(XGR_FullScreen, 0);
+    EXPECT_EQ(xgrMouse.pressHandler[0], nullptr);
+    EXPECT_EQ(xgrMouse.promptColor, 255);
+    EXPECT_EQ(xgrMouse.flags, 0);
+    // The pump, the function lists, the clock hooks.
+    EXPECT_EQ(xtEventHandlers.count, 0);
+    EXPECT_EQ(xtEventHandlers.first, nullptr);
+    EXPECT_EQ(xtPressHandler, nullptr);
+    EXPECT_EQ(xtUnpressHandler, nullptr);
+    EXPECT_EQ(xtQuantFunctions.count, 0);
+    EXPECT_EQ(xtExitFunctions.count, 0);
+    EXPECT_EQ(xtRuntimeObjects, nullptr);
+    EXPECT_NE(xtTicksFunction, &stoppedClock);
+    EXPECT_EQ(xtPresentFunction, nullptr);
+    EXPECT_EQ(xtFrameRatio, 1.0);
+    // Joystick and request timer.
+    EXPECT_EQ(JoystickDirectionButton, 258);
+    EXPECT_EQ(ping_count, 0);
+    EXPECT_EQ(ping_total, 0);
+    EXPECT_EQ(ping_average, 0);
+    EXPECT_EQ(XSocketHostName, &xt_host_name);
+}
+
+TEST(ProgramState, TheLayersAboveReturnToTheirStartValues) {
+    CurrentWorld = 2;
+    gameRandomState = 5;
+    programStateReset();
+    EXPECT_EQ(CurrentWorld, 0);
+    EXPECT_EQ(gameRandomState, 83u);
+}
+
+// Each of the two finds the start values and leaves others behind: whichever runs second sees the first's unless
+// the test program puts the state back before every test.
+class EveryTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryTest, StartsFromAFreshProgram) {
+    EXPECT_EQ(XGR_FullScreen, 0);
+    EXPECT_EQ(xgrPromptOutput, &XGR_OutText);
+    EXPECT_EQ(xtEventHandlers.count, 0);
+    EXPECT_EQ(CurrentWorld, 0);
+    XGR_FullScreen = 1;
+    XGR_SetPromptOutput(quietText);
+    xt_add_event_handler(noEvent, 902);
+    CurrentWorld = 3;
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoTests, EveryTest, ::testing::Values(1, 2));
+
+}  // namespace
