@@ -20,7 +20,8 @@
 // main menu opens the network results once. Leaving is
 // what the in-game menu's quit does in a network game (the script sets it: the interface does not offer that menu
 // yet). The clients tell each other how far they are through marker files, which a client reads only when the
-// test lets it on (so a marker written in a frame is seen in the next one on both sides). In the lockstep both
+// test lets it on, from the list the test makes before it does (so a marker written in a frame is seen in the next
+// one on both sides). In the lockstep both
 // clients' network clocks are the server's, which the test moves by one frame at a time. What the clients did in
 // the menus still varies with how soon the server answered there: the times their vehicles' first events carry
 // come from those menus, so how a copy moves at first (and the frame the pick-up completes) may differ between
@@ -179,6 +180,8 @@ bool writeWhole(int fd, const void* data, size_t size) {
     return true;
 }
 
+[[noreturn]] void giveUp(const char* why);
+
 bool marked(const char* name) {
     if (inLockstep) return markersSeen.count(name) != 0;
     return fs::exists(markers + "/" + name);
@@ -187,12 +190,32 @@ void mark(const char* name) {
     std::FILE* f = std::fopen((markers + "/" + name).c_str(), "w");
     if (f) std::fclose(f);
 }
+// The markers as the test listed them before it let the clients on (the file "seen" in the markers' folder). A
+// client reading the folder itself could find a marker the other client wrote in the frame it has already begun,
+// when this one is slow to take its turn: how busy the machine is would decide which frame sees it.
+constexpr const char* SeenList = "seen";
 void snapshotMarkers() {
     markersSeen.clear();
-    for (const auto& e : fs::directory_iterator(markers)) markersSeen.insert(e.path().filename().string());
+    std::FILE* f = std::fopen((markers + "/" + SeenList).c_str(), "r");
+    if (!f) giveUp("no list of the markers");
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+        std::string name = line;
+        if (!name.empty() && name.back() == '\n') name.pop_back();
+        if (!name.empty()) markersSeen.insert(name);
+    }
+    std::fclose(f);
+}
+// The test's side: the markers that stand now, listed whole (written aside, then renamed over the list).
+void listMarkers(const std::string& folder) {
+    const std::string aside = folder + "/" + SeenList + ".new";
+    if (std::FILE* f = std::fopen(aside.c_str(), "w")) {
+        for (const auto& e : fs::directory_iterator(folder)) std::fprintf(f, "%s\n", e.path().filename().c_str());
+        std::fclose(f);
+    }
+    fs::rename(aside, folder + "/" + SeenList);
 }
 
-[[noreturn]] void giveUp(const char* why);
 
 // The descriptor of this client's connection to the game's server: the one TCP socket whose peer is the
 // server's port (the connection itself is the network client's; only what waits in it is asked here).
@@ -1005,6 +1028,7 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
             server.dropConnections();
             for (Client& c : clients) c.dropped = !c.left;
         }
+        listMarkers(markers);
         for (Client& c : clients) {
             if (!c.reported) continue;
             Go go;
@@ -1073,13 +1097,16 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
         EXPECT_EQ(std::sscanf(scriptValue(r2.out, "picked-lies").c_str(), "%d %d", &dx2, &dy2), 2) << both;
         for (int d : {dx1, dy1, dx2, dy2}) EXPECT_LE(std::abs(d), 8) << both;
     }
-    // Client 1 fired its car's special shot. Whether client 2's copy of that car replays it at the shot's time
-    // depends on when the shot's state reaches client 2 against its frame's server time, and that still varies
-    // with how busy the machine is: the replay is printed ("remote-special-shot") but not checked here.
+    // Client 1 fired its car's special shot; client 2 saw the copy of that car fire it at the shot's time (the
+    // shot's state reaches client 2 a frame or two after it left, both clocks being the server's: far within the
+    // five seconds a shot's time may lie from the frame's). A state of client 1's car received again while that
+    // time is still fresh, as the restored connection sends it, replays it once more: the first replay is the one
+    // checked.
     {
         int fired = 0, time = 0;
         EXPECT_EQ(std::sscanf(scriptValue(r1.out, "special-shot").c_str(), "%d %d", &fired, &time), 2) << both;
         EXPECT_EQ(fired, 1) << both;
+        EXPECT_EQ(scriptValue(r2.out, "remote-special-shot"), std::to_string(time)) << both;
     }
     // Client 2 threw an item of its own 83 west of its vehicle; client 1 saw it on its map before it left, and
     // client 2's map still held it after client 1 had gone.
