@@ -2,6 +2,7 @@
 // operands, the keyword look-up and the sample tree's two scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -194,6 +195,22 @@ TEST_F(AciScript, ASecondAviIdForOneIndexAndAnIndexPastTheCountAreBad) {
     const XLoadStatus s = load(before);
     ASSERT_FALSE(s);
     EXPECT_STREQ(s.message, "Null matrix numAviIDs...");
+}
+
+// A script cut after the index of an "avi_id" that would be bad (the index is taken already) fails with the
+// reader's record for the name it could not read, not with a bad index.
+TEST_F(AciScript, AScriptCutInsideAnAviIdFailsWithTheReadersRecord) {
+    AciScbWriter w;
+    w.invItem("gun").numAviIds(2).avi(0, "a").avi(0, "b").close();
+    w.end();
+    std::vector<uint8_t> bytes = w.plainFile();
+    const uint8_t name[] = {'b', 0};
+    const auto at = std::search(bytes.begin(), bytes.end(), std::begin(name), std::end(name));
+    ASSERT_NE(at, bytes.end());
+    bytes.resize(static_cast<size_t>(at - bytes.begin()) - 4);  // before the name's length
+    const XLoadStatus s = aciLoadScriptBytes("aci.scb", bytes);
+    ASSERT_FALSE(s);
+    EXPECT_STREQ(s.message, "Bad script string...");
 }
 
 TEST_F(AciScript, AWordThatIsNoKeywordIsUnknownAndSkipWordsAreSkipped) {
