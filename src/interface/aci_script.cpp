@@ -155,7 +155,10 @@ private:
             failure = std::move(s);
         return false;
     }
-    bool fail(const char* message, const char* subject = nullptr) { return fail(script_failure(message, subject)); }
+    // A value read past the script's end is the reader's failure, not a bad value of the option that read it.
+    bool fail(const char* message, const char* subject = nullptr) {
+        return in.status() ? fail(script_failure(message, subject)) : fail(in.status());
+    }
     bool readOk() { return in.status() ? true : fail(in.status()); }
     int num() { return in.read_value(); }
     std::string text() {

@@ -198,6 +198,41 @@ TEST(SampleFiles, EveryFileTheGameOpensThroughAWorldChangeWasWrittenByTheGenerat
     EXPECT_EQ(openedFiles(r.out, tree.path(), "MISSING"), leftOut) << r.out;
 }
 
+// A network game starts in one of the first three worlds (drawn at random): each of them reads a world folder of
+// its own, with its own map and palette (Mandar's palette is not Oriel's).
+TEST(SampleFiles, TheWorldsANetworkGameStartsInHaveFoldersOfTheirOwn) {
+    fixtures::TempDir tree;
+    fixtures::writeSampleTree(tree.path());
+    auto read = [&](const std::string& relative) {
+        std::FILE* f = std::fopen(tree.file(relative).c_str(), "rb");
+        std::string text;
+        if (!f) return text;
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+        std::fclose(f);
+        return text;
+    };
+    const std::string table = read("wrlds.dat");
+    const char* const expected[3][2] = {{"\"Oriel\"", "resource/worlds/w0/"},
+                                        {"\"Glorx\"", "resource/worlds/w1/"},
+                                        {"\"Mandar\"", "resource/worlds/w2/"}};
+    for (const auto& [name, folder] : expected) {
+        SCOPED_TRACE(name);
+        const size_t at = table.find(name);
+        ASSERT_NE(at, std::string::npos) << table;
+        EXPECT_EQ(table.substr(at, table.find('\n', at) - at), std::string(name) + " " + folder + "world.ini");
+        const std::string ini = read(std::string(folder) + "world.ini");
+        EXPECT_NE(ini.find("harmony.pal"), std::string::npos) << ini;
+        EXPECT_FALSE(read(std::string(folder) + "harmony.pal").empty());
+    }
+    EXPECT_NE(read("resource/worlds/w2/harmony.pal"), read("resource/worlds/w0/harmony.pal"));
+    // Mandar holds no crypts (its list is as empty as the later worlds'), the first two worlds do: the crypts'
+    // contents take the game's random draws at a game's start, which a world of its own leaves as they were.
+    EXPECT_EQ(read("resource/crypts/crypt2.vlc"), read("resource/crypts/crypt3.vlc"));
+    EXPECT_NE(read("resource/crypts/crypt0.vlc"), read("resource/crypts/crypt3.vlc"));
+    EXPECT_NE(read("resource/crypts/crypt1.vlc"), read("resource/crypts/crypt3.vlc"));
+}
+
 // The check names a file the game opens that the tree does not hold: here the first font, removed.
 TEST(SampleFiles, TheCheckNamesAFileRemovedFromTheTree) {
     fixtures::TempDir tree;

@@ -2,7 +2,9 @@
 // operands, the keyword look-up and the sample tree's two scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "interface/aci_counter.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_location.h"
+#include "interface/aci_ml.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_script.h"
 #include "interface/fnc_menu.h"
@@ -192,6 +195,22 @@ TEST_F(AciScript, ASecondAviIdForOneIndexAndAnIndexPastTheCountAreBad) {
     const XLoadStatus s = load(before);
     ASSERT_FALSE(s);
     EXPECT_STREQ(s.message, "Null matrix numAviIDs...");
+}
+
+// A script cut after the index of an "avi_id" that would be bad (the index is taken already) fails with the
+// reader's record for the name it could not read, not with a bad index.
+TEST_F(AciScript, AScriptCutInsideAnAviIdFailsWithTheReadersRecord) {
+    AciScbWriter w;
+    w.invItem("gun").numAviIds(2).avi(0, "a").avi(0, "b").close();
+    w.end();
+    std::vector<uint8_t> bytes = w.plainFile();
+    const uint8_t name[] = {'b', 0};
+    const auto at = std::search(bytes.begin(), bytes.end(), std::begin(name), std::end(name));
+    ASSERT_NE(at, bytes.end());
+    bytes.resize(static_cast<size_t>(at - bytes.begin()) - 4);  // before the name's length
+    const XLoadStatus s = aciLoadScriptBytes("aci.scb", bytes);
+    ASSERT_FALSE(s);
+    EXPECT_STREQ(s.message, "Bad script string...");
 }
 
 TEST_F(AciScript, AWordThatIsNoKeywordIsUnknownAndSkipWordsAreSkipped) {
@@ -412,6 +431,40 @@ TEST_F(AciScript, TheSampleTreesScriptsBuildThePanel) {
         EXPECT_EQ(wing.x, -200);
         aciFreeScript();
     }
+}
+
+// Every town of the sample universe (each escave) is entered onto a square of its own: its own screen, folder and
+// palette, and a scene (chosen by the location's number) with the keeper's talking head from that folder.
+TEST_F(AciScript, EverySampleTownHasItsOwnSquareAndKeeper) {
+    fixtures::TempDir dir;
+    fixtures::ScopedChdir cwd{dir.path()};
+    const fixtures::UniversePrmSet universe = fixtures::sampleUniverse();
+    fixtures::writeSampleInterfaceLayout(dir.path(), universe);
+    ASSERT_TRUE(aciLoadScriptBytes("aci_hi.scb", fixtures::sampleInterfaceScript(universe, false)));
+    ASSERT_NE(iMLDispatcher, nullptr);
+    const struct {
+        const char* town;
+        const char* folder;
+    } towns[] = {{"Podish", "resource/iscreen/ldata/l0"},
+                 {"Lampasso", "resource/iscreen/ldata/l1"},
+                 {"VigBoo", "resource/iscreen/ldata/l2"}};
+    ASSERT_EQ(universe.escaves.size(), std::size(towns));
+    for (const auto& t : towns) {
+        SCOPED_TRACE(t.town);
+        const int id = d().get_location_id(t.town);
+        ASSERT_GE(id, 0);
+        const aciLocationInfo* location = aciFindLocation(d().locations, id);
+        ASSERT_NE(location, nullptr);
+        EXPECT_EQ(location->screenID, t.town);
+        EXPECT_EQ(location->paletteName, std::string(t.folder) + "/escave.pal");
+        const iML_DataSet* scene = iMLDispatcher->select_set(id);
+        ASSERT_NE(scene, nullptr);
+        bool head = false;
+        for (const auto& data : scene->data) head = head || data->name == std::string(t.folder) + "/head.ml3";
+        EXPECT_TRUE(head);
+    }
+    iMLDispatcher->select_set(-1);
+    aciFreeScript();
 }
 
 }  // namespace
