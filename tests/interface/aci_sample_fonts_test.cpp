@@ -80,10 +80,13 @@ TEST(SampleInterfaceFonts, TheSmallLettersKeepTheirTails) {
         for (char plain : {'a', 'u', 'D'})
             EXPECT_EQ(row(*c.font, plain, last), std::string(static_cast<size_t>(c.font->SizeX), '.')) << plain;
     }
-    // In six rows: "y" ends in its tail under a foot of its own, "u" in its foot.
+    // In six rows: "y" ends in its tail under a foot of its own, "u" in its foot; "0" keeps its slash in its
+    // middle row where "8" has its waist.
     EXPECT_EQ(row(*aciFntTableS[1], 'y', 4), "....##");
     EXPECT_EQ(row(*aciFntTableS[1], 'y', 5), ".####.");
     EXPECT_EQ(row(*aciFntTableS[1], 'u', 4), ".###.#");
+    EXPECT_EQ(row(*aciFntTableS[1], '0', 2), "##.###");
+    EXPECT_EQ(row(*aciFntTableS[1], '8', 2), ".#####");
     interface_test::deleteFonts(aciFntTableS);
     interface_test::deleteFonts(aciFntTableC);
 }
