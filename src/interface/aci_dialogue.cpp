@@ -286,10 +286,16 @@ void aciInstallDialogueCalls() {
     };
     aciGame.dialogueBarNear = [](int x, int y, int r) {
         aciDialogueBar* b = bar();
-        if (!b || !(b->flags & DB_PREPARED))
+        if (!b)
             return;
-        if (std::abs(x - (b->x + b->width / 2)) <= r + b->width / 2 &&
-            std::abs(y - (b->y + b->height / 2)) <= r + b->height / 2)
+        if (std::abs(x - (b->x + b->width / 2)) > r + b->width / 2 ||
+            std::abs(y - (b->y + b->height / 2)) > r + b->height / 2)
+            return;
+        // The brush shades the map under the bar anew; a bar without menus keeps its blank band but is put back
+        // over the map all the same.
+        if (b->flags & DB_PREPARED)
             b->request_redraw();
+        else
+            b->touch();
     };
 }

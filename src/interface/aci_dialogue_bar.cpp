@@ -171,6 +171,11 @@ void aciDialogueBar::show() {
     element->owner->flush();
 }
 
+void aciDialogueBar::touch() {
+    if (hasPixels(element) && element->owner)
+        element->owner->flags |= ISCR_OBJ_REDRAW_NEXT | ISCR_OBJ_RESHADE;
+}
+
 void aciDialogueBar::click(int px, int py) {
     if (!inside(px, py))
         return;

@@ -45,6 +45,9 @@ public:
     void request_redraw() { flags |= DB_REDRAW; }
     void redraw();
     void show();
+    // Has the bound element's object drawn again at the next pass, as it stands: the terrain brush repaints the map
+    // under the bar, also while the bar holds no menus and is not redrawn.
+    void touch();
     // A left click at the screen point (x, y).
     void click(int px, int py);
     void scroll(int dx);

@@ -100,6 +100,13 @@ const ektActInt* shelfRecord() {
     return t ? static_cast<const ektActInt*>(t->universeItem) : nullptr;
 }
 
+// The level of the offered vehicle's name over its hold (-1: no such object on the screen).
+int offerLevel() {
+    const iScrScreen* s = iscreen_dispatcher ? iscreen_dispatcher->curScreen : nullptr;
+    const auto* o = s ? static_cast<const iScrObject*>(s->find(fixtures::sampleShopName("Podish", "offer").c_str())) : nullptr;
+    return o ? o->level : -1;
+}
+
 int pass = 0, stage = 0, waitUntil = 0;
 int gunCode = -1, goodsCode = -1, cashBefore = 0, price = 0, tradeIn = 0, goodsSale = 0;
 const ektActInt* oldCar = nullptr;
@@ -225,6 +232,7 @@ void townScript() {
     case 11:
         std::printf("SCRIPT swap %d %d %d\n", d->secondMatrix ? d->secondMatrix->items.count : -1,
                     d->curMatrix ? d->curMatrix->items.count : -1, d->secondMatrix ? d->secondMatrix->x : -1);
+        std::printf("SCRIPT offer-name swap %d\n", offerLevel());
         makeScreenShot();
         click("cancel", 40);
         break;
@@ -232,6 +240,7 @@ void townScript() {
         // "Cancel": the offered hold is gone, the cargo is back in the old one.
         std::printf("SCRIPT cancelled %d %d %d %d\n", d->secondMatrix ? 1 : 0, fixtures::holdCount(gunCode), fixtures::holdCount(goodsCode),
                     aciCash - cashBefore);
+        std::printf("SCRIPT offer-name cancel %d\n", offerLevel());
         click("swap", 40);
         break;
     case 13:
@@ -244,6 +253,7 @@ void townScript() {
         std::printf("SCRIPT deal %d %d %d %d %d %d\n", d->secondMatrix ? 1 : 0,
                     aciGamerCar && aciGamerCar != oldCar ? 1 : 0, aciCash - cashBefore, fixtures::holdCount(gunCode),
                     fixtures::holdCount(goodsCode), count(aciShopCars, oldCar ? oldCar->code : -1) > 0 ? 1 : 0);
+        std::printf("SCRIPT offer-name deal %d\n", offerLevel());
         makeScreenShot();
         // The cargo is taken from the new hold and sold.
         for (const ektActInt* r = aciGamerItems; r; r = ektNext(r))
@@ -345,6 +355,11 @@ TEST(SampleShop, APlayerBuysAGunAndCargoTakesANewVehicleWithThemSellsTheCargoAnd
     // "Swap" and "Deal": the new vehicle is the player's with both in its hold; offered for 1, it costs 1 (the
     // old vehicle's 250 is taken back), and the old vehicle is on sale again.
     EXPECT_TRUE(has(r.out, "deal 0 1 -1 1 1 1")) << r.out;
+    // The offered vehicle's name stands over its hold while "Swap" shows it, and goes with the hold on "Cancel"
+    // and "Deal" (flattened, nothing left on the screen).
+    EXPECT_TRUE(has(r.out, "offer-name swap 256")) << r.out;
+    EXPECT_TRUE(has(r.out, "offer-name cancel 0")) << r.out;
+    EXPECT_TRUE(has(r.out, "offer-name deal 0")) << r.out;
     // The cargo taken from the new hold and sold: the cash up by its sale price, the record out of the player's
     // goods; the gun stays.
     EXPECT_TRUE(has(r.out, "taken 1 0")) << r.out;

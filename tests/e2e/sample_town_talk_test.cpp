@@ -22,6 +22,8 @@
 #include "fixtures/sample_game_run.h"
 #include "fixtures/sample_talk_steps.h"
 #include "fixtures/sample_tree.h"
+#include "fixtures/sample_towns.h"
+#include "menus/iscreen_records.h"
 #include "fixtures/tempdir.h"
 #include "game/view/screenshot.h"
 #include "interface/aci_dialogue_bar.h"
@@ -123,6 +125,18 @@ void townScript() {
             break;
         std::printf("SCRIPT head %d %d\n", iml_object_running(fixtures::sampleHeadSlot),
                     iml_object_frame(fixtures::sampleHeadSlot));
+        // The bar's letters take colours of the interface's grey ramp (0 to 15) or the gold ramp (its 14 steps);
+        // any other colour is a letter's row drawn in another terrain's ramp.
+        if (const aciDialogueBar* bar = d->dialogueBar; bar && bar->element) {
+            int inked = 0, foreign = 0;
+            const int gold0 = fixtures::sampleTownRamp(9, 0), gold13 = fixtures::sampleTownRamp(9, 13);
+            for (uint8_t v : bar->element->pixels)
+                if (v) {
+                    ++inked;
+                    foreign += v > 15 && (v < gold0 || v > gold13);
+                }
+            std::printf("SCRIPT bar-inks %d %d\n", inked > 0, foreign);
+        }
         makeScreenShot();
         next();
         break;
@@ -226,6 +240,8 @@ TEST(SampleTownTalk, PodishsKeeperGreetsTalksAndAnswersTheChosenSubjectByTheSqua
     EXPECT_EQ(line(r.out, "answer"), e.answer) << r.out;
     // The head runs its mouth cycle (one line: once).
     EXPECT_EQ(line(r.out, "head"), "1 2") << r.out;
+    // Every row of the bar's letters in a colour of its ramps (letters with ink, none foreign).
+    EXPECT_EQ(line(r.out, "bar-inks"), "1 0") << r.out;
     EXPECT_EQ(line(r.out, "paged"), e.paged) << r.out;
     // Paging empties the bar; Space ("Talk") fills it again from the first subject.
     EXPECT_EQ(line(r.out, "paged-bar"), "0 0 -") << r.out;

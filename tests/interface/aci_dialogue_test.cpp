@@ -399,9 +399,15 @@ TEST_F(TownDialogue, BlockAndOutTextsComeFromTheRoom) {
 TEST_F(TownDialogue, TheBarsCallsFollowTheMouseOnlyWhilePrepared) {
     dialogue->enterRoom("Amber");
     aciDialogueNext();
-    // Unprepared: the brush passing by and drags leave it alone.
+    // Unprepared: the brush passing by draws no menus into it, but the brush has shaded the map under the bar anew,
+    // so its object is put back over the map as it stands (a blank band); far from it, nothing.
+    object.flags &= ~(ISCR_OBJ_REDRAW_NEXT | ISCR_OBJ_RESHADE);
+    aciGame.dialogueBarNear(500, 200, 5);
+    EXPECT_EQ(object.flags & ISCR_OBJ_REDRAW_NEXT, 0);
     aciGame.dialogueBarNear(150, 20, 5);
     EXPECT_EQ(bar().flags & DB_REDRAW, 0);
+    EXPECT_EQ(object.flags & (ISCR_OBJ_REDRAW_NEXT | ISCR_OBJ_RESHADE), ISCR_OBJ_REDRAW_NEXT | ISCR_OBJ_RESHADE);
+    object.flags &= ~(ISCR_OBJ_REDRAW_NEXT | ISCR_OBJ_RESHADE);
     aciDialogueMenus();
     bar().redraw();
     const int start = bar().scrollOffset;

@@ -45,4 +45,50 @@ TEST(SampleInterfaceFonts, EveryFontWritesItsLine) {
     interface_test::deleteFonts(aciFntTableC);
 }
 
+// The six-pixel fonts keep the tails of g, j, p, q and y in their last row, apart from the letters' foot in the row
+// above: "y" is not "u" ("Day" on the clock reads "Day"), "q" not "a"; the eight-pixel font keeps them as drawn.
+TEST(SampleInterfaceFonts, TheSmallLettersKeepTheirTails) {
+    fixtures::TempDir dir;
+    {
+        fixtures::ScopedChdir cwd(dir.path());
+        fixtures::SampleTree tree{dir.path(), {}, {}};
+        fixtures::writeSampleInterfaceArea(tree);
+        aciLoadFontsS();
+        aciInitFontsC();
+    }
+    // The letter's own ink in a row: code 1 of a mask font (code 2 is its shadow), any intensity of a colour font.
+    auto row = [](const aciFont& f, char c, int r) {
+        std::string ink;
+        const uint8_t* g = f.glyph(static_cast<unsigned char>(c));
+        for (int x = 0; x < f.SizeX; ++x) {
+            const uint8_t v = g ? g[r * f.SizeX + x] : 0;
+            ink += ((f.flags & 1) ? v != 0 : v == 1) ? '#' : '.';
+        }
+        return ink;
+    };
+    struct Case {
+        const char* what;
+        const aciFont* font;
+    } cases[] = {{"sfont 1", aciFntTableS[1]}, {"sfont 4", aciFntTableS[4]}, {"cfont 1", aciFntTableC[1]},
+                 {"sfont 0", aciFntTableS[0]}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.font, nullptr);
+        const int last = c.font->SizeY - 1;
+        for (char tail : {'g', 'j', 'p', 'q', 'y'})
+            EXPECT_NE(row(*c.font, tail, last), std::string(static_cast<size_t>(c.font->SizeX), '.')) << tail;
+        for (char plain : {'a', 'u', 'D'})
+            EXPECT_EQ(row(*c.font, plain, last), std::string(static_cast<size_t>(c.font->SizeX), '.')) << plain;
+    }
+    // In six rows: "y" ends in its tail under a foot of its own, "u" in its foot; "0" keeps its slash in its
+    // middle row where "8" has its waist.
+    EXPECT_EQ(row(*aciFntTableS[1], 'y', 4), "....##");
+    EXPECT_EQ(row(*aciFntTableS[1], 'y', 5), ".####.");
+    EXPECT_EQ(row(*aciFntTableS[1], 'u', 4), ".###.#");
+    EXPECT_EQ(row(*aciFntTableS[1], '0', 2), "##.###");
+    EXPECT_EQ(row(*aciFntTableS[1], '8', 2), ".#####");
+    interface_test::deleteFonts(aciFntTableS);
+    interface_test::deleteFonts(aciFntTableC);
+}
+
 }  // namespace

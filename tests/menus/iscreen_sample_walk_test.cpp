@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -153,6 +154,37 @@ TEST_F(SampleWalk, EntriesSinkAndRiseAndAboutTurnsItsPages) {
     EXPECT_EQ(disp->curScreen, menu);
     EXPECT_EQ(iscreen_window_x, 0);
     EXPECT_EQ(disp->flags & (ISCR_D_TRANSITION | ISCR_D_TRANSITION_END), 0);
+}
+
+// The "About" pages on the screen as the steps draw them: the same frame as the screen drawn again whole over its
+// saved ground (the lines filled in are drawn, the old page is wiped), and the first page kept as a golden frame.
+TEST_F(SampleWalk, TheAboutPagesAreDrawnAsTheyAreFilled) {
+    const std::string pal = fixtures::readFile("resource/iscreen/mainmenu.pal");
+    ASSERT_EQ(pal.size(), 768u);
+    fixtures::Palette palette(256);
+    for (int e = 0; e < 256; ++e)
+        for (int k = 0; k < 3; ++k)
+            palette[e][k] = static_cast<unsigned char>(static_cast<uint8_t>(pal[3 * e + k]) * 4);
+    auto expectAsRedrawn = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const std::vector<uint8_t> stepped = frame.data();
+        disp->curScreen->redraw_all(0);
+        imap_show_window(iscreen_window_x, 0, 800, 600);
+        const std::vector<uint8_t> whole = frame.data();
+        int differing = 0;
+        for (size_t i = 0; i < whole.size(); ++i)
+            differing += stepped[i] != whole[i];
+        EXPECT_EQ(differing, 0);
+    };
+    key(SDL_SCANCODE_F1);
+    ASSERT_EQ(disp->curScreen->name, fixtures::sampleMenuAboutScreen);
+    ASSERT_STREQ(lineText("Text00", 0), "Tovrels");
+    expectAsRedrawn("first page");
+    fixtures::expectGoldenFrame("menus", "about_first_page", 800, 600, frame.data(), palette);
+    click(object("Text00"));
+    quants(4);
+    ASSERT_STREQ(lineText("Text00", 1), "Trade and");
+    expectAsRedrawn("second page");
 }
 
 TEST_F(SampleWalk, TheMouseOverAnEntryChoosesItAndAClickActsOnIt) {
