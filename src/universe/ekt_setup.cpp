@@ -16,6 +16,7 @@
 #include "universe/ekt_quant.h"
 #include "universe/ekt_random.h"
 #include "universe/ekt_shop.h"
+#include "universe/ekt_travel_util.h"
 #include "universe/universe_files.h"
 #include "lib/zurur/xtrace.h"
 
@@ -141,6 +142,13 @@ XLoadStatus makeGamer(ektTovrel* last) {
         g->car = new ektMechos;
     g->car->type = type;
     g->car->update();
+    // The start items of tovrels.prm: with no cell of their own the hold places them when the car first drives
+    // (a gun where it fits first, the first weapon slot of the sample's holds).
+    for (int i = 0; i < GamerStartItemCount; ++i)
+        if (ektItem* item = ektNewCargoItem(GamerStartItems[i])) {
+            item->x = item->y = -1;
+            g->addCargo(item, 1);
+        }
     return XLoadStatus::success();
 }
 

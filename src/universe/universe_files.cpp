@@ -13,6 +13,15 @@ XLoadStatus ektReadTovrelCount(PrmFile& file) {
     if (n < 1)
         return XLoadStatus::failure("Wrong Value in Parameter File", "tovrels");
     TovrelCount = n;
+    // After the count the file may name item types: the Gamer of a new game carries one item of each from the
+    // start. A file with the count alone starts the Gamer with an empty cargo.
+    GamerStartItemCount = 0;
+    while (const char* token = file.next()) {
+        const int type = ektItemTypeByName(token);
+        if (type < 0 || GamerStartItemCount >= ektMaxStartItems)
+            return XLoadStatus::failure("Wrong Value in Parameter File", "tovrels");
+        GamerStartItems[GamerStartItemCount++] = type;
+    }
     return XLoadStatus::success();
 }
 

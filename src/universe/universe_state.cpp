@@ -25,6 +25,8 @@ ektTovrel* Gamer = nullptr;
 int TovrelIdCounter = 1;
 int DollyIdCounter = 1;
 int TovrelCount = 0;
+int GamerStartItems[ektMaxStartItems] = {};
+int GamerStartItemCount = 0;
 int UniquePoponkaColour = 0;
 
 ektGamerResult GamerResult;
@@ -123,6 +125,7 @@ void universeStateReset() {
     TovrelIdCounter = 1;
     DollyIdCounter = 1;
     TovrelCount = 0;
+    GamerStartItemCount = 0;
     UniquePoponkaColour = 0;
     GamerResult.reset();
 

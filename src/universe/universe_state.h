@@ -27,6 +27,10 @@ extern ektTovrel* Gamer;
 extern int TovrelIdCounter;
 extern int DollyIdCounter;
 extern int TovrelCount;  // the number read from tovrels.prm
+// The item types a new game's Gamer carries from the start (the names after the count in tovrels.prm).
+constexpr int ektMaxStartItems = 16;
+extern int GamerStartItems[ektMaxStartItems];
+extern int GamerStartItemCount;
 extern int UniquePoponkaColour;
 
 // Appends an actor to the element list.

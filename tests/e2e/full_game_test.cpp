@@ -1,14 +1,14 @@
 // The whole game as a new user meets it, on the sample tree, headless, on a clock of the test's own: the title
-// screen, NEW GAME by keys, out of Podish by its exit and along the road (the panel while driving); a rival leaves
-// Podish on its track and passes, the player fires at it with the bound key (the homing gun "Seeker" and a spy are
-// the test's own, mounted through the interface's use command: a new game's vehicle carries no gun) and the rocket
-// bursts at it; set down by the passage gate north-west of Podish, the car drives into it by the bound keys and
-// comes out in Glorx; set down east of Lampasso's gate, it drives in by the bound keys (the square as the gate
-// opens); in the shop a gun is bought with the mouse and the goods picked up on the road are sold; back on the
-// square, clicks on "Talk" and "Ask" ask Mother Quay about her first subject (her head speaking); out by the town's
-// exit, into Ogorod the same way, where Escape opens the in-game menu: the game is saved under a typed name, QUIT.
-// A second process ends through the leave key on the exit picture (and, once the main menu's LOAD GAME lists the
-// slots, resumes the saved game first). Every milestone is a golden screenshot of the edition.
+// screen, NEW GAME by keys, out of Podish by its exit and along the road (the panel while driving); the car has its
+// own gun in the hold's first weapon slot from the start; a rival leaves Podish on its track and passes, and key 1
+// fires that gun at it (the shot's burst); the car drives by the bound keys to the passage gate north-west of Podish and
+// through it into Glorx, and on to Lampasso's gate (the square as the gate opens); in the shop a gun is bought with
+// the mouse into a free weapon slot, where it is mounted once the car drives again, and the goods picked up on the
+// road are sold; back on the square, clicks on "Talk" and "Ask" ask Mother Quay about her first subject (her head
+// speaking); out by the town's exit and by the keys across Glorx into Ogorod, where Escape opens the in-game menu:
+// the game is saved under a typed name, QUIT. Nothing sets the car down or mounts a gun by script. A second process
+// ends through the leave key on the exit picture (and, once the main menu's LOAD GAME lists the slots, resumes the
+// saved game first). Every milestone is a golden screenshot of the edition.
 //
 // With TOVRELS_WATCH set the same run opens its window on the display and every wait of the game really waits
 // (the goldens are not compared then): tools/watch_game.sh runs it so for a person to watch.
@@ -21,10 +21,12 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "core/current_world.h"
 #include "core/edition.h"
 #include "core/world_open.h"
+#include "terrain/vmap.h"
 #include "fixtures/dialogue_writer.h"
 #include "fixtures/golden_frame.h"
 #include "fixtures/key_press.h"
@@ -52,6 +54,7 @@
 #include "interface/aci_save_game.h"
 #include "interface/aci_slot_header.h"
 #include "interface/aci_trade.h"
+#include "lib/dozuve/xmouse.h"
 #include "interface/acs_engine.h"
 #include "interface/acs_menu.h"
 #include "interface/info_panel.h"
@@ -150,30 +153,78 @@ void next(Stage s) {
 TovrelUnit* rival = nullptr;
 int rivalX = 0, rivalY = 0;
 int effectsBefore = 0, rocketsBefore = 0, hitFrame = -1;
-GunDevice seeker;
-StuffObject spy;
-int gunCode = -1, cashBefore = 0, cargoCode = -1;
+int gunCode = -1, cashBefore = 0, cargoCode = -1, cargoBefore = -1;
 const SensorDataType* gate = nullptr;
 std::string lastPanel;
 bool asked = false;
 
-// Into a gate: the vehicle is set down a little east of the gate facing west and the bound keys steer it into it.
-void setDownEastOf(const SensorDataType* s, int distance = 70) {
-    if (TovrelUnit* u = player()) u->place(16, s->x + distance, s->y, 0, 0, 2048, 0);
+// The guns mounted in the player's active positions.
+int mountedGuns() {
+    int n = 0;
+    for (const StuffObject* item : actionDispatcher.activeItems) n += item && item->deviceClass == 0;
+    return n;
 }
-void steerInto(const SensorDataType* s) {
-    const TovrelUnit* u = player();
-    if (!u) return;
-    const double a = fixtures::steerAngle(u, s->x - 40, s->y);
-    heldKeys[SDL_SCANCODE_UP] = 1;
+
+// A drive by the bound keys along points of the map, the last one inside a gate: the arrow keys steer toward the
+// next point (a point behind is turned to by the shorter way), End rights a car lying on its side, and a car that
+// has not moved for a while backs up turning for a moment, as a player gets loose. Points are passed within 24.
+struct Drive {
+    std::vector<std::pair<int, int>> points;
+    size_t next = 0;
+    int stillFrames = 0, backFrames = 0, lastX = 0, lastY = 0;
+};
+Drive drive;
+void driveTo(std::vector<std::pair<int, int>> points) {
+    drive = Drive{};
+    drive.points = std::move(points);
+}
+void steerAlong(const TovrelUnit* u) {
+    if (drive.points.empty()) return;
+    while (drive.next + 1 < drive.points.size()) {
+        const int dx = fixtures::wrappedDelta(drive.points[drive.next].first - u->x, 2048);
+        const int dy = fixtures::wrappedDelta(drive.points[drive.next].second - u->y, MapRowMask + 1);
+        if (dx * dx + dy * dy >= 24 * 24) break;
+        ++drive.next;
+    }
+    const auto [tx, ty] = drive.points[drive.next];
+    const double a = fixtures::steerAngle(u, tx, ty);
+    const int moved = std::abs(fixtures::wrappedDelta(u->x - drive.lastX, 2048)) +
+                      std::abs(fixtures::wrappedDelta(u->y - drive.lastY, MapRowMask + 1));
+    drive.lastX = u->x;
+    drive.lastY = u->y;
+    drive.stillFrames = moved ? 0 : drive.stillFrames + 1;
+    if (drive.stillFrames > 40 && drive.backFrames == 0) drive.backFrames = 30;
+    const bool onSide = u->A_l2g(2, 2) < 0.5;
+    heldKeys[SDL_SCANCODE_END] = onSide;
+    if (drive.backFrames > 0) {
+        --drive.backFrames;
+        heldKeys[SDL_SCANCODE_UP] = 0;
+        heldKeys[SDL_SCANCODE_DOWN] = !onSide;
+        heldKeys[SDL_SCANCODE_LEFT] = a > 0;
+        heldKeys[SDL_SCANCODE_RIGHT] = a <= 0;
+        return;
+    }
+    heldKeys[SDL_SCANCODE_DOWN] = 0;
+    heldKeys[SDL_SCANCODE_UP] = !onSide;
     heldKeys[SDL_SCANCODE_RIGHT] = a > 0.1;
     heldKeys[SDL_SCANCODE_LEFT] = a < -0.1;
 }
+// Into a gate that faces east: by a point east of it, then through it.
+std::vector<std::pair<int, int>> intoGate(const SensorDataType* s, std::vector<std::pair<int, int>> before = {}) {
+    before.emplace_back(s->x + 50, s->y);
+    before.emplace_back(s->x - 40, s->y);
+    return before;
+}
 void letGo() {
-    for (SDL_Scancode k : {SDL_SCANCODE_UP, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_3}) heldKeys[k] = 0;
+    for (SDL_Scancode k : {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT,
+                           SDL_SCANCODE_END, SDL_SCANCODE_1})
+        heldKeys[k] = 0;
 }
 
-// A click on the hold's item, or on the cell (column, row) with the item in hand anchored there.
+// A click on the hold's item, or on the cell (column, row) with the item in hand anchored there. The game reads
+// the pointer plus the cursor's hot spot (with an item in hand, the centre of its picture, drawn from the pointer
+// down and right): the pointer goes that far up and left of the point wanted, as a player puts the item's picture
+// over the cells.
 void clickHoldCell(int column, int row) {
     const actIntDispatcher* d = aciCurrentDispatcher;
     const int c = aciCellSize;
@@ -182,7 +233,8 @@ void clickHoldCell(int column, int row) {
         px -= h->anchorX - h->picWidth / 2;
         py -= h->anchorY - h->picHeight / 2;
     }
-    fixtures::pushClick(d->curMatrix->x + px, d->curMatrix->y + py);
+    fixtures::pushClick(d->curMatrix->x + px - (iscreen_window_x - 800) - xgrMouse.hotX,
+                        d->curMatrix->y + py - xgrMouse.hotY);
 }
 
 const std::string Town = "Lampasso";
@@ -244,10 +296,11 @@ void lampassoScript() {
             int column = -1, row = -1;
             for (int r = 0; h && d->curMatrix && r < d->curMatrix->msizeY && column < 0; ++r)
                 for (int c = 0; c < d->curMatrix->msizeX && column < 0; ++c)
-                    if (d->curMatrix->fits(c, r, *h)) {
+                    if (d->curMatrix->cell(c, r)->slotType == h->slotType && d->curMatrix->fits(c, r, *h)) {
                         column = c;
                         row = r;
                     }
+            // Into a free weapon slot (a cell of the gun's slot type, drawn in the slots' colours), where it fires.
             std::printf("SCRIPT in-hand %d %d %d\n", h ? h->id : -1, column, row);
             if (column >= 0) clickHoldCell(column, row);
         }
@@ -267,6 +320,7 @@ void lampassoScript() {
                 const auto* it = static_cast<const invItem*>(e);
                 if (it->id != gunCode) {
                     cargoCode = it->id;
+                    cargoBefore = fixtures::holdCount(cargoCode);
                     clickHoldCell(it->column, it->row);
                     break;
                 }
@@ -274,7 +328,8 @@ void lampassoScript() {
         }
         if (stagePass == 15) fixtures::clickScreenObject(shopName("sell"));
         if (stagePass == 30) {
-            std::printf("SCRIPT sold-cargo %d %d %d\n", cargoCode, aciCash - cashBefore, fixtures::holdCount(cargoCode));
+            std::printf("SCRIPT sold-cargo %d %d %d %d\n", cargoCode, aciCash - cashBefore, fixtures::holdCount(cargoCode),
+                        cargoBefore);
             next(ShopBack);
         }
         break;
@@ -412,6 +467,11 @@ void firstRun() {
             std::printf("SCRIPT next-town %d %d\n", aciCurLocationID, CurrentWorld);
             next(OgorodMenu);
         }
+        if (stage == ToGlorx && stagePass % 100 == 1) {
+            // Driven into a town on the way: out again by its exit.
+            fixtures::pushKeyPress(static_cast<SDL_Scancode>(fixtures::sampleTownExitKey));
+            std::printf("SCRIPT detour %d\n", aciCurLocationID);
+        }
         if (stage >= LampassoGate && stage <= LeaveLampasso) lampassoScript();
         else if (stage >= OgorodMenu) ogorodScript();
         return;
@@ -444,12 +504,7 @@ void firstRun() {
         } else if (rival && rivalX) {
             const int dx = fixtures::wrappedDelta(rival->x - rivalX, 2048), dy = fixtures::wrappedDelta(rival->y - rivalY, 1024);
             if (dx * dx + dy * dy > 4 * rival->ymax_real * rival->ymax_real) {
-                std::printf("SCRIPT rival-passed %d %d\n", rival->trackLink.state, stageFrame);
-                // The homing gun "Seeker" and the spy that picks the rival as its target, from the player's slots.
-                spy.deviceClass = 2;
-                spy.itemCode = ITEM_SPY;
-                player_item_event(4, &spy, 3);
-                player_item_event(4, fixtures::makeSampleGun(&seeker, 4, 10), 2);
+                std::printf("SCRIPT rival-passed %d %d %d\n", rival->trackLink.state, stageFrame, mountedGuns());
                 effectsBefore = effectCount();
                 next(Firing);
             }
@@ -459,7 +514,7 @@ void firstRun() {
             next(ToGlorx);
         }
         break;
-    case Firing: {  // once the rival is near, the fire key of the gun's position (3) until a rocket hits it
+    case Firing: {  // once the rival is near, key 1 fires the gun taken from the road (its first weapon slot)
         if (!onMap(rival)) {
             std::printf("SCRIPT rival-gone\n");
             next(ToGlorx);
@@ -467,19 +522,18 @@ void firstRun() {
         }
         const bool near = rival->inView && std::abs(fixtures::wrappedDelta(rival->x - u->x, 2048)) < 250 &&
                           std::abs(fixtures::wrappedDelta(rival->y - u->y, 1024)) < 250;
-        if (near) actionDispatcher.spyTarget = rival;
         if (hitFrame < 0) {
-            heldKeys[SDL_SCANCODE_3] = near;
-            // A rocket that ends bursts into sparks where it ends (at the rival when it reaches it).
+            heldKeys[SDL_SCANCODE_1] = near;
+            // A shot that ends bursts where it ends (at the rival when it reaches it).
             const int effects = effectCount();
             if (rocketsBefore > bulletList.count && effects > effectsBefore) {
                 hitFrame = stageFrame;
-                heldKeys[SDL_SCANCODE_3] = 0;
+                letGo();
             }
             rocketsBefore = bulletList.count;
             effectsBefore = effects;
         } else if (stageFrame == hitFrame + 2) {
-            // The rocket's burst at the rival.
+            // The shot's burst.
             std::printf("SCRIPT hit %d %d %d\n", rival->inView, effectCount() > 0 ? 1 : 0,
                         std::abs(fixtures::wrappedDelta(rival->x - u->x, 2048)) < 250 ? 1 : 0);
             shot("explosion");
@@ -491,30 +545,28 @@ void firstRun() {
         }
         break;
     }
-    case ToGlorx:  // by the bound keys into the passage gate to Glorx, set down a little east of it
+    case ToGlorx:  // by the bound keys to the passage gate north-west of Podish and into it
         if (stageFrame == 3) {
-            // The shot's gun and the spy go back.
             letGo();
-            actionDispatcher.spyTarget = nullptr;
-            player_item_event(5, &seeker, 2);
-            player_item_event(5, &spy, 3);
             gate = find_sensor("F2G_gate");
             std::printf("SCRIPT passage-gate %d %d\n", gate ? gate->x : -1, gate ? gate->y : -1);
-            if (gate) setDownEastOf(gate, 60);
+            // North of Podish's gates first (a drive past them would take the car into the town), then west.
+            if (gate) driveTo(intoGate(gate, {{u->x - 40, 90}, {200, 60}, {gate->x + 110, 40}}));
         }
-        if (gate && stageFrame > 12 && CurrentWorld == 0 && u->doorState != 9) steerInto(gate);
-        if (u->doorState == 9) letGo();  // going into the passage
-        if (gate && CurrentWorld == 0 && stageFrame % 300 == 0) {
-            std::printf("SCRIPT set-down-again %d %d %d %d\n", u->x, u->y, u->heading, u->doorState);
-            setDownEastOf(gate, 60);
-        }
+        if (gate && stageFrame > 3 && CurrentWorld == 0 && u->doorState == 1) steerAlong(u);
+        if (u->doorState != 1) letGo();  // going into the passage
+        if (gate && CurrentWorld == 0 && stageFrame % 500 == 0)
+            std::printf("SCRIPT on-the-way %d %d %d %d %zu\n", u->x, u->y, u->heading, u->doorState, drive.next);
         if (stageFrame > 3 && CurrentWorld == 1 && u->doorState == 1) {
             std::printf("SCRIPT glorx %d %d %d\n", CurrentWorld, u->x, u->y);
+            std::printf("SCRIPT arrival-heading %d\n", u->heading);
             gate = find_sensor("Lampasso_gate1");
-            if (gate) setDownEastOf(gate);
+            // Out of the passage's gate first (it faces the way back): backed off it, then south-west to the gate.
+            if (gate) driveTo(intoGate(gate));
+            drive.backFrames = 40;
             next(IntoLampasso);
         }
-        if (stage == ToGlorx && stageFrame > 1200) {
+        if (stage == ToGlorx && stageFrame > 6000) {
             std::printf("SCRIPT passage-not-reached %d %d %d\n", u->x, u->y, u->doorState);
             quit();
             next(Done);
@@ -522,23 +574,20 @@ void firstRun() {
         break;
     case IntoLampasso:
     case IntoOgorod:
-        if (gate && stageFrame > 2) steerInto(gate);
-        // A vehicle held fast where it was set down (on a slope, in a hollow) is set down there again.
-        if (gate && stageFrame % 200 == 0) {
-            std::printf("SCRIPT set-down-again %d %d %d %d\n", u->x, u->y, u->heading, u->doorState);
-            setDownEastOf(gate);
-        }
-        if (stageFrame > 700) {
+        if (gate && stageFrame > 2 && u->doorState == 1) steerAlong(u);
+        if (gate && stageFrame % 500 == 0)
+            std::printf("SCRIPT on-the-way %d %d %d %d %zu\n", u->x, u->y, u->heading, u->doorState, drive.next);
+        if (stageFrame > 8000) {
             std::printf("SCRIPT gate-not-reached %d %d %d\n", u->x, u->y, u->doorState);
             quit();
             next(Done);
         }
         break;
-    case LeaveLampasso:  // out of Lampasso's gate: to Ogorod's
+    case LeaveLampasso:  // out of Lampasso's gate: to Ogorod's, east across Glorx
         if (u->doorState == 1) {
-            std::printf("SCRIPT out-of-lampasso %d %d %d\n", CurrentWorld, aciCash, u->cargoCount);
+            std::printf("SCRIPT out-of-lampasso %d %d %d %d\n", CurrentWorld, aciCash, u->cargoCount, mountedGuns());
             gate = find_sensor("Ogorod_gate0");
-            if (gate) setDownEastOf(gate);
+            if (gate) driveTo(intoGate(gate));
             next(IntoOgorod);
         }
         break;
@@ -677,9 +726,10 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
     EXPECT_NE(line(r.out, "drove"), "(none)") << r.out;
     // A rival left Podish's gate and passed on its track (a lane piece or a node); the shot at it exploded.
     EXPECT_TRUE(has(r.out, "rival-leaving ")) << r.out;
-    int trackState = -1, waited = -1;
-    ASSERT_EQ(std::sscanf(line(r.out, "rival-passed").c_str(), "%d %d", &trackState, &waited), 2) << r.out;
+    int trackState = -1, waited = -1, guns = -1;
+    ASSERT_EQ(std::sscanf(line(r.out, "rival-passed").c_str(), "%d %d %d", &trackState, &waited, &guns), 3) << r.out;
     EXPECT_TRUE(trackState == 5 || trackState == 6) << r.out;
+    EXPECT_EQ(guns, 1) << r.out;  // the car's own gun, in the first weapon slot
     EXPECT_EQ(line(r.out, "hit"), "1 1 1") << r.out;  // in view, the burst on the map, the rival near
     // Into Lampasso's gate in Glorx; the shop sold a gun, paid from the cash, into the hold.
     // Through the passage gate by the keys: out in Glorx at the gate of the way back, east of Lampasso.
@@ -689,11 +739,12 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
     EXPECT_EQ(line(r.out, "lampasso").substr(1), " 1") << r.out;
     EXPECT_TRUE(has(r.out, "bought 0 ")) << r.out;
     if (SellingCargoIsBuilt) {
-        // The goods from the road sold: the cash up, none of them left in the hold.
-        int code = -1, earned = -1, left = -1;
-        ASSERT_EQ(std::sscanf(line(r.out, "sold-cargo").c_str(), "%d %d %d", &code, &earned, &left), 3) << r.out;
+        // One of the goods picked up on the road sold: the cash up, one fewer of them in the hold.
+        int code = -1, earned = -1, left = -1, before = -1;
+        ASSERT_EQ(std::sscanf(line(r.out, "sold-cargo").c_str(), "%d %d %d %d", &code, &earned, &left, &before), 4)
+            << r.out;
         EXPECT_GT(earned, 0) << r.out;
-        EXPECT_EQ(left, 0) << r.out;
+        EXPECT_EQ(left, before - 1) << r.out;
     }
     // Mother Quay's answer about the first subject while her head speaks.
     EXPECT_EQ(line(r.out, "subject"), gameEdition.russian ? fixtures::toCp866("Рейтинги") : "Ratings") << r.out;
@@ -704,7 +755,12 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
     EXPECT_EQ(line(r.out, "head"), "1 2") << r.out;
     // Out of Lampasso, into Ogorod; Escape opened the in-game menu; the game saved under the typed name; QUIT
     // left for the main menu.
-    EXPECT_TRUE(has(r.out, "out-of-lampasso ")) << r.out;
+    // The gun bought went into a weapon slot: out of the town both guns are mounted.
+    int world = -1, cash = -1, cargo = -1;
+    guns = -1;
+    ASSERT_EQ(std::sscanf(line(r.out, "out-of-lampasso").c_str(), "%d %d %d %d", &world, &cash, &cargo, &guns), 4)
+        << r.out;
+    EXPECT_EQ(guns, 2) << r.out;
     EXPECT_TRUE(has(r.out, "next-town ")) << r.out;
     EXPECT_EQ(line(r.out, "saved"), std::string("1 [") + SaveName + "]") << r.out;
     EXPECT_EQ(line(r.out, "main-menu"), "0") << r.out;

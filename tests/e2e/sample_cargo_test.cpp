@@ -148,10 +148,11 @@ TEST(SampleCargo, CellsKeptAcrossATownVisitAndTheKillTaskDone) {
         return at == std::string::npos ? std::string() : r.out.substr(at, r.out.find('\n', at) - at);
     };
     EXPECT_EQ(line("TASK_STATE"), "TASK_STATE 1") << r.out;  // the letter left the town
-    // Three items at their cells (the letter is type 30), also after the visit.
-    EXPECT_EQ(line("OUT"), "OUT 3 24:2,1;26:0,1;30:4,0;") << r.out;
-    EXPECT_EQ(line("IN"), "IN 3") << r.out;
-    EXPECT_EQ(line("BACK"), "BACK 3 24:2,1;26:0,1;30:4,0;") << r.out;
+    // Three items at their cells (the letter is type 30) and the car's own gun (type 8) where the hold placed it
+    // after them, also after the visit.
+    EXPECT_EQ(line("OUT"), "OUT 4 24:2,1;26:0,1;30:4,0;8:1,3;") << r.out;
+    EXPECT_EQ(line("IN"), "IN 4") << r.out;
+    EXPECT_EQ(line("BACK"), "BACK 4 24:2,1;26:0,1;30:4,0;8:1,3;") << r.out;
     // The rival's goods include a gun (the everyday goods of the sample's shops are guns), which a slot mounts.
     int rivalItems = 0, armed = 0, guns = 0;
     ASSERT_EQ(std::sscanf(line("RIVAL").c_str(), "RIVAL %d %d %d", &rivalItems, &armed, &guns), 3) << r.out;

@@ -1,12 +1,13 @@
 // The player works the hold and the panel of the sample tree with the mouse and the keys: from NEW GAME the
-// player's vehicle leaves the first town and drives out over the gun and the goods that lie on the road before the
-// gate; both come into the hold (the gun into its weapon slot, which mounts it). A click on the mode button shows
-// the hold (a screenshot); the goods are taken, moved to a free cell, taken again and thrown out (the vehicle drops
-// them onto the map); the gun is taken (a screenshot with the gun in hand) and put back, which mounts it again; the
-// mode button returns to the info panel and the fire key shoots the gun (key 1 before the drive, with no gun yet,
-// and key 2, whose slot stays empty, only say so in the main info panel); a click opens the main menu (a
-// screenshot), a click on "Map" chooses that function, and F1 opens and closes the full-screen view. Headless, on
-// a clock of the test's own; each frame is kept as a golden.
+// player's vehicle has its own gun in the hold's first weapon slot and key 1 fires it before the car has picked up
+// anything (key 3, whose slot is empty, only says so in the main info panel); the vehicle leaves the first town and
+// drives out over the gun and the goods that lie on the road before the gate; both come into the hold (the gun into
+// the next free weapon slot, which mounts it). A click on the mode button shows the hold (a screenshot); the goods
+// are taken, moved to a free cell, taken again and thrown out (the vehicle drops them onto the map); the car's own
+// gun is taken (a screenshot with the gun in hand) and put back, which mounts it again; the mode button returns to
+// the info panel and the fire key shoots the gun; a click opens the main menu (a screenshot), a click on "Map"
+// chooses that function, and F1 opens and closes the full-screen view. Headless, on a clock of the test's own;
+// each frame is kept as a golden.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -101,11 +102,11 @@ void clickButton(int id) {
 }
 
 // The hold's item that stands for a game item: the weapon (the gun) or another one (the goods).
-invItem* heldGameItem(bool weapon) {
+invItem* heldGameItem(bool weapon, const StuffObject* except = nullptr) {
     if (!d().curMatrix) return nullptr;
     for (aciElement* e = d().curMatrix->items.head; e; e = e->next) {
         auto* it = static_cast<invItem*>(e);
-        if (it->gameItem && (it->classType == ACI_WEAPON) == weapon) return it;
+        if (it->gameItem && it->gameItem != except && (it->classType == ACI_WEAPON) == weapon) return it;
     }
     return nullptr;
 }
@@ -136,7 +137,7 @@ int mounted(const StuffObject* item) {
 int menuPass = 0, chargeWait = 0, drivePass = 0, gamePass = 0, unarmedPass = 0;
 int moveColumn = -1, moveRow = -1;
 StuffObject* goods = nullptr;
-StuffObject* gun = nullptr;
+StuffObject* gun = nullptr;  // the car's own gun
 int chargesBefore = 0;
 void scriptPass() {
     if (iscreen_running && drivePass == 0) {
@@ -148,13 +149,23 @@ void scriptPass() {
     // A vehicle whose energy is at its reserve takes nothing: when a rival's ram at the gate has drained it, the
     // drive waits (at most 300 passes) until it has charged past the reserve.
     if (drivePass == 0 && u->energy <= u->energyLow && ++chargeWait < 300) return;
-    // Before the drive the vehicle has no gun: key 1 held for a while shows its line in the main info panel once.
-    if (drivePass == 0 && unarmedPass < 12) {
+    // Before the drive: the car's own gun sits in the first weapon slot and key 1 fires it; key 3, whose slot is
+    // empty, shows its line in the main info panel once while it is held.
+    if (drivePass == 0 && unarmedPass < 24) {
         ++unarmedPass;
+        if (unarmedPass == 1) {
+            const invItem* g = heldGameItem(true);
+            gun = g ? static_cast<StuffObject*>(g->gameItem) : nullptr;
+            chargesBefore = gun ? gun->charges : -1;
+            std::printf("SCRIPT own-gun %d %d %d\n", g ? 1 : 0, g ? d().curMatrix->slot_of(*g) : -2, mounted(gun));
+        }
         heldKeys[SDL_SCANCODE_1] = unarmedPass < 10;
-        if (unarmedPass == 6) std::printf("SCRIPT unarmed %s\n", infoLine().c_str());
-        if (unarmedPass == 7 && d().mainInfo) d().mainInfo->clear();  // held on: not shown again
-        if (unarmedPass == 12) std::printf("SCRIPT unarmed-held [%s]\n", infoLine().c_str());
+        if (unarmedPass == 11)
+            std::printf("SCRIPT armed %d [%s]\n", gun && gun->charges < chargesBefore ? 1 : 0, infoLine().c_str());
+        heldKeys[SDL_SCANCODE_3] = unarmedPass > 12 && unarmedPass < 22;
+        if (unarmedPass == 18) std::printf("SCRIPT unarmed %s\n", infoLine().c_str());
+        if (unarmedPass == 19 && d().mainInfo) d().mainInfo->clear();  // held on: not shown again
+        if (unarmedPass == 24) std::printf("SCRIPT unarmed-held [%s]\n", infoLine().c_str());
         return;
     }
     if (gamePass == 0) {
@@ -163,13 +174,14 @@ void scriptPass() {
             aciGame.playerItemEvent = recordItemEvent;
             heldKeys[SDL_SCANCODE_UP] = 1;
         }
-        const invItem* g = heldGameItem(true);
+        const invItem* g = heldGameItem(true, gun);
         const invItem* w = heldGameItem(false);
         if ((!g || !w) && drivePass < 400) return;
         heldKeys[SDL_SCANCODE_UP] = 0;
-        gun = g ? static_cast<StuffObject*>(g->gameItem) : nullptr;
+        const StuffObject* roadGun = g ? static_cast<StuffObject*>(g->gameItem) : nullptr;
         goods = w ? static_cast<StuffObject*>(w->gameItem) : nullptr;
-        std::printf("SCRIPT picked-up %d %d %d %d\n", g ? 1 : 0, w ? 1 : 0, u ? u->cargoCount : -1, mounted(gun));
+        std::printf("SCRIPT picked-up %d %d %d %d %d %d\n", g ? 1 : 0, w ? 1 : 0, u ? u->cargoCount : -1,
+                    g ? d().curMatrix->slot_of(*g) : -2, mounted(roadGun), mounted(gun));
         gamePass = 1;
         return;
     }
@@ -219,7 +231,7 @@ void scriptPass() {
         for (const StuffObject* p = u ? u->cargo : nullptr; p; p = p->cargoNext) inCargo = inCargo || p == goods;
         std::printf("SCRIPT thrown %s %d %d %d\n", held(), d().curMatrix->items.count, inCargo ? 1 : 0,
                     goods && goods->onMap ? 1 : 0);
-        if (const invItem* g = heldGameItem(true)) clickCell(g->column, g->row);  // the gun
+        if (const invItem* g = d().item_of(gun)) clickCell(g->column, g->row);  // the car's own gun
         break;
     }
     case 62:
@@ -240,18 +252,18 @@ void scriptPass() {
         break;
     }
     case 74: {
-        const invItem* g = heldGameItem(true);
-        std::printf("SCRIPT back %s %d %d %d\n", held(), g && g->gameItem == gun ? 1 : 0, mounted(gun),
-                    heldGameItem(false) ? 1 : 0);
+        const invItem* g = d().item_of(gun);
+        std::printf("SCRIPT back %s %d %d %d %d\n", held(), g ? 1 : 0, g ? d().curMatrix->slot_of(*g) : -2,
+                    mounted(gun), heldGameItem(false) ? 1 : 0);
         clickButton(1);  // the info panel
         break;
     }
     case 76:
-        heldKeys[SDL_SCANCODE_2] = 1;  // the second weapon slot is empty
+        heldKeys[SDL_SCANCODE_3] = 1;  // the third weapon slot is still empty
         break;
     case 79:
-        heldKeys[SDL_SCANCODE_2] = 0;
-        std::printf("SCRIPT slot-2 %s\n", infoLine().c_str());
+        heldKeys[SDL_SCANCODE_3] = 0;
+        std::printf("SCRIPT slot-3 %s\n", infoLine().c_str());
         break;
     case 80:
         std::printf("SCRIPT mode %d\n", d().mode);
@@ -306,25 +318,31 @@ TEST(SampleHold, TheMouseAndKeysWorkTheHoldAndThePanel) {
     const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), scriptPass);
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.signal, 0);
-    // Driven out of the gate: the gun and the goods are in the hold (two items in the cargo), the gun mounted.
-    // Key 1 with no gun yet says so in the main info panel, once while it is held.
-    EXPECT_TRUE(has(r.out, "unarmed No gun in slot 1")) << r.out;
+    // A new game's car has its own gun in the first weapon slot (slot number 0), mounted: key 1 fires it before
+    // anything was picked up, with no line in the info panel. Key 3 finds its slot empty and says so, once while
+    // it is held.
+    EXPECT_TRUE(has(r.out, "own-gun 1 0 1")) << r.out;
+    EXPECT_TRUE(has(r.out, "armed 1 [-]")) << r.out;
+    EXPECT_TRUE(has(r.out, "unarmed No gun in slot 3")) << r.out;
     EXPECT_TRUE(has(r.out, "unarmed-held [-]")) << r.out;
-    EXPECT_TRUE(has(r.out, "picked-up 1 1 2 1")) << r.out;
+    // Driven out of the gate: the road's gun and the goods are in the hold (three items in the cargo); the road's
+    // gun went to the first free place it fits, a cell of no slot (carried, not mounted), the own gun stays mounted.
+    EXPECT_TRUE(has(r.out, "picked-up 1 1 3 -1 0 1")) << r.out;
     EXPECT_TRUE(has(r.out, "mode 0")) << r.out;
     EXPECT_TRUE(has(r.out, "took 1 Pellets")) << r.out;
     EXPECT_TRUE(has(r.out, "moved none 1")) << r.out;
-    // Thrown out: the vehicle is told to drop its item (item type 0), the hand is empty, the gun is left and the
+    // Thrown out: the vehicle is told to drop its item (item type 0), the hand is empty, the two guns are left and the
     // goods lie on the map, out of the cargo.
     EXPECT_TRUE(has(r.out, "item-event 2 0 0")) << r.out;
-    EXPECT_TRUE(has(r.out, "thrown none 1 0 1")) << r.out;
-    // The gun taken from its slot is no longer mounted.
+    EXPECT_TRUE(has(r.out, "thrown none 2 0 1")) << r.out;
+    // The own gun taken from its slot is no longer mounted.
     EXPECT_TRUE(has(r.out, "gun 1 0")) << r.out;
-    // Put back it is mounted again; the goods thrown out did not come back into the hold.
-    EXPECT_TRUE(has(r.out, "back none 1 1 0")) << r.out;
+    // Put back into the first weapon slot it is mounted again; the goods thrown out did not come back into the hold.
+    EXPECT_TRUE(has(r.out, "item-event 4 8 0")) << r.out;
+    EXPECT_TRUE(has(r.out, "back none 1 0 1 0")) << r.out;
     EXPECT_TRUE(has(r.out, "mode 1")) << r.out;
-    // The gun sits in the first slot: key 2 finds its slot empty and says so.
-    EXPECT_TRUE(has(r.out, "slot-2 No gun in slot 2")) << r.out;
+    // Key 3 still finds its slot empty and says so.
+    EXPECT_TRUE(has(r.out, "slot-3 No gun in slot 3")) << r.out;
     EXPECT_TRUE(has(r.out, "fired 1")) << r.out;
     EXPECT_TRUE(has(r.out, "menu-open 1")) << r.out;
     EXPECT_TRUE(has(r.out, "menu-chosen 2 0")) << r.out;

@@ -1079,7 +1079,7 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
         EXPECT_TRUE(state == 5 || state == 6) << state << "\n" << r.out;
     }
     // The road east of the gates has an item lying on each gate's line: the vehicle drives over one and holds
-    // it afterwards (it starts with an empty cargo).
+    // it afterwards (it starts with its own gun alone, the start item of tovrels.prm).
     int startCargo = -1, endCargo = -1;
     const size_t startCargoAt = r.out.find("SCRIPT start-cargo ");
     const size_t cargoAt = r.out.find("SCRIPT cargo ");
@@ -1087,8 +1087,8 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
     ASSERT_NE(cargoAt, std::string::npos) << r.out;
     ASSERT_EQ(std::sscanf(r.out.c_str() + startCargoAt + 19, "%d", &startCargo), 1);
     ASSERT_EQ(std::sscanf(r.out.c_str() + cargoAt + 13, "%d", &endCargo), 1);
-    EXPECT_EQ(startCargo, 0) << r.out;
-    EXPECT_GE(endCargo, 1) << r.out;
+    EXPECT_EQ(startCargo, 1) << r.out;
+    EXPECT_GE(endCargo, 2) << r.out;
     // The view followed the vehicle all along.
     for (const ScriptLine* l : {&start, &forward, &turned, &stopped}) {
         EXPECT_LE(std::abs(wrapped(l->v[3] - l->v[0], 2048)), 8) << r.out;

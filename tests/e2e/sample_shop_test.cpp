@@ -334,11 +334,12 @@ TEST(SampleShop, APlayerBuysAGunAndCargoTakesANewVehicleWithThemSellsTheCargoAnd
     EXPECT_TRUE(has(r.out, "chosen 1 2 300 2 weapon.avi")) << r.out;
     EXPECT_TRUE(has(r.out, "panel 2 1 300")) << r.out;
     // "Buy": the gun in hand unpaid and taken in this visit (0x20 | 0x100), the cash still whole, the record
-    // moved from the shelf to the player's goods.
-    EXPECT_TRUE(has(r.out, "in-hand 2 288 0 1 1")) << r.out;
+    // moved from the shelf to the player's goods (beside the record of the car's own gun, a Spitter too, which
+    // has no cell before the car first drives).
+    EXPECT_TRUE(has(r.out, "in-hand 2 288 0 1 2")) << r.out;
     EXPECT_TRUE(has(r.out, "free-cell 1 0")) << r.out;
     // Dropped into the hold: paid (the cash down by 300), the gun in the hold.
-    EXPECT_TRUE(has(r.out, "paid 0 -300 1 1")) << r.out;
+    EXPECT_TRUE(has(r.out, "paid 0 -300 1 2")) << r.out;
     // "Goods" (mode 2, its clip) and "Buy": the cargo, put into the hold's last free place, is paid for.
     EXPECT_TRUE(has(r.out, "goods 2 1 goods.avi")) << r.out;
     EXPECT_TRUE(has(r.out, "goods-cell 5 3")) << r.out;

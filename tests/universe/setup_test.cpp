@@ -175,6 +175,45 @@ TEST_F(UniverseSetup, TovrelsStopAtTheirCountWhileCarsStillComeFourPerType) {
     EXPECT_EQ(tovrels()[98]->id, 99);
 }
 
+// tovrels.prm may name item types after the count: a new game's Gamer carries one of each, with no cell of its
+// own (the hold places it), and nothing else; the count alone leaves its cargo empty, as does a rival's.
+TEST_F(UniverseSetup, TheGamerStartsWithTheItemsNamedAfterTheTovrelCount) {
+    struct Case {
+        std::vector<std::string> file;
+        std::vector<int> types;  // in the cargo, list order
+    };
+    const Case cases[] = {
+        {{"12"}, {}},
+        {{"12", "Item08"}, {8}},
+        {{"12", "Item08", "Item24"}, {8, 24}},
+    };
+    for (const Case& c : cases) {
+        set.tovrels = {c.file};
+        prepare();
+        std::vector<int> types;
+        for (const ektItem* i = Gamer->cargo; i; i = ektNext(i)) {
+            types.push_back(i->type);
+            EXPECT_EQ(i->x, -1);
+            EXPECT_EQ(i->y, -1);
+            EXPECT_EQ(i->param1, ItemTypeTable[i->type]->param1);
+            EXPECT_EQ(i->param2, ItemTypeTable[i->type]->param2);
+        }
+        EXPECT_EQ(types, c.types) << c.file.size();
+        for (ektTovrel* t : tovrels())
+            if (t != Gamer)
+                EXPECT_EQ(t->cargo, nullptr);
+        ektFreeUniverse();
+        reset();
+    }
+    // A name that is no item type is a wrong value in the file.
+    set.tovrels = {{"12", "Nothing"}};
+    fixtures::writeUniverse(dir.path(), set);
+    gameRandomState = 83;
+    const XLoadStatus s = ektNewUniverse();
+    EXPECT_FALSE(s);
+    EXPECT_STREQ(s.message, "Wrong Value in Parameter File");
+}
+
 TEST_F(UniverseSetup, TheGamerIsRetypedToTypeZeroWhateverTheShopGave) {
     for (uint32_t state : {83u, 12345u, 777777u, 99u}) {
         prepare(state);
