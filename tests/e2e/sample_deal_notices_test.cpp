@@ -35,9 +35,13 @@
 #include "menus/iml_object.h"
 #include "menus/iscreen_game.h"
 #include "menus/iscreen_records.h"
+#include "interface/aci_prompt.h"
+#include "units/action_dispatcher.h"
+#include "units/tovrel_unit.h"
 
 namespace {
 
+using fixtures::heldKeys;
 using fixtures::pushClick;
 
 const std::string Town = "Podish";
@@ -117,6 +121,8 @@ bool headBusy() {
     return iMLDispatcher && (iMLDispatcher->channels[0].count || iml_object_running(fixtures::sampleHeadSlot));
 }
 
+// The second run leaves at once, without Tab, and drives out over the road's items.
+bool leaveAtOnce = false;
 int pass = 0, stage = 0, stageStart = 0, tabs = 0, gunCode = -1;
 int staleRun = 0, longestStale = 0, roadPasses = 0;
 bool done = false;
@@ -149,6 +155,8 @@ void townScript() {
         if (phrases->lines.count) {
             std::printf("SCRIPT square %d\n", aciCash);
             next();
+            if (leaveAtOnce)
+                stage = 11;
         }
         break;
     case 1:  // Tab pages the talk until the keeper's gift comes
@@ -224,6 +232,43 @@ void townScript() {
     }
 }
 
+// The lines the message prompt over the view has shown on the road, each once, joined by '|'.
+std::string roadLines;
+void notePrompt() {
+    for (int i = 0; i < aciPrompt.count && i < static_cast<int>(aciPrompt.strings.size()); ++i) {
+        const std::string& t = aciPrompt.strings[static_cast<size_t>(i)];
+        if (!t.empty() && ("|" + roadLines + "|").find("|" + t + "|") == std::string::npos)
+            roadLines += (roadLines.empty() ? "" : "|") + t;
+    }
+}
+
+void quit() {
+    done = true;
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+void roadScript() {
+    ++roadPasses;
+    notePrompt();
+    if (!leaveAtOnce) {
+        if (roadPasses == 20) {
+            std::printf("SCRIPT road %d %d %d\n", aciCash, shown(drivingCounter()), longestStale);
+            quit();
+        }
+        return;
+    }
+    // Out of the gate, up the road over the gun and the goods that lie there; the lines over the view say what
+    // came: the keeper's gift, paid as the town was left, and the items.
+    const TovrelUnit* u = actionDispatcher.playerUnit;
+    heldKeys[SDL_SCANCODE_UP] = u && u->doorState == 1 && roadPasses < 500;
+    if (roadPasses == 900) {
+        std::printf("SCRIPT road-lines %d %s\n", aciCash, roadLines.c_str());
+        quit();
+    }
+}
+
 int menuPass = 0;
 void scriptPass() {
     ++pass;
@@ -242,13 +287,8 @@ void scriptPass() {
         townScript();
         return;
     }
-    if (stage >= 11 && world_is_open && !done && ++roadPasses == 20) {
-        done = true;
-        std::printf("SCRIPT road %d %d %d\n", aciCash, shown(drivingCounter()), longestStale);
-        SDL_Event e{};
-        e.type = SDL_QUIT;
-        SDL_PushEvent(&e);
-    }
+    if (stage >= 11 && world_is_open && !done)
+        roadScript();
 }
 
 std::string line(const std::string& out, const std::string& key) {
@@ -292,6 +332,28 @@ TEST(SampleDealNotices, TheGiftABuyAndASaleSayWhatTheyMadeAndTheCountersShowTheC
     EXPECT_EQ(line(r.out, "sold"), "3350 3350 " + e.gun + "|" + e.sold + "150 $") << r.out;
     // On the road the driving panel's counter shows the same cash; no pass of the trade screen showed another.
     EXPECT_EQ(line(r.out, "road"), "3350 3350 0") << r.out;
+}
+
+TEST(SampleDealNotices, LeftAtOnceTheKeepersGiftAndTheItemsPickedUpAreToldOverTheView) {
+    fixtures::TempDir dir;
+    fixtures::writeSampleTree(dir.path());
+    fixtures::stayInTowns = true;
+    leaveAtOnce = true;
+    const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), scriptPass);
+    leaveAtOnce = false;
+    fixtures::stayInTowns = false;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    using fixtures::toCp866;
+    const bool ru = gameEdition.russian;
+    const std::string lines = "|" + line(r.out, "road-lines") + "|";
+    // The gift came as the town was left (the cash counts 3000 more) and is told over the view, as are the gun
+    // and the ammunition driven over on the road.
+    for (const std::string& told :
+         {ru ? toCp866("Наличные +3000") : std::string("Cash +3000"),
+          ru ? toCp866("Подобрано: Дальнобой") : std::string("Picked up: Longshot"),
+          ru ? toCp866("Подобрано: Дробь") : std::string("Picked up: Pellets")})
+        EXPECT_NE(lines.find("|" + told + "|"), std::string::npos) << told << "\n" << r.out;
+    EXPECT_EQ(line(r.out, "square"), "500") << r.out;
 }
 
 }  // namespace
