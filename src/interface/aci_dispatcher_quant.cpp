@@ -10,6 +10,7 @@
 #include "game/sound/sound_ids.h"
 #include "game/view/controls.h"
 #include "game/view/game_view.h"
+#include "interface/aci_notice.h"
 #include "interface/aci_button.h"
 #include "interface/aci_counter.h"
 #include "interface/aci_dialogue_bar.h"
@@ -338,6 +339,7 @@ void aciEscaveQuant() {
         return;
     d->escave_input_quant();
     d->handle_events();
+    aciNoticeQuant();
     if (iMLDispatcher)
         iMLDispatcher->quant();
     d->redraw();
@@ -350,5 +352,6 @@ void aciQuant() {
         return;
     aciCurrentDispatcher->input_quant();
     aciCurrentDispatcher->handle_events();
+    aciNoticeQuant();
     aciCurrentDispatcher->quant();
 }

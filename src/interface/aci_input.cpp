@@ -11,6 +11,8 @@
 #include "interface/aci_button.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
+#include "interface/aci_item_info.h"
+#include "interface/aci_notice.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_text_panel.h"
 #include "interface/aci_texts.h"
@@ -71,12 +73,23 @@ void pressButtons(const aciElementList& list, Match&& match) {
 // In town the main panel's item text ends with the item's cost line (none when the town has no trade cycle
 // left).
 void addCostLine(actIntDispatcher& d, const invItem& it) {
-    if (!(d.flags & ACI_TOWN) || !aciGame.costLine || !d.mainInfo)
+    if (!(d.flags & ACI_TOWN) || !aciGame.costLine || !d.mainInfo || aciNoticeHolds())
         return;
     char text[128] = {};
     if (aciGame.costLine(&it, text, sizeof text) && text[0]) {
         d.mainInfo->add_line(text);
         d.mainInfo->mark_redraw();
+    }
+}
+
+// A town without a main info panel shows an item taken from the hold in the shop's panel (town info panel 3):
+// its name, description and what it fetches, before it is sold.
+void showInShopPanel(actIntDispatcher& d, invItem& it) {
+    if (!(d.flags & ACI_TOWN) || d.mainInfo || !it.universeItem)
+        return;
+    if (InfoPanel* p = d.get_info_panel(3, 1)) {
+        aciItemInfo(p, &it, ACI_INFO_ITEM, 1);
+        p->mark_redraw();
     }
 }
 
@@ -131,7 +144,8 @@ void actIntDispatcher::place_prompt(int id, const char* text, int x, int y, int 
 void actIntDispatcher::hide_prompt(int id) { place_prompt(id, nullptr, 0, 0, 0, 0); }
 
 void actIntDispatcher::show_item_info(const invItem& it, bool formatted) {
-    if (!mainInfo)
+    // A notice of a deal holds the panel for a while against the hover.
+    if (!mainInfo || aciNoticeHolds())
         return;
     mainInfo->clear();
     mainInfo->add_line(it.name.c_str(), -1, aciSchemeByte(2));
@@ -146,7 +160,7 @@ void actIntDispatcher::show_item_info(const invItem& it, bool formatted) {
 }
 
 void actIntDispatcher::clear_info_if_text() {
-    if (mainInfo && mainInfo->lines.count) {
+    if (mainInfo && mainInfo->lines.count && !aciNoticeHolds()) {
         mainInfo->clear();
         mainInfo->mark_redraw();
     }
@@ -192,7 +206,7 @@ void actIntDispatcher::hover() {
             my < ibs->CenterY + ibs->SideY) {
             const int kind = item_kind_near_point(mx, my);
             if (kind >= 0) {
-                if (mainInfo) {
+                if (mainInfo && !aciNoticeHolds()) {
                     mainInfo->clear();
                     if (const invItem* t = get_item(kind)) {
                         show_item_info(*t, false);
@@ -205,7 +219,7 @@ void actIntDispatcher::hover() {
                 }
             } else if (point_on_player(mx, my)) {
                 clear_info_if_text();
-                if (mainInfo && curMatrix && !curMatrix->name.empty()) {
+                if (mainInfo && curMatrix && !curMatrix->name.empty() && !aciNoticeHolds()) {
                     mainInfo->add_line(curMatrix->name.c_str());
                     mainInfo->mark_redraw();
                 }
@@ -468,8 +482,10 @@ void actIntDispatcher::take_item(int index, int second) {
     } else if (it->slotType != -1) {
         itemEvent(5, it, 0);
     }
+    aciNoticeEnd();
     show_item_info(*it, !(flags & ACI_TOWN));
     addCostLine(*this, *it);
+    showInShopPanel(*this, *it);
 }
 
 // Mounts a placed item by its anchor cell's slot number (event 5 when it has none).
@@ -548,8 +564,10 @@ int actIntDispatcher::swap_item(int column, int row, int second) {
             lend_entries(put->menu);
     }
     hold(lifted);
+    aciNoticeEnd();
     show_item_info(*lifted, !town);
     addCostLine(*this, *lifted);
+    showInShopPanel(*this, *lifted);
     return 1;
 }
 
@@ -670,6 +688,7 @@ void actIntDispatcher::equip_item(StuffObject* object) {
             m->put(c, r, it, held ? 0 : 1);
             if (held) {
                 hold(other);
+                aciNoticeEnd();
                 show_item_info(*other, true);
             } else if (!m->put(oc, orow, other, 1)) {
                 hold(other);

@@ -2,6 +2,7 @@
 // target and network-players menus, a chosen menu entry, and the camera options.
 #include <cstring>
 
+#include "interface/aci_notice.h"
 #include "interface/aci_bitmap_menu.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
@@ -66,9 +67,7 @@ void aciShowInfoLine(const char* text) {
     actIntDispatcher* d = aciCurrentDispatcher;
     if (!d || !d->mainInfo || !text || (d->flags & ACI_TOWN))
         return;
-    d->mainInfo->clear();
-    d->mainInfo->add_line(text, -1, aciSchemeByte(2));
-    d->mainInfo->mark_redraw();
+    aciShowNotice(text, nullptr);
 }
 
 void aciKeyPush(int code) {

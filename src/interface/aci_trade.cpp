@@ -1,11 +1,13 @@
 // Buying, selling and returning items and vehicles, constructor items, prices and the cash.
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "game/sound/sound_effects.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_item_info.h"
+#include "interface/aci_notice.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_task_items.h"
 #include "interface/aci_trade.h"
@@ -151,8 +153,10 @@ int aciCanPayHandItem() {
 void aciPayForHandItem(invItem* item) {
     if (!item)
         return;
-    if (const ektActInt* r = recordOf(item))
+    if (const ektActInt* r = recordOf(item)) {
         aciCash -= r->price;
+        aciShowNotice(item->name.c_str(), aciBoughtLine(r->price).c_str());
+    }
     item->flags &= ~INV_ITEM_UNPAID;
 }
 
@@ -289,6 +293,8 @@ void aciReturnHandItem() {
     if (!d || !d->itemInHand)
         return;
     invItem* h = d->itemInHand;
+    std::string soldName;
+    int soldFor = -1;
     if (!construct(d, h)) {
         const int before = aciShopMode;
         const int cls = h->classType;
@@ -300,8 +306,16 @@ void aciReturnHandItem() {
         const bool unpaid = h->flags & INV_ITEM_UNPAID;
         const int code = h->id;
         ektActInt* r = recordOf(h);
+        const std::string name = h->name;
+        const int32_t cashBefore = aciCash;
         d->let_go();
         aciSellItem(h);
+        // A sale says what it fetched (once the shop's panel has its goods again); an unpaid item only goes back
+        // to the shelf.
+        if (!unpaid) {
+            soldName = name;
+            soldFor = aciCash - cashBefore;
+        }
         if (unpaid || !aciExcludedCode(code)) {
             aciShopEntry = t;
         } else {
@@ -323,6 +337,8 @@ void aciReturnHandItem() {
         p->mark_redraw();
     }
     aciShopVideoRefresh();
+    if (soldFor >= 0)
+        aciShowNotice(soldName.c_str(), aciSoldLine(soldFor).c_str());
 }
 
 void aciMoveAllToExchange() {

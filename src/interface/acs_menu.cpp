@@ -3,6 +3,7 @@
 #include "interface/acs_menu.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/language_flags.h"
 #include "game/flow/game_rto.h"
@@ -20,6 +21,7 @@
 #include "menus/iscreen_game.h"
 #include "menus/iscreen_game_commands.h"
 #include "menus/iscreen_input.h"
+#include "menus/iscreen_mouse.h"
 #include "menus/iscreen_options.h"
 #include "menus/iscreen_records.h"
 #include "menus/iscreen_town.h"
@@ -137,8 +139,41 @@ void mouseCodes() {
     }
 }
 
+// The button whose click saved the game reads "SAVED" until the menu closes (the script's own text comes back).
+int savedButton = -1;
+std::string savedButtonText;
+
+void restoreSavedButton() {
+    if (savedButton >= 0)
+        if (aciScreenInputField* f = field(savedButton)) {
+            f->set_text(savedButtonText.c_str());
+            f->flags |= ACS_OBJ_REDRAW;
+        }
+    savedButton = -1;
+    savedButtonText.clear();
+}
+
+void sayGameSaved() {
+    if (!D() || !D()->current) return;
+    for (aciScreenObject* o : D()->current->objects) {
+        if (o->type != ACS_INPUT_FIELD || o->id == acsSaveNameField || !o->check_xy(iscreen_mouse_x, iscreen_mouse_y))
+            continue;
+        auto* f = static_cast<aciScreenInputField*>(o);
+        if (savedButton != f->id) {
+            restoreSavedButton();
+            savedButton = f->id;
+            savedButtonText = f->str();
+        }
+        // "SAVED"; in the Russian set "ЗАПИСАНО" (code page 866).
+        f->set_text(russianTexts ? "\x87\x80\x8F\x88\x91\x80\x8D\x8E" : "SAVED");
+        f->flags |= ACS_OBJ_REDRAW;
+        return;
+    }
+}
+
 int closeStep() {
     acsMenuActive = 0;
+    restoreSavedButton();
     if (shifted()) D()->move_screen(-screenShiftX, -screenShiftY);
     D()->close_screen();
     if (actIntDispatcher* a = aciCurrentDispatcher) {
@@ -234,9 +269,10 @@ int acsCommand(int code, int a, int b, int) {
     case 16:
         // A saved game holds the town state: a game saved on the road could not be resumed (its hold would not
         // match the town lists), so the driving pause's SAVE does nothing.
-        if (townMode())
+        if (townMode()) {
             aciSaveGame();
-        else
+            sayGameSaved();
+        } else
             refuseSave();
         break;
     case 17: turboInverted = acsGetToggle(ACS_TURBO_TRIG); break;
@@ -302,4 +338,6 @@ void acsMenuReset() {
     acsSaveSlot = 0;
     acsSaveNameField = ACS_FIRST_NAME_FIELD;
     keyboardTaken = 0;
+    savedButton = -1;
+    savedButtonText.clear();
 }

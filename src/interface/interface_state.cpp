@@ -8,6 +8,7 @@
 #include "interface/aci_dialogue.h"
 #include "interface/aci_ml.h"
 #include "interface/aci_dispatcher.h"
+#include "interface/aci_notice.h"
 #include "interface/aci_events.h"
 #include "interface/aci_text_panel.h"
 #include "interface/aci_texts.h"
@@ -29,6 +30,7 @@ void interfaceStateReset() {
     XGR_SetPromptTextWidth(XGR_TextWidth);
     XGR_SetPromptTextHeight(XGR_TextHeight);
     aciCash = 0;
+    aciNoticeReset();
     aciShopStateReset();
     aciViewRecord = aciViewRecordData{};
     aciPrompt.free();

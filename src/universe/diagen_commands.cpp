@@ -4,6 +4,7 @@
 #include "game/data/world_life.h"
 #include "interface/aci_trade.h"
 #include "interface/aci_ml.h"
+#include "interface/aci_notice.h"
 #include "interface/aci_operations.h"
 #include "units/action_dispatcher.h"
 #include "units/units_state.h"
@@ -37,7 +38,17 @@ int32_t& pipRating() { return GamerResult.words[4]; }
 
 void penalty(int amount) { aciCash = aciCash > amount ? aciCash - amount : 0; }
 
+void change(int code, dgCell* cell);
+
+// A command that gives or takes cash says so (the keeper's gift, a fine).
 void execute(int code, dgCell* cell) {
+    const int32_t before = aciCash;
+    change(code, cell);
+    if (aciCash != before)
+        aciReportCash(static_cast<int>(static_cast<int64_t>(aciCash) - before));
+}
+
+void change(int code, dgCell* cell) {
     static const int links[8][2] = {{0, 1}, {1, 2}, {1, 3}, {0, 6}, {2, 5}, {1, 4}, {2, 9}, {3, 8}};
     switch (code) {
     case 0: dgInterfaceCommand(15); dgEndedByCommand = 1; break;

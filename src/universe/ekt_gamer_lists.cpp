@@ -6,6 +6,7 @@
 
 #include "core/current_world.h"
 #include "game/messages/ai_message.h"
+#include "interface/aci_notice.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_trade.h"
 #include "universe/cycle_game.h"
@@ -88,8 +89,11 @@ void carRecord(bool net, bool dead, bool worldHasEscaves, ektCycleScale scale, i
 }  // namespace
 
 void ektPayGamer(int64_t amount) {
+    const int32_t before = aciCash;
     const int64_t v = static_cast<int64_t>(aciCash) + amount;
     aciCash = static_cast<int>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
+    if (aciCash != before)
+        aciReportCash(static_cast<int>(static_cast<int64_t>(aciCash) - before));
 }
 
 void ektGamerLists(int isEscave, ektTown* town) {

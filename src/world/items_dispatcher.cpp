@@ -9,6 +9,7 @@
 #include "game/objects/map_geometry.h"
 #include "game/sound/sound_effects.h"
 #include "game/sound/sound_ids.h"
+#include "interface/aci_notice.h"
 #include "interface/aci_operations.h"
 #include "terrain/parser.h"
 #include "units/action_dispatcher.h"
@@ -233,7 +234,10 @@ void ItemsDispatcher::quant() {
         } else {
             item->carrier = nullptr;
         }
-        if ((answer == 1 || answer == 2) && player) soundPlay(SOUND_ITEM, 0, wrapDX(item->x - unit->x));
+        if ((answer == 1 || answer == 2) && player) {
+            soundPlay(SOUND_ITEM, 0, wrapDX(item->x - unit->x));
+            aciReportPickup(item->itemCode);
+        }
     }
 }
 

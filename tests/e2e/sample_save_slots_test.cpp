@@ -250,6 +250,7 @@ void namedSlotScript() {
         break;
     case 11:
         std::printf("SCRIPT after-save [%s]\n", menuField(17));
+        std::printf("SCRIPT save-button [%s]\n", menuField(30));
         clickMenuObject(32);  // QUIT
         next(20);
         break;
@@ -374,6 +375,10 @@ TEST(SampleSaveSlots, ANamedSlotIsSavedListedAndResumedAndASecondProcessResumesT
     // The keys give the characters of the unshifted keys.
     EXPECT_TRUE(has(r.out, "named [run1]")) << r.out;
     EXPECT_TRUE(has(r.out, "after-save [run1]")) << r.out;
+    // The button clicked says the game is saved ("ЗАПИСАНО" in the Russian set).
+    EXPECT_TRUE(has(r.out, std::string("save-button [") +
+                               (gameEdition.russian ? "\x87\x80\x8F\x88\x91\x80\x8D\x8E" : "SAVED") + "]"))
+        << r.out;
     EXPECT_TRUE(has(r.out, "main-menu 0")) << r.out;
     // "Load game" shows the list: the named slot and the automatic save of the entry with their place and time.
     EXPECT_TRUE(has(r.out, "list-screen Loading screen")) << r.out;

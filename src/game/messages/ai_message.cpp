@@ -228,6 +228,11 @@ void aiMessageQueueType::show(const aiMessageEntry& e) {
         aciPrompt.count = 1;
         timer = 50;
         break;
+    case AI_KIND_NOTICE:
+        setBuiltinLine(0, e.text);
+        aciPrompt.count = 1;
+        timer = 50;
+        break;
     default:  // AI_KIND_TABUTASK
         setBuiltinLine(0, e.taskValue >= 0 ? taskDoneText[lang] : taskFailedText[lang]);
         setBuiltinLine(1, changeLine(luckText[lang], e.taskValue));
@@ -287,6 +292,15 @@ void show_dominance_change(int delta) {
     if (!e)
         e = aiMessageQueue.append(AI_KIND_DOMINANCE);
     e->dominance = addChange(e->dominance, delta);
+}
+
+void show_road_notice(const char* text) {
+    if (!text || !*text)
+        return;
+    for (const aiMessageEntry* e = aiMessageQueue.tail; e; e = e->older)
+        if (e->kind == AI_KIND_NOTICE && e != aiMessageQueue.current && e->text == text)
+            return;
+    aiMessageQueue.append(AI_KIND_NOTICE)->text = text;
 }
 
 void show_tabutask_result(int value) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "lib/zurur/xreader.h"
 
@@ -18,6 +19,7 @@ constexpr int32_t AI_MESSAGE_MAX_RECORDS = 4096;
 constexpr int32_t AI_KIND_LUCK = -1;
 constexpr int32_t AI_KIND_DOMINANCE = -2;
 constexpr int32_t AI_KIND_TABUTASK = -3;
+constexpr int32_t AI_KIND_NOTICE = -4;  // a line of the player's own doings (an item picked up, a cash change)
 
 // Frames within which a repeated post only refreshes the message's last-posted frame.
 constexpr int32_t AI_MESSAGE_REPOST_FRAMES = 20;
@@ -57,6 +59,7 @@ struct aiMessageEntry {
     int32_t luck = 0;
     int32_t dominance = 0;
     int32_t taskValue = 0;
+    std::string text;          // the line of an AI_KIND_NOTICE entry
 };
 
 class aiMessageQueueType {
@@ -95,3 +98,6 @@ extern int32_t aiMessageGuard;
 void show_luck_change(int delta);
 void show_dominance_change(int delta);
 void show_tabutask_result(int value);
+// A line of the player's own doings over the view (an item picked up, a keeper's gift): queued behind the
+// waiting messages, shown for 50 frames; an empty text is ignored.
+void show_road_notice(const char* text);
