@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "dynamics/common_params.h"
-#include "dynamics/terrain_sampling.h"
+#include "terrain/common_params.h"
+#include "terrain/terrain_sampling.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
 

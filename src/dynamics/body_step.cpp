@@ -2,10 +2,10 @@
 // floating, hazard-zone fields, rest, and the per-frame driver that runs several sub-steps.
 #include <cmath>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "dynamics/contact_scan.h"
 #include "dynamics/motion_scale.h"
-#include "dynamics/terrain_sampling.h"
+#include "terrain/terrain_sampling.h"
 #include "dynamics/vehicle_motion.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "dynamics/contact_scan.h"
-#include "dynamics/terrain_sampling.h"
+#include "terrain/terrain_sampling.h"
 #include "game/sound/sound_effects.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-#include "dynamics/common_params.h"
-#include "dynamics/terrain_sampling.h"
+#include "terrain/common_params.h"
+#include "terrain/terrain_sampling.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/vmap.h"
-#include "world/map_process_keys.h"
+#include "terrain/map_process_keys.h"
 
 namespace {
 

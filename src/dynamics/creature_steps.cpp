@@ -2,9 +2,9 @@
 // the terrain, and sky farmers growing in, flying at a fixed level toward a heading and shrinking away.
 #include <cmath>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "dynamics/contact_scan.h"
-#include "dynamics/terrain_sampling.h"
+#include "terrain/terrain_sampling.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
 

@@ -1,9 +1,9 @@
 // The shared state of src/dynamics put back to its values at program start.
 #include "dynamics/dynamics_state.h"
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "dynamics/motion_scale.h"
-#include "dynamics/terrain_sampling.h"
+#include "terrain/terrain_sampling.h"
 #include "dynamics/vehicle_motion.h"
 
 void dynamicsStateReset() {

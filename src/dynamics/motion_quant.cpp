@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "dynamics/motion_scale.h"
 #include "dynamics/vehicle_motion.h"
 #include "game/sound/sound_effects.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "dynamics/terrain_sampling.h"
+#include "terrain/terrain_sampling.h"
 #include "lib/zurur/xreader.h"
 #include "network/net_buffers.h"
 #include "terrain/object.h"

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "dynamics/contact_scan.h"
 #include "dynamics/vehicle_motion.h"
 #include "game/view/controls.h"

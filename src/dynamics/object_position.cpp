@@ -1,8 +1,8 @@
 // Object's position update (wrap, cap, network correction, screen and drawing data) and placement on the map.
 #include <cmath>
 
-#include "dynamics/common_params.h"
-#include "dynamics/terrain_sampling.h"
+#include "terrain/common_params.h"
+#include "terrain/terrain_sampling.h"
 #include "core/object_size_factor.h"
 #include "core/view_state.h"
 #include "terrain/object.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dynamics/object_dynamics.h"
+#include "terrain/object_dynamics.h"
 #include "game/sound/sound_effects.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"

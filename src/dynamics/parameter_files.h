@@ -1,8 +1,8 @@
 // Readers of the physics parameter files: a model's own parameter file and "common.prm".
 #pragma once
 
-#include "dynamics/common_params.h"
-#include "dynamics/object_dynamics.h"
+#include "terrain/common_params.h"
+#include "terrain/object_dynamics.h"
 #include "lib/zurur/xreader.h"
 
 class Parser;

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"
 #include "world/debris.h"

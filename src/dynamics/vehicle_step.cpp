@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "dynamics/contact_scan.h"
-#include "dynamics/terrain_sampling.h"
+#include "terrain/terrain_sampling.h"
 #include "dynamics/vehicle_motion.h"
 #include "dynamics/vehicle_step_state.h"
 #include "core/view_state.h"

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "dynamics/contact_scan.h"
-#include "dynamics/terrain_sampling.h"
+#include "terrain/terrain_sampling.h"
 #include "dynamics/vehicle_motion.h"
 #include "dynamics/vehicle_step_state.h"
 #include "game/sound/sound_effects.h"

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "dynamics/object_dynamics.h"
-#include "game/objects/world_object.h"
+#include "terrain/object_dynamics.h"
+#include "core/world_object.h"
 #include "terrain/c3d_model.h"
 #include "core/math3d.h"
 

@@ -9,7 +9,7 @@
 
 #include <emmintrin.h>
 
-#include "game/effects/light_tables.h"
+#include "terrain/light_tables.h"
 #include "core/view_state.h"
 #include "terrain/object.h"
 #include "terrain/object_draw_parts.h"

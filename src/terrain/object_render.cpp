@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "dynamics/common_params.h"
-#include "dynamics/terrain_sampling.h"
-#include "game/effects/light_tables.h"
+#include "terrain/common_params.h"
+#include "terrain/terrain_sampling.h"
+#include "terrain/light_tables.h"
 #include "core/view_state.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/zurur/xerrh.h"

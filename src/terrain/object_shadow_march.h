@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "terrain/view_mapping.h"
 #include "terrain/vmap.h"
 

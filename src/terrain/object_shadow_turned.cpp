@@ -8,8 +8,8 @@
 #include <cstring>
 #include <utility>
 
-#include "dynamics/common_params.h"
-#include "game/effects/light_tables.h"
+#include "terrain/common_params.h"
+#include "terrain/light_tables.h"
 #include "core/view_state.h"
 #include "terrain/object.h"
 #include "terrain/object_draw_parts.h"

@@ -9,7 +9,6 @@
 #include "terrain/palette_animation.h"
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"
-#include "units/action_dispatcher.h"
 
 PaletteTransitionQueue paletteTransitionQueue;
 
@@ -147,8 +146,8 @@ void PaletteTransitionQueue::run(PaletteTransition* t) {
     --t->remaining;
 }
 
-void PaletteTransitionQueue::quant() {
-    if (!world_is_open || !actionDispatcher.playerUnit)
+void PaletteTransitionQueue::quant(bool playerPresent) {
+    if (!world_is_open || !playerPresent)
         return;
     PaletteTransition* chosen = nullptr;
     for (PaletteTransition* t = head; t; t = t->next)

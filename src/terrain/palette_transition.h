@@ -29,8 +29,9 @@ public:
     // Queues a transition of `kind` (1..8) over `steps` steps, set up from the palettes as they are now.
     // `target` (768 bytes, or null for black) is used by kind 1 only.
     void post(int kind, int steps, const uint8_t* target);
-    // Once per game frame: one step of the chosen entry, or the fallback when the queue is empty.
-    void quant();
+    // Once per game frame: one step of the chosen entry, or the fallback when the queue is empty; nothing runs
+    // outside a world or while the game has no player's vehicle (`playerPresent` false).
+    void quant(bool playerPresent);
     // Frees every entry.
     void clear();
     // A world opens: no entries, nothing run last, the fallback enabled.

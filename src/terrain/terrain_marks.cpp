@@ -9,7 +9,7 @@
 #include "core/sin_tables.h"
 #include "terrain/terrain_edit.h"
 #include "terrain/vmap.h"
-#include "world/map_process_keys.h"
+#include "terrain/map_process_keys.h"
 
 MoleImageSet MoleImages;
 SignFontSet SignFont;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "game/sound/sound_effects.h"
 #include "core/view_state.h"
 #include "lib/zurur/xerrh.h"
@@ -17,8 +17,8 @@
 #include "terrain/terrain_edit.h"
 #include "terrain/view3d.h"
 #include "terrain/vmap.h"
-#include "world/destruction_option.h"
-#include "world/map_process_keys.h"
+#include "terrain/destruction_option.h"
+#include "terrain/map_process_keys.h"
 
 namespace {
 

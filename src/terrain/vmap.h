@@ -9,7 +9,7 @@
 #include "lib/zurur/xstream.h"
 #include "terrain/map_memory.h"
 #include "terrain/terrain_render.h"
-#include "universe/prmfile.h"
+#include "terrain/prmfile.h"
 
 // A row: 2048 height bytes (x = 0..2047), then 2048 attribute bytes; the same layout in vmp and vmt files.
 constexpr int MAP_WIDTH = 2048;

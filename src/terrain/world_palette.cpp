@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "core/current_world.h"
-#include "game/effects/fire_palette.h"
+#include "terrain/fire_palette.h"
 #include "game/view/palette_prepare.h"
-#include "game/effects/shade_tables.h"
+#include "terrain/shade_tables.h"
 #include "terrain/color_id.h"
 #include "terrain/palette_file.h"
 #include "terrain/require_initialised.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "core/game_random.h"
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "dynamics/vehicle_motion.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/vmap.h"

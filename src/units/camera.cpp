@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "game/view/game_view.h"
 #include "core/view_state.h"
 #include "lib/zurur/xrto.h"

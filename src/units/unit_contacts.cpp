@@ -2,7 +2,7 @@
 // nearest danger zone with its sound and task event, and the draw step with the oxygen and liquid rules.
 #include <cmath>
 
-#include "dynamics/object_dynamics.h"
+#include "terrain/object_dynamics.h"
 #include "core/current_world.h"
 #include "game/effects/effect_dispatcher.h"
 #include "game/effects/particle_objects.h"

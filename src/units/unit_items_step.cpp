@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/game_random.h"
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "interface/aci_operations.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"

@@ -4,7 +4,7 @@
 
 #include "core/current_world.h"
 #include "core/view_state.h"
-#include "game/objects/world_object.h"
+#include "core/world_object.h"
 #include "interface/aci_trade.h"
 #include "network/net_buffers.h"
 #include "network/net_catalogue.h"

@@ -6,7 +6,7 @@
 #include "core/current_world.h"
 #include "game/data/game_data.h"
 #include "core/game_random.h"
-#include "game/objects/world_object.h"
+#include "core/world_object.h"
 #include "menus/iscreen_options.h"
 #include "network/net_connect.h"
 #include "units/ai_factor.h"

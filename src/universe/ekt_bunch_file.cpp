@@ -6,7 +6,7 @@
 
 #include "universe/cycle_game.h"
 #include "universe/ekt_random.h"
-#include "universe/prmfile.h"
+#include "terrain/prmfile.h"
 #include "universe/universe_files.h"
 #include "universe/universe_save.h"
 #include "universe/universe_state.h"

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "universe/prmfile.h"
+#include "terrain/prmfile.h"
 #include "universe/universe_files.h"
 #include "universe/universe_state.h"
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "universe/ekt_items.h"
-#include "universe/prmfile.h"
+#include "terrain/prmfile.h"
 #include "universe/universe_files.h"
 
 namespace {

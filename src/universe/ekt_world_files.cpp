@@ -1,7 +1,7 @@
 // Readers of worlds.prm, escaves.prm, spots.prm and passages.prm, and the worlds' town and passage arrays.
 #include <cstring>
 
-#include "universe/prmfile.h"
+#include "terrain/prmfile.h"
 #include "universe/universe_files.h"
 #include "universe/universe_state.h"
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "lib/zurur/xreader.h"
-#include "universe/prmfile.h"
+#include "terrain/prmfile.h"
 
 class XStream;
 

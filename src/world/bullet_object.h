@@ -5,7 +5,7 @@
 
 #include "core/math3d.h"
 #include "game/objects/object_lists.h"
-#include "game/objects/world_object.h"
+#include "core/world_object.h"
 #include "world/bullet_control.h"
 
 // The reasons a bullet ends.

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/current_world.h"
-#include "dynamics/object_dynamics.h"
+#include "terrain/object_dynamics.h"
 #include "game/objects/map_geometry.h"
 #include "network/net_connect.h"
 #include "terrain/fixed_tables.h"

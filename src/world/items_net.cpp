@@ -3,7 +3,7 @@
 #include "world/items_net.h"
 
 #include "core/game_random.h"
-#include "game/objects/world_object.h"
+#include "core/world_object.h"
 #include "interface/aci_events.h"
 #include "interface/aci_operations.h"
 #include "terrain/model_catalogue.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "core/game_random.h"
-#include "dynamics/object_dynamics.h"
+#include "terrain/object_dynamics.h"
 #include "game/effects/effect_dispatcher.h"
 #include "game/objects/map_geometry.h"
 #include "game/sound/sound_effects.h"

@@ -13,7 +13,7 @@
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
-#include "world/destruction_option.h"
+#include "terrain/destruction_option.h"
 #include "world/map_processes.h"
 #include "world/terrain_brush.h"
 

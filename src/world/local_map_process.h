@@ -8,7 +8,7 @@
 #include "game/effects/particle_process.h"
 #include "game/objects/object_lists.h"
 #include "game/objects/object_pools.h"
-#include "world/map_process_keys.h"
+#include "terrain/map_process_keys.h"
 
 class Parser;
 class LightPoint;

@@ -13,7 +13,7 @@
 #include "game/sound/sound_effects.h"
 #include "game/sound/sound_ids.h"
 #include "core/view_state.h"
-#include "game/objects/world_object.h"
+#include "core/world_object.h"
 #include "network/net_buffers.h"
 #include "network/net_connect.h"
 #include "terrain/parser.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/objects/world_object.h"
+#include "core/world_object.h"
 
 // A bump that grows and shrinks in two phases, one step every `wait` quants.
 class MapLavaSpot : public GeneralObject {

@@ -1,14 +1,14 @@
 // The shared state of src/world put back to its values at program start.
 #include "world/world_state.h"
 
-#include "world/destruction_option.h"
+#include "terrain/destruction_option.h"
 #include "world/enter_center.h"
 #include "terrain/terrain_marks.h"
 #include "world/items_dispatcher.h"
 #include "world/local_map_process.h"
 #include "world/location_engine.h"
 #include "world/mobile_location.h"
-#include "world/map_process_keys.h"
+#include "terrain/map_process_keys.h"
 #include "world/tnt_creature.h"
 #include "world/vlc_tables.h"
 

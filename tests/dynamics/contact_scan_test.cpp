@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "dynamics/contact_scan.h"
-#include "dynamics/terrain_sampling.h"
+#include "terrain/terrain_sampling.h"
 #include "fixtures/world_builder.h"
-#include "world/map_process_keys.h"
+#include "terrain/map_process_keys.h"
 #include "dynamics/dynamics_state.h"
 #include "world/world_state.h"
 

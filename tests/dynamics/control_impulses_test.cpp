@@ -1,7 +1,7 @@
 // Tests of the throttle and steering steps, the brake, side hops, pushes and the jump.
 #include <gtest/gtest.h>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"
 #include "dynamics/dynamics_state.h"

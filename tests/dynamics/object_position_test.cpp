@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "fixtures/world_builder.h"
 #include "core/view_state.h"
 #include "terrain/object.h"

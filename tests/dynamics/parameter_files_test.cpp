@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "dynamics/parameter_files.h"
 #include "fixtures/c3d_writer.h"
 #include "fixtures/child.h"

@@ -6,10 +6,10 @@
 
 #include "core/core_state.h"
 #include "core/view_state.h"
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "dynamics/dynamics_state.h"
 #include "dynamics/motion_scale.h"
-#include "dynamics/terrain_sampling.h"
+#include "terrain/terrain_sampling.h"
 #include "dynamics/vehicle_motion.h"
 #include "fixtures/box_vehicle.h"
 #include "fixtures/view_setup.h"
@@ -21,7 +21,7 @@
 #include "interface/acs_menu.h"
 #include "lib/zurur/xrto.h"
 #include "terrain/fixed_tables.h"
-#include "world/map_process_keys.h"
+#include "terrain/map_process_keys.h"
 #include "world/world_state.h"
 
 namespace vehicle_test {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "terrain/parser.h"
-#include "world/map_process_keys.h"
+#include "terrain/map_process_keys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 16)) return 0;

@@ -5,7 +5,7 @@
 
 #include "fixtures/world_builder.h"
 #include "terrain/terrain_marks.h"
-#include "world/map_process_keys.h"
+#include "terrain/map_process_keys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20))

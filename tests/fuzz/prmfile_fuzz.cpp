@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "universe/prmfile.h"
+#include "terrain/prmfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20))

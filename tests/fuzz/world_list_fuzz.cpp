@@ -6,7 +6,7 @@
 
 #include "terrain/parser.h"
 #include "terrain/vmap.h"
-#include "universe/prmfile.h"
+#include "terrain/prmfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20))

@@ -11,7 +11,7 @@
 #include "core/game_random.h"
 #include "game/flow/game_start.h"
 #include "terrain/terrain_marks.h"
-#include "world/map_process_keys.h"
+#include "terrain/map_process_keys.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "fixtures/view_setup.h"
 #include "game/flow/game_start.h"
-#include "game/effects/light_tables.h"
+#include "terrain/light_tables.h"
 #include "core/view_state.h"
 #include "terrain/color_id.h"
 #include "terrain/fixed_tables.h"

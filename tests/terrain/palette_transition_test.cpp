@@ -15,8 +15,6 @@
 #include "terrain/terrain_state.h"
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"
-#include "units/action_dispatcher.h"
-#include "units/units_state.h"
 
 using fixtures::Palette;
 
@@ -48,7 +46,6 @@ void setSolidPalettes() {
 
 class PaletteQueue : public testing::Test {
 protected:
-    int playerStandIn = 0;
     Palette current0 = fixtures::patternPalette(4);
     PaletteTransform transform;
 
@@ -65,7 +62,6 @@ protected:
         Palette fade = fixtures::patternPalette(21);
         std::memcpy(FadePalette, fade.data(), 768);
         world_is_open = 1;
-        actionDispatcher.playerUnit = reinterpret_cast<TovrelUnit*>(&playerStandIn);
         paletteTransform = &transform;
     }
     void TearDown() override {
@@ -73,7 +69,6 @@ protected:
         paletteTransform = nullptr;
         coreStateReset();
         terrainStateReset();
-        unitsStateReset();  // the player unit
     }
     static Palette current() { return Palette(CurrentPalette, CurrentPalette + 768); }
     static Palette world() { return Palette(WorldPalette, WorldPalette + 768); }
@@ -96,7 +91,7 @@ TEST_F(PaletteQueue, Kind1MovesNTimesToItsTargetThenLeaves) {
     for (int k = 0; k < n; ++k) {
         SCOPED_TRACE(k + 1);
         xgrScreen.setpal(mark.data(), 0, 256);
-        paletteTransitionQueue.quant();
+        paletteTransitionQueue.quant(true);
         Palette s(768);
         xgrScreen.getpal(s.data());
         ASSERT_TRUE(allEntries(CurrentPalette, red[k], green[k], blue[k]));
@@ -115,15 +110,15 @@ TEST_F(PaletteQueue, Kind1AndKind4MoveTheCycleFactor) {
     // Running value starts at 205 * 256 = 52480 and steps by (65536 - 52480) / 4 = 3264.
     const int expected[4] = {55744 >> 8, 59008 >> 8, 62272 >> 8, 65536 >> 8};
     for (int k = 0; k < 4; ++k) {
-        paletteTransitionQueue.quant();
+        paletteTransitionQueue.quant(true);
         EXPECT_EQ(WorldCycleFactor, expected[k]) << k;
     }
     EXPECT_EQ(WorldCycleFactor, 256);
 
     WorldCycleFactor = 100;
     paletteTransitionQueue.post(5, 2, nullptr);  // other kinds leave it
-    paletteTransitionQueue.quant();
-    paletteTransitionQueue.quant();
+    paletteTransitionQueue.quant(true);
+    paletteTransitionQueue.quant(true);
     EXPECT_EQ(WorldCycleFactor, 100);
 }
 
@@ -136,7 +131,7 @@ TEST_F(PaletteQueue, Kind2RaisesFromBlackAndKeepsTerrain5) {
     paletteTransitionQueue.post(2, n, nullptr);
     for (int k = 0; k < n; ++k) {
         SCOPED_TRACE(k + 1);
-        paletteTransitionQueue.quant();
+        paletteTransitionQueue.quant(true);
         ASSERT_TRUE(allEntries(CurrentPalette, red[k], green[k], blue[k], 0, 79));
         ASSERT_TRUE(allEntries(CurrentPalette, 45, 62, 1, 80, 95));
         ASSERT_TRUE(allEntries(CurrentPalette, red[k], green[k], blue[k], 96, 255));
@@ -153,7 +148,7 @@ TEST_F(PaletteQueue, Kind3DarkensAllButTerrain5AndStopsTheFallback) {
     EXPECT_EQ(paletteTransitionQueue.fallbackEnabled, 0);
     for (int k = 0; k < n; ++k) {
         SCOPED_TRACE(k + 1);
-        paletteTransitionQueue.quant();
+        paletteTransitionQueue.quant(true);
         ASSERT_TRUE(allEntries(CurrentPalette, red[k], green[k], blue[k], 0, 79));
         ASSERT_TRUE(allEntries(CurrentPalette, 10, 40, 63, 80, 95));
         ASSERT_TRUE(allEntries(CurrentPalette, red[k], green[k], blue[k], 96, 255));
@@ -180,7 +175,7 @@ TEST_F(PaletteQueue, Kinds5And6GoToWhiteAndToTheFadePalette) {
         paletteTransitionQueue.post(c.kind, c.n, nullptr);
         EXPECT_EQ(paletteTransitionQueue.fallbackEnabled, 0);
         for (int k = 0; k < c.n; ++k) {
-            paletteTransitionQueue.quant();
+            paletteTransitionQueue.quant(true);
             ASSERT_TRUE(allEntries(CurrentPalette, c.red[k], c.green[k], c.blue[k])) << "step " << k + 1;
         }
         EXPECT_EQ(entryCount(), 0);
@@ -203,7 +198,7 @@ TEST_F(PaletteQueue, Kind7RampsTerrain2ThenMovesToTheWorldPalette) {
     const int half[5][3] = {{5, 20, 31}, {5, 20, 32}, {6, 21, 33}, {6, 22, 33}, {7, 22, 34}};
     const int ramp[5][3] = {{0, 0, 0}, {1, 1, 2}, {2, 2, 3}, {3, 4, 4}, {5, 5, 5}};
     for (const auto* expected : {half, ramp}) {
-        paletteTransitionQueue.quant();
+        paletteTransitionQueue.quant(true);
         for (int e = 0; e < 5; ++e)
             EXPECT_TRUE(allEntries(CurrentPalette, expected[e][0], expected[e][1], expected[e][2], 40 + e, 40 + e));
         EXPECT_TRUE(allEntries(CurrentPalette, 10, 40, 63, 0, 39));
@@ -233,7 +228,7 @@ TEST_F(PaletteQueue, Kind8GreysTerrains0127AndSkipsOneEntryRanges) {
     EXPECT_EQ(WorldPalette[3 * 50], before[3 * 50]);
     // One step takes the current palette onto the greys, worked out by hand: terrain 0 (0..15), entry 5:
     // 5 * 63 / 15 = 21; terrain 7 (112..127), entry 120: 8 * 63 / 15 = 33.6 -> 33.
-    paletteTransitionQueue.quant();
+    paletteTransitionQueue.quant(true);
     EXPECT_TRUE(allEntries(CurrentPalette, 21, 21, 21, 5, 5));
     EXPECT_TRUE(allEntries(CurrentPalette, 33, 33, 33, 120, 120));
     EXPECT_TRUE(allEntries(CurrentPalette, 0, 0, 0, 0, 0));
@@ -257,13 +252,13 @@ TEST_F(PaletteQueue, HigherKindRunsFirstAndTheResumedKind1StillReachesItsTarget)
     for (int k = 0; k < n6; ++k) {
         if (k == 2)
             paletteTransitionQueue.post(1, n1, target.data());
-        paletteTransitionQueue.quant();
+        paletteTransitionQueue.quant(true);
         ASSERT_TRUE(allEntries(CurrentPalette, red6[k], green6[k], blue6[k])) << "kind 6 step " << k + 1;
     }
     // The kind 6 entry ran to its end first.
     ASSERT_EQ(entryCount(), 1);
     for (int k = 0; k < n1; ++k) {
-        paletteTransitionQueue.quant();
+        paletteTransitionQueue.quant(true);
         if (k == 0) {
             EXPECT_EQ(paletteTransitionQueue.head->kind, 4);  // set up again as kind 4
         }
@@ -281,7 +276,7 @@ TEST_F(PaletteQueue, SameKindTheLaterPostedRunsFirst) {
     paletteTransitionQueue.post(1, 2, black.data());
     paletteTransitionQueue.post(1, 2, white.data());
     for (int expected : {47, 63, 31, 0}) {
-        paletteTransitionQueue.quant();
+        paletteTransitionQueue.quant(true);
         ASSERT_TRUE(allEntries(CurrentPalette, expected, expected, expected));
     }
     EXPECT_EQ(entryCount(), 0);
@@ -290,11 +285,10 @@ TEST_F(PaletteQueue, SameKindTheLaterPostedRunsFirst) {
 TEST_F(PaletteQueue, NothingRunsWithoutAnOpenWorldOrAPlayer) {
     paletteTransitionQueue.post(5, 2, nullptr);
     world_is_open = 0;
-    paletteTransitionQueue.quant();
+    paletteTransitionQueue.quant(true);
     EXPECT_EQ(current(), current0);
     world_is_open = 1;
-    actionDispatcher.playerUnit = nullptr;
-    paletteTransitionQueue.quant();
+    paletteTransitionQueue.quant(false);
     EXPECT_EQ(current(), current0);
     EXPECT_EQ(paletteTransitionQueue.head->remaining, 2);
 }
@@ -307,12 +301,12 @@ TEST_F(PaletteQueue, EmptyQueueStepsTheFadeObjectThenTheAnimation) {
     dynamicPalette.speeds[0] = 1024;  // sin = 1: +10 on red
     dynamicPalette.amplitudes[0] = 10;
     dynamicPalette.red[0] = 1;
-    paletteTransitionQueue.quant();
+    paletteTransitionQueue.quant(true);
     EXPECT_EQ(transform.current[0], 30 / 32 + 2);  // the fade object stepped
     EXPECT_EQ(dynamicPalette.phases[0], 0);        // the animation did not run
     while (transform.active)
-        paletteTransitionQueue.quant();
-    paletteTransitionQueue.quant();
+        paletteTransitionQueue.quant(true);
+    paletteTransitionQueue.quant(true);
     EXPECT_EQ(dynamicPalette.phases[0], 1024);
 }
 
@@ -320,12 +314,12 @@ TEST_F(PaletteQueue, AfterAWhiteTransitionTheFallbackStaysOffUntilAWorldOpens) {
     dynamicPalette.terrainCount = 1;
     dynamicPalette.speeds[0] = 100;
     paletteTransitionQueue.post(5, 1, nullptr);
-    paletteTransitionQueue.quant();
-    paletteTransitionQueue.quant();
-    paletteTransitionQueue.quant();
+    paletteTransitionQueue.quant(true);
+    paletteTransitionQueue.quant(true);
+    paletteTransitionQueue.quant(true);
     EXPECT_EQ(dynamicPalette.phases[0], 0);
     paletteTransitionQueue.reset();  // a world opens
-    paletteTransitionQueue.quant();
+    paletteTransitionQueue.quant(true);
     EXPECT_EQ(dynamicPalette.phases[0], 100);
 }
 
@@ -334,7 +328,7 @@ TEST_F(PaletteQueue, BadKindsAreIgnoredAndZeroStepsCountAsOne) {
     paletteTransitionQueue.post(9, 5, nullptr);
     EXPECT_EQ(entryCount(), 0);
     paletteTransitionQueue.post(5, 0, nullptr);
-    paletteTransitionQueue.quant();
+    paletteTransitionQueue.quant(true);
     EXPECT_EQ(current(), fixtures::solidPalette(63, 63, 63));
     EXPECT_EQ(entryCount(), 0);
 }
@@ -343,7 +337,7 @@ TEST_F(PaletteQueue, ClearFreesEveryEntry) {
     for (int k = 1; k <= 8; ++k)
         paletteTransitionQueue.post(k, 10, nullptr);
     EXPECT_EQ(entryCount(), 8);
-    paletteTransitionQueue.quant();
+    paletteTransitionQueue.quant(true);
     paletteTransitionQueue.clear();
     EXPECT_EQ(entryCount(), 0);
     EXPECT_EQ(paletteTransitionQueue.lastRun, nullptr);

@@ -13,7 +13,7 @@
 #include "fixtures/tempdir.h"
 #include "fixtures/world_builder.h"
 #include "core/current_world.h"
-#include "game/effects/shade_tables.h"
+#include "terrain/shade_tables.h"
 #include "terrain/color_id.h"
 #include "terrain/color_tables.h"
 #include "terrain/palette_file.h"

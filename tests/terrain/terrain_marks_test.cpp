@@ -15,7 +15,7 @@
 #include "lib/zurur/xerrh.h"
 #include "terrain/terrain_marks.h"
 #include "terrain/vmap.h"
-#include "world/map_process_keys.h"
+#include "terrain/map_process_keys.h"
 
 using namespace fixtures;
 

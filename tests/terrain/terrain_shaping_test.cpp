@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "fixtures/c3d_writer.h"
 #include "fixtures/model_files.h"
 #include "fixtures/world_builder.h"
@@ -14,8 +14,8 @@
 #include "terrain/object.h"
 #include "terrain/vmap.h"
 #include "terrain/terrain_shaping.h"
-#include "world/destruction_option.h"
-#include "world/map_process_keys.h"
+#include "terrain/destruction_option.h"
+#include "terrain/map_process_keys.h"
 
 using namespace fixtures;
 using object_test::ViewGuard;

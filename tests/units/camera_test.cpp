@@ -2,7 +2,7 @@
 // shake counter, flights and the turn kicks.
 #include <gtest/gtest.h>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "game/view/game_view.h"
 #include "core/view_state.h"
 #include "lib/zurur/xrto.h"

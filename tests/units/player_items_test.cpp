@@ -19,7 +19,7 @@
 #include "core/game_random.h"
 #include "core/language_flags.h"
 #include "core/view_state.h"
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "game/data/game_data_state.h"
 #include "game/view/controls.h"
 #include "interface/aci_dispatcher.h"

@@ -41,7 +41,7 @@
 #include "units/unit_doors.h"
 #include "terrain/terrain_marks.h"
 #include "terrain/vmap.h"
-#include "world/map_process_keys.h"
+#include "terrain/map_process_keys.h"
 #include "core/math3d.h"
 #include "world/sensor_data.h"
 #include "world/vlc_tables.h"

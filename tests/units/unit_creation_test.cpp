@@ -21,7 +21,7 @@
 #include "game/view/game_view.h"
 #include "game/objects/object_lists.h"
 #include "core/view_state.h"
-#include "game/objects/world_object.h"
+#include "core/world_object.h"
 #include "fixtures/option_table.h"
 #include "menus/iscreen_options.h"
 #include "network/net_connect.h"

@@ -6,7 +6,7 @@
 
 #include "core/current_world.h"
 #include "core/game_random.h"
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "fixtures/world_builder.h"
 #include "terrain/fixed_tables.h"
 #include "world/barrier.h"

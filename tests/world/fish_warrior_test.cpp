@@ -9,7 +9,7 @@
 #include "core/current_world.h"
 #include "core/game_random.h"
 #include "core/view_state.h"
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "fixtures/dispatcher_units.h"
 #include "fixtures/world_builder.h"
 #include "network/net_connect.h"

@@ -16,7 +16,7 @@
 #include "universe/world_table.h"
 #include "world/glory_place.h"
 #include "world/local_map_process.h"
-#include "world/map_process_keys.h"
+#include "terrain/map_process_keys.h"
 
 namespace {
 

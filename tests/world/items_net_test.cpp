@@ -15,7 +15,7 @@
 #include "fixtures/item_prototypes.h"
 #include "fixtures/world_builder.h"
 #include "game/data/game_data_state.h"
-#include "game/objects/world_object.h"
+#include "core/world_object.h"
 #include "network/net_buffers.h"
 #include "network/net_connect.h"
 #include "terrain/terrain_state.h"

@@ -42,7 +42,7 @@
 #include "terrain/terrain_marks.h"
 #include "terrain/vmap.h"
 #include "world/local_map_process.h"
-#include "world/map_process_keys.h"
+#include "terrain/map_process_keys.h"
 
 namespace {
 

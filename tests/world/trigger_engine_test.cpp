@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/game_random.h"
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "fixtures/item_prototypes.h"
 #include "fixtures/location_list_writer.h"
 #include "game/data/game_data_state.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "fixtures/child.h"
 #include "fixtures/net_event_writer.h"
 #include "fixtures/tempdir.h"

@@ -11,7 +11,7 @@
 #include "game/data/loading_picture.h"
 #include "game/objects/object_lists.h"
 #include "game/data/world_life.h"
-#include "game/objects/world_object.h"
+#include "core/world_object.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_prompt.h"
 #include "lib/zurur/xerrh.h"

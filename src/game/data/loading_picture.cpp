@@ -12,7 +12,7 @@
 #include "game/sound/sound_effects.h"
 #include "core/view_state.h"
 #include "game/data/world_life.h"
-#include "game/objects/world_object.h"
+#include "core/world_object.h"
 #include "interface/aci_operations.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "game/effects/sprite_set.h"
-#include "game/objects/world_object.h"
+#include "core/world_object.h"
 #include "core/math3d.h"
 
 class DeformObject : public BaseObject {

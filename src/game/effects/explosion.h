@@ -2,7 +2,7 @@
 #pragma once
 
 #include "game/effects/particle_map.h"
-#include "game/objects/world_object.h"
+#include "core/world_object.h"
 #include "core/math3d.h"
 
 class ExplosionObject : public BaseObject {

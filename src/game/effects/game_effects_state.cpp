@@ -2,7 +2,7 @@
 #include "game/effects/game_effects_state.h"
 
 #include "game/effects/effect_dispatcher.h"
-#include "game/effects/light_tables.h"
+#include "terrain/light_tables.h"
 #include "game/effects/particle_map.h"
 #include "game/effects/particle_random.h"
 #include "game/effects/sprite_set.h"

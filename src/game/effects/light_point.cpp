@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/effects/light_tables.h"
+#include "terrain/light_tables.h"
 #include "terrain/vmap.h"
 #include "lib/zurur/xtrace.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/objects/world_object.h"
+#include "core/world_object.h"
 #include "terrain/background_stack.h"
 
 // LightPoint mode flags.

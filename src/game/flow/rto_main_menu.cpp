@@ -6,7 +6,7 @@
 #include "menus/iscreen_options.h"
 #include "menus/iscreen_game.h"
 #include "terrain/palette.h"
-#include "world/destruction_option.h"
+#include "terrain/destruction_option.h"
 
 int32_t endTypeCopy = -1;
 int32_t gameFinishMode = 1;

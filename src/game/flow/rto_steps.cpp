@@ -5,7 +5,7 @@
 #include "game/data/game_data.h"
 #include "game/flow/game_start.h"
 #include "game/view/game_view.h"
-#include "game/effects/light_tables.h"
+#include "terrain/light_tables.h"
 #include "game/flow/loading_banner.h"
 #include "game/sound/music_tracks.h"
 #include "game/sound/sound_effects.h"

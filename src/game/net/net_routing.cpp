@@ -2,7 +2,7 @@
 #include "game/net/net_routing.h"
 
 #include "game/net/net_start.h"
-#include "game/objects/world_object.h"
+#include "core/world_object.h"
 #include "network/net_buffers.h"
 #include "network/net_connection.h"
 #include "network/net_connect.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "game/objects/world_object.h"
+#include "core/world_object.h"
 
 class ObjectStack;
 class Parser;

@@ -2,7 +2,7 @@
 #include "game/objects/objects_state.h"
 
 #include "game/objects/object_lists.h"
-#include "game/objects/world_object.h"
+#include "core/world_object.h"
 
 void gameObjectsStateReset() {
     gameObjectDispatcher.count = 0;

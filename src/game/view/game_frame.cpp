@@ -7,6 +7,7 @@
 #include "network/net_connect.h"
 #include "network/net_statistics.h"
 #include "terrain/palette_transition.h"
+#include "units/action_dispatcher.h"
 
 int32_t pendingRTOID = 0;
 int32_t gameEndType = 0;
@@ -51,6 +52,6 @@ int GameQuantRTO::Quant() {
         frameCount = 0;
         fpsStart = now;
     }
-    if (!interfacePaletteHold) paletteTransitionQueue.quant();
+    if (!interfacePaletteHold) paletteTransitionQueue.quant(actionDispatcher.playerUnit != nullptr);
     return takePending();
 }

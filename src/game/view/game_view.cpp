@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "game/view/bitmap_font.h"
 #include "game/objects/object_lists.h"
 #include "game/sound/sound_effects.h"

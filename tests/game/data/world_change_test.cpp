@@ -19,7 +19,7 @@
 #include "game/data/loading_picture.h"
 #include "core/view_state.h"
 #include "game/data/world_life.h"
-#include "game/objects/world_object.h"
+#include "core/world_object.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"
 #include "terrain/vmap.h"

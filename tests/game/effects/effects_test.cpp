@@ -10,7 +10,7 @@
 #include "game/effects/explosion.h"
 #include "game/effects/fireball.h"
 #include "game/view/game_view.h"
-#include "game/effects/shade_tables.h"
+#include "terrain/shade_tables.h"
 #include "terrain/vmap.h"
 #include "game/effects/effects_env.h"
 

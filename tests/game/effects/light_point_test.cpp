@@ -6,7 +6,7 @@
 
 #include "game/effects/dust_env.h"
 #include "game/effects/light_point.h"
-#include "game/effects/light_tables.h"
+#include "terrain/light_tables.h"
 #include "units/action_dispatcher.h"
 
 using namespace dust_test;

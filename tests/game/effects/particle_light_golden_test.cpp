@@ -8,7 +8,7 @@
 #include "game/effects/effects_env.h"
 #include "core/game_random.h"
 #include "game/effects/light_point.h"
-#include "game/effects/light_tables.h"
+#include "terrain/light_tables.h"
 #include "game/effects/particle_objects.h"
 #include "game/effects/particle_random.h"
 #include "terrain/background_stack.h"

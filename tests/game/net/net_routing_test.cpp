@@ -8,7 +8,7 @@
 #include "fixtures/net_event_writer.h"
 #include "game/net/net_routing.h"
 #include "game/net/net_start.h"
-#include "game/objects/world_object.h"
+#include "core/world_object.h"
 #include "fixtures/net_loopback.h"
 #include "core/current_world.h"
 #include "network/net_buffers.h"

@@ -18,7 +18,7 @@
 #include "core/current_world.h"
 #include "game/net/net_start.h"
 #include "game/objects/object_lists.h"
-#include "game/objects/world_object.h"
+#include "core/world_object.h"
 #include "fixtures/option_table.h"
 #include "menus/iscreen_options.h"
 #include "network/net_buffers.h"

@@ -3,7 +3,7 @@
 
 #include "fixtures/child.h"
 #include "game/objects/object_pools.h"
-#include "game/objects/world_object.h"
+#include "core/world_object.h"
 
 TEST(ObjectStack, PopOnEmptyYieldsNone) {
     ObjectStack s;

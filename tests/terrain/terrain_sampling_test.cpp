@@ -1,7 +1,7 @@
 // Tests of the shadow ray's travel over the terrain.
 #include <gtest/gtest.h>
 
-#include "dynamics/terrain_sampling.h"
+#include "terrain/terrain_sampling.h"
 #include "fixtures/world_builder.h"
 
 using fixtures::WorldBuilder;

@@ -1,4 +1,4 @@
 // The global physics parameters of "common.prm".
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 
 CommonParameters commonParameters;

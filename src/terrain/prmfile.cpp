@@ -1,5 +1,5 @@
 // PrmFile: cutting a parameter file into tokens and handing them out in order.
-#include "universe/prmfile.h"
+#include "terrain/prmfile.h"
 
 #include <cstdlib>
 #include <cstring>

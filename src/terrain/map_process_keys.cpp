@@ -1,5 +1,5 @@
 // Readers of the map processes' keys of "game.lst" and "level.lst" and the per-type "DestroyTerrain" tables.
-#include "world/map_process_keys.h"
+#include "terrain/map_process_keys.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // World-object base classes: the Init operations and the network identifiers of world objects.
-#include "game/objects/world_object.h"
+#include "core/world_object.h"
 
 #include "lib/zurur/xerrh.h"
 

@@ -1,5 +1,5 @@
 // Tests of the parameter-file token reader.
-#include "universe/prmfile.h"
+#include "terrain/prmfile.h"
 
 #include <gtest/gtest.h>
 

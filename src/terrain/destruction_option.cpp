@@ -1,4 +1,4 @@
 // The menus' terrain-destruction switch as the map processes read it.
-#include "world/destruction_option.h"
+#include "terrain/destruction_option.h"
 
 int32_t destructionOption = 0;

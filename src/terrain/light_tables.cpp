@@ -1,5 +1,5 @@
 // Tables of the terrain lights built per world: the light table and the darkening table.
-#include "game/effects/light_tables.h"
+#include "terrain/light_tables.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Terrain sampling of the motion code: mean heights, the shadow ray, the insect's ground plane, the fish probe.
-#include "dynamics/terrain_sampling.h"
+#include "terrain/terrain_sampling.h"
 
 #include <cmath>
 #include <cstdint>

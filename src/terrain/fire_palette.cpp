@@ -1,5 +1,5 @@
 // The fire ramp written into every palette the world uses.
-#include "game/effects/fire_palette.h"
+#include "terrain/fire_palette.h"
 
 void prepareFirePalette(uint8_t* palette) {
     if (!palette)

@@ -1,5 +1,5 @@
 // The dust shade tables: grey ramps onto entries 48..63 and per-terrain blends toward each range's first colour.
-#include "game/effects/shade_tables.h"
+#include "terrain/shade_tables.h"
 
 #include <algorithm>
 

@@ -1,0 +1,2 @@
+// Core reaching up into the network client: must not compile.
+#include "network/net_clock.h"

@@ -1,0 +1,2 @@
+// The base library reaching up into core: must not compile.
+#include "core/edition.h"
