@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "dynamics/vehicle_motion.h"
 #include "fixtures/box_vehicle.h"
 #include "fixtures/view_setup.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "fixtures/box_vehicle.h"
 #include "fixtures/view_setup.h"
 #include "fixtures/world_builder.h"

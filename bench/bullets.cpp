@@ -4,7 +4,7 @@
 
 #include "core/current_world.h"
 #include "fixtures/world_builder.h"
-#include "game/objects/world_object.h"
+#include "core/world_object.h"
 #include "world/barrier.h"
 #include "world/bullet_object.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dynamics/collisions.h"
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "fixtures/box_vehicle.h"
 #include "fixtures/view_setup.h"
 #include "fixtures/world_builder.h"

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "dynamics/contact_scan.h"
-#include "dynamics/terrain_sampling.h"
+#include "terrain/terrain_sampling.h"
 #include "fixtures/world_builder.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "fixtures/view_setup.h"
 #include "fixtures/world_builder.h"
 #include "game/effects/effect_dispatcher.h"
-#include "game/effects/fire_palette.h"
+#include "terrain/fire_palette.h"
 #include "game/objects/object_lists.h"
 #include "terrain/color_tables.h"
 #include "terrain/parser.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "fixtures/world_builder.h"
 #include "game/view/game_view.h"
 #include "game/objects/map_geometry.h"

@@ -8,7 +8,7 @@
 
 #include "core/current_world.h"
 #include "core/game_random.h"
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "fixtures/box_vehicle.h"
 #include "fixtures/view_setup.h"
 #include "fixtures/world_builder.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "dynamics/common_params.h"
+#include "terrain/common_params.h"
 #include "fixtures/memory_frame.h"
 #include "fixtures/test_random.h"
 #include "fixtures/view_setup.h"

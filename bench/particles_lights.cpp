@@ -7,7 +7,7 @@
 #include "fixtures/world_builder.h"
 #include "core/game_random.h"
 #include "game/effects/light_point.h"
-#include "game/effects/light_tables.h"
+#include "terrain/light_tables.h"
 #include "game/effects/particle_process.h"
 #include "terrain/background_stack.h"
 #include "terrain/vmap.h"

@@ -8,7 +8,7 @@
 #include "game/flow/game_start.h"
 #include "core/sin_tables.h"
 #include "terrain/terrain_marks.h"
-#include "world/map_process_keys.h"
+#include "terrain/map_process_keys.h"
 
 namespace {
 
