@@ -145,7 +145,6 @@ void TrackUnit::track_unit_quant() {
     trackLink.x = x & MAP_WIDTH_MASK;
     trackLink.y = y & MapRowMask;
     trackLink.z = z;
-    // A wheel off the ground this frame loses its contact and its trace (a jump leaves no line behind).
     for (int i = 0; i < wheels; ++i)
-        if (!wheelTouched[i]) wheelContact[i] = 0, wheelPrevY[i] = 0;
+        if (!wheelTouched[i]) wheelContact[i] = 0;
 }

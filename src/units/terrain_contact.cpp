@@ -66,10 +66,6 @@ void TrackUnit::TerrainContact(int px, int py, int strength, int upper, int whee
             wheelTraceFlag[wheel] = 1;
         }
         if (r <= strength) localMapProcess.add_dust(px, py, upper, 0);
-    } else if (wheel >= 0 && wheel < UNIT_WHEEL_MARKS) {
-        // Off the soft ground the trace ends: the next soft ground starts a new one instead of a line stamped
-        // from the last soft point across the water or the rock between.
-        wheelPrevY[wheel] = 0;
     }
     if (r <= strength && own) softGroundFrames = 0;
 }

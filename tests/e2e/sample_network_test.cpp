@@ -620,8 +620,11 @@ void client1Frame() {
         break;
     }
     case 3:  // client 2 took it: it left this map for the cargo of client 2's vehicle here
-        if (const StuffObject* item = mapItem(droppedId))
-            thrownLies = {wrappedDx(item->x - dropped->targetX), item->y - dropped->targetY};
+        // Where it lies is read only until client 2 says it took it: after that, what client 2 sends of the item
+        // it took moves it here too.
+        if (!marked("picked"))
+            if (const StuffObject* item = mapItem(droppedId))
+                thrownLies = {wrappedDx(item->x - dropped->targetX), item->y - dropped->targetY};
         if (!marked("picked")) stepFrame = worldFrames;
         if (marked("picked") && !onMap(droppedId) && inCargo(remoteUnitOf(2), droppedStuffId)) {
             std::printf("SCRIPT item-taken-by-copy\n");

@@ -87,6 +87,11 @@ TEST(SampleInterfaceFonts, TheSmallLettersKeepTheirTails) {
     EXPECT_EQ(row(*aciFntTableS[1], 'u', 4), ".###.#");
     EXPECT_EQ(row(*aciFntTableS[1], '0', 2), "##.###");
     EXPECT_EQ(row(*aciFntTableS[1], '8', 2), ".#####");
+    // A "3" keeps its open left side where an "8" is closed, in the rows above and below the middle.
+    for (int r : {1, 3}) {
+        EXPECT_EQ(row(*aciFntTableS[1], '3', r)[0], '.') << r;
+        EXPECT_EQ(row(*aciFntTableS[1], '8', r)[0], '#') << r;
+    }
     interface_test::deleteFonts(aciFntTableS);
     interface_test::deleteFonts(aciFntTableC);
 }

@@ -305,46 +305,6 @@ TEST(TovrelTerrainContact, WorldFourAndClosedDoorsLeaveNoMarks) {
     localMapProcess.free();
 }
 
-// A wheel's trace runs from its last point on soft ground (type 1) to the next; off the soft ground (water, rock) or
-// off the ground for a frame it ends, so that a vehicle crossing a lake leaves no line stamped across the water
-// from one shore to the other.
-TEST(TovrelTerrainContact, TheTraceEndsOffTheSoftGround) {
-    fixtures::WorldBuilder map(6);
-    map.fill(40, 1 << 3);  // soft ground
-    for (int x = 100; x < 140; ++x)
-        for (int y = 0; y < 64; ++y)
-            map.voxel(x, y, 30, 0);  // a lake's water, type 0
-    MapGameKeys sizes;
-    sizes.traces = 8;
-    localMapProcess.build(sizes);
-    CurrentWorld = 0;
-    struct Step {
-        int x;       // the wheel's contact this frame (-1: off the ground for a whole frame)
-        int traces;  // traces queued by then
-        int prevY;   // the wheel's last trace row (0: none)
-    } steps[] = {{90, 0, 20}, {95, 1, 20}, {110, 1, 0}, {150, 1, 20}, {155, 2, 20}, {-1, 2, 0}, {160, 2, 20}};
-    TovrelUnit u;
-    u.presence = 1;
-    u.n_wheels = 1;
-    for (const Step& st : steps) {
-        SCOPED_TRACE(st.x);
-        if (st.x < 0)
-            u.track_unit_quant();  // no wheel touched this frame
-        else
-            u.TerrainContact(st.x, 20, 9, 1, 0);
-        EXPECT_EQ(localMapProcess.traces.depth, st.traces);
-        EXPECT_EQ(u.wheelPrevY[0], st.prevY);
-    }
-    // The two traces lie on the soft ground of each shore, none across the water.
-    ASSERT_EQ(localMapProcess.traces.depth, 2);
-    EXPECT_EQ(localMapProcess.traces.items[0].x0, 90);
-    EXPECT_EQ(localMapProcess.traces.items[0].x1, 95);
-    EXPECT_EQ(localMapProcess.traces.items[1].x0, 150);
-    EXPECT_EQ(localMapProcess.traces.items[1].x1, 155);
-    CurrentWorld = -1;
-    localMapProcess.free();
-}
-
 TEST(ShuffleLetters, PermutationWithFixedPlacesAndTheTextCutAtSeven) {
     for (uint32_t seed : {83u, 1u, 123456u, 0x7ffffffeu}) {
         gameRandomState = seed;
