@@ -4,19 +4,23 @@
 # shop and talk, the in-game menu's save, then a second start that ends on the exit picture. It builds the test
 # program once (Release, in build-watch) and ends by itself when the run ends.
 #
-#   bash tools/watch_game.sh [--ru] [--limit SECONDS] [--build DIR]
+#   bash tools/watch_game.sh [--ru] [--pace N] [--limit SECONDS] [--build DIR]
 #
-# --ru plays the Russian edition; --limit ends the run after that many seconds (a run ended so counts as watched,
-# status 0); --build names another build folder (one configured already is built as it is). The exit status is
-# the run's own otherwise.
+# --ru plays the Russian edition; --pace N plays N times faster than the game's own pace (1 to 16; every wait of the
+# game still waits, N times shorter, and the game is the same); --limit ends the run after that many seconds (a run
+# ended so counts as watched, status 0); --build names another build folder (one configured already is built as it
+# is). The exit status is the run's own otherwise.
 set -euo pipefail
 src="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 edition=en
 limit=0
+pace=1
 build="$src/build-watch"
 while [ $# -gt 0 ]; do
   case "$1" in
     --ru) edition=ru ;;
+    --pace) pace="${2:?--pace needs a whole number from 1 to 16}"; shift
+            case "$pace" in [1-9]|1[0-6]) ;; *) echo "watch_game.sh: --pace takes 1 to 16, not $pace" >&2; exit 2 ;; esac ;;
     --limit) limit="${2:?--limit needs a number of seconds}"; shift ;;
     --build) build="${2:?--build needs a folder}"; shift ;;
     -h|--help) sed -n '2,12p' "${BASH_SOURCE[0]}"; exit 0 ;;
@@ -41,7 +45,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 echo "Watching the whole game ($edition edition): the window opens on $DISPLAY; the run ends by itself."
-export TOVRELS_WATCH=1
+export TOVRELS_WATCH=1 TOVRELS_WATCH_PACE="$pace"
 run=("$program" --gtest_filter='FullGame.*' --gtest_color=no)
 status=0
 if [ "$limit" -gt 0 ]; then

@@ -91,6 +91,16 @@ using fixtures::panelText;
 
 bool watching() { return std::getenv("TOVRELS_WATCH") != nullptr; }
 
+// How many times faster than the game's own pace a watched run goes ("TOVRELS_WATCH_PACE", a whole number from 1
+// to 16; 1 when unset or not such a number).
+int watchPace() {
+    const char* text = std::getenv("TOVRELS_WATCH_PACE");
+    if (!text) return 1;
+    char* end = nullptr;
+    const long pace = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && pace >= 1 && pace <= 16 ? static_cast<int>(pace) : 1;
+}
+
 // A screenshot of a milestone: its label first, then the program's own line with the file's name.
 void shot(const char* label) {
     std::printf("SCRIPT shot %s\n", label);
@@ -709,6 +719,8 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
     fixtures::TempDir dir;
     fixtures::writeSampleTree(dir.path());
     fixtures::sampleGameRealPace = watching();
+    fixtures::sampleGamePace = watchPace();
+    fixtures::sampleGamePaceCarry = 0;
     std::srand(1);
     fixtures::stayInTowns = false;
     const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), firstRun);

@@ -38,12 +38,19 @@ std::string describe(const NetPlayer& p) {
            std::to_string(p.world) + " colour " + std::to_string(p.body.colour());
 }
 
+peer::ServerOptions freePortOptions() {
+    peer::ServerOptions o;
+    o.port = 0;
+    return o;
+}
+
 int leavings = 0;
 void countLeaving(NetPlayer&) { ++leavings; }
 
 class NetTwoClientsTest : public ::testing::Test {
 protected:
-    peer::PeerServer server;
+    // On any free port: the game's own 2197 may be taken by another run on the machine.
+    peer::PeerServer server{freePortOptions()};
     pid_t serverPid = -1;
     NetGameEntry entry;
 
