@@ -61,7 +61,10 @@ void addPrompt(XGR_PromptList& list, int id, int x, int y, int w, int h, const s
 
 }  // namespace
 
-actIntDispatcher::actIntDispatcher() { mapPicture.flags |= BML_BMP_FORM; }
+actIntDispatcher::actIntDispatcher() {
+    mapPicture.flags |= BML_BMP_FORM;
+    invKeys.add(40);
+}
 
 actIntDispatcher::~actIntDispatcher() {
     if (xgrMouse.promptList == &invPrompts || xgrMouse.promptList == &infPrompts)

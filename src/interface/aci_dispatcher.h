@@ -76,6 +76,10 @@ public:
 
     XGR_PromptList invPrompts, infPrompts;
 
+    // The key lists of the script's mode_key, inv_key and info_key (the inventory list starts with Return, 40).
+    // The panel's keys are the buttons' and menus' own lists: nothing reads these three.
+    aciKeyList modeKeys, invKeys, infoKeys;
+
     invMatrix* curMatrix = nullptr;
     invMatrix* secondMatrix = nullptr;
     invMatrix* backupMatrix = nullptr;  // a vehicle exchange's copy of the hold as it was

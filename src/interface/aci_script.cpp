@@ -387,8 +387,17 @@ bool Loader::close() {
 bool Loader::anyState(int code, bool& handled) {
     handled = true;
     switch (code) {
-    case K_MODE_KEY: case K_INV_KEY: case K_INFO_KEY: case K_CUR_MATRIX:
-        num();  // key lists without a reader and the first matrix
+    case K_MODE_KEY:
+        d.modeKeys.add(num());
+        return true;
+    case K_INV_KEY:
+        d.invKeys.add(num());
+        return true;
+    case K_INFO_KEY:
+        d.infoKeys.add(num());
+        return true;
+    case K_CUR_MATRIX:
+        num();  // read and dropped: the hold comes from the game
         return true;
     case K_STARTUP_TIME:
         iMLDispatcher->startupTime = num();

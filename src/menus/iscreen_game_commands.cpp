@@ -226,8 +226,14 @@ void iscreen_game_command(int code, int value) {
         if (!soundMuted && soundAvailable && iscreen_option_value(0) == 0)
             soundSetVolume(volumeOf(iscreen_option_value(1), iscreen_option_value(2)));
         break;
-    case 3: musicSwitch(); break;
-    case 4: musicSetVolume(volumeOf(iscreen_option_value(4), iscreen_option_value(5))); break;
+    case 3:
+        musicSwitch();
+        musicStartMark = musicGetVolume();
+        break;
+    case 4:
+        musicSetVolume(volumeOf(iscreen_option_value(4), iscreen_option_value(5)));
+        musicStartMark = musicGetVolume();
+        break;
     case 5:
         if (iscreen_option_value(6))
             xgrMouse.flags |= XGR_MOUSE_PROMPT_OFF;

@@ -108,6 +108,29 @@ TEST_F(AciScript, TheClosingBraceAtTopLevelOnlyEndsTheIScreenSection) {
     EXPECT_EQ(aciDrivingCellSize, 18);
 }
 
+TEST_F(AciScript, TheModeInventoryAndInfoKeysFillTheDispatchersThreeKeyLists) {
+    AciScbWriter w;
+    w.modeKey(59).invKey(43).infoKey(60).modeKey(61).curMatrix(3);
+    w.iscreenSection().infoKey(62).close();
+    ASSERT_TRUE(load(w));
+    struct Case {
+        const aciKeyList* list;
+        int code;
+        int held;
+    };
+    const Case cases[] = {
+        {&d().modeKeys, 59, 1}, {&d().modeKeys, 61, 1}, {&d().modeKeys, 43, 0},
+        {&d().invKeys, 40, 1},  {&d().invKeys, 43, 1},  {&d().invKeys, 59, 0},
+        {&d().infoKeys, 60, 1}, {&d().infoKeys, 62, 1}, {&d().infoKeys, 40, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.list->contains(c.code), c.held) << c.code;
+    EXPECT_EQ(d().modeKeys.list.count, 2);
+    EXPECT_EQ(d().invKeys.list.count, 2);  // Return from the start, then 43
+    EXPECT_EQ(d().infoKeys.list.count, 2);
+    EXPECT_EQ(d().curMatrix, nullptr);  // cur_matrix is read and has no effect
+}
+
 TEST_F(AciScript, ButtonsWrittenABCDAreVisitedDCBA) {
     AciScbWriter w;
     for (int id : {1, 2, 3, 4})

@@ -535,6 +535,28 @@ TEST_F(MenusInGame, EffectsVolumeFollowsTheScrollerOnlyWithSoundOn) {
     soundAvailable = 0;
 }
 
+TEST_F(MenusInGame, TheMusicCommandsLeaveTheMusicVolumeAsTheStartMark) {
+    // The menus' start applied the sample's music volume, 12 of 16.
+    EXPECT_EQ(musicStartMark, 192);
+    // The music switch off (state 1): the mark is the volume as it stands.
+    iscreen_option_set_value(3, 1);
+    musicVolume = 100;
+    iscreen_game_command(3, 0);
+    EXPECT_EQ(musicOn, 0);
+    EXPECT_EQ(musicStartMark, 100);
+    // The volume scroller: 4 of 16 is 64, and so is the mark.
+    auto* music = static_cast<iScrScrollerElement*>(iscreen_option_object(4));
+    ASSERT_NE(music, nullptr);
+    music->value = 4;
+    music->maxValue = 16;
+    iscreen_game_command(4, 0);
+    EXPECT_EQ(musicGetVolume(), 64);
+    EXPECT_EQ(musicStartMark, 64);
+    // The effects commands leave it.
+    iscreen_game_command(2, 0);
+    EXPECT_EQ(musicStartMark, 64);
+}
+
 TEST_F(MenusInGame, SlotsAndOptionsOutOfRangeAreRefused) {
     iscreen_game_command(7, 8);
     EXPECT_EQ(iscreen_save_slot, 8);

@@ -85,6 +85,7 @@ MusicStreamLayer musicLayer = xsoundMusicLayer;
 int64_t (*musicClock)() = calendarSeconds;
 
 int musicOn = 1;
+int musicStartMark = -1;
 int musicVolume = 128;
 int lastTrack = MUSIC_TRACK02;
 int64_t trackStart = 0;

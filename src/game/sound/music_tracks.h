@@ -22,6 +22,7 @@ extern int64_t (*musicClock)();
 constexpr int MusicTracks = 12;
 
 extern int musicOn;          // the menus' music switch
+extern int musicStartMark;   // the music volume the menus' music commands last left (-1: none yet); nothing reads it
 extern int musicVolume;      // 0..256
 extern int lastTrack;        // the id last given to musicPlay
 extern int64_t trackStart;   // musicClock() when the current track started

@@ -23,6 +23,7 @@ void soundStateReset() {
     // The values of the definitions in music_tracks.cpp.
     musicLayer = xsoundMusicLayer;
     musicOn = 1;
+    musicStartMark = -1;
     musicVolume = 128;
     lastTrack = MUSIC_TRACK02;
     trackStart = 0;
