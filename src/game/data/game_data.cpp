@@ -23,6 +23,7 @@
 #include "terrain/model_catalogue.h"
 #include "terrain/parser.h"
 #include "terrain/vmap.h"
+#include "game/view/palette_prepare.h"
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
 #include "units/ai_factor.h"

@@ -18,6 +18,7 @@
 #include "lib/dozuve/xmouse.h"
 #include "lib/zurur/xstream.h"
 #include "terrain/vmap.h"
+#include "game/view/palette_prepare.h"
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
 #include "units/camera.h"

@@ -31,6 +31,7 @@
 #include "terrain/view3d.h"
 #include "terrain/vmap.h"
 #include "universe/ekt_quant.h"
+#include "game/view/palette_prepare.h"
 #include "terrain/world_palette.h"
 #include "lib/zurur/xtrace.h"
 
