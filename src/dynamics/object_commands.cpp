@@ -238,3 +238,11 @@ int Object::bound_free() {
         return scan_is_free(p, x0, y0, level) == 0;
     }) ? 0 : 1;
 }
+
+// Motion analysis on or off: the controls and the motion stop, and the vehicle's looping sounds are asked off.
+void Object::switch_analysis(int off) {
+    analysis_off = off;
+    traction = rudder = 0;
+    V = W = Real3();
+    loopRequest = 0;
+}

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "terrain/common_params.h"
-#include "dynamics/parameter_files.h"
+#include "terrain/parameter_files.h"
 #include "fixtures/c3d_writer.h"
 #include "fixtures/child.h"
 #include "fixtures/common_prm_writer.h"
