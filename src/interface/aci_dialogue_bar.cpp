@@ -7,7 +7,7 @@
 
 #include "core/game_random.h"
 #include "game/sound/sound_effects.h"
-#include "game/sound/sound_ids.h"
+#include "core/sound_ids.h"
 #include "interface/fnc_menu.h"
 #include "menus/iscreen_records.h"
 

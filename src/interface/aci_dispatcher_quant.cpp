@@ -7,7 +7,7 @@
 #include "game/flow/game_rto.h"
 #include "game/net/chat_window.h"
 #include "game/sound/sound_effects.h"
-#include "game/sound/sound_ids.h"
+#include "core/sound_ids.h"
 #include "game/view/controls.h"
 #include "game/view/game_view.h"
 #include "interface/aci_notice.h"

@@ -6,7 +6,7 @@
 
 #include "core/game_random.h"
 #include "game/sound/sound_effects.h"
-#include "game/sound/sound_ids.h"
+#include "core/sound_ids.h"
 #include "interface/aci_counter.h"
 #include "interface/aci_font.h"
 #include "interface/aci_scheme.h"

@@ -4,7 +4,7 @@
 #include "core/view_state.h"
 #include "game/sound/music_tracks.h"
 #include "game/sound/sound_effects.h"
-#include "game/sound/sound_ids.h"
+#include "core/sound_ids.h"
 #include "interface/aci_events.h"
 #include "network/net_clock.h"
 #include "network/net_connect.h"

@@ -12,7 +12,7 @@
 #include "game/effects/particle_objects.h"
 #include "game/objects/object_pools.h"
 #include "game/sound/sound_effects.h"
-#include "game/sound/sound_ids.h"
+#include "core/sound_ids.h"
 #include "network/net_connect.h"
 #include "terrain/color_id.h"
 #include "terrain/fixed_tables.h"

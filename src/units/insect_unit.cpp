@@ -10,7 +10,7 @@
 #include "core/game_random.h"
 #include "game/objects/map_geometry.h"
 #include "game/sound/sound_effects.h"
-#include "game/sound/sound_ids.h"
+#include "core/sound_ids.h"
 #include "interface/aci_trade.h"
 #include "lib/zurur/xrto.h"
 #include "network/net_catalogue.h"

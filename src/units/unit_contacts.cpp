@@ -7,7 +7,7 @@
 #include "game/effects/effect_dispatcher.h"
 #include "game/effects/particle_objects.h"
 #include "game/sound/sound_effects.h"
-#include "game/sound/sound_ids.h"
+#include "core/sound_ids.h"
 #include "core/view_state.h"
 #include "interface/aci_text.h"
 #include "lib/dozuve/xgraph.h"

@@ -9,7 +9,7 @@
 #include "game/objects/map_geometry.h"
 #include "game/objects/object_pools.h"
 #include "game/sound/sound_effects.h"
-#include "game/sound/sound_ids.h"
+#include "core/sound_ids.h"
 #include "network/net_catalogue.h"
 #include "network/net_connect.h"
 #include "network/net_game_params.h"

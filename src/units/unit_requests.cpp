@@ -6,7 +6,7 @@
 #include "game/effects/effect_dispatcher.h"
 #include "game/sound/music_tracks.h"
 #include "game/sound/sound_effects.h"
-#include "game/sound/sound_ids.h"
+#include "core/sound_ids.h"
 #include "interface/aci_events.h"
 #include "network/net_clock.h"
 #include "terrain/fixed_tables.h"

@@ -7,7 +7,7 @@
 
 #include "game/data/game_data.h"
 #include "game/objects/object_lists.h"
-#include "game/sound/sound_ids.h"
+#include "core/sound_ids.h"
 #include "lib/zurur/xreader.h"
 #include "network/net_buffers.h"
 #include "network/net_catalogue.h"

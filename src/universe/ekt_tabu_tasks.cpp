@@ -9,7 +9,7 @@
 #include "core/world_open.h"
 #include "game/messages/ai_message.h"
 #include "game/sound/sound_effects.h"
-#include "game/sound/sound_ids.h"
+#include "core/sound_ids.h"
 #include "interface/aci_operations.h"
 #include "units/action_dispatcher.h"
 #include "universe/diagen_model.h"

@@ -8,7 +8,7 @@
 #include "game/messages/ai_message.h"
 #include "game/objects/map_geometry.h"
 #include "game/sound/sound_effects.h"
-#include "game/sound/sound_ids.h"
+#include "core/sound_ids.h"
 #include "interface/aci_operations.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"

@@ -11,7 +11,7 @@
 #include "game/data/game_data.h"
 #include "game/net/net_start.h"
 #include "game/sound/sound_effects.h"
-#include "game/sound/sound_ids.h"
+#include "core/sound_ids.h"
 #include "core/view_state.h"
 #include "core/world_object.h"
 #include "network/net_buffers.h"

@@ -9,7 +9,7 @@
 #include "game/effects/light_point.h"
 #include "game/objects/map_geometry.h"
 #include "game/sound/sound_effects.h"
-#include "game/sound/sound_ids.h"
+#include "core/sound_ids.h"
 #include "interface/aci_operations.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/model_catalogue.h"
