@@ -7,7 +7,7 @@
 #include "dynamics/contact_scan.h"
 #include "dynamics/vehicle_motion.h"
 #include "game/view/controls.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "interface/aci_indicator.h"
 #include "interface/aci_turbo.h"
 #include "lib/zurur/xrto.h"

@@ -6,7 +6,7 @@
 #include "core/game_random.h"
 #include "game/flow/game_rto.h"
 #include "game/net/chat_window.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "game/view/controls.h"
 #include "game/view/game_view.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "core/game_random.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "game/view/controls.h"
 #include "interface/aci_button.h"

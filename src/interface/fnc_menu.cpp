@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/game_random.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "interface/aci_counter.h"
 #include "interface/aci_font.h"

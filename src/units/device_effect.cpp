@@ -11,7 +11,7 @@
 #include "game/effects/effect_dispatcher.h"
 #include "game/effects/particle_objects.h"
 #include "game/objects/object_pools.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "network/net_connect.h"
 #include "terrain/color_id.h"

@@ -9,7 +9,7 @@
 #include "core/current_world.h"
 #include "core/game_random.h"
 #include "game/objects/map_geometry.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "interface/aci_trade.h"
 #include "lib/zurur/xrto.h"

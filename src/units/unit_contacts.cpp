@@ -6,7 +6,7 @@
 #include "core/current_world.h"
 #include "game/effects/effect_dispatcher.h"
 #include "game/effects/particle_objects.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "core/view_state.h"
 #include "interface/aci_text.h"

@@ -8,7 +8,7 @@
 #include "game/net/net_start.h"
 #include "game/objects/map_geometry.h"
 #include "game/objects/object_pools.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "network/net_catalogue.h"
 #include "network/net_connect.h"

@@ -5,7 +5,7 @@
 #include "core/game_random.h"
 #include "game/effects/effect_dispatcher.h"
 #include "game/sound/music_tracks.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "interface/aci_events.h"
 #include "network/net_clock.h"

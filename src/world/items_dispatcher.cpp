@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "game/objects/map_geometry.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "interface/aci_notice.h"
 #include "interface/aci_operations.h"

@@ -10,7 +10,7 @@
 #include "core/current_world.h"
 #include "game/data/game_data.h"
 #include "game/net/net_start.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "core/view_state.h"
 #include "core/world_object.h"

@@ -8,7 +8,7 @@
 #include "game/effects/effect_dispatcher.h"
 #include "game/effects/light_point.h"
 #include "game/objects/map_geometry.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "interface/aci_operations.h"
 #include "terrain/fixed_tables.h"

@@ -9,7 +9,7 @@
 #include "core/game_random.h"
 #include "game/objects/object_lists.h"
 #include "core/sin_tables.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "core/view_state.h"
 #include "network/net_buffers.h"
 #include "network/net_connect.h"

@@ -22,7 +22,7 @@
 #include "game/flow/game_rto.h"
 #include "game/flow/picture_screen.h"
 #include "game/sound/music_tracks.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "game/view/controls.h"
 #include "interface/aci_cursors.h"
 #include "interface/aci_font.h"

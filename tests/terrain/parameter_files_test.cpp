@@ -10,7 +10,7 @@
 #include "fixtures/common_prm_writer.h"
 #include "fixtures/model_files.h"
 #include "fixtures/tempdir.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "terrain/object.h"
 #include "terrain/parser.h"
 #include "dynamics/dynamics_state.h"

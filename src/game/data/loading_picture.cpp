@@ -9,7 +9,7 @@
 #include "core/current_world.h"
 #include "core/game_random.h"
 #include "game/view/game_view.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "core/view_state.h"
 #include "game/data/world_life.h"
 #include "core/world_object.h"

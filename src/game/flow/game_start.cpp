@@ -15,7 +15,7 @@
 #include "game/view/game_view.h"
 #include "game/flow/palette_fade.h"
 #include "core/sin_tables.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"
 #include "lib/joystick/xjoystick.h"

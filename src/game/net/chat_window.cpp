@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "core/net_settings.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "game/view/controls.h"
 #include "interface/aci_font.h"
 #include "interface/aci_text.h"

@@ -1,5 +1,5 @@
 // The effect table and the effect operations over the sound layer.
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 
 #include <cstdio>
 #include <string>

@@ -10,7 +10,7 @@
 #include "fixtures/tempdir.h"
 #include "core/current_world.h"
 #include "game/sound/music_tracks.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "game/sound/sound_recorder.h"
 #include "terrain/palette_animation.h"
 #include "terrain/terrain_shaping.h"

@@ -13,7 +13,7 @@
 #include "game/flow/game_rto.h"
 #include "game/view/game_view.h"
 #include "game/objects/object_lists.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "core/world_open.h"
 #include "game/data/world_life.h"
 #include "lib/zurur/xrto.h"
