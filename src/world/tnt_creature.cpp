@@ -7,7 +7,7 @@
 #include "core/current_world.h"
 #include "game/effects/effect_dispatcher.h"
 #include "core/game_random.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "core/sin_tables.h"
 #include "core/sound_effects.h"
 #include "core/view_state.h"

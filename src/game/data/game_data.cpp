@@ -9,7 +9,7 @@
 #include "core/current_world.h"
 #include "game/effects/effect_dispatcher.h"
 #include "game/data/loading_picture.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "game/data/world_life.h"
 #include "core/world_object.h"
 #include "interface/aci_operations.h"

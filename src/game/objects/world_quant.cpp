@@ -8,7 +8,7 @@
 #include "game/view/game_view.h"
 #include "game/net/net_start.h"
 #include "game/objects/map_geometry.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "core/view_state.h"
 #include "core/world_open.h"
 #include "interface/aci_operations.h"

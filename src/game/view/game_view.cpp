@@ -7,7 +7,7 @@
 
 #include "terrain/common_params.h"
 #include "game/view/bitmap_font.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "core/sound_effects.h"
 #include "core/view_state.h"
 #include "game/data/world_life.h"

@@ -12,7 +12,7 @@
 #include "game/flow/game_flow_state.h"
 #include "game/flow/game_rto.h"
 #include "game/view/game_view.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "core/sound_effects.h"
 #include "core/world_open.h"
 #include "game/data/world_life.h"
