@@ -4,6 +4,7 @@
 #include "interface/aci_picture.h"
 #include "lib/zurur/xerrh.h"
 #include "menus/iscreen_records.h"
+#include "menus/imap_draw.h"
 
 iScrScreen* aciFindScreen(const char* name) {
     if (!iscreen_dispatcher || !name)

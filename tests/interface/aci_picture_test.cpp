@@ -12,6 +12,7 @@
 #include "interface/aci_picture.h"
 #include "interface/interface_test_helpers.h"
 #include "lib/dozuve/xgraph.h"
+#include "menus/imap_draw.h"
 
 namespace {
 
