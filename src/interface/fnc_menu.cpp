@@ -8,9 +8,9 @@
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "interface/aci_counter.h"
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "interface/aci_scheme.h"
-#include "interface/aci_text.h"
+#include "media/aci_text.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/zurur/xerrh.h"
 

@@ -1,10 +1,10 @@
 // The interface's picture holders: reading BML, raw BMP, XBM and terrain-piece files, drawing and recolouring.
-#include "interface/aci_picture.h"
+#include "media/aci_picture.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "interface/aci_buffer_draw.h"
+#include "media/aci_buffer_draw.h"
 #include "lib/dozuve/xgraph.h"
 
 namespace {

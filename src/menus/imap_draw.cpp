@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "interface/aci_picture.h"
+#include "media/aci_picture.h"
 #include "lib/dozuve/xgraph.h"
 #include "menus/imap.h"
 

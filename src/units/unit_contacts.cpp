@@ -9,7 +9,7 @@
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "core/view_state.h"
-#include "interface/aci_text.h"
+#include "media/aci_text.h"
 #include "lib/dozuve/xgraph.h"
 #include "network/net_connect.h"
 #include "network/net_players.h"

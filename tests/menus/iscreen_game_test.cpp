@@ -25,7 +25,7 @@
 #include "core/sound_effects.h"
 #include "game/view/controls.h"
 #include "interface/aci_cursors.h"
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "lib/dozuve/xmouse.h"
 #include "lib/joystick/xjoystick.h"
 #include "lib/socket/xsocket.h"
