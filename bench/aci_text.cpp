@@ -7,8 +7,8 @@
 #include "fixtures/memory_frame.h"
 #include "fixtures/sample_areas.h"
 #include "fixtures/tempdir.h"
-#include "interface/aci_font.h"
-#include "interface/aci_text.h"
+#include "media/aci_font.h"
+#include "media/aci_text.h"
 
 namespace {
 

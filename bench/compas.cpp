@@ -12,7 +12,7 @@
 #include "fixtures/view_setup.h"
 #include "game/effects/effect_dispatcher.h"
 #include "game/effects/sprite_set.h"
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"

@@ -16,7 +16,7 @@
 #include "fixtures/world_builder.h"
 #include "game/view/game_view.h"
 #include "game/objects/map_geometry.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "game/flow/game_start.h"
 #include "core/sin_tables.h"
 #include "core/view_state.h"

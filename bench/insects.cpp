@@ -12,7 +12,7 @@
 #include "fixtures/box_vehicle.h"
 #include "fixtures/view_setup.h"
 #include "fixtures/world_builder.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/model_catalogue.h"
 #include "units/action_dispatcher.h"

@@ -14,7 +14,7 @@
 #include "fixtures/tempdir.h"
 #include "interface/aci_trade.h"
 #include "interface/aci_dispatcher.h"
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "interface/aci_events.h"
 #include "interface/aci_indicator.h"
 #include "interface/aci_panel_displays.h"

@@ -3,7 +3,7 @@
 
 #include "fixtures/world_builder.h"
 #include "game/objects/map_geometry.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "terrain/common_params.h"
 #include "dynamics/contact_scan.h"
 #include "terrain/terrain_sampling.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
 

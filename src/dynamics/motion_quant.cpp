@@ -6,7 +6,7 @@
 #include "terrain/common_params.h"
 #include "dynamics/motion_scale.h"
 #include "dynamics/vehicle_motion.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "core/view_state.h"
 #include "interface/acs_menu.h"
 #include "lib/zurur/xrto.h"

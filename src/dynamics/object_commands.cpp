@@ -7,7 +7,7 @@
 #include "dynamics/contact_scan.h"
 #include "dynamics/vehicle_motion.h"
 #include "game/view/controls.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "interface/aci_indicator.h"
 #include "interface/aci_turbo.h"
 #include "lib/zurur/xrto.h"
@@ -237,4 +237,12 @@ int Object::bound_free() {
     return anyBoundPolygon(*this, [](const ModelPolygon& p, int x0, int y0, int level) {
         return scan_is_free(p, x0, y0, level) == 0;
     }) ? 0 : 1;
+}
+
+// Motion analysis on or off: the controls and the motion stop, and the vehicle's looping sounds are asked off.
+void Object::switch_analysis(int off) {
+    analysis_off = off;
+    traction = rudder = 0;
+    V = W = Real3();
+    loopRequest = 0;
 }

@@ -9,7 +9,7 @@
 #include "terrain/terrain_sampling.h"
 #include "dynamics/vehicle_motion.h"
 #include "dynamics/vehicle_step_state.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "core/view_state.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "interface/aci_buffer_draw.h"
+#include "media/aci_buffer_draw.h"
 #include "interface/aci_indicator.h"
 #include "interface/aci_scheme.h"
 #include "lib/dozuve/xgraph.h"

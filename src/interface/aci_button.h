@@ -5,7 +5,7 @@
 #include <string>
 
 #include "interface/aci_list.h"
-#include "interface/aci_picture.h"
+#include "media/aci_picture.h"
 
 // aciButton kinds: each has its own list in the dispatcher.
 enum : int32_t { INT_BUTTON = 0, INV_BUTTON = 1, INF_BUTTON = 2 };

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "interface/aci_trade.h"
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "interface/aci_scheme.h"
-#include "interface/aci_text.h"
+#include "media/aci_text.h"
 #include "lib/dozuve/xgraph.h"
 
 namespace {

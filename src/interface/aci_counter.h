@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "interface/aci_buffer_draw.h"
+#include "media/aci_buffer_draw.h"
 #include "interface/aci_list.h"
-#include "interface/aci_picture.h"
+#include "media/aci_picture.h"
 
 // aciCounter kinds (swapped against the buttons' INV and INF).
 enum : int32_t { INT_COUNTER = 0, INF_COUNTER = 1, INV_COUNTER = 2 };

@@ -1,7 +1,7 @@
 // The interface's two cursor pictures, the choice of the default cursor, and its five mouse callbacks.
 #include "interface/aci_cursors.h"
 
-#include "interface/aci_picture.h"
+#include "media/aci_picture.h"
 #include "interface/aci_dispatcher.h"
 #include "lib/dozuve/xmouse.h"
 #include "menus/iscreen_mouse.h"

@@ -9,7 +9,7 @@
 #include "interface/aci_dialogue_bar.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "interface/aci_ml.h"
 #include "interface/aci_scheme.h"
 #include "interface/fnc_menu.h"

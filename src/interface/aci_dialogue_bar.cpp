@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "core/game_random.h"
-#include "game/sound/sound_effects.h"
-#include "game/sound/sound_ids.h"
+#include "core/sound_effects.h"
+#include "core/sound_ids.h"
 #include "interface/fnc_menu.h"
 #include "menus/iscreen_records.h"
 

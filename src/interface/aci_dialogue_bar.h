@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "interface/aci_buffer_draw.h"
+#include "media/aci_buffer_draw.h"
 #include "interface/aci_list.h"
 
 struct fncMenu;

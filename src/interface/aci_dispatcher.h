@@ -9,7 +9,7 @@
 
 #include "interface/aci_bitmap_menu.h"
 #include "interface/aci_list.h"
-#include "interface/aci_picture.h"
+#include "media/aci_picture.h"
 #include "interface/aci_prompt.h"
 #include "interface/aci_text_panel.h"
 #include "interface/aci_world_map.h"

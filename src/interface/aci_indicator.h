@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "interface/aci_list.h"
-#include "interface/aci_picture.h"
+#include "media/aci_picture.h"
 
 struct invMatrix;
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "core/game_random.h"
-#include "game/sound/sound_effects.h"
-#include "game/sound/sound_ids.h"
+#include "core/sound_effects.h"
+#include "core/sound_ids.h"
 #include "game/view/controls.h"
 #include "interface/aci_button.h"
 #include "interface/aci_dispatcher.h"

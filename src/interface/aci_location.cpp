@@ -1,9 +1,10 @@
 // The interface's location records: resolving their town screen objects and writing their terrain pieces.
 #include "interface/aci_location.h"
 
-#include "interface/aci_picture.h"
+#include "media/aci_picture.h"
 #include "lib/zurur/xerrh.h"
 #include "menus/iscreen_records.h"
+#include "menus/imap_draw.h"
 
 iScrScreen* aciFindScreen(const char* name) {
     if (!iscreen_dispatcher || !name)

@@ -5,7 +5,7 @@
 
 #include "core/current_world.h"
 #include "game/flow/loading_banner.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "game/view/game_view.h"
 #include "interface/aci_counter.h"
 #include "interface/aci_cursors.h"

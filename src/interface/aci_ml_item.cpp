@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "interface/aci_ml.h"
-#include "interface/aci_picture.h"
+#include "media/aci_picture.h"
 #include "interface/aci_trade.h"
 #include "menus/imap.h"
 #include "menus/imap_draw.h"

@@ -6,10 +6,10 @@
 
 #include "interface/aci_bitmap_menu.h"
 #include "interface/aci_dispatcher.h"
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "interface/aci_radar.h"
 #include "interface/aci_scheme.h"
-#include "interface/aci_text.h"
+#include "media/aci_text.h"
 #include "interface/aci_texts.h"
 #include "interface/aci_world_map.h"
 #include "interface/info_panel.h"

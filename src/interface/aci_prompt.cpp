@@ -5,7 +5,7 @@
 
 #include "game/effects/sprite_set.h"
 #include "interface/aci_dispatcher.h"
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 
 aciPromptData aciPrompt;
 

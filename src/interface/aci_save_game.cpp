@@ -15,7 +15,7 @@
 #include "interface/acs_menu.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_location.h"
-#include "interface/aci_packed_file.h"
+#include "media/aci_packed_file.h"
 #include "interface/aci_slot_header.h"
 #include "interface/aci_texts.h"
 #include "interface/aci_trade.h"

@@ -1,7 +1,7 @@
 // The interface's colour schemes, cell sizes, hexagon cell mask and town drawing switch.
 #include "interface/aci_scheme.h"
 
-#include "interface/aci_buffer_draw.h"
+#include "media/aci_buffer_draw.h"
 
 std::vector<std::vector<uint8_t>> aciColorSchemes;
 int aciCurColorScheme = 0;

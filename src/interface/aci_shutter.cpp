@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "interface/aci_picture.h"
+#include "media/aci_picture.h"
 #include "lib/dozuve/xgraph.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "interface/aci_font.h"
-#include "interface/aci_text.h"
+#include "media/aci_font.h"
+#include "media/aci_text.h"
 #include "lib/dozuve/xgraph.h"
 
 int32_t aciTextPanelDone = 0;

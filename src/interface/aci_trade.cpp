@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_item_info.h"

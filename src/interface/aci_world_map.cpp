@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "interface/aci_buffer_draw.h"
+#include "media/aci_buffer_draw.h"
 #include "interface/aci_dispatcher.h"
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "interface/aci_indicator.h"
 #include "interface/aci_operations.h"
-#include "interface/aci_picture.h"
+#include "media/aci_picture.h"
 #include "interface/aci_scheme.h"
-#include "interface/aci_text.h"
+#include "media/aci_text.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/zurur/xerrh.h"
 #include "universe/ekt_values.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "interface/aci_picture.h"
+#include "media/aci_picture.h"
 #include "lib/zurur/xdlist.h"
 #include "lib/zurur/xreader.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/language_flags.h"
 #include "game/flow/game_rto.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "interface/aci_cursors.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_save_game.h"

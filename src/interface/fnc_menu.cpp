@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "core/game_random.h"
-#include "game/sound/sound_effects.h"
-#include "game/sound/sound_ids.h"
+#include "core/sound_effects.h"
+#include "core/sound_ids.h"
 #include "interface/aci_counter.h"
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "interface/aci_scheme.h"
-#include "interface/aci_text.h"
+#include "media/aci_text.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/zurur/xerrh.h"
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "interface/aci_buffer_draw.h"
+#include "media/aci_buffer_draw.h"
 #include "interface/aci_list.h"
-#include "interface/aci_picture.h"
+#include "media/aci_picture.h"
 
 // fncMenuItem flags.
 enum : int32_t {

@@ -8,7 +8,7 @@
 #include "interface/aci_button.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_texts.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "interface/aci_scheme.h"
-#include "interface/aci_text.h"
+#include "media/aci_text.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/zurur/xerrh.h"
 

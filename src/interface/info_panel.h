@@ -6,7 +6,7 @@
 
 #include "interface/aci_counter.h"
 #include "interface/aci_list.h"
-#include "interface/aci_picture.h"
+#include "media/aci_picture.h"
 
 // InfoPanel flags.
 enum : int32_t { IP_REDRAW = 1, IP_FLUSH = 2, IP_NO_ALIGN = 4, IP_OWNER_DRAWS = 8, IP_RANGE_FONT = 0x10 };

@@ -3,7 +3,7 @@
 
 #include "interface/aci_trade.h"
 #include "interface/aci_cursors.h"
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "interface/aci_indicator.h"
 #include "interface/aci_dialogue.h"
 #include "interface/aci_ml.h"

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "interface/aci_buffer_draw.h"
-#include "interface/aci_picture.h"
+#include "media/aci_buffer_draw.h"
+#include "media/aci_picture.h"
 #include "interface/aci_scheme.h"
-#include "interface/aci_text.h"
-#include "interface/aci_font.h"
+#include "media/aci_text.h"
+#include "media/aci_font.h"
 #include "lib/dozuve/xgraph.h"
 #include "menus/imap.h"
 #include "menus/imap_draw.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "media/aci_picture.h"
 #include "lib/dozuve/xgraph.h"
 #include "menus/imap.h"
 
@@ -297,4 +298,11 @@ void buffer_put_relief(int x, int y, int w, int h, int buf_w, int buf_h, const u
 
 void buffer_put(int x, int y, int w, int h, int buf_w, int buf_h, const uint8_t* data, uint8_t* buf) {
     putBuffer(x, y, w, h, buf_w, buf_h, data, buf, false);
+}
+
+void aciPutTerrainPiece(const aciTerrainPiece& piece) {
+    if (const uint8_t* heights = piece.plane(0))
+        imap_write_rows(piece.x, piece.y, piece.width, piece.height, heights);
+    if (const uint8_t* attributes = piece.plane(1))
+        imap_write_attr_rows(piece.x, piece.y, piece.width, piece.height, attributes);
 }

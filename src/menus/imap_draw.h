@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+struct aciTerrainPiece;
+
 // Relief pictures: w x h bytes, 128 the zero height.
 
 // Every byte becomes 128 + (((src - 128) * scale) >> 8); scale 256 copies.
@@ -54,3 +56,7 @@ void imap_show_shaded(int x, int y, int w, int h, const uint8_t* data, int level
 // Byte buffers of buf_w x buf_h: the picture at (x, y), clipped; buffer_put_relief skips the bytes 128.
 void buffer_put_relief(int x, int y, int w, int h, int buf_w, int buf_h, const uint8_t* data, uint8_t* buf);
 void buffer_put(int x, int y, int w, int h, int buf_w, int buf_h, const uint8_t* data, uint8_t* buf);
+
+// A location's terrain piece: plane 0 into the heights and plane 1 into the attributes (direct writes, as
+// imap_write_rows and imap_write_attr_rows); further planes are not used.
+void aciPutTerrainPiece(const aciTerrainPiece& piece);

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "interface/aci_buffer_draw.h"
-#include "interface/aci_font.h"
-#include "interface/aci_picture.h"
-#include "interface/aci_text.h"
+#include "media/aci_buffer_draw.h"
+#include "media/aci_font.h"
+#include "media/aci_picture.h"
+#include "media/aci_text.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/video/aviplayer.h"
 #include "menus/hfont.h"

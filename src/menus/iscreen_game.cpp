@@ -6,7 +6,7 @@
 #include "game/view/controls.h"
 #include "game/view/screenshot.h"
 #include "interface/aci_cursors.h"
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "interface/aci_start.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "game/sound/music_tracks.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "game/view/controls.h"
 #include "lib/dozuve/xmouse.h"
 #include "lib/joystick/xjoystick.h"

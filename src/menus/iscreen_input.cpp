@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "lib/dozuve/xmouse.h"
 #include "lib/zurur/xerrh.h"
 #include "menus/hfont.h"

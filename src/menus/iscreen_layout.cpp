@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "interface/aci_font.h"
-#include "interface/aci_picture.h"
+#include "media/aci_font.h"
+#include "media/aci_picture.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/video/aviplayer.h"
 #include "lib/zurur/xerrh.h"

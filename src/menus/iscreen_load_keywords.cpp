@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "interface/aci_font.h"
-#include "interface/aci_packed_file.h"
-#include "interface/aci_picture.h"
+#include "media/aci_font.h"
+#include "media/aci_packed_file.h"
+#include "media/aci_picture.h"
 #include "menus/hfont.h"
 #include "menus/iscreen_load.h"
 #include "menus/iscreen_load_state.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "interface/aci_picture.h"
+#include "media/aci_picture.h"
 #include "lib/video/aviplayer.h"
 #include "lib/zurur/xerrh.h"
 #include "menus/imap_draw.h"

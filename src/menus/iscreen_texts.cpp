@@ -1,7 +1,7 @@
 // Text objects of the menus: their files, lines and pages on a screen's "Text00" object.
 #include <cstring>
 
-#include "interface/aci_packed_file.h"
+#include "media/aci_packed_file.h"
 #include "lib/zurur/xerrh.h"
 #include "lib/zurur/xstream.h"
 #include "menus/iscreen_events.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "game/sound/music_tracks.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_location.h"
 #include "interface/aci_ml.h"
-#include "interface/aci_picture.h"
+#include "media/aci_picture.h"
 #include "interface/inv_matrix.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "interface/aci_packed_file.h"
+#include "media/aci_packed_file.h"
 #include "lib/zurur/xtrace.h"
 
 ScriptFile* script_reader = nullptr;

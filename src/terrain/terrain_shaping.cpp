@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "terrain/common_params.h"
-#include "game/sound/sound_effects.h"
 #include "core/view_state.h"
 #include "lib/zurur/xerrh.h"
 #include "terrain/fixed_tables.h"
@@ -19,6 +18,8 @@
 #include "terrain/vmap.h"
 #include "terrain/destruction_option.h"
 #include "terrain/map_process_keys.h"
+
+void (*terrainDentSound)(int pan) = nullptr;
 
 namespace {
 
@@ -112,7 +113,8 @@ void Object::dent_terrain() {
         }
     }
     if (changed) {
-        soundPlay(SOUND_THRU, 0, panOf(x));
+        if (terrainDentSound)
+            terrainDentSound(panOf(x));
         terrainRegenerate(x - g.half, y - g.half, x + g.half, y + g.half, 1);
     }
 }

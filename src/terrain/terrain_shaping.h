@@ -6,6 +6,10 @@
 
 class Object;
 
+// Plays the sound of two-level cells collapsing under a hard landing; `pan` is the signed x distance from the
+// listener. The sound effects set it as they start; while it is null the dent is silent.
+extern void (*terrainDentSound)(int pan);
+
 // Collapses the two-level cell whose even column is `even` in `row` (4096 bytes): the double-level bit is cleared
 // in both columns and the upper level becomes the floor of the mean of this and the next pair's lower heights.
 void terrain_collapse_cell(uint8_t* row, int even);

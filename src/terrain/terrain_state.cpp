@@ -10,6 +10,7 @@
 #include "terrain/palette_dynamic.h"
 #include "terrain/palette_transition.h"
 #include "terrain/rasterizer.h"
+#include "terrain/terrain_shaping.h"
 #include "terrain/view3d.h"
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"
@@ -37,6 +38,7 @@ void terrainStateReset() {
     paletteRandomState = 1;
     paletteWave = PaletteWaveState{};
     paletteSoundLink = PaletteSoundLink{};
+    terrainDentSound = nullptr;
     CyclePaletteCount = 0;
     WorldCycleIndex = 0;
     WorldCycleFactor = 256;

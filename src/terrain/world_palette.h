@@ -1,4 +1,5 @@
-// The world's palette buffers, the production-cycle palettes of worlds 0-2 and the colour tables built per world.
+// The world's palette buffers, the production-cycle palettes of worlds 0-2 and the colour tables built per world
+// (filled by the world palette's preparation).
 #pragma once
 
 #include <cstdint>
@@ -37,10 +38,5 @@ extern const int WorldCycleFactorTable[WORLD_COUNT][3];
 
 void alloc_palette_buffers();
 void free_palette_buffers();
-// Reads the cycle palettes of the current world's main town (worlds 0-2; nothing for the others).
-void load_world_palettes();
+// Frees the cycle palettes (read by load_world_palettes).
 void free_world_palettes();
-// Blends the colour ranges of the cycle palettes toward grey when the main town has no cycle left (worlds 0-2).
-void shade_world_palette();
-// Builds the current world's palettes and derived tables (only while the buffers exist).
-void set_world_palette();

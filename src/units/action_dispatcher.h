@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/effects/light_point.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "game/objects/object_pools.h"
 #include "units/device_effect.h"
 

@@ -1,6 +1,6 @@
 // The player's active item positions: putting an item in (a gun is mounted into the player's slot of the same
 // number), taking it out, and firing the player's slots by position.
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "units/weapon_slot.h"

@@ -10,7 +10,7 @@
 #include "game/effects/sprite_set.h"
 #include "game/net/net_start.h"
 #include "game/objects/map_geometry.h"
-#include "interface/aci_text.h"
+#include "media/aci_text.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/zurur/xrto.h"
 #include "network/net_connect.h"

@@ -3,8 +3,8 @@
 // the final teleport.
 #include "core/view_state.h"
 #include "game/sound/music_tracks.h"
-#include "game/sound/sound_effects.h"
-#include "game/sound/sound_ids.h"
+#include "core/sound_effects.h"
+#include "core/sound_ids.h"
 #include "interface/aci_events.h"
 #include "network/net_clock.h"
 #include "network/net_connect.h"

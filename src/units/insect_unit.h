@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "units/action_unit.h"
 
 // Insects of one swarm.

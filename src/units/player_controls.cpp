@@ -7,7 +7,7 @@
 #include "game/data/game_data.h"
 #include "game/messages/ai_message.h"
 #include "game/objects/map_geometry.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "game/view/controls.h"
 #include "interface/aci_operations.h"
 #include "network/net_clock.h"

@@ -8,7 +8,7 @@
 #include "core/current_world.h"
 #include "game/flow/game_rto.h"
 #include "game/net/net_start.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "interface/aci_panel_displays.h"
 #include "network/net_connect.h"
 #include "network/net_connection.h"

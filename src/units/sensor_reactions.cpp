@@ -4,7 +4,7 @@
 
 #include "core/game_random.h"
 #include "game/messages/ai_message.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "interface/aci_operations.h"
 #include "core/current_world.h"
 #include "units/action_dispatcher.h"

@@ -1,6 +1,6 @@
 // The arrival states of a new unit: leaving a town through a gate, coming out of a passage, arriving at a map
 // point; the player's armor and energy kept from its previous unit come back.
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "interface/aci_dispatcher.h"
 #include "network/net_clock.h"
 #include "network/net_connect.h"

@@ -4,8 +4,8 @@
 
 #include "core/math3d.h"
 #include "game/objects/map_geometry.h"
-#include "game/sound/sound_effects.h"
-#include "game/sound/sound_ids.h"
+#include "core/sound_effects.h"
+#include "core/sound_ids.h"
 #include "network/net_connect.h"
 #include "network/net_game_params.h"
 #include "units/action_dispatcher.h"

@@ -8,7 +8,7 @@
 #include "core/game_random.h"
 #include "game/objects/map_geometry.h"
 #include "game/sound/music_tracks.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "terrain/palette_transition.h"
 #include "units/action_dispatcher.h"
 #include "units/camera.h"

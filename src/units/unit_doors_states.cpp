@@ -8,7 +8,7 @@
 #include "game/flow/game_rto.h"
 #include "game/objects/map_geometry.h"
 #include "game/net/net_start.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "core/view_state.h"
 #include "network/net_connect.h"
 #include "network/net_game_params.h"

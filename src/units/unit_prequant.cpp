@@ -7,7 +7,7 @@
 #include "game/data/game_data.h"
 #include "game/messages/ai_message.h"
 #include "game/objects/map_geometry.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "network/net_connect.h"
 #include "terrain/terrain_marks.h"
 #include "units/action_dispatcher.h"

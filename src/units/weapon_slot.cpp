@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/objects/map_geometry.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "interface/aci_trade.h"
 #include "interface/aci_operations.h"
 #include "network/net_buffers.h"

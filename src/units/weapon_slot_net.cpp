@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "game/data/game_data.h"
-#include "game/objects/object_lists.h"
-#include "game/sound/sound_ids.h"
+#include "core/object_lists.h"
+#include "core/sound_ids.h"
 #include "lib/zurur/xreader.h"
 #include "network/net_buffers.h"
 #include "network/net_catalogue.h"

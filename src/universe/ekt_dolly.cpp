@@ -4,7 +4,7 @@
 
 #include "core/current_world.h"
 #include "core/world_open.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "lib/zurur/xerrh.h"
 #include "universe/ekt_dolly.h"
 #include "universe/ekt_random.h"

@@ -7,7 +7,7 @@
 #include "game/data/loading_picture.h"
 #include "game/sound/music_tracks.h"
 #include "game/net/net_start.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "game/data/world_life.h"
 #include "core/world_open.h"
 #include "network/net_connect.h"

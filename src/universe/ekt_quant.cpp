@@ -4,7 +4,7 @@
 #include "core/current_world.h"
 #include "game/net/net_routing.h"
 #include "game/net/net_start.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "core/world_open.h"
 #include "interface/aci_operations.h"
 #include "network/net_connect.h"

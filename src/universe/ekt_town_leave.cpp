@@ -6,7 +6,7 @@
 #include "core/current_world.h"
 #include "game/flow/game_rto.h"
 #include "game/messages/ai_message.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "lib/zurur/xerrh.h"
 #include "network/net_catalogue.h"
 #include "network/net_connect.h"

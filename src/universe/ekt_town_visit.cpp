@@ -9,7 +9,7 @@
 #include "core/world_open.h"
 #include "game/data/world_life.h"
 #include "game/messages/ai_message.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "interface/aci_operations.h"
 #include "network/net_connect.h"
 #include "terrain/vmap.h"

@@ -12,6 +12,7 @@
 #include "core/world_open.h"
 #include "network/net_connect.h"
 #include "units/unit_items.h"
+#include "game/view/palette_prepare.h"
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
 #include "units/unit_creation.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/math3d.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "core/world_object.h"
 #include "world/bullet_control.h"
 

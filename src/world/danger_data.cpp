@@ -8,7 +8,7 @@
 #include "core/game_random.h"
 #include "game/effects/particle_objects.h"
 #include "core/sin_tables.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "network/net_connect.h"
 #include "terrain/vmap.h"
 #include "terrain/object.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "terrain/object.h"
 
 // Frames a part lives before leaving the screen removes it.

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/math3d.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "terrain/object.h"
 
 class TovrelUnit;

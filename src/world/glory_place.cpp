@@ -7,7 +7,7 @@
 #include "game/effects/light_point.h"
 #include "game/net/net_start.h"
 #include "game/objects/map_geometry.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "network/net_catalogue.h"
 #include "network/net_game_params.h"
 #include "network/net_players.h"

@@ -9,7 +9,7 @@
 #include "core/view_state.h"
 #include "game/data/game_data.h"
 #include "game/objects/map_geometry.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "network/net_connect.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/vmap.h"

@@ -6,7 +6,7 @@
 
 #include "core/math3d.h"
 #include "game/effects/particle_objects.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "terrain/object.h"
 
 class TovrelUnit;

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "game/objects/map_geometry.h"
-#include "game/sound/sound_effects.h"
-#include "game/sound/sound_ids.h"
+#include "core/sound_effects.h"
+#include "core/sound_ids.h"
 #include "interface/aci_notice.h"
 #include "interface/aci_operations.h"
 #include "terrain/parser.h"

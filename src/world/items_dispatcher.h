@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "game/objects/object_pools.h"
 #include "lib/zurur/xreader.h"
 #include "terrain/object.h"

@@ -9,7 +9,7 @@
 #include "terrain/object_dynamics.h"
 #include "game/effects/effect_dispatcher.h"
 #include "game/objects/map_geometry.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/model_catalogue.h"
 #include "terrain/vmap.h"

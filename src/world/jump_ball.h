@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "terrain/object.h"
 
 struct BulletControlType;

@@ -5,7 +5,7 @@
 #include "core/game_random.h"
 #include "game/effects/effect_dispatcher.h"
 #include "game/objects/map_geometry.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "terrain/terrain_edit.h"
 #include "terrain/terrain_marks.h"
 #include "terrain/vmap.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/effects/particle_process.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "game/objects/object_pools.h"
 #include "terrain/map_process_keys.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "lib/zurur/xreader.h"
 #include "terrain/object.h"
 

@@ -5,7 +5,7 @@
 #include "core/game_random.h"
 #include "game/effects/effect_dispatcher.h"
 #include "game/objects/map_geometry.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "terrain/model_catalogue.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"

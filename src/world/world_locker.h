@@ -2,7 +2,7 @@
 // react; and its list, which owns the locker's memory while the world is open.
 #pragma once
 
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "terrain/object.h"
 
 class ClefObject : public Object {

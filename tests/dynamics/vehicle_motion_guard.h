@@ -13,7 +13,7 @@
 #include "dynamics/vehicle_motion.h"
 #include "fixtures/box_vehicle.h"
 #include "fixtures/view_setup.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "game/sound/sound_state.h"
 #include "interface/aci_indicator.h"
 #include "interface/aci_turbo.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "fixtures/memory_frame.h"
-#include "interface/aci_font.h"
-#include "interface/aci_text.h"
+#include "media/aci_font.h"
+#include "media/aci_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 16))

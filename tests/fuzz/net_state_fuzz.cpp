@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "dynamics/net_state.h"
+#include "terrain/net_state.h"
 #include "lib/zurur/xreader.h"
 #include "core/current_world.h"
 #include "network/net_buffers.h"

@@ -5,7 +5,7 @@
 
 #include "fixtures/memory_frame.h"
 #include "fixtures/tempdir.h"
-#include "interface/aci_picture.h"
+#include "media/aci_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 16))

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "interface/aci_picture.h"
+#include "media/aci_picture.h"
+#include "menus/imap_draw.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 16))

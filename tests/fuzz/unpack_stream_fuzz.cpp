@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fixtures/tempdir.h"
-#include "interface/aci_packed_file.h"
+#include "media/aci_packed_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20))

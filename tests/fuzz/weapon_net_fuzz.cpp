@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "lib/zurur/xreader.h"
 #include "network/net_players.h"
 #include "network/network_state.h"

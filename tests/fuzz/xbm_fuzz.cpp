@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "fixtures/memory_frame.h"
-#include "interface/aci_buffer_draw.h"
-#include "interface/aci_picture.h"
+#include "media/aci_buffer_draw.h"
+#include "media/aci_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 16))

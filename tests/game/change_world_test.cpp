@@ -13,7 +13,7 @@
 #include "fixtures/track_writer.h"
 #include "core/current_world.h"
 #include "game/messages/map_markers.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "game/data/world_life.h"
 #include "network/net_connect.h"
 #include "terrain/world_palette.h"

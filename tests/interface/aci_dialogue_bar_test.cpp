@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fixtures/aci_picture_writer.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "game/sound/sound_layer.h"
 #include "interface/aci_dialogue.h"
 #include "interface/aci_dialogue_bar.h"

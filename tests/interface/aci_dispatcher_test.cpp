@@ -27,7 +27,7 @@
 #include "interface/aci_counter.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "interface/aci_indicator.h"
 #include "interface/aci_script.h"
 #include "interface/fnc_menu.h"

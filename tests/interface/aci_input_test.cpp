@@ -9,7 +9,7 @@
 #include "fixtures/aci_panel_builder.h"
 #include "fixtures/memory_frame.h"
 #include "fixtures/tempdir.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "game/sound/sound_layer.h"
 #include "game/view/controls.h"
 #include "interface/aci_dispatcher.h"

@@ -15,7 +15,7 @@
 #include "fixtures/tempdir.h"
 #include "interface/aci_bitmap_menu.h"
 #include "interface/aci_dispatcher.h"
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "interface/aci_panel_displays.h"
 #include "interface/aci_scheme.h"
 #include "interface/fnc_menu.h"

@@ -8,9 +8,9 @@
 #include "fixtures/golden_frame.h"
 #include "fixtures/sample_areas.h"
 #include "fixtures/tempdir.h"
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "interface/interface_test_helpers.h"
-#include "interface/aci_text.h"
+#include "media/aci_text.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "game/flow/picture_screen.h"
 #include "interface/aci_trade.h"
 #include "interface/aci_dispatcher.h"
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "interface/aci_indicator.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_start.h"

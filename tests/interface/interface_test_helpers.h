@@ -10,8 +10,8 @@
 #include "fixtures/aci_picture_writer.h"
 #include "fixtures/guarded_frame.h"
 #include "fixtures/memory_frame.h"
-#include "interface/aci_buffer_draw.h"
-#include "interface/aci_font.h"
+#include "media/aci_buffer_draw.h"
+#include "media/aci_font.h"
 #include "lib/dozuve/xgraph.h"
 #include "universe/world_table.h"
 

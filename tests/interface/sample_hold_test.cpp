@@ -10,7 +10,7 @@
 #include "fixtures/sample_areas.h"
 #include "fixtures/sample_items.h"
 #include "fixtures/tempdir.h"
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "interface/aci_scheme.h"
 #include "interface/fnc_menu.h"
 #include "interface/interface_state.h"

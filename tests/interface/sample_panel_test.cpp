@@ -16,7 +16,7 @@
 #include "interface/aci_button.h"
 #include "interface/aci_trade.h"
 #include "interface/aci_counter.h"
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "interface/aci_indicator.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_world_map.h"

@@ -10,7 +10,7 @@
 #include "fixtures/memory_frame.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/video_writer.h"
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "lib/dozuve/xgraph.h"
 #include "menus/imap.h"
 #include "menus/imap_draw.h"

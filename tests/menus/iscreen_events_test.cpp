@@ -11,7 +11,7 @@
 #include "fixtures/aci_picture_writer.h"
 #include "fixtures/child.h"
 #include "fixtures/tempdir.h"
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "menus/iscreen_bump.h"
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_input.h"

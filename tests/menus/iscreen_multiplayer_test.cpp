@@ -16,7 +16,7 @@
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "interface/aci_cursors.h"
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_game.h"
 #include "menus/iscreen_game_commands.h"

@@ -9,7 +9,7 @@
 #include "fixtures/memory_frame.h"
 #include "fixtures/tempdir.h"
 #include "game/sound/music_tracks.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_location.h"
 #include "interface/aci_ml.h"

@@ -1,4 +1,4 @@
-// Palette files, cycle palettes, the grey blend, the derived colour tables and the colour-id ranges.
+// Palette files, the derived colour tables and the colour-id ranges.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,21 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "core/core_state.h"
 #include "fixtures/child.h"
 #include "fixtures/palette_writer.h"
 #include "fixtures/tempdir.h"
-#include "fixtures/world_builder.h"
-#include "core/current_world.h"
 #include "terrain/shade_tables.h"
 #include "terrain/color_id.h"
 #include "terrain/color_tables.h"
 #include "terrain/palette_file.h"
-#include "terrain/terrain_state.h"
-#include "terrain/vmap.h"
-#include "terrain/world_palette.h"
-#include "universe/universe_state.h"
-#include "universe/world_table.h"
 
 using fixtures::Palette;
 
@@ -37,44 +29,6 @@ void setEntry(Palette& p, int e, int r, int g, int b) {
     p[3 * e + 1] = static_cast<uint8_t>(g);
     p[3 * e + 2] = static_cast<uint8_t>(b);
 }
-
-// A universe world whose main town has the given cycles (palette file names).
-struct TestWorld {
-    std::vector<std::string> names;
-    std::vector<ektCycle> cycles;
-    ektBunch bunch;
-    ektEscave escave;
-    ektEscave* escaves[1] = {&escave};
-    ektWorld world;
-
-    TestWorld(const std::vector<std::string>& files, int current) : names(files), cycles(files.size()) {
-        for (size_t i = 0; i < files.size(); ++i)
-            cycles[i].text = names[i].data();
-        bunch.cycleCount = static_cast<int>(cycles.size());
-        bunch.cycles = cycles.data();
-        bunch.currentCycle = current;
-        escave.bunch = &bunch;
-        world.escaves = escaves;
-        world.escaveCount = 1;
-    }
-};
-
-class WorldPalettes : public testing::Test {
-protected:
-    fixtures::TempDir dir;
-
-    void SetUp() override {
-        coreStateReset();
-        terrainStateReset();
-    }
-    void TearDown() override {
-        free_world_palettes();
-        free_palette_buffers();
-        coreStateReset();
-        terrainStateReset();   // the colour bounds
-        universeStateReset();  // the world table and the no-cycle flag
-    }
-};
 
 }  // namespace
 
@@ -124,87 +78,6 @@ TEST(PaletteFile, MissingFileFailsInTheStream) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.log.find("CREATE/OPEN FAILURE"), std::string::npos) << r.log;
     EXPECT_NE(r.log.find("nothere.pal"), std::string::npos) << r.log;
-}
-
-TEST_F(WorldPalettes, CyclePalettesOfTheMainTownAreRead) {
-    fixtures::ScopedChdir cd(dir.path());
-    Palette a = fixtures::patternPalette(3), b = fixtures::patternPalette(9), c = fixtures::patternPalette(27);
-    fixtures::writePaletteFile("c0.pal", a);
-    fixtures::writePaletteFile("c1.pal", b);
-    fixtures::writePaletteFile("c2.pal", c);
-    TestWorld w({"c0.pal", "c1.pal", "c2.pal"}, 2);
-    WorldTable[1] = &w.world;
-    CurrentWorld = 1;
-    load_world_palettes();
-    ASSERT_EQ(CyclePaletteCount, 3);
-    EXPECT_EQ(WorldCycleIndex, 2);
-    EXPECT_EQ(Palette(CyclePalettes[0], CyclePalettes[0] + 768), a);
-    EXPECT_EQ(Palette(CyclePalettes[1], CyclePalettes[1] + 768), b);
-    EXPECT_EQ(Palette(CyclePalettes[2], CyclePalettes[2] + 768), c);
-    free_world_palettes();
-    EXPECT_EQ(CyclePalettes, nullptr);
-    EXPECT_EQ(CyclePaletteCount, 0);
-}
-
-TEST_F(WorldPalettes, WorldsFrom3OnHaveNoCyclePalettes) {
-    fixtures::ScopedChdir cd(dir.path());
-    fixtures::writePaletteFile("c0.pal", fixtures::patternPalette(3));
-    TestWorld w({"c0.pal"}, 0);
-    WorldTable[3] = &w.world;
-    CurrentWorld = 3;
-    load_world_palettes();
-    EXPECT_EQ(CyclePalettes, nullptr);
-    free_world_palettes();
-    EXPECT_EQ(CyclePalettes, nullptr);
-}
-
-TEST_F(WorldPalettes, MissingCyclePaletteIsFatal) {
-    auto r = fixtures::runInChild([] {
-        static TestWorld w({"gone.pal"}, 0);
-        WorldTable[0] = &w.world;
-        CurrentWorld = 0;
-        load_world_palettes();
-    });
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.log.find("CREATE/OPEN FAILURE"), std::string::npos) << r.log;
-}
-
-TEST_F(WorldPalettes, GreyBlendByRangeFactor) {
-    fixtures::ScopedChdir cd(dir.path());
-    Palette src = fixtures::patternPalette(5);
-    fixtures::writePaletteFile("c0.pal", src);
-    TestWorld w({"c0.pal"}, 0);
-    WorldTable[0] = &w.world;
-    CurrentWorld = 0;
-    load_world_palettes();
-    ColorRange savedRanges[16];
-    int savedGrey[16];
-    std::memcpy(savedRanges, ColorRangeTable[0], sizeof savedRanges);
-    std::memcpy(savedGrey, RangeGreyFactor[0], sizeof savedGrey);
-    ColorRangeTable[0][0] = {10, 12};  // factor 63: fully grey
-    ColorRangeTable[0][1] = {20, 22};
-    RangeGreyFactor[0][1] = 21;        // a third of the way
-    ColorRangeTable[0][3] = {30, 32};  // factor 0: unchanged
-    for (int k : {2, 4, 5, 6, 7})
-        ColorRangeTable[0][k] = {0, -1};
-    worldNoCycleLeft = 0;
-    shade_world_palette();
-    EXPECT_EQ(Palette(CyclePalettes[0], CyclePalettes[0] + 768), src);  // only with no cycle left
-    worldNoCycleLeft = 1;
-    shade_world_palette();
-    for (int e = 0; e < 128; ++e) {  // ranges 8-15 (from 128 on) have factor 0
-        int g = brightness(src, e) * 63 / 109;
-        for (int c = 0; c < 3; ++c) {
-            int v = src[3 * e + c], expected = v;
-            if (e >= 10 && e <= 12)
-                expected = g;
-            else if (e >= 20 && e <= 22)
-                expected = v + (g - v) * 21 / 63;
-            ASSERT_EQ(CyclePalettes[0][3 * e + c], expected) << e;
-        }
-    }
-    std::memcpy(ColorRangeTable[0], savedRanges, sizeof savedRanges);
-    std::memcpy(RangeGreyFactor[0], savedGrey, sizeof savedGrey);
 }
 
 TEST(ColorTables, BrightnessTableKeepsWaterIndexesAndShiftsTheRest) {
@@ -348,72 +221,5 @@ TEST(ColorIds, BadIdIsFatal) {
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.log, "Abbort: Bad color id code:1 val:" + std::to_string(id) + "\nSubj:");
     }
-}
-
-TEST_F(WorldPalettes, SetWorldPaletteBuildsEverythingForTheWorld) {
-    alloc_palette_buffers();
-    CurrentWorld = 4;
-    for (int t = 0; t < 8; ++t) {
-        BeginColors[t] = static_cast<uint8_t>(16 * t);
-        EndColors[t] = static_cast<uint8_t>(16 * t + 15);
-    }
-    // The world's palette file and the objects' palette; the world palette the preparation makes of them:
-    // entries above EndColors[7] = 127 from the objects, entry 0 black, the first entry of every terrain range
-    // halved, 224..239 the grey ramp.
-    fixtures::ScopedChdir cd(dir.path());
-    fixtures::WorldBuilder world;
-    vMap->paletteFile = "w4.pal";
-    Palette worldFile = fixtures::patternPalette(13), objectsFile = fixtures::patternPalette(29);
-    fixtures::writePaletteFile(dir.file("w4.pal"), worldFile);
-    fixtures::makeDirs(dir.file("resource/pal"));
-    fixtures::writePaletteFile(dir.file("resource/pal/objects.pal"), objectsFile);
-    Palette prepared = worldFile;
-    std::copy(objectsFile.begin() + 3 * 128, objectsFile.end(), prepared.begin() + 3 * 128);
-    setEntry(prepared, 0, 0, 0, 0);
-    for (int t = 1; t < 8; ++t)
-        setEntry(prepared, 16 * t, prepared[48 * t] / 2, prepared[48 * t + 1] / 2, prepared[48 * t + 2] / 2);
-    for (int j = 0; j < 16; ++j)
-        setEntry(prepared, 224 + j, 4 * j, 4 * j, 4 * j);
-    ColorIdEntry saved[COLOR_ID_COUNT];
-    std::memcpy(saved, ColorIdTable, sizeof saved);
-    testing::internal::CaptureStdout();
-    set_world_palette();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "PalettePrepare\n");
-    // The fire ramp goes into the world and the current palette (no cycle palettes in world 4).
-    for (const uint8_t* pal : {static_cast<const uint8_t*>(WorldPalette), static_cast<const uint8_t*>(CurrentPalette)}) {
-        EXPECT_EQ(pal[3 * 192], 20);
-        EXPECT_EQ(pal[3 * 203 + 1], 7);
-        EXPECT_EQ(pal[3 * 213 + 2], 6);
-    }
-    // The shade tables come from the world palette with the fire ramp in it.
-    std::vector<uint8_t> first(65536), second(65536);
-    buildShadeTables(first.data(), second.data(), WorldPalette, BeginColors, EndColors);
-    EXPECT_EQ(std::memcmp(first.data(), FirstShadeTable, 65536), 0);
-    EXPECT_EQ(std::memcmp(second.data(), SecondShadeTable, 65536), 0);
-    for (int t = 0; t < 8; ++t) {
-        EXPECT_EQ(ColorRangeTable[4][t].first, 16 * t);
-        EXPECT_EQ(ColorRangeTable[4][t].last, 16 * t + 15);
-        EXPECT_EQ(ColorIdTable[12 + t].base, 16 * t);
-        EXPECT_EQ(ColorIdTable[12 + t].shift, 7 - 3);  // |15|: highest bit 3
-    }
-    EXPECT_EQ(ColorRangeTable[4][13].first, 192);  // fixed ranges
-    EXPECT_EQ(ColorRangeTable[4][15].last, 254);
-    EXPECT_EQ(std::memcmp(FadePalette, WorldPalette, 768), 0);
-    EXPECT_EQ(WorldPalette[3 * 223], 63);
-    // The brightness table is built before the fire ramp is written.
-    for (int j = 0; j < 256; ++j)
-        ASSERT_EQ(BrightnessTable[j], j <= 15 ? j : brightness(prepared, j) >> 3) << j;
-    uint8_t darker[256];
-    buildDarkerShadeTable(darker, WorldPalette, ColorRangeTable[4], RangeDarkening, 16);
-    EXPECT_EQ(std::memcmp(darker, DarkerShadeTable, 256), 0);
-    std::vector<uint8_t> light(65536);
-    buildLightBlendTable(light.data(), CurrentPalette);  // from the current palette, after the fire ramp
-    EXPECT_EQ(std::memcmp(light.data(), LightBlendTable, 65536), 0);
-    EXPECT_EQ(TerrainBlendTable[0], nullptr);
-    ASSERT_NE(TerrainBlendTable[7], nullptr);
-    std::vector<uint8_t> blend(65536);
-    buildTerrainBlendTable(blend.data(), WorldPalette, 112, 127);
-    EXPECT_EQ(std::memcmp(blend.data(), TerrainBlendTable[7], 65536), 0);
-    std::memcpy(ColorIdTable, saved, sizeof saved);
 }
 

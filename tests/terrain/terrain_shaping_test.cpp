@@ -8,8 +8,7 @@
 #include "fixtures/c3d_writer.h"
 #include "fixtures/model_files.h"
 #include "fixtures/world_builder.h"
-#include "game/sound/sound_effects.h"
-#include "game/sound/sound_layer.h"
+#include "core/view_state.h"
 #include "object_view_env.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
@@ -45,39 +44,17 @@ struct CubeModel {
     ~CubeModel() { model.free_models(); }
 };
 
-// Plays of the dent sound, through a layer that only counts them.
+// Plays of the dent sound and the pan of the last one, through a sound link that only counts them.
 int dentPlays = 0;
-const SoundLayer countingLayer = {
-    [](int) { return 1; },
-    [](const char*, XSoundSample** out) { *out = nullptr; },
-    [](XSoundSample*) {},
-    [](XSoundSample* s, int, int, int, int) { dentPlays += s && s->name == "thru"; },
-    [](int) {},
-    [](int, int) {},
-    [](int, int) {},
-    [](XSoundSample*, int) {},
-    [](XSoundSample*, int) {},
-};
-
-// The dent sound given a sample, effects on, the counting layer in place; all put back afterwards.
+int dentPan = 0;
 struct DentSound {
-    XSoundSample sample;
-    SoundLayer savedLayer = soundLayer;
-    XSoundSample* savedSample = soundTable[SOUND_THRU].sample;
-    int savedOn = effectsOn, savedPanning = stereoPanning;
     DentSound() {
-        sample.name = "thru";
-        soundLayer = countingLayer;
-        soundTable[SOUND_THRU].sample = &sample;
-        effectsOn = 1;
-        stereoPanning = 0;
         dentPlays = 0;
-    }
-    ~DentSound() {
-        soundLayer = savedLayer;
-        soundTable[SOUND_THRU].sample = savedSample;
-        effectsOn = savedOn;
-        stereoPanning = savedPanning;
+        dentPan = 0;
+        terrainDentSound = [](int pan) {
+            ++dentPlays;
+            dentPan = pan;
+        };
     }
 };
 
@@ -129,6 +106,7 @@ TEST_F(Shaping, DentCollapsesBridgeCellsUnderTheFootprintOnly) {
     world.twoLevel(X + FOOT_LO, Y + FOOT_LO, 30, 150, 5, 1, 1);  // the footprint's corner cell
     world.twoLevel(X + 20, Y, 60, 120, 5, 1, 1);                  // outside
     world.twoLevel(X - 4, Y + 12, 60, 120, 5, 1, 1);              // outside (row)
+    ViewState::cameraX = 2040;  // the shorter way to the vehicle runs over the map's seam: 8 + 1000
     o.dent_terrain();
 
     // Upper level := (lower + next pair's even height) / 2, bit 0x40 cleared in both columns.
@@ -143,9 +121,10 @@ TEST_F(Shaping, DentCollapsesBridgeCellsUnderTheFootprintOnly) {
     EXPECT_NE(world.attr(X + 20, Y) & ATTR_DOUBLE_LEVEL, 0);
     EXPECT_EQ(world.height(X - 3, Y + 12), 120);
     EXPECT_NE(world.attr(X - 4, Y + 12) & ATTR_DOUBLE_LEVEL, 0);
-    // The changed rows are kept for the terrain-change file; the sound plays once.
+    // The changed rows are kept for the terrain-change file; the sound plays once, panned toward the vehicle.
     EXPECT_EQ(vMap->rowChanged[Y], 1);
     EXPECT_EQ(dentPlays, 1);
+    EXPECT_EQ(dentPan, 1008);
 }
 
 TEST_F(Shaping, DentOnSingleLevelGroundChangesNothing) {

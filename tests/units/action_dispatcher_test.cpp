@@ -16,7 +16,7 @@
 #include "game/messages/ai_message.h"
 #include "core/current_world.h"
 #include "game/effects/light_point.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "interface/aci_panel_displays.h"
 #include "network/net_connect.h"
 #include "terrain/background_stack.h"

@@ -14,7 +14,7 @@
 #include "fixtures/dispatcher_units.h"
 #include "fixtures/memory_frame.h"
 #include "game/flow/game_flow_state.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "interface/aci_events.h"
 #include "interface/aci_indicator.h"
 #include "lib/zurur/xreader.h"

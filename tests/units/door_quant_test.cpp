@@ -10,7 +10,7 @@
 #include "core/core_state.h"
 #include "core/current_world.h"
 #include "game/effects/effect_dispatcher.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "game/effects/particle_objects.h"
 #include "core/game_random.h"
 #include "game/flow/game_flow_state.h"

@@ -13,7 +13,7 @@
 #include "fixtures/dispatcher_units.h"
 #include "fixtures/task_event_recorder.h"
 #include "fixtures/world_builder.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "interface/aci_trade.h"
 #include "network/network_state.h"
 #include "terrain/color_id.h"

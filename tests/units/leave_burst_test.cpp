@@ -9,7 +9,7 @@
 #include "game/effects/effect_dispatcher.h"
 #include "game/effects/game_effects_state.h"
 #include "game/effects/particle_objects.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "lib/zurur/xreader.h"
 #include "network/net_connect.h"
 #include "network/net_connection.h"

@@ -15,7 +15,7 @@
 #include "game/flow/game_rto.h"
 #include "game/net/game_net_state.h"
 #include "game/net/net_start.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "game/objects/objects_state.h"
 #include "interface/aci_panel_displays.h"
 #include "network/net_connect.h"

@@ -9,7 +9,7 @@
 #include "fixtures/box_vehicle.h"
 #include "fixtures/world_builder.h"
 #include "core/current_world.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "network/net_connect.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"

@@ -19,7 +19,7 @@
 #include "game/data/game_data.h"
 #include "core/game_random.h"
 #include "game/view/game_view.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "core/view_state.h"
 #include "core/world_object.h"
 #include "fixtures/option_table.h"

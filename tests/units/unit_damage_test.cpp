@@ -10,7 +10,7 @@
 #include "core/current_world.h"
 #include "game/flow/game_rto.h"
 #include "game/net/net_start.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "network/net_connect.h"
 #include "network/net_game_params.h"
 #include "units/action_dispatcher.h"

@@ -16,7 +16,7 @@
 #include "core/game_random.h"
 #include "game/effects/particle_objects.h"
 #include "game/effects/particle_random.h"
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "network/net_connect.h"
 #include "network/net_players.h"
 #include "terrain/object_view_env.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fixtures/world_builder.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "units/action_dispatcher.h"
 #include "units/ai_events.h"
 #include "units/release_object.h"

@@ -7,7 +7,7 @@
 
 #include "fixtures/world_builder.h"
 #include "game/data/game_data.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "lib/zurur/xreader.h"
 #include "network/net_buffers.h"
 #include "network/net_connect.h"

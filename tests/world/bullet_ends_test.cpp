@@ -13,7 +13,7 @@
 #include "fixtures/world_builder.h"
 #include "game/effects/effect_dispatcher.h"
 #include "game/effects/game_effects_state.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "terrain/parser.h"
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"

@@ -20,7 +20,7 @@
 #include "terrain/model_catalogue.h"
 #include "game/data/crypts.h"
 #include "game/data/game_data.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "terrain/parser.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"

@@ -13,7 +13,7 @@
 #include "fixtures/world_builder.h"
 #include "core/current_world.h"
 #include "core/game_random.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "fixtures/net_loopback.h"
 #include "game/net/net_routing.h"
 #include "game/net/net_start.h"

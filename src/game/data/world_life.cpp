@@ -6,7 +6,7 @@
 #include "game/effects/effect_dispatcher.h"
 #include "game/messages/map_markers.h"
 #include "game/net/net_start.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "interface/aci_operations.h"
 #include "network/net_connect.h"
 #include "network/net_catalogue.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "game/objects/object_pools.h"
 #include "game/effects/sprite_set.h"
 #include "core/math3d.h"

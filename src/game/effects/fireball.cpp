@@ -3,7 +3,7 @@
 
 #include "game/effects/effect_dispatcher.h"
 #include "game/objects/map_geometry.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "terrain/vmap.h"
 #include "world/local_map_process.h"
 

@@ -9,7 +9,7 @@
 #include "game/effects/effect_dispatcher.h"
 #include "core/game_random.h"
 #include "game/objects/map_geometry.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "game/effects/particle_random.h"
 #include "game/effects/particle_steps.h"
 #include "core/sin_tables.h"

@@ -7,8 +7,8 @@
 
 #include "game/effects/effect_dispatcher.h"
 #include "core/view_state.h"
-#include "interface/aci_font.h"
-#include "interface/aci_text.h"
+#include "media/aci_font.h"
+#include "media/aci_text.h"
 #include "lib/dozuve/xgraph.h"
 #include "terrain/scaled_sprite.h"
 #include "terrain/vmap.h"

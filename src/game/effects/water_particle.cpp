@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/objects/map_geometry.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "game/effects/particle_random.h"
 #include "game/effects/particle_steps.h"
 #include "terrain/fixed_tables.h"

@@ -15,7 +15,7 @@
 #include "game/view/game_view.h"
 #include "game/flow/palette_fade.h"
 #include "core/sin_tables.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"
 #include "lib/joystick/xjoystick.h"
@@ -31,6 +31,7 @@
 #include "terrain/view3d.h"
 #include "terrain/vmap.h"
 #include "universe/ekt_quant.h"
+#include "game/view/palette_prepare.h"
 #include "terrain/world_palette.h"
 #include "lib/zurur/xtrace.h"
 

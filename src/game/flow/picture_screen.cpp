@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/flow/rto_steps.h"
-#include "game/sound/sound_ids.h"
+#include "core/sound_ids.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"
 #include "lib/zurur/xevent.h"

@@ -7,7 +7,7 @@
 #include "game/view/game_view.h"
 #include "game/flow/picture_screen.h"
 #include "game/flow/rto_steps.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_start.h"
 #include "lib/dozuve/xgraph.h"

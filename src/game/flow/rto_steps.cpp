@@ -8,7 +8,7 @@
 #include "terrain/light_tables.h"
 #include "game/flow/loading_banner.h"
 #include "game/sound/music_tracks.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "interface/aci_location.h"
 #include "interface/aci_save_game.h"
 #include "interface/aci_start.h"

@@ -7,10 +7,10 @@
 #include <iterator>
 
 #include "core/net_settings.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "game/view/controls.h"
-#include "interface/aci_font.h"
-#include "interface/aci_text.h"
+#include "media/aci_font.h"
+#include "media/aci_text.h"
 #include "interface/acs_menu.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"

@@ -7,7 +7,7 @@
 
 #include "core/current_world.h"
 #include "core/net_settings.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "core/world_object.h"
 #include "interface/aci_operations.h"
 #include "menus/iscreen_options.h"

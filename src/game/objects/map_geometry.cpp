@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "core/view_state.h"
 #include "lib/dozuve/xgraph.h"
 #include "terrain/terrain_edit.h"

@@ -1,7 +1,7 @@
 // The object system's globals put back to their values at program start.
 #include "game/objects/objects_state.h"
 
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "core/world_object.h"
 
 void gameObjectsStateReset() {

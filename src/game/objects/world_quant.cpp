@@ -8,7 +8,7 @@
 #include "game/view/game_view.h"
 #include "game/net/net_start.h"
 #include "game/objects/map_geometry.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "core/view_state.h"
 #include "core/world_open.h"
 #include "interface/aci_operations.h"
@@ -19,6 +19,8 @@
 #include "network/net_game_params.h"
 #include "network/net_time_sync.h"
 #include "terrain/fixed_tables.h"
+#include "terrain/net_state.h"
+#include "terrain/object.h"
 #include "units/action_dispatcher.h"
 #include "units/compas.h"
 #include "units/insect_unit.h"
@@ -127,6 +129,12 @@ void GameObjectDispatcher::quant() {
     drawHead = nullptr;
     sort_draw();
 }
+
+// A vehicle's copy placed anew by a received motion state is tested for view at once.
+static const bool netStateVisibilityLinked = [] {
+    netStateVisibilityCheck = [](Object& o) { o.check_visible(); };
+    return true;
+}();
 
 void BaseObject::check_visible() {
     using namespace ViewState;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "game/sound/sound_ids.h"
+#include "core/sound_ids.h"
 
 // What the music needs of the sound context's stream -1, gathered so that a recording layer can take its place.
 struct MusicStreamLayer {

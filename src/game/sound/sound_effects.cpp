@@ -1,5 +1,5 @@
 // The effect table and the effect operations over the sound layer.
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 
 #include <cstdio>
 #include <string>
@@ -8,6 +8,7 @@
 #include "game/sound/sound_layer.h"
 #include "menus/iscreen_options.h"
 #include "terrain/palette_animation.h"
+#include "terrain/terrain_shaping.h"
 
 // channel, priority, mode, flags, class, name, sample
 SoundEffect soundTable[SOUND_COUNT] = {
@@ -203,8 +204,9 @@ void loopSwitch(int bit, SoundID id) {
         soundStop(id);
 }
 
-// The terrain palette animation's ambient sounds.
-void linkPaletteSounds() {
+// The terrain's sounds: the palette animation's ambient sounds and the dent of a hard landing.
+void linkTerrainSounds() {
+    terrainDentSound = [](int pan) { soundPlay(SOUND_THRU, 0, pan); };
     paletteSoundLink.soundOn = [] { return effectsOn; };
     paletteSoundLink.eventVariants = [] { return eventVariants; };
     paletteSoundLink.ambientLoopAllowed = [] { return backgroundSounds; };
@@ -217,7 +219,7 @@ void linkPaletteSounds() {
 }  // namespace
 
 void soundInit() {
-    linkPaletteSounds();
+    linkTerrainSounds();
     if (soundLayer.init(SoundRate)) {
         soundAvailable = 1;
         effectsOn = 1;

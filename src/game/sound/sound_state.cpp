@@ -2,7 +2,7 @@
 #include "game/sound/sound_state.h"
 
 #include "game/sound/music_tracks.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "game/sound/sound_layer.h"
 
 void soundStateReset() {

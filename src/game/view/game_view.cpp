@@ -7,8 +7,8 @@
 
 #include "terrain/common_params.h"
 #include "game/view/bitmap_font.h"
-#include "game/objects/object_lists.h"
-#include "game/sound/sound_effects.h"
+#include "core/object_lists.h"
+#include "core/sound_effects.h"
 #include "core/view_state.h"
 #include "game/data/world_life.h"
 #include "interface/aci_dispatcher.h"

@@ -1,12 +1,18 @@
-// The current world's palette: cycle or world palette, the objects' entries, the grey ramp and the story shades.
+// The current world's palette: the main town's cycle palettes, their grey blend, the cycle or world palette with the
+// objects' entries, the grey ramp and the story shades, and the colour tables built from it.
 #include "game/view/palette_prepare.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "core/current_world.h"
+#include "terrain/color_id.h"
+#include "terrain/fire_palette.h"
 #include "terrain/palette.h"
 #include "terrain/palette_file.h"
+#include "terrain/require_initialised.h"
+#include "terrain/shade_tables.h"
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
@@ -16,6 +22,20 @@
 const char* const objectsPaletteFile = "resource/pal/objects.pal";
 
 namespace {
+
+bool currentWorldValid() { return CurrentWorld >= 0 && CurrentWorld < WORLD_COUNT; }
+
+bool cycleWorld() { return CurrentWorld >= 0 && CurrentWorld <= 2; }
+
+// The bunch of the current world's main town, or null.
+ektBunch* mainBunch() {
+    if (!currentWorldValid() || !WorldTable[CurrentWorld])
+        return nullptr;
+    const ektWorld* world = WorldTable[CurrentWorld];
+    if (world->escaveCount < 1 || !world->escaves || !world->escaves[0])
+        return nullptr;
+    return world->escaves[0]->bunch;
+}
 
 // The current production cycle of the world's main town, or -1 when the universe has none.
 int mainTownCycle(int world) {
@@ -107,4 +127,64 @@ void PalettePrepare() {
         shadeWorld3();
     if (w == 8 && actionDispatcher.signDone)
         shadeWorld8();
+}
+
+void load_world_palettes() {
+    free_world_palettes();
+    if (!cycleWorld())
+        return;
+    const ektBunch* bunch = mainBunch();
+    if (!bunch || bunch->cycleCount <= 0 || !bunch->cycles)
+        return;
+    WorldCycleIndex = bunch->currentCycle;
+    CyclePalettes = new uint8_t[bunch->cycleCount][PALETTE_SIZE]();
+    CyclePaletteCount = bunch->cycleCount;
+    for (int i = 0; i < bunch->cycleCount; ++i)
+        paletteLoad(bunch->cycles[i].text ? bunch->cycles[i].text : "", CyclePalettes[i]);
+}
+
+void shade_world_palette() {
+    if (!worldNoCycleLeft || !cycleWorld())
+        return;
+    const int w = CurrentWorld;
+    for (int p = 0; p < CyclePaletteCount; ++p) {
+        uint8_t* pal = CyclePalettes[p];
+        for (int k = 0; k < WORLD_RANGE_COUNT; ++k) {
+            int factor = RangeGreyFactor[w][k];
+            int first = std::max(ColorRangeTable[w][k].first, 0), last = std::min(ColorRangeTable[w][k].last, 255);
+            for (int e = first; e <= last; ++e) {
+                int g = paletteBrightness(pal, e) * 63 / 109;
+                for (int c = 0; c < 3; ++c) {
+                    int v = pal[3 * e + c];
+                    pal[3 * e + c] = static_cast<uint8_t>(v + (g - v) * factor / 63);
+                }
+            }
+        }
+    }
+}
+
+void set_world_palette() {
+    requireInitialised(WorldPalette != nullptr, "Palette buffers", "set_world_palette");
+    if (!currentWorldValid())
+        return;
+    const int w = CurrentWorld;
+    for (int t = 0; t < 8; ++t)
+        ColorRangeTable[w][t] = {BeginColors[t], EndColors[t]};
+    shade_world_palette();
+    PalettePrepare();
+    buildBrightnessTable(BrightnessTable, WorldPalette, EndColors[0]);
+    if (cycleWorld())
+        for (int p = 0; p < CyclePaletteCount; ++p)
+            prepareFirePalette(CyclePalettes[p]);
+    prepareFirePalette(WorldPalette);
+    prepareFirePalette(CurrentPalette);
+    prepareShadeTables(WorldPalette);
+    effects_palette_hook(WorldPalette);
+    buildLightBlendTable(LightBlendTable, CurrentPalette);
+    buildDarkerShadeTable(DarkerShadeTable, WorldPalette, ColorRangeTable[w], RangeDarkening, WORLD_RANGE_COUNT);
+    for (int t : {1, 7})
+        buildTerrainBlendTable(TerrainBlendTable[t], WorldPalette, BeginColors[t], EndColors[t]);
+    std::memcpy(FadePalette, WorldPalette, PALETTE_SIZE);
+    for (int t = 0; t < 8; ++t)
+        set_color_range(12 + t, ColorRangeTable[w][t].first, ColorRangeTable[w][t].last);
 }

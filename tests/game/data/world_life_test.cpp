@@ -12,7 +12,7 @@
 #include "dynamics/motion_scale.h"
 #include "game/data/compass_targets.h"
 #include "core/current_world.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "game/data/world_life.h"
 #include "universe/ekt_values.h"
 #include "universe/universe_state.h"

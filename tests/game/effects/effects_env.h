@@ -15,7 +15,7 @@
 #include "fixtures/world_builder.h"
 #include "game/effects/effect_dispatcher.h"
 #include "terrain/fire_palette.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "terrain/color_tables.h"
 #include "terrain/parser.h"
 #include "terrain/world_palette.h"

@@ -11,7 +11,7 @@
 #include "fixtures/memory_frame.h"
 #include "fixtures/sample_areas.h"
 #include "fixtures/tempdir.h"
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "interface/interface_test_helpers.h"
 #include "fixtures/net_loopback.h"
 #include "game/net/chat_window.h"

@@ -17,7 +17,7 @@
 #include "fixtures/net_loopback.h"
 #include "core/current_world.h"
 #include "game/net/net_start.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "core/world_object.h"
 #include "fixtures/option_table.h"
 #include "menus/iscreen_options.h"

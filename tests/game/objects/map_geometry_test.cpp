@@ -6,7 +6,7 @@
 #include "fixtures/memory_frame.h"
 #include "fixtures/world_builder.h"
 #include "game/objects/map_geometry.h"
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "core/view_state.h"
 #include "lib/dozuve/xgraph.h"
 #include "terrain/terrain_edit.h"

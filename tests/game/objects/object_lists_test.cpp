@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 #include "game/objects/objects_state.h"
 
 namespace {

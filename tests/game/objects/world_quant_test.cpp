@@ -3,11 +3,14 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures/world_builder.h"
 #include "game/view/game_view_env.h"
 #include "core/view_state.h"
+#include "terrain/net_state.h"
+#include "terrain/object.h"
 
 using namespace game_view_test;
 
@@ -76,6 +79,21 @@ TEST(WorldQuant, VisibilityTable) {
         o.Visibility = 1 - c.visible;
         o.check_visible();
         EXPECT_EQ(o.Visibility, c.visible);
+    }
+}
+
+// A vehicle's copy that a received motion state placed anew is tested for view by the same rule.
+TEST(WorldQuant, ACopyPlacedByTheNetworkIsTestedForView) {
+    Scene s;
+    ASSERT_TRUE(netStateVisibilityCheck);
+    Object o;
+    o.y = 1000;
+    o.radius = 0;
+    for (const auto& [x, visible] : {std::pair{1000, 1}, std::pair{1600, 0}}) {
+        o.x = x;
+        o.Visibility = 1 - visible;
+        netStateVisibilityCheck(o);
+        EXPECT_EQ(o.Visibility, visible) << x;
     }
 }
 

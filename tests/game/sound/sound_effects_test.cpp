@@ -10,9 +10,10 @@
 #include "fixtures/tempdir.h"
 #include "core/current_world.h"
 #include "game/sound/music_tracks.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "game/sound/sound_recorder.h"
 #include "terrain/palette_animation.h"
+#include "terrain/terrain_shaping.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ TEST_F(SoundEffects, NothingPlaysWhileEffectsAreOffOrWithoutASample) {
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(SoundEffects, InitStartsTheLayerAt44100AndLinksThePaletteAnimation) {
+TEST_F(SoundEffects, InitStartsTheLayerAt44100AndLinksThePaletteAnimationAndTheDent) {
     soundInit();
     EXPECT_EQ(calls, (Lines{"init 44100"}));
     EXPECT_EQ(soundAvailable, 1);
@@ -221,8 +222,16 @@ TEST_F(SoundEffects, InitStartsTheLayerAt44100AndLinksThePaletteAnimation) {
     touch("fx", "event0");
     touch("fx", "event1");
     touch("fx", "global");
+    touch("fx", "thru");
     soundLoadEffects("fx", 0);
     backgroundSounds = 1;
+    calls.clear();
+    // A hard landing's dent: row 95 ("thru", channel 1, priority 3, mode 255), panned 8 times its distance.
+    ASSERT_TRUE(terrainDentSound);
+    stereoPanning = 1;
+    terrainDentSound(-10);
+    stereoPanning = 0;
+    EXPECT_EQ(calls, (Lines{"gain fx/thru.wav 256", "pan 1 80", "play fx/thru.wav ch1 pr3 mode255 fl0"}));
     calls.clear();
     ASSERT_TRUE(paletteSoundLink.play && paletteSoundLink.soundOn && paletteSoundLink.eventVariants &&
                 paletteSoundLink.ambientLoopAllowed);

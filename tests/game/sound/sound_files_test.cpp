@@ -14,7 +14,7 @@
 #include "fixtures/wav_writer.h"
 #include "core/current_world.h"
 #include "game/sound/music_tracks.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "game/sound/sound_layer.h"
 #include "game/sound/sound_recorder.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/sound/music_tracks.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "game/sound/sound_layer.h"
 #include "terrain/palette_animation.h"
 #include "game/sound/sound_state.h"

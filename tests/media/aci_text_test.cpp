@@ -8,8 +8,8 @@
 #include "fixtures/aci_picture_writer.h"
 #include "fixtures/guarded_frame.h"
 #include "fixtures/memory_frame.h"
-#include "interface/aci_font.h"
-#include "interface/aci_text.h"
+#include "media/aci_font.h"
+#include "media/aci_text.h"
 #include "interface/interface_test_helpers.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Object lists and dispatchers: linking, unlinking, the two-pass quant and the all-objects list.
-#include "game/objects/object_lists.h"
+#include "core/object_lists.h"
 
 GameObjectDispatcher gameObjectDispatcher;
 int32_t net_world_time = 0;

@@ -1,12 +1,11 @@
 // Readers of the physics parameter files, and the parts of Object that load, derive and reset its parameters.
-#include "dynamics/parameter_files.h"
+#include "terrain/parameter_files.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "terrain/object_dynamics.h"
-#include "game/sound/sound_effects.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"
 #include "terrain/parser.h"
@@ -244,11 +243,4 @@ void Object::set_active(int on) {
     else
         ID = ID_TOVREL;
     read_parameters(parameter_file);
-}
-
-void Object::switch_analysis(int off) {
-    analysis_off = off;
-    traction = rudder = 0;
-    V = W = Real3();
-    loopRequest = 0;
 }

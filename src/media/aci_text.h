@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "interface/aci_buffer_draw.h"
+#include "media/aci_buffer_draw.h"
 
 // Colour arguments. sfonts: byte 0 main colour, byte 1 second colour (0: code-2 pixels not drawn), byte 2 main
 // colour of digits, byte 3 second colour of digits ("0" to "9" and "$"). cfonts: bits 0-15 base colour, bits 16-23

@@ -1,12 +1,12 @@
 // The interface's bitmap fonts: reading, blank columns, the font tables and the text metrics.
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "interface/aci_picture.h"
-#include "interface/aci_text.h"
+#include "media/aci_picture.h"
+#include "media/aci_text.h"
 #include "lib/dozuve/xfont.h"
 #include "lib/dozuve/xmouse.h"
 #include "lib/zurur/xerrh.h"

@@ -1,10 +1,10 @@
 // The interface's text drawing: sfont and cfont texts on the screen, in the frame and in buffers; the word wrap.
-#include "interface/aci_text.h"
+#include "media/aci_text.h"
 
 #include <climits>
 #include <cstdio>
 
-#include "interface/aci_font.h"
+#include "media/aci_font.h"
 #include "lib/dozuve/xgraph.h"
 
 namespace {

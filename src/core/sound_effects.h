@@ -1,7 +1,7 @@
 // The game's sound effects: the effect table, sample loading, play and stop, engine sounds and the sound step.
 #pragma once
 
-#include "game/sound/sound_ids.h"
+#include "core/sound_ids.h"
 #include "lib/xsound/mixer.h"
 
 // One row of the effect table.

@@ -43,6 +43,11 @@ struct NetObjectState {
     void quaternion(double q[4]) const;
 };
 
+// Tests whether an object that a received state placed anew is in view (BaseObject::check_visible, which needs the
+// game view): the game's object system sets it as the program starts; while it is null the visibility stays as it
+// was. A link to code, not state: the program reset leaves it.
+extern void (*netStateVisibilityCheck)(Object& o);
+
 // Takes a received state into the object (the position's x and y from the event), with the smoothing of a
 // visible copy; the part of Object::NetEvent after the body has been read.
 void net_state_apply(Object& o, const NetObjectState& state, int x, int y);

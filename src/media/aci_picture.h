@@ -105,5 +105,3 @@ struct aciTerrainPiece {
 XLoadStatus aciReadTerrainPiece(const uint8_t* data, size_t size, const char* name, aciTerrainPiece& piece);
 // Reads the file `name` as above.
 XLoadStatus aciLoadTerrainPiece(const char* name, aciTerrainPiece& piece);
-// Writes plane 0 into the menu map's heights and plane 1 into its attributes; further planes are not used.
-void aciPutTerrainPiece(const aciTerrainPiece& piece);

@@ -8,7 +8,7 @@
 #include "fixtures/packed_file_writer.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/test_random.h"
-#include "interface/aci_packed_file.h"
+#include "media/aci_packed_file.h"
 
 namespace {
 

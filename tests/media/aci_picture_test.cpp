@@ -9,9 +9,10 @@
 #include "fixtures/guarded_frame.h"
 #include "fixtures/memory_frame.h"
 #include "fixtures/tempdir.h"
-#include "interface/aci_picture.h"
+#include "media/aci_picture.h"
 #include "interface/interface_test_helpers.h"
 #include "lib/dozuve/xgraph.h"
+#include "menus/imap_draw.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "terrain/common_params.h"
-#include "dynamics/parameter_files.h"
+#include "terrain/parameter_files.h"
 #include "fixtures/c3d_writer.h"
 #include "fixtures/child.h"
 #include "fixtures/common_prm_writer.h"
 #include "fixtures/model_files.h"
 #include "fixtures/tempdir.h"
-#include "game/sound/sound_effects.h"
+#include "core/sound_effects.h"
 #include "terrain/object.h"
 #include "terrain/parser.h"
 #include "dynamics/dynamics_state.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "dynamics/net_state.h"
+#include "terrain/net_state.h"
 #include "fixtures/net_event_writer.h"
 #include "fixtures/world_builder.h"
 #include "lib/zurur/xreader.h"
@@ -13,7 +13,7 @@
 #include "network/net_buffers.h"
 #include "network/net_connect.h"
 #include "terrain/object.h"
-#include "vehicle_motion_guard.h"
+#include "dynamics/vehicle_motion_guard.h"
 
 using vehicle_test::MotionGuard;
 

@@ -1,5 +1,5 @@
 // The interface's byte-buffer drawing routines, each cut to its buffer.
-#include "interface/aci_buffer_draw.h"
+#include "media/aci_buffer_draw.h"
 
 #include <algorithm>
 #include <cstdlib>

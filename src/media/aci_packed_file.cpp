@@ -1,5 +1,5 @@
 // The packed file form: pack and unpack whole files in place, read a packed stream into memory.
-#include "interface/aci_packed_file.h"
+#include "media/aci_packed_file.h"
 #include "lib/zurur/xtrace.h"
 
 #include <zlib.h>

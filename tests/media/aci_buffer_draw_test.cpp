@@ -9,7 +9,7 @@
 #include "fixtures/golden_frame.h"
 #include "fixtures/guarded_frame.h"
 #include "fixtures/le_bytes.h"
-#include "interface/aci_buffer_draw.h"
+#include "media/aci_buffer_draw.h"
 #include "interface/interface_test_helpers.h"
 
 namespace {

@@ -1,12 +1,11 @@
 // The interface's picture holders: reading BML, raw BMP, XBM and terrain-piece files, drawing and recolouring.
-#include "interface/aci_picture.h"
+#include "media/aci_picture.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "interface/aci_buffer_draw.h"
+#include "media/aci_buffer_draw.h"
 #include "lib/dozuve/xgraph.h"
-#include "menus/imap_draw.h"
 
 namespace {
 
@@ -246,11 +245,4 @@ XLoadStatus aciLoadTerrainPiece(const char* name, aciTerrainPiece& piece) {
     if (!s)
         return s;
     return aciReadTerrainPiece(bytes.data(), bytes.size(), name, piece);
-}
-
-void aciPutTerrainPiece(const aciTerrainPiece& piece) {
-    if (const uint8_t* heights = piece.plane(0))
-        imap_write_rows(piece.x, piece.y, piece.width, piece.height, heights);
-    if (const uint8_t* attributes = piece.plane(1))
-        imap_write_attr_rows(piece.x, piece.y, piece.width, piece.height, attributes);
 }

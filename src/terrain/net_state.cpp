@@ -1,6 +1,6 @@
 // The motion state on the network: the logarithmic codes, the 25-byte body, Object::NetSend and Object::NetEvent
 // with the smoothing correction of a visible copy.
-#include "dynamics/net_state.h"
+#include "terrain/net_state.h"
 
 #include <cmath>
 
@@ -122,6 +122,8 @@ void NetObjectState::quaternion(double q[4]) const {
     q[3] = z;
 }
 
+void (*netStateVisibilityCheck)(Object& o) = nullptr;
+
 void net_state_apply(Object& o, const NetObjectState& s, int x, int y) {
     o.analysis_off = 0;
     o.commands = s.commands;
@@ -169,7 +171,8 @@ void net_state_apply(Object& o, const NetObjectState& s, int x, int y) {
     o.A_g2l = o.A_l2g.transposed();
     o.orientation = q;
     o.update_position(0);
-    o.check_visible();
+    if (netStateVisibilityCheck)
+        netStateVisibilityCheck(o);
 }
 
 void Object::NetSend() {

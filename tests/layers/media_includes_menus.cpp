@@ -1,0 +1,2 @@
+// The media readers reaching up into the menus: must not compile.
+#include "menus/imap_draw.h"
