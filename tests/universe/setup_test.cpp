@@ -200,9 +200,11 @@ TEST_F(UniverseSetup, TheGamerStartsWithTheItemsNamedAfterTheTovrelCount) {
             EXPECT_EQ(i->param2, ItemTypeTable[i->type]->param2);
         }
         EXPECT_EQ(types, c.types) << c.file.size();
-        for (ektTovrel* t : tovrels())
-            if (t != Gamer)
+        for (ektTovrel* t : tovrels()) {
+            if (t != Gamer) {
                 EXPECT_EQ(t->cargo, nullptr);
+            }
+        }
         ektFreeUniverse();
         reset();
     }
