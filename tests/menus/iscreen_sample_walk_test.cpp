@@ -139,7 +139,8 @@ TEST_F(SampleWalk, EntriesSinkAndRiseAndAboutTurnsItsPages) {
     key(SDL_SCANCODE_DOWN);
     EXPECT_EQ(menu->selected, object("New game"));
 
-    // F1: the "About" text, two pages, then back to the main menu.
+    // F1: the "About" text, two pages ("Roads under the worlds: trade and fight your way home"), then back to the
+    // main menu.
     key(SDL_SCANCODE_F1);
     ASSERT_EQ(disp->curScreen->name, fixtures::sampleMenuAboutScreen);
     EXPECT_EQ(iscreen_window_x, 624);
@@ -149,11 +150,33 @@ TEST_F(SampleWalk, EntriesSinkAndRiseAndAboutTurnsItsPages) {
     click(object("Text00"));
     quants(2);
     EXPECT_STREQ(lineText("Text00", 1), "Trade and");
-    EXPECT_STREQ(lineText("Text00", 2), " ");
+    EXPECT_STREQ(lineText("Text00", 2), "fight your way");
+    EXPECT_STREQ(lineText("Text00", 3), "home");
     key(SDL_SCANCODE_RETURN);
     EXPECT_EQ(disp->curScreen, menu);
     EXPECT_EQ(iscreen_window_x, 0);
     EXPECT_EQ(disp->flags & (ISCR_D_TRANSITION | ISCR_D_TRANSITION_END), 0);
+}
+
+// The Russian edition's script titles the "About" screen in Russian ("Об игре" in code page 866).
+TEST(SampleWalkRussian, TheAboutScreenHasARussianTitle) {
+    fixtures::TempDir dir;
+    fixtures::ScopedChdir here{dir.path()};
+    fixtures::SampleTree tree;
+    tree.root = dir.path();
+    fixtures::writeSampleMenusArea(tree);
+    menusStateReset();
+    testing::internal::CaptureStdout();
+    const XLoadStatus loaded = iscreen_load_script("resource/iscreen/oftr2.scb");
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded.ok()) << loaded.message << " " << loaded.subject;
+    const iScrScreen* about = iscreen_screen_named(fixtures::sampleMenuAboutScreen);
+    ASSERT_NE(about, nullptr);
+    const auto* title = static_cast<const iScrObject*>(about->find("About title"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(title->elements.head, nullptr);
+    EXPECT_STREQ(static_cast<const iScrStringElement*>(title->elements.head)->text, "\x8e\xa1 \xa8\xa3\xe0\xa5");
+    menusStateReset();
 }
 
 // The "About" pages on the screen as the steps draw them: the same frame as the screen drawn again whole over its

@@ -38,6 +38,9 @@ const char* const ichat_world_letters[11] = {"-", "F", "G", "N", "X", "K", "B", 
 namespace {
 
 constexpr int windowWidth = 630, windowHeight = 380;
+// The typed line and the history's lines keep this many pixels off the left and top edges of their boxes, so that
+// no letter lies on a frame (drawn over the game, the boxes may be outlines only).
+constexpr int textInset = 4;
 constexpr int actionChat = 35;  // the key-binding action that also closes the window
 
 struct Colours {
@@ -114,7 +117,9 @@ void iChatButton::draw() const {
 void iChatInputField::draw() const {
     iChatScreenObject::draw();
     const std::string line = ownName() + text;
-    outText(x, y, textColour, line.c_str());
+    // In the middle of the bar, clear of its frame.
+    outText(x + textInset, y + std::max(textInset / 2, (height - textHeight(line.c_str())) / 2), textColour,
+            line.c_str());
 }
 
 void iChatHistoryScreen::clear() {
@@ -135,10 +140,10 @@ int iChatHistoryScreen::colours_of_index(int index) const {
 
 void iChatHistoryScreen::draw() const {
     iChatScreenObject::draw();
-    int ly = y;
+    int ly = y + textInset;
     for (int i = 0; i < LINES; ++i) {
         if (!lines[i].empty())
-            outText(x, ly, colours[i], lines[i].c_str());
+            outText(x + textInset, ly, colours[i], lines[i].c_str());
         ly += textHeight(lines[i].c_str()) + 2;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,74 @@ TEST_F(ChatWindowTest, APassDrawsTheFilledPanelAndTheBackgroundSwitchLeavesOutli
     ichat_quant(0);
     EXPECT_EQ(pixels[200 * 800 + 200], 0);
     EXPECT_EQ(pixels[140 * 800 + 200], 184);  // the history's top edge
+}
+
+// The typed line and the history's lines stand inside their boxes, clear of the frames: from the menus and in the
+// game, with the background filled and with outlines only (where a letter on the top edge would break the frame).
+TEST_F(ChatWindowTest, TheLinesStandInsideTheirBoxes) {
+    fixtures::TempDir dir;
+    {
+        fixtures::ScopedChdir cwd(dir.path());
+        fixtures::SampleTree tree{dir.path(), {}, {}};
+        fixtures::writeSampleInterfaceArea(tree);
+        aciInitFontsC();
+    }
+    std::vector<uint8_t> pixels(800 * 600, 0);
+    fixtures::ScreenRedirect redirect(pixels.data(), 800, 600, 800);
+    net_chat_list.add_line("Ann", "Hi there, Tilly", 1);
+    net_chat_list.add_line("Bob", "jolly good", 2);
+    struct Case {
+        bool menus, filled;
+        int frame;
+    };
+    for (const Case& c : {Case{true, true, 80}, Case{false, true, 184}, Case{false, false, 184}}) {
+        SCOPED_TRACE(testing::Message() << (c.menus ? "menus" : "game") << (c.filled ? ", filled" : ", outlines"));
+        open(c.menus);
+        for (char ch : std::string("Tilly"))
+            ichat_add_char(ch);
+        std::fill(pixels.begin(), pixels.end(), 0);
+        ichat_background = c.filled;
+        ichat_quant(0);
+        for (const iChatScreenObject* box : {static_cast<const iChatScreenObject*>(&ichat_input),
+                                             static_cast<const iChatScreenObject*>(&ichat_history)}) {
+            const int x = box->x, y = box->y, w = box->width, h = box->height;
+            // The frame is whole: its top, bottom, left and right lines keep the frame's colour.
+            int broken = 0;
+            for (int i = 0; i < w; ++i)
+                broken += (pixels[y * 800 + x + i] != c.frame) + (pixels[(y + h - 1) * 800 + x + i] != c.frame);
+            for (int j = 0; j < h; ++j)
+                broken += (pixels[(y + j) * 800 + x] != c.frame) + (pixels[(y + j) * 800 + x + w - 1] != c.frame);
+            EXPECT_EQ(broken, 0) << "box at " << x << "," << y;
+            // The letters' ink (what is neither the frame's colour nor the cleared screen) keeps two pixels off it.
+            int top = 600, bottom = -1, left = 800;
+            for (int j = 0; j < h; ++j)
+                for (int i = 0; i < w; ++i) {
+                    const uint8_t v = pixels[(y + j) * 800 + x + i];
+                    if (v != c.frame && v != 0) {
+                        top = std::min(top, j);
+                        bottom = std::max(bottom, j);
+                        left = std::min(left, i);
+                    }
+                }
+            ASSERT_GE(bottom, 0) << "no text in the box at " << x << "," << y;
+            EXPECT_GE(top, 2) << "box at " << x << "," << y;
+            EXPECT_GE(left, 2) << "box at " << x << "," << y;
+            EXPECT_LE(bottom, h - 3) << "box at " << x << "," << y;
+        }
+        // The typed line stands in the middle of its 20-pixel bar: the 8-row letters from its seventh row on.
+        int firstInk = -1;
+        for (int j = 0; j < ichat_input.height && firstInk < 0; ++j)
+            for (int i = 1; i < ichat_input.width - 1; ++i) {
+                const uint8_t v = pixels[(ichat_input.y + j) * 800 + ichat_input.x + i];
+                if (j > 0 && v != c.frame && v != 0) {
+                    firstInk = j;
+                    break;
+                }
+            }
+        EXPECT_EQ(firstInk, 6);
+        ichat_close();
+    }
+    interface_test::deleteFonts(aciFntTableC);
 }
 
 // The window in the game with the sample tree's interface fonts: four other players, two received lines and one
