@@ -349,28 +349,28 @@ void actIntDispatcher::input_quant() {
 void actIntDispatcher::key(int c) {
     if ((flags & ACI_TEXT_PANEL) && controls_has_key(ACTION_TAB, c) && !textPanel.next_page()) {
         aciTextPanelDone = 1;
-        send_event(57, 0, nullptr);
+        send_event(ACI_EVENT_HIDE_TEXT_PANEL_2, 0, nullptr);
     }
     if (controls_has_key(ACTION_F1, c))
-        send_event(21, 0, nullptr);
+        send_event(ACI_EVENT_TOGGLE_OVERLAY, 0, nullptr);
     if (net_game_on) {
         if (controls_has_key(ACTION_RANKING, c) && aciGame.rankingText)
             aciGame.rankingText();
         if (controls_has_key(ACTION_CHAT, c))
-            send_event(63, 0, nullptr);
+            send_event(ACI_EVENT_OPEN_CHAT, 0, nullptr);
     }
     if (flags & ACI_OVERLAY) {
         if (controls_has_key(ACTION_RETURN, c)) {
             if (mode != ACI_INVENTORY_MODE)
-                send_event(18, 0, nullptr);
-            send_event(21, 0, nullptr);
+                send_event(ACI_EVENT_SET_MODE, 0, nullptr);
+            send_event(ACI_EVENT_TOGGLE_OVERLAY, 0, nullptr);
         }
         return;
     }
     if (mode != ACI_INVENTORY_MODE && controls_has_key(ACTION_F2, c))
-        send_event(20, 1, nullptr);
+        send_event(ACI_EVENT_SET_LAYOUT, 1, nullptr);
     if (mode != ACI_INVENTORY_MODE && controls_has_key(ACTION_F3, c))
-        send_event(20, 3, nullptr);
+        send_event(ACI_EVENT_SET_LAYOUT, 3, nullptr);
     auto bound = [&](aciButton* b) { return b->keys.contains(c) != 0; };
     pressButtons(intButtons, bound);
     if (mode == ACI_INVENTORY_MODE) {

@@ -27,7 +27,7 @@ void cycleCheck() {
 
 void aciML_Command(int code) {
     switch (code) {
-    case 1: aciSendEvent(43); break;
+    case 1: aciSendEvent(ACI_EVENT_DIALOGUE_MENUS); break;
     case 2:
         aciML_SendEvent(17, 0, cycleKey);
         cycleCheck();
