@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails, naming file and line, where a code that crosses folders is written as a bare number: the interface's
-# events, the task events, the option numbers, the menus' game commands, the route ids of incoming network events,
-# the in-game menu's commands and keywords and the menu script loader's keywords. Takes the folder to look in (the
+# events, item commands and animation ring codes, the animation objects' events, the task events, the network
+# statistics events, the option numbers, the menus' game commands, the route ids of incoming network events, the
+# in-game menu's commands and keywords and the menu script loader's keywords. Takes the folder to look in (the
 # sources by default).
 set -euo pipefail
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
@@ -30,6 +31,12 @@ CALLS = {
     "iscreen_game_command": "iScreenGameCommand (menus/iscreen_game_commands.h)",
     "acsCommand": "acsMenuCommand (interface/acs_menu.h)",
     "acsCommandHandler": "acsMenuCommand (interface/acs_menu.h)",
+    "playerItemEvent": "aciItemCommand (interface/aci_events.h)",
+    "itemEvent": "aciItemCommand (interface/aci_events.h)",
+    "player_item_event": "aciItemCommand (interface/aci_events.h)",
+    "net_stat_event": "NetStatEvent (units/unit_net.h)",
+    "aciML_SendEvent": "aciMLEventCode (interface/aci_ml.h)",
+    "iml_object_event": "the IML_EV_ codes (menus/iml_object.h)",
 }
 
 # Files whose own switches and tables take the codes: a bare number as a case label, a table index or a
@@ -48,6 +55,8 @@ FILE_RULES = {
     "game/net/net_routing.cpp": [rule(CASE, "netRouteOf(NETCLASS_...) (core/world_object.h)"),
                                  rule(r"(?<![.\w])code\s*[=!<>]=?\s*NUMBER\b", "NetCode (network/net_protocol.h)")],
     "units/tovrel_unit.cpp": [rule(CODE_IS, "NetCode (network/net_protocol.h)")],
+    "units/player_items.cpp": [rule(r"^    case\s+NUMBER\s*:", "aciItemCommand (interface/aci_events.h)")],
+    "units/unit_net_stats.cpp": [rule(r"\bkind\s*[=!]=\s*NUMBER\b", "NetStatEvent (units/unit_net.h)")],
     "interface/aci_event_handlers.cpp": [rule(r"\bt\[\s*NUMBER\s*\]", "aciEventCode"),
                                          rule(r"\bev\.code\s*[=!]=\s*NUMBER\b", "aciEventCode")],
     "interface/aci_events.cpp": [rule(CODE_IS, "aciEventCode")],

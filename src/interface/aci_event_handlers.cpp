@@ -193,7 +193,7 @@ void actIntDispatcher::on_request_action(const aciEvent&) {
 
 void actIntDispatcher::on_player_item_event(const aciEvent& ev) {
     if (aciGame.playerItemEvent)
-        aciGame.playerItemEvent(ev.code == ACI_EVENT_USE_ITEM ? 4 : 14, ev.object, 0);
+        aciGame.playerItemEvent(ev.code == ACI_EVENT_USE_ITEM ? ACI_ITEM_USE : ACI_ITEM_DESCRIBE, ev.object, 0);
 }
 
 void actIntDispatcher::on_screen_key(const aciEvent& ev) {

@@ -112,10 +112,18 @@ extern int32_t playerDeviceRequestB;
 extern int aciWorldJumpRequest;
 extern int aciVehicleRequest;
 
+// The player vehicle's item commands (aciGameCalls::playerItemEvent).
+enum aciItemCommand : int {
+    ACI_ITEM_DROP = 2,
+    ACI_ITEM_USE = 4,       // use, or mount in the slot numbered by the value
+    ACI_ITEM_UNMOUNT = 5,
+    ACI_ITEM_DESCRIBE = 14,
+};
+
 // The calls the events and the item moves make outside the interface; an empty entry does nothing.
 struct aciGameCalls {
-    // The player vehicle's item command: 2 drop, 4 use or mount in the slot numbered by the value, 5 unmount,
-    // 14 describe.
+    // The player vehicle's item command (aciItemCommand): 2 drop, 4 use or mount in the slot numbered by the
+    // value, 5 unmount, 14 describe.
     void (*playerItemEvent)(int code, StuffObject* item, int value) = nullptr;
     // The player vehicle's action request.
     void (*requestAction)() = nullptr;

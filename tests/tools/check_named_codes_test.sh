@@ -26,6 +26,8 @@ cases=(
   "menus/iscreen_load_keywords.cpp|bool plantedI(int code) { return code == 93; }|code == 93"
   "interface/aci_event_handlers.cpp|void plantedJ(int* t) { t[26] = 0; }|t[26]"
   "universe/ekt_tabu_tasks.cpp|void plantedK() { ektCheckTabuTasks((16), 0, 0, 0); }|ektCheckTabuTasks((16)"
+  "interface/aci_cargo.cpp|void plantedL(StuffObject* o) { aciGame.playerItemEvent(4, o, 0); }|playerItemEvent(4"
+  "world/glory_place.cpp|void plantedM() { net_stat_event(3); }|net_stat_event(3"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file planted expected <<<"$c"
@@ -42,7 +44,7 @@ done
 
 # Comments and texts may hold numbers.
 printf '%s\n' '// aciSendEvent(12) was the old way' '/* iscreen_option_value(44) */' \
-  'const char* plantedL = "ektCheckTabuTasks(3, 1, 0, 0)";' >>"$work/src/units/camera.cpp"
+  'const char* plantedZ = "ektCheckTabuTasks(3, 1, 0, 0)";' >>"$work/src/units/camera.cpp"
 if ! bash "$check" "$work/src" >"$work/out" 2>&1; then
   echo "FAIL: numbers in comments and strings are refused:"; cat "$work/out"; failures=$((failures + 1))
 fi
