@@ -36,11 +36,14 @@ CALLS = {
     "player_item_event": "aciItemCommand (interface/aci_events.h)",
     "net_stat_event": "NetStatEvent (units/unit_net.h)",
     "aciML_SendEvent": "aciMLEventCode (interface/aci_ml.h)",
+    "shopEvent": "aciEventCode (interface/aci_events.h)",
+    "dialogueEvent": "aciEventCode (interface/aci_events.h)",
     "iml_object_event": "the IML_EV_ codes (menus/iml_object.h)",
 }
 
 # Files whose own switches and tables take the codes: a bare number as a case label, a table index or a
-# comparison with the code there is refused too.
+# comparison with the code there is refused too. A line whose comment says "not a code" is let through (a switch
+# of those files over something else).
 NUMBER = r"(?:0[xX][0-9a-fA-F]+|\d+)[uUlL]*"
 
 
@@ -144,17 +147,21 @@ for folder, _, names in os.walk(root):
         path = os.path.join(folder, name)
         rel = os.path.relpath(path, root).replace(os.sep, "/")
         with open(path, encoding="utf-8", errors="replace") as f:
-            text = strip_comments(f.read())
+            raw = f.read()
+        text = strip_comments(raw)
+        allowed = {n for n, line in enumerate(raw.split("\n"), 1) if "not a code" in line}
         for m in CALL.finditer(text):
             argument = first_argument(text, m.end())
-            if bare(argument):
-                line = text.count("\n", 0, m.start()) + 1
+            line = text.count("\n", 0, m.start()) + 1
+            if bare(argument) and line not in allowed:
                 found.append(f"{rel}:{line}: {m.group(1)}({' '.join(argument.split())}, ...): "
                              f"name the code from {CALLS[m.group(1)]}")
         for suffix, rules in FILE_RULES.items():
             if rel != suffix and not rel.endswith("/" + suffix):
                 continue
             for number, line_text in enumerate(text.split("\n"), 1):
+                if number in allowed:
+                    continue
                 for pattern, enum in rules:
                     for hit in pattern.finditer(line_text):
                         found.append(f"{rel}:{number}: \"{hit.group(0)}\": name the code from {enum}")

@@ -333,7 +333,7 @@ void iML_Dispatcher::run_event(int code, int a, int b) {
         break;
     case 13:
         if (aciGame.dialogueEvent)
-            aciGame.dialogueEvent(41);
+            aciGame.dialogueEvent(ACI_EVENT_DIALOGUE_NEXT);
         break;
     case 14:
         if (iML_SlotOk(a) && b != iml_object_next_frame(a))

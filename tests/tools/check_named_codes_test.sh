@@ -28,6 +28,8 @@ cases=(
   "universe/ekt_tabu_tasks.cpp|void plantedK() { ektCheckTabuTasks((16), 0, 0, 0); }|ektCheckTabuTasks((16)"
   "interface/aci_cargo.cpp|void plantedL(StuffObject* o) { aciGame.playerItemEvent(4, o, 0); }|playerItemEvent(4"
   "world/glory_place.cpp|void plantedM() { net_stat_event(3); }|net_stat_event(3"
+  "menus/iscreen_load.cpp|int plantedN(int c) { switch (c) { case 18: return 1; } return 0; }|case 18:"
+  "interface/aci_ml_quant.cpp|void plantedO() { aciGame.dialogueEvent(41); }|dialogueEvent(41"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file planted expected <<<"$c"
@@ -41,6 +43,15 @@ for c in "${cases[@]}"; do
   fi
   cp "$work/saved" "$work/src/$file"
 done
+
+# A line marked "not a code" is let through.
+cp "$work/src/menus/iscreen_load.cpp" "$work/saved"
+printf '%s\n' 'int plantedY(int c) { switch (c) { case 3: return 1; } return 0; }  // the reply kinds: not a code' \
+  >>"$work/src/menus/iscreen_load.cpp"
+if ! bash "$check" "$work/src" >"$work/out" 2>&1; then
+  echo "FAIL: a line marked \"not a code\" is refused:"; cat "$work/out"; failures=$((failures + 1))
+fi
+cp "$work/saved" "$work/src/menus/iscreen_load.cpp"
 
 # Comments and texts may hold numbers.
 printf '%s\n' '// aciSendEvent(12) was the old way' '/* iscreen_option_value(44) */' \
