@@ -115,6 +115,11 @@ enum NetObjectClass : int {
 
 // Class field (bits 16-21, with bit 31 for classes 12 and 14) of an object class 0..14.
 uint32_t netClassField(int objectClass);
+// The same field of a named class as a constant: what the router of incoming events compares netIdRoute with.
+constexpr uint32_t netRouteOf(NetObjectClass objectClass) {
+    return static_cast<uint32_t>(objectClass) << 16 |
+           (objectClass == NETCLASS_LOCATION_ENGINE || objectClass == NETCLASS_BARREL ? NID_ENGINE_BIT : 0u);
+}
 
 // The client bits (own client number << 26), the identifier base (world << 22 | client bits), the per-class
 // serial counters and the serial offset of classes 1 and 11.

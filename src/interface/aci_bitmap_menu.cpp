@@ -24,9 +24,9 @@ XLoadStatus aciBitmapMenuItem::load() {
         flags |= BMI_LOADED;
     }
     switch (id) {
-    case BMI_CAMERA_TURN: state = iscreen_option_value(42); break;
-    case BMI_CAMERA_SCALE: state = iscreen_option_value(44); break;
-    case BMI_CAMERA_SLOPE: state = iscreen_option_value(43); break;
+    case BMI_CAMERA_TURN: state = iscreen_option_value(OPTION_CAMERA_TURN); break;
+    case BMI_CAMERA_SCALE: state = iscreen_option_value(OPTION_CAMERA_SCALE); break;
+    case BMI_CAMERA_SLOPE: state = iscreen_option_value(OPTION_CAMERA_SLOPE); break;
     default: break;
     }
     return XLoadStatus::success();

@@ -31,7 +31,7 @@ int link(StuffObject* object, bool atCell, int x, int y, const char* failure) {
     if (found->slotType != -1) {
         const int slot = d->curMatrix->slot_of(*found);
         if (slot != -1 && aciGame.playerItemEvent)
-            aciGame.playerItemEvent(4, object, slot);
+            aciGame.playerItemEvent(ACI_ITEM_USE, object, slot);
     }
     return 1;
 }
@@ -135,7 +135,7 @@ void aciDropItemInHand() {
         return;
     invItem* it = d->itemInHand;
     if (aciGame.playerItemEvent)
-        aciGame.playerItemEvent(2, static_cast<StuffObject*>(it->gameItem), 0);
+        aciGame.playerItemEvent(ACI_ITEM_DROP, static_cast<StuffObject*>(it->gameItem), 0);
     d->let_go();
     d->free_item(it);
 }

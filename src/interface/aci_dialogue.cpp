@@ -257,10 +257,10 @@ void aciDialogueNext() {
 
 void aciDialogueEvent(int code) {
     switch (code) {
-    case 41: aciDialogueNext(); break;
-    case 43: aciDialogueMenus(); break;
-    case 44: aciDialogueAsk(); break;
-    case 60: aciDialogueBlockText(); break;
+    case ACI_EVENT_DIALOGUE_NEXT: aciDialogueNext(); break;
+    case ACI_EVENT_DIALOGUE_MENUS: aciDialogueMenus(); break;
+    case ACI_EVENT_DIALOGUE_ASK: aciDialogueAsk(); break;
+    case ACI_EVENT_DIALOGUE_BLOCK_TEXT: aciDialogueBlockText(); break;
     default: break;
     }
 }

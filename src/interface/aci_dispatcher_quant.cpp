@@ -189,7 +189,7 @@ void actIntDispatcher::flush_all() {
     if (controls_action_pressed(leaveAction)) {
         aciPaletteBuffer.resize(768);
         palette_fade_out(aciPaletteBuffer.data(), fadeOutStep);
-        acsCommand(0, 0, 0, 0);  // the in-game menu's screens quit
+        acsCommand(ACS_COMMAND_QUIT, 0, 0, 0);  // the in-game menu's screens quit
         aciPrepareExitImage();
         pendingRTOID = RTO_SHOW_IMAGE_ID;
         xgrMouse.hide();

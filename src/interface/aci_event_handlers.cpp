@@ -13,64 +13,64 @@
 void actIntDispatcher::handle_event(const aciEvent& ev) {
     // Codes 0, 3 to 8, 14 to 16, 42, 47 and every code above 67 have no handler: taken and ignored.
     using Handler = void (actIntDispatcher::*)(const aciEvent& ev);
-    static const std::array<Handler, 68> handlers = [] {
-        std::array<Handler, 68> t{};
-        t[1] = &actIntDispatcher::on_put_item;
-        t[2] = &actIntDispatcher::on_remove_item;
-        t[9] = &actIntDispatcher::on_equip_item;
-        t[10] = &actIntDispatcher::on_open_input_overlay;
-        t[11] = &actIntDispatcher::on_close_input_overlay;
-        t[12] = &actIntDispatcher::on_show_text_panel;
-        t[13] = &actIntDispatcher::on_hide_text_panel;
-        t[17] = &actIntDispatcher::on_toggle_mode;
-        t[18] = &actIntDispatcher::on_set_mode;
-        t[19] = &actIntDispatcher::on_show_menu;
-        t[20] = &actIntDispatcher::on_set_layout;
-        t[21] = &actIntDispatcher::on_toggle_overlay;
-        t[22] = &actIntDispatcher::on_trade_on;
-        t[23] = &actIntDispatcher::on_trade_off;
-        t[24] = &actIntDispatcher::on_exchange_begin;
-        t[25] = &actIntDispatcher::on_buy_or_sell_finish;
-        t[26] = &actIntDispatcher::on_fade_in;
-        t[27] = &actIntDispatcher::on_reload_matrix_images;
-        t[28] = &actIntDispatcher::on_reload_matrix_images;
-        t[29] = &actIntDispatcher::on_redraw;
-        t[30] = &actIntDispatcher::on_cancel_exchange;
-        t[31] = &actIntDispatcher::on_move_all_to_exchange;
-        t[32] = &actIntDispatcher::on_show_exchange_name;
-        t[33] = &actIntDispatcher::on_shop_event;
-        t[34] = &actIntDispatcher::on_shop_event;
-        t[35] = &actIntDispatcher::on_shop_event;
-        t[36] = &actIntDispatcher::on_shop_event;
-        t[37] = &actIntDispatcher::on_toggle_item_pickup;
-        t[38] = &actIntDispatcher::on_toggle_weapon_pickup;
-        t[39] = &actIntDispatcher::on_shop_event;
-        t[40] = &actIntDispatcher::on_shop_event;
-        t[41] = &actIntDispatcher::on_dialogue_event;
-        t[43] = &actIntDispatcher::on_dialogue_event;
-        t[44] = &actIntDispatcher::on_dialogue_event;
-        t[45] = &actIntDispatcher::on_request_action;
-        t[46] = &actIntDispatcher::on_player_item_event;
-        t[48] = &actIntDispatcher::on_shop_event;
-        t[49] = &actIntDispatcher::on_screen_key;
-        t[50] = &actIntDispatcher::on_block_screen_keys;
-        t[51] = &actIntDispatcher::on_unblock_screen_keys;
-        t[52] = &actIntDispatcher::on_shop_event;
-        t[53] = &actIntDispatcher::on_shop_event;
-        t[54] = &actIntDispatcher::on_world_jump;
-        t[55] = &actIntDispatcher::on_shop_event;
-        t[56] = &actIntDispatcher::on_show_text_panel;
-        t[57] = &actIntDispatcher::on_hide_text_panel;
-        t[58] = &actIntDispatcher::on_device_request_a;
-        t[59] = &actIntDispatcher::on_device_request_b;
-        t[60] = &actIntDispatcher::on_dialogue_event;
-        t[61] = &actIntDispatcher::on_menu_layer_switch;
-        t[62] = &actIntDispatcher::on_menu_layer_switch;
-        t[63] = &actIntDispatcher::on_open_chat;
-        t[64] = &actIntDispatcher::on_close_chat;
-        t[65] = &actIntDispatcher::on_player_item_event;
-        t[66] = &actIntDispatcher::on_shop_event;
-        t[67] = &actIntDispatcher::on_shop_event;
+    static const std::array<Handler, ACI_EVENT_CODE_COUNT> handlers = [] {
+        std::array<Handler, ACI_EVENT_CODE_COUNT> t{};
+        t[ACI_EVENT_PUT_ITEM] = &actIntDispatcher::on_put_item;
+        t[ACI_EVENT_REMOVE_ITEM] = &actIntDispatcher::on_remove_item;
+        t[ACI_EVENT_EQUIP_ITEM] = &actIntDispatcher::on_equip_item;
+        t[ACI_EVENT_OPEN_INPUT_OVERLAY] = &actIntDispatcher::on_open_input_overlay;
+        t[ACI_EVENT_CLOSE_INPUT_OVERLAY] = &actIntDispatcher::on_close_input_overlay;
+        t[ACI_EVENT_SHOW_TEXT_PANEL] = &actIntDispatcher::on_show_text_panel;
+        t[ACI_EVENT_HIDE_TEXT_PANEL] = &actIntDispatcher::on_hide_text_panel;
+        t[ACI_EVENT_TOGGLE_MODE] = &actIntDispatcher::on_toggle_mode;
+        t[ACI_EVENT_SET_MODE] = &actIntDispatcher::on_set_mode;
+        t[ACI_EVENT_SHOW_MENU] = &actIntDispatcher::on_show_menu;
+        t[ACI_EVENT_SET_LAYOUT] = &actIntDispatcher::on_set_layout;
+        t[ACI_EVENT_TOGGLE_OVERLAY] = &actIntDispatcher::on_toggle_overlay;
+        t[ACI_EVENT_TRADE_ON] = &actIntDispatcher::on_trade_on;
+        t[ACI_EVENT_TRADE_OFF] = &actIntDispatcher::on_trade_off;
+        t[ACI_EVENT_EXCHANGE_BEGIN] = &actIntDispatcher::on_exchange_begin;
+        t[ACI_EVENT_BUY_OR_SELL_FINISH] = &actIntDispatcher::on_buy_or_sell_finish;
+        t[ACI_EVENT_FADE_IN] = &actIntDispatcher::on_fade_in;
+        t[ACI_EVENT_RELOAD_MATRIX_IMAGES] = &actIntDispatcher::on_reload_matrix_images;
+        t[ACI_EVENT_RELOAD_MATRIX2_IMAGE] = &actIntDispatcher::on_reload_matrix_images;
+        t[ACI_EVENT_REDRAW] = &actIntDispatcher::on_redraw;
+        t[ACI_EVENT_CANCEL_EXCHANGE] = &actIntDispatcher::on_cancel_exchange;
+        t[ACI_EVENT_MOVE_ALL_TO_EXCHANGE] = &actIntDispatcher::on_move_all_to_exchange;
+        t[ACI_EVENT_SHOW_EXCHANGE_NAME] = &actIntDispatcher::on_show_exchange_name;
+        t[ACI_EVENT_SHOP_PREV] = &actIntDispatcher::on_shop_event;
+        t[ACI_EVENT_SHOP_NEXT] = &actIntDispatcher::on_shop_event;
+        t[ACI_EVENT_SHOP_FIRST] = &actIntDispatcher::on_shop_event;
+        t[ACI_EVENT_BUY_OR_SELL] = &actIntDispatcher::on_shop_event;
+        t[ACI_EVENT_TOGGLE_ITEM_PICKUP] = &actIntDispatcher::on_toggle_item_pickup;
+        t[ACI_EVENT_TOGGLE_WEAPON_PICKUP] = &actIntDispatcher::on_toggle_weapon_pickup;
+        t[ACI_EVENT_SHOP_MENU_TOGGLE] = &actIntDispatcher::on_shop_event;
+        t[ACI_EVENT_SHOP_MENU_CLICK] = &actIntDispatcher::on_shop_event;
+        t[ACI_EVENT_DIALOGUE_NEXT] = &actIntDispatcher::on_dialogue_event;
+        t[ACI_EVENT_DIALOGUE_MENUS] = &actIntDispatcher::on_dialogue_event;
+        t[ACI_EVENT_DIALOGUE_ASK] = &actIntDispatcher::on_dialogue_event;
+        t[ACI_EVENT_REQUEST_ACTION] = &actIntDispatcher::on_request_action;
+        t[ACI_EVENT_USE_ITEM] = &actIntDispatcher::on_player_item_event;
+        t[ACI_EVENT_TAKE_PENDING_ITEM] = &actIntDispatcher::on_shop_event;
+        t[ACI_EVENT_SCREEN_KEY] = &actIntDispatcher::on_screen_key;
+        t[ACI_EVENT_RING] = &actIntDispatcher::on_block_screen_keys;
+        t[ACI_EVENT_UNBLOCK_SCREEN_KEYS] = &actIntDispatcher::on_unblock_screen_keys;
+        t[ACI_EVENT_RETURN_HAND_ITEM] = &actIntDispatcher::on_shop_event;
+        t[ACI_EVENT_SHOP_TOGGLE_PICTURE] = &actIntDispatcher::on_shop_event;
+        t[ACI_EVENT_WORLD_JUMP] = &actIntDispatcher::on_world_jump;
+        t[ACI_EVENT_SHOP_BUTTONS] = &actIntDispatcher::on_shop_event;
+        t[ACI_EVENT_SHOW_TEXT_PANEL_2] = &actIntDispatcher::on_show_text_panel;
+        t[ACI_EVENT_HIDE_TEXT_PANEL_2] = &actIntDispatcher::on_hide_text_panel;
+        t[ACI_EVENT_DEVICE_REQUEST_A] = &actIntDispatcher::on_device_request_a;
+        t[ACI_EVENT_DEVICE_REQUEST_B] = &actIntDispatcher::on_device_request_b;
+        t[ACI_EVENT_DIALOGUE_BLOCK_TEXT] = &actIntDispatcher::on_dialogue_event;
+        t[ACI_EVENT_ML_OFF] = &actIntDispatcher::on_menu_layer_switch;
+        t[ACI_EVENT_ML_ON] = &actIntDispatcher::on_menu_layer_switch;
+        t[ACI_EVENT_OPEN_CHAT] = &actIntDispatcher::on_open_chat;
+        t[ACI_EVENT_CLOSE_CHAT] = &actIntDispatcher::on_close_chat;
+        t[ACI_EVENT_DESCRIBE_ITEM] = &actIntDispatcher::on_player_item_event;
+        t[ACI_EVENT_GIVE_ITEM45] = &actIntDispatcher::on_shop_event;
+        t[ACI_EVENT_SHOP_RESET] = &actIntDispatcher::on_shop_event;
         return t;
     }();
     if (ev.code < 0 || ev.code >= static_cast<int>(handlers.size()))
@@ -151,7 +151,7 @@ void actIntDispatcher::on_fade_in(const aciEvent&) { flags |= ACI_FADE_IN; }
 
 void actIntDispatcher::on_reload_matrix_images(const aciEvent& ev) {
     if (aciGame.reloadMatrixImages)
-        aciGame.reloadMatrixImages(ev.code == 27);
+        aciGame.reloadMatrixImages(ev.code == ACI_EVENT_RELOAD_MATRIX_IMAGES);
 }
 
 void actIntDispatcher::on_redraw(const aciEvent&) { flags &= ~ACI_DRAWN; }
@@ -193,7 +193,7 @@ void actIntDispatcher::on_request_action(const aciEvent&) {
 
 void actIntDispatcher::on_player_item_event(const aciEvent& ev) {
     if (aciGame.playerItemEvent)
-        aciGame.playerItemEvent(ev.code == 46 ? 4 : 14, ev.object, 0);
+        aciGame.playerItemEvent(ev.code == ACI_EVENT_USE_ITEM ? ACI_ITEM_USE : ACI_ITEM_DESCRIBE, ev.object, 0);
 }
 
 void actIntDispatcher::on_screen_key(const aciEvent& ev) {
@@ -225,7 +225,7 @@ void actIntDispatcher::on_device_request_a(const aciEvent& ev) { playerDeviceReq
 void actIntDispatcher::on_device_request_b(const aciEvent& ev) { playerDeviceRequestB = ev.value; }
 
 void actIntDispatcher::on_menu_layer_switch(const aciEvent& ev) {
-    if (ev.code == 62)
+    if (ev.code == ACI_EVENT_ML_ON)
         iML_On();
     else
         iML_Off();

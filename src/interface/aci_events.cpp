@@ -55,7 +55,7 @@ aciEvent* aciEventBuffer::get() {
 void aciClearEvents() { aciEvents.clear(); }
 
 void actIntDispatcher::send_event(int code, int value, StuffObject* object) {
-    if (code == 17 || code == 18) {
+    if (code == ACI_EVENT_TOGGLE_MODE || code == ACI_EVENT_SET_MODE) {
         if (flags & ACI_MODE_SWITCH)
             return;
         flags |= ACI_MODE_SWITCH;
@@ -149,7 +149,7 @@ void actIntDispatcher::handle_events() {
     }
     if (ichat_close_request) {
         ichat_close_request = 0;
-        send_event(64, 0, nullptr);
+        send_event(ACI_EVENT_CLOSE_CHAT, 0, nullptr);
     }
     while (aciEvents.count) {
         const aciEvent ev = *aciEvents.get();

@@ -349,28 +349,28 @@ void actIntDispatcher::input_quant() {
 void actIntDispatcher::key(int c) {
     if ((flags & ACI_TEXT_PANEL) && controls_has_key(ACTION_TAB, c) && !textPanel.next_page()) {
         aciTextPanelDone = 1;
-        send_event(57, 0, nullptr);
+        send_event(ACI_EVENT_HIDE_TEXT_PANEL_2, 0, nullptr);
     }
     if (controls_has_key(ACTION_F1, c))
-        send_event(21, 0, nullptr);
+        send_event(ACI_EVENT_TOGGLE_OVERLAY, 0, nullptr);
     if (net_game_on) {
         if (controls_has_key(ACTION_RANKING, c) && aciGame.rankingText)
             aciGame.rankingText();
         if (controls_has_key(ACTION_CHAT, c))
-            send_event(63, 0, nullptr);
+            send_event(ACI_EVENT_OPEN_CHAT, 0, nullptr);
     }
     if (flags & ACI_OVERLAY) {
         if (controls_has_key(ACTION_RETURN, c)) {
             if (mode != ACI_INVENTORY_MODE)
-                send_event(18, 0, nullptr);
-            send_event(21, 0, nullptr);
+                send_event(ACI_EVENT_SET_MODE, 0, nullptr);
+            send_event(ACI_EVENT_TOGGLE_OVERLAY, 0, nullptr);
         }
         return;
     }
     if (mode != ACI_INVENTORY_MODE && controls_has_key(ACTION_F2, c))
-        send_event(20, 1, nullptr);
+        send_event(ACI_EVENT_SET_LAYOUT, 1, nullptr);
     if (mode != ACI_INVENTORY_MODE && controls_has_key(ACTION_F3, c))
-        send_event(20, 3, nullptr);
+        send_event(ACI_EVENT_SET_LAYOUT, 3, nullptr);
     auto bound = [&](aciButton* b) { return b->keys.contains(c) != 0; };
     pressButtons(intButtons, bound);
     if (mode == ACI_INVENTORY_MODE) {
@@ -457,7 +457,7 @@ void actIntDispatcher::click(bool right) {
 
 void actIntDispatcher::throw_out() {
     invItem* it = itemInHand;
-    itemEvent(2, it, 0);
+    itemEvent(ACI_ITEM_DROP, it, 0);
     let_go();
     if (it->menu)
         withdraw_entries(it->menu);
@@ -480,7 +480,7 @@ void actIntDispatcher::take_item(int index, int second) {
         recordCell(it, -1, -1);
         it->column = it->row = -1;
     } else if (it->slotType != -1) {
-        itemEvent(5, it, 0);
+        itemEvent(ACI_ITEM_UNMOUNT, it, 0);
     }
     aciNoticeEnd();
     show_item_info(*it, !(flags & ACI_TOWN));
@@ -494,9 +494,9 @@ void actIntDispatcher::mount(invMatrix* m, invItem* it) {
         return;
     const int slot = m->slot_of(*it);
     if (slot != -1)
-        itemEvent(4, it, slot);
+        itemEvent(ACI_ITEM_USE, it, slot);
     else
-        itemEvent(5, it, 0);
+        itemEvent(ACI_ITEM_UNMOUNT, it, 0);
 }
 
 int actIntDispatcher::drop_item(invItem* it, int column, int row, int second) {
@@ -547,7 +547,7 @@ int actIntDispatcher::swap_item(int column, int row, int second) {
     m->mark_redraw();
     if (!town) {
         if (lifted->slotType != -1)
-            itemEvent(5, lifted, 0);
+            itemEvent(ACI_ITEM_UNMOUNT, lifted, 0);
         mount(m, put);
     }
     m->unmark();
@@ -596,7 +596,7 @@ int actIntDispatcher::put_item(StuffObject* object) {
     invItem* it = t->copy();
     if (!curMatrix || !curMatrix->auto_put_item(it)) {
         if (aciGame.playerItemEvent)
-            aciGame.playerItemEvent(2, object, 0);
+            aciGame.playerItemEvent(ACI_ITEM_DROP, object, 0);
         free_item(it);
         std::printf("actIntDispatcher::put_item !curMatrix -> auto_put_item(p1) id:%d\n", object->itemCode);
         return 0;
@@ -694,7 +694,7 @@ void actIntDispatcher::equip_item(StuffObject* object) {
                 hold(other);
             }
             dropSound();
-            itemEvent(5, other, 0);
+            itemEvent(ACI_ITEM_UNMOUNT, other, 0);
             moved = true;
         }
     if (!moved) {
@@ -702,7 +702,7 @@ void actIntDispatcher::equip_item(StuffObject* object) {
             m->put(oc, orow, it, 1);
         return;
     }
-    itemEvent(4, it, m->slot_of(*it));
+    itemEvent(ACI_ITEM_USE, it, m->slot_of(*it));
     if (mode == ACI_INVENTORY_MODE)
         m->mark_redraw();
 }

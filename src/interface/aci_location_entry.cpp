@@ -145,7 +145,7 @@ void actIntDispatcher::init_location() {
             invItem* it = itemInHand;
             if (!curMatrix->auto_put_item(it)) {
                 if (it->gameItem && aciGame.playerItemEvent)
-                    aciGame.playerItemEvent(2, static_cast<StuffObject*>(it->gameItem), 0);
+                    aciGame.playerItemEvent(ACI_ITEM_DROP, static_cast<StuffObject*>(it->gameItem), 0);
                 let_go();
                 if (it->menu)
                     withdraw_entries(it->menu);

@@ -60,7 +60,7 @@ void aciShowMessage(const char* text) {
     if (!d)
         return;
     d->textPanel.set_text(text, text ? std::strlen(text) : 0);
-    d->send_event(12, 0, nullptr);
+    d->send_event(ACI_EVENT_SHOW_TEXT_PANEL, 0, nullptr);
 }
 
 void aciShowInfoLine(const char* text) {
@@ -226,6 +226,6 @@ void aciSyncOptionMenu() {
     iscreen_save_options();
 }
 
-const char* aciOptionText20() { return iscreen_option_text(20); }
-const char* aciOptionText12() { return iscreen_option_text(12); }
-int aciOptionValue9() { return iscreen_option_value(9); }
+const char* aciOptionText20() { return iscreen_option_text(OPTION_PLAYER_NAME); }
+const char* aciOptionText12() { return iscreen_option_text(OPTION_PASSWORD); }
+int aciOptionValue9() { return iscreen_option_value(OPTION_COLOR_TRIG); }

@@ -116,7 +116,7 @@ void iML_Dispatcher::start() {
     iMLBrushFlag = 0;
     phaseCounter = 0;
     if (!curSet || curSet->data.empty())
-        aciSendEvent(41);
+        aciSendEvent(ACI_EVENT_DIALOGUE_NEXT);
     for (iML_ChannelQueue& q : channels)
         q.clear();
     flags &= ~ML_OFF;

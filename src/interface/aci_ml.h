@@ -211,6 +211,11 @@ void iML_LoadSet();
 // Suspends every IML object and switches the layer off; resumes them and switches it on.
 void iML_Off();
 void iML_On();
+// The layer's ring codes that the program itself posts (the others come from the scenes' scripts as data).
+enum aciMLEventCode : int {
+    ACI_ML_START_SHUTDOWN = 16,  // start the shut-down phase
+    ACI_ML_KEY_TRAP = 17,        // a mode, b key: the key as if pressed in the layer
+};
 // Puts an entry into the layer's event ring (nothing before the layer exists).
 void aciML_SendEvent(int code, int a, int b);
 // Asks the town screens to leave their screen with exit code 1.

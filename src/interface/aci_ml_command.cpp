@@ -27,16 +27,16 @@ void cycleCheck() {
 
 void aciML_Command(int code) {
     switch (code) {
-    case 1: aciSendEvent(43); break;
+    case 1: aciSendEvent(ACI_EVENT_DIALOGUE_MENUS); break;
     case 2:
-        aciML_SendEvent(17, 0, cycleKey);
+        aciML_SendEvent(ACI_ML_KEY_TRAP, 0, cycleKey);
         cycleCheck();
         break;
     case 3: aciDialogueBarClear(); break;
     case 4: iscreen_request_leave(); break;
     case 5: iscreen_lock_button04(); break;
     case 6: cycleCheck(); break;
-    case 7: aciML_SendEvent(17, 0, cycleKey); break;
+    case 7: aciML_SendEvent(ACI_ML_KEY_TRAP, 0, cycleKey); break;
     case 8:
         iscreen_request_leave();
         gameEndType = townGameEnd;

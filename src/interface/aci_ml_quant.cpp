@@ -319,7 +319,7 @@ void iML_Dispatcher::run_event(int code, int a, int b) {
     switch (code) {
     case 5:
         if (iML_SlotOk(b) && !iml_object_linked(a, b) && !iml_object_running(b))
-            iml_object_event(4, a, b);
+            iml_object_event(IML_EV_CHAIN, a, b);
         break;
     case 9: iML_Off(); break;
     case 10: iML_On(); break;
@@ -333,18 +333,18 @@ void iML_Dispatcher::run_event(int code, int a, int b) {
         break;
     case 13:
         if (aciGame.dialogueEvent)
-            aciGame.dialogueEvent(41);
+            aciGame.dialogueEvent(ACI_EVENT_DIALOGUE_NEXT);
         break;
     case 14:
         if (iML_SlotOk(a) && b != iml_object_next_frame(a))
-            iml_object_event(2, a, b);
+            iml_object_event(IML_EV_PLAY_TO, a, b);
         break;
     case 15:
         if (iML_SlotOk(a))
-            iml_object_event(2, a, b == iml_object_next_frame(a) ? 0 : b);
+            iml_object_event(IML_EV_PLAY_TO, a, b == iml_object_next_frame(a) ? 0 : b);
         break;
-    case 16: start_shutdown(); break;
-    case 17: key_trap(b, a); break;
+    case ACI_ML_START_SHUTDOWN: start_shutdown(); break;
+    case ACI_ML_KEY_TRAP: key_trap(b, a); break;
     case 22: aciSendEventValue(a + 16, b); break;
     case 23: iml_object_unlink(a); break;
     case 25: iscreen_play_ml_sound(a); break;

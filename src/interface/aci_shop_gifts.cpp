@@ -150,15 +150,15 @@ void aciPutItem45() {
 
 void aciShopEvent(int code) {
     switch (code) {
-    case 33: aciShopPrev(); break;
-    case 34: aciShopNext(); break;
-    case 35: aciShopFirst(); break;
-    case 36: aciBuyOrSell(); break;
-    case 48: aciTakePendingItem(); break;
-    case 52: aciReturnHandItem(); break;
-    case 53: aciShopTogglePicture(); break;
-    case 66: aciGiveItem45(); break;
-    case 67: aciShopReset(); break;
+    case ACI_EVENT_SHOP_PREV: aciShopPrev(); break;
+    case ACI_EVENT_SHOP_NEXT: aciShopNext(); break;
+    case ACI_EVENT_SHOP_FIRST: aciShopFirst(); break;
+    case ACI_EVENT_BUY_OR_SELL: aciBuyOrSell(); break;
+    case ACI_EVENT_TAKE_PENDING_ITEM: aciTakePendingItem(); break;
+    case ACI_EVENT_RETURN_HAND_ITEM: aciReturnHandItem(); break;
+    case ACI_EVENT_SHOP_TOGGLE_PICTURE: aciShopTogglePicture(); break;
+    case ACI_EVENT_GIVE_ITEM45: aciGiveItem45(); break;
+    case ACI_EVENT_SHOP_RESET: aciShopReset(); break;
     default: break;  // 39, 40 (the shop menu) and 55 (the list buttons) belong to the town screens
     }
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "interface/aci_texts.h"
+#include "interface/acs_menu.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/zurur/xerrh.h"
 #include "menus/hfont.h"
@@ -29,12 +30,12 @@ bool sequenceRunning(int objId) {
 
 bool finished(const acsEvComm& c) {
     switch (c.code) {
-    case 1: return !sequenceRunning(c.args[0]);
-    case 5: return !D() || !D()->input;
-    case 2:
-        if (c.args[0] == 11) return !sequenceRunning(10);
-        if (c.args[0] == 12) return !sequenceRunning(9);
-        if (c.args[0] == 13) return !sequenceRunning(8);
+    case ACS_CMD_SET_SEQUENCE: return !sequenceRunning(c.args[0]);
+    case ACS_CMD_START_INPUT: return !D() || !D()->input;
+    case ACS_CMD_MENU_COMMAND:
+        if (c.args[0] == ACS_COMMAND_FLIP_SOUND) return !sequenceRunning(ACS_SOUND_TRIG);
+        if (c.args[0] == ACS_COMMAND_FLIP_MUSIC) return !sequenceRunning(ACS_MUSIC_TRIG);
+        if (c.args[0] == ACS_COMMAND_FLIP_TUTORIAL) return !sequenceRunning(ACS_TUTORIAL_TRIG);
         return true;
     default: return true;
     }
@@ -218,18 +219,18 @@ void aciScreenDispatcher::key(int code) {
 void aciScreenDispatcher::execute(const acsRing::Entry& e) {
     const int* v = e.v;
     switch (e.kind) {
-    case 0: SetResource(v[0], v[1], v[2]); break;
-    case 1: SetSequence(v[0], v[1]); break;
-    case 2:
+    case ACS_CMD_SET_RESOURCE: SetResource(v[0], v[1], v[2]); break;
+    case ACS_CMD_SET_SEQUENCE: SetSequence(v[0], v[1]); break;
+    case ACS_CMD_MENU_COMMAND:
         if (acsCommandHandler) acsCommandHandler(v[0], v[1], v[2], v[3]);
         break;
-    case 3:
+    case ACS_CMD_EXIT:
         exitCode = v[0];
         flags |= ACS_EXIT_SET;
         break;
-    case 4: set_scroller_from_x(v[0], iscreen_mouse_x); break;
-    case 5: start_input(v[0]); break;
-    case 6: acsToggle(v[0]); break;
+    case ACS_CMD_SCROLLER_FROM_X: set_scroller_from_x(v[0], iscreen_mouse_x); break;
+    case ACS_CMD_START_INPUT: start_input(v[0]); break;
+    case ACS_CMD_TOGGLE: acsToggle(v[0]); break;
     default: break;
     }
 }
@@ -277,7 +278,7 @@ int aciScreenDispatcher::quant(int flush) {
     return exitCode;
 }
 
-// ---- commands of kinds 0, 1, 6 ----
+// ---- commands of kinds ACS_CMD_SET_RESOURCE, ACS_CMD_SET_SEQUENCE, ACS_CMD_TOGGLE ----
 
 void SetResource(int objId, int resId, int frame) {
     aciScreenObject* o = D() ? D()->find_object(objId) : nullptr;

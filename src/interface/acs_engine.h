@@ -17,6 +17,17 @@ constexpr int acsScreenOpenKey = 4097;
 // Entries of the command ring and of the flush ring.
 constexpr int acsRingSize = 20;
 
+// The kinds of an event's commands ("command" of the script), run from the command ring.
+enum acsCommandKind : int32_t {
+    ACS_CMD_SET_RESOURCE = 0,    // object id, resource id, frame
+    ACS_CMD_SET_SEQUENCE = 1,    // object id, sequence id
+    ACS_CMD_MENU_COMMAND = 2,    // the menu's command code and three values (acsCommand)
+    ACS_CMD_EXIT = 3,            // exit code
+    ACS_CMD_SCROLLER_FROM_X = 4, // object id
+    ACS_CMD_START_INPUT = 5,     // object id
+    ACS_CMD_TOGGLE = 6,          // object id
+};
+
 // The dispatcher's flags.
 enum : int32_t { ACS_FULL_REDRAW = 1, ACS_REGRAB = 2, ACS_EXIT_SET = 4 };
 // Object flags.

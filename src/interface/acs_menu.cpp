@@ -183,9 +183,9 @@ int closeStep() {
             a->flags &= ~ACI_DRAWN;
     }
     if (iscreen_dispatcher) iscreen_dispatcher->flags &= ~(ISCR_D_LEFT | ISCR_D_RIGHT | ISCR_D_MOVED);
-    iscreen_game_command(5, 0);
-    iscreen_game_command(1, 0);
-    iscreen_game_command(2, 0);
+    iscreen_game_command(ISCR_GAME_TIPS, 0);
+    iscreen_game_command(ISCR_GAME_SOUND_SWITCH, 0);
+    iscreen_game_command(ISCR_GAME_EFFECTS_VOLUME, 0);
     if (net_game_on) keyboardTaken = 0;
     acsEntryScreen = 1;
     iscreen_save_options();
@@ -241,32 +241,46 @@ int acsQuant() {
 int acsCommand(int code, int a, int b, int) {
     if (!D()) return 0;
     switch (code) {
-    case 0: quit(); break;
-    case 1: switchToOption(ACS_SOUND_TRIG, 0, 1); break;
-    case 2: switchToOption(ACS_MUSIC_TRIG, 3, 3); break;
-    case 3: volumeToOption(ACS_SOUND_VOLUME, 1, 2, 2); break;
-    case 4: volumeToOption(ACS_MUSIC_VOLUME, 4, 5, 4); break;
-    case 5: switchToOption(ACS_TUTORIAL_TRIG, 6, 5); break;
-    case 6: optionToSwitch(ACS_SOUND_TRIG, 0); break;
-    case 7: optionToSwitch(ACS_MUSIC_TRIG, 3); break;
-    case 8: optionToVolume(ACS_SOUND_VOLUME, 1, 2); break;
-    case 9: optionToVolume(ACS_MUSIC_VOLUME, 4, 5); break;
-    case 10: optionToSwitch(ACS_TUTORIAL_TRIG, 6); break;
-    case 11:
+    case ACS_COMMAND_QUIT: quit(); break;
+    case ACS_COMMAND_SOUND_FROM_SWITCH:
+        switchToOption(ACS_SOUND_TRIG, OPTION_SOUND_TRIG, ISCR_GAME_SOUND_SWITCH);
+        break;
+    case ACS_COMMAND_MUSIC_FROM_SWITCH:
+        switchToOption(ACS_MUSIC_TRIG, OPTION_MUSIC_TRIG, ISCR_GAME_MUSIC_SWITCH);
+        break;
+    case ACS_COMMAND_SOUND_VOLUME_FROM_SCROLLER:
+        volumeToOption(ACS_SOUND_VOLUME, OPTION_SND_VOLUME, OPTION_SND_VOLUME_MAX, ISCR_GAME_EFFECTS_VOLUME);
+        break;
+    case ACS_COMMAND_MUSIC_VOLUME_FROM_SCROLLER:
+        volumeToOption(ACS_MUSIC_VOLUME, OPTION_MUS_VOLUME, OPTION_MUS_VOLUME_MAX, ISCR_GAME_MUSIC_VOLUME);
+        break;
+    case ACS_COMMAND_TUTORIAL_FROM_SWITCH:
+        switchToOption(ACS_TUTORIAL_TRIG, OPTION_TUTORIAL_TRIG, ISCR_GAME_TIPS);
+        break;
+    case ACS_COMMAND_SOUND_TO_SWITCH: optionToSwitch(ACS_SOUND_TRIG, OPTION_SOUND_TRIG); break;
+    case ACS_COMMAND_MUSIC_TO_SWITCH: optionToSwitch(ACS_MUSIC_TRIG, OPTION_MUSIC_TRIG); break;
+    case ACS_COMMAND_SOUND_VOLUME_TO_SCROLLER:
+        optionToVolume(ACS_SOUND_VOLUME, OPTION_SND_VOLUME, OPTION_SND_VOLUME_MAX);
+        break;
+    case ACS_COMMAND_MUSIC_VOLUME_TO_SCROLLER:
+        optionToVolume(ACS_MUSIC_VOLUME, OPTION_MUS_VOLUME, OPTION_MUS_VOLUME_MAX);
+        break;
+    case ACS_COMMAND_TUTORIAL_TO_SWITCH: optionToSwitch(ACS_TUTORIAL_TRIG, OPTION_TUTORIAL_TRIG); break;
+    case ACS_COMMAND_FLIP_SOUND:
         acsToggle(ACS_SOUND_TRIG);
-        switchToOption(ACS_SOUND_TRIG, 0, 1);
+        switchToOption(ACS_SOUND_TRIG, OPTION_SOUND_TRIG, ISCR_GAME_SOUND_SWITCH);
         break;
-    case 12:
+    case ACS_COMMAND_FLIP_MUSIC:
         acsToggle(ACS_MUSIC_TRIG);
-        switchToOption(ACS_MUSIC_TRIG, 3, 3);
+        switchToOption(ACS_MUSIC_TRIG, OPTION_MUSIC_TRIG, ISCR_GAME_MUSIC_SWITCH);
         break;
-    case 13:
+    case ACS_COMMAND_FLIP_TUTORIAL:
         acsToggle(ACS_TUTORIAL_TRIG);
-        switchToOption(ACS_TUTORIAL_TRIG, 6, 5);
+        switchToOption(ACS_TUTORIAL_TRIG, OPTION_TUTORIAL_TRIG, ISCR_GAME_TIPS);
         break;
-    case 14: acsShowSlotName(a, b); break;
-    case 15: return acsSelectSlot(a, b);
-    case 16:
+    case ACS_COMMAND_SHOW_SLOT_NAME: acsShowSlotName(a, b); break;
+    case ACS_COMMAND_SELECT_SLOT: return acsSelectSlot(a, b);
+    case ACS_COMMAND_SAVE_GAME:
         // A saved game holds the town state: a game saved on the road could not be resumed (its hold would not
         // match the town lists), so the driving pause's SAVE does nothing.
         if (townMode()) {
@@ -275,9 +289,9 @@ int acsCommand(int code, int a, int b, int) {
         } else
             refuseSave();
         break;
-    case 17: turboInverted = acsGetToggle(ACS_TURBO_TRIG); break;
-    case 18: acsSetToggle(ACS_TURBO_TRIG, turboInverted != 0); break;
-    case 19:
+    case ACS_COMMAND_TURBO_FROM_SWITCH: turboInverted = acsGetToggle(ACS_TURBO_TRIG); break;
+    case ACS_COMMAND_TURBO_TO_SWITCH: acsSetToggle(ACS_TURBO_TRIG, turboInverted != 0); break;
+    case ACS_COMMAND_FLIP_TURBO:
         acsToggle(ACS_TURBO_TRIG);
         turboInverted = acsGetToggle(ACS_TURBO_TRIG);
         break;
@@ -325,7 +339,7 @@ int acsSelectSlot(int objId, int slot) {
 void acsInstallCalls() {
     acsCommandHandler = acsCommand;
     iscreen_game_calls.acsQuant = acsQuant;
-    iscreen_game_calls.acsQuit = [] { acsCommand(0, 0, 0, 0); };
+    iscreen_game_calls.acsQuit = [] { acsCommand(ACS_COMMAND_QUIT, 0, 0, 0); };
     iscreen_game_calls.acsEntryScreen = [] { return static_cast<int>(acsEntryScreen); };
     iscreen_game_calls.setAcsEntryScreen = [](int id) { acsEntryScreen = id; };
     // The automatic save of every town entry.

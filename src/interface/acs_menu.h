@@ -10,6 +10,30 @@ enum : int {
     ACS_FIRST_NAME_FIELD = 16, ACS_TURBO_TRIG = 27,
 };
 
+// The menu's commands (the first value of a command of kind ACS_CMD_MENU_COMMAND).
+enum acsMenuCommand : int {
+    ACS_COMMAND_QUIT = 0,
+    ACS_COMMAND_SOUND_FROM_SWITCH = 1,     // switches and scrollers into the options, each with its game command
+    ACS_COMMAND_MUSIC_FROM_SWITCH = 2,
+    ACS_COMMAND_SOUND_VOLUME_FROM_SCROLLER = 3,
+    ACS_COMMAND_MUSIC_VOLUME_FROM_SCROLLER = 4,
+    ACS_COMMAND_TUTORIAL_FROM_SWITCH = 5,
+    ACS_COMMAND_SOUND_TO_SWITCH = 6,       // the options shown on the switches and scrollers
+    ACS_COMMAND_MUSIC_TO_SWITCH = 7,
+    ACS_COMMAND_SOUND_VOLUME_TO_SCROLLER = 8,
+    ACS_COMMAND_MUSIC_VOLUME_TO_SCROLLER = 9,
+    ACS_COMMAND_TUTORIAL_TO_SWITCH = 10,
+    ACS_COMMAND_FLIP_SOUND = 11,           // flip the switch, then as from the switch
+    ACS_COMMAND_FLIP_MUSIC = 12,
+    ACS_COMMAND_FLIP_TUTORIAL = 13,
+    ACS_COMMAND_SHOW_SLOT_NAME = 14,
+    ACS_COMMAND_SELECT_SLOT = 15,
+    ACS_COMMAND_SAVE_GAME = 16,
+    ACS_COMMAND_TURBO_FROM_SWITCH = 17,
+    ACS_COMMAND_TURBO_TO_SWITCH = 18,
+    ACS_COMMAND_FLIP_TURBO = 19,
+};
+
 // Set from the menu's first step to its closing step.
 extern int32_t acsMenuActive;
 // The screen the next opening shows: 1 paused while driving, 2 Escape in a town, or a town's save screen.

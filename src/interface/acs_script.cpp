@@ -273,18 +273,18 @@ bool Loader::onBuild(int code) {
 
 bool Loader::onOffset(int code) {
     if (state != RESOURCE || resource->type != ACS_RES_BMO) return misplaced(code);
-    (code == 11 ? bmo()->offsX : bmo()->offsY) = num();
+    (code == ACS_KW_OFFS_X ? bmo()->offsX : bmo()->offsY) = num();
     return true;
 }
 
 bool Loader::onSize(int code) {
     const int v = num();
     if (state == RESOURCE && resource->type == ACS_RES_BMO) {
-        (code == 13 ? bmo()->sx : bmo()->sy) = v;
+        (code == ACS_KW_SIZE_X ? bmo()->sx : bmo()->sy) = v;
         return true;
     }
     if (state == OBJECT && object->type == ACS_SCROLLER) {
-        (code == 13 ? object->sx : object->sy) = v;
+        (code == ACS_KW_SIZE_X ? object->sx : object->sy) = v;
         return true;
     }
     return misplaced(code);
@@ -338,7 +338,7 @@ bool Loader::onSeq(int code) {
 
 bool Loader::onPosition(int code) {
     if (!in_state(code, OBJECT)) return false;
-    (code == 21 ? object->x : object->y) = num();
+    (code == ACS_KW_X ? object->x : object->y) = num();
     return true;
 }
 

@@ -356,7 +356,7 @@ void iscreen_finit() {
     xgrMouse.promptOffsetX = 0;
     xgrMouse.hide();
     iscreen_running = 0;
-    iscreen_game_command(4, 0);
+    iscreen_game_command(ISCR_GAME_MUSIC_VOLUME, 0);
 }
 
 void iscreen_restore_state() {

@@ -68,18 +68,18 @@ iScrObject* cleanUpObject() {
 
 void diskSpace() {
     iScrObject* cleanUp = cleanUpObject();
-    if (iscreen_option_value(25)) {
+    if (iscreen_option_value(OPTION_KEEP_TRIG)) {
         char text[64];
         std::snprintf(text, sizeof text, "%s %d %s", uiText(ISCR_TXT_DISK_SPACE), vmtTotalSizeMB(),
                       uiText(ISCR_TXT_MB));
-        iscreen_option_set_text(23, text);
-        iscreen_option_set_text(24, uiText(ISCR_TXT_CLEAN_UP));
+        iscreen_option_set_text(OPTION_IN_USE_STR, text);
+        iscreen_option_set_text(OPTION_CLEAN_UP_STR, uiText(ISCR_TXT_CLEAN_UP));
         if (cleanUp)
             cleanUp->flags &= ~ISCR_OBJ_LOCKED;
         keepTerrainChanges = 1;
     } else {
-        iscreen_option_set_text(23, "");
-        iscreen_option_set_text(24, "");
+        iscreen_option_set_text(OPTION_IN_USE_STR, "");
+        iscreen_option_set_text(OPTION_CLEAN_UP_STR, "");
         if (cleanUp)
             cleanUp->flags |= ISCR_OBJ_LOCKED;
         keepTerrainChanges = 0;
@@ -102,7 +102,7 @@ void proxyFields() {
                 proxyTerrain[i] = e->terrainNum;
         proxyRemembered = true;
     }
-    const bool on = iscreen_option_value(33) != 0;
+    const bool on = iscreen_option_value(OPTION_PROXY_TRIG) != 0;
     for (int i = 0; i < 4; ++i) {
         iScrElement* e = optionElement(proxyOptions[i]);
         if (!e)
@@ -123,11 +123,11 @@ void ownAddress() {
     char text[20];
     std::snprintf(text, sizeof text, "%u.%u.%u.%u", (host >> 24) & 255, (host >> 16) & 255, (host >> 8) & 255,
                   host & 255);
-    iscreen_option_set_text(41, text);
+    iscreen_option_set_text(OPTION_IP_ADDR, text);
 }
 
 void portFromText() {
-    const char* text = iscreen_option_text(38);
+    const char* text = iscreen_option_text(OPTION_PORT_STR);
     if (!text)
         return;
     const long port = std::strtol(text, nullptr, 10);
@@ -137,7 +137,7 @@ void portFromText() {
 }
 
 void soundSwitch() {
-    if (iscreen_option_value(0)) {
+    if (iscreen_option_value(OPTION_SOUND_TRIG)) {
         soundOff();
         return;
     }
@@ -147,7 +147,7 @@ void soundSwitch() {
 }
 
 void musicSwitch() {
-    if (iscreen_option_value(3)) {
+    if (iscreen_option_value(OPTION_MUSIC_TRIG)) {
         if (musicStatus() == 2)
             musicStop();
         musicOn = 0;
@@ -172,11 +172,11 @@ void openIngameMenu() {
 // The game's name (option 10) and parameters from the server (code 15).
 // Without a connection nothing is asked: the failure's line at once.
 void readGameData() {
-    std::string name = iscreen_option_text(10) ? iscreen_option_text(10) : "";
+    std::string name = iscreen_option_text(OPTION_SERVER_NAME) ? iscreen_option_text(OPTION_SERVER_NAME) : "";
     unsigned extra = 0;
     if (net_game_on && net_get_game_data(name, &net_game_params, &extra)) {
-        iscreen_option_set_text(10, name.c_str());
-        iscreen_option_refresh(10);
+        iscreen_option_set_text(OPTION_SERVER_NAME, name.c_str());
+        iscreen_option_refresh(OPTION_SERVER_NAME);
         iscreen_show_game_params();
         iscreen_show_game_name();
         iscreen_event_line = 3;
@@ -189,11 +189,11 @@ void readGameData() {
 // The screen's parameters to the server (code 23); when it holds others, they are shown.
 void sendGameData() {
     iscreen_read_game_params();
-    std::string name = iscreen_option_text(10) ? iscreen_option_text(10) : "";
+    std::string name = iscreen_option_text(OPTION_SERVER_NAME) ? iscreen_option_text(OPTION_SERVER_NAME) : "";
     unsigned extra = 0;
     const int kept = net_game_on ? net_set_game_data(name, &net_game_params, &extra) : 0;
-    iscreen_option_set_text(10, name.c_str());
-    iscreen_option_refresh(10);
+    iscreen_option_set_text(OPTION_SERVER_NAME, name.c_str());
+    iscreen_option_refresh(OPTION_SERVER_NAME);
     iscreen_show_game_name();
     if (kept) {
         iscreen_event_line = 4;
@@ -221,58 +221,59 @@ void localServer() {
 void iscreen_game_command(int code, int value) {
     const iScreenGameCalls& g = iscreen_game_calls;
     switch (code) {
-    case 1: soundSwitch(); break;
-    case 2:
-        if (!soundMuted && soundAvailable && iscreen_option_value(0) == 0)
-            soundSetVolume(volumeOf(iscreen_option_value(1), iscreen_option_value(2)));
+    case ISCR_GAME_SOUND_SWITCH: soundSwitch(); break;
+    case ISCR_GAME_EFFECTS_VOLUME:
+        if (!soundMuted && soundAvailable && iscreen_option_value(OPTION_SOUND_TRIG) == 0)
+            soundSetVolume(
+                volumeOf(iscreen_option_value(OPTION_SND_VOLUME), iscreen_option_value(OPTION_SND_VOLUME_MAX)));
         break;
-    case 3:
+    case ISCR_GAME_MUSIC_SWITCH:
         musicSwitch();
         musicStartMark = musicGetVolume();
         break;
-    case 4:
-        musicSetVolume(volumeOf(iscreen_option_value(4), iscreen_option_value(5)));
+    case ISCR_GAME_MUSIC_VOLUME:
+        musicSetVolume(volumeOf(iscreen_option_value(OPTION_MUS_VOLUME), iscreen_option_value(OPTION_MUS_VOLUME_MAX)));
         musicStartMark = musicGetVolume();
         break;
-    case 5:
-        if (iscreen_option_value(6))
+    case ISCR_GAME_TIPS:
+        if (iscreen_option_value(OPTION_TUTORIAL_TRIG))
             xgrMouse.flags |= XGR_MOUSE_PROMPT_OFF;
         else
             xgrMouse.flags &= ~XGR_MOUSE_PROMPT_OFF;
         break;
-    case 6: iscreen_fill_save_slots(); break;
-    case 7:
+    case ISCR_GAME_FILL_SAVE_SLOTS: iscreen_fill_save_slots(); break;
+    case ISCR_GAME_SELECT_SAVE_SLOT:
         if (value >= 0 && value < saveSlotCount)
             iscreen_save_slot = value;
         break;
-    case 8: iscreen_event_line = 1; break;
-    case 9: iscreen_show_first_servers(0); break;
-    case 10: iscreen_search_servers(0); break;
-    case 11: iscreen_servers_prev_page(0); break;
-    case 12: iscreen_servers_next_page(0); break;
-    case 13: iscreen_server_row = value; break;
-    case 14: iscreen_connect_server(); break;
-    case 15: readGameData(); break;
-    case 16: openIngameMenu(); break;
-    case 17: iscreen_bind_key(value & 0xFF, (value >> 8) & 0xFF); break;
-    case 18: iscreen_reset_keys(); break;
-    case 19:
+    case ISCR_GAME_LINE_ONE: iscreen_event_line = 1; break;
+    case ISCR_GAME_SHOW_LAN_LIST: iscreen_show_first_servers(0); break;
+    case ISCR_GAME_SEARCH_LAN: iscreen_search_servers(0); break;
+    case ISCR_GAME_LAN_PREVIOUS_PAGE: iscreen_servers_prev_page(0); break;
+    case ISCR_GAME_LAN_NEXT_PAGE: iscreen_servers_next_page(0); break;
+    case ISCR_GAME_SELECT_SERVER: iscreen_server_row = value; break;
+    case ISCR_GAME_CONNECT: iscreen_connect_server(); break;
+    case ISCR_GAME_READ_GAME_PARAMETERS: readGameData(); break;
+    case ISCR_GAME_OPEN_INGAME_MENU: openIngameMenu(); break;
+    case ISCR_GAME_BIND_KEY: iscreen_bind_key(value & 0xFF, (value >> 8) & 0xFF); break;
+    case ISCR_GAME_RESET_KEY_BINDINGS: iscreen_reset_keys(); break;
+    case ISCR_GAME_REFRESH_OPTION:
         if (value >= 0 && value < iscreenOptionCount)
             iscreen_option_refresh(value);
         break;
-    case 22:
+    case ISCR_GAME_SELECT_GAME_TYPE:
         if (value >= 0 && value < iscreenGameTypes) {
             iscreen_game_type = value;
             iscreen_show_game_name();
         }
         break;
-    case 23: sendGameData(); break;
-    case 24: iscreen_event_line = iscreen_game_type + 1; break;
-    case 25:
+    case ISCR_GAME_SEND_GAME_PARAMETERS: sendGameData(); break;
+    case ISCR_GAME_GAME_TYPE_AS_LINE: iscreen_event_line = iscreen_game_type + 1; break;
+    case ISCR_GAME_OPEN_CHAT:
         if (!(g.chatIsOpen && g.chatIsOpen()) && g.chatOpen)
             g.chatOpen();
         break;
-    case 26:
+    case ISCR_GAME_CLOSE_CHAT:
         if (g.chatIsOpen && g.chatIsOpen()) {
             if (g.chatClose)
                 g.chatClose();
@@ -280,40 +281,40 @@ void iscreen_game_command(int code, int value) {
                 imap_show_window(iscreen_window_x, 0, 800, 600);
         }
         break;
-    case 27: iscreen_lock_game_params(); break;
-    case 28: iscreen_unlock_game_params(); break;
-    case 29: iscreen_show_first_servers(1); break;
-    case 30: iscreen_search_servers(1); break;
-    case 31: iscreen_servers_prev_page(1); break;
-    case 32: iscreen_servers_next_page(1); break;
-    case 33:
+    case ISCR_GAME_LOCK_PARAMETERS: iscreen_lock_game_params(); break;
+    case ISCR_GAME_UNLOCK_PARAMETERS: iscreen_unlock_game_params(); break;
+    case ISCR_GAME_SHOW_INTERNET_LIST: iscreen_show_first_servers(1); break;
+    case ISCR_GAME_SEARCH_INTERNET: iscreen_search_servers(1); break;
+    case ISCR_GAME_INTERNET_PREVIOUS_PAGE: iscreen_servers_prev_page(1); break;
+    case ISCR_GAME_INTERNET_NEXT_PAGE: iscreen_servers_next_page(1); break;
+    case ISCR_GAME_DISCONNECT:
         if (net_socket.tcpSocket)
             net_close();
         net_game_on = 0;
         break;
-    case 34: diskSpace(); break;
-    case 35:
+    case ISCR_GAME_DISK_SPACE: diskSpace(); break;
+    case ISCR_GAME_CLEAN_UP:
         vmtDeleteAll();
         diskSpace();
         break;
-    case 36: iscreen_show_player_results(value); break;
-    case 37: localServer(); break;
-    case 38:
-        joystickType = iscreen_option_value(32);
+    case ISCR_GAME_PLAYER_RESULTS: iscreen_show_player_results(value); break;
+    case ISCR_GAME_LOCAL_SERVER: localServer(); break;
+    case ISCR_GAME_JOYSTICK_SETTINGS:
+        joystickType = iscreen_option_value(OPTION_JOY_TYPE);
         JoystickDirectionButton = controls_binding(ACTION_JOYSTICK_DIRECTION, 0);
         break;
-    case 39: iscreen_joystick_option_lock(JoystickActive); break;
-    case 40: iscreen_clear_key(value & 0xFF, (value >> 8) & 0xFF); break;
-    case 41: proxyFields(); break;
-    case 42: iscreen_show_hall_of_fame(value); break;
-    case 43: portFromText(); break;
-    case 44:
-        iscreen_option_set_text(38, "2197");
+    case ISCR_GAME_JOYSTICK_OPTION: iscreen_joystick_option_lock(JoystickActive); break;
+    case ISCR_GAME_CLEAR_KEY: iscreen_clear_key(value & 0xFF, (value >> 8) & 0xFF); break;
+    case ISCR_GAME_PROXY_FIELDS: proxyFields(); break;
+    case ISCR_GAME_HALL_OF_FAME: iscreen_show_hall_of_fame(value); break;
+    case ISCR_GAME_PORT_FROM_TEXT: portFromText(); break;
+    case ISCR_GAME_DEFAULT_PORT:
+        iscreen_option_set_text(OPTION_PORT_STR, "2197");
         iscreen_server_port = defaultPort;
         break;
-    case 45: iscreen_show_results(); break;
-    case 46: iscreen_event_line = iscreen_results_shown ? 1 : 3; break;
-    case 47:
+    case ISCR_GAME_RESULTS_TABLE: iscreen_show_results(); break;
+    case ISCR_GAME_RESULTS_LINE: iscreen_event_line = iscreen_results_shown ? 1 : 3; break;
+    case ISCR_GAME_OWN_ADDRESS:
         XSocketInit(1);
         ownAddress();
         break;

@@ -48,6 +48,6 @@ void iscreen_leave_ingame() {
             iscreen_flush_screen();
     }
     // The palette comes back at the interface's next flush, after the first town as after any other.
-    aciSendEvent(26);
+    aciSendEvent(ACI_EVENT_FADE_IN);
     iscreen_in_town = 0;
 }

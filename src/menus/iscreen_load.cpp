@@ -124,8 +124,9 @@ bool elementFits(int code, int targetKind, int kind) {
     if (targetKind == ISCR_TARGET_SCROLLER)
         return kind == ISCR_SCROLLER;
     switch (code) {
-    case 13: case 15: case 16: case 26: case 27: return kind == ISCR_AVI;
-    case 18: return kind == ISCR_STRING || kind == ISCR_S_STRING;
+    case ISCR_CMD_CHANGE_AVI: case ISCR_CMD_NEXT_AVI: case ISCR_CMD_PREV_AVI: case ISCR_CMD_STOP_AVI:
+    case ISCR_CMD_PLAY_AVI: return kind == ISCR_AVI;
+    case ISCR_CMD_INPUT_STRING: return kind == ISCR_STRING || kind == ISCR_S_STRING;
     default: return true;
     }
 }

@@ -76,15 +76,15 @@ iScrElement* newElement() {
         return nullptr;
     iScrElement* e = nullptr;
     switch (kind) {
-    case 69: e = new iScrStringElement; break;
-    case 70: e = new iScrBitmapElement; break;
-    case 73: e = new iScrSStringElement; break;
-    case 71: e = new iScrScrollerElement; break;
-    case 74: e = new iScrAviElement; break;
+    case ISCR_KW_KIND_STRING: e = new iScrStringElement; break;
+    case ISCR_KW_KIND_BITMAP: e = new iScrBitmapElement; break;
+    case ISCR_KW_KIND_S_STRING: e = new iScrSStringElement; break;
+    case ISCR_KW_KIND_SCROLLER: e = new iScrScrollerElement; break;
+    case ISCR_KW_KIND_AVI: e = new iScrAviElement; break;
     default: L->fail("Unknown keyword"); return nullptr;
     }
     track(e, Made::Element);
-    if (kind == 71 || kind == 74) {
+    if (kind == ISCR_KW_KIND_SCROLLER || kind == ISCR_KW_KIND_AVI) {
         e->id = static_cast<int16_t>(L->nextId);
         std::string name = readString();
         registerId(name, e, RecordKind::Element);

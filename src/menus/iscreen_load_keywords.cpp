@@ -31,7 +31,7 @@ void readCommand() {
         return;
     }
     iScrCommand* c = L->command;
-    const int code = word - 12;
+    const int code = word - iscreenCommandKeywordOffset;
     c->code = i16(code);
     const char* group = menuScriptCommandGroup(code);
     int param = 0;
@@ -130,22 +130,27 @@ bool allowed(int code) {
     const int b = L->block;
     const bool el = inElement(), obj = b == kObject, ter = b == kTerrain;
     switch (code) {
-    case 9: case 10: case 52: case 53: case 54: case 55: return b == kEvent;
-    case 11: return b == kEvent || b == kCommand;
-    case 12: case 56: return b == kCommand;
-    case 57: case 58: case 59: case 60: case 94: case 95: case 96: case 97: return obj || el || ter;
-    case 61: case 62: case 63: case 64: case 65: case 66: case 92: case 93: return obj;
-    case 67: return inTrigger();
-    case 75: return el || ter;
-    case 77: case 80: return inElement(ISCR_BITMAP) || inElement(ISCR_SCROLLER);
-    case 81: return inElement(ISCR_BITMAP) || b == kScreen;
-    case 82: case 83: case 84: case 85: case 86: case 88: return inElement(ISCR_AVI);
-    case 87: return inElement(ISCR_AVI) || inElement(ISCR_BITMAP);
-    case 91: return inElement(ISCR_STRING) || inElement(ISCR_S_STRING);
-    case 98: case 99: case 100: return inElement(ISCR_SCROLLER);
-    case 102: return inElement(ISCR_BITMAP);
-    case 110: case 111: case 112: case 113: case 114: return el;
-    case 115: case 116: case 117: return b == kScreen;
+    case ISCR_KW_SCANCODE: case ISCR_KW_KEY: case ISCR_KW_IF_SELECTED: case ISCR_KW_IF_NOT_SELECTED:
+    case ISCR_KW_IF_LOCKED: case ISCR_KW_MULTI_EVENT: return b == kEvent;
+    case ISCR_KW_TIME: return b == kEvent || b == kCommand;
+    case ISCR_KW_START_TIME: case ISCR_KW_EVENT_LINE: return b == kCommand;
+    case ISCR_KW_X: case ISCR_KW_Y: case ISCR_KW_SIZE_X: case ISCR_KW_SIZE_Y: case ISCR_KW_ALIGN_X:
+    case ISCR_KW_ALIGN_Y: case ISCR_KW_ALIGN_X_OFFS: case ISCR_KW_ALIGN_Y_OFFS: return obj || el || ter;
+    case ISCR_KW_SELECTABLE_OBJ: case ISCR_KW_NOT_UNLOCK: case ISCR_KW_SHADOW_SIZE: case ISCR_KW_PROMPT_TEXT:
+    case ISCR_KW_PROMPT_ID: case ISCR_KW_NO_FON: case ISCR_KW_TEXT: case ISCR_KW_S_TEXT: return obj;
+    case ISCR_KW_NUM_STATE: return inTrigger();
+    case ISCR_KW_ID: return el || ter;
+    case ISCR_KW_BMP_NULL_LEVEL: case ISCR_KW_BMP_FILE: return inElement(ISCR_BITMAP) || inElement(ISCR_SCROLLER);
+    case ISCR_KW_PAL_FILE: return inElement(ISCR_BITMAP) || b == kScreen;
+    case ISCR_KW_AVI_FILE: case ISCR_KW_BORDER_TYPE: case ISCR_KW_BORDER_SIZE: case ISCR_KW_BORDER_LEVEL:
+    case ISCR_KW_BORDER_NULL_LEVEL: case ISCR_KW_IBS_FILE: return inElement(ISCR_AVI);
+    case ISCR_KW_SHAPE_FILE: return inElement(ISCR_AVI) || inElement(ISCR_BITMAP);
+    case ISCR_KW_STRING: return inElement(ISCR_STRING) || inElement(ISCR_S_STRING);
+    case ISCR_KW_DIR: case ISCR_KW_VALUE: case ISCR_KW_MAX_VALUE: return inElement(ISCR_SCROLLER);
+    case ISCR_KW_PICTURE: return inElement(ISCR_BITMAP);
+    case ISCR_KW_SCALE_NULL: case ISCR_KW_TERRAIN_NUM: case ISCR_KW_KEY_TEXT: case ISCR_KW_NUMBER_TEXT:
+    case ISCR_KW_JOYSTICK_TEXT: return el;
+    case ISCR_KW_DEFAULT_OBJ: case ISCR_KW_SCREEN_OFFS: case ISCR_KW_BLOCK_GLOBAL_OBJ: return b == kScreen;
     default: return true;
     }
 }
@@ -156,22 +161,22 @@ void geometry(int code) {
     if (L->block == kObject) {
         iScrObject* o = L->object;
         int32_t* f[] = {&o->x, &o->y, &o->sizeX, &o->sizeY};
-        if (code >= 57 && code <= 60)
-            *f[code - 57] = v;
-        else if (code == 94 || code == 95)
-            (code == 94 ? o->alignX : o->alignY) = v - 104;
+        if (code >= ISCR_KW_X && code <= ISCR_KW_SIZE_Y)
+            *f[code - ISCR_KW_X] = v;
+        else if (code == ISCR_KW_ALIGN_X || code == ISCR_KW_ALIGN_Y)
+            (code == ISCR_KW_ALIGN_X ? o->alignX : o->alignY) = v - iscreenAlignKeywordBase;
         else
-            (code == 96 ? o->alignXOffs : o->alignYOffs) = v;
+            (code == ISCR_KW_ALIGN_X_OFFS ? o->alignXOffs : o->alignYOffs) = v;
         return;
     }
     iScrElement* e = L->element;
     int16_t* f[] = {&e->x, &e->y, &e->sizeX, &e->sizeY};
-    if (code >= 57 && code <= 60)
-        *f[code - 57] = i16(v);
-    else if (code == 94 || code == 95)
-        (code == 94 ? e->alignX : e->alignY) = v - 104;
+    if (code >= ISCR_KW_X && code <= ISCR_KW_SIZE_Y)
+        *f[code - ISCR_KW_X] = i16(v);
+    else if (code == ISCR_KW_ALIGN_X || code == ISCR_KW_ALIGN_Y)
+        (code == ISCR_KW_ALIGN_X ? e->alignX : e->alignY) = v - iscreenAlignKeywordBase;
     else
-        (code == 96 ? e->alignXOffs : e->alignYOffs) = v;
+        (code == ISCR_KW_ALIGN_X_OFFS ? e->alignXOffs : e->alignYOffs) = v;
 }
 
 void readState() {
@@ -180,7 +185,7 @@ void readState() {
         return;
     }
     if (!inTrigger()) {
-        L->fail("Misplaced option", menuScriptKeywordName(68));
+        L->fail("Misplaced option", menuScriptKeywordName(ISCR_KW_STATE));
         return;
     }
     iScrTrigger* t = L->trigger;
@@ -205,14 +210,14 @@ void onElement(int) { openBlock(kElement); }  // "Element"
 
 // "Object", "Trigger", "Screen"
 void onNamedBlock(int code) {
-    openBlock(code == 5 ? kObject : code == 6 ? kTrigger : kScreen);
+    openBlock(code == ISCR_KW_OBJECT ? kObject : code == ISCR_KW_TRIGGER ? kTrigger : kScreen);
     if (!L->ok())
         return;
     std::string name = readString();
-    iScrListItem* r = code == 7 ? static_cast<iScrListItem*>(L->screen) : L->object;
-    registerId(name, r, code == 7 ? RecordKind::Screen : RecordKind::Object);
+    iScrListItem* r = code == ISCR_KW_SCREEN ? static_cast<iScrListItem*>(L->screen) : L->object;
+    registerId(name, r, code == ISCR_KW_SCREEN ? RecordKind::Screen : RecordKind::Object);
     // A screen's name is a global one; the names inside it go into its own list.
-    if (code == 7)
+    if (code == ISCR_KW_SCREEN)
         L->ids = &L->screen->ids;
 }
 
@@ -342,7 +347,7 @@ void onAviFile(int) {
 // "border_type"
 void onBorderType(int) {
     iScrElement* e = L->element;
-    static_cast<iScrAviElement*>(e)->borderType = L->reader->read_code() - 89;
+    static_cast<iScrAviElement*>(e)->borderType = L->reader->read_code() - ISCR_KW_BORDER_FLAT;
 }
 
 // "border_size"
@@ -393,7 +398,7 @@ void onString(int) {
         static_cast<iScrSStringElement*>(e)->set_text(s.c_str());
 }
 
-void onText(int code) { readTextLines(code == 93); }  // "text", "s_text"
+void onText(int code) { readTextLines(code == ISCR_KW_S_TEXT); }  // "text", "s_text"
 
 // "dir"
 void onDir(int) {
@@ -499,74 +504,74 @@ constexpr struct {
     int code;
     KeywordHandler handler;
 } keywordHandlers[] = {
-    {0, onClose},
-    {2, onEvComm},
-    {3, onEvent},
-    {4, onElement},
-    {5, onNamedBlock},
-    {6, onNamedBlock},
-    {7, onNamedBlock},
-    {8, onNumFonts},
-    {9, onKey},
-    {10, onKey},
-    {11, onTime},
-    {12, onStartTime},
-    {52, onIfSelected},
-    {53, onIfNotSelected},
-    {54, onIfLocked},
-    {55, onMultiEvent},
-    {56, onEventLine},
-    {57, onGeometry},
-    {58, onGeometry},
-    {59, onGeometry},
-    {60, onGeometry},
-    {61, onSelectableObj},
-    {62, onNotUnlock},
-    {63, onShadowSize},
-    {64, onPromptText},
-    {65, onPromptId},
-    {66, onNoFon},
-    {67, onNumState},
-    {68, onState},
-    {72, onScaledTerrain},
-    {75, onId},
-    {76, onNullLevel},
-    {77, onBmpNullLevel},
-    {78, onFont},
-    {79, onSpace},
-    {80, onBmpFile},
-    {81, onPalFile},
-    {82, onAviFile},
-    {83, onBorderType},
-    {84, onBorderSize},
-    {85, onBorderLevel},
-    {86, onBorderNullLevel},
-    {87, onShapeFile},
-    {88, onIbsFile},
-    {91, onString},
-    {92, onText},
-    {93, onText},
-    {94, onGeometry},
-    {95, onGeometry},
-    {96, onGeometry},
-    {97, onGeometry},
-    {98, onDir},
-    {99, onValue},
-    {100, onMaxValue},
-    {101, onScale},
-    {102, onPicture},
-    {103, onHiddenFon},
-    {104, onNoScale},
-    {110, onScaleNull},
-    {111, onTerrainNum},
-    {112, onKeyText},
-    {113, onNumberText},
-    {114, onJoystickText},
-    {115, onDefaultObj},
-    {116, onScreenOffs},
-    {117, onBlockGlobalObj},
-    {118, onDefaultScr},
-    {119, onTextObject},
+    {ISCR_KW_CLOSE, onClose},
+    {ISCR_KW_EV_COMM, onEvComm},
+    {ISCR_KW_EVENT, onEvent},
+    {ISCR_KW_ELEMENT, onElement},
+    {ISCR_KW_OBJECT, onNamedBlock},
+    {ISCR_KW_TRIGGER, onNamedBlock},
+    {ISCR_KW_SCREEN, onNamedBlock},
+    {ISCR_KW_NUM_FONTS, onNumFonts},
+    {ISCR_KW_SCANCODE, onKey},
+    {ISCR_KW_KEY, onKey},
+    {ISCR_KW_TIME, onTime},
+    {ISCR_KW_START_TIME, onStartTime},
+    {ISCR_KW_IF_SELECTED, onIfSelected},
+    {ISCR_KW_IF_NOT_SELECTED, onIfNotSelected},
+    {ISCR_KW_IF_LOCKED, onIfLocked},
+    {ISCR_KW_MULTI_EVENT, onMultiEvent},
+    {ISCR_KW_EVENT_LINE, onEventLine},
+    {ISCR_KW_X, onGeometry},
+    {ISCR_KW_Y, onGeometry},
+    {ISCR_KW_SIZE_X, onGeometry},
+    {ISCR_KW_SIZE_Y, onGeometry},
+    {ISCR_KW_SELECTABLE_OBJ, onSelectableObj},
+    {ISCR_KW_NOT_UNLOCK, onNotUnlock},
+    {ISCR_KW_SHADOW_SIZE, onShadowSize},
+    {ISCR_KW_PROMPT_TEXT, onPromptText},
+    {ISCR_KW_PROMPT_ID, onPromptId},
+    {ISCR_KW_NO_FON, onNoFon},
+    {ISCR_KW_NUM_STATE, onNumState},
+    {ISCR_KW_STATE, onState},
+    {ISCR_KW_SCALED_TERRAIN, onScaledTerrain},
+    {ISCR_KW_ID, onId},
+    {ISCR_KW_NULL_LEVEL, onNullLevel},
+    {ISCR_KW_BMP_NULL_LEVEL, onBmpNullLevel},
+    {ISCR_KW_FONT, onFont},
+    {ISCR_KW_SPACE, onSpace},
+    {ISCR_KW_BMP_FILE, onBmpFile},
+    {ISCR_KW_PAL_FILE, onPalFile},
+    {ISCR_KW_AVI_FILE, onAviFile},
+    {ISCR_KW_BORDER_TYPE, onBorderType},
+    {ISCR_KW_BORDER_SIZE, onBorderSize},
+    {ISCR_KW_BORDER_LEVEL, onBorderLevel},
+    {ISCR_KW_BORDER_NULL_LEVEL, onBorderNullLevel},
+    {ISCR_KW_SHAPE_FILE, onShapeFile},
+    {ISCR_KW_IBS_FILE, onIbsFile},
+    {ISCR_KW_STRING, onString},
+    {ISCR_KW_TEXT, onText},
+    {ISCR_KW_S_TEXT, onText},
+    {ISCR_KW_ALIGN_X, onGeometry},
+    {ISCR_KW_ALIGN_Y, onGeometry},
+    {ISCR_KW_ALIGN_X_OFFS, onGeometry},
+    {ISCR_KW_ALIGN_Y_OFFS, onGeometry},
+    {ISCR_KW_DIR, onDir},
+    {ISCR_KW_VALUE, onValue},
+    {ISCR_KW_MAX_VALUE, onMaxValue},
+    {ISCR_KW_SCALE, onScale},
+    {ISCR_KW_PICTURE, onPicture},
+    {ISCR_KW_HIDDEN_FON, onHiddenFon},
+    {ISCR_KW_NO_SCALE, onNoScale},
+    {ISCR_KW_SCALE_NULL, onScaleNull},
+    {ISCR_KW_TERRAIN_NUM, onTerrainNum},
+    {ISCR_KW_KEY_TEXT, onKeyText},
+    {ISCR_KW_NUMBER_TEXT, onNumberText},
+    {ISCR_KW_JOYSTICK_TEXT, onJoystickText},
+    {ISCR_KW_DEFAULT_OBJ, onDefaultObj},
+    {ISCR_KW_SCREEN_OFFS, onScreenOffs},
+    {ISCR_KW_BLOCK_GLOBAL_OBJ, onBlockGlobalObj},
+    {ISCR_KW_DEFAULT_SCR, onDefaultScr},
+    {ISCR_KW_TEXT_OBJECT, onTextObject},
 };
 
 // The handler of each keyword code (none for the codes without one).

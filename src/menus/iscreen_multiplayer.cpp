@@ -166,7 +166,8 @@ void iscreen_show_first_servers(int internet) {
 
 void iscreen_search_servers(int internet) {
     if (internet)
-        net_game_list.search_inet(iscreen_option_text(22) ? iscreen_option_text(22) : "", iscreen_server_port);
+        net_game_list.search_inet(iscreen_option_text(OPTION_HOST_NAME) ? iscreen_option_text(OPTION_HOST_NAME) : "",
+                                  iscreen_server_port);
     else
         net_game_list.search_lan(1992);
     iscreen_server_head = net_game_list.firstEntry();

@@ -218,7 +218,7 @@ void iScreenOptionTable() {
     }
     for (const auto& l : linkPairs)
         iscreen_option_table[l[0]]->link(l[1]);
-    if (iScreenOption* full = iscreen_option_table[45]; full->target) {
+    if (iScreenOption* full = iscreen_option_table[OPTION_FULL_SCREEN_TRIG]; full->target) {
         iScrTrigger* t = triggerOf(full);
         t->callback = iscreen_fullscreen_changed;
         // The mode the program was started in, until options.dat says otherwise.
@@ -226,13 +226,13 @@ void iScreenOptionTable() {
         iscreen_show_trigger_state(t);
     }
     // The program's defaults of the text options.
-    iscreen_option_set_text(10, interfaceLanguage ? "\x8d\x85\x92" : "NONE");
-    iscreen_option_set_text(12, "ANY TEXT GOES HERE");
-    iscreen_option_set_text(20, interfaceLanguage ? "\x92\xae\xa2\xe0\xa5\xab" : "Tovrel");
-    iscreen_option_set_text(22, "localhost");
-    iscreen_option_set_text(34, "");
-    iscreen_option_set_text(35, "1080");
-    iscreen_option_set_text(38, "2197");
+    iscreen_option_set_text(OPTION_SERVER_NAME, interfaceLanguage ? "\x8d\x85\x92" : "NONE");
+    iscreen_option_set_text(OPTION_PASSWORD, "ANY TEXT GOES HERE");
+    iscreen_option_set_text(OPTION_PLAYER_NAME, interfaceLanguage ? "\x92\xae\xa2\xe0\xa5\xab" : "Tovrel");
+    iscreen_option_set_text(OPTION_HOST_NAME, "localhost");
+    iscreen_option_set_text(OPTION_PROXY_SERVER_NAME, "");
+    iscreen_option_set_text(OPTION_PROXY_PORT_NUM, "1080");
+    iscreen_option_set_text(OPTION_PORT_STR, "2197");
     iscreen_make_key_objects();
 }
 

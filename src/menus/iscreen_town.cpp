@@ -421,7 +421,7 @@ void iscreen_load_matrix2_image() {
 void iscreen_escave_out_event() {
     const actIntDispatcher* d = aciCurrentDispatcher;
     if (iscreen_in_town && !(d && (d->flags & ACI_TRADE)))
-        aciML_SendEvent(16, 0, 0);
+        aciML_SendEvent(ACI_ML_START_SHUTDOWN, 0, 0);
 }
 
 int iscreen_escave_out_redraw() {

@@ -237,14 +237,20 @@ namespace {
 // Operands by keyword code where a keyword is expected (codes not listed take none).
 const char* keywordOperands(int code) {
     switch (code) {
-    case 2: case 4: case 68: case 101: return "?";
-    case 5: case 6: case 7: case 64: case 75: case 80: case 81: case 82: case 87: case 88: case 91: case 92:
-    case 93: case 115: case 118: return "s";
-    case 8: case 9: case 10: case 11: case 12: case 56: case 57: case 58: case 59: case 60: case 63: case 65:
-    case 67: case 76: case 77: case 78: case 79: case 84: case 85: case 86: case 96: case 97: case 98: case 99:
-    case 100: case 111: case 116: return "i";
-    case 83: case 94: case 95: return "k";
-    case 119: return "iss";
+    case ISCR_KW_EV_COMM: case ISCR_KW_ELEMENT: case ISCR_KW_STATE: case ISCR_KW_SCALE: return "?";
+    case ISCR_KW_OBJECT: case ISCR_KW_TRIGGER: case ISCR_KW_SCREEN: case ISCR_KW_PROMPT_TEXT: case ISCR_KW_ID:
+    case ISCR_KW_BMP_FILE: case ISCR_KW_PAL_FILE: case ISCR_KW_AVI_FILE: case ISCR_KW_SHAPE_FILE:
+    case ISCR_KW_IBS_FILE: case ISCR_KW_STRING: case ISCR_KW_TEXT:
+    case ISCR_KW_S_TEXT: case ISCR_KW_DEFAULT_OBJ: case ISCR_KW_DEFAULT_SCR: return "s";
+    case ISCR_KW_NUM_FONTS: case ISCR_KW_SCANCODE: case ISCR_KW_KEY: case ISCR_KW_TIME: case ISCR_KW_START_TIME:
+    case ISCR_KW_EVENT_LINE: case ISCR_KW_X: case ISCR_KW_Y: case ISCR_KW_SIZE_X: case ISCR_KW_SIZE_Y:
+    case ISCR_KW_SHADOW_SIZE: case ISCR_KW_PROMPT_ID:
+    case ISCR_KW_NUM_STATE: case ISCR_KW_NULL_LEVEL: case ISCR_KW_BMP_NULL_LEVEL: case ISCR_KW_FONT:
+    case ISCR_KW_SPACE: case ISCR_KW_BORDER_SIZE: case ISCR_KW_BORDER_LEVEL: case ISCR_KW_BORDER_NULL_LEVEL:
+    case ISCR_KW_ALIGN_X_OFFS: case ISCR_KW_ALIGN_Y_OFFS: case ISCR_KW_DIR: case ISCR_KW_VALUE:
+    case ISCR_KW_MAX_VALUE: case ISCR_KW_TERRAIN_NUM: case ISCR_KW_SCREEN_OFFS: return "i";
+    case ISCR_KW_BORDER_TYPE: case ISCR_KW_ALIGN_X: case ISCR_KW_ALIGN_Y: return "k";
+    case ISCR_KW_TEXT_OBJECT: return "iss";
     default: return "";
     }
 }

@@ -26,6 +26,7 @@ inline constexpr int NET_DEFAULT_PORT = 2197;
 inline constexpr int NET_LAN_PORT = 1992;
 
 // Event codes. Below 0x80: object events; 0x80 and above: requests (client) and replies and notices (server).
+inline constexpr int NET_FIRST_REQUEST_CODE = 0x80;
 enum NetCode : uint8_t {
     NET_CREATE_OBJECT = 0x02,
     NET_DELETE_OBJECT = 0x04,

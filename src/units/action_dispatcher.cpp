@@ -128,7 +128,9 @@ void ActionDispatcher::world_cycle_changed(int value) {
 }
 
 void ActionDispatcher::cycle_hint() {
-    if (CurrentWorld != 0 || !playerUnit || cycleHints > 6 || net_game_on || iscreen_option_value(6) != 0) return;
+    if (CurrentWorld != 0 || !playerUnit || cycleHints > 6 || net_game_on ||
+        iscreen_option_value(OPTION_TUTORIAL_TRIG) != 0)
+        return;
     if (WorldTable[1] && WorldTable[1]->visits != 0) return;
     if (CurrentCycle < 0 || CurrentCycle > 2) return;
     aiMessageQueue.post(32 + CurrentCycle, 0, 255, 0);

@@ -28,7 +28,7 @@ void ActionDispatcher::put_active_item(int position, StuffObject* item) {
     activeItems[position] = item;
     if (!item || item->deviceClass != 0 || !playerUnit) return;
     playerUnit->slots[position].mount(item);
-    if (Gamer && !gameObjectDispatcher.firstQuantFlag) ektCheckTabuTasks(8, 1, 0, 0);
+    if (Gamer && !gameObjectDispatcher.firstQuantFlag) ektCheckTabuTasks(EKT_TASK_EVENT_WEAPON_MOUNTED, 1, 0, 0);
 }
 
 void ActionDispatcher::unmount_item(StuffObject* item) {

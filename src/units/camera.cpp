@@ -87,9 +87,9 @@ void camera_init() {
     c.velocityX = c.velocityY = c.velocityZoom = c.velocitySlope = c.velocityTurn = 0;
     c.restX = c.restY = c.restZoom = c.restSlope = c.restTurn = 0;
     c.flightCounter = 0;
-    cameraScaleMode = cameraScaleMode2 = iscreen_option_value(44);
-    cameraSlopeMode = iscreen_option_value(43);
-    cameraTurnMode = iscreen_option_value(42);
+    cameraScaleMode = cameraScaleMode2 = iscreen_option_value(OPTION_CAMERA_SCALE);
+    cameraSlopeMode = iscreen_option_value(OPTION_CAMERA_SLOPE);
+    cameraTurnMode = iscreen_option_value(OPTION_CAMERA_TURN);
 }
 
 void camera_follow(int32_t targetX, int32_t targetY, int32_t targetTurn, int32_t speed) {

@@ -200,7 +200,7 @@ void TovrelUnit::take_universe_cargo() {
         --room;
         if (player) {
             item->slotIndex = -1;
-            aciSendEvent(1, item);
+            aciSendEvent(ACI_EVENT_PUT_ITEM, item);
         }
     }
     ektFreeItemList(v->cargo);

@@ -55,7 +55,7 @@ bool TovrelUnit::take_car_type() {
         type = record->body[12];
         colour = record->body[2];
     } else if (net_game_on) {
-        colour = iscreen_option_value(9);
+        colour = iscreen_option_value(OPTION_COLOR_TRIG);
     }
     // A car type the car table does not hold (from a record or a peer) is refused before anything changes.
     if (!MechosTypeTable || type < 0 || type >= MechosTypeCount || !MechosTypeTable[type]) return false;

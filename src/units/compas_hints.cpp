@@ -99,7 +99,7 @@ bool first_exits(ActionDispatcher& a, TovrelUnit& u, int minute, int second) {
 
 void compas_hints() {
     TovrelUnit* u = actionDispatcher.playerUnit;
-    if (net_game_on || iscreen_option_value(6) != 0 || !u) return;
+    if (net_game_on || iscreen_option_value(OPTION_TUTORIAL_TRIG) != 0 || !u) return;
     ActionDispatcher& a = actionDispatcher;
     const int minute = ektClock.minute, second = ektClock.second;
     const bool onTheMinute = second == 0;

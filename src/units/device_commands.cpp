@@ -183,7 +183,7 @@ void final_teleport(int kind) {
     if (!Gamer || !p) return;
     p->doorState = DOOR_FINAL_EXIT;
     p->doorTimer = 120;
-    aciSendEvent(10);
+    aciSendEvent(ACI_EVENT_OPEN_INPUT_OVERLAY);
     tovrel_leave_burst(*p);
     camera_fly_to(p->x, p->y, 128, 0, 0, 121);
     doors::palette_transition(3, 120);

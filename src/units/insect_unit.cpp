@@ -37,7 +37,6 @@ constexpr int32_t INSECT_BASE_SPEED = 3;
 constexpr int32_t OFF_SCREEN_Z = 80;
 constexpr int INSECT_PLACE_MODE = 16;          // on the terrain
 constexpr int INSECT_MAP_POINT = 2;            // the mark left where an insect was hit
-constexpr int TASK_EVENT_RARE_INSECT = 11;     // the catch of a kind-2 insect
 constexpr int32_t FLEE_REACH = 5;              // neighbours push within this many of their radii
 
 int32_t roundAway(double v) { return static_cast<int32_t>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
@@ -174,7 +173,7 @@ void InsectUnit::Touch(GeneralObject* other) {
         if (other->Status & STATUS_DRIVEN_HERE) {
             soundPlay(SOUND_CRACK, 0, wrapDX(x - other->x));
             aciCash += INSECT_WORTH[kind];
-            ektCheckTabuTasks(kind == 2 ? TASK_EVENT_RARE_INSECT : 0, 1, 0, 0);
+            ektCheckTabuTasks(kind == 2 ? EKT_TASK_EVENT_GOLDEN_BEEB_CRUSHED : EKT_TASK_EVENT_BEEB_CRUSHED, 1, 0, 0);
             if (net_game_on) {
                 const uint32_t cash = static_cast<uint32_t>(aciCash);
                 for (int i = 0; i < 4; ++i) net_own_body[4 + i] = static_cast<uint8_t>(cash >> (8 * i));

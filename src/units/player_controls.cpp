@@ -68,12 +68,12 @@ void spyKey(TovrelUnit& unit) {
         }
     StuffObject* spy = unit.find_item(ITEM_SPY);
     if (!first) {
-        if (spy) aciSendEvent(9, spy);
+        if (spy) aciSendEvent(ACI_EVENT_EQUIP_ITEM, spy);
         return;
     }
-    aciSendEvent(2, first);
-    if (first->itemCode != ITEM_SPY && spy) aciSendEvent(9, spy);
-    aciSendEvent(1, first);
+    aciSendEvent(ACI_EVENT_REMOVE_ITEM, first);
+    if (first->itemCode != ITEM_SPY && spy) aciSendEvent(ACI_EVENT_EQUIP_ITEM, spy);
+    aciSendEvent(ACI_EVENT_PUT_ITEM, first);
 }
 
 // Action 19: the spy marker moves to the next candidate.

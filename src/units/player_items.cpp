@@ -97,17 +97,17 @@ void player_item_event(int code, StuffObject* item, int position) {
     TovrelUnit* unit = actionDispatcher.playerUnit;
     if (!unit || !item) return;
     switch (code) {
-    case 2:
+    case ACI_ITEM_DROP:
         unit->ItemRemoved(item);
         actionDispatcher.release_item(item);
         item->DropFromUnit(unit->x, unit->y, unit->z + 3 * unit->radius, 1, -1, -1);
         break;
-    case 5:
+    case ACI_ITEM_UNMOUNT:
         item->uiFlags &= ~4;
         actionDispatcher.unmount_item(item);
         break;
-    case 14: describe(item); break;
-    case 4:
+    case ACI_ITEM_DESCRIBE: describe(item); break;
+    case ACI_ITEM_USE:
         switch (item->itemCode) {
         case 23:
             item->param1 = 0;

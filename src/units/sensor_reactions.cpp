@@ -160,7 +160,7 @@ void randomStation(TovrelUnit& unit) {
             if (unit.energy < unit.maxEnergy - UNIT_ENERGY) {
                 post(unit, 25, 1);
                 unit.energy = unit.maxEnergy - UNIT_ENERGY;
-                ektCheckTabuTasks(14, 0, 0, 0);
+                ektCheckTabuTasks(EKT_TASK_EVENT_ENERGY_RESTORED, 0, 0, 0);
                 sound(41);
                 return;
             }

@@ -59,7 +59,7 @@ void TovrelUnit::crossing_test() {
         if (touching) {
             d.crossingState = 2;
         } else if (forward ? y > d.crossingLineB : y < d.crossingLineB) {
-            ektCheckTabuTasks(5, 0, 0, 0);
+            ektCheckTabuTasks(EKT_TASK_EVENT_FLY, 0, 0, 0);
             d.crossingState = 2;
         }
         break;

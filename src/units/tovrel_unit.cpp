@@ -5,6 +5,7 @@
 
 #include "core/current_world.h"
 #include "interface/aci_operations.h"
+#include "network/net_protocol.h"
 #include "terrain/terrain_marks.h"
 #include "units/action_dispatcher.h"
 #include "universe/ekt_actors.h"
@@ -63,10 +64,10 @@ void TovrelUnit::Init(ObjectStack* pool) {
 }
 
 void TovrelUnit::NetEvent(int code, int id, int client, int time, int px, int py, int radiusValue) {
-    if (code == 2 || code == 8) {
+    if (code == NET_CREATE_OBJECT || code == NET_UPDATE_OBJECT) {
         Object::NetEvent(code, id, client, time, px, py, radiusValue);
         Status &= ~STATUS_OFF_MAP;
-    } else if (code == 12) {
+    } else if (code == NET_OBJECT_NOTICE) {
         Status |= STATUS_OFF_MAP;
     }
 }
@@ -102,14 +103,14 @@ int rig_available(TovrelUnit& unit, int itemCode, int rigFlag, int use) {
                     item->charges = 0;
                     item->recompute_kind();
                     aciRefreshItem(item);
-                    aciSendEvent(2, item);
-                    aciSendEvent(1, item);
+                    aciSendEvent(ACI_EVENT_REMOVE_ITEM, item);
+                    aciSendEvent(ACI_EVENT_PUT_ITEM, item);
                 }
             }
             return 1;
         }
         if (StuffObject* carried = unit.find_item(itemCode)) {
-            aciSendEvent(9, carried);
+            aciSendEvent(ACI_EVENT_EQUIP_ITEM, carried);
             return 1;
         }
         return 0;

@@ -214,7 +214,7 @@ void TovrelUnit::danger_events() {
     const TovrelUnit* player = actionDispatcher.playerUnit;
     soundPlay(SOUND_SWAMP, 0, player ? wrapX(zone->x - player->x) : 0);
     if (zone->openWord) return;
-    ektCheckTabuTasks(zone->kind == 1 ? 12 : 13, 1, 0, 0);
+    ektCheckTabuTasks(zone->kind == 1 ? EKT_TASK_EVENT_WHIRLPOOL : EKT_TASK_EVENT_SWAMP, 1, 0, 0);
     zone->openWord = 1;
 }
 

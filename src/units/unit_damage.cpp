@@ -102,7 +102,7 @@ void TovrelUnit::hit(int32_t damage, GeneralObject* attacker) {
         v |= 1;
         taskFlags |= 2;
     }
-    if (v != 0) ektCheckTabuTasks(7, v, 0, 0);
+    if (v != 0) ektCheckTabuTasks(EKT_TASK_EVENT_VEHICLE_HIT, v, 0, 0);
     if (destroyed) player_kill(*this);
 }
 
@@ -110,7 +110,7 @@ void TovrelUnit::Damage(int damage, GeneralObject* other) {
     const bool own = (Status & STATUS_DRIVEN_HERE) != 0;
     if (net_game_on && !own) return;
     if (own && !(taskFlags & 1)) {
-        ektCheckTabuTasks(4, 1, 0, 0);
+        ektCheckTabuTasks(EKT_TASK_EVENT_DAMAGE, 1, 0, 0);
         taskFlags |= 1;
     }
     const int32_t armorBefore = armor;

@@ -157,7 +157,7 @@ void TovrelUnit::destroy_outcome() {
         switch_analysis(0);
     };
     if (net_game_on) {
-        net_stat_event(1);
+        net_stat_event(NET_STAT_DEATH);
         net_send_player_body(&net_own_body);
         nextWorld = respawn_world();
         reborn(69, 10, 3, 10, 1);

@@ -38,6 +38,9 @@ namespace {
 void universe_event(ektTovrel* tovrel, int code) {
     if (tovrel) tovrel->onEvent(code);
 }
+// The door events are the interface's own overlay events.
+static_assert(static_cast<int>(DOOR_EVENT_OPEN_OVERLAY) == ACI_EVENT_OPEN_INPUT_OVERLAY);
+static_assert(static_cast<int>(DOOR_EVENT_CLOSE_OVERLAY) == ACI_EVENT_CLOSE_INPUT_OVERLAY);
 void interface_event(int code) { aciSendEvent(code, nullptr); }
 
 }  // namespace
@@ -193,11 +196,11 @@ void TovrelUnit::door_quant() {
                 }
                 if (actionDispatcher.passageCooldown != 0) break;
                 --passageCount;
-                doorCalls.interfaceEvent(10);
+                doorCalls.interfaceEvent(DOOR_EVENT_OPEN_OVERLAY);
                 start_going(*this, DOOR_INTO_PASSAGE, sensor, engine_time(sensor));
                 leave_map(*this, sensor);
                 sendRequest = 1;
-                if (CurrentWorld == 9 && (carFlags & 0x1)) ektCheckTabuTasks(16, 0, 0, 0);
+                if (CurrentWorld == 9 && (carFlags & 0x1)) ektCheckTabuTasks(EKT_TASK_EVENT_WORLD9_PASSAGE, 0, 0, 0);
             } else if (passage && aiTargetType == 5 && aiTargetObject == passage) {
                 start_going(*this, DOOR_INTO_PASSAGE, sensor, engine_time(sensor));
             }
@@ -228,7 +231,7 @@ void TovrelUnit::door_quant() {
                 bounce_from_exit(*this);
                 break;
             }
-            doorCalls.interfaceEvent(10);
+            doorCalls.interfaceEvent(DOOR_EVENT_OPEN_OVERLAY);
             start_going(*this, DOOR_FINAL_EXIT, sensor, 120);
             leave_map(*this, sensor);
             break;

@@ -22,6 +22,13 @@ extern std::vector<DoorRide*> doorRides;
 // The ride one of whose ends is the sensor, or null.
 DoorRide* find_door_ride(const SensorDataType* sensor);
 
+// The door events of the interface: the passage and door sequences open the full-screen overlay and close it
+// again (the interface's events 10 and 11, which its own names give to the event ring).
+enum DoorInterfaceEvent : int {
+    DOOR_EVENT_OPEN_OVERLAY = 10,
+    DOOR_EVENT_CLOSE_OVERLAY = 11,
+};
+
 // Where the door states talk to the universe and the interface; tests put recorders here.
 struct DoorCalls {
     void (*universeEvent)(ektTovrel* tovrel, int code);  // ektTovrel::onEvent

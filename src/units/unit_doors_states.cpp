@@ -90,7 +90,7 @@ void TovrelUnit::door_ride_step() {
         DoorRide* ride = find_door_ride(doorEngine);
         if (ride && !ride->ridden) {
             ride->ridden = 1;
-            ektCheckTabuTasks(3, 1, 0, 0);
+            ektCheckTabuTasks(EKT_TASK_EVENT_CRYPT, 1, 0, 0);
         }
     }
 }
@@ -113,7 +113,7 @@ void from_passage_step(TovrelUnit& u, bool own) {
     u.collisionsOn = 1;
     u.switch_analysis(0);
     u.currentSensor = u.doorEngine;
-    if (own) doorCalls.interfaceEvent(11);
+    if (own) doorCalls.interfaceEvent(DOOR_EVENT_CLOSE_OVERLAY);
 }
 
 // Out of an escave or a spot: driving when the countdown ends.

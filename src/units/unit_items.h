@@ -9,9 +9,9 @@ class Object;
 class StuffObject;
 class TovrelUnit;
 
-// The interface's item commands for the player's unit: 2 drop, 4 use, 5 deactivate, 14 describe; `position` is
-// the active position (0-7) a used item goes to. Nothing without a player's unit or an item; a use with a
-// position outside 0-7 is ignored.
+// The interface's item commands for the player's unit (aciItemCommand): 2 drop, 4 use, 5 deactivate, 14 describe;
+// `position` is the active position (0-7) a used item goes to. Nothing without a player's unit or an item; a use
+// with a position outside 0-7 is ignored.
 void player_item_event(int code, StuffObject* item, int position);
 
 // The description of a completed tabutask (kind 72): the town whose task range holds the task number, the two

@@ -44,7 +44,7 @@ void leaveOntoMap(TovrelUnit& unit, StuffObject* item, int lift) {
     unit.ItemRemoved(item);
     if (isPlayer(unit)) {
         actionDispatcher.release_item(item);
-        aciSendEvent(2, item);
+        aciSendEvent(ACI_EVENT_REMOVE_ITEM, item);
     }
     item->DropFromUnit(unit.x, unit.y, unit.z + lift * unit.radius, 0, -1, -1);
 }
@@ -78,7 +78,7 @@ void discard_item(TovrelUnit& unit, StuffObject* item) {
     unit.ItemRemoved(item);
     if (isPlayer(unit)) {
         actionDispatcher.release_item(item);
-        aciSendEvent(2, item);
+        aciSendEvent(ACI_EVENT_REMOVE_ITEM, item);
     }
     cargo_remove(unit, item);
     itemsDispatcher.remove_item(item);

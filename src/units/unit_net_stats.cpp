@@ -67,27 +67,28 @@ void net_stat_event(int kind) {
     NetPlayerBody& b = net_own_body;
     const int type = net_game_params.gameType;
     if (type < 0 || type > 2) return;
-    if (kind == 0) b[0] = static_cast<uint8_t>(b[0] + 1);
-    if (kind == 1) b[1] = static_cast<uint8_t>(b[1] + 1);
+    if (kind == NET_STAT_KILL) b[0] = static_cast<uint8_t>(b[0] + 1);
+    if (kind == NET_STAT_DEATH) b[1] = static_cast<uint8_t>(b[1] + 1);
     switch (type) {
     case 0:
-        if (kind == 0) {
+        if (kind == NET_STAT_KILL) {
             body_put32(b, 36, intervalMeasure(killIntervals, absDiff(t, lastKillTime)));
             lastKillTime = t;
-        } else if (kind == 1) {
+        } else if (kind == NET_STAT_DEATH) {
             body_put32(b, 40, intervalMeasure(deathIntervals, absDiff(t, lastDeathTime)));
             lastDeathTime = t;
         }
         break;
     case 1:
-        if (kind == 2 || kind == 3) body_put32(b, 40, static_cast<int32_t>(absDiff(t, startTime)));
+        if (kind == NET_STAT_CHECK_POINT || kind == NET_STAT_FINISH)
+            body_put32(b, 40, static_cast<int32_t>(absDiff(t, startTime)));
         break;
     case 2:
-        if (kind == 2 || kind == 3) {
+        if (kind == NET_STAT_CHECK_POINT || kind == NET_STAT_FINISH) {
             const int32_t s = static_cast<int32_t>(absDiff(t, startTime));
             body_put32(b, 32, gloryPlaceIndex);
             body_put32(b, 40, s);
-            if (kind == 3) body_put32(b, 28, s);
+            if (kind == NET_STAT_FINISH) body_put32(b, 28, s);
         }
         break;
     }

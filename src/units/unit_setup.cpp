@@ -81,7 +81,7 @@ void TovrelUnit::setup() {
         const int32_t serial = ++netSerialCounters[NETCLASS_UNIT] & NID_SERIAL_MASK;
         NetID = netClientBits | 0x90000 | serial;
         secondId = (NetID & ~NID_CLASS_MASK) | (NETCLASS_UNIT_SECOND << 16);
-        if (tovrel && tovrel->car) tovrel->car->colour = iscreen_option_value(9);
+        if (tovrel && tovrel->car) tovrel->car->colour = iscreen_option_value(OPTION_COLOR_TRIG);
     } else {
         NetID = 0;
         secondId = 0;

@@ -77,7 +77,7 @@ void WeaponSlot::launch() {
             if (unit == actionDispatcher.playerUnit) {
                 actionDispatcher.release_item(thrown);
                 unit->ItemRemoved(thrown);
-                aciSendEvent(2, thrown);
+                aciSendEvent(ACI_EVENT_REMOVE_ITEM, thrown);
             } else {
                 unit->ItemRemoved(thrown);
             }

@@ -32,7 +32,7 @@ void discardItem(TovrelUnit& unit, StuffObject* item) {
     if (ownUnit(unit)) {
         for (StuffObject*& active : actionDispatcher.activeItems)
             if (active == item) active = nullptr;
-        aciSendEvent(2, item);
+        aciSendEvent(ACI_EVENT_REMOVE_ITEM, item);
     }
     unit.remove_item(item);
     if (item->owner) item->owner->push(item);

@@ -149,7 +149,7 @@ void harvestEnd(ektBunch* bunch, ektCycleGame* g) {
         const int p = harvestPlace(g, e, d);
         g->finishers = p;
         W[0] = p;
-        ektCheckTabuTasks(9, d, p, g->goods);
+        ektCheckTabuTasks(EKT_TASK_EVENT_CYCLE_RESULT, d, p, g->goods);
         if (p == 1) {
             if (g->count - g->wins > 0)
                 ektLuckAdd(g->count - g->wins);

@@ -53,7 +53,7 @@ int raceFinish(ektTovrel* gamer, ektCycleGame* g, const char* townName) {
     dropGoodsRecords(code);
     ektDeleteItemsOfType(gamer->cargo, g->finishGoods);
     const int p = ++g->finishers;
-    ektCheckTabuTasks(9, d, p, g->finishGoods);
+    ektCheckTabuTasks(EKT_TASK_EVENT_CYCLE_RESULT, d, p, g->finishGoods);
     if (p == 1) {
         if (g->count > 0 && g->count > g->wins)
             ektLuckAdd(g->count - g->wins);

@@ -296,7 +296,7 @@ void ektFreeDolly(int x, int y, int dollyId) {
     dolly->state = 0;
     dolly->caught = 0;
     if (CurrentWorld > 3)
-        ektCheckTabuTasks(10, dolly->bios, 0, 0);
+        ektCheckTabuTasks(EKT_TASK_EVENT_DOLLY_FREED, dolly->bios, 0, 0);
     if (ektWorld* w = worldAt(CurrentWorld))
         dolly->world = w;
     dolly->x = x;

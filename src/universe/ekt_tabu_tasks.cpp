@@ -258,41 +258,45 @@ void ektCheckTabuTasks(int code, int a, int b, int c) {
         switch (t.targetType) {
         case EKT_TARGET_ESCAVE:
         case EKT_TARGET_SPOT:
-            if ((code == 1 && w == EKT_WORK_GO_WITHOUT_GRIB) || (code == 4 && w == EKT_WORK_GO_WITHOUT_DAMAGE))
+            if ((code == EKT_TASK_EVENT_GRIB_HIT && w == EKT_WORK_GO_WITHOUT_GRIB) ||
+                (code == EKT_TASK_EVENT_DAMAGE && w == EKT_WORK_GO_WITHOUT_DAMAGE))
                 failed(i);
-            else if (code == 5 && w == EKT_WORK_GO_FLY)
+            else if (code == EKT_TASK_EVENT_FLY && w == EKT_WORK_GO_FLY)
                 done(i);
-            else if (code == 15 && w == EKT_WORK_DELIVER_BAD_CIRT && targetTown(t) && targetTown(t) == ektGamerTown())
+            else if (code == EKT_TASK_EVENT_FOREIGN_CIRT && w == EKT_WORK_DELIVER_BAD_CIRT && targetTown(t) &&
+                     targetTown(t) == ektGamerTown())
                 done(i);
             break;
         case EKT_TARGET_PASSAGE:
-            if (code == 16) done(i);
+            if (code == EKT_TASK_EVENT_WORLD9_PASSAGE) done(i);
             break;
         case EKT_TARGET_DOLLY:
-            if (code == 6 && w == EKT_WORK_CHANGE_CYCLE && Gamer && inRange(Gamer->escave, i))
+            if (code == EKT_TASK_EVENT_CYCLE_CIRT && w == EKT_WORK_CHANGE_CYCLE && Gamer && inRange(Gamer->escave, i))
                 done(i);
-            else if (code == 10 && w == EKT_WORK_KILL && entry(t.amounts, 0) == a)
+            else if (code == EKT_TASK_EVENT_DOLLY_FREED && w == EKT_WORK_KILL && entry(t.amounts, 0) == a)
                 done(i);
             break;
         case EKT_TARGET_BEEB:
-            if ((code == 0 && w == EKT_WORK_KILL_BEEB) ||
-                (code == 11 && (w == EKT_WORK_KILL_BEEB || w == EKT_WORK_KILL_GOLD_BEEB)))
+            if ((code == EKT_TASK_EVENT_BEEB_CRUSHED && w == EKT_WORK_KILL_BEEB) ||
+                (code == EKT_TASK_EVENT_GOLDEN_BEEB_CRUSHED &&
+                 (w == EKT_WORK_KILL_BEEB || w == EKT_WORK_KILL_GOLD_BEEB)))
                 accumulate(i, a);
             break;
         case EKT_TARGET_GRIB:
-            if (code == 1) accumulate(i, a);
+            if (code == EKT_TASK_EVENT_GRIB_HIT) accumulate(i, a);
             break;
         case EKT_TARGET_HIVE:
-            if (code == 2) accumulate(i, a);
+            if (code == EKT_TASK_EVENT_HIVE_DESTROYED) accumulate(i, a);
             break;
         case EKT_TARGET_CRYPT:
-            if (code == 3) accumulate(i, a);
+            if (code == EKT_TASK_EVENT_CRYPT) accumulate(i, a);
             break;
         case EKT_TARGET_TOVRELS:
-            if (code == 7 && w == EKT_WORK_SHOT_ANY && maskTest(entry(t.items, 0), a)) accumulate(i, 1);
+            if (code == EKT_TASK_EVENT_VEHICLE_HIT && w == EKT_WORK_SHOT_ANY && maskTest(entry(t.items, 0), a))
+                accumulate(i, 1);
             break;
         case EKT_TARGET_RACE:
-            if (code == 9) {
+            if (code == EKT_TASK_EVENT_CYCLE_RESULT) {
                 const int p = progress0(t);
                 bool car;
                 if (w == EKT_WORK_END_RACE_RAFFA)
@@ -304,7 +308,7 @@ void ektCheckTabuTasks(int code, int a, int b, int c) {
                     ektTaskCountAtTown(i);
                     t.state = EKT_TASK_STATE_DONE;
                 }
-            } else if (code == 8 && w == EKT_WORK_END_RACE_WEAPON) {
+            } else if (code == EKT_TASK_EVENT_WEAPON_MOUNTED && w == EKT_WORK_END_RACE_WEAPON) {
                 const int gw = gamerWorldIndex();
                 const ektBunch* bunch = gw >= 0 && gw <= 2 ? ektMainBunch(gw) : nullptr;
                 const ektCycleGame* game = bunch && bunch->currentCycle >= 0 && bunch->currentCycle < bunch->cycleCount
@@ -314,13 +318,13 @@ void ektCheckTabuTasks(int code, int a, int b, int c) {
             }
             break;
         case EKT_TARGET_WHIRLPOOL:
-            if (code == 12) accumulate(i, a);
+            if (code == EKT_TASK_EVENT_WHIRLPOOL) accumulate(i, a);
             break;
         case EKT_TARGET_SWAMP:
-            if (code == 13) accumulate(i, a);
+            if (code == EKT_TASK_EVENT_SWAMP) accumulate(i, a);
             break;
         case EKT_TARGET_SHEILD:
-            if (code == 14) accumulate(i, a);
+            if (code == EKT_TASK_EVENT_ENERGY_RESTORED) accumulate(i, a);
             break;
         default:
             break;

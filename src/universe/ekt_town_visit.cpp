@@ -267,7 +267,7 @@ void ektCirtDelivery(ektEscave* escave) {
                 if ((mask >> id) & 1)
                     other = std::max(other, levelOf(id));
             if (other > best) {
-                ektCheckTabuTasks(15, other, 0, 0);
+                ektCheckTabuTasks(EKT_TASK_EVENT_FOREIGN_CIRT, other, 0, 0);
                 addTo(W[33], other);
                 continue;
             }
@@ -275,7 +275,7 @@ void ektCirtDelivery(ektEscave* escave) {
         if (best == 0 || dgAborted) {
             addTo(W[33], best);
             if (best)
-                ektCheckTabuTasks(15, best, 0, 0);
+                ektCheckTabuTasks(EKT_TASK_EVENT_FOREIGN_CIRT, best, 0, 0);
             continue;
         }
         ektCycle& cycle = b->cycles[bestCycle];
@@ -283,7 +283,7 @@ void ektCirtDelivery(ektEscave* escave) {
         const bool below = cycle.counter < cycle.cirtQ;
         cycle.counter += add;
         if (below && cycle.counter >= cycle.cirtQ)
-            ektCheckTabuTasks(6, bestCycle + 1, 0, 0);
+            ektCheckTabuTasks(EKT_TASK_EVENT_CYCLE_CIRT, bestCycle + 1, 0, 0);
         cycle.value2 += add;
         it->param1 = it->param2 = 0;
         counted += add;

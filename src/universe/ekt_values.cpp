@@ -195,7 +195,7 @@ void ektArrivalStatistics() {
         bool rose = false;
         for (int i = 0; i < 6; ++i)
             if (W[12 + i] > goodsBefore[i]) {
-                net_stat_event(2);
+                net_stat_event(NET_STAT_CHECK_POINT);
                 rose = true;
             }
         if (rose)

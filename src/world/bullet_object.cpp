@@ -426,7 +426,8 @@ void BulletObject::explode(int reason) {
                 if (std::abs(dx) >= reach || vectorLength(dx, dy, dz) >= reach) continue;
                 t->Touch(this);
                 ++touched;
-                if (shooter && shooter == actionDispatcher.playerUnit) ektCheckTabuTasks(1, 1, 0, 0);
+                if (shooter && shooter == actionDispatcher.playerUnit)
+                    ektCheckTabuTasks(EKT_TASK_EVENT_GRIB_HIT, 1, 0, 0);
             }
             if (touched) return;
         }

@@ -135,8 +135,8 @@ void GloryPlace::Quant() {
     }
     active = 0;
     ++gloryPlaceIndex;
-    net_stat_event(2);
-    if (gloryPlaceIndex == gloryPlaceCount) net_stat_event(3);
+    net_stat_event(NET_STAT_CHECK_POINT);
+    if (gloryPlaceIndex == gloryPlaceCount) net_stat_event(NET_STAT_FINISH);
     net_send_player_body(net_own_body.bytes);
     soundPlay(SOUND_SUCCESS, 0, 0);
 }

@@ -221,7 +221,7 @@ void ItemsDispatcher::quant() {
                 d.add_touch(TOUCH_ITEM_TAKEN, item->ID, unit, item);
             if (player) {
                 item->slotIndex = -1;
-                aciSendEvent(1, item);
+                aciSendEvent(ACI_EVENT_PUT_ITEM, item);
             }
         } else if (answer == 2) {
             release_object(item, 0);

@@ -307,7 +307,7 @@ void item_update_owner(StuffObject& item, int placeIfFree) {
         item.PutInUnit();
         if (ownUnit(u)) {
             item.slotIndex = -1;
-            aciSendEvent(1, &item);
+            aciSendEvent(ACI_EVENT_PUT_ITEM, &item);
         }
     } else if (item.carrier) {
         if (item.onMap) {

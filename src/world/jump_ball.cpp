@@ -122,7 +122,7 @@ void JumpBallObject::burst() {
             if (dx * dx + dy * dy + dz * dz >= reach * reach) continue;
             t->Touch(this);
             Touch(t);
-            if (thrower && thrower == actionDispatcher.playerUnit) ektCheckTabuTasks(1, 1, 0, 0);
+            if (thrower && thrower == actionDispatcher.playerUnit) ektCheckTabuTasks(EKT_TASK_EVENT_GRIB_HIT, 1, 0, 0);
         }
     }
     Status |= STATUS_REMOVE;

@@ -139,7 +139,7 @@ void DoorEngine::Quant() {
         touches = 0;
     } else if (state != ENGINE_DEACTIVE && !(LockFlag & 2)) {
         if (threallDoor(*this)) {
-            aciSendEvent(13, nullptr);
+            aciSendEvent(ACI_EVENT_HIDE_TEXT_PANEL, nullptr);
             diagenLeaveRoom();
             threall_open = 0;
         }

@@ -18,8 +18,8 @@ namespace {
 
 // The window mode follows option 45 when the script has its switch; without one the start mode stays.
 void applyScreenMode() {
-    if (iscreen_option_object(45))
-        xgrScreen.set_fullscreen(iscreen_option_value(45) != 0);
+    if (iscreen_option_object(OPTION_FULL_SCREEN_TRIG))
+        xgrScreen.set_fullscreen(iscreen_option_value(OPTION_FULL_SCREEN_TRIG) != 0);
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ void MainMenuRTO::Finit() {
         return;
     }
     gameFlowSteps.soundApplyOptions();
-    destructionOption = iscreen_option_value(27);
+    destructionOption = iscreen_option_value(OPTION_DESTR_TRIG);
     gameFlowSteps.iscreenFinit();
     Flags &= ~(RTO_FLAG_SET_UP | RTO_FLAG_QUANT_RUN | RTO_FLAG_REAL_FINIT);
     xgrMouse.hide();

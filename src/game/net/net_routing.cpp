@@ -6,6 +6,7 @@
 #include "network/net_buffers.h"
 #include "network/net_connection.h"
 #include "network/net_connect.h"
+#include "network/net_protocol.h"
 #include "units/action_dispatcher.h"
 #include "units/unit_net.h"
 #include "units/weapon_slot.h"
@@ -20,8 +21,6 @@
 void (*netRouteObserver)(NetRoute route, int code, int32_t id) = nullptr;
 
 namespace {
-
-constexpr int UPDATE_CODE = 8;
 
 // The world production event: the cycle index and count of the world's first production bunch. An event
 // for a world, town or cycle that does not exist here is skipped.
@@ -45,7 +44,7 @@ NetRoute worldProduction(int32_t id) {
 }
 
 NetRoute barrel(int code, int32_t id) {
-    if (code != UPDATE_CODE)
+    if (code != NET_UPDATE_OBJECT)
         return NET_ROUTE_SKIPPED;
     const int serial = netIdSerial(id);
     if (serial < 1 || serial > TntTable.count || !TntTable.barrels || !TntTable.barrels[serial - 1])
@@ -60,32 +59,32 @@ NetRoute barrel(int code, int32_t id) {
 }  // namespace
 
 NetRoute route_net_event(int code, int32_t id) {
-    if (code >= 0x80)
+    if (code >= NET_FIRST_REQUEST_CODE)
         return NET_ROUTE_SKIPPED;
     switch (netIdRoute(id)) {
-    case 0x10000u:
+    case netRouteOf(NETCLASS_ITEM_SECOND):
         itemsDispatcher.net_event_by_stuff_id(code, id);
         return NET_ROUTE_ITEM_STUFF_ID;
-    case 0x20000u:
+    case netRouteOf(NETCLASS_WEAPON_SLOT):
         weapon_slot_net_event(code, id);
         return NET_ROUTE_WEAPON_SLOT;
-    case 0x30000u:
+    case netRouteOf(NETCLASS_UNIT_SECOND):
         tovrel_net_event(code, id);
         return NET_ROUTE_UNIT_SECOND_ID;
-    case 0x90000u:
+    case netRouteOf(NETCLASS_UNIT):
         actionDispatcher.NetEvent(code, id);
         return NET_ROUTE_UNITS;
-    case 0xB0000u:
+    case netRouteOf(NETCLASS_ITEM):
         itemsDispatcher.NetEvent(code, id);
         return NET_ROUTE_ITEMS;
-    case 0x800C0000u:
-        if (code != UPDATE_CODE)
+    case netRouteOf(NETCLASS_LOCATION_ENGINE):
+        if (code != NET_UPDATE_OBJECT)
             return NET_ROUTE_SKIPPED;
         LocationEngine::net_event(id);
         return NET_ROUTE_LOCATION_ENGINE;
-    case 0x800E0000u:
+    case netRouteOf(NETCLASS_BARREL):
         return barrel(code, id);
-    case 0u:
+    case netRouteOf(NETCLASS_WORLD):
         return worldProduction(id);
     default:
         return NET_ROUTE_SKIPPED;

@@ -93,16 +93,16 @@ int NetInit(NetGameEntry* entry) {
     net_sync_time(10);
     progress("1.5");
     net_own_body = NetPlayerBody{};
-    const char* name = iscreen_option_text(20);
+    const char* name = iscreen_option_text(OPTION_PLAYER_NAME);
     if (!name || !*name)
         name = netDefaultPlayerName.c_str();
-    const char* password = iscreen_option_text(12);
+    const char* password = iscreen_option_text(OPTION_PASSWORD);
     if (!password || !*password)
         password = netDefaultPassword.c_str();
     net_send_buffer.register_player(name, password);
     net_chat_own_name = name;
     progress("2");
-    net_own_body[2] = static_cast<uint8_t>(iscreen_option_value(9));
+    net_own_body[2] = static_cast<uint8_t>(iscreen_option_value(OPTION_COLOR_TRIG));
     progress("3");
     net_send_player_body(net_own_body.bytes);
     progress("4");

@@ -70,7 +70,7 @@ static void firstQuantSetUp() {
         for (StuffObject* item : actionDispatcher.activeItems)
             if (item && item->deviceClass == 0) {
                 traceFrameStep(FrameStep::EktCheckTabuTasks);
-                ektCheckTabuTasks(8, 1, 0, 0);
+                ektCheckTabuTasks(EKT_TASK_EVENT_WEAPON_MOUNTED, 1, 0, 0);
                 break;
             }
     }

@@ -354,7 +354,8 @@ void soundApplyOptions(int panningTrig, int mechanicalTrig, int backgroundTrig) 
 }
 
 void soundApplyMenuOptions() {
-    soundApplyOptions(iscreen_option_value(26), iscreen_option_value(30), iscreen_option_value(31));
+    soundApplyOptions(iscreen_option_value(OPTION_PANNING_TRIG), iscreen_option_value(OPTION_MECH_SND_TRIG),
+                      iscreen_option_value(OPTION_BACK_SND_TRIG));
 }
 
 void soundGameStart(int soundTrig, int volumeValue, int volumeMax) {
@@ -376,5 +377,6 @@ void soundGameStart(int soundTrig, int volumeValue, int volumeMax) {
 }
 
 void soundGameStartMenuOptions() {
-    soundGameStart(iscreen_option_value(0), iscreen_option_value(1), iscreen_option_value(2));
+    soundGameStart(iscreen_option_value(OPTION_SOUND_TRIG), iscreen_option_value(OPTION_SND_VOLUME),
+                   iscreen_option_value(OPTION_SND_VOLUME_MAX));
 }

@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# Fails, naming file and line, where a code that crosses folders is written as a bare number: the interface's
+# events, item commands and animation ring codes, the animation objects' events, the task events, the network
+# statistics events, the option numbers, the menus' game commands, the route ids of incoming network events, the
+# in-game menu's commands and keywords and the menu script loader's keywords. Takes the folder to look in (the
+# sources by default).
+set -euo pipefail
+root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
+[ -d "$root" ] || { echo "no folder $root" >&2; exit 2; }
+python3 - "$root" <<'PYTHON'
+import os
+import re
+import sys
+
+root = sys.argv[1]
+
+# Calls whose first argument is one of the named codes (the enum in the header of the folder that owns it).
+CALLS = {
+    "aciSendEvent": "aciEventCode (interface/aci_events.h)",
+    "aciSendEventValue": "aciEventCode (interface/aci_events.h)",
+    "send_event": "aciEventCode (interface/aci_events.h)",
+    "interfaceEvent": "aciEventCode (interface/aci_events.h)",
+    "ektCheckTabuTasks": "ektTaskEvent (universe/ekt_tabu_tasks.h)",
+    "onEvent": "the EKT_EVENT_ codes (universe/ekt_actors.h)",
+    "iscreen_option_value": "iScreenOptionId (menus/iscreen_options.h)",
+    "iscreen_option_object": "iScreenOptionId (menus/iscreen_options.h)",
+    "iscreen_option_set_value": "iScreenOptionId (menus/iscreen_options.h)",
+    "iscreen_option_text": "iScreenOptionId (menus/iscreen_options.h)",
+    "iscreen_option_set_text": "iScreenOptionId (menus/iscreen_options.h)",
+    "iscreen_option_refresh": "iScreenOptionId (menus/iscreen_options.h)",
+    "iscreen_game_command": "iScreenGameCommand (menus/iscreen_game_commands.h)",
+    "acsCommand": "acsMenuCommand (interface/acs_menu.h)",
+    "acsCommandHandler": "acsMenuCommand (interface/acs_menu.h)",
+    "playerItemEvent": "aciItemCommand (interface/aci_events.h)",
+    "itemEvent": "aciItemCommand (interface/aci_events.h)",
+    "player_item_event": "aciItemCommand (interface/aci_events.h)",
+    "net_stat_event": "NetStatEvent (units/unit_net.h)",
+    "aciML_SendEvent": "aciMLEventCode (interface/aci_ml.h)",
+    "shopEvent": "aciEventCode (interface/aci_events.h)",
+    "dialogueEvent": "aciEventCode (interface/aci_events.h)",
+    "iml_object_event": "the IML_EV_ codes (menus/iml_object.h)",
+}
+
+# Files whose own switches and tables take the codes: a bare number as a case label, a table index or a
+# comparison with the code there is refused too. A line whose comment says "not a code" is let through (a switch
+# of those files over something else).
+NUMBER = r"(?:0[xX][0-9a-fA-F]+|\d+)[uUlL]*"
+
+
+def rule(pattern, enum):
+    return re.compile(pattern.replace("NUMBER", NUMBER)), enum
+
+
+CASE = r"\bcase\s+NUMBER\s*:"
+CODE_IS = r"\bcode\s*[=!]=\s*NUMBER\b"
+FILE_RULES = {
+    # (the receive buffer's code 0 is "no event", not a code)
+    "game/net/net_routing.cpp": [rule(CASE, "netRouteOf(NETCLASS_...) (core/world_object.h)"),
+                                 rule(r"(?<![.\w])code\s*[=!<>]=?\s*NUMBER\b", "NetCode (network/net_protocol.h)")],
+    "units/tovrel_unit.cpp": [rule(CODE_IS, "NetCode (network/net_protocol.h)")],
+    "units/player_items.cpp": [rule(r"^    case\s+NUMBER\s*:", "aciItemCommand (interface/aci_events.h)")],
+    "units/unit_net_stats.cpp": [rule(r"\bkind\s*[=!]=\s*NUMBER\b", "NetStatEvent (units/unit_net.h)")],
+    "interface/aci_event_handlers.cpp": [rule(r"\bt\[\s*NUMBER\s*\]", "aciEventCode"),
+                                         rule(r"\bev\.code\s*[=!]=\s*NUMBER\b", "aciEventCode")],
+    "interface/aci_events.cpp": [rule(CODE_IS, "aciEventCode")],
+    "universe/ekt_tabu_tasks.cpp": [rule(CODE_IS, "ektTaskEvent")],
+    "interface/acs_script.cpp": [rule(CODE_IS, "acsKeyword (interface/acs_script.h)")],
+    "interface/acs_engine.cpp": [rule(CASE, "acsCommandKind (interface/acs_engine.h)"),
+                                 rule(r"\bargs\[0\]\s*[=!]=\s*NUMBER\b", "acsMenuCommand")],
+    "interface/acs_menu.cpp": [rule(CASE, "acsMenuCommand (interface/acs_menu.h)")],
+    "menus/iscreen_game_commands.cpp": [rule(CASE, "iScreenGameCommand (menus/iscreen_game_commands.h)")],
+    "menus/iscreen_load_keywords.cpp": [rule(CASE, "iScreenKeyword (menus/script_file.h)"),
+                                        rule(r"\{\s*NUMBER\s*,\s*on", "iScreenKeyword"),
+                                        rule(r"\bcode\s*(?:[=!<>]=|>|-)\s*NUMBER\b", "iScreenKeyword"),
+                                        rule(r"\bword\s*-\s*NUMBER\b", "iscreenCommandKeywordOffset"),
+                                        rule(r"KeywordName\(\s*NUMBER\s*\)", "iScreenKeyword")],
+    "menus/iscreen_load_blocks.cpp": [rule(CASE, "iScreenKeyword (menus/script_file.h)"),
+                                      rule(r"\bkind\s*[=!]=\s*NUMBER\b", "iScreenKeyword")],
+    "menus/iscreen_load.cpp": [rule(CASE, "iScreenCommandCode (menus/script_file.h)")],
+    "menus/script_file.cpp": [rule(CASE, "iScreenKeyword (menus/script_file.h)")],
+}
+
+LITERAL = re.compile(r"^[-+]?\s*" + NUMBER + r"$")
+CALL = re.compile(r"(?<![\w.>])(?:[\w]+(?:\.|->))*(" + "|".join(sorted(CALLS, key=len, reverse=True)) + r")\s*\(")
+
+
+def strip_comments(text):
+    """Comments and string contents become blanks; lines and columns stay where they were."""
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            j = n if j < 0 else j
+            out.append(" " * (j - i))
+            i = j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append("".join(ch if ch == "\n" else " " for ch in text[i:j]))
+            i = j
+        elif c in "\"'":
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            out.append(c + " " * (min(j, n) - i - 1) + (c if j < n else ""))
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+def first_argument(text, start):
+    """The first argument of the call whose "(" is just before `start`, up to its top-level "," or ")"."""
+    depth = 0
+    for j in range(start, len(text)):
+        c = text[j]
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            if depth == 0:
+                return text[start:j]
+            depth -= 1
+        elif c == "," and depth == 0:
+            return text[start:j]
+    return text[start:]
+
+
+def bare(argument):
+    """Whether the argument is a number, or a choice between numbers (either branch of ?: a number)."""
+    a = " ".join(argument.split())
+    while a.startswith("(") and a.endswith(")"):
+        a = a[1:-1].strip()
+    if LITERAL.match(a):
+        return True
+    m = re.search(r"\?(.*):(.*)$", a)
+    return bool(m) and (bare(m.group(1)) or bare(m.group(2)))
+
+
+found = []
+for folder, _, names in os.walk(root):
+    for name in sorted(names):
+        if not name.endswith((".cpp", ".h")):
+            continue
+        path = os.path.join(folder, name)
+        rel = os.path.relpath(path, root).replace(os.sep, "/")
+        with open(path, encoding="utf-8", errors="replace") as f:
+            raw = f.read()
+        text = strip_comments(raw)
+        allowed = {n for n, line in enumerate(raw.split("\n"), 1) if "not a code" in line}
+        for m in CALL.finditer(text):
+            argument = first_argument(text, m.end())
+            line = text.count("\n", 0, m.start()) + 1
+            if bare(argument) and line not in allowed:
+                found.append(f"{rel}:{line}: {m.group(1)}({' '.join(argument.split())}, ...): "
+                             f"name the code from {CALLS[m.group(1)]}")
+        for suffix, rules in FILE_RULES.items():
+            if rel != suffix and not rel.endswith("/" + suffix):
+                continue
+            for number, line_text in enumerate(text.split("\n"), 1):
+                if number in allowed:
+                    continue
+                for pattern, enum in rules:
+                    for hit in pattern.finditer(line_text):
+                        found.append(f"{rel}:{number}: \"{hit.group(0)}\": name the code from {enum}")
+
+if found:
+    print(f"Bare code numbers under {root}:", file=sys.stderr)
+    for line in found:
+        print("  " + line, file=sys.stderr)
+    sys.exit(1)
+print(f"every code that crosses a folder is named under {root}")
+PYTHON
