@@ -41,7 +41,6 @@ protected:
     fixtures::TempDir dir;
     fixtures::ScopedChdir cd{dir.path()};
     fixtures::UniversePrmSet set = fixtures::testUniverse();
-    int (*savedTicks)() = xtTicksFunction;
 
     void SetUp() override { reset(); }
     void TearDown() override {
@@ -49,7 +48,6 @@ protected:
         free_palette_buffers();
         ektFreeUniverse();
         reset();
-        xtTicksFunction = savedTicks;
     }
     static void reset() {
         coreStateReset();
@@ -199,9 +197,11 @@ TEST_F(UniverseSetup, TheGamerStartsWithTheItemsNamedAfterTheTovrelCount) {
             EXPECT_EQ(i->param2, ItemTypeTable[i->type]->param2);
         }
         EXPECT_EQ(types, c.types) << c.file.size();
-        for (ektTovrel* t : tovrels())
-            if (t != Gamer)
+        for (ektTovrel* t : tovrels()) {
+            if (t != Gamer) {
                 EXPECT_EQ(t->cargo, nullptr);
+            }
+        }
         ektFreeUniverse();
         reset();
     }
