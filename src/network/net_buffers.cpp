@@ -65,6 +65,7 @@ constexpr int MAX_EVENT = 2 + 0xFFFF;
 }  // namespace
 
 int (*netSendFunction)(XSocket& socket, const void* data, int length) = socketSend;
+void net_send_function_reset() { netSendFunction = socketSend; }
 NetTraffic net_traffic;
 NetSendBuffer net_send_buffer(256000);
 NetReceiveBuffer net_receive_buffer(128000);

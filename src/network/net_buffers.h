@@ -12,6 +12,8 @@ class XSocket;
 
 // Transmits bytes on the socket and returns how many went out (XSocket::send; tests replace it).
 extern int (*netSendFunction)(XSocket& socket, const void* data, int length);
+// Puts the socket's own send back into netSendFunction.
+void net_send_function_reset();
 
 // Traffic counters reported by the network statistics (reset per period there).
 struct NetTraffic {

@@ -88,6 +88,7 @@ double periodSeconds() { return (xt_ticks() - static_cast<double>(net_stats.peri
 int32_t (*netFrameFunction)() = noFrame;
 
 void net_statistics_reset() { net_stats = {}; }
+void net_frame_function_reset() { netFrameFunction = noFrame; }
 
 void net_statistics(XBuffer& out) {
     const double seconds = periodSeconds();

@@ -26,6 +26,8 @@ extern NetStatistics net_stats;
 extern XBuffer net_statistics_text;
 // The game's frame counter, read for the rates (0 until the game sets it).
 extern int32_t (*netFrameFunction)();
+// Puts back the frame counter of a program without a game (always 0).
+void net_frame_function_reset();
 
 // Writes the report into `out` (emptied first) and starts a new period.
 void net_statistics(XBuffer& out);

@@ -1,8 +1,11 @@
 // The shared state of src/network put back to its values at program start.
 #include "network/network_state.h"
 
+#include "lib/zurur/xrto.h"
 #include "network/net_buffers.h"
 #include "network/net_catalogue.h"
+#include "network/net_chat.h"
+#include "network/net_clock.h"
 #include "network/net_connect.h"
 #include "network/net_connection.h"
 #include "network/net_game_data.h"
@@ -48,4 +51,11 @@ void networkStateReset() {
     net_statistics_reset();
     net_send_buffer.reset();
     net_receive_buffer.reset();
+}
+
+void networkHooksReset() {
+    net_send_function_reset();
+    netClockFunction = xt_ticks;
+    netChatBeepFunction = nullptr;
+    net_frame_function_reset();
 }

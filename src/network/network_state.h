@@ -7,3 +7,7 @@
 // return to what they are when the program starts. The socket, the chat list and the send and clock functions
 // are left to their owners.
 void networkStateReset();
+// The functions the layer calls out through, as at program start: the socket's own send, the platform clock,
+// the frame counter of no game and no beep for a chat line. Apart from the state above, since a test sets its
+// own before it resets the state.
+void networkHooksReset();

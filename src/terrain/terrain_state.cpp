@@ -6,10 +6,12 @@
 
 #include "terrain/color_id.h"
 #include "terrain/fixed_tables.h"
+#include "terrain/palette.h"
 #include "terrain/palette_animation.h"
 #include "terrain/palette_dynamic.h"
 #include "terrain/palette_transition.h"
 #include "terrain/rasterizer.h"
+#include "terrain/terrain_marks.h"
 #include "terrain/terrain_shaping.h"
 #include "terrain/view3d.h"
 #include "terrain/vmap.h"
@@ -44,6 +46,10 @@ void terrainStateReset() {
     WorldCycleFactor = 256;
     paletteDynamicReset();
     paletteTransitionQueue.reset();  // its entries freed
+    paletteTransform = nullptr;      // the game's own or a test's: not freed here
+    // The marks' images and letters, not loaded.
+    MoleImages = MoleImageSet();
+    free_sign_font();
 
     terrainRenderStateReset();
 }

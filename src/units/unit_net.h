@@ -72,6 +72,8 @@ enum NetStatEvent : int {
 void net_stat_event(int kind);
 // The calendar time in seconds the statistics read (tests replace it).
 extern int64_t (*netStatClock)();
+// Puts the calendar back into netStatClock.
+void net_stat_clock_reset();
 
 // The prompt of a player who left (or finished); called for a record whose status became gone.
 void announce_player_leaving(NetPlayer& record);

@@ -45,6 +45,7 @@ void clearWords(int from, int to) {
 }  // namespace
 
 int64_t (*netStatClock)() = calendarSeconds;
+void net_stat_clock_reset() { netStatClock = calendarSeconds; }
 
 void net_stat_reset() {
     net_own_body[0] = 0;

@@ -3,11 +3,13 @@
 
 #include "units/action_dispatcher.h"
 #include "units/action_unit.h"
+#include "units/ai_contact_index.h"
 #include "units/camera.h"
 #include "units/camera_state.h"
 #include "units/compas.h"
 #include "units/insect_unit.h"
 #include "units/unit_items.h"
+#include "units/unit_net.h"
 #include "units/shuffle_letters.h"
 #include "units/track_network.h"
 #include "units/unit_creation.h"
@@ -100,4 +102,9 @@ void unitsStateReset() {
     insectList.count = 0;
     insectList.tail = nullptr;
     for (int32_t& c : insectList.kindCounts) c = 0;
+}
+
+void unitsHooksReset() {
+    aiContactIndexOn = true;
+    net_stat_clock_reset();
 }

@@ -9,6 +9,9 @@
 // freed. The steering tables, the unit pool and the AI factors are made and freed by the dispatcher's own init
 // and free.
 void unitsStateReset();
+// The switches and clock tests replace, as at program start: the contact index on, the calendar for the network
+// statistics. Apart from the state above, since a test sets its own before it resets the state.
+void unitsHooksReset();
 
 // The fury level of the rivals against the player (raised and lowered by the dialogue; 0 at start).
 extern int32_t furyLevel;

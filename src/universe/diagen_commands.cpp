@@ -1,6 +1,8 @@
 // The dialogue's commands: the 49 words of a cell's start and end lists and what each changes.
+#include <cstdlib>
 #include <cstring>
 
+#include "core/edition.h"
 #include "game/data/world_life.h"
 #include "interface/aci_trade.h"
 #include "interface/aci_ml.h"
@@ -152,4 +154,18 @@ int dgCell::runCommands(int start) {
     } catch (const DgFault& fault) {
         dgAbort(fault);
     }
+}
+
+void diagenStateReset() {
+    // Not deleted: a dispatcher a test pointed it at is not the program's own (the game's own is deleted when the
+    // next one is made).
+    diagenDispatcher = nullptr;
+    eStatus = bStatus = zStatus = sStatus = 0;
+    dgLanguage = gameEdition.russian;
+    dgRandomArmed = dgCleared = dgRubeecated = dgLastChoice = dgEnterSStatus = dgEndedByCommand = dgSilent = 0;
+    dgRoomCounter = 0;
+    dgMood = dgTownDead = dgRoomClosed = dgAborted = dgLoading = dgExactAnswers = 0;
+    diagenTalkEnded = diagenChoiceOpen = 0;
+    dgRandom = std::rand;
+    dgInterfaceCommand = aciML_Command;
 }

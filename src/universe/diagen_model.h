@@ -205,6 +205,9 @@ private:
 extern DiagenDispatcher* diagenDispatcher;
 // Makes the dispatcher from the edition's container; a defect of the container is fatal.
 void createDiagenDispatcher();
+// The dialogue's values as at program start: no dispatcher, the edition's language, the real generator and the
+// interface's command entry.
+void diagenStateReset();
 
 // The four status counters of the dispatcher (start at 0).
 extern int32_t eStatus, bStatus, zStatus, sStatus;

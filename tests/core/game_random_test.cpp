@@ -16,12 +16,8 @@ uint32_t referenceStep(uint32_t s) {
 // The state as the program starts (a constant initial value, read before any test steps it).
 const uint32_t stateAtProgramStart = gameRandomState;
 
-class GameRandom : public ::testing::Test {
-protected:
-    void SetUp() override { saved = gameRandomState; }
-    void TearDown() override { gameRandomState = saved; }
-    uint32_t saved = 0;
-};
+// Every case starts from the state at program start (the test entry resets the program before each one).
+class GameRandom : public ::testing::Test {};
 
 TEST_F(GameRandom, StartStateIs83) { EXPECT_EQ(stateAtProgramStart, 83u); }
 

@@ -81,8 +81,6 @@ std::vector<std::string> carTypeNames(const std::string& root) {
 
 // Arrow keys bound to the driving actions, held by the test.
 struct ArrowKeys {
-    ControlsTable saved{};
-    const Uint8* (*savedState)(int*) = controlsKeyboardState;
     static inline Uint8 state[SDL_NUM_SCANCODES];
     static const Uint8* read(int* length) {
         if (length) *length = SDL_NUM_SCANCODES;
@@ -90,7 +88,6 @@ struct ArrowKeys {
     }
     ArrowKeys() {
         controls_create();
-        saved = *controlsTable;
         std::memset(controlsTable->current, 0, sizeof controlsTable->current);
         std::memset(state, 0, sizeof state);
         controls_set_binding(ACTION_FORWARD, SDL_SCANCODE_UP, 0);
@@ -99,10 +96,6 @@ struct ArrowKeys {
         controls_set_binding(ACTION_TURN_RIGHT, SDL_SCANCODE_RIGHT, 0);
         controlsKeyboardState = read;
         keyboardTaken = 0;
-    }
-    ~ArrowKeys() {
-        *controlsTable = saved;
-        controlsKeyboardState = savedState;
     }
     void hold(SDL_Scancode key, bool down = true) { state[key] = down ? 1 : 0; }
     void releaseAll() { std::memset(state, 0, sizeof state); }

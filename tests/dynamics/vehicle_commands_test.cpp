@@ -38,9 +38,6 @@ public:
 
 // A keyboard of our own: the driving actions bound to one scancode each, nothing else bound.
 struct Keys {
-    ControlsTable saved{};
-    bool hadTable = controlsTable != nullptr;
-    const Uint8* (*savedState)(int*) = controlsKeyboardState;
     static inline Uint8 state[SDL_NUM_SCANCODES];
     static const Uint8* read(int* length) {
         if (length)
@@ -49,7 +46,6 @@ struct Keys {
     }
     Keys() {
         controls_create();
-        saved = *controlsTable;
         std::memset(controlsTable->current, 0, sizeof controlsTable->current);
         std::memset(state, 0, sizeof state);
         for (int action = 1; action <= 10; ++action)
@@ -57,10 +53,6 @@ struct Keys {
         controls_set_binding(ACTION_HAND_BRAKE, SDL_SCANCODE_Z, 0);
         controlsKeyboardState = read;
         keyboardTaken = 0;
-    }
-    ~Keys() {
-        *controlsTable = saved;
-        controlsKeyboardState = savedState;
     }
     void hold(int action, bool down = true) {
         state[action == ACTION_HAND_BRAKE ? SDL_SCANCODE_Z : SDL_SCANCODE_A + action] = down ? 1 : 0;

@@ -48,6 +48,8 @@ struct SampleDialogue : testing::Test {
         coreStateReset();
     }
     void TearDown() override {
+        delete diagenDispatcher;  // the one the loading made
+        diagenDispatcher = nullptr;
         ektFreeUniverse();
         coreStateReset();
         universeStateReset();

@@ -44,7 +44,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "fixtures/sample_game_run.h"
 #include "fixtures/sample_game_steps.h"
@@ -59,6 +62,7 @@
 #include "core/world_open.h"
 #include "game/view/controls.h"
 #include "game/flow/loading_banner.h"
+#include "game/flow/program_state.h"
 #include "game/flow/game_rto.h"
 #include "game/flow/picture_screen.h"
 #include "game/flow/rto_steps.h"
@@ -975,20 +979,84 @@ void scriptPass() {
     }
 }
 
-// The values of a script line: x, y, heading, view x, view y, door state, model, the state of the vehicle's own
-// link to the track network.
-struct ScriptLine {
-    bool found = false;
-    int v[8] = {};
+// The script's lines of a run's output ("SCRIPT <label> <text>"), in the order the run wrote them: the one reader
+// of what a run reports.
+class ScriptLines {
+public:
+    struct Line {
+        size_t index = 0;  // its place among the script's lines
+        std::string label;
+        std::string text;  // what follows the label and its space
+    };
+    static constexpr size_t npos = std::string::npos;
+
+    explicit ScriptLines(const std::string& out) {
+        for (size_t from = 0; from < out.size();) {
+            size_t end = out.find('\n', from);
+            if (end == std::string::npos) end = out.size();
+            const std::string line = out.substr(from, end - from);
+            const size_t at = line.find("SCRIPT ");
+            if (at != std::string::npos) {
+                const std::string rest = line.substr(at + 7);
+                const size_t space = rest.find(' ');
+                lines.push_back({lines.size(), rest.substr(0, space),
+                                 space == std::string::npos ? std::string() : rest.substr(space + 1)});
+            }
+            from = end + 1;
+        }
+    }
+    // The first line of `label` at or after the script line `from`, or null.
+    const Line* first(const std::string& label, size_t from = 0) const {
+        for (size_t i = from; i < lines.size(); ++i)
+            if (lines[i].label == label) return &lines[i];
+        return nullptr;
+    }
+    // Every line of `label`, in order.
+    std::vector<const Line*> all(const std::string& label) const {
+        std::vector<const Line*> found;
+        for (const Line& l : lines)
+            if (l.label == label) found.push_back(&l);
+        return found;
+    }
+    // The place of the first line of `label` among the script's lines, npos when there is none.
+    size_t indexOf(const std::string& label) const {
+        const Line* l = first(label);
+        return l ? l->index : npos;
+    }
+    // The text of the first line of `label`, "" when there is none.
+    std::string text(const std::string& label) const {
+        const Line* l = first(label);
+        return l ? l->text : std::string();
+    }
+    // Whether a line of `label` has exactly that text.
+    bool has(const std::string& label, const std::string& text) const {
+        for (const Line* l : all(label))
+            if (l->text == text) return true;
+        return false;
+    }
+    // The first `count` whole numbers of the first line of `label` at or after the script line `from`: empty when
+    // there is no such line or it starts with fewer numbers.
+    std::vector<int> values(const std::string& label, size_t count, size_t from = 0) const {
+        const Line* l = from == npos ? nullptr : first(label, from);
+        return l ? numbersOf(l->text, count) : std::vector<int>();
+    }
+    // The first `count` whole numbers a text starts with (separated by blanks), empty when it has fewer.
+    static std::vector<int> numbersOf(const std::string& text, size_t count) {
+        std::vector<int> found;
+        const char* p = text.c_str();
+        while (found.size() < count) {
+            char* end = nullptr;
+            const long v = std::strtol(p, &end, 10);
+            if (end == p || (*end != '\0' && *end != ' ')) return {};
+            found.push_back(static_cast<int>(v));
+            p = end;
+        }
+        return found;
+    }
+
+private:
+    std::vector<Line> lines;
 };
-ScriptLine scriptLine(const std::string& out, const std::string& label) {
-    ScriptLine r;
-    const size_t at = out.find("SCRIPT " + label + " ");
-    if (at == std::string::npos) return r;
-    r.found = std::sscanf(out.c_str() + at + 8 + label.size(), "%d %d %d %d %d %d %d %d", &r.v[0], &r.v[1],
-                          &r.v[2], &r.v[3], &r.v[4], &r.v[5], &r.v[6], &r.v[7]) == 8;
-    return r;
-}
 
 // The shorter way round a map of `size`.
 int wrapped(int d, int size) {
@@ -998,10 +1066,10 @@ int wrapped(int d, int size) {
     return d;
 }
 
-TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
-    fixtures::TempDir dir;
-    fixtures::writeSampleTree(dir.path());
-    const fixtures::ChildResult r = fixtures::runInChild([] {
+// The whole program through the first world (the file's head tells the route), with its own clock, keys and
+// steps, in a child process on the tree in `dir`.
+fixtures::ChildResult runFirstWorld(const fixtures::TempDir& dir) {
+    return fixtures::runInChild([] {
         // The C library's generator as at program start (the banner's title line is drawn from it), whatever the
         // tests run before in this process drew from it.
         std::srand(1);
@@ -1020,452 +1088,495 @@ TEST(SampleRun, ReachesTheGameFrameAndSavesTheScreenshotOfTheFirstWorld) {
         std::fflush(stdout);
         std::_Exit(3);
     }, dir.path());
-    EXPECT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.log, "");
-    ASSERT_NE(r.out.find("ScreenShot name:"), std::string::npos) << r.out;
-    // The player's vehicle stands at the gate of the Gamer's first town, drives forward, turns and stops, and
-    // the view follows it.
-    const ScriptLine start = scriptLine(r.out, "start"), forward = scriptLine(r.out, "forward"),
-                     turned = scriptLine(r.out, "turned"), stopped = scriptLine(r.out, "stopped");
-    ASSERT_TRUE(start.found && forward.found && turned.found && stopped.found) << r.out;
+}
+
+// The run through the first world, made once for the whole suite (the program runs for a long while under the
+// sanitizers), then a second process that loads the automatic save it left; each test checks one stage of it.
+class SampleFirstWorldRun : public ::testing::Test {
+protected:
+    struct Recording {
+        fixtures::TempDir dir;
+        fixtures::ChildResult run;
+        ScriptLines lines{""};
+        // The automatic save the run left, kept aside before the second process writes that slot again.
+        bool firstSaveKept = false;
+        fixtures::ChildResult loaded;
+        ScriptLines loadedLines{""};
+    };
+    static inline Recording* recording = nullptr;
+
+    static void SetUpTestSuite() {
+        // The suite starts from a fresh program's state, as a test does.
+        programStateReset();
+        recording = new Recording;
+        Recording& r = *recording;
+        fixtures::writeSampleTree(r.dir.path());
+        r.run = runFirstWorld(r.dir);
+        r.lines = ScriptLines(r.run.out);
+        std::error_code failed;
+        fs::copy_file(r.dir.file("savegame/save08.dat"), r.dir.file("first-autosave.dat"), failed);
+        r.firstSaveKept = !failed;
+        if (r.firstSaveKept) {
+            r.loaded = fixtures::runSampleGame(r.dir.path(), loadedRunSetUp);
+            r.loadedLines = ScriptLines(r.loaded.out);
+        }
+    }
+    static void TearDownTestSuite() {
+        delete recording;
+        recording = nullptr;
+    }
+
+    static const std::string& out() { return recording->run.out; }
+    static const ScriptLines& lines() { return recording->lines; }
+
+    // The vehicle's values of a line of `label`: x, y, heading, view x, view y, door state, model, the state of
+    // the vehicle's own link to the track network; empty when there is no such line.
+    static std::vector<int> vehicleAt(const char* label) { return lines().values(label, 8); }
+
+    // The universe's side at a line of `label`: Podish's visits by the Gamer, the cash, the Gamer's crates and guns
+    // (type 0), its stored count of crates, its delivery total of crates, the shop's crates and guns.
+    struct Universe {
+        int visits = 0, cash = 0, crates = 0, guns = 0, storedCrates = 0, delivered = 0, shopCrates = 0, shopGuns = 0;
+    };
+    static std::optional<Universe> universeAt(const char* label) {
+        const std::vector<int> v = lines().values(label, 8);
+        if (v.empty()) return std::nullopt;
+        return Universe{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
+    }
+};
+
+TEST_F(SampleFirstWorldRun, EndsAtTheWindowsQuitEventAfterItsScreenshots) {
+    EXPECT_EQ(recording->run.exitCode, 0) << out();
+    EXPECT_EQ(recording->run.signal, 0);
+    EXPECT_EQ(recording->run.log, "");
+    EXPECT_NE(out().find("ScreenShot name:"), std::string::npos) << out();
+    EXPECT_NE(out().find("Exit!"), std::string::npos) << out();
+}
+
+TEST_F(SampleFirstWorldRun, TheVehicleIsCreatedAtAGateOfPodishLeavingTheTown) {
     // The vehicle is created at a gate of the Gamer's first town ("Podish" at 100, 200 in the sample universe;
     // the tree gives it two gates, (116, 144) and (116, 200), facing east, that a vehicle passes in 10 frames),
     // not at the town's own point, and is leaving the town (door state 5, the gate's frames counting down), with
     // the model of its car type (after the catalogue's first three models).
-    const ScriptLine created = scriptLine(r.out, "created");
-    ASSERT_TRUE(created.found) << r.out;
-    EXPECT_EQ(created.v[0], 116) << r.out;
-    EXPECT_TRUE(created.v[1] == 144 || created.v[1] == 200) << r.out;
-    EXPECT_EQ(created.v[2], 0) << r.out;
-    EXPECT_EQ(created.v[5], 5) << r.out;
-    EXPECT_GE(created.v[6], 3) << r.out;
-    int leavingTimer = -1;
-    const size_t leavingAt = r.out.find("SCRIPT leaving ");
-    ASSERT_NE(leavingAt, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + leavingAt + 15, "%d", &leavingTimer), 1) << r.out;
-    EXPECT_GT(leavingTimer, 0) << r.out;
-    EXPECT_LE(leavingTimer, 10) << r.out;
+    const std::vector<int> created = vehicleAt("created");
+    ASSERT_FALSE(created.empty()) << out();
+    EXPECT_EQ(created[0], 116) << out();
+    EXPECT_TRUE(created[1] == 144 || created[1] == 200) << out();
+    EXPECT_EQ(created[2], 0) << out();
+    EXPECT_EQ(created[5], 5) << out();
+    EXPECT_GE(created[6], 3) << out();
+    const std::vector<int> leaving = lines().values("leaving", 1);
+    ASSERT_FALSE(leaving.empty()) << out();
+    EXPECT_GT(leaving[0], 0) << out();
+    EXPECT_LE(leaving[0], 10) << out();
     // It drives (door state 1) once the gate's time has passed: not at once, and before the script starts.
-    int createdAt = -1, drivingAt = -1;
-    const size_t framesAt = r.out.find("SCRIPT frames ");
-    ASSERT_NE(framesAt, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + framesAt + 14, "%d %d", &createdAt, &drivingAt), 2) << r.out;
-    EXPECT_GT(drivingAt, createdAt) << r.out;
-    EXPECT_LT(drivingAt, StartFrame) << r.out;
+    const std::vector<int> frames = lines().values("frames", 2);
+    ASSERT_FALSE(frames.empty()) << out();
+    EXPECT_GT(frames[1], frames[0]) << out();
+    EXPECT_LT(frames[1], StartFrame) << out();
     // At the start of the script it still stands at the gate, driving normally, the view over it.
-    EXPECT_EQ(start.v[0], created.v[0]) << r.out;
-    EXPECT_EQ(start.v[1], created.v[1]) << r.out;
-    EXPECT_EQ(start.v[5], 1) << r.out;
-    EXPECT_EQ(start.v[6], created.v[6]) << r.out;
+    const std::vector<int> start = vehicleAt("start");
+    ASSERT_FALSE(start.empty()) << out();
+    EXPECT_EQ(start[0], created[0]) << out();
+    EXPECT_EQ(start[1], created[1]) << out();
+    EXPECT_EQ(start[5], 1) << out();
+    EXPECT_EQ(start[6], created[6]) << out();
+}
+
+TEST_F(SampleFirstWorldRun, ItDrivesForwardTurnsAndRollsToAStopWithTheViewFollowing) {
+    // The player's vehicle stands at the gate of the Gamer's first town, drives forward, turns and stops, and
+    // the view follows it.
+    const std::vector<int> created = vehicleAt("created"), start = vehicleAt("start"), forward = vehicleAt("forward"),
+                           turned = vehicleAt("turned"), stopped = vehicleAt("stopped");
+    ASSERT_FALSE(created.empty() || start.empty() || forward.empty() || turned.empty() || stopped.empty()) << out();
     // Forward (heading 0 is +x): well away along x, hardly across.
-    const int fx = wrapped(forward.v[0] - start.v[0], 2048), fy = wrapped(forward.v[1] - start.v[1], 1024);
-    EXPECT_GT(fx, 100) << r.out;
-    EXPECT_LT(std::abs(fy), 20) << r.out;
+    const int fx = wrapped(forward[0] - start[0], 2048), fy = wrapped(forward[1] - start[1], 1024);
+    EXPECT_GT(fx, 100) << out();
+    EXPECT_LT(std::abs(fy), 20) << out();
     // The turn changes the heading by more than a sixty-fourth of a turn while the key is held (the vehicle may
     // sway back as it meets the lake's shore).
-    int turnMost = -1;
-    const size_t turnMostAt = r.out.find("SCRIPT turn-most ");
-    ASSERT_NE(turnMostAt, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + turnMostAt + 17, "%d", &turnMost), 1) << r.out;
-    EXPECT_GT(turnMost, 64) << r.out;
+    const std::vector<int> turnMost = lines().values("turn-most", 1);
+    ASSERT_FALSE(turnMost.empty()) << out();
+    EXPECT_GT(turnMost[0], 64) << out();
     // Without the keys it slows down: the last 30 frames cover less ground than the 50 with the key held.
-    const int sx = wrapped(stopped.v[0] - turned.v[0], 2048), sy = wrapped(stopped.v[1] - turned.v[1], 1024);
-    EXPECT_LT(sx * sx + sy * sy, fx * fx + fy * fy) << r.out;
+    const int sx = wrapped(stopped[0] - turned[0], 2048), sy = wrapped(stopped[1] - turned[1], 1024);
+    EXPECT_LT(sx * sx + sy * sy, fx * fx + fy * fy) << out();
     // While it drives away from the gate, its link to the world's track network is on a lane piece (5) or in a
     // node (6): the track leads east from each gate.
-    for (const ScriptLine* l : {&created, &start, &forward}) {
-        const int state = l->v[7];
-        EXPECT_TRUE(state == 5 || state == 6) << state << "\n" << r.out;
+    for (const std::vector<int>* l : {&created, &start, &forward}) {
+        const int state = (*l)[7];
+        EXPECT_TRUE(state == 5 || state == 6) << state << "\n" << out();
     }
+    // The view followed the vehicle all along.
+    for (const std::vector<int>* l : {&start, &forward, &turned, &stopped}) {
+        EXPECT_LE(std::abs(wrapped((*l)[3] - (*l)[0], 2048)), 8) << out();
+        EXPECT_LE(std::abs(wrapped((*l)[4] - (*l)[1], 1024)), 8) << out();
+    }
+}
+
+TEST_F(SampleFirstWorldRun, ItPicksUpTheItemLyingByTheRoad) {
     // The road east of the gates has an item lying on each gate's line: the vehicle drives over one and holds
     // it afterwards (it starts with its own gun alone, the start item of tovrels.prm).
-    int startCargo = -1, endCargo = -1;
-    const size_t startCargoAt = r.out.find("SCRIPT start-cargo ");
-    const size_t cargoAt = r.out.find("SCRIPT cargo ");
-    ASSERT_NE(startCargoAt, std::string::npos) << r.out;
-    ASSERT_NE(cargoAt, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + startCargoAt + 19, "%d", &startCargo), 1);
-    ASSERT_EQ(std::sscanf(r.out.c_str() + cargoAt + 13, "%d", &endCargo), 1);
-    EXPECT_EQ(startCargo, 1) << r.out;
-    EXPECT_GE(endCargo, 2) << r.out;
-    // The view followed the vehicle all along.
-    for (const ScriptLine* l : {&start, &forward, &turned, &stopped}) {
-        EXPECT_LE(std::abs(wrapped(l->v[3] - l->v[0], 2048)), 8) << r.out;
-        EXPECT_LE(std::abs(wrapped(l->v[4] - l->v[1], 1024)), 8) << r.out;
-    }
+    const std::vector<int> startCargo = lines().values("start-cargo", 1), cargo = lines().values("cargo", 1);
+    ASSERT_FALSE(startCargo.empty()) << out();
+    ASSERT_FALSE(cargo.empty()) << out();
+    EXPECT_EQ(startCargo[0], 1) << out();
+    EXPECT_GE(cargo[0], 2) << out();
+}
 
+TEST_F(SampleFirstWorldRun, ARivalLeavesTheGateAndAnotherCarriesItsUniversePositionAlong) {
     // By the town: a rival leaves its gate in view, drives on along the track by more than its own length (the
     // screenshot shows it), and another rival drives on the map, which moves its universe position with it.
-    int leavingAtFrame = -1, leaveX = 0, leaveY = 0, leaveDoor = 0;
-    const size_t rivalAt = r.out.find("SCRIPT rival-leaving ");
-    ASSERT_NE(rivalAt, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + rivalAt + 21, "%d %d %d %d", &leavingAtFrame, &leaveX, &leaveY, &leaveDoor),
-              4);
-    EXPECT_EQ(leaveX, 116) << r.out;  // Podish's gates
-    EXPECT_TRUE(leaveY == 144 || leaveY == 200) << r.out;
-    int movedFrame = -1, fromX = 0, fromY = 0, toX = 0, toY = 0, length = 0, linkState = 0;
-    const size_t movedAt = r.out.find("SCRIPT rival-moved ");
-    ASSERT_NE(movedAt, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + movedAt + 19, "%d %d %d %d %d %d %d", &movedFrame, &fromX, &fromY, &toX,
-                          &toY, &length, &linkState),
-              7);
-    EXPECT_GT(length, 0);
-    const int mx = wrapped(toX - fromX, 2048), my = wrapped(toY - fromY, 1024);
-    EXPECT_GT(mx * mx + my * my, length * length) << r.out;
-    EXPECT_TRUE(linkState == 5 || linkState == 6) << r.out;  // on the track
-    EXPECT_GT(movedFrame, leavingAtFrame);
-    int awayFrame = -1, awayTx = 0, awayTy = 0, awayUx = 0, awayUy = 0, awayInView = 0;
-    const size_t awayAt = r.out.find("SCRIPT away-moved ");
-    ASSERT_NE(awayAt, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + awayAt + 18, "%d %d %d %d %d %d", &awayFrame, &awayTx, &awayTy, &awayUx,
-                          &awayUy, &awayInView),
-              6);
-    EXPECT_EQ(awayTx, awayUx) << r.out;
-    EXPECT_EQ(awayTy, awayUy) << r.out;
+    const std::vector<int> leaving = lines().values("rival-leaving", 4);  // frame, x, y, door state
+    ASSERT_FALSE(leaving.empty()) << out();
+    EXPECT_EQ(leaving[1], 116) << out();  // Podish's gates
+    EXPECT_TRUE(leaving[2] == 144 || leaving[2] == 200) << out();
+    // frame, from x, from y, to x, to y, length, link state
+    const std::vector<int> moved = lines().values("rival-moved", 7);
+    ASSERT_FALSE(moved.empty()) << out();
+    EXPECT_GT(moved[5], 0);
+    const int mx = wrapped(moved[3] - moved[1], 2048), my = wrapped(moved[4] - moved[2], 1024);
+    EXPECT_GT(mx * mx + my * my, moved[5] * moved[5]) << out();
+    EXPECT_TRUE(moved[6] == 5 || moved[6] == 6) << out();  // on the track
+    EXPECT_GT(moved[0], leaving[0]);
+    // frame, map x, map y, universe x, universe y, in view
+    const std::vector<int> away = lines().values("away-moved", 6);
+    ASSERT_FALSE(away.empty()) << out();
+    EXPECT_EQ(away[1], away[3]) << out();
+    EXPECT_EQ(away[2], away[4]) << out();
+}
 
-    EXPECT_NE(r.out.find("Exit!"), std::string::npos) << r.out;
-
+TEST_F(SampleFirstWorldRun, TheHomingGunDestroysTheRivalInView) {
     // The hunt: a homing rocket of "Seeker" reaches the worn-down rival, which is destroyed in view; its blast (the
     // tenth of its 28 steps) is photographed, it leaves the map at the end of its sequence, and the blast made
     // wreck parts.
-    int huntAt = -1, destroyedAt = -1, destroyedInView = -1, destroyedStep = -1, blastAt = -1, blastStep = -1, goneAt = -1, parts = -1;
-    const size_t huntPos = r.out.find("SCRIPT hunt "), destroyedPos = r.out.find("SCRIPT rival-destroyed "),
-                 blastPos = r.out.find("SCRIPT rival-blast "), gonePos = r.out.find("SCRIPT rival-gone ");
-    ASSERT_NE(huntPos, std::string::npos) << r.out;
-    ASSERT_NE(destroyedPos, std::string::npos) << r.out;
-    ASSERT_NE(blastPos, std::string::npos) << r.out;
-    ASSERT_NE(gonePos, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + huntPos + 12, "%d", &huntAt), 1);
-    ASSERT_EQ(std::sscanf(r.out.c_str() + destroyedPos + 23, "%d %d %d", &destroyedAt, &destroyedInView, &destroyedStep),
-              3);
-    ASSERT_EQ(std::sscanf(r.out.c_str() + blastPos + 19, "%d %d", &blastAt, &blastStep), 2);
-    ASSERT_EQ(std::sscanf(r.out.c_str() + gonePos + 18, "%d %d", &goneAt, &parts), 2);
-    EXPECT_GT(destroyedAt, huntAt) << r.out;
-    EXPECT_EQ(destroyedInView, 1) << r.out;
-    EXPECT_EQ(blastStep, 10) << r.out;
+    const std::vector<int> hunt = lines().values("hunt", 1),
+                           destroyed = lines().values("rival-destroyed", 3),  // frame, in view, step
+                           blast = lines().values("rival-blast", 2),          // frame, step
+                           gone = lines().values("rival-gone", 2);            // frame, parts
+    ASSERT_FALSE(hunt.empty()) << out();
+    ASSERT_FALSE(destroyed.empty()) << out();
+    ASSERT_FALSE(blast.empty()) << out();
+    ASSERT_FALSE(gone.empty()) << out();
+    EXPECT_GT(destroyed[0], hunt[0]) << out();
+    EXPECT_EQ(destroyed[1], 1) << out();
+    EXPECT_EQ(blast[1], 10) << out();
     // The steps follow the game's own frames (a drawn frame may carry two): the blast comes after the destruction
     // began, the removal after the blast and after the whole 28 steps, at least 14 drawn frames.
-    EXPECT_GE(destroyedStep, 1) << r.out;
-    EXPECT_GT(blastAt, destroyedAt) << r.out;
-    EXPECT_GT(goneAt, blastAt) << r.out;
-    EXPECT_GE(goneAt - destroyedAt, (28 - destroyedStep) / 2) << r.out;
-    EXPECT_GT(parts, 0) << r.out;
+    EXPECT_GE(destroyed[2], 1) << out();
+    EXPECT_GT(blast[0], destroyed[0]) << out();
+    EXPECT_GT(gone[0], blast[0]) << out();
+    EXPECT_GE(gone[0] - destroyed[0], (28 - destroyed[2]) / 2) << out();
+    EXPECT_GT(gone[1], 0) << out();
+}
 
+TEST_F(SampleFirstWorldRun, TheRepairStationMendsTheHalvedArmor) {
     // The repair station across the road east of the gates: the vehicle lost half its armor when the script began
     // and, driving east through the station, got its full armor back there.
-    int damagedAt = -1, damagedArmor = -1, maxArmor = -1, repairedAt = -1, rx = 0, ry = 0, repairedArmor = -1, rmax = -1;
-    const size_t damagedPos = r.out.find("SCRIPT damaged "), repairedPos = r.out.find("SCRIPT repaired ");
-    ASSERT_NE(damagedPos, std::string::npos) << r.out;
-    ASSERT_NE(repairedPos, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + damagedPos + 15, "%d %d %d", &damagedAt, &damagedArmor, &maxArmor), 3);
-    ASSERT_EQ(std::sscanf(r.out.c_str() + repairedPos + 16, "%d %d %d %d %d", &repairedAt, &rx, &ry, &repairedArmor,
-                          &rmax),
-              5);
-    EXPECT_EQ(damagedArmor, maxArmor / 2) << r.out;
-    EXPECT_GT(repairedAt, damagedAt) << r.out;
-    EXPECT_LE(repairedAt, ShotFrame) << r.out;
-    EXPECT_EQ(repairedArmor, rmax) << r.out;
+    const std::vector<int> damaged = lines().values("damaged", 3),    // frame, armor, full armor
+                           repaired = lines().values("repaired", 5);  // frame, x, y, armor, full armor
+    ASSERT_FALSE(damaged.empty()) << out();
+    ASSERT_FALSE(repaired.empty()) << out();
+    EXPECT_EQ(damaged[1], damaged[2] / 2) << out();
+    EXPECT_GT(repaired[0], damaged[0]) << out();
+    EXPECT_LE(repaired[0], ShotFrame) << out();
+    EXPECT_EQ(repaired[3], repaired[4]) << out();
     // Within the station's reach (its centre 130 east and 28 north of Podish, radius 26, and the car's radius).
-    EXPECT_LT(std::abs(wrapped(rx - 230, 2048)), 26 + 42) << r.out;
-    EXPECT_LT(std::abs(wrapped(ry - 172, 1024)), 26 + 42) << r.out;
+    EXPECT_LT(std::abs(wrapped(repaired[1] - 230, 2048)), 26 + 42) << out();
+    EXPECT_LT(std::abs(wrapped(repaired[2] - 172, 1024)), 26 + 42) << out();
+}
 
+TEST_F(SampleFirstWorldRun, TheDroppedItemLiesOnTheMapByTheVehicle) {
     // The item picked up by the road is dropped through the interface's command: it leaves the cargo at once and
     // lies in the items' map list by the vehicle 20 frames later.
-    int dropAt = -1, cargoAfterDrop = -1, onMapAtDrop = -1;
-    const size_t dropPos = r.out.find("SCRIPT drop "), droppedPos = r.out.find("SCRIPT dropped ");
-    ASSERT_NE(dropPos, std::string::npos) << r.out;
-    ASSERT_NE(droppedPos, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + dropPos + 12, "%d %d %d", &dropAt, &cargoAfterDrop, &onMapAtDrop), 3);
-    EXPECT_EQ(cargoAfterDrop, endCargo - 1) << r.out;
-    EXPECT_EQ(onMapAtDrop, 1) << r.out;
-    int droppedAt = -1, onMap = -1, listed = -1, ix = 0, iy = 0, iz = 0, ux = 0, uy = 0;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + droppedPos + 15, "%d %d %d %d %d %d %d %d", &droppedAt, &onMap, &listed, &ix,
-                          &iy, &iz, &ux, &uy),
-              8);
-    EXPECT_EQ(onMap, 1) << r.out;
-    EXPECT_EQ(listed, 1) << r.out;
-    EXPECT_LT(std::abs(wrapped(ix - ux, 2048)), 100) << r.out;
-    EXPECT_LT(std::abs(wrapped(iy - uy, 1024)), 100) << r.out;
+    const std::vector<int> cargo = lines().values("cargo", 1),
+                           drop = lines().values("drop", 3),        // frame, cargo after, on the map
+                           dropped = lines().values("dropped", 8);  // frame, on the map, listed, item x y z, unit x y
+    ASSERT_FALSE(cargo.empty()) << out();
+    ASSERT_FALSE(drop.empty()) << out();
+    ASSERT_FALSE(dropped.empty()) << out();
+    EXPECT_EQ(drop[1], cargo[0] - 1) << out();
+    EXPECT_EQ(drop[2], 1) << out();
+    EXPECT_EQ(dropped[1], 1) << out();
+    EXPECT_EQ(dropped[2], 1) << out();
+    EXPECT_LT(std::abs(wrapped(dropped[3] - dropped[6], 2048)), 100) << out();
+    EXPECT_LT(std::abs(wrapped(dropped[4] - dropped[7], 1024)), 100) << out();
+}
 
+TEST_F(SampleFirstWorldRun, TheMountedGunsFireAndTheJumpBallsLeaveCraters) {
     // The guns: mounted in the player's slots 0 and 1 through the interface's use command and fired by their bound
-    // keys (1 and 2); a fire ball flew (its position changed from one frame to the next) and jump balls were thrown and burst where they landed, each
-    // leaving a crater (map point 9, the ground at its centre lowered) within 150 of the vehicle.
-    EXPECT_NE(r.out.find("SCRIPT mounted 1 1\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("SCRIPT bullet-flew "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("SCRIPT jump-balls "), std::string::npos) << r.out;
+    // keys (1 and 2); a fire ball flew (its position changed from one frame to the next) and jump balls were thrown
+    // and burst where they landed, each leaving a crater (map point 9, the ground at its centre lowered) within 150
+    // of the vehicle.
+    EXPECT_TRUE(lines().has("mounted", "1 1")) << out();
+    EXPECT_NE(lines().first("bullet-flew"), nullptr) << out();
+    EXPECT_NE(lines().first("jump-balls"), nullptr) << out();
+    const std::vector<int> stopped = vehicleAt("stopped");
+    ASSERT_FALSE(stopped.empty()) << out();
     int craters = 0, lowered = 0;
-    for (size_t at = r.out.find("SCRIPT crater "); at != std::string::npos; at = r.out.find("SCRIPT crater ", at + 1)) {
-        int frame = 0, kind = 0, cx = 0, cy = 0, before = 0, after = 0;
-        if (std::sscanf(r.out.c_str() + at + 14, "%d %d %d %d %d %d", &frame, &kind, &cx, &cy, &before, &after) != 6)
-            continue;
-        const int dx = wrapped(cx - stopped.v[0], 2048), dy = wrapped(cy - stopped.v[1], 1024);
-        if (kind == 9 && frame > ShotFrame && dx * dx + dy * dy < 150 * 150) {
+    for (const ScriptLines::Line* l : lines().all("crater")) {
+        // frame, kind, x, y, ground before, ground after
+        const std::vector<int> v = ScriptLines::numbersOf(l->text, 6);
+        if (v.empty()) continue;
+        const int dx = wrapped(v[2] - stopped[0], 2048), dy = wrapped(v[3] - stopped[1], 1024);
+        if (v[1] == 9 && v[0] > ShotFrame && dx * dx + dy * dy < 150 * 150) {
             ++craters;
             // A real crater: the ground at its centre is lower than before (the balls land on one spot, so the
             // later craters find the ground already at the bottom).
-            if (after >= 0 && after < before) ++lowered;
+            if (v[5] >= 0 && v[5] < v[4]) ++lowered;
         }
     }
     // The vehicle stops on the slope south of the northern gate's road and rolls after its own balls: the first
     // lands and leaves its crater, the later ones burst on the vehicle that threw them (a ball touches any vehicle).
-    EXPECT_GE(craters, 1) << r.out;
-    EXPECT_GE(lowered, 1) << r.out;
+    EXPECT_GE(craters, 1) << out();
+    EXPECT_GE(lowered, 1) << out();
+}
 
-    // The wheels' traces: the road east of the gates is sand, so the player's wheels queue line stamps there while
-    // it drives (the first from where a wheel first touched the sand), and each stamp changes the ground around
-    // its line when the map processes apply it.
+TEST_F(SampleFirstWorldRun, TheWheelsLeaveTracesOnTheSandRoad) {
+    // The road east of the gates is sand, so the player's wheels queue line stamps there while it drives (the
+    // first from where a wheel first touched the sand), and each stamp changes the ground around its line when the
+    // map processes apply it.
     int traces = 0, tracesChanged = 0;
-    for (size_t at = r.out.find("SCRIPT trace "); at != std::string::npos; at = r.out.find("SCRIPT trace ", at + 1)) {
-        int frame = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0, changed = 0;
-        if (std::sscanf(r.out.c_str() + at + 13, "%d %d %d %d %d %d", &frame, &x0, &y0, &x1, &y1, &changed) != 6)
-            continue;
+    for (const ScriptLines::Line* l : lines().all("trace")) {
+        // frame, x0, y0, x1, y1, changed
+        const std::vector<int> v = ScriptLines::numbersOf(l->text, 6);
+        if (v.empty()) continue;
         ++traces;
         // On the sand road (x 116 to 195, y 128 to 216) while the script drives.
-        EXPECT_TRUE(frame > StartFrame && frame <= ShotFrame) << frame << "\n" << r.out;
-        EXPECT_TRUE(x1 >= 116 && x1 < 196 && y1 >= 128 && y1 <= 216) << x1 << " " << y1 << "\n" << r.out;
-        if (x0 != x1 || y0 != y1) tracesChanged += changed;
+        EXPECT_TRUE(v[0] > StartFrame && v[0] <= ShotFrame) << v[0] << "\n" << out();
+        EXPECT_TRUE(v[3] >= 116 && v[3] < 196 && v[4] >= 128 && v[4] <= 216) << v[3] << " " << v[4] << "\n" << out();
+        if (v[1] != v[3] || v[2] != v[4]) tracesChanged += v[5];
     }
-    EXPECT_GE(traces, 4) << r.out;
-    EXPECT_GE(tracesChanged, 3) << r.out;
+    EXPECT_GE(traces, 4) << out();
+    EXPECT_GE(tracesChanged, 3) << out();
+}
 
+TEST_F(SampleFirstWorldRun, TheLavaSpotBubblesAndTheLandHoleOpensAndClosesAgain) {
     // The hazards by the road: the lava spot bubbles (a lava map process near its point), the land hole opens its
     // crust and closes it again.
-    EXPECT_NE(r.out.find("SCRIPT lava-spot "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("SCRIPT land-hole 0 200 270\n"), std::string::npos) << r.out;
-    int openAt = -1, closedAt = -1;
-    const size_t openPos = r.out.find("SCRIPT hole-open "), closedPos = r.out.find("SCRIPT hole-closed ");
-    ASSERT_NE(openPos, std::string::npos) << r.out;
-    ASSERT_NE(closedPos, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + openPos + 17, "%d", &openAt), 1);
-    ASSERT_EQ(std::sscanf(r.out.c_str() + closedPos + 19, "%d", &closedAt), 1);
-    EXPECT_GT(closedAt, openAt) << r.out;
+    EXPECT_NE(lines().first("lava-spot"), nullptr) << out();
+    EXPECT_TRUE(lines().has("land-hole", "0 200 270")) << out();
+    const std::vector<int> open = lines().values("hole-open", 1), closed = lines().values("hole-closed", 1);
+    ASSERT_FALSE(open.empty()) << out();
+    ASSERT_FALSE(closed.empty()) << out();
+    EXPECT_GT(closed[0], open[0]) << out();
+}
 
+TEST_F(SampleFirstWorldRun, TheMainMenuReachesTheSoundScreenAndComesBack) {
     // The main menu: Down and Return reached the sound screen with the music on, the click turned the music
     // switch, Escape went back to the title screen.
-    EXPECT_NE(r.out.find("SCRIPT menu-screen Sound screen 0\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("SCRIPT music-switch 1\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("SCRIPT menu-back Main menu\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(lines().has("menu-screen", "Sound screen 0")) << out();
+    EXPECT_TRUE(lines().has("music-switch", "1")) << out();
+    EXPECT_TRUE(lines().has("menu-back", "Main menu")) << out();
+}
 
+TEST_F(SampleFirstWorldRun, TheVehicleReturnsIntoAGateOfPodishWithItsHold) {
     // The return: after the hunt the vehicle, with a crate of goods of type 26 in its cargo, is steered back
     // into a gate of Podish; the world closes and the visit is settled by the universe.
-    int retFrame = -1, retX = 0, retY = 0, crate = -1;
-    const size_t returnPos = r.out.find("SCRIPT return ");
-    ASSERT_NE(returnPos, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + returnPos + 14, "%d %d %d %d", &retFrame, &retX, &retY, &crate), 4);
-    EXPECT_EQ(crate, 1) << r.out;
-    EXPECT_GE(retFrame, goneAt) << r.out;
-    // The universe's side, before and after: Podish's visits by the Gamer, the cash, the Gamer's crates and guns
-    // (type 0), its stored count of crates, its delivery total of crates, the shop's crates and guns.
-    struct Universe {
-        int visits, cash, crates, guns, storedCrates, delivered, shopCrates, shopGuns;
-    };
-    auto universeLine = [&r](const char* label) {
-        Universe u{};
-        const size_t at = r.out.find(std::string("SCRIPT ") + label + " ");
-        EXPECT_NE(at, std::string::npos) << label << "\n" << r.out;
-        if (at == std::string::npos) return u;
-        EXPECT_EQ(std::sscanf(r.out.c_str() + at + 8 + std::strlen(label), "%d %d %d %d %d %d %d %d", &u.visits,
-                              &u.cash, &u.crates, &u.guns, &u.storedCrates, &u.delivered, &u.shopCrates, &u.shopGuns),
-                  8)
-            << r.out;
-        return u;
-    };
-    const Universe before = universeLine("before");
-    EXPECT_EQ(before.crates, 1) << r.out;
+    const std::vector<int> ret = lines().values("return", 4),  // frame, x, y, crates
+        gone = lines().values("rival-gone", 1);
+    ASSERT_FALSE(ret.empty()) << out();
+    ASSERT_FALSE(gone.empty()) << out();
+    EXPECT_EQ(ret[3], 1) << out();
+    EXPECT_GE(ret[0], gone[0]) << out();
+    const std::optional<Universe> before = universeAt("before");
+    ASSERT_TRUE(before) << out();
+    EXPECT_EQ(before->crates, 1) << out();
     // Into the gate (door state 8), after less than the return's last frame.
-    int intoAt = -1, intoX = 0, intoY = 0;
-    const size_t intoPos = r.out.find("SCRIPT into-gate ");
-    ASSERT_NE(intoPos, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + intoPos + 17, "%d %d %d", &intoAt, &intoX, &intoY), 3);
-    EXPECT_LT(std::abs(wrapped(intoX - 116, 2048)), 80) << r.out;
+    const std::vector<int> into = lines().values("into-gate", 3);  // frame, x, y
+    ASSERT_FALSE(into.empty()) << out();
+    EXPECT_LT(std::abs(wrapped(into[1] - 116, 2048)), 80) << out();
     // The hold goes into the town's templates and back: every item it held before the gate is there again at its
     // anchor with its serial number (what the visit bought comes after them).
-    auto lineAfter = [&](const std::string& key) {
-        const size_t at = r.out.find("SCRIPT " + key + " ");
-        if (at == std::string::npos) return std::string();
-        const size_t from = at + 8 + key.size();
-        return r.out.substr(from, r.out.find('\n', from) - from);
-    };
-    const std::string holdIn = lineAfter("hold-in"), holdOut = lineAfter("hold-out");
-    EXPECT_NE(holdIn, "") << r.out;
-    EXPECT_NE(holdIn, "none") << r.out;
+    const std::string holdIn = lines().text("hold-in"), holdOut = lines().text("hold-out");
+    EXPECT_NE(holdIn, "") << out();
+    EXPECT_NE(holdIn, "none") << out();
     EXPECT_EQ(holdOut.compare(0, holdIn.size(), holdIn), 0) << holdIn << " / " << holdOut;
+}
+
+TEST_F(SampleFirstWorldRun, TheVisitIsCountedWithTheShopsRestockAndOffers) {
     // In the town: the world is closed, the visit counted; the Gamer's crate is in its priced list, the shop's
     // list holds the crates restocked for it (Podish asks for type 26, which Lampasso sends: 8 to 12 of them;
     // the shop had none left), one task letter and one passenger offered, and the gun.
-    int visits = -1, open = -1, gamerCrates = -1, listCrates = -1, letters = -1, passengers = -1, listGuns = -1,
-        shopCratesIn = -1, cashIn = -1;
-    const size_t visitPos = r.out.find("SCRIPT visit ");
-    ASSERT_NE(visitPos, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + visitPos + 13, "%d %d %d %d %d %d %d %d %d", &visits, &open, &gamerCrates,
-                          &listCrates, &letters, &passengers, &listGuns, &shopCratesIn, &cashIn),
-              9);
-    EXPECT_EQ(visits, before.visits + 1) << r.out;
-    EXPECT_EQ(open, 0) << r.out;
-    EXPECT_EQ(gamerCrates, 1) << r.out;
-    EXPECT_EQ(before.shopCrates, 0) << r.out;
-    EXPECT_GE(listCrates, 8) << r.out;
-    EXPECT_LE(listCrates, 12) << r.out;
-    EXPECT_EQ(letters, 1) << r.out;
-    EXPECT_EQ(passengers, 1) << r.out;
-    EXPECT_EQ(listGuns, before.shopGuns) << r.out;
-    EXPECT_GE(listGuns, 1) << r.out;
-    EXPECT_EQ(shopCratesIn, 0) << r.out;  // the shop's goods are in the list while the Gamer is in town
+    const std::optional<Universe> before = universeAt("before");
+    ASSERT_TRUE(before) << out();
+    // visits, world open, the Gamer's crates, the list's crates, letters, passengers, the list's guns, the shop's
+    // crates, the cash
+    const std::vector<int> visit = lines().values("visit", 9);
+    ASSERT_FALSE(visit.empty()) << out();
+    EXPECT_EQ(visit[0], before->visits + 1) << out();
+    EXPECT_EQ(visit[1], 0) << out();
+    EXPECT_EQ(visit[2], 1) << out();
+    EXPECT_EQ(before->shopCrates, 0) << out();
+    EXPECT_GE(visit[3], 8) << out();
+    EXPECT_LE(visit[3], 12) << out();
+    EXPECT_EQ(visit[4], 1) << out();
+    EXPECT_EQ(visit[5], 1) << out();
+    EXPECT_EQ(visit[6], before->shopGuns) << out();
+    EXPECT_GE(visit[6], 1) << out();
+    EXPECT_EQ(visit[7], 0) << out();  // the shop's goods are in the list while the Gamer is in town
     // The cash as it was, and the worth of the insects the vehicle ran over on its way into the gate.
+    const size_t from = lines().indexOf("before"), to = lines().indexOf("visit");
     int caughtOnTheWay = 0;
-    for (size_t at = r.out.find("SCRIPT insect-caught ", r.out.find("SCRIPT before ")); at < visitPos;
-         at = r.out.find("SCRIPT insect-caught ", at + 1)) {
-        int frame = 0, kind = 0, from = 0, to = 0;
-        if (std::sscanf(r.out.c_str() + at + 21, "%d %d %d %d", &frame, &kind, &from, &to) == 4)
-            caughtOnTheWay += to - from;
+    for (const ScriptLines::Line* l : lines().all("insect-caught")) {
+        const std::vector<int> v = ScriptLines::numbersOf(l->text, 4);  // frame, kind, cash before, cash after
+        if (from != ScriptLines::npos && l->index > from && l->index < to && !v.empty()) caughtOnTheWay += v[3] - v[2];
     }
-    EXPECT_EQ(cashIn, before.cash + caughtOnTheWay) << r.out;
+    EXPECT_EQ(visit[8], before->cash + caughtOnTheWay) << out();
+}
+
+TEST_F(SampleFirstWorldRun, TheTradeSellsTheCrateBuysTheGunAndIsSettledOnLeaving) {
+    const std::optional<Universe> before = universeAt("before"), after = universeAt("after");
+    ASSERT_TRUE(before) << out();
+    ASSERT_TRUE(after) << out();
+    const std::vector<int> visit = lines().values("visit", 9);
+    ASSERT_FALSE(visit.empty()) << out();
+    const int cashIn = visit[8];
     // The trade: the crate sold (new goods to a town that asks: twice the shop's second price of 120, within the
     // shop's spread, and no more than its first price), the gun bought.
-    int sold = -1, paid = -1, cashAfterTrade = -1;
-    const size_t tradedPos = r.out.find("SCRIPT traded ");
-    ASSERT_NE(tradedPos, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + tradedPos + 14, "%d %d %d", &sold, &paid, &cashAfterTrade), 3);
-    EXPECT_GT(sold, 120) << r.out;
-    EXPECT_LE(sold, 315) << r.out;
-    EXPECT_GT(paid, 0) << r.out;
-    EXPECT_EQ(cashAfterTrade, cashIn + sold - paid) << r.out;
+    const std::vector<int> traded = lines().values("traded", 3);  // sold for, paid, cash after
+    ASSERT_FALSE(traded.empty()) << out();
+    EXPECT_GT(traded[0], 120) << out();
+    EXPECT_LE(traded[0], 315) << out();
+    EXPECT_GT(traded[1], 0) << out();
+    EXPECT_EQ(traded[2], cashIn + traded[0] - traded[1]) << out();
     // Settled when the player left: the visit counted once, the cash as traded, the crate gone and the gun in the
     // cargo, the stored count of crates 0 and the delivery total of crates up by the one sold; the gun left the
     // shop (the goods offered are not taken back).
-    const Universe after = universeLine("after");
-    EXPECT_EQ(after.visits, before.visits + 1) << r.out;
+    EXPECT_EQ(after->visits, before->visits + 1) << out();
     // The interface entered the keeper's room after the trade and his greeting names Podish's road toll of a
     // thousand beebs for a driver with a heavy purse; the toll is taken when that talk of his ends, and the run
     // leaves by the exit while he still speaks it, so the cash stays as traded.
-    EXPECT_EQ(after.cash, cashAfterTrade) << r.out;
-    EXPECT_EQ(after.crates, 0) << r.out;
-    int carried = -1;
-    const size_t carriedPos = r.out.find("SCRIPT carried ");
-    ASSERT_NE(carriedPos, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + carriedPos + 15, "%d", &carried), 1) << r.out;
+    EXPECT_EQ(after->cash, traded[2]) << out();
+    EXPECT_EQ(after->crates, 0) << out();
+    const std::vector<int> carried = lines().values("carried", 1);
+    ASSERT_FALSE(carried.empty()) << out();
     // The gun by the gate is taken on the way in or not, as the craters of the hunt turn the vehicle.
-    EXPECT_GE(carried, 0) << r.out;
-    EXPECT_LE(carried, 1) << r.out;
-    EXPECT_EQ(after.guns, before.guns + carried + 1) << r.out;
-    EXPECT_EQ(after.storedCrates, 0) << r.out;
-    EXPECT_EQ(after.delivered, before.delivered + 1) << r.out;
-    EXPECT_EQ(after.shopGuns, before.shopGuns - 1) << r.out;
-    // The player leaves by a gate of Podish again, into the game frame, and drives on.
-    const ScriptLine back = scriptLine(r.out, "back"), backDriving = scriptLine(r.out, "return-shot");
-    ASSERT_TRUE(back.found && backDriving.found) << r.out;
-    EXPECT_EQ(back.v[0], 116) << r.out;
-    EXPECT_TRUE(back.v[1] == 144 || back.v[1] == 200) << r.out;
-    EXPECT_EQ(back.v[5], 5) << r.out;
-    EXPECT_EQ(backDriving.v[5], 1) << r.out;
-    EXPECT_LT(r.out.find("SCRIPT into-gate "), r.out.find("SCRIPT visit ")) << r.out;
-    EXPECT_LT(r.out.find("SCRIPT after "), r.out.find("SCRIPT return-shot ")) << r.out;
+    EXPECT_GE(carried[0], 0) << out();
+    EXPECT_LE(carried[0], 1) << out();
+    EXPECT_EQ(after->guns, before->guns + carried[0] + 1) << out();
+    EXPECT_EQ(after->storedCrates, 0) << out();
+    EXPECT_EQ(after->delivered, before->delivered + 1) << out();
+    EXPECT_EQ(after->shopGuns, before->shopGuns - 1) << out();
+}
 
+TEST_F(SampleFirstWorldRun, ThePlayerLeavesByAGateOfPodishAgainAndDrivesOn) {
+    // The player leaves by a gate of Podish again, into the game frame, and drives on.
+    const std::vector<int> back = vehicleAt("back"), backDriving = vehicleAt("return-shot");
+    ASSERT_FALSE(back.empty() || backDriving.empty()) << out();
+    EXPECT_EQ(back[0], 116) << out();
+    EXPECT_TRUE(back[1] == 144 || back[1] == 200) << out();
+    EXPECT_EQ(back[5], 5) << out();
+    EXPECT_EQ(backDriving[5], 1) << out();
+    EXPECT_LT(lines().indexOf("into-gate"), lines().indexOf("visit")) << out();
+    EXPECT_LT(lines().indexOf("after"), lines().indexOf("return-shot")) << out();
+}
+
+TEST_F(SampleFirstWorldRun, TheInsectsSwarmAndTheOneCaughtAddsItsWorthToTheCash) {
     // The insects: the swarm of 30 is on the map from the first frame, some of it on screen; back on Podish's road
     // the player drives through the lure's point where they gather and catches one: its worth comes to the cash.
-    int seenAt = -1, swarm = -1, seen = -1;
-    const size_t seenPos = r.out.find("SCRIPT insects-seen ");
-    ASSERT_NE(seenPos, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + seenPos + 20, "%d %d %d", &seenAt, &swarm, &seen), 3);
-    EXPECT_EQ(swarm, 30) << r.out;
-    EXPECT_GT(seen, 0) << r.out;
-    int caughtAt = -1, caughtKind = -1, cashBefore = -1, cashAfter = -1;
-    const size_t caughtPos = r.out.find("SCRIPT insect-caught ", r.out.find("SCRIPT return-shot "));
-    ASSERT_NE(caughtPos, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + caughtPos + 21, "%d %d %d %d", &caughtAt, &caughtKind, &cashBefore,
-                          &cashAfter),
-              4);
-    EXPECT_EQ(cashAfter - cashBefore, caughtKind == 2 ? 100 : caughtKind == 1 ? 10 : 1) << r.out;
-    EXPECT_GE(cashBefore, after.cash) << r.out;
+    const std::vector<int> seen = lines().values("insects-seen", 3);  // frame, swarm, on screen
+    ASSERT_FALSE(seen.empty()) << out();
+    EXPECT_EQ(seen[1], 30) << out();
+    EXPECT_GT(seen[2], 0) << out();
+    const std::optional<Universe> after = universeAt("after");
+    ASSERT_TRUE(after) << out();
+    // frame, kind, cash before, cash after
+    const std::vector<int> caught = lines().values("insect-caught", 4, lines().indexOf("return-shot"));
+    ASSERT_FALSE(caught.empty()) << out();
+    EXPECT_EQ(caught[3] - caught[2], caught[1] == 2 ? 100 : caught[1] == 1 ? 10 : 1) << out();
+    EXPECT_GE(caught[2], after->cash) << out();
     // The chase ended with the catch.
-    int chased = -1, chaseCatches = -1;
-    const size_t chaseEndPos = r.out.find("SCRIPT chase-end ");
-    ASSERT_NE(chaseEndPos, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + chaseEndPos + 17, "%d %d", &chased, &chaseCatches), 2);
-    EXPECT_GE(chaseCatches, 1) << r.out;
+    const std::vector<int> chaseEnd = lines().values("chase-end", 2);  // chased, catches
+    ASSERT_FALSE(chaseEnd.empty()) << out();
+    EXPECT_GE(chaseEnd[1], 1) << out();
+}
 
+TEST_F(SampleFirstWorldRun, ThePanelShowsTheClockTheLuckAndTheRadarAtTheRivalsScreenshot) {
     // At the rival's screenshot the clock shows day 1 past its start in its format, the closed main menu the
     // luck readout with the universe's luck, and the radar menu the radar.
-    {
-        const size_t at = r.out.find("SCRIPT panel [");
-        ASSERT_NE(at, std::string::npos) << r.out;
-        int day = -1, hour = -1, minute = -1, second = -1, luck = -1, shownLuck = -2, menuView = -1, radarView = -1;
-        char spaces[4] = {};
-        ASSERT_EQ(std::sscanf(r.out.c_str() + at + 14, "%3c", spaces), 1);
-        ASSERT_EQ(std::sscanf(r.out.c_str() + at + 14, "%3d %2d:%2d:%2d] %d %*d %d %d %d", &day, &hour, &minute,
-                              &second, &shownLuck, &luck, &menuView, &radarView),
-                  8)
-            << r.out;
-        EXPECT_EQ(std::string(spaces, 3), "  1");
-        EXPECT_EQ(day, 1);
-        EXPECT_GT(hour * 3600 + minute * 60 + second, 0);
-        EXPECT_EQ(shownLuck, luck);
-        EXPECT_EQ(menuView, 6);
-        EXPECT_EQ(radarView, 1);
-    }
+    const ScriptLines::Line* panel = lines().first("panel");
+    ASSERT_NE(panel, nullptr) << out();
+    ASSERT_EQ(panel->text.substr(0, 1), "[") << panel->text;
+    const char* clock = panel->text.c_str() + 1;
+    int day = -1, hour = -1, minute = -1, second = -1, luck = -1, shownLuck = -2, menuView = -1, radarView = -1;
+    char spaces[4] = {};
+    ASSERT_EQ(std::sscanf(clock, "%3c", spaces), 1);
+    ASSERT_EQ(std::sscanf(clock, "%3d %2d:%2d:%2d] %d %*d %d %d %d", &day, &hour, &minute, &second, &shownLuck, &luck,
+                          &menuView, &radarView),
+              8)
+        << out();
+    EXPECT_EQ(std::string(spaces, 3), "  1");
+    EXPECT_EQ(day, 1);
+    EXPECT_GT(hour * 3600 + minute * 60 + second, 0);
+    EXPECT_EQ(shownLuck, luck);
+    EXPECT_EQ(menuView, 6);
+    EXPECT_EQ(radarView, 1);
+}
 
+TEST_F(SampleFirstWorldRun, TheScreenshotsMatchTheEditionsGoldenFrames) {
     // The title screen, the banner of the new game's loading, the shots in flight, the rival, its blast, and the
     // return by the gate.
-    fixtures::expectGoldenShot(dir.file("Tovrels0000.bmp"), gameEdition.russian ? "main_menu_title_ru.bmp" : "main_menu_title_en.bmp",
-                 r.out);
-    fixtures::expectGoldenShot(dir.file("Tovrels0001.bmp"), gameEdition.russian ? "loading_banner_ru.bmp" : "loading_banner_en.bmp",
-                 r.out);
-    fixtures::expectGoldenShot(dir.file("Tovrels0002.bmp"), gameEdition.russian ? "sample_shots_ru.bmp" : "sample_shots_en.bmp",
-                 r.out);
-    fixtures::expectGoldenShot(dir.file("Tovrels0003.bmp"), gameEdition.russian ? "sample_world_ru.bmp" : "sample_world_en.bmp",
-                 r.out);
-    fixtures::expectGoldenShot(dir.file("Tovrels0004.bmp"), gameEdition.russian ? "rival_blast_ru.bmp" : "rival_blast_en.bmp",
-                 r.out);
-    fixtures::expectGoldenShot(dir.file("Tovrels0005.bmp"), gameEdition.russian ? "sample_return_ru.bmp" : "sample_return_en.bmp",
-                 r.out);
+    const bool ru = gameEdition.russian;
+    const struct {
+        const char* shot;
+        const char* golden;
+    } shots[] = {{"Tovrels0000.bmp", ru ? "main_menu_title_ru.bmp" : "main_menu_title_en.bmp"},
+                 {"Tovrels0001.bmp", ru ? "loading_banner_ru.bmp" : "loading_banner_en.bmp"},
+                 {"Tovrels0002.bmp", ru ? "sample_shots_ru.bmp" : "sample_shots_en.bmp"},
+                 {"Tovrels0003.bmp", ru ? "sample_world_ru.bmp" : "sample_world_en.bmp"},
+                 {"Tovrels0004.bmp", ru ? "rival_blast_ru.bmp" : "rival_blast_en.bmp"},
+                 {"Tovrels0005.bmp", ru ? "sample_return_ru.bmp" : "sample_return_en.bmp"}};
+    for (const auto& s : shots) fixtures::expectGoldenShot(recording->dir.file(s.shot), s.golden, out());
+}
 
+TEST_F(SampleFirstWorldRun, ASecondProcessLoadsTheAutomaticSaveAndSavesItAgainTheSame) {
     // The game saved automatically when the player came back into Podish after the trade survives the end of the
     // program: a second process on the same tree loads the automatic save's slot from the main menu and, entering
     // Podish, has the Gamer's world, cash, goods, car and cargo, the clock, every tovrel's position, the hold and
     // the world map back as they were saved.
-    const size_t savedPos = r.out.find("SCRIPT saved ");
-    ASSERT_NE(savedPos, std::string::npos) << r.out;
-    const std::string saved = r.out.substr(savedPos + 13, r.out.find('\n', savedPos) - savedPos - 13);
+    const ScriptLines::Line* savedLine = lines().first("saved");
+    ASSERT_NE(savedLine, nullptr) << out();
+    const std::string& saved = savedLine->text;
     ASSERT_EQ(saved.substr(0, 10), "1 world 0 ") << saved;
     EXPECT_NE(saved.find(" tovrels "), std::string::npos) << saved;
     EXPECT_NE(saved.find(" goods "), std::string::npos) << saved;
     EXPECT_EQ(saved.find(" map none"), std::string::npos) << saved;
     // The new game's first entry into Podish had written the automatic save already, with the same place.
-    const size_t firstPos = r.out.find("SCRIPT first-autosave "), infoPos = r.out.find("SCRIPT saved-info ");
-    ASSERT_NE(firstPos, std::string::npos) << r.out;
-    ASSERT_NE(infoPos, std::string::npos) << r.out;
-    const std::string firstInfo = r.out.substr(firstPos + 26, r.out.find('\n', firstPos) - firstPos - 26),
-                      savedInfo = r.out.substr(infoPos + 18, r.out.find('\n', infoPos) - infoPos - 18);
-    EXPECT_EQ(r.out.substr(firstPos + 22, 4), "1 1 ") << r.out;
+    const ScriptLines::Line *first = lines().first("first-autosave"), *info = lines().first("saved-info");
+    ASSERT_NE(first, nullptr) << out();
+    ASSERT_NE(info, nullptr) << out();
+    EXPECT_EQ(first->text.substr(0, 4), "1 1 ") << out();
+    const std::string firstInfo = first->text.size() > 4 ? first->text.substr(4) : std::string(),
+                      savedInfo = info->text;
     const size_t placeEnd = savedInfo.find(", ");
     ASSERT_NE(placeEnd, std::string::npos) << savedInfo;
     EXPECT_GT(placeEnd, 0u) << savedInfo;
-    EXPECT_EQ(firstInfo.substr(0, placeEnd + 2), savedInfo.substr(0, placeEnd + 2)) << r.out;
-    EXPECT_NE(firstInfo, savedInfo) << r.out;  // the clock ran between the two entries
-    const std::string slot = dir.file("savegame/save08.dat"), first = dir.file("first-autosave.dat");
-    fs::copy_file(slot, first);
-    const fixtures::ChildResult l = fixtures::runSampleGame(dir.path(), loadedRunSetUp);
+    EXPECT_EQ(firstInfo.substr(0, placeEnd + 2), savedInfo.substr(0, placeEnd + 2)) << out();
+    EXPECT_NE(firstInfo, savedInfo) << out();  // the clock ran between the two entries
+    ASSERT_TRUE(recording->firstSaveKept) << out();
+    const fixtures::ChildResult& l = recording->loaded;
+    const ScriptLines& loaded = recording->loadedLines;
     EXPECT_EQ(l.exitCode, 0) << l.out;
     EXPECT_EQ(l.log, "") << l.out;
     EXPECT_NE(l.out.find("acsLoadData\n"), std::string::npos) << l.out;
     EXPECT_EQ(l.out.find("Can't find item"), std::string::npos) << l.out;
-    const size_t loadedPos = l.out.find("SCRIPT loaded ");
-    ASSERT_NE(loadedPos, std::string::npos) << saved << "\n" << l.out;
-    EXPECT_EQ(l.out.substr(loadedPos + 14, l.out.find('\n', loadedPos) - loadedPos - 14), saved.substr(2));
+    ASSERT_NE(loaded.first("loaded"), nullptr) << saved << "\n" << l.out;
+    EXPECT_EQ(loaded.text("loaded"), saved.substr(2));
     // The loaded game's own automatic save at that entry is the first one byte for byte, once the rest timers
     // that the universe's loader draws anew (200 to 599) are put back.
     int drawn = 0;
-    for (size_t at = l.out.find("SCRIPT drawn-timer "); at != std::string::npos; at = l.out.find("SCRIPT drawn-timer ", at + 1)) {
-        const int timer = std::atoi(l.out.c_str() + at + 19);
-        EXPECT_GE(timer, 200) << l.out;
-        EXPECT_LT(timer, 600) << l.out;
+    for (const ScriptLines::Line* t : loaded.all("drawn-timer")) {
+        const std::vector<int> timer = ScriptLines::numbersOf(t->text, 1);
+        ASSERT_FALSE(timer.empty()) << t->text;
+        EXPECT_GE(timer[0], 200) << l.out;
+        EXPECT_LT(timer[0], 600) << l.out;
         ++drawn;
     }
     EXPECT_GT(drawn, 0) << l.out;
     std::vector<uint8_t> was, again;
-    ASSERT_TRUE(xtReadWholeFile(first.c_str(), was));
-    ASSERT_TRUE(xtReadWholeFile(slot.c_str(), again));
+    ASSERT_TRUE(xtReadWholeFile(recording->dir.file("first-autosave.dat").c_str(), was));
+    ASSERT_TRUE(xtReadWholeFile(recording->dir.file("savegame/save08.dat").c_str(), again));
     EXPECT_TRUE(again == was);
 }
 

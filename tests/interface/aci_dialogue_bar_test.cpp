@@ -66,11 +66,9 @@ protected:
         for (int i = 0; i < 56; ++i)
             aciColorSchemes[0][static_cast<size_t>(i)] = static_cast<uint8_t>(100 + i);
         played.clear();
-        savedLayer = soundLayer;
         soundLayer = countingLayer;
         for (int id : {18, 19, 20})
             soundTable[id].sample = &samples[id];
-        savedOn = effectsOn;
         effectsOn = 1;
         object.x = 80;
         object.y = 200;
@@ -79,10 +77,8 @@ protected:
     }
     void TearDown() override {
         object.remove_element(&element);
-        soundLayer = savedLayer;
         for (int id : {18, 19, 20})
             soundTable[id].sample = nullptr;
-        effectsOn = savedOn;
         interfaceStateReset();
     }
     // The bound element: `w` x 40 pixels of 0xEE, in an object of the same size at (80, 200); screen offset 0.
@@ -117,8 +113,6 @@ protected:
     }
 
     aciFont font = interface_test::fontOf(blockFont(), 0);
-    SoundLayer savedLayer{};
-    int savedOn = 0;
     iScrObject object;
     iScrBitmapElement element;
     aciDialogueBar bar;

@@ -118,7 +118,6 @@ protected:
         for (int i = 0; i < 56; ++i)
             aciColorSchemes[0][static_cast<size_t>(i)] = static_cast<uint8_t>(100 + i);
         // The dialogue.
-        savedDialogue = diagenDispatcher;
         dgLanguage = 0;
         commands.clear();
         dgInterfaceCommand = [](int c) { commands.push_back(c); };
@@ -185,9 +184,6 @@ protected:
         delete aciCurrentDispatcher;
         aciCurrentDispatcher = nullptr;
         iML_Replace(false);
-        diagenDispatcher = savedDialogue;
-        dgInterfaceCommand = aciML_Command;
-        dgRandom = std::rand;
         clearDialogue();
         interfaceStateReset();
     }
@@ -213,7 +209,6 @@ protected:
 
     aciFont font = interface_test::fontOf(blockFont(), 0);
     aciFont colourFont = interface_test::fontOf(blockFont(), ACI_FONT_COLOUR);
-    DiagenDispatcher* savedDialogue = nullptr;
     std::unique_ptr<DiagenDispatcher> dialogue;
     InfoPanel* panel = nullptr;
     std::vector<uint8_t> panelPixels;

@@ -69,11 +69,9 @@ protected:
         aciCellSize = 20;
         played.clear();
         itemCalls.clear();
-        savedLayer = soundLayer;
         soundLayer = countingLayer;
         for (int id : {18, 19, 20, 29, 30})
             soundTable[id].sample = &samples[id];
-        savedOn = effectsOn;
         effectsOn = 1;
         aciGame.playerItemEvent = [](int code, StuffObject* item, int value) {
             itemCalls.push_back({code, item, value});
@@ -85,10 +83,8 @@ protected:
         d().curMatrix->y = 50;
     }
     void TearDown() override {
-        soundLayer = savedLayer;
         for (int id : {18, 19, 20, 29, 30})
             soundTable[id].sample = nullptr;
-        effectsOn = savedOn;
         delete aciCurrentDispatcher;
         iscreen_window_x = 0;
         interfaceStateReset();
@@ -114,8 +110,6 @@ protected:
         else
             d().left_click();
     }
-    SoundLayer savedLayer{};
-    int savedOn = 0;
     fixtures::MemoryFrame frame{800, 600, 0};
 };
 

@@ -100,13 +100,11 @@ protected:
         writePaletteFile("town.pal", patternPalette(5));
         ektPlaceName = "Podish";
         CurrentWorld = 2;
-        keptCar = aciGamerCar;
-        aciGamerCar = nullptr;
     }
     void TearDown() override {
         delete aciCurrentDispatcher;
         aciCurrentDispatcher = nullptr;
-        aciGamerCar = keptCar;
+        aciGamerCar = nullptr;  // the test's own records: not the universe's list to free
         ektFreeActIntList(aciGamerItems);
         ektFreeActIntList(aciShopItems);
         ektPlaceName.clear();
@@ -168,7 +166,6 @@ protected:
         std::sort(out.begin(), out.end(), [](const Held& a, const Held& b) { return a.serial < b.serial; });
         return out;
     }
-    ektActInt* keptCar = nullptr;
     TempDir dir;
     ScopedChdir cwd{dir.path()};
     MemoryFrame frame{800, 600, 0};

@@ -47,7 +47,6 @@ protected:
     void SetUp() override {
         interfaceStateReset();
         aciCurrentDispatcher = new actIntDispatcher;
-        savedWorld = CurrentWorld;
         for (aciFont*& f : aciFntTableS)
             f = &font;
         for (aciFont*& f : aciFntTableC)
@@ -55,7 +54,6 @@ protected:
     }
     void TearDown() override {
         delete aciCurrentDispatcher;
-        CurrentWorld = savedWorld;
         aciVehicleRequest = 0;
         interfaceStateReset();
     }
@@ -97,7 +95,6 @@ protected:
                    .glyphs = std::vector<std::vector<std::string>>(256, std::vector<std::string>(8, "##########"))},
         0);
     UniverseWorlds u{{{0, "W0"}, {1, "W1"}, {2, "W2"}, {3, "W3"}}};
-    int savedWorld = -1;
     MemoryFrame frame{800, 600, 0};
 };
 

@@ -61,12 +61,8 @@ protected:
         s[50] = 64, s[51] = 96;           // colour-font text and digits
         s[52] = 0, s[53] = 0;
         s[54] = 160, s[55] = 1;           // highlighted digits: 160 + (v >> 1)
-        keptLuck = actionDispatcher.shownLuck;
-        keptDominance = actionDispatcher.shownDominance;
     }
     void TearDown() override {
-        actionDispatcher.shownLuck = keptLuck;
-        actionDispatcher.shownDominance = keptDominance;
         ektClock.init();
         delete aciCurrentDispatcher;
         interfaceStateReset();
@@ -81,7 +77,6 @@ protected:
         list.link(p);
         return p;
     }
-    int32_t keptLuck = 0, keptDominance = 0;
 };
 
 // Pixels of colours in [lo, hi) within rows [top, bottom) of a frame.

@@ -41,23 +41,16 @@ protected:
         rto_register(&show);
         rto_register(&leave);
         leave.NextID = RTO_SHOW_IMAGE_ID;
-        savedDialogue = diagenDispatcher;
-        diagenDispatcher = nullptr;
         aciEndingTextPanel()->clear();
         imageKeyPressed = imageMousePressed = 0;
     }
     void TearDown() override {
-        delete[] xtRuntimeObjects->table;
-        delete xtRuntimeObjects;
-        xtRuntimeObjects = nullptr;
-        diagenDispatcher = savedDialogue;
         aciEndingTextPanel()->clear();
         gameEndType = 0;
         iscreen_results_pending = 0;
     }
     ShowImageRTO show;
     LoadingRTO3 leave;
-    DiagenDispatcher* savedDialogue = nullptr;
 };
 
 TEST_F(AciImages, EndingsChooseTheirPictureOrTheMainMenu) {

@@ -64,7 +64,6 @@ protected:
     fixtures::TempDir dir;
     fixtures::ScopedChdir here{dir.path()};
     fixtures::MemoryFrame frame{800, 600, 0};
-    const Uint8* (*savedKeyboard)(int*) = nullptr;
 
     void SetUp() override {
         ASSERT_TRUE(sdl.ok);
@@ -74,7 +73,6 @@ protected:
         fixtures::writeSampleInterfaceArea(tree);
         menusStateReset();
         std::memset(heldKeys, 0, sizeof heldKeys);
-        savedKeyboard = controlsKeyboardState;
         controlsKeyboardState = fakeKeyboard;
         testing::internal::CaptureStdout();
         iscreen_prepare();
@@ -88,7 +86,6 @@ protected:
             iscreen_finit();
         aciFreeFontsC();  // the menus' colour fonts, loaded by iscreen_prepare
         controls_reset_defaults();
-        controlsKeyboardState = savedKeyboard;
         net_game_on = 0;
         aciCursorStateReset();
         menusStateReset();

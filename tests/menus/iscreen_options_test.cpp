@@ -27,14 +27,12 @@ class Options : public testing::Test {
 protected:
     fixtures::TempDir dir;
     fixtures::ScopedChdir here{dir.path()};
-    int savedFullScreen = XGR_FullScreen;
 
     void SetUp() override {
         menusStateReset();
         interfaceStateReset();
     }
     void TearDown() override {
-        XGR_FullScreen = savedFullScreen;
         menusStateReset();
         interfaceStateReset();
     }

@@ -34,10 +34,6 @@ struct TownFixture {
     fixtures::MemoryFrame frame{800, 600, 7};
     actIntDispatcher* dispatcher = new actIntDispatcher;
     aciLocationInfo location;
-    int (*savedTicks)() = xtTicksFunction;
-    void (*savedDelay)(int) = xtDelayFunction;
-    MusicStreamLayer savedLayer = musicLayer;
-    int savedClip[4] = {xgrScreen.clipLeft, xgrScreen.clipTop, xgrScreen.clipRight, xgrScreen.clipBottom};
 
     explicit TownFixture(bool gates) {
         now = 1000;
@@ -69,13 +65,9 @@ struct TownFixture {
         xgrScreen.set_clip(0, 0, 800, 600);
     }
     ~TownFixture() {
-        xgrScreen.set_clip(savedClip[0], savedClip[1], savedClip[2], savedClip[3]);
         dispatcher->curLocation = nullptr;
         aciCurrentDispatcher = nullptr;
         delete dispatcher;
-        xtTicksFunction = savedTicks;
-        xtDelayFunction = savedDelay;
-        musicLayer = savedLayer;
         musicOn = 0;
     }
 };

@@ -25,18 +25,15 @@ void recordDelay(int ms) {
 class Fades : public testing::Test {
 protected:
     fixtures::MemoryFrame frame{8, 4, 9};
-    void (*savedDelay)(int) = nullptr;
     unsigned char start[768] = {};
 
     void SetUp() override {
         start[3] = 63;    // colour 1 red at full
         start[765] = 40;  // colour 255 red
         xgrScreen.setpal(start, 0, 256);
-        savedDelay = xtDelayFunction;
         xtDelayFunction = recordDelay;
         passes.clear();
     }
-    void TearDown() override { xtDelayFunction = savedDelay; }
     unsigned char screen(int index) const {
         unsigned char pal[768];
         xgrScreen.getpal(pal);

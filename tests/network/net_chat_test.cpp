@@ -47,15 +47,12 @@ protected:
         beeps = 0;
         netChatBeepFunction = [] { ++beeps; };
         sent.clear();
-        original = netSendFunction;
         netSendFunction = [](XSocket&, const void* d, int n) {
             sent.insert(sent.end(), static_cast<const uint8_t*>(d), static_cast<const uint8_t*>(d) + n);
             return n;
         };
     }
     void TearDown() override {
-        netSendFunction = original;
-        netChatBeepFunction = nullptr;
         net_chat_list.clear_lines();
         net_chat_own_name.clear();
         net_socket.close();
@@ -72,7 +69,6 @@ protected:
         return codes;
     }
     static inline Bytes sent;
-    int (*original)(XSocket&, const void*, int) = nullptr;
 };
 
 TEST_F(NetChatTest, MasksByMode) {

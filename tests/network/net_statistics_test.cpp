@@ -22,7 +22,6 @@ class NetStatisticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         networkStateReset();
-        originalTicks = xtTicksFunction;
         xtTicksFunction = [] { return ticks; };
         netFrameFunction = [] { return static_cast<int32_t>(frame); };
         ticks = 0;
@@ -34,8 +33,6 @@ protected:
         ping_average = 25;
     }
     void TearDown() override {
-        xtTicksFunction = originalTicks;
-        netFrameFunction = [] { return int32_t{0}; };
         net_socket.close();
         networkStateReset();
         net_sync_lag = net_sync_sigma = 0;
@@ -47,7 +44,6 @@ protected:
         net_statistics(out);
         return out.buf;
     }
-    int (*originalTicks)() = nullptr;
 };
 
 TEST_F(NetStatisticsTest, TheReportHasThePartsTextsAndThreeDigits) {

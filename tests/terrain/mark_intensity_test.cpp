@@ -32,14 +32,10 @@ uint32_t seedWhere(Ok ok) {
 
 // A world of 64 rows at height 40; type 2 takes stamps, type 1 does not. One crater picture of 2 by 2 bytes of 4.
 struct MarkStrength : ::testing::Test {
-    uint8_t savedFlags[8];
-    uint32_t savedRandom = gameRandomState;
-    MoleImageSet savedImages = MoleImages;
     fixtures::WorldBuilder world{6};
 
     void SetUp() override {
         gameStartTables();
-        std::copy(TerrainTypeFlags, TerrainTypeFlags + 8, savedFlags);
         std::fill(TerrainTypeFlags, TerrainTypeFlags + 8, 0);
         TerrainTypeFlags[2] = 0x80;
         fixtures::MoleBml m;
@@ -49,11 +45,6 @@ struct MarkStrength : ::testing::Test {
         const std::vector<uint8_t> bytes = fixtures::encodeMoleBml(m);
         XReader in(bytes);
         ASSERT_TRUE(read_mole_images(in, MoleImages).ok());
-    }
-    void TearDown() override {
-        std::copy(savedFlags, savedFlags + 8, TerrainTypeFlags);
-        gameRandomState = savedRandom;
-        MoleImages = savedImages;
     }
 };
 

@@ -18,17 +18,11 @@ namespace {
 class RowCache : public VmapEnv {
 protected:
     World world;
-    int savedCameraY = 0;
-    int savedWorld = 0;
 
     void SetUp() override {
         VmapEnv::SetUp();
-        savedCameraY = ViewState::cameraY;
-        savedWorld = CurrentWorld;
     }
     void TearDown() override {
-        ViewState::cameraY = savedCameraY;
-        CurrentWorld = savedWorld;
         VmapEnv::TearDown();
     }
 

@@ -39,26 +39,15 @@ uint32_t seedWhere(Ok ok) {
             return s;
 }
 
-// Saves the globals the marks use and starts from known ones: type 2 takes stamps, type 1 does not.
+// Starts the marks from known globals: type 2 takes stamps, type 1 does not.
 struct Marks : ::testing::Test {
-    uint8_t savedFlags[8];
-    uint32_t savedRandom = gameRandomState;
-    MoleImageSet savedImages = MoleImages;
-    SignFontSet savedFont = SignFont;
     WorldBuilder world{6};
 
     void SetUp() override {
         gameStartTables();
-        std::copy(TerrainTypeFlags, TerrainTypeFlags + 8, savedFlags);
         std::fill(TerrainTypeFlags, TerrainTypeFlags + 8, 0);
         TerrainTypeFlags[2] = 0x80;
         world.fill(40, T2);
-    }
-    void TearDown() override {
-        std::copy(savedFlags, savedFlags + 8, TerrainTypeFlags);
-        gameRandomState = savedRandom;
-        MoleImages = savedImages;
-        SignFont = savedFont;
     }
     // Crater pictures of one frame of width by height bytes, all `value`.
     void pictures(int w, int h, uint8_t value) {

@@ -22,12 +22,9 @@ constexpr uint8_t SENTINEL = 0xEE;
 
 class TerrainShading : public ::testing::Test {
 protected:
-    uint8_t savedBegin[8], savedEnd[8];
     std::unique_ptr<WorldBuilder> world;
 
     void SetUp() override {
-        std::memcpy(savedBegin, BeginColors, 8);
-        std::memcpy(savedEnd, EndColors, 8);
         for (int t = 0; t < 8; t++) {
             BeginColors[t] = static_cast<uint8_t>(32 * t);
             EndColors[t] = static_cast<uint8_t>(32 * t + 31);
@@ -35,8 +32,6 @@ protected:
     }
     void TearDown() override {
         world.reset();
-        std::memcpy(BeginColors, savedBegin, 8);
-        std::memcpy(EndColors, savedEnd, 8);
     }
     // A 16-row world of flat ground, tables prepared for its water level; colour rows hold SENTINEL.
     WorldBuilder& make(int height = 50, int attr = T2, int water = 0) {

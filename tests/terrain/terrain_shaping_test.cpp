@@ -64,10 +64,8 @@ struct Shaping : ::testing::Test {
     CubeModel cube;
     WorldBuilder world{6};
     Object o;
-    uint8_t savedLevels[8];
 
     void SetUp() override {
-        std::copy(TerrainDestroyLevel, TerrainDestroyLevel + 8, savedLevels);
         std::fill(TerrainDestroyLevel, TerrainDestroyLevel + 8, 0);
         world.fill(100, 1 << 3);
         o.copy_state(cube.model);
@@ -86,7 +84,6 @@ struct Shaping : ::testing::Test {
         commonParameters.ground_pressing_z_offset = 0;
     }
     void TearDown() override {
-        std::copy(savedLevels, savedLevels + 8, TerrainDestroyLevel);
         o.n_models = 0;
         o.models = nullptr;
         o.model = nullptr;

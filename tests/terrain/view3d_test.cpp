@@ -62,18 +62,10 @@ private:
     std::vector<Pending> pending;
 };
 
-// Starts every test from the same render state, colour-id table and view globals and puts them back after it.
+// Starts every test from the same render state, colour-id table and view globals (the view guard sets them).
 class View3DTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        objectBufferShift = 6;
-        screenWidth = xgrScreen.xsize;
-        screenHeight = xgrScreen.ysize;
-    }
-    void TearDown() override {
-        xgrScreen.xsize = screenWidth;
-        xgrScreen.ysize = screenHeight;
-    }
+    void SetUp() override { objectBufferShift = 6; }
     static void setMatrix(const Matrix33& d) {
         objectDrawMatrix = d;
         Matrix33 m = d;
@@ -86,7 +78,6 @@ protected:
     static int cellColor(int c, int r) { return objectBuffer[((r << objectBufferShift) + c) * 2 + 1]; }
 
     object_test::ViewGuard guard;
-    int screenWidth = 0, screenHeight = 0;
 };
 
 TEST_F(View3DTest, InitScalesTheWorldLightOnceAndSetsTheView) {

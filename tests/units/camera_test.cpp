@@ -20,16 +20,10 @@ namespace {
 class CameraTest : public ::testing::Test {
 protected:
     iGameMap view;
-    double savedRatio = 0;
-    bool saved = false;
 
-    // Table cases call this again per case: the frame time to restore is kept from the first call only. The
-    // map has its start size of 2048 rows; the camera its start state and modes.
+    // Table cases call this again per case. The map has its start size of 2048 rows; the camera its start state
+    // and modes.
     void SetUp() override {
-        if (!saved) {
-            savedRatio = xtFrameRatio;
-            saved = true;
-        }
         resetAll();
         view.xsize = 400;
         view.ysize = 300;
@@ -40,10 +34,7 @@ protected:
         ViewState::cameraX = ViewState::cameraY = 1000;
         ViewState::zoom = 400;
     }
-    void TearDown() override {
-        xtFrameRatio = savedRatio;
-        resetAll();
-    }
+    void TearDown() override { resetAll(); }
     static void resetAll() {
         coreStateReset();
         terrainStateReset();

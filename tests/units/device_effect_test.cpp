@@ -45,7 +45,6 @@ class DeviceTest : public ::testing::Test {
 protected:
     std::deque<TovrelUnit> owned;
     StuffObject ziru;
-    int (*savedClock)() = netClockFunction;
 
     void SetUp() override {
         resetAll();
@@ -58,7 +57,6 @@ protected:
         actionDispatcher.free_effects();
         fixtures::releaseDispatcherUnits();
         if (modelList.count) modelList.free();
-        netClockFunction = savedClock;
         resetAll();
     }
     static void resetAll() {

@@ -18,7 +18,6 @@ namespace {
 
 struct DispatcherPhrase : testing::Test {
     DiagenDispatcher d;
-    DiagenDispatcher* saved = diagenDispatcher;
     void SetUp() override {
         coreStateReset();
         unitsStateReset();
@@ -31,7 +30,6 @@ struct DispatcherPhrase : testing::Test {
     }
     void TearDown() override {
         d.leaveRoom();
-        diagenDispatcher = saved;
         threall_open = 0;
         aciTextPanelDone = 0;
         backgroundStack.free();

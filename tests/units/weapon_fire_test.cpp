@@ -63,7 +63,6 @@ void setItem(StuffObject& s, int code, int charges, int param1 = 0) {
 class WeaponFireTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedPlayer = actionDispatcher.playerUnit;
         actionDispatcher.playerUnit = nullptr;
         actionDispatcher.spyTarget = nullptr;
         unit.x = 500;
@@ -81,7 +80,6 @@ protected:
         }
         unlinkAll();
         bulletList.Close();
-        actionDispatcher.playerUnit = savedPlayer;
         for (StuffObject*& a : actionDispatcher.activeItems) a = nullptr;
     }
     void unlinkAll() {
@@ -95,7 +93,6 @@ protected:
     TovrelUnit unit;
     BulletControlType rocket;
     GunDevice gun;
-    TovrelUnit* savedPlayer = nullptr;
     std::vector<BaseObject*> linked;
 };
 

@@ -32,8 +32,6 @@ BulletControlType kind(int id, int wait, int tape = 1) {
 class WeaponSlotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedPlayer = actionDispatcher.playerUnit;
-        savedCash = aciCash;
         actionDispatcher.playerUnit = nullptr;
         unit.x = 500;
         unit.y = 20;
@@ -41,13 +39,9 @@ protected:
     }
     void TearDown() override {
         bulletList.Close();
-        actionDispatcher.playerUnit = savedPlayer;
-        aciCash = savedCash;
     }
     TovrelUnit unit;
     GunDevice gun;
-    TovrelUnit* savedPlayer = nullptr;
-    int savedCash = 0;
 };
 
 TEST_F(WeaponSlotTest, FireRequestByItemKind) {

@@ -46,14 +46,11 @@ std::string expand(std::string text) {
 class DialogueQueries : public VisitUniverse {
 protected:
     DiagenDispatcher d;
-    DiagenDispatcher* saved = nullptr;
-    int32_t savedLanguage = dgLanguage;
 
     void SetUp() override {
         VisitUniverse::SetUp();
         dgLanguage = 0;
         ASSERT_TRUE(DialogueSet().load(d).ok());
-        saved = diagenDispatcher;
         diagenDispatcher = &d;
         clearDialogue();
         draws.clear();
@@ -64,10 +61,6 @@ protected:
         gamerIn(escave("Podish"), true);
     }
     void TearDown() override {
-        diagenDispatcher = saved;
-        dgRandom = std::rand;
-        dgInterfaceCommand = aciML_Command;
-        dgLanguage = savedLanguage;
         clearDialogue();
         VisitUniverse::TearDown();
     }

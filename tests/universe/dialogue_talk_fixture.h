@@ -19,14 +19,11 @@ inline std::string str(const dgText& t) { return t ? std::string(t.get()) : std:
 class DialogueTalkBase : public testing::Test {
 protected:
     std::unique_ptr<DiagenDispatcher> d;
-    DiagenDispatcher* saved = nullptr;
-    int32_t savedLanguage = dgLanguage;
     static inline std::vector<int> commands;
     static void record(int c) { commands.push_back(c); }
     static int zeroDraw() { return 0; }
 
     void SetUp() override {
-        saved = diagenDispatcher;
         dgLanguage = 0;
         dgInterfaceCommand = record;
         dgRandom = zeroDraw;
@@ -34,10 +31,6 @@ protected:
         clearDialogue();
     }
     void TearDown() override {
-        diagenDispatcher = saved;
-        dgInterfaceCommand = aciML_Command;
-        dgRandom = std::rand;
-        dgLanguage = savedLanguage;
         clearDialogue();
     }
     static void clearDialogue() {

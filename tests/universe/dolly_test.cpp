@@ -29,7 +29,6 @@ protected:
     ektWorld other;
     ektDolly dolly;
     StuffObject bait;
-    int savedRows = 0;
 
     void SetUp() override {
         universeStateReset();
@@ -41,7 +40,6 @@ protected:
         other.index = 3;
         dolly.world = &world;
         dolly.id = 2;
-        savedRows = MapRows;
         MapRows = 4096;
         CurrentWorld = 5;
         world_is_open = 0;
@@ -52,7 +50,6 @@ protected:
     }
     void TearDown() override {
         itemsDispatcher.tail = nullptr;
-        MapRows = savedRows;
         CurrentWorld = 0;
         world_is_open = 0;
         universeStateReset();

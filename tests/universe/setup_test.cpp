@@ -42,7 +42,6 @@ protected:
     fixtures::TempDir dir;
     fixtures::ScopedChdir cd{dir.path()};
     fixtures::UniversePrmSet set = fixtures::testUniverse();
-    int (*savedTicks)() = xtTicksFunction;
 
     void SetUp() override { reset(); }
     void TearDown() override {
@@ -50,7 +49,6 @@ protected:
         free_palette_buffers();
         ektFreeUniverse();
         reset();
-        xtTicksFunction = savedTicks;
     }
     static void reset() {
         coreStateReset();

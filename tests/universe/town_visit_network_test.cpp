@@ -24,8 +24,6 @@ int64_t statNow = 0;
 
 class NetworkTownVisit : public VisitUniverse {
 protected:
-    int64_t (*savedClock)() = netStatClock;
-
     void SetUp() override {
         VisitUniverse::SetUp();
         gameFlowStateReset();
@@ -35,7 +33,6 @@ protected:
         savedArmor = -1;
     }
     void TearDown() override {
-        netStatClock = savedClock;
         gameFlowStateReset();
         VisitUniverse::TearDown();
     }

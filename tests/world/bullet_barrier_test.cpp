@@ -29,18 +29,15 @@ bool barrierAt(int32_t& x, int32_t& y, int32_t& z) {
 class BarrierTest : public ::testing::Test {
 protected:
     fixtures::WorldBuilder world{6};
-    int savedWorld = 0;
     void SetUp() override {
         init_fixed_tables();
         world.fill(10).waterLevel(0);
-        savedWorld = CurrentWorld;
         CurrentWorld = 0;
         gameRandomState = 83;
     }
     void TearDown() override {
         set_barrier_finder(nullptr);
         bulletList.Close();
-        CurrentWorld = savedWorld;
     }
 };
 

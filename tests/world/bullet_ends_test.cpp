@@ -32,9 +32,6 @@ using world_test::stepsAhead;
 class BulletEnds : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedWorld = CurrentWorld;
-        savedParameters = commonParameters;
-        savedPlayer = actionDispatcher.playerUnit;
         CurrentWorld = 0;
         gameRandomState = 83;
         commonParameters.k_distance_to_force = 1;
@@ -49,9 +46,6 @@ protected:
     }
     void TearDown() override {
         bulletList.Close();
-        CurrentWorld = savedWorld;
-        commonParameters = savedParameters;
-        actionDispatcher.playerUnit = savedPlayer;
         clearTouches();
         ektCheckTabuTasksCalls.clear();
         localMapProcess.close();
@@ -63,9 +57,6 @@ protected:
     }
     static int32_t contacts() { return actionDispatcher.touchCounts[actionDispatcher.touchSide][TOUCH_CONTACT]; }
 
-    int savedWorld = 0;
-    CommonParameters savedParameters;
-    TovrelUnit* savedPlayer = nullptr;
 };
 
 // A unit of mass 1 at rest, unturned, at (100, 0, 100).

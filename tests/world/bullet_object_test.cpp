@@ -18,15 +18,12 @@ using world_test::stepsAhead;
 class BulletTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedWorld = CurrentWorld;
         CurrentWorld = 0;
         gameRandomState = 83;
     }
     void TearDown() override {
         bulletList.Close();
-        CurrentWorld = savedWorld;
     }
-    int savedWorld = 0;
 };
 
 TEST_F(BulletTest, LaunchVelocityPointsAtTheTargetTheShorterWayRound) {

@@ -34,8 +34,6 @@ protected:
     void SetUp() override {
         init_fixed_tables();
         world.fill(0).waterLevel(100);
-        savedWorld = CurrentWorld;
-        savedPlayer = actionDispatcher.playerUnit;
         actionDispatcher.playerUnit = nullptr;
         net_game_on = 0;
         gameRandomState = 83;
@@ -52,8 +50,6 @@ protected:
         set_barrier_finder(nullptr);
         for (FishWarrior& f : fish) f.target = nullptr;
         fixtures::releaseDispatcherUnits();
-        actionDispatcher.playerUnit = savedPlayer;
-        CurrentWorld = savedWorld;
         net_game_on = 0;
     }
     // A fish warrior at (1000, 100, 10) heading east at base speed 20, held still by its motion analysis being
@@ -69,8 +65,6 @@ protected:
     fixtures::WorldBuilder world{8};
     std::deque<FishWarrior> fish;
     std::deque<TovrelUnit> units;
-    TovrelUnit* savedPlayer = nullptr;
-    int savedWorld = 0;
 };
 
 TEST_F(FishWarriors, SetUp) {

@@ -25,23 +25,13 @@ class GloryPlaces : public ::testing::Test {
 protected:
     void SetUp() override {
         for (int i = 0; i < 10; ++i) {
-            saved[i] = WorldTable[i];
             worlds[i].index = i;
             worlds[i].width = 2048;
             worlds[i].height = i == 0 || i == 3 ? 1024 : i == 1 ? 600 : i == 2 ? 512 : 256;
             WorldTable[i] = &worlds[i];
         }
-        savedExtra = net_game_extra;
-        savedState = gloryRandomState;
-    }
-    void TearDown() override {
-        for (int i = 0; i < 10; ++i) WorldTable[i] = saved[i];
-        net_game_extra = savedExtra;
-        gloryRandomState = savedState;
     }
     ektWorld worlds[10];
-    ektWorld* saved[10] = {};
-    int32_t savedExtra = 0, savedState = 0;
 };
 
 }  // namespace
@@ -156,7 +146,6 @@ namespace {
 class GloryQuant : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedWorld = CurrentWorld;
         CurrentWorld = 1;
         world.fill(100);
         backgroundStack.init(200);
@@ -166,7 +155,6 @@ protected:
         for (int32_t& n : sizes.pools) n = 2;
         localMapProcess.build(sizes);
         localMapProcess.open_world(MapLevelKeys());
-        savedPlayer = actionDispatcher.playerUnit;
         actionDispatcher.playerUnit = &player;
         places[0].init(0);
         places[0].world = 1;
@@ -177,25 +165,18 @@ protected:
         gloryPlaces = places;
         gloryPlaceCount = 2;
         gloryPlaceIndex = 0;
-        savedState = gloryRandomState;
         gloryRandomState = 83;
     }
     void TearDown() override {
         gloryPlaces = nullptr;
         gloryPlaceCount = 0;
         gloryPlaceIndex = 0;
-        gloryRandomState = savedState;
-        actionDispatcher.playerUnit = savedPlayer;
         localMapProcess.free();
         backgroundStack.clear();
-        CurrentWorld = savedWorld;
     }
     fixtures::WorldBuilder world{10};
     TovrelUnit player;
     GloryPlace places[2];
-    TovrelUnit* savedPlayer = nullptr;
-    int savedWorld = 0;
-    int32_t savedState = 0;
 };
 
 }  // namespace

@@ -38,8 +38,6 @@ protected:
     void SetUp() override {
         init_fixed_tables();
         world.fill(10);
-        savedWorld = CurrentWorld;
-        savedUnitTime = UnitTimeConst;
         UnitTimeConst = 10;
         gameRandomState = 83;
         net_game_on = 0;
@@ -57,8 +55,6 @@ protected:
         fishWarriorList.Close();
         bulletList.Close();
         fixtures::releaseDispatcherUnits();
-        CurrentWorld = savedWorld;
-        UnitTimeConst = savedUnitTime;
     }
     static void lookAt(int x, int y) {
         ViewState::cameraX = x;
@@ -85,8 +81,6 @@ protected:
     }
     fixtures::WorldBuilder world{8};
     std::deque<TovrelUnit> units;
-    int savedWorld = 0;
-    int32_t savedUnitTime = 0;
 };
 
 TEST_F(Hordes, StartAtAPoint) {

@@ -58,13 +58,11 @@ protected:
         ViewState::halfZoomX = 400;
         ViewState::halfZoomY = 300;
         gameRandomState = 83;
-        savedPlayer = actionDispatcher.playerUnit;
         actionDispatcher.playerUnit = nullptr;
         ektCheckTabuTasksCalls.clear();
     }
     void TearDown() override {
         jumpBallList.Close();
-        actionDispatcher.playerUnit = savedPlayer;
         ektCheckTabuTasksCalls.clear();
         TntTable = TntTableType();
     }
@@ -78,7 +76,6 @@ protected:
     MotionGuard guard;
     fixtures::WorldBuilder world{8};
     fixtures::BoxVehicle box{4};
-    TovrelUnit* savedPlayer = nullptr;
 };
 
 TEST_F(JumpBalls, ThrownForwardOrBackwardsWithTheThrowersSpeed) {

@@ -25,7 +25,6 @@ class MapProcess : public ::testing::Test {
 protected:
     void SetUp() override {
         init_sin_tables();
-        savedWorld = CurrentWorld;
         CurrentWorld = 0;
         gameRandomState = 83;
         world.fill(100).waterLevel(0);
@@ -40,7 +39,6 @@ protected:
     void TearDown() override {
         localMapProcess.free();
         backgroundStack.clear();
-        CurrentWorld = savedWorld;
     }
     static MapPointType point(int x, int y, int z, int kind, int parameter = 0) {
         MapPointType p;
@@ -48,7 +46,6 @@ protected:
         return p;
     }
     fixtures::WorldBuilder world{7};
-    int savedWorld = 0;
 };
 
 TEST_F(MapProcess, KindTenByWorld) {

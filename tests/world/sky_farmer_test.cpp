@@ -47,9 +47,7 @@ protected:
         fixtures::flatView(1024, 512, 800, 600);
         ViewState::halfZoomX = 400;
         ViewState::halfZoomY = 300;
-        savedWorld = CurrentWorld;
         CurrentWorld = 5;
-        savedTable = WorldTable[5];
         WorldTable[5] = nullptr;
         gameRandomState = 83;
         proto.radius = 5;
@@ -62,8 +60,6 @@ protected:
         modelList.count = 0;
         modelList.names = nullptr;
         modelList.models = nullptr;
-        WorldTable[5] = savedTable;
-        CurrentWorld = savedWorld;
     }
     XLoadStatus load(const std::vector<int>& keys) {
         const std::vector<uint8_t> bytes = fileOf(keys);
@@ -85,8 +81,6 @@ protected:
     Object proto;
     char name[10] = "SkyFarmer";
     char* names[1] = {name};
-    int savedWorld = 0;
-    ektWorld* savedTable = nullptr;
 };
 
 }  // namespace

@@ -19,15 +19,12 @@ protected:
     void SetUp() override {
         init_sin_tables();
         buildRingTables();
-        savedWorld = CurrentWorld;
         CurrentWorld = 0;
         gameRandomState = 83;
         setTerrainTypeMaskAll();
         world.fill(100).waterLevel(0);
     }
-    void TearDown() override { CurrentWorld = savedWorld; }
     fixtures::WorldBuilder world{7};  // 128 rows
-    int savedWorld = 0;
 };
 
 TEST_F(TerrainBrush, RingTablesAndClampTable) {

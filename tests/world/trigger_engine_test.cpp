@@ -57,9 +57,7 @@ protected:
         GateWorldFixture::TearDown();
         unitsStateReset();
         gameDataStateReset();
-        WaterLevel = savedWater;
     }
-    const uint8_t savedWater = WaterLevel;
 
     // A latch over the piece (the location of every check sensor) and a course of the thirteen sensors; check
     // sensor `bare` names no location.

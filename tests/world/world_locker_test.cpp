@@ -22,7 +22,6 @@ protected:
     void SetUp() override {
         ViewState::halfZoomX = 400;
         ViewState::halfZoomY = 300;
-        savedWorld = CurrentWorld;
         box.attach(proto);
         proto.radius = 6;
         modelList.names = names;
@@ -30,7 +29,6 @@ protected:
         modelList.count = 1;
         world.fill(20);
         actionDispatcher.world7Sensors = 0;
-        savedPlayer = actionDispatcher.playerUnit;
         actionDispatcher.playerUnit = nullptr;
     }
     void TearDown() override {
@@ -40,9 +38,7 @@ protected:
         modelList.count = 0;
         modelList.names = nullptr;
         modelList.models = nullptr;
-        CurrentWorld = savedWorld;
         actionDispatcher.world7Sensors = 0;
-        actionDispatcher.playerUnit = savedPlayer;
     }
     // The locker of world 7 with the view on it.
     ClefObject* openWorld7(uint32_t seed) {
@@ -58,8 +54,6 @@ protected:
     Object proto;
     char name[12] = "WorldLocker";
     char* names[1] = {name};
-    int savedWorld = 0;
-    TovrelUnit* savedPlayer = nullptr;
 };
 
 }  // namespace

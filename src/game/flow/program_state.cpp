@@ -20,6 +20,7 @@
 #include "network/network_state.h"
 #include "terrain/terrain_state.h"
 #include "units/units_state.h"
+#include "universe/diagen_model.h"
 #include "universe/universe_state.h"
 #include "world/world_state.h"
 
@@ -32,11 +33,14 @@ void programStateReset() {
     // The layers above it, lowest first.
     coreStateReset();
     networkStateReset();
+    networkHooksReset();
     terrainStateReset();
     dynamicsStateReset();
     worldStateReset();
     unitsStateReset();
+    unitsHooksReset();
     universeStateReset();
+    diagenStateReset();
     gameDataStateReset();
     gameObjectsStateReset();
     gameEffectsStateReset();

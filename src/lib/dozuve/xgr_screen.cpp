@@ -176,6 +176,20 @@ void xgrScreenPresentReset() {
     xtPresentFunction = (xgrScreen.flags & XGR_INIT) ? presentScreen : nullptr;
 }
 
+void xgrScreenSizeReset() {
+    XGR_Screen& s = xgrScreen;
+    if ((s.flags & XGR_INIT) && s.XGR_ScreenSurface) {
+        s.xsize = XGR_ScreenWidth = s.XGR_ScreenSurface->w;
+        s.ysize = XGR_ScreenHeight = s.XGR_ScreenSurface->h;
+    } else {
+        s.xsize = s.ysize = XGR_ScreenWidth = XGR_ScreenHeight = 0;
+    }
+    s.clipLeft = s.clipTop = 0;
+    s.clipRight = s.xsize;
+    s.clipBottom = s.ysize;
+    s.clipMode = 0;
+}
+
 void XGR_Screen::finit() {
     if (!(flags & XGR_INIT))
         return;

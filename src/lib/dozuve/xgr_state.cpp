@@ -12,6 +12,8 @@ void xgrStateReset() {
     xgrPromptTextHeight = XGR_TextHeight;
     XGR_FullScreen = 0;
     xgrMouse.reset();
-    // The base library's reset took the present hook away; an open screen keeps presenting.
+    // The base library's reset took the present hook away; an open screen keeps presenting, with its own size and
+    // its whole frame as the clip.
     xgrScreenPresentReset();
+    xgrScreenSizeReset();
 }

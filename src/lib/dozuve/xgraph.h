@@ -10,6 +10,8 @@ extern int XGR_ScreenHeight;
 extern int XGR_FullScreen;
 // The main loop's present hook as the screen sets it: the screen's present while it is open, none before.
 void xgrScreenPresentReset();
+// The frame's size and clip as the screen sets them: the open screen's whole frame, nothing before it opens.
+void xgrScreenSizeReset();
 
 // XGR_Screen flags.
 enum : int {

@@ -36,8 +36,6 @@ class WorldChange : public ::testing::Test {
 protected:
     fixtures::CreatureModels creatures;
     void SetUp() override {
-        savedW = XGR_ScreenWidth;
-        savedH = XGR_ScreenHeight;
         XGR_ScreenWidth = 8;
         XGR_ScreenHeight = 6;
         fixtures::writeFile(dir.path() + "/level.lst", fixtures::levelListText("t.trk"));
@@ -67,8 +65,6 @@ protected:
         gameWorldPalette();
     }
     void TearDown() override {
-        XGR_ScreenWidth = savedW;
-        XGR_ScreenHeight = savedH;
         free_loading_pictures();
         MobileLocation::free_all();  // the pieces and trails the world changes loaded
         coreStateReset();
@@ -88,7 +84,6 @@ protected:
         loadingPictures[0].width = width;
     }
     fixtures::TempDir dir;
-    int savedW = 0, savedH = 0;
 };
 
 }  // namespace

@@ -168,7 +168,7 @@ class GameFlow : public ::testing::Test {
 protected:
     fixtures::MemoryFrame frame{800, 600};
     Script s;
-    PaletteTransform* savedTransform = nullptr;
+    PaletteTransform transform;
 
     void SetUp() override {
         s = Script{};
@@ -179,8 +179,7 @@ protected:
         xtPresentFunction = nullptr;
         // The pump's lists are a fresh program's at every test's start.
         xt_add_quant_function(scenePass, 7201);
-        savedTransform = paletteTransform;
-        paletteTransform = new PaletteTransform;
+        paletteTransform = &transform;
         gameFlowStateReset();
         gameViewStateReset();
         gameFlowSteps = recordingSteps();
@@ -189,8 +188,6 @@ protected:
     }
     void TearDown() override {
         gameFlowStateReset();
-        delete paletteTransform;
-        paletteTransform = savedTransform;
         xt_set_key_handlers(nullptr, nullptr);
         script = nullptr;
     }

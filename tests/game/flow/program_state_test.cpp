@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "core/current_world.h"
+#include "core/edition.h"
 #include "core/game_random.h"
+#include "interface/aci_ml.h"
 #include "lib/dozuve/xfont.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"
@@ -13,6 +15,16 @@
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xplatform.h"
 #include "lib/zurur/xrto.h"
+#include "network/net_buffers.h"
+#include "network/net_chat.h"
+#include "network/net_clock.h"
+#include "network/net_statistics.h"
+#include "terrain/palette.h"
+#include "terrain/terrain_marks.h"
+#include "units/ai_contact_index.h"
+#include "units/unit_net.h"
+#include "universe/diagen_model.h"
+#include "universe/diagen_query.h"
 
 namespace {
 
@@ -24,6 +36,10 @@ void noStep() {}
 int stoppedClock() { return 7; }
 int noHostName(char*, int) { return 0; }
 void noMouse(int, int, int) {}
+int noSend(XSocket&, const void*, int) { return 0; }
+int32_t frameSeven() { return 7; }
+int64_t calendarSeven() { return 7; }
+void noCommand(int) {}
 
 TEST(ProgramState, TheBaseLibraryReturnsToItsStartValues) {
     XGR_InitFonts();
@@ -88,6 +104,66 @@ TEST(ProgramState, TheLayersAboveReturnToTheirStartValues) {
     programStateReset();
     EXPECT_EQ(CurrentWorld, 0);
     EXPECT_EQ(gameRandomState, 83u);
+}
+
+TEST(ProgramState, WhatTheFixturesSetAboveTheBaseLibraryReturnsToItsStartValues) {
+    // The screen's size and clip (no screen is open here).
+    XGR_ScreenWidth = 8;
+    XGR_ScreenHeight = 6;
+    xgrScreen.xsize = 8;
+    xgrScreen.ysize = 6;
+    xgrScreen.set_clip(1, 1, 5, 5);
+    // The network's hooks, the statistics clock, the contact index switch.
+    netSendFunction = noSend;
+    netClockFunction = stoppedClock;
+    netFrameFunction = frameSeven;
+    netChatBeepFunction = noStep;
+    netStatClock = calendarSeven;
+    aiContactIndexOn = false;
+    // The dialogue.
+    DiagenDispatcher dialogue;
+    diagenDispatcher = &dialogue;
+    dgLanguage = 1 - gameEdition.russian;
+    dgRandom = [] { return 0; };
+    dgInterfaceCommand = noCommand;
+    dgAborted = bStatus = dgRoomCounter = diagenTalkEnded = 1;
+    // The marks' pictures and letters, the palette transform.
+    MoleImages.width = MoleImages.height = MoleImages.frameCount = 1;
+    MoleImages.frames.assign(1, 4);
+    SignFont.count = 1;
+    SignFont.letters.resize(1);
+    PaletteTransform transform;
+    paletteTransform = &transform;
+
+    programStateReset();
+
+    EXPECT_EQ(XGR_ScreenWidth, 0);
+    EXPECT_EQ(XGR_ScreenHeight, 0);
+    EXPECT_EQ(xgrScreen.xsize, 0);
+    EXPECT_EQ(xgrScreen.ysize, 0);
+    EXPECT_EQ(xgrScreen.clipLeft, 0);
+    EXPECT_EQ(xgrScreen.clipTop, 0);
+    EXPECT_EQ(xgrScreen.clipRight, 0);
+    EXPECT_EQ(xgrScreen.clipBottom, 0);
+    EXPECT_NE(netSendFunction, &noSend);
+    EXPECT_EQ(netClockFunction, &xt_ticks);
+    EXPECT_EQ(netFrameFunction(), 0);
+    EXPECT_EQ(netChatBeepFunction, nullptr);
+    EXPECT_NE(netStatClock, &calendarSeven);
+    EXPECT_TRUE(aiContactIndexOn);
+    EXPECT_EQ(diagenDispatcher, nullptr);
+    EXPECT_EQ(dgLanguage, gameEdition.russian);
+    EXPECT_EQ(dgRandom, &std::rand);
+    EXPECT_EQ(dgInterfaceCommand, &aciML_Command);
+    EXPECT_EQ(dgAborted, 0);
+    EXPECT_EQ(bStatus, 0);
+    EXPECT_EQ(dgRoomCounter, 0);
+    EXPECT_EQ(diagenTalkEnded, 0);
+    EXPECT_EQ(MoleImages.frameCount, 0);
+    EXPECT_TRUE(MoleImages.frames.empty());
+    EXPECT_EQ(SignFont.count, 0);
+    EXPECT_TRUE(SignFont.letters.empty());
+    EXPECT_EQ(paletteTransform, nullptr);
 }
 
 // Each of the two finds the start values and leaves others behind: whichever runs second sees the first's unless

@@ -45,12 +45,9 @@ protected:
         ichat_reset();
         net_chat_list.clear_lines();
         net_chat_own_name = "Me";
-        savedW = XGR_ScreenWidth;
-        savedH = XGR_ScreenHeight;
         XGR_ScreenWidth = 800;
         XGR_ScreenHeight = 600;
         sent.clear();
-        original = netSendFunction;
         netSendFunction = [](XSocket&, const void* d, int n) {
             sent.insert(sent.end(), static_cast<const uint8_t*>(d), static_cast<const uint8_t*>(d) + n);
             return n;
@@ -58,9 +55,6 @@ protected:
     }
     void TearDown() override {
         ichat_reset();
-        netSendFunction = original;
-        XGR_ScreenWidth = savedW;
-        XGR_ScreenHeight = savedH;
         net_chat_list.clear_lines();
         net_chat_own_name.clear();
         net_socket.close();
@@ -76,8 +70,6 @@ protected:
         ichat_mouse(b->x + 1, b->y + 1, 1);
     }
     static inline Bytes sent;
-    int (*original)(XSocket&, const void*, int) = nullptr;
-    int savedW = 0, savedH = 0;
 };
 
 TEST_F(ChatWindowTest, GeometryFromTheMenusAndInTheGame) {

@@ -74,7 +74,6 @@ protected:
     std::unique_ptr<peer::PeerServer> server;
     NetGameEntry entry;
     bool clockRuns = false;
-    int (*savedSend)(XSocket&, const void*, int) = nullptr;
 
     // A server whose attach reply carries 40 and 70 in the values the serial offset is taken from.
     void startServer() {
@@ -106,11 +105,9 @@ protected:
         net_socket.verbose = 0;
         startServer();
         sent.clear();
-        savedSend = netSendFunction;
         netSendFunction = recordingSend;
     }
     void TearDown() override {
-        netSendFunction = savedSend;
         fixtures::NetFakeClock::uninstall();
         net_socket.close();
         server.reset();

@@ -56,7 +56,6 @@ class GameKeys : public testing::Test {
 protected:
     iGameMap view;
     XRuntimeObject frame{1, 50};
-    XRuntimeTable* savedTable = nullptr;
 
     void SetUp() override {
         gameViewStateReset();
@@ -64,16 +63,10 @@ protected:
         controlsKeyboardState = fakeKeyboard;
         view.xsize = 400;
         iGameMapPtr = &view;
-        // A new table frees the one before: the suite's own table is set aside first and put back after.
-        savedTable = xtRuntimeObjects;
-        xtRuntimeObjects = nullptr;
         rto_table_create(13);
         rto_register(&frame);
     }
     void TearDown() override {
-        delete[] xtRuntimeObjects->table;
-        delete xtRuntimeObjects;
-        xtRuntimeObjects = savedTable;
         gameViewStateReset();
         interfaceStateReset();
         SDL_SetModState(KMOD_NONE);
