@@ -207,7 +207,7 @@ int cellCost(int cx, int cy) {
     const int x = cx * C + C / 2, y = cy * C + C / 2, h = cellTop(x, y);
     if (h < 0) return 1000;
     int steep = 0;
-    for (const auto [dx, dy] : {std::pair{C, 0}, {-C, 0}, {0, C}, {0, -C}}) {
+    for (const auto& [dx, dy] : {std::pair{C, 0}, {-C, 0}, {0, C}, {0, -C}}) {
         const int n = cellTop(x + dx, y + dy);
         if (n >= 0) steep = std::max(steep, std::abs(n - h));
     }
