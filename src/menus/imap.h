@@ -122,6 +122,9 @@ void imap_shade_line(int line);
 // Recomputes shadow bits and colours of x0..x1 over lines y0..y1 - 1 (all lines when y0 == y1) and of what
 // the change shadows to its left.
 void imap_redraw_lines(int x0, int y0, int x1, int y1);
+// How far left of its rectangle imap_redraw_lines may change the shading: its pass beyond the rectangle's left edge
+// runs for at most 86 pixel pairs.
+constexpr int imapShadowReach = 172;
 // Copies colour rows y..y + h - 1 of map columns x..x + w - 1 to the screen through the window.
 void imap_show_window(int x, int y, int w, int h);
 

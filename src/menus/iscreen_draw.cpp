@@ -303,10 +303,12 @@ void iScrObject::redraw(int present) {
     if (!imapMap)
         return;
     int rx, ry, rw, rh;
+    bool reshaded = false;
     if ((flags & ISCR_OBJ_RESHADE) && (flags & ISCR_OBJ_FLAT)) {
         workRect(*this, rx, ry, rw, rh);
         imap_redraw_lines(rx, ry, rx + rw, ry + rh);
         flags &= ~ISCR_OBJ_RESHADE;
+        reshaded = true;
     }
     if (flags & ISCR_OBJ_RELAYOUT) {
         const int ox = x, oy = y, ow = sizeX, oh = sizeY;
@@ -340,14 +342,24 @@ void iScrObject::redraw(int present) {
             e->draw(x, y, level, blur, changing);
     });
     workRect(*this, rx, ry, rw, rh);
-    if (!(flags & (ISCR_OBJ_FLAT | ISCR_OBJ_VIDEO | ISCR_OBJ_BORDER)))
+    if (!(flags & (ISCR_OBJ_FLAT | ISCR_OBJ_VIDEO | ISCR_OBJ_BORDER))) {
         imap_redraw_lines(rx, ry, rx + rw, ry + rh);
+        reshaded = true;
+    }
     iscreen_each<iScrElement>(elements, [&](iScrElement* e) {
         if (!(e->flags & ISCR_EL_HIDDEN) && second(e))
             e->draw(x, y, level, blur, changing);
     });
+    // The shading also changes the shadows that the rectangle casts to its left (up to imapShadowReach columns):
+    // those columns are shown with it, else the shadows of a relief that has gone stay on the screen beside the
+    // rectangle (beside an empty row, say, after the screen before had a text there).
+    const int shown = reshaded ? std::min(imapShadowReach, rx) : 0;
     if (!((flags & ISCR_OBJ_VIDEO) && !(flags & ISCR_OBJ_VIDEO_HELD)))
-        imap_show_window(rx, ry, rw, rh);
-    if (present)
+        imap_show_window(rx - shown, ry, rw + shown, rh);
+    if (present) {
         flush();
+        const int left = std::max(rx - shown - iscreen_window_x, 0), right = std::min(rx - iscreen_window_x, 800);
+        if (right > left)
+            xgrScreen.flush_rect(left, ry, right - left, rh);
+    }
 }

@@ -138,6 +138,10 @@ void TrackUnit::track_place() {
 
 void TrackUnit::Place() { track_place(); }
 
+void TrackUnit::forget_traces() {
+    for (int i = 0; i < UNIT_WHEEL_MARKS; ++i) wheelPrevX[i] = wheelPrevY[i] = wheelTraceFlag[i] = 0;
+}
+
 void TrackUnit::track_unit_quant() {
     const int wheels = n_wheels < UNIT_WHEEL_MARKS ? n_wheels : UNIT_WHEEL_MARKS;
     for (int i = 0; i < wheels; ++i) wheelTouched[i] = 0;
@@ -145,6 +149,11 @@ void TrackUnit::track_unit_quant() {
     trackLink.x = x & MAP_WIDTH_MASK;
     trackLink.y = y & MapRowMask;
     trackLink.z = z;
-    for (int i = 0; i < wheels; ++i)
+    // A wheel that laid no trace this frame (off the soft ground, or off the ground) forgets its trace point, so
+    // that its next soft ground starts a new trace instead of a line stamped across the water or rock between.
+    for (int i = 0; i < wheels; ++i) {
         if (!wheelTouched[i]) wheelContact[i] = 0;
+        if (!wheelTraceFlag[i]) wheelPrevY[i] = 0;
+        wheelTraceFlag[i] = 0;
+    }
 }

@@ -100,6 +100,7 @@ public:
     int32_t wheelPrevY[UNIT_WHEEL_MARKS] = {};
     int32_t wheelTraceFlag[UNIT_WHEEL_MARKS] = {};
     int32_t softGroundFrames = 0;   // contact frames on soft ground (upper level, or the landslide count)
+    void forget_traces();           // every wheel without a trace point
 
     ~TrackUnit() override;
     void Open() override;

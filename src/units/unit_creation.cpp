@@ -120,6 +120,9 @@ TovrelUnit* create(ektTovrel* vehicle, Origin origin, void* place, int px, int p
     if (isPlayer) playerModelIndex = model;
     create_action_unit(*unit, model, isPlayer ? STATUS_DRIVEN_HERE : STATUS_COMPUTER_DRIVEN, a.x, a.y, a.z, a.heading,
                        1);
+    // A unit from the pool keeps nothing of its former vehicle's wheel traces (a line from where that one last
+    // drove, in this world or another).
+    unit->forget_traces();
     if (isPlayer) actionDispatcher.set_player(unit);
     unit->place_on_track();
     unit->setup();

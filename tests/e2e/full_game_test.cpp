@@ -16,10 +16,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <queue>
 #include <vector>
 #include <utility>
 
@@ -175,26 +178,127 @@ int mountedGuns() {
     return n;
 }
 
-// A drive by the bound keys along points of the map, the last one inside a gate: the arrow keys steer toward the
-// next point (a point behind is turned to by the shorter way), End rights a car lying on its side, and a car that
-// has not moved for a while backs up turning for a moment, as a player gets loose. Points are passed within 24.
+// A drive by the bound keys through points of the map, the last one inside a gate. Between the points the way is
+// planned over the map as it stands (cells of 8: water, cliffs and steep ground cost more, so the way keeps to dry
+// and even ground) and planned again from where the car is whenever it has gone off that way or has had to get
+// loose, so that a small change of the ground or of the car's path does not lead it astray. The arrow keys steer
+// toward the next point of the way (a point behind is turned to by the shorter way), End rights a car lying on its
+// side, a car that has not moved for a while backs up turning for a moment, and one wedged for longer hops to one
+// side and the other (End, PageDown) in turn, as a player gets loose. Points of
+// the way are passed within 24.
 struct Drive {
-    std::vector<std::pair<int, int>> points;
+    std::vector<std::pair<int, int>> via;     // the points given, the last two the way through the gate
+    std::vector<std::pair<int, int>> points;  // the way planned
+    std::vector<size_t> leg;                  // per point of the way: the given point it leads to
     size_t next = 0;
-    int stillFrames = 0, backFrames = 0, lastX = 0, lastY = 0;
+    int stillFrames = 0, backFrames = 0, lastX = 0, lastY = 0, replanWait = 0;
 };
 Drive drive;
 void driveTo(std::vector<std::pair<int, int>> points) {
     drive = Drive{};
-    drive.points = std::move(points);
+    drive.via = std::move(points);
 }
+
+// The cost of a cell of 8 of the current map: its ground's top level, water and cliffs dearer.
+int cellTop(int x, int y) {
+    const uint8_t* row = vMap->rowData[static_cast<size_t>(y & MapRowMask)];
+    if (!row) return -1;
+    const int c = x & 2046;
+    return (row[2048 + c] & ATTR_DOUBLE_LEVEL) ? row[c + 1] : std::max(row[c], row[c + 1]);
+}
+bool cellWater(int x, int y) {
+    const uint8_t* row = vMap->rowData[static_cast<size_t>(y & MapRowMask)];
+    if (!row) return true;
+    const int c = x & 2046;
+    return (((row[2048 + ((row[2048 + c] & ATTR_DOUBLE_LEVEL) ? c + 1 : c)]) >> 3) & 7) == 0;
+}
+int cellCost(int cx, int cy) {
+    constexpr int C = 8;
+    const int x = cx * C + C / 2, y = cy * C + C / 2, h = cellTop(x, y);
+    if (h < 0) return 1000;
+    int steep = 0;
+    for (const auto& [dx, dy] : {std::pair{C, 0}, {-C, 0}, {0, C}, {0, -C}}) {
+        const int n = cellTop(x + dx, y + dy);
+        if (n >= 0) steep = std::max(steep, std::abs(n - h));
+    }
+    int cost = 10 + steep * 2;
+    if (steep > 20) cost += 400;
+    if (cellWater(x, y)) cost += 300;
+    return cost;
+}
+
+// The cheapest way by cells of 8 from a to b over the current map (both ends wrap): the cells' centres after a's
+// cell, up to b itself.
+std::vector<std::pair<int, int>> cheapestWay(std::pair<int, int> a, std::pair<int, int> b) {
+    constexpr int C = 8;
+    const int cw = 2048 / C, ch = (MapRowMask + 1) / C;
+    auto cellOf = [&](std::pair<int, int> p) { return ((p.second & MapRowMask) / C) * cw + (p.first & 2047) / C; };
+    const int start = cellOf(a), goal = cellOf(b);
+    std::vector<int64_t> cost(static_cast<size_t>(cw * ch), INT64_MAX);
+    std::vector<int> from(static_cast<size_t>(cw * ch), -1);
+    using Entry = std::pair<int64_t, int>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    cost[static_cast<size_t>(start)] = 0;
+    open.push({0, start});
+    while (!open.empty()) {
+        const auto [c, at] = open.top();
+        open.pop();
+        if (c != cost[static_cast<size_t>(at)]) continue;
+        if (at == goal) break;
+        const int ax = at % cw, ay = at / cw;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (!dx && !dy) continue;
+                const int nx = (ax + dx + cw) % cw, ny = (ay + dy + ch) % ch, n = ny * cw + nx;
+                const int64_t step = int64_t(cellCost(nx, ny)) * (dx && dy ? 14 : 10);
+                if (c + step < cost[static_cast<size_t>(n)]) {
+                    cost[static_cast<size_t>(n)] = c + step;
+                    from[static_cast<size_t>(n)] = at;
+                    open.push({c + step, n});
+                }
+            }
+    }
+    std::vector<std::pair<int, int>> way;
+    for (int at = from[static_cast<size_t>(goal)]; at != -1 && at != start; at = from[static_cast<size_t>(at)])
+        way.emplace_back(at % cw * C + C / 2, at / cw * C + C / 2);
+    std::reverse(way.begin(), way.end());
+    way.push_back(b);
+    return way;
+}
+
+// The way from the car through the given points from `first` on; the last given point (inside the gate) straight.
+void planWay(const TovrelUnit* u, size_t first) {
+    drive.points.clear();
+    drive.leg.clear();
+    drive.next = 0;
+    std::pair<int, int> from{u->x, u->y};
+    for (size_t k = first; k + 1 < drive.via.size(); ++k) {
+        for (const auto& p : cheapestWay(from, drive.via[k])) {
+            drive.points.push_back(p);
+            drive.leg.push_back(k);
+        }
+        from = drive.via[k];
+    }
+    drive.points.push_back(drive.via.back());
+    drive.leg.push_back(drive.via.size() - 1);
+}
+
 void steerAlong(const TovrelUnit* u) {
-    if (drive.points.empty()) return;
-    while (drive.next + 1 < drive.points.size()) {
-        const int dx = fixtures::wrappedDelta(drive.points[drive.next].first - u->x, 2048);
-        const int dy = fixtures::wrappedDelta(drive.points[drive.next].second - u->y, MapRowMask + 1);
-        if (dx * dx + dy * dy >= 24 * 24) break;
-        ++drive.next;
+    if (drive.via.empty()) return;
+    auto distance2 = [u](std::pair<int, int> p) {
+        const int dx = fixtures::wrappedDelta(p.first - u->x, 2048);
+        const int dy = fixtures::wrappedDelta(p.second - u->y, MapRowMask + 1);
+        return dx * dx + dy * dy;
+    };
+    if (drive.points.empty()) planWay(u, 0);
+    while (drive.next + 1 < drive.points.size() && distance2(drive.points[drive.next]) < 24 * 24) ++drive.next;
+    // Off the way (more than 64 from the point steered to), or loose again after backing up: a new way from here
+    // to the given point the old one was leading to.
+    if (drive.replanWait > 0) --drive.replanWait;
+    if (drive.replanWait == 0 && drive.leg[drive.next] + 1 < drive.via.size() &&
+        distance2(drive.points[drive.next]) > 64 * 64) {
+        planWay(u, drive.leg[drive.next]);
+        drive.replanWait = 40;
     }
     const auto [tx, ty] = drive.points[drive.next];
     const double a = fixtures::steerAngle(u, tx, ty);
@@ -205,9 +309,13 @@ void steerAlong(const TovrelUnit* u) {
     drive.stillFrames = moved ? 0 : drive.stillFrames + 1;
     if (drive.stillFrames > 40 && drive.backFrames == 0) drive.backFrames = 30;
     const bool onSide = u->A_l2g(2, 2) < 0.5;
-    heldKeys[SDL_SCANCODE_END] = onSide;
+    // Wedged (no move for 4 s, neither forward nor back): the hops to one side and the other, in turn.
+    const bool wedged = drive.stillFrames > 80;
+    const int hop = (drive.stillFrames / 20) % 4;
+    heldKeys[SDL_SCANCODE_END] = onSide || (wedged && hop == 0);
+    heldKeys[SDL_SCANCODE_PAGEDOWN] = wedged && hop == 2;
     if (drive.backFrames > 0) {
-        --drive.backFrames;
+        if (--drive.backFrames == 0 && drive.leg[drive.next] + 1 < drive.via.size()) planWay(u, drive.leg[drive.next]);
         heldKeys[SDL_SCANCODE_UP] = 0;
         heldKeys[SDL_SCANCODE_DOWN] = !onSide;
         heldKeys[SDL_SCANCODE_LEFT] = a > 0;
@@ -227,7 +335,7 @@ std::vector<std::pair<int, int>> intoGate(const SensorDataType* s, std::vector<s
 }
 void letGo() {
     for (SDL_Scancode k : {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT,
-                           SDL_SCANCODE_END, SDL_SCANCODE_1})
+                           SDL_SCANCODE_END, SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_1})
         heldKeys[k] = 0;
 }
 

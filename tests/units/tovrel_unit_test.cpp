@@ -25,6 +25,7 @@
 #include "universe/universe_state.h"
 #include "world/items_dispatcher.h"
 #include "world/local_map_process.h"
+#include "game/objects/map_geometry.h"
 
 namespace {
 
@@ -303,6 +304,62 @@ TEST(TovrelTerrainContact, WorldFourAndClosedDoorsLeaveNoMarks) {
     EXPECT_EQ(u.wheelTouched[0], 0);
     CurrentWorld = -1;
     localMapProcess.free();
+}
+
+// A wheel's trace runs from its point on soft ground (type 1) in one frame to its point in the next. A wheel that
+// lays no trace in a frame (on water, rock or grass, or off the ground) has no trace flag at the frame's end and
+// forgets its point, so that a vehicle crossing a lake leaves no line stamped across the water from one sandy shore
+// to the other (the stamp lifts a lake bed at the water level into sand: a dotted line over the water).
+TEST(TovrelTerrainContact, TheTraceEndsWithTheSoftGround) {
+    fixtures::WorldBuilder map(6);
+    map.fill(40, 1 << 3);  // soft ground
+    for (int x = 100; x < 140; ++x)
+        for (int y = 0; y < 64; ++y)
+            map.voxel(x, y, 30, 0);  // a lake's water, type 0
+    MapGameKeys sizes;
+    sizes.traces = 8;
+    localMapProcess.build(sizes);
+    CurrentWorld = 0;
+    struct Frame {
+        int x;       // the wheel's contact in this frame (-1: none, off the ground)
+        int traces;  // traces queued by the frame's end
+        int prevY;   // the wheel's trace row at the frame's end (0: none)
+    } frames[] = {{90, 0, 20}, {95, 1, 20}, {110, 1, 0}, {150, 1, 20}, {155, 2, 20}, {-1, 2, 0}, {160, 2, 20}};
+    TovrelUnit u;
+    u.presence = 1;
+    u.n_wheels = 1;
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.x);
+        if (f.x >= 0) u.TerrainContact(f.x, 20, 9, 1, 0);
+        u.track_unit_quant();  // the frame's end
+        EXPECT_EQ(localMapProcess.traces.depth, f.traces);
+        EXPECT_EQ(u.wheelPrevY[0], f.prevY);
+    }
+    // The two traces lie on the soft ground of each shore, none across the water.
+    ASSERT_EQ(localMapProcess.traces.depth, 2);
+    EXPECT_EQ(localMapProcess.traces.items[0].x0, 90);
+    EXPECT_EQ(localMapProcess.traces.items[0].x1, 95);
+    EXPECT_EQ(localMapProcess.traces.items[1].x0, 150);
+    EXPECT_EQ(localMapProcess.traces.items[1].x1, 155);
+    // Stamped, the two traces leave every voxel of the lake water.
+    localMapProcess.quant();
+    for (int x = 100; x < 140; ++x)
+        for (int y = 0; y < 64; ++y) ASSERT_EQ(map.type(x, y), 0) << x << " " << y;
+    CurrentWorld = -1;
+    localMapProcess.free();
+}
+
+// The stamp of a trace over a lake whose bed lies one below the water level: the strips of +1 (every third one of
+// the period 3) bring the bed up to the level, and a water voxel at the level turns into sand.
+TEST(TovrelTerrainContact, ATraceStampedOverShallowWaterLeavesSand) {
+    fixtures::WorldBuilder map(6);
+    map.fill(71, 0);  // a lake bed one below the level
+    map.waterLevel(72);
+    // The text's stamp of a trace: strips of 3 voxels, delta -1, period 3, heading 0 (trace vector (-683, 0)).
+    stamp_map_line(10, 20, 60, 20, 8, 3, -1, -683, 0, 3);
+    int sand = 0;
+    for (int x = 0; x < 70; ++x) sand += map.type(x, 20) == 1;
+    EXPECT_GT(sand, 10);
 }
 
 TEST(ShuffleLetters, PermutationWithFixedPlacesAndTheTextCutAtSeven) {

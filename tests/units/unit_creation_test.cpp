@@ -307,6 +307,27 @@ TEST_F(CreationTest, NetworkIdentifiersOfThePlayersUnit) {
     EXPECT_EQ(w->secondId, 0);
 }
 
+// A unit the pool gives again for another vehicle has no trace point on any wheel: its first soft ground starts a
+// trace instead of a line from where the unit's former vehicle last drove (in this world or another).
+TEST_F(CreationTest, APooledUnitStartsWithoutTracePoints) {
+    for (TovrelUnit* u : built) {
+        for (int i = 0; i < UNIT_WHEEL_MARKS; ++i) {
+            u->wheelPrevX[i] = 300 + i;
+            u->wheelPrevY[i] = 400 + i;
+            u->wheelTraceFlag[i] = 1;
+        }
+    }
+    Driver d;
+    TovrelUnit* u = create_tovrel_at_point(&d.tovrel, 100, 100, 0);
+    ASSERT_NE(u, nullptr);
+    for (int i = 0; i < UNIT_WHEEL_MARKS; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(u->wheelPrevX[i], 0);
+        EXPECT_EQ(u->wheelPrevY[i], 0);
+        EXPECT_EQ(u->wheelTraceFlag[i], 0);
+    }
+}
+
 TEST_F(CreationTest, SetupStartValues) {
     Driver d;
     TovrelUnit* u = create_tovrel_at_point(&d.tovrel, 100, 100, 0);
