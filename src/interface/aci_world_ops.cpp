@@ -140,6 +140,12 @@ void aciPrepareWorldsMenu() {
         deactivate(*m, ACI_WORLD_ENTRY_CODE + d->worldMap->universeTable[CurrentWorld]);
     m->sort();
     m->curItem = m->find_code(m->curFunction);
+    // The world chosen last is the current one now and no longer offered: the menu's current entry becomes its
+    // first one, so that the menu opens again on an entry it shows.
+    if (!m->curItem && m->items.count) {
+        m->curItem = m->oldest();
+        m->curFunction = m->curItem->function;
+    }
     m->firstItem = m->visibleItems >= m->items.count ? m->oldest() : m->curItem;
     if (m->flags & FM_OPEN)
         m->mark_redraw();

@@ -145,7 +145,7 @@ const DamageCase damageCases[] = {
     {"resource/iscreen/about.txt", Damage::Truncated,
      "Abbort: Bad packed file code:1 val:-1\nSubj:resource/iscreen/about.txt\n"},
     // Cut inside the shop's clip names of a vehicle ("vehicle.avi"): the reader cannot read the name.
-    {"resource/actint/aci_hi.scb", Damage::Truncated, "Abbort: Bad script string... code:1 val:37729\nSubj:"},
+    {"resource/actint/aci_hi.scb", Damage::Truncated, "Abbort: Bad Location name... code:1 val:-1\nSubj:"},
     {"resource/actint/acs_low.scb", Damage::Removed,
      "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/actint/acs_low.scb\n"},
     {"resource/actint/fonts/cfont01.bml", Damage::Truncated,
@@ -268,7 +268,7 @@ const DamageCase russianDamageCases[] = {
     {"resource/iscreen/about2.txt", Damage::Truncated,
      "Abbort: Bad packed file code:1 val:-1\nSubj:resource/iscreen/about2.txt\n"},
     // Cut inside the clip name "vehicle.avi", before its end: the string from its length on is cut.
-    {"resource/actint/aci_hi2.scb", Damage::Truncated, "Abbort: Bad script string... code:1 val:37709\nSubj:"},
+    {"resource/actint/aci_hi2.scb", Damage::Truncated, "Abbort: Bad Location name... code:1 val:-1\nSubj:"},
     {"resource/actint/acs_low2.scb", Damage::Removed,
      "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/actint/acs_low2.scb\n"},
     {"resource/actint/800x600/panel2.bmp", Damage::Truncated,

@@ -427,6 +427,47 @@ TEST_F(AciOperations, ItemFunctionsMoveBetweenTheInactiveAndActiveEntries) {
     EXPECT_EQ(texts(m.items), std::vector<std::string>{"Use"});
 }
 
+// The world just chosen in the worlds menu (a submenu, its current function the chosen world's code) becomes the
+// current world and leaves the menu's offer: the menu's current entry falls back to its first entry ("Stay", code
+// 0), so that opening it again finds its current entry instead of ending the program.
+TEST_F(AciOperations, TheWorldJustChosenLeavesTheMenuAndItOpensAgainOnItsFirstEntry) {
+    worlds();
+    MenuSpec opener;
+    opener.type = 12;
+    opener.entries = {{.text = "Worlds", .function = 0, .submenuID = ACI_WORLDS_MENU}};
+    fncMenu* parent = buildMenu(opener);
+    d().fncMenus.link(parent);
+    parent->init_curItem();
+    fncMenu* m = menu(ACI_WORLDS_MENU, {{"Stay", 0}, {"W0", 1000}, {"W1", 1001}, {"W2", 1002}});
+    m->flags |= FM_SUBMENU;
+    aciOpenWorldLink(0, 1);
+    aciOpenWorldLink(1, 2);
+    CurrentWorld = 0;
+    aciPrepareWorldsMenu();
+    ASSERT_EQ(aciOpenSubmenu(parent, parent->curItem, d().fncMenus, nullptr), m);
+    EXPECT_EQ(m->curItem->str(), std::string("Stay"));
+    // W1 chosen: the jump makes it the current world.
+    m->curItem = m->find_code(1001);
+    m->curFunction = 1001;
+    m->close_submenu(-1);
+    CurrentWorld = 1;
+    aciUpdateWorldsMenu();
+    EXPECT_EQ(texts(m->items), (std::vector<std::string>{"Stay", "W0", "W2"}));
+    EXPECT_EQ(m->curFunction, 0);
+    ASSERT_NE(m->curItem, nullptr);
+    EXPECT_EQ(m->curItem->str(), std::string("Stay"));
+    const ChildResult r = runInChild([&] { aciOpenSubmenu(parent, parent->curItem, d().fncMenus, nullptr); });
+    EXPECT_EQ(r.exitCode, 0) << r.log;
+    ASSERT_EQ(aciOpenSubmenu(parent, parent->curItem, d().fncMenus, nullptr), m);
+    EXPECT_EQ(m->curItem->str(), std::string("Stay"));
+    // A world still offered keeps its place as the current entry.
+    m->curItem = m->find_code(1002);
+    m->curFunction = 1002;
+    aciPrepareWorldsMenu();
+    EXPECT_EQ(m->curFunction, 1002);
+    EXPECT_EQ(m->curItem->str(), std::string("W2"));
+}
+
 TEST_F(AciOperations, TheMapPictureOfTheWorldIsLoadedAndAWorldWithoutOneIsFatal) {
     TempDir dir;
     worlds();

@@ -20,6 +20,7 @@
 #include "interface/aci_counter.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_location.h"
+#include "interface/aci_operations.h"
 #include "interface/aci_ml.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_script.h"
@@ -413,7 +414,37 @@ TEST_F(AciScript, TheSampleTreesScriptsBuildThePanel) {
         // The location screen's phrase panel (2) and the shop's panel of the chosen goods (3), the last read first.
         EXPECT_EQ(idsFromHead<InfoPanel>(d().townInfoPanels), (std::vector<int>{3, 2}));
         EXPECT_NE(d().get_menu(0), nullptr);
-        EXPECT_NE(d().get_menu(1), nullptr);
+        // The worlds box opens the worlds menu (the interface's type 11) as its submenu over the box; the worlds
+        // menu offers "Stay" and each world by its code 1000 + the world's number.
+        const fncMenu* box = d().get_menu(fixtures::sampleWorldsBoxMenuType);
+        const fncMenu* worlds = d().get_menu(ACI_WORLDS_MENU);
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(worlds, nullptr);
+        EXPECT_EQ(d().get_menu(1), nullptr);
+        ASSERT_EQ(box->items.count, 1);
+        const fncMenuItem* opener = static_cast<const fncMenuItem*>(box->items.head);
+        EXPECT_EQ(opener->flags & FM_ITEM_SUBMENU, FM_ITEM_SUBMENU);
+        EXPECT_EQ(opener->submenuID, ACI_WORLDS_MENU);
+        EXPECT_EQ(worlds->flags & FM_SUBMENU, FM_SUBMENU);
+        EXPECT_EQ(worlds->activeTime, 200);
+        EXPECT_EQ(d().get_menu(0)->activeTime, 200);
+        EXPECT_EQ(d().get_menu(fixtures::sampleRadarMenuType)->activeTime, 200);
+        std::vector<int> codes;
+        for (const aciElement* e = worlds->items.tail; e; e = aciNextLinked(e)) {
+            const auto* it = static_cast<const fncMenuItem*>(e);
+            codes.push_back(it->function);
+            if (it->function >= 1000) {
+                ASSERT_NE(it->event, nullptr);
+                EXPECT_EQ(it->event->code, 54);
+                EXPECT_EQ(it->event->value, it->function - 1000);
+            }
+            if (e == worlds->items.head)
+                break;
+        }
+        std::vector<int> expected{0};
+        for (int i = 0; i < static_cast<int>(fixtures::sampleUniverse().worlds.size()); ++i)
+            expected.push_back(1000 + i);
+        EXPECT_EQ(codes, expected);
         EXPECT_NE(d().get_menu(fixtures::sampleRadarMenuType), nullptr);
         EXPECT_NE(d().worldMap, nullptr);
         EXPECT_EQ(d().pictures.outlines.size(), 2u);

@@ -59,6 +59,21 @@ void outText(int x, int y, int colour, const char* text) {
         aciOutText(x, y, colour, text, 0, 0, 0);
 }
 
+// The longest start of `text` whose letters all fit in `room` pixels: a line wider than its box is cut at the
+// last whole letter that fits.
+std::string fittingPart(const std::string& text, int room) {
+    if (textWidth(text.c_str()) <= room)
+        return text;
+    size_t n = text.size();
+    std::string part = text;
+    while (n > 0) {
+        part.resize(--n);
+        if (textWidth(part.c_str()) <= room)
+            break;
+    }
+    return part;
+}
+
 const char* uiText(int n, const char* english) { return iscreen_ui_texts[n] ? iscreen_ui_texts[n] : english; }
 
 const std::string& ownName() { return net_chat_own_name.empty() ? netDefaultPlayerName : net_chat_own_name; }
@@ -143,7 +158,7 @@ void iChatHistoryScreen::draw() const {
     int ly = y + textInset;
     for (int i = 0; i < LINES; ++i) {
         if (!lines[i].empty())
-            outText(x + textInset, ly, colours[i], lines[i].c_str());
+            outText(x + textInset, ly, colours[i], fittingPart(lines[i], width - 2 * textInset).c_str());
         ly += textHeight(lines[i].c_str()) + 2;
     }
 }

@@ -278,6 +278,64 @@ TEST_F(ChatWindowTest, TheLinesStandInsideTheirBoxes) {
     interface_test::deleteFonts(aciFntTableC);
 }
 
+// A line wider than the history box (a peer's line of 99 characters, the longest a line keeps) and a full typed
+// line: every letter's ink stays inside its box, two pixels clear of the right frame, and nothing is drawn between
+// the history and the recipient buttons beside it; the history still holds the whole line.
+TEST_F(ChatWindowTest, ALongLineIsCutAtTheBoxesRightEdge) {
+    fixtures::TempDir dir;
+    {
+        fixtures::ScopedChdir cwd(dir.path());
+        fixtures::SampleTree tree{dir.path(), {}, {}};
+        fixtures::writeSampleInterfaceArea(tree);
+        aciInitFontsC();
+    }
+    std::vector<uint8_t> pixels(800 * 600, 0);
+    fixtures::ScreenRedirect redirect(pixels.data(), 800, 600, 800);
+    const std::string wide(90, 'W');
+    net_chat_list.add_line("Ann", wide.c_str(), 1);
+    net_chat_list.add_line("Bob", "short", 2);
+    struct Case {
+        bool menus, filled;
+        int frame;
+    };
+    for (const Case& c : {Case{true, true, 80}, Case{false, true, 184}, Case{false, false, 184}}) {
+        SCOPED_TRACE(testing::Message() << (c.menus ? "menus" : "game") << (c.filled ? ", filled" : ", outlines"));
+        open(c.menus);
+        for (int i = 0; i < 120; ++i)
+            ichat_add_char('M');
+        std::fill(pixels.begin(), pixels.end(), 0);
+        ichat_background = c.filled;
+        ichat_quant(0);
+        EXPECT_EQ(ichat_history.lines[0], "Ann: " + wide);
+        for (const iChatScreenObject* box : {static_cast<const iChatScreenObject*>(&ichat_input),
+                                             static_cast<const iChatScreenObject*>(&ichat_history)}) {
+            const int x = box->x, y = box->y, w = box->width, h = box->height;
+            int right = -1;
+            for (int j = 1; j < h - 1; ++j)
+                for (int i = 1; i < w - 1; ++i) {
+                    const uint8_t v = pixels[(y + j) * 800 + x + i];
+                    if (v != c.frame && v != 0)
+                        right = std::max(right, i);
+                }
+            EXPECT_GE(right, w / 2) << "box at " << x << "," << y << ": the line is not shown";
+            EXPECT_LE(right, w - 3) << "box at " << x << "," << y;
+            // The frame's right line is whole.
+            int broken = 0;
+            for (int j = 0; j < h; ++j)
+                broken += pixels[(y + j) * 800 + x + w - 1] != c.frame;
+            EXPECT_EQ(broken, 0) << "box at " << x << "," << y;
+        }
+        // The gap between the history (its right frame at x0 + 449) and the recipient buttons (x0 + 460) is bare.
+        int ink = 0;
+        for (int j = ichat_history.y; j < ichat_history.y + ichat_history.height; ++j)
+            for (int i = ichat_history.x + ichat_history.width; i < ichat_history.x + 460; ++i)
+                ink += pixels[j * 800 + i] != 0;
+        EXPECT_EQ(ink, 0);
+        ichat_close();
+    }
+    interface_test::deleteFonts(aciFntTableC);
+}
+
 // The window in the game with the sample tree's interface fonts: four other players, two received lines and one
 // of the own, "All" chosen and a line being typed.
 TEST_F(ChatWindowTest, GoldenOfTheWindowInTheGame) {
