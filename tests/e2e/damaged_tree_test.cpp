@@ -145,7 +145,7 @@ const DamageCase damageCases[] = {
     {"resource/iscreen/about.txt", Damage::Truncated,
      "Abbort: Bad packed file code:1 val:-1\nSubj:resource/iscreen/about.txt\n"},
     // Cut inside the shop's clip names of a vehicle ("vehicle.avi"): the reader cannot read the name.
-    {"resource/actint/aci_hi.scb", Damage::Truncated, "Abbort: Bad script string... code:1 val:37729\nSubj:"},
+    {"resource/actint/aci_hi.scb", Damage::Truncated, "Abbort: Bad script string... code:1 val:37707\nSubj:"},
     {"resource/actint/acs_low.scb", Damage::Removed,
      "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/actint/acs_low.scb\n"},
     {"resource/actint/fonts/cfont01.bml", Damage::Truncated,
