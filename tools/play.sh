@@ -55,7 +55,7 @@ if [ ! -f wrlds.dat ]; then
   echo "The game starts at the main menu: Return on \"New game\" starts it (F10 or \"Quit\" ends it)."
   echo "The game opens in your first town: \"Trade\" shows the shop (\"Weapons\", \"Buy\", a click on the hold pays,"
   echo "\"Sell\" gives back what you hold, \"Goods\" and \"Vehicles\" list the cargo and the vehicles, \"List\" opens"
-  echo "the list, \"Swap\", \"Deal\" and \"Cancel\" exchange your vehicle, \"Back\" returns to the square); \"Talk\""
+  echo "the list, \"Swap\", \"Deal\" and \"Cancel\" exchange your vehicle, \"Back\" ends the trade); \"Talk\""
   echo "(or Space) shows the keeper's subjects, \"Ask\" (or A) asks about the one shown; \"Exit\" (or End) leaves the town."
   echo "Your vehicle then stands at the gate of the town: the arrow keys drive it, F11 takes a screenshot."
   cd "$tree"

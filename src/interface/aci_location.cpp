@@ -33,11 +33,6 @@ void aciLocationInfo::resolve() {
     iScrScreen* s = aciFindScreen(screenID.c_str());
     if (!s)
         xtErrorLog.abort("Escave screen not found...", 1, -1);
-    // A name that the first screen does not hold may stand on the location's own screen (the square's dialogue
-    // bar and phrase panel when the shop has a screen of its own).
-    for (int i = 1; i < ACI_LOCATION_OBJECTS; ++i)
-        if (!objects[i] && !objectNames[i].empty())
-            objects[i] = s->find(objectNames[i].c_str());
     for (int i = 0; i < ACI_LOCATION_SCREEN_OBJECTS; ++i)
         screenObjects[i] = screenObjectNames[i].empty() ? nullptr : s->find(screenObjectNames[i].c_str());
 }

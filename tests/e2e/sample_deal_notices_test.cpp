@@ -33,6 +33,7 @@
 #include "interface/info_panel.h"
 #include "interface/inv_matrix.h"
 #include "menus/iml_object.h"
+#include "menus/imap.h"
 #include "menus/iscreen_game.h"
 #include "menus/iscreen_records.h"
 #include "interface/aci_prompt.h"
@@ -76,6 +77,10 @@ const aciCounter* drivingCounter() {
 
 int shown(const aciCounter* c) { return c ? c->lastValue : -2; }
 
+// The screen x of a town hold's x: the town's holds live in the menu map's coordinates, which the window shows
+// from its x less 800.
+int holdScreenX(const invMatrix* m) { return m->x - (iscreen_window_x - 800); }
+
 // A click on the hold's cell (column, row) for the item in hand anchored there.
 void clickCell(int column, int row) {
     const actIntDispatcher* d = aciCurrentDispatcher;
@@ -86,7 +91,7 @@ void clickCell(int column, int row) {
         for (int x = 0; x < m->sizeX; ++x) {
             int c = -1, r = -1;
             if (aciCellUnder(aciCellSize, x + dx, y + dy, m->msizeX, m->msizeY, c, r) && c == column && r == row) {
-                pushClick(m->x + x, m->y + y);
+                pushClick(holdScreenX(m) + x, m->y + y);
                 return;
             }
         }
@@ -111,7 +116,7 @@ void clickHeld(int code) {
         if (it->id == code) {
             const int c = aciCellSize;
             const int px = it->column * c + (it->row % 2 ? c / 2 : 0) + c / 2, py = it->row * (c - c / 4) + c / 2;
-            pushClick(d->curMatrix->x + px, d->curMatrix->y + py);
+            pushClick(holdScreenX(d->curMatrix) + px, d->curMatrix->y + py);
             return;
         }
     }

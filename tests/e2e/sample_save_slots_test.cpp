@@ -219,7 +219,8 @@ void namedSlotScript() {
                     const int s = aciCellSize;
                     const int px = c * s + (r % 2 ? s / 2 : 0) + s / 2 - (h->anchorX - h->picWidth / 2);
                     const int py = r * (s - s / 4) + s / 2 - (h->anchorY - h->picHeight / 2);
-                    pushClick(m->x + px, m->y + py);
+                    // The town's holds live in the menu map's coordinates, shown from the window's x less 800.
+                    pushClick(m->x - (iscreen_window_x - 800) + px, m->y + py);
                     r = m->msizeY;
                     break;
                 }

@@ -1,5 +1,5 @@
 // Podish's shop on the sample tree: from NEW GAME the program enters the first town behind its gates; the run waits
-// for the gates to open (a screenshot), clicks "Trade" and the shop's screen scrolls in, clicks "Weapons" (the gun
+// for the gates to open (a screenshot), clicks "Trade" (trade mode on the town's one screen), clicks "Weapons" (the gun
 // is chosen, its clip and its text shown), "Buy" (the gun comes into the hand unpaid) and a free cell of the hold
 // (the gun is paid and put there; a screenshot of the shop); then "Goods", "Buy" and a cell for the cargo. Then a
 // vehicle's exchange: "Vehicles", "List" (the shop menu) and a click on its cheapest entry, "Swap" (the offered hold
@@ -47,6 +47,10 @@ int count(const ektActInt* list, int code) {
     return n;
 }
 
+// The screen x of a town hold's x: the town's holds live in the menu map's coordinates, which the window shows
+// from its x less 800.
+int holdScreenX(const invMatrix* m) { return m->x - (iscreen_window_x - 800); }
+
 // A click on the hold's cell (column, row) with the item in hand anchored there: the first point of the hold's
 // box that the interface takes for that cell.
 void clickCell(int column, int row) {
@@ -58,7 +62,7 @@ void clickCell(int column, int row) {
         for (int x = 0; x < m->sizeX; ++x) {
             int c = -1, r = -1;
             if (aciCellUnder(aciCellSize, x + dx, y + dy, m->msizeX, m->msizeY, c, r) && c == column && r == row) {
-                pushClick(m->x + x, m->y + y);
+                pushClick(holdScreenX(m) + x, m->y + y);
                 return;
             }
         }
@@ -89,7 +93,7 @@ void clickHeld(int code) {
         if (it->id == code) {
             const int c = aciCellSize;
             const int px = it->column * c + (it->row % 2 ? c / 2 : 0) + c / 2, py = it->row * (c - c / 4) + c / 2;
-            pushClick(d->curMatrix->x + px, d->curMatrix->y + py);
+            pushClick(holdScreenX(d->curMatrix) + px, d->curMatrix->y + py);
             return;
         }
     }
@@ -231,7 +235,7 @@ void townScript() {
     }
     case 11:
         std::printf("SCRIPT swap %d %d %d\n", d->secondMatrix ? d->secondMatrix->items.count : -1,
-                    d->curMatrix ? d->curMatrix->items.count : -1, d->secondMatrix ? d->secondMatrix->x : -1);
+                    d->curMatrix ? d->curMatrix->items.count : -1, d->secondMatrix ? holdScreenX(d->secondMatrix) : -1);
         std::printf("SCRIPT offer-name swap %d\n", offerLevel());
         makeScreenShot();
         click("cancel", 40);
@@ -327,8 +331,9 @@ TEST(SampleShop, APlayerBuysAGunAndCargoTakesANewVehicleWithThemSellsTheCargoAnd
     EXPECT_EQ(r.exitCode, 0) << r.out;
     // The square behind the opened gates: the starting cash, an empty hold, the location screen.
     EXPECT_TRUE(has(r.out, "town 500 0 0 0")) << r.out;
-    // "Trade": the trade screen at the map's x 800; vehicles are on sale, so the shop starts with them (mode 3).
-    EXPECT_TRUE(has(r.out, "shop 1 800 3")) << r.out;
+    // "Trade": trade mode with the window where it was, on the town's one screen; vehicles are on sale, so the
+    // shop starts with them (mode 3).
+    EXPECT_TRUE(has(r.out, "shop 1 0 3")) << r.out;
     // "Weapons": mode 1, the gun (code 2, the Spitter) chosen at Podish's price of 300, two on the shelf, its clip
     // in the video; the shop's panel shows its name and cost.
     EXPECT_TRUE(has(r.out, "chosen 1 2 300 2 weapon.avi")) << r.out;
@@ -349,7 +354,8 @@ TEST(SampleShop, APlayerBuysAGunAndCargoTakesANewVehicleWithThemSellsTheCargoAnd
     EXPECT_TRUE(has(r.out, "vehicles 3 1 1000 vehicle.avi")) << r.out;
     EXPECT_TRUE(has(r.out, "menu 7 1 13")) << r.out;
     EXPECT_TRUE(has(r.out, "chosen-vehicle 7 0 1 250")) << r.out;
-    // "Swap": the offered hold 400 pixels right of the player's, with the gun and the cargo moved over.
+    // "Swap": the offered hold 400 pixels right of the player's (at screen x 440), with the gun and the cargo
+    // moved over.
     EXPECT_TRUE(has(r.out, "swap 2 0 440")) << r.out;
     // "Cancel": no offered hold, both back in the player's, the cash untouched.
     EXPECT_TRUE(has(r.out, "cancelled 0 1 1 0")) << r.out;

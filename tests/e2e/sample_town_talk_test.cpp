@@ -230,7 +230,7 @@ TEST(SampleTownTalk, PodishsKeeperGreetsTalksAndAnswersTheChosenSubjectByTheSqua
     EXPECT_EQ(r.exitCode, 0) << r.out;
     const Expected e = expected();
     // The town panels' binding gave the panel its screen object's pixels and the bar its place on the square.
-    EXPECT_EQ(line(r.out, "bound"), "1 1 100 505 580") << r.out;
+    EXPECT_EQ(line(r.out, "bound"), "1 1 100 515 580") << r.out;
     EXPECT_EQ(line(r.out, "greeting"), e.greeting) << r.out;
     // Before "Talk" the bar is empty; after it, three menus (the room's two texts around the subjects), prepared
     // and drawn.

@@ -79,13 +79,21 @@ TEST_F(Locations, ResolveFindsTheObjectsOfTheTownScreens) {
     EXPECT_EQ(l.screenObjects[0], nullptr);
     EXPECT_EQ(l.screenObjects[1], main->find("Bar"));
 
-    // Without object name 0 none of the 20 is looked up.
+    // Without object name 0 none of the 20 is looked up, not even a name that the location's own screen holds.
     aciLocationInfo bare;
     bare.screenID = "Main";
     bare.objectNames[3] = "Shop";
+    bare.objectNames[17] = "Bar";
     bare.resolve();
     for (iScrListItem* o : bare.objects)
         EXPECT_EQ(o, nullptr);
+    // With it, the others are looked up in that screen only.
+    aciLocationInfo other;
+    other.screenID = "Main";
+    other.objectNames[0] = "Town";
+    other.objectNames[17] = "Bar";
+    other.resolve();
+    EXPECT_EQ(other.objects[17], nullptr);
 
     struct Case {
         const char* first;

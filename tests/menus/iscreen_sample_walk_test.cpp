@@ -244,9 +244,10 @@ TEST_F(SampleWalk, TheMouseOverAnEntryChoosesItAndAClickActsOnIt) {
     EXPECT_EQ(disp->curScreen->name, fixtures::sampleMenuSoundScreen);
 }
 
-// "Trade" on a town's square: the scene stops, the shop's screen scrolls in, and only then does the interface
-// go into trade mode (which draws the hold on every frame) and fill the shop.
-TEST_F(SampleWalk, TradeMovesToTheShopBeforeTheInterfaceTrades) {
+// "Trade" on a town's square: the scene stops, and only then does the interface go into trade mode (which draws
+// the hold on every frame) and fill the shop; the window stays on the town's one screen, and "Back" leaves the
+// trade and starts the scene again there.
+TEST_F(SampleWalk, TradeAndBackSwitchTheTradeOnTheTownsOneScreen) {
     auto* podish = static_cast<iScrScreen*>(disp->find("Podish"));
     ASSERT_NE(podish, nullptr);
     disp->move_to_screen(podish, 1);
@@ -260,12 +261,22 @@ TEST_F(SampleWalk, TradeMovesToTheShopBeforeTheInterfaceTrades) {
     ASSERT_NE(disp->runningEvent, nullptr);
     quants(12);
     iscreen_calls.sendEventValue = nullptr;
-    // Scene off (61) on the square; trade mode (22), the matrix pictures (27), the full redraw (29), the first
-    // shop list (35) and the shop's buttons (55) at the shop's x.
-    const std::vector<std::pair<int, int>> expected = {{61, 0},   {22, 800}, {27, 800},
-                                                       {29, 800}, {35, 800}, {55, 800}};
+    // Scene off (61); trade mode (22), the matrix pictures (27), the full redraw (29), the first shop list (35)
+    // and the shop's buttons (55), all with the window at the town screen's x 0.
+    const std::vector<std::pair<int, int>> expected = {{61, 0}, {22, 0}, {27, 0}, {29, 0}, {35, 0}, {55, 0}};
     EXPECT_EQ(posted, expected);
-    EXPECT_EQ(disp->curScreen->name, std::string("Podish shop"));
+    EXPECT_EQ(disp->curScreen, podish);
+    // "Back": trade mode off (23), then the scene on (62).
+    posted.clear();
+    iscreen_calls.sendEventValue = [](int code, int) { posted.emplace_back(code, iscreen_window_x); };
+    click(object("Podish back"));
+    ASSERT_NE(disp->runningEvent, nullptr);
+    quants(12);
+    iscreen_calls.sendEventValue = nullptr;
+    const std::vector<std::pair<int, int>> back = {{23, 0}, {62, 0}};
+    EXPECT_EQ(posted, back);
+    EXPECT_EQ(disp->curScreen, podish);
+    EXPECT_EQ(iscreen_window_x, 0);
 }
 
 TEST_F(SampleWalk, AKeyIsReboundOnTheBindingScreen) {
