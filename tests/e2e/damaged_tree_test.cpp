@@ -144,7 +144,7 @@ const DamageCase damageCases[] = {
      "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/iscreen/mainmenu.ini\n"},
     {"resource/iscreen/about.txt", Damage::Truncated,
      "Abbort: Bad packed file code:1 val:-1\nSubj:resource/iscreen/about.txt\n"},
-    // Cut inside the shop's clip names of a vehicle ("vehicle.avi"): the reader cannot read the name.
+    // Cut inside the towns' locations: the reader cannot read a location's name.
     {"resource/actint/aci_hi.scb", Damage::Truncated, "Abbort: Bad Location name... code:1 val:-1\nSubj:"},
     {"resource/actint/acs_low.scb", Damage::Removed,
      "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/actint/acs_low.scb\n"},
@@ -267,7 +267,7 @@ const DamageCase russianDamageCases[] = {
      "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/iscreen/mainmenu2.ini\n"},
     {"resource/iscreen/about2.txt", Damage::Truncated,
      "Abbort: Bad packed file code:1 val:-1\nSubj:resource/iscreen/about2.txt\n"},
-    // Cut inside the clip name "vehicle.avi", before its end: the string from its length on is cut.
+    // Cut inside the towns' locations: the reader cannot read a location's name.
     {"resource/actint/aci_hi2.scb", Damage::Truncated, "Abbort: Bad Location name... code:1 val:-1\nSubj:"},
     {"resource/actint/acs_low2.scb", Damage::Removed,
      "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/actint/acs_low2.scb\n"},
