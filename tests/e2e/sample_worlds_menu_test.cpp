@@ -3,6 +3,9 @@
 // on Glorx jumps there (the view covers the screen meanwhile) and the game goes on in Glorx, whose own entry has
 // left the menu. "Stay" closes the menu and the box shows its picture again as before the click, never a black
 // box; a screenshot (F11) of the panel afterwards is kept as a golden. Headless, on a clock of the test's own.
+// A jump sets the car down at the map point it left, dropped from height 255: in Glorx a horde nest hovers near
+// that point, and the horde it lets out chases the falling car and wrecks it in about 20 frames, so the script
+// closes the menu with "Stay" soon after landing and quits before the wreck.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -35,6 +38,8 @@ namespace {
 constexpr int BoxX = 612, BoxY = 222, BoxW = 176, BoxH = 110;
 
 int menuPass = 0, gamePass = 0, landedPass = 0;
+// Where the car stood in Oriel when Glorx was clicked, and where it first showed in Glorx (-1: not seen).
+int leftX = -1, leftY = -1, arrivedX = -1, arrivedY = -1, arrivedZ = -1;
 bool clickedWorld = false;
 
 // The box's pixels: how many are 0 (black) and a hash of all of them, so that two looks of the box can be compared.
@@ -104,11 +109,18 @@ void scriptPass() {
         std::printf("SCRIPT world %d\n", CurrentWorld);
         fixtures::pushClick(BoxX + BoxW / 2, BoxY + BoxH / 2);
     } else if (gamePass == 14) {
+        leftX = u->x;
+        leftY = u->y;
         reportMenu("opened");
         clickEntry("Glorx");
     } else if (gamePass == 16) {
         std::printf("SCRIPT after-click overlay %d clicked %d\n", d && (d->flags & ACI_OVERLAY) ? 1 : 0,
                     clickedWorld ? 1 : 0);
+    } else if (gamePass > 16 && arrivedZ == -1 && CurrentWorld == 1 && u && u->doorState == 4) {
+        arrivedX = u->x;
+        arrivedY = u->y;
+        arrivedZ = u->z;
+        std::printf("SCRIPT arrival left %d %d came %d %d %d\n", leftX, leftY, arrivedX, arrivedY, arrivedZ);
     } else if (gamePass > 16 && landedPass == 0 && CurrentWorld == 1 && u && u->doorState == 1 && d &&
                !(d->flags & ACI_OVERLAY)) {
         landedPass = gamePass;
@@ -147,6 +159,13 @@ TEST(SampleWorldsMenu, AClickOnTheBoxOpensTheWorldsAndGlorxIsReachedTheBoxShowin
     EXPECT_EQ(line(r.out, "menu before"), "menu before open 0 box-open 0 box-function 0: *Stay Glorx") << r.out;
     EXPECT_EQ(line(r.out, "menu opened"), "menu opened open 1 box-open 0 box-function 0: *Stay Glorx") << r.out;
     EXPECT_EQ(line(r.out, "after-click"), "after-click overlay 1 clicked 1") << r.out;
+    // The car shows in Glorx at the map point it left in Oriel, at height 255, and falls from there.
+    const std::string arrival = line(r.out, "arrival");
+    int lx = -1, ly = -1, ax = -2, ay = -2, az = -2;
+    ASSERT_EQ(std::sscanf(arrival.c_str(), "arrival left %d %d came %d %d %d", &lx, &ly, &ax, &ay, &az), 5) << r.out;
+    EXPECT_EQ(ax, lx) << r.out;
+    EXPECT_EQ(ay, ly) << r.out;
+    EXPECT_EQ(az, 255) << r.out;
     // In Glorx the menu offers Oriel back and no longer Glorx.
     EXPECT_EQ(line(r.out, "landed"), "landed world 1") << r.out;
     const std::string landed = line(r.out, "menu landed");
