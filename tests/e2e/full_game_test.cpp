@@ -22,7 +22,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <queue>
 #include <vector>
 #include <utility>
 
@@ -30,6 +29,7 @@
 #include "core/edition.h"
 #include "core/world_open.h"
 #include "terrain/vmap.h"
+#include "fixtures/cheapest_cells.h"
 #include "fixtures/dialogue_writer.h"
 #include "fixtures/golden_frame.h"
 #include "fixtures/key_press.h"
@@ -233,35 +233,11 @@ std::vector<std::pair<int, int>> cheapestWay(std::pair<int, int> a, std::pair<in
     constexpr int C = 8;
     const int cw = 2048 / C, ch = (MapRowMask + 1) / C;
     auto cellOf = [&](std::pair<int, int> p) { return ((p.second & MapRowMask) / C) * cw + (p.first & 2047) / C; };
-    const int start = cellOf(a), goal = cellOf(b);
-    std::vector<int64_t> cost(static_cast<size_t>(cw * ch), INT64_MAX);
-    std::vector<int> from(static_cast<size_t>(cw * ch), -1);
-    using Entry = std::pair<int64_t, int>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-    cost[static_cast<size_t>(start)] = 0;
-    open.push({0, start});
-    while (!open.empty()) {
-        const auto [c, at] = open.top();
-        open.pop();
-        if (c != cost[static_cast<size_t>(at)]) continue;
-        if (at == goal) break;
-        const int ax = at % cw, ay = at / cw;
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                if (!dx && !dy) continue;
-                const int nx = (ax + dx + cw) % cw, ny = (ay + dy + ch) % ch, n = ny * cw + nx;
-                const int64_t step = int64_t(cellCost(nx, ny)) * (dx && dy ? 14 : 10);
-                if (c + step < cost[static_cast<size_t>(n)]) {
-                    cost[static_cast<size_t>(n)] = c + step;
-                    from[static_cast<size_t>(n)] = at;
-                    open.push({c + step, n});
-                }
-            }
-    }
+    const std::vector<int> cells =
+        fixtures::cheapestCells(cw, ch, cellOf(a), cellOf(b), [](int x, int y) { return cellCost(x, y); });
     std::vector<std::pair<int, int>> way;
-    for (int at = from[static_cast<size_t>(goal)]; at != -1 && at != start; at = from[static_cast<size_t>(at)])
-        way.emplace_back(at % cw * C + C / 2, at / cw * C + C / 2);
-    std::reverse(way.begin(), way.end());
+    for (size_t i = 1; i + 1 < cells.size(); ++i)
+        way.emplace_back(cells[i] % cw * C + C / 2, cells[i] / cw * C + C / 2);
     way.push_back(b);
     return way;
 }
