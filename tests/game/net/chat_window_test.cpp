@@ -39,6 +39,16 @@ NetPlayer player(int client, const char* name, int colour, int world = 0) {
 
 class ChatWindowTest : public ::testing::Test {
 protected:
+    bool sampleFonts = false;
+    // The interface's colour fonts of the sample tree (freed when the test ends).
+    void loadSampleFonts() {
+        fixtures::TempDir dir;
+        fixtures::ScopedChdir cwd(dir.path());
+        fixtures::SampleTree tree{dir.path(), {}, {}};
+        fixtures::writeSampleInterfaceArea(tree);
+        aciInitFontsC();
+        sampleFonts = true;
+    }
     void SetUp() override {
         ASSERT_TRUE(fixtures::openQuietSocket(net_socket));
         networkStateReset();
@@ -54,6 +64,7 @@ protected:
         };
     }
     void TearDown() override {
+        if (sampleFonts) interface_test::deleteFonts(aciFntTableC);
         ichat_reset();
         net_chat_list.clear_lines();
         net_chat_own_name.clear();
@@ -213,13 +224,7 @@ TEST_F(ChatWindowTest, APassDrawsTheFilledPanelAndTheBackgroundSwitchLeavesOutli
 // The typed line and the history's lines stand inside their boxes, clear of the frames: from the menus and in the
 // game, with the background filled and with outlines only (where a letter on the top edge would break the frame).
 TEST_F(ChatWindowTest, TheLinesStandInsideTheirBoxes) {
-    fixtures::TempDir dir;
-    {
-        fixtures::ScopedChdir cwd(dir.path());
-        fixtures::SampleTree tree{dir.path(), {}, {}};
-        fixtures::writeSampleInterfaceArea(tree);
-        aciInitFontsC();
-    }
+    loadSampleFonts();
     std::vector<uint8_t> pixels(800 * 600, 0);
     fixtures::ScreenRedirect redirect(pixels.data(), 800, 600, 800);
     net_chat_list.add_line("Ann", "Hi there, Tilly", 1);
@@ -275,20 +280,13 @@ TEST_F(ChatWindowTest, TheLinesStandInsideTheirBoxes) {
         EXPECT_EQ(firstInk, 6);
         ichat_close();
     }
-    interface_test::deleteFonts(aciFntTableC);
 }
 
 // A line wider than the history box (a peer's line of 99 characters, the longest a line keeps) and a full typed
 // line: every letter's ink stays inside its box, two pixels clear of the right frame, and nothing is drawn between
 // the history and the recipient buttons beside it; the history still holds the whole line.
 TEST_F(ChatWindowTest, ALongLineIsCutAtTheBoxesRightEdge) {
-    fixtures::TempDir dir;
-    {
-        fixtures::ScopedChdir cwd(dir.path());
-        fixtures::SampleTree tree{dir.path(), {}, {}};
-        fixtures::writeSampleInterfaceArea(tree);
-        aciInitFontsC();
-    }
+    loadSampleFonts();
     std::vector<uint8_t> pixels(800 * 600, 0);
     fixtures::ScreenRedirect redirect(pixels.data(), 800, 600, 800);
     const std::string wide(90, 'W');
@@ -333,19 +331,12 @@ TEST_F(ChatWindowTest, ALongLineIsCutAtTheBoxesRightEdge) {
         EXPECT_EQ(ink, 0);
         ichat_close();
     }
-    interface_test::deleteFonts(aciFntTableC);
 }
 
 // The window in the game with the sample tree's interface fonts: four other players, two received lines and one
 // of the own, "All" chosen and a line being typed.
 TEST_F(ChatWindowTest, GoldenOfTheWindowInTheGame) {
-    fixtures::TempDir dir;
-    {
-        fixtures::ScopedChdir cwd(dir.path());
-        fixtures::SampleTree tree{dir.path(), {}, {}};
-        fixtures::writeSampleInterfaceArea(tree);
-        aciInitFontsC();
-    }
+    loadSampleFonts();
     std::vector<uint8_t> pixels(800 * 600, 0);
     fixtures::ScreenRedirect redirect(pixels.data(), 800, 600, 800);
     net_client_id = 1;
@@ -359,7 +350,6 @@ TEST_F(ChatWindowTest, GoldenOfTheWindowInTheGame) {
         ichat_add_char(c);
     ichat_quant(0);
     fixtures::expectGoldenFrame("game", "chat_window_in_game", 800, 600, pixels);
-    interface_test::deleteFonts(aciFntTableC);
 }
 
 }  // namespace
