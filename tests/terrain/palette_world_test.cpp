@@ -17,20 +17,7 @@
 
 using fixtures::Palette;
 
-namespace {
-
-int brightness(const Palette& p, int e) {
-    return static_cast<int>(std::sqrt(static_cast<double>(p[3 * e] * p[3 * e] + p[3 * e + 1] * p[3 * e + 1] +
-                                                          p[3 * e + 2] * p[3 * e + 2])));
-}
-
-void setEntry(Palette& p, int e, int r, int g, int b) {
-    p[3 * e] = static_cast<uint8_t>(r);
-    p[3 * e + 1] = static_cast<uint8_t>(g);
-    p[3 * e + 2] = static_cast<uint8_t>(b);
-}
-
-}  // namespace
+using fixtures::setEntry;
 
 TEST(PaletteFile, CheckAcceptsOnly768BytesOfSixBitComponents) {
     Palette good = fixtures::patternPalette(1);
@@ -85,7 +72,7 @@ TEST(ColorTables, BrightnessTableKeepsWaterIndexesAndShiftsTheRest) {
     uint8_t table[256];
     buildBrightnessTable(table, p.data(), 15);
     for (int j = 0; j < 256; ++j)
-        EXPECT_EQ(table[j], j <= 15 ? j : brightness(p, j) >> 3) << j;
+        EXPECT_EQ(table[j], j <= 15 ? j : fixtures::entryBrightness(p, j) >> 3) << j;
     EXPECT_EQ(paletteBrightness(fixtures::solidPalette(63, 63, 63).data(), 0), 109);
 }
 
@@ -108,10 +95,10 @@ TEST(ColorTables, LightBlendPicksTheNearestFireEntryLowerOnTies) {
     // Every entry by brute force over the rule.
     for (int k = 0; k < 256; k += 17)
         for (int m = 0; m < 256; m += 5) {
-            int f = brightness(p, m), l = f + k * (109 - f) / 256;
+            int f = fixtures::entryBrightness(p, m), l = f + k * (109 - f) / 256;
             int best = 192;
             for (int e = 193; e <= 223; ++e)
-                if (std::abs(brightness(p, e) - l) < std::abs(brightness(p, best) - l))
+                if (std::abs(fixtures::entryBrightness(p, e) - l) < std::abs(fixtures::entryBrightness(p, best) - l))
                     best = e;
             ASSERT_EQ(table[k * 256 + m], best) << k << "," << m;
         }

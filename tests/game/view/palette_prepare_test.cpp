@@ -2,7 +2,6 @@
 // the main town's cycle palettes, their grey blend and the colour tables built per world.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -215,16 +214,7 @@ TEST_F(PalettePreparation, MissingFilesAreFatalAndNoBuffersMeanNothing) {
 // The world palette as a world's palette is installed: the cycle palettes, their grey blend, the tables.
 namespace {
 
-int brightness(const Palette& p, int e) {
-    return static_cast<int>(std::sqrt(static_cast<double>(p[3 * e] * p[3 * e] + p[3 * e + 1] * p[3 * e + 1] +
-                                                          p[3 * e + 2] * p[3 * e + 2])));
-}
-
-void setEntry(Palette& p, int e, int r, int g, int b) {
-    p[3 * e] = static_cast<uint8_t>(r);
-    p[3 * e + 1] = static_cast<uint8_t>(g);
-    p[3 * e + 2] = static_cast<uint8_t>(b);
-}
+using fixtures::setEntry;
 
 // A universe world whose main town has the given cycles (palette file names).
 struct TestWorld {
@@ -333,7 +323,7 @@ TEST_F(WorldPalettes, GreyBlendByRangeFactor) {
     worldNoCycleLeft = 1;
     shade_world_palette();
     for (int e = 0; e < 128; ++e) {  // ranges 8-15 (from 128 on) have factor 0
-        int g = brightness(src, e) * 63 / 109;
+        int g = fixtures::entryBrightness(src, e) * 63 / 109;
         for (int c = 0; c < 3; ++c) {
             int v = src[3 * e + c], expected = v;
             if (e >= 10 && e <= 12)
@@ -399,7 +389,7 @@ TEST_F(WorldPalettes, SetWorldPaletteBuildsEverythingForTheWorld) {
     EXPECT_EQ(WorldPalette[3 * 223], 63);
     // The brightness table is built before the fire ramp is written.
     for (int j = 0; j < 256; ++j)
-        ASSERT_EQ(BrightnessTable[j], j <= 15 ? j : brightness(prepared, j) >> 3) << j;
+        ASSERT_EQ(BrightnessTable[j], j <= 15 ? j : fixtures::entryBrightness(prepared, j) >> 3) << j;
     uint8_t darker[256];
     buildDarkerShadeTable(darker, WorldPalette, ColorRangeTable[4], RangeDarkening, 16);
     EXPECT_EQ(std::memcmp(darker, DarkerShadeTable, 256), 0);
