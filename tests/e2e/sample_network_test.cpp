@@ -1091,14 +1091,17 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     EXPECT_NE(r2.out.find("SCRIPT picked\n"), std::string::npos) << both;
     EXPECT_NE(r1.out.find("SCRIPT item-taken-by-copy\n"), std::string::npos) << both;
     // Client 1 threw it away from its vehicle (a vehicle low on energy throws to a random point near it); on both
-    // maps it flew to the target and came to rest there (the flight's last step, and the settling each map does on
-    // its own ground, end within a few units of it: seen up to 5 apart on the two maps).
+    // maps it flew to the target and came to rest there, at the same place on both (the flight's last step, and
+    // the settling each map does on its own ground: seen up to 5 apart on the two maps). Where the random target
+    // lies on a slope the settling carries it on: seen 16 from the target, the same on both maps.
     EXPECT_NE(scriptValue(r1.out, "thrown"), "0 0") << both;
     {
         int dx1 = 9999, dy1 = 9999, dx2 = 9999, dy2 = 9999;
         EXPECT_EQ(std::sscanf(scriptValue(r1.out, "thrown-lies").c_str(), "%d %d", &dx1, &dy1), 2) << both;
         EXPECT_EQ(std::sscanf(scriptValue(r2.out, "picked-lies").c_str(), "%d %d", &dx2, &dy2), 2) << both;
-        for (int d : {dx1, dy1, dx2, dy2}) EXPECT_LE(std::abs(d), 8) << both;
+        for (int d : {dx1, dy1, dx2, dy2}) EXPECT_LE(std::abs(d), 24) << both;
+        EXPECT_LE(std::abs(dx1 - dx2), 5) << both;
+        EXPECT_LE(std::abs(dy1 - dy2), 5) << both;
     }
     // Client 1 fired its car's special shot; client 2 saw the copy of that car fire it at the shot's time (the
     // shot's state reaches client 2 a frame or two after it left, both clocks being the server's: far within the
