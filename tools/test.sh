@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds both editions, the tests and the benchmarks with ASan and UBSan, and runs the
-# whole test suite, then every unit-test program once more with its tests in a shuffled order. `--build-only`
+# whole test suite, then every test program once more with its tests in a shuffled order. `--build-only`
 # stops after the build; `--tests-only` runs the suite of the build made before (CI starts its runs that mostly
 # wait between the two).
 set -euo pipefail

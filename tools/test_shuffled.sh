@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs every unit-test program of a build folder once more, all its tests in one process in an order shuffled
 # with one seed (printed, so that a failing order can be run again), the programs side by side: a test that
-# passes only after or before another fails here. The sample-tree runs (test_e2e_*) are not unit tests.
+# passes only after or before another fails here. The sample-tree runs (test_e2e_*) take part as well: they start
+# first, since they take longest.
 # Usage: tools/test_shuffled.sh <build folder> [seed 1..99999, a random one by default] [programs at once]
 set -uo pipefail
 build="${1:?usage: test_shuffled.sh <build folder> [seed] [jobs]}"
-seed="${2:-${TOVRELS_SHUFFLE_SEED:-$((RANDOM % 99999 + 1))}}"
+# RANDOM gives 15 bits: two of them reach every seed of 1..99999.
+seed="${2:-${TOVRELS_SHUFFLE_SEED:-$((((RANDOM << 15) | RANDOM) % 99999 + 1))}}"
 jobs="${3:-$(nproc)}"
 [ -d "$build/tests" ] || { echo "test_shuffled: no test folder in $build" >&2; exit 2; }
 tests_dir="$(cd "$build/tests" && pwd)"
@@ -19,9 +21,9 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 logs="$(mktemp -d)"
 trap 'rm -rf "$logs"' EXIT
 programs=()
-for prog in "$tests_dir"/test_*; do
+for prog in "$tests_dir"/test_e2e_* "$tests_dir"/test_*; do
   [ -f "$prog" ] && [ -x "$prog" ] || continue
-  case "$(basename "$prog")" in test_e2e_*) continue ;; esac
+  case " ${programs[*]} " in *" $prog "*) continue ;; esac
   programs+=("$prog")
 done
 [ "${#programs[@]}" -gt 0 ] || { echo "test_shuffled: no test program in $tests_dir" >&2; exit 2; }

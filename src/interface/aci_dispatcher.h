@@ -20,6 +20,7 @@ struct InfoPanel;
 struct invItem;
 struct invMatrix;
 struct fncMenu;
+struct fncMenuItem;
 struct aciButton;
 struct aciCounter;
 struct aciLocationInfo;
@@ -71,6 +72,9 @@ public:
     // Town screens.
     aciElementList townInfoPanels, townMatrices, townCounters, townItems, townMenus;
     aciElementList locations;        // aciLocationInfo
+    // The script's menu entries marked no_delete: their menus keep them when freed, so the interface frees them
+    // (after the menus).
+    std::vector<std::unique_ptr<fncMenuItem>> keptEntries;
     aciLocationInfo* curLocation = nullptr;
     aciDialogueBar* dialogueBar = nullptr;  // the location screen's dialogue bar while in a town (owned)
 

@@ -297,6 +297,9 @@ bool Loader::close() {
             menu->upMenuItem = entry.release();
             upEntry = false;
         } else {
+            // A menu keeps its entries marked no_delete when it is freed: the interface owns those.
+            if (entry->flags & FM_ITEM_NO_DELETE)
+                d.keptEntries.emplace_back(entry.get());
             menu->add(entry.release());
         }
         state = S_MENU;
@@ -417,6 +420,9 @@ bool Loader::anyState(int code, bool& handled) {
         d.pictures.curID = num();
         return true;
     case K_NUM_COL_SCHEMES: {
+        // A new table while a scheme is open would leave the open scheme's bytes without a home.
+        if (state == S_SCHEME)
+            return misplaced(code);
         const int n = num();
         if (n < 0 || n > maxSchemes)
             return fail("Bad index", aciScriptKeywords[code]);
@@ -431,6 +437,9 @@ bool Loader::anyState(int code, bool& handled) {
         return true;
     }
     case K_ISCREEN_SECTION:
+        // Only between blocks: an open block's object already has its list by the section it began in.
+        if (state != S_TOP)
+            return misplaced(code);
         iscreen = true;
         return true;
     case K_UP_MENU_ITEM:
@@ -615,6 +624,8 @@ bool Loader::option(int code) {
     case S_MATRIX: return matrixOption(code);
     case S_ITEM:
         if (code == K_FNC_MENU) {
+            if (item->menu)
+                return misplaced(code);  // an item has one menu
             menu = std::make_unique<fncMenu>();
             state = S_MENU;
             return true;
@@ -639,6 +650,8 @@ bool Loader::option(int code) {
             return misplaced(code);
         else {
             const int j = num(), v = num();
+            if (!index(curScheme, static_cast<int>(aciColorSchemes.size()), code))
+                return false;
             std::vector<uint8_t>& s = aciColorSchemes[static_cast<size_t>(curScheme)];
             if (!index(j, static_cast<int>(s.size()), code))
                 return false;

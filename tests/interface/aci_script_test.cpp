@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <tuple>
@@ -12,6 +14,8 @@
 #include "fixtures/dialogue_writer.h"
 #include "fixtures/aci_picture_writer.h"
 #include "fixtures/aci_scb_writer.h"
+#include "fixtures/le_bytes.h"
+#include "fixtures/scb_writer.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/sample_actint.h"
 #include "fixtures/sample_items.h"
@@ -522,3 +526,59 @@ TEST_F(AciScript, EverySampleTownHasItsOwnSquareAndKeeper) {
 }
 
 }  // namespace
+
+// Damaged scripts found by fuzzing, as raw tokens: each ends in the loader's record or loads what is sound, and
+// everything the loader built is freed once (the run's leak and memory checks see the rest).
+std::vector<uint8_t> rawTokens(std::initializer_list<int32_t> values, const char* stringAfterFirst = nullptr,
+                               std::initializer_list<int32_t> rest = {}) {
+    std::vector<uint8_t> out;
+    for (int32_t v : values)
+        fixtures::putLE32(out, static_cast<uint32_t>(v));
+    if (stringAfterFirst) {
+        fixtures::putLE32(out, static_cast<uint32_t>(std::strlen(stringAfterFirst)));
+        out.insert(out.end(), stringAfterFirst, stringAfterFirst + std::strlen(stringAfterFirst) + 1);
+    }
+    for (int32_t v : rest)
+        fixtures::putLE32(out, static_cast<uint32_t>(v));
+    return out;
+}
+
+TEST_F(AciScript, DamagedScriptsEndInTheLoadersRecordWithEveryObjectFreedOnce) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> tokens;
+        const char* subject;  // the refused word
+    } cases[] = {
+        // The scheme table given anew while scheme 0 is open: the open scheme's bytes would go to the freed table.
+        {"scheme table replaced while open", rawTokens({72, 2, 73, 56, 74, 0, 72, 0, 75, 5}), "num_col_schemes"},
+        // The section opened inside an item whose menu already went to the driving menus.
+        {"section opened inside an item", rawTokens({7}, "", {8, 0, 76, 0}), "iscreen_section"},
+        // A second menu block on one item: an item has one menu.
+        {"second menu of a town item", rawTokens({76, 7}, "", {8, 0, 8, 0}), "fncMenu"},
+    };
+    for (const Case& c : cases) {
+        const XLoadStatus s = aciLoadScriptBytes("aci.scb", fixtures::scbFile(c.tokens, false));
+        ASSERT_FALSE(s) << c.name;
+        EXPECT_STREQ(s.message, "Misplaced option...") << c.name;
+        EXPECT_EQ(s.subject, c.subject) << c.name;
+        EXPECT_EQ(aciCurrentDispatcher, nullptr) << c.name;
+    }
+}
+
+TEST_F(AciScript, AnEntryMarkedNoDeleteOutlivesItsMenuAndIsFreedWithTheInterface) {
+    // The menu's own destruction keeps the entry; the interface that loaded it frees it, also when the script ends
+    // inside the menu block.
+    const XLoadStatus s = aciLoadScriptBytes("aci.scb", fixtures::scbFile(rawTokens({8, 9, 123, 0}), false));
+    ASSERT_TRUE(s);
+    ASSERT_NE(aciCurrentDispatcher, nullptr);
+    AciScbWriter w;
+    w.fncMenu().menuType(4).fncMenuItem().function(2).noDelete().close().close();
+    ASSERT_TRUE(load(w));
+    fncMenu* m = d().get_menu(4);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->items.count, 1);
+    auto* entry = static_cast<fncMenuItem*>(m->items.head);
+    EXPECT_TRUE(entry->flags & FM_ITEM_NO_DELETE);
+    m->clear_entries();  // the menu lets go of it; the entry stays alive for the interface to free
+    EXPECT_EQ(entry->function, 2);
+}

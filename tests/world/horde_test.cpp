@@ -33,6 +33,23 @@ bool barrierAt(int32_t& x, int32_t& y, int32_t& z) {
     return true;
 }
 
+// The model catalogue lent to a test and taken back when it ends, also when a check ends it early (a catalogue
+// left pointing into an ended test's frame would be read by the next).
+struct CatalogueOnLoan {
+    CatalogueOnLoan(char** names, Object* models, int count) {
+        modelList.names = names;
+        modelList.models = models;
+        modelList.count = count;
+    }
+    ~CatalogueOnLoan() {
+        modelList.count = 0;
+        modelList.names = nullptr;
+        modelList.models = nullptr;
+    }
+    CatalogueOnLoan(const CatalogueOnLoan&) = delete;
+    CatalogueOnLoan& operator=(const CatalogueOnLoan&) = delete;
+};
+
 class Hordes : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -388,9 +405,7 @@ TEST_F(Hordes, SinglePlayPopulationsByWorld) {
     char fish[] = "FishWarrior";
     char* names[2] = {horde, fish};
     Object models[2];
-    modelList.names = names;
-    modelList.models = models;
-    modelList.count = 2;
+    const CatalogueOnLoan loan(names, models, 2);
     struct Case {
         int world, nests, hordes, fish;
     };
@@ -406,7 +421,7 @@ TEST_F(Hordes, SinglePlayPopulationsByWorld) {
         EXPECT_EQ(hordeList.count, c.hordes);
         EXPECT_EQ(fishWarriorList.count, c.fish);
         EXPECT_EQ(fishWarriorList.warriorCount, c.fish);
-        if (c.nests) {
+        if (c.nests && hordeSourceList.tail) {
             const auto* n = static_cast<HordeSource*>(hordeSourceList.tail);
             EXPECT_EQ(n->ID, ID_HORDE_NEST);
             EXPECT_EQ(n->z, 270);
@@ -414,12 +429,12 @@ TEST_F(Hordes, SinglePlayPopulationsByWorld) {
             EXPECT_EQ(n->hordeValue, 60);
             EXPECT_EQ(n->analysis_off, 1);
         }
-        if (c.hordes) {
+        if (c.hordes && hordeList.tail) {
             const auto* h = static_cast<HordeObject*>(hordeList.tail);
             EXPECT_EQ(h->z, 270);
             EXPECT_EQ(h->radius, 20);
         }
-        if (c.fish) {
+        if (c.fish && fishWarriorList.warriors) {
             const FishWarrior& f = fishWarriorList.warriors[0];
             EXPECT_EQ(f.baseSpeed, 20);
             EXPECT_EQ(f.speedLimit, 20);
@@ -432,18 +447,13 @@ TEST_F(Hordes, SinglePlayPopulationsByWorld) {
         hordeList.Close();
         fishWarriorList.Close();
     }
-    modelList.count = 0;
-    modelList.names = nullptr;
-    modelList.models = nullptr;
 }
 
 TEST_F(Hordes, PlacesDrawYThenX) {
     char horde[] = "Horde";
     char* names[1] = {horde};
     Object models[1];
-    modelList.names = names;
-    modelList.models = models;
-    modelList.count = 1;
+    const CatalogueOnLoan loan(names, models, 1);
     CurrentWorld = 0;
     hordeSourceList.Open();
     // The first nest (the oldest): y from the first draw modulo 256 rows, x from the second masked.
@@ -453,9 +463,6 @@ TEST_F(Hordes, PlacesDrawYThenX) {
     EXPECT_EQ(first->y, static_cast<int>(r1 % 256));
     EXPECT_EQ(first->x, static_cast<int>(r2 & 2047));
     hordeSourceList.Close();
-    modelList.count = 0;
-    modelList.names = nullptr;
-    modelList.models = nullptr;
 }
 
 }  // namespace

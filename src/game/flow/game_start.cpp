@@ -1,6 +1,8 @@
 // The game's start-up and shutdown, the table of the game's run-time objects, and the one place that orders
 // the start-up tables (sine tables, menu brush, 3-D view, terrain map and row cache, palette buffers).
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "game/view/bitmap_font.h"
 #include "core/current_world.h"
@@ -52,15 +54,28 @@ void gameWorldPalette() {
     set_world_palette();
 }
 
+namespace {
+// The game's run-time objects: the table only points at them, this set owns them for the whole run (a new set,
+// registered again, replaces the one before).
+std::vector<std::unique_ptr<XRuntimeObject>> runtimeObjects;
+}  // namespace
+
 void gameRegisterRuntimeObjects() {
     rto_table_create(RTO_TABLE_SLOTS);
-    // The objects live for the whole run.
-    XRuntimeObject* objects[] = {new GameQuantRTO,       new MainMenuRTO,          new EscaveRTO,
-                                 new EscaveOutRTO,       new FirstEscaveRTO,       new FirstEscaveOutRTO,
-                                 new PaletteTransformRTO, new LoadingRTO1,          new LoadingRTO2,
-                                 new LoadingRTO3,        new ShowImageRTO};
-    for (XRuntimeObject* object : objects)
-        rto_register(object);
+    runtimeObjects.clear();
+    runtimeObjects.emplace_back(new GameQuantRTO);
+    runtimeObjects.emplace_back(new MainMenuRTO);
+    runtimeObjects.emplace_back(new EscaveRTO);
+    runtimeObjects.emplace_back(new EscaveOutRTO);
+    runtimeObjects.emplace_back(new FirstEscaveRTO);
+    runtimeObjects.emplace_back(new FirstEscaveOutRTO);
+    runtimeObjects.emplace_back(new PaletteTransformRTO);
+    runtimeObjects.emplace_back(new LoadingRTO1);
+    runtimeObjects.emplace_back(new LoadingRTO2);
+    runtimeObjects.emplace_back(new LoadingRTO3);
+    runtimeObjects.emplace_back(new ShowImageRTO);
+    for (const std::unique_ptr<XRuntimeObject>& object : runtimeObjects)
+        rto_register(object.get());
 }
 
 void setRTONextID(int id, int next) {
