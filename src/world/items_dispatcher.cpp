@@ -117,6 +117,10 @@ void ItemsDispatcher::init(Parser& gameList) {
     xtAbortOnFailure(read_devices(devices));
 }
 
+ItemsDispatcher::~ItemsDispatcher() {
+    for (StuffObject* p : prototypes) delete p;
+}
+
 void ItemsDispatcher::free() {
     for (BaseObject* p = tail; p;) {
         auto* item = static_cast<StuffObject*>(p);

@@ -147,6 +147,13 @@ public:
     int32_t unitEnergy = 0, unitArmor = 0, unitDeltaEnergy = 0;
     int32_t dropOffset[3] = {83, 0, 0};          // the world view's last offset from its centre
 
+    ItemsDispatcher() = default;
+    // The device prototypes are the dispatcher's alone: a program that ends without freeing the game's data (F10
+    // in a town goes straight to the exit picture) frees them here.
+    ~ItemsDispatcher();
+    ItemsDispatcher(const ItemsDispatcher&) = delete;
+    ItemsDispatcher& operator=(const ItemsDispatcher&) = delete;
+
     // Reads the items' keys of "game.lst", builds the pools and reads "device.lst"; fatal on a bad file.
     void init(Parser& gameList);
     // The checking cores: the keys of "game.lst"; the device list (prototypes and by-type table).

@@ -134,6 +134,29 @@ TEST_F(ItemsTest, DeviceListMakesOnePrototypePerLine) {
     EXPECT_EQ(itemsDispatcher.prototypeByType[9], nullptr);
 }
 
+// A program can end without freeing the game's data (the leave key in a town goes straight to the exit
+// picture): the dispatcher's device prototypes go with it, which the run's leak check sees.
+TEST_F(ItemsTest, ADispatcherEndedWithoutFreeTakesItsPrototypesWithIt) {
+    const std::string text = "NumDeviceType 2\nDeviceID Gun EktDeviceName Type8 ModelID m0 SizeID 1 GunID 3\n"
+                             "DeviceID Changer EktDeviceName Type41 ModelID m0 SizeID 2\n";
+    char name[] = "m0";
+    char* names[1] = {name};
+    Object models[1];
+    modelList.names = names;
+    modelList.models = models;
+    modelList.count = 1;
+    {
+        ItemsDispatcher ended;
+        Parser p(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()), nullptr);
+        const XLoadStatus s = ended.read_devices(p);
+        EXPECT_TRUE(s.ok());
+        EXPECT_EQ(ended.prototypes.size(), 2u);
+    }
+    modelList.count = 0;
+    modelList.names = nullptr;
+    modelList.models = nullptr;
+}
+
 TEST_F(ItemsTest, DeviceListFaults) {
     struct Case {
         const char* text;
