@@ -1195,7 +1195,15 @@ TEST_F(HostilePeerTest, OneAddressHoldsAtMostItsCapAndOthersStillConnect) {
     for (int i = 0; i < 100; ++i) server->pump(1);
     EXPECT_EQ(server->connectionCount(), 3);
     int closed = 0;
-    for (RawPeer& p : hog) closed += p.closedBy(*server);
+    for (int pass = 0; pass < PASSES && closed < 3; ++pass) {
+        server->pump(1);
+        closed = 0;
+        for (RawPeer& p : hog) {
+            p.readSome();
+            closed += p.ended;
+        }
+        if (closed == 2 && pass < PASSES - 100) pass = PASSES - 100;  // a hundred passes more: no third one
+    }
     EXPECT_EQ(closed, 2);
     EXPECT_TRUE(logMentions(*server, "connection refused: 3 connections from 127.0.0.2 already"));
     RawPeer other;
@@ -1449,7 +1457,9 @@ TEST_F(HostilePeerTest, OnlyTheOwnerSpeaksForItsVehicleItsSecondIdAndItsWeaponSl
 
 // A flooding client, a storm of log-ins with wrong passwords and one address holding all its connections run
 // beside an honest pair for three seconds: the pair's time queries keep being answered quickly and neither is
-// dropped. The server runs on its own thread and clock; the pair asks one query after the other.
+// dropped. The server runs on its own thread and clock; the pair asks one query after the other, each 2 ms at
+// most. The bounds are generous for a loaded machine and the sanitizers (a Release build on a loaded machine
+// measures a median of about 0.05 ms); the old server took seconds.
 TEST_F(HostilePeerTest, AFloodALogInStormAndAnAddressAtItsCapLeaveAnHonestPairsRoundTripsShort) {
     fixtures::TempDir dir;
     peer::ServerOptions o;
@@ -1548,7 +1558,8 @@ TEST_F(HostilePeerTest, AFloodALogInStormAndAnAddressAtItsCapLeaveAnHonestPairsR
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
-    // The pair's round trips, one query after the other, for three seconds.
+    // The pair's round trips, a query every 2 ms at most (an honest client's pace stays inside its input limit),
+    // for three seconds.
     std::vector<double> trips;
     bool lost = false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -1559,6 +1570,7 @@ TEST_F(HostilePeerTest, AFloodALogInStormAndAnAddressAtItsCapLeaveAnHonestPairsR
         const Bytes r = replyOf(p, NET_TIME_REPLY);
         lost = r.size() != 7 || p.ended;
         trips.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
+        std::this_thread::sleep_until(sent + std::chrono::milliseconds(2));
     }
     stop = true;
     flooding.join();

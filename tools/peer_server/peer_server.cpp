@@ -594,6 +594,10 @@ void PeerServer::sendTo(Connection& c, const Bytes& bytes) {
         drop(c, ("its send queue passed " + std::to_string(options.sendQueueLimit) + " bytes").c_str());
         return;
     }
+    // The queue grows by doubling, but never past the cap.
+    const size_t needed = c.out.size() + bytes.size();
+    if (needed > c.out.capacity())
+        c.out.reserve(std::min(std::max(needed, 2 * c.out.capacity()), options.sendQueueLimit + c.outAt));
     c.out.insert(c.out.end(), bytes.begin(), bytes.end());
 }
 
