@@ -1,6 +1,7 @@
-// Load benchmark of the game server: N clients (in games of at most 16) each send their vehicle's updates; the
-// server (its own thread) relays every event to the other players of the game. Reports relayed events a second, the 99th-percentile relay
-// latency and the process's peak memory.
+// Load benchmark of the game server: N clients (in games of at most 16) each send their vehicle's updates, at 20
+// or 60 a second (the game's rates) or flat out (rounds of 20 as fast as the server relays them); the server (its
+// own thread) relays every event to the other players of the game. Reports relayed events a second, the median and
+// 99th-percentile relay latency, the process's peak memory and the share of a core the server's thread used.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -9,6 +10,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -112,11 +114,11 @@ struct LoadClient {
         sendAll(peer::event(NET_REGISTER_PLAYER, login));
         return number > 0;
     }
-    // One round of this client's vehicle updates, each carrying its send time.
-    Bytes round(int serial) const {
+    // One round of `count` vehicle updates of this client, each carrying its send time.
+    Bytes round(int serial, int count = EVENTS_PER_CLIENT) const {
         Bytes out;
         const int32_t id = (9 << 16) | (1 << 22) | (number << 26) | 1;
-        for (int i = 0; i < EVENTS_PER_CLIENT; ++i) {
+        for (int i = 0; i < count; ++i) {
             Bytes body;
             peer::put32(body, id);
             for (int k = 0; k < 8; ++k) peer::put8(body, 0);
@@ -137,19 +139,37 @@ long peakKilobytes() {
     return r.ru_maxrss;
 }
 
+double threadSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// Arguments: the number of clients, and their updates a second (0: flat out).
 void BM_ServerRelay(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
+    const int rate = static_cast<int>(state.range(1));
     peer::ServerOptions options;
     options.port = 0;
     options.sendQueueLimit = 8 << 20;
+    // Every client comes from the loopback address; flat out each sends past the input limit, which the
+    // benchmark lifts to measure the relay itself (at the game's rates the limits stay as they are).
+    options.maxConnectionsPerAddress = n + 1;
+    if (rate == 0) {
+        options.inputBytesPerSecond = 1 << 30;
+        options.inputEventsPerSecond = 1 << 30;
+    }
     peer::PeerServer server(options);
     if (!server.start()) {
         state.SkipWithError("the server cannot listen");
         return;
     }
     std::atomic<bool> stop{false};
+    std::atomic<double> serverCpu{0};
     std::thread serving([&] {
+        const double start = threadSeconds();
         while (!stop) server.pump(1);
+        serverCpu = threadSeconds() - start;
     });
     // A game holds 31 players: the clients play in games of at most 16.
     const int perGame = n < 16 ? n : 16;
@@ -164,12 +184,21 @@ void BM_ServerRelay(benchmark::State& state) {
     std::vector<int64_t> latencies;
     long long delivered = 0;
     int serial = 0;
-    const size_t expected = static_cast<size_t>(perGame - 1) * EVENTS_PER_CLIENT;
+    const int perRound = rate == 0 ? EVENTS_PER_CLIENT : 1;
+    const size_t expected = static_cast<size_t>(perGame - 1) * static_cast<size_t>(perRound);
+    const int64_t periodNs = rate == 0 ? 0 : 1000000000LL / rate;
+    int64_t nextRound = nowNs();
     if (!ready) state.SkipWithError("a client could not join");
+    const auto started = Clock::now();
     for (auto _ : state) {
         if (!ready) break;
         ++serial;
-        for (LoadClient& c : clients) c.sendAll(c.round(serial));
+        if (periodNs) {
+            // The game's pace: a round of one update from every client each period.
+            while (nowNs() < nextRound) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            nextRound += periodNs;
+        }
+        for (LoadClient& c : clients) c.sendAll(c.round(serial, perRound));
         for (LoadClient& c : clients) {
             size_t got = 0;
             for (int wait = 0; got < expected && wait < 20000; ++wait) {
@@ -185,14 +214,92 @@ void BM_ServerRelay(benchmark::State& state) {
             delivered += static_cast<long long>(got);
         }
     }
+    const double wall = std::chrono::duration<double>(Clock::now() - started).count();
     stop = true;
     serving.join();
     std::sort(latencies.begin(), latencies.end());
-    const double p99 = latencies.empty() ? 0 : latencies[latencies.size() * 99 / 100] / 1000.0;
+    const auto percentile = [&](int p) {
+        return latencies.empty() ? 0.0 : latencies[latencies.size() * static_cast<size_t>(p) / 100] / 1000.0;
+    };
     state.counters["events_per_s"] = benchmark::Counter(static_cast<double>(delivered), benchmark::Counter::kIsRate);
-    state.counters["p99_latency_us"] = p99;
+    state.counters["p50_latency_us"] = percentile(50);
+    state.counters["p99_latency_us"] = percentile(99);
     state.counters["peak_rss_MB"] = peakKilobytes() / 1024.0;
+    state.counters["server_cpu_pct"] = wall > 0 ? 100.0 * serverCpu / wall : 0.0;
 }
-BENCHMARK(BM_ServerRelay)->Arg(2)->Arg(8)->Arg(32)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerRelay)
+    ->ArgsProduct({{2, 8, 32, 128}, {20, 60, 0}})
+    ->ArgNames({"clients", "rate"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// 256 clients that never read (receive buffers of 4 KB), in games of 16 with one sender each at its input limit,
+// for ten seconds: the server's peak room for queued bytes (at most the 1 MB cap a client) and the process's peak
+// memory.
+void BM_SlowReaders(benchmark::State& state) {
+    const int readers = static_cast<int>(state.range(0));
+    peer::ServerOptions options;
+    options.port = 0;
+    options.maxConnectionsPerAddress = readers + 64;
+    options.maxConnections = readers + 64;
+    peer::PeerServer server(options);
+    if (!server.start()) {
+        state.SkipWithError("the server cannot listen");
+        return;
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<size_t> peakRoom{0};
+    std::thread serving([&] {
+        while (!stop) {
+            server.pump(1);
+            peakRoom = std::max<size_t>(peakRoom, server.queueCapacity());
+        }
+    });
+    const int games = (readers + 15) / 16;
+    std::vector<LoadClient> senders(static_cast<size_t>(games));
+    std::vector<LoadClient> sleepers(static_cast<size_t>(readers));
+    bool ready = true;
+    for (int g = 0; g < games && ready; ++g) {
+        ready = senders[static_cast<size_t>(g)].join(server.port(), 0);
+        for (int i = g * 16; i < std::min(readers, g * 16 + 16) && ready; ++i) {
+            LoadClient& s = sleepers[static_cast<size_t>(i)];
+            ready = s.join(server.port(), senders[static_cast<size_t>(g)].gameId);
+            const int small = 4096;
+            ::setsockopt(s.fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        }
+    }
+    if (!ready) state.SkipWithError("a client could not join");
+    for (auto _ : state) {
+        if (!ready) break;
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        int serial = 0;
+        while (Clock::now() < end) {
+            // Each sender: about its limit's worth (256 KB a second) in 20 slices a second, 55 updates of
+            // 219 bytes a slice.
+            for (LoadClient& s : senders) {
+                Bytes slice;
+                for (int k = 0; k < 55; ++k) {
+                    Bytes body;
+                    peer::put32(body, (9 << 16) | (1 << 22) | (s.number << 26) | 1);
+                    for (int b = 0; b < 8; ++b) peer::put8(body, 0);
+                    peer::put16(body, ++serial & 2047);
+                    peer::put16(body, k);
+                    for (int b = 0; b < 200; ++b) peer::put8(body, b);
+                    peer::putBytes(slice, peer::event(NET_UPDATE_OBJECT, body));
+                }
+                s.sendAll(slice);
+                s.in.clear();
+                s.readSome(0);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    stop = true;
+    serving.join();
+    state.counters["peak_queue_room_MB"] = peakRoom / (1024.0 * 1024.0);
+    state.counters["peak_rss_MB"] = peakKilobytes() / 1024.0;
+    state.counters["connections_left"] = server.connectionCount();
+}
+BENCHMARK(BM_SlowReaders)->Arg(256)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

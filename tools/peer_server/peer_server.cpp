@@ -1,5 +1,6 @@
 // The project's game server: greeting, probe, attach, log-in, restore, time replies and the relay of object
-// events to the other clients of a game, on a single-threaded Asio event loop.
+// events to the other clients of a game, on a single-threaded Asio event loop with a worker thread for password
+// checks.
 #include "peer_server/peer_server.h"
 
 #include <arpa/inet.h>
@@ -11,11 +12,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
 
 #include <asio.hpp>
 
@@ -130,6 +137,47 @@ void cut(std::string& text, size_t n) {
         text.resize(n);
 }
 
+bool hasControl(const std::string& text) {
+    for (unsigned char ch : text)
+        if (ch < 0x20 || ch == 0x7F)
+            return true;
+    return false;
+}
+
+// Control bytes (below 0x20, and 0x7F) leave a text that goes to other players; 8-bit letters stay.
+void removeControl(std::string& text) {
+    text.erase(std::remove_if(text.begin(), text.end(),
+                              [](char ch) {
+                                  const auto b = static_cast<unsigned char>(ch);
+                                  return b < 0x20 || b == 0x7F;
+                              }),
+               text.end());
+}
+
+// A log line as it is written: every byte outside printable ASCII, and the backslash, escaped.
+std::string escaped(const std::string& line) {
+    std::string out;
+    out.reserve(line.size());
+    for (unsigned char ch : line) {
+        if (ch == '\\') {
+            out += "\\\\";
+        } else if (ch < 0x20 || ch > 0x7E) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", ch);
+            out += hex;
+        } else {
+            out += static_cast<char>(ch);
+        }
+    }
+    return out;
+}
+
+// Frees a buffer's room once it is empty and has grown past what one pass needs.
+void release(Bytes& b) {
+    if (b.empty() && b.capacity() > 65536)
+        Bytes().swap(b);
+}
+
 // Vehicles, their second identifiers and their weapon slots belong to the client in the id's client bits; the
 // world's objects (world events, items, location engines, barrels) are shared by every player of the game.
 bool ownedClass(int32_t id) {
@@ -148,15 +196,31 @@ struct PeerServer::Connection {
     Bytes in;
     std::array<uint8_t, 16384> chunk{};
     enum Phase { FRESH, PROBE, EVENTS } phase = FRESH;
+    unsigned long long serial = 0;  // tells connections apart for the log-in worker's answers
     int32_t gameId = 0;  // attached game, 0 when none
-    int client = 0;
+    int32_t gameStart = 0;  // the start time its attach reply gave
+    int client = 0;      // the client number its attach gave (with a log-in check, its seat once logged in)
     bool attached = false;  // one attach (or restore) per connection
+    bool seated = false;    // holds its client number's place in the game
     bool loggedIn = false;
+    bool introduced = false;  // greeted, or restored
     bool closed = false;
+    bool reading = false;   // a read is on its way (one a pass)
     bool writing = false;   // waiting until the system takes more
     Bytes out;              // what this pass has for the client, then what the system has not taken yet
     size_t outAt = 0;
-    int lastHeard = 0;
+    int cameAt = 0;         // server clock when the connection came
+    int lastHeard = 0;      // server clock of its last whole event
+    int frameStart = -1;    // server clock of the first byte of the event not yet whole (-1: none)
+    // The log-in waiting for its turn (a delay after failed ones) or for the worker.
+    enum LogIn { NONE, WAITING, CHECKING } login = NONE;
+    int loginAt = 0;
+    std::string loginName, loginPassword;
+    // Input limit: what it may still send now, refilled by the rates as the clock moves.
+    double byteAllowance = 0, eventAllowance = 0;
+    int allowanceAt = 0;
+    int overSince = -1;     // first dropped event of the present excess (-1: none)
+    int lastOver = 0;
     unsigned long long received = 0;  // bytes read from the client
     unsigned long long sent = 0;      // bytes handed to the system for it
     unsigned long long writes = 0;
@@ -167,11 +231,34 @@ struct PeerServer::Loop {
     asio::ip::tcp::acceptor acceptor{io};
     asio::steady_timer acceptPause{io};
     std::vector<std::shared_ptr<Connection>> connections;
-    Accounts accounts;
+    unsigned long long serials = 0;
+    Accounts accounts;  // after start, only the worker touches it
     bool useAccounts = false;
     SharedPassword shared;
     bool checking() const { return useAccounts || shared.isSet(); }
+    // The password worker: checks account log-ins one at a time and posts each answer to the loop.
+    struct Job {
+        unsigned long long serial;
+        std::string name, password;
+    };
+    std::thread worker;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Job> jobs;
+    bool stopping = false;
+    // Failed log-ins by address and by name: their count and when the next check may run.
+    struct Failures {
+        int count = 0;
+        int last = 0;
+        int until = 0;
+    };
+    std::map<uint32_t, Failures> failedFrom;
+    std::map<std::string, Failures> failedAs;
 };
+
+namespace {
+constexpr size_t FAILURE_RECORDS = 4096;  // addresses, and names, whose failures are remembered at most
+}
 
 PeerServer::PeerServer(const ServerOptions& o) : options(o), loop(std::make_unique<Loop>()) {
     if (options.maxClientsPerGame < 1 || options.maxClientsPerGame > 31)
@@ -179,6 +266,14 @@ PeerServer::PeerServer(const ServerOptions& o) : options(o), loop(std::make_uniq
 }
 
 PeerServer::~PeerServer() {
+    if (loop->worker.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(loop->mutex);
+            loop->stopping = true;
+        }
+        loop->wake.notify_all();
+        loop->worker.join();
+    }
     dropConnections();
     stopListening();
     loop->acceptPause.cancel();
@@ -196,7 +291,8 @@ Bytes announcement(int32_t address, int port, const std::string& name) {
     return out;
 }
 
-void PeerServer::log(const std::string& line) {
+void PeerServer::log(const std::string& text) {
+    const std::string line = escaped(text);
     if (lines.size() >= LOG_LINES)
         lines.erase(lines.begin());
     lines.push_back(line);
@@ -217,7 +313,7 @@ std::string PeerServer::loginMode() const {
 PeerServer::Traffic PeerServer::trafficOf(int client) const {
     Traffic t;
     for (const auto& c : loop->connections)
-        if (c->client == client && !c->closed) {
+        if (c->client == client && c->seated && !c->closed) {
             t.connected = true;
             t.received = c->received;
             t.sent = c->sent;
@@ -254,6 +350,7 @@ bool PeerServer::announce() {
 bool PeerServer::start() {
     if (!options.accountsFile.empty()) {
         const XLoadStatus s = loop->accounts.open(options.accountsFile, options.fastHashes);
+        for (const std::string& notice : loop->accounts.notices()) log("tovrels_server: " + notice);
         if (!s) {
             log(std::string("tovrels_server: ") + s.message + (s.hasSubject ? " (" + s.subject + ")" : ""));
             return false;
@@ -286,6 +383,8 @@ bool PeerServer::start() {
         return false;
     }
     boundPort = a.local_endpoint(e).port();
+    if (loop->useAccounts && !loop->worker.joinable())
+        loop->worker = std::thread([this] { checkLogIns(); });
     acceptNext();
     return true;
 }
@@ -312,16 +411,25 @@ void PeerServer::acceptNext() {
             return;
         }
         asio::error_code ignored;
+        const auto peer = c->socket.remote_endpoint(ignored);
+        c->address = peer.address().is_v4() ? peer.address().to_v4().to_uint() : 0;
+        int fromThere = 0;
+        for (const auto& other : loop->connections) fromThere += !other->closed && other->address == c->address;
         if (static_cast<int>(loop->connections.size()) >= options.maxConnections) {
             log("tovrels_server: connection refused: " + std::to_string(options.maxConnections) +
                 " connections already");
             c->socket.close(ignored);
+        } else if (fromThere >= options.maxConnectionsPerAddress) {
+            log("tovrels_server: connection refused: " + std::to_string(fromThere) + " connections from " +
+                peer.address().to_string() + " already");
+            c->socket.close(ignored);
         } else {
             c->socket.non_blocking(true, ignored);
             c->socket.set_option(asio::ip::tcp::no_delay(true), ignored);
-            const auto peer = c->socket.remote_endpoint(ignored);
-            c->address = peer.address().is_v4() ? peer.address().to_v4().to_uint() : 0;
-            c->lastHeard = clockMs();
+            c->serial = ++loop->serials;
+            c->cameAt = c->lastHeard = c->allowanceAt = clockMs();
+            c->byteAllowance = options.inputBytesPerSecond;
+            c->eventAllowance = options.inputEventsPerSecond;
             loop->connections.push_back(c);
             if (options.verbose)
                 log("tovrels_server: connection from " + peer.address().to_string());
@@ -331,8 +439,14 @@ void PeerServer::acceptNext() {
     });
 }
 
+// One read of the connection; the next is started by the next pass (`pump`), so that each connection is read at
+// most once a pass however much it sends.
 void PeerServer::readNext(const std::shared_ptr<Connection>& c) {
+    if (c->closed || c->reading)
+        return;
+    c->reading = true;
     c->socket.async_read_some(asio::buffer(c->chunk), [this, c](const asio::error_code& e, size_t n) {
+        c->reading = false;
         if (c->closed)
             return;
         if (e || n == 0) {
@@ -340,10 +454,7 @@ void PeerServer::readNext(const std::shared_ptr<Connection>& c) {
             return;
         }
         c->received += n;
-        c->lastHeard = clockMs();
         take(*c, c->chunk.data(), n);
-        if (!c->closed)
-            readNext(c);
     });
 }
 
@@ -377,9 +488,22 @@ void PeerServer::flush(const std::shared_ptr<Connection>& c) {
     }
     c->out.clear();
     c->outAt = 0;
+    release(c->out);
 }
 
 int PeerServer::connectionCount() const { return static_cast<int>(loop->connections.size()); }
+
+size_t PeerServer::queuedBytes() const {
+    size_t n = 0;
+    for (const auto& c : loop->connections) n += c->out.size() - c->outAt;
+    return n;
+}
+
+size_t PeerServer::queueCapacity() const {
+    size_t n = 0;
+    for (const auto& c : loop->connections) n += c->out.capacity() + c->in.capacity();
+    return n;
+}
 
 void PeerServer::dropConnections() {
     // Each player's slot then waits for its restore, as after a connection the client lost.
@@ -395,7 +519,11 @@ void PeerServer::drop(Connection& c, const char* why) {
     c.closed = true;
     asio::error_code ignored;
     c.socket.close(ignored);
-    Game* g = c.client ? findGame(c.gameId) : nullptr;
+    Bytes().swap(c.out);
+    Bytes().swap(c.in);
+    c.outAt = 0;
+    c.loginPassword.clear();
+    Game* g = c.seated ? findGame(c.gameId) : nullptr;
     if (g && g->players[c.client].present) {
         g->players[c.client].online = false;
         g->players[c.client].droppedAt = clockMs();
@@ -414,7 +542,8 @@ void PeerServer::freeSlot(Game& g, int client) {
         return;
     const Bytes notice = event(NET_PLAYER_STATUS, Bytes{static_cast<uint8_t>(client), 2});
     for (auto& c : loop->connections)
-        if (c->gameId == g.id && c->client && c->client != client && !c->closed)
+        if (c->gameId == g.id && c->seated && c->client != client && !c->closed &&
+            (c->loggedIn || !loop->checking()))
             sendTo(*c, notice);
 }
 
@@ -424,9 +553,15 @@ void PeerServer::expire() {
     for (auto& c : loop->connections) {
         if (c->closed)
             continue;
-        const int limit = c->client ? options.idleTimeoutMs : options.greetTimeoutMs;
-        if (now - c->lastHeard > limit)
+        const int limit = c->seated ? options.idleTimeoutMs : options.greetTimeoutMs;
+        if (!c->introduced && now - c->cameAt > options.greetingDeadlineMs)
+            drop(*c, ("no greeting within " + std::to_string(options.greetingDeadlineMs / 1000) + " s").c_str());
+        else if (c->frameStart >= 0 && now - c->frameStart > options.frameDeadlineMs)
+            drop(*c, ("an event unfinished for " + std::to_string((now - c->frameStart) / 1000) + " s").c_str());
+        else if (now - c->lastHeard > limit)
             drop(*c, ("silent for " + std::to_string((now - c->lastHeard) / 1000) + " s").c_str());
+        else if (c->login == Connection::WAITING && now >= c->loginAt)
+            startCheck(*c);
     }
     for (Game& g : gameList)
         for (int i = 1; i <= 31; ++i) {
@@ -454,15 +589,22 @@ Game* PeerServer::findGame(int32_t id) {
 void PeerServer::sendTo(Connection& c, const Bytes& bytes) {
     if (c.closed)
         return;
-    c.out.insert(c.out.end(), bytes.begin(), bytes.end());
-    if (c.out.size() - c.outAt > options.sendQueueLimit)
+    // The cap is checked before the bytes go in: a queue never holds more than it.
+    if (c.out.size() - c.outAt + bytes.size() > options.sendQueueLimit) {
         drop(c, ("its send queue passed " + std::to_string(options.sendQueueLimit) + " bytes").c_str());
+        return;
+    }
+    // The queue grows by doubling, but never past the cap.
+    const size_t needed = c.out.size() + bytes.size();
+    if (needed > c.out.capacity())
+        c.out.reserve(std::min(std::max(needed, 2 * c.out.capacity()), options.sendQueueLimit + c.outAt));
+    c.out.insert(c.out.end(), bytes.begin(), bytes.end());
 }
 
 void PeerServer::toOthers(const Connection& from, const Bytes& bytes) {
     for (auto& c : loop->connections)
         if (c.get() != &from && c->phase == Connection::EVENTS && c->gameId == from.gameId && c->gameId != 0 &&
-            c->client && (c->loggedIn || !loop->checking()))
+            c->seated && (c->loggedIn || !loop->checking()))
             sendTo(*c, bytes);
 }
 
@@ -470,6 +612,8 @@ void PeerServer::pump(int waitMs) {
     if (options.announceAddress && (!announcedOnce || clockMs() - lastAnnounce >= options.announcePeriodMs))
         announce();
     asio::io_context& io = loop->io;
+    // Each connection gets one read this pass.
+    for (size_t i = 0; i < loop->connections.size(); ++i) readNext(loop->connections[i]);
     if (io.stopped())
         io.restart();
     if (waitMs > 0) {
@@ -502,17 +646,56 @@ void PeerServer::take(Connection& c, const uint8_t* data, size_t size) {
         }
     }
     size_t used = 0;
+    const int now = clockMs();
     while (!c.closed && c.in.size() - used >= 2) {
         const int length = c.in[used] | c.in[used + 1] << 8;
         if (c.in.size() - used - 2 < static_cast<size_t>(length))
             break;
         const uint8_t* e = c.in.data() + used + 2;
         used += 2 + static_cast<size_t>(length);
+        if (!withinLimit(c, 2 + length, now))
+            continue;
+        c.lastHeard = now;
         if (length > 0)
             handleEvent(c, e, length);
     }
-    if (!c.closed)
-        c.in.erase(c.in.begin(), c.in.begin() + static_cast<std::ptrdiff_t>(used));
+    if (c.closed)
+        return;
+    c.in.erase(c.in.begin(), c.in.begin() + static_cast<std::ptrdiff_t>(used));
+    // The deadline of an event runs from its first byte: more bytes of it do not move it.
+    if (c.in.empty())
+        c.frameStart = -1;
+    else if (used > 0 || c.frameStart < 0)
+        c.frameStart = now;
+    release(c.in);
+}
+
+// Takes one whole event of `bytes` from the connection's input allowance; false when the allowance does not
+// cover it (the event is dropped and counted). A connection still over it overLimitMs after its first dropped
+// event (with no 2 s between dropped ones) is closed.
+bool PeerServer::withinLimit(Connection& c, int bytes, int now) {
+    const int elapsed = now - c.allowanceAt;
+    if (elapsed > 0) {
+        c.byteAllowance = std::min<double>(options.inputBytesPerSecond,
+                                           c.byteAllowance + elapsed * (options.inputBytesPerSecond / 1000.0));
+        c.eventAllowance = std::min<double>(options.inputEventsPerSecond,
+                                            c.eventAllowance + elapsed * (options.inputEventsPerSecond / 1000.0));
+        c.allowanceAt = now;
+    }
+    if (c.overSince >= 0 && now - c.lastOver > 2000)
+        c.overSince = -1;
+    if (c.byteAllowance >= bytes && c.eventAllowance >= 1) {
+        c.byteAllowance -= bytes;
+        c.eventAllowance -= 1;
+        return true;
+    }
+    ++overLimit;
+    if (c.overSince < 0)
+        c.overSince = now;
+    c.lastOver = now;
+    if (now - c.overSince >= options.overLimitMs)
+        drop(c, ("over its input limit for " + std::to_string(options.overLimitMs / 1000) + " s").c_str());
+    return false;
 }
 
 bool PeerServer::handleGreeting(Connection& c) {
@@ -527,6 +710,7 @@ bool PeerServer::handleGreeting(Connection& c) {
     c.in.erase(c.in.begin(), c.in.begin() + NET_CLIENT_GREETING_BYTES);
     sendTo(c, serverGreeting(NET_GREETING_VERSION));
     c.phase = Connection::PROBE;
+    c.introduced = true;
     return true;
 }
 
@@ -559,19 +743,27 @@ void PeerServer::attach(Connection& c, int32_t gameId) {
             g = &gameList.back();
         }
     }
+    // With a log-in check a number goes first to nobody else who waits for a log-in in the game; when every free
+    // number has such a connection, one of them is shared: whoever's log-in passes first takes the place.
+    const auto waitsFor = [&](int i) {
+        for (const auto& other : loop->connections)
+            if (!other->closed && other->attached && !other->seated && other->gameId == g->id && other->client == i)
+                return true;
+        return false;
+    };
     if (g)
-        for (int i = 1; i <= options.maxClientsPerGame && !client; ++i)
-            if (!g->players[i].present)
-                client = i;
+        for (int pass = 0; pass < 2 && !client; ++pass)
+            for (int i = 1; i <= options.maxClientsPerGame && !client; ++i)
+                if (!g->players[i].present && (pass == 1 || !loop->checking() || !waitsFor(i)))
+                    client = i;
     if (client) {
-        Player& p = g->players[client];
-        p = Player{};
-        p.present = true;
-        p.online = true;
-        p.address = c.address;
         c.gameId = g->id;
+        c.gameStart = g->startTime;
         c.client = client;
         c.attached = true;
+        // Without a check the player takes its place at once; with one, when its log-in passes.
+        if (!loop->checking())
+            seat(c, *g);
     }
     Bytes body;
     put32(body, g ? g->id : gameId);
@@ -637,6 +829,8 @@ void PeerServer::restore(Connection& c, int32_t gameId, int client) {
         c.gameId = gameId;
         c.client = client;
         c.attached = true;
+        c.seated = true;
+        c.introduced = true;
         c.loggedIn = p.loggedIn;
         c.phase = Connection::EVENTS;
     }
@@ -652,41 +846,196 @@ void PeerServer::restore(Connection& c, int32_t gameId, int client) {
 }
 
 void PeerServer::leave(Connection& c) {
-    if (Game* g = c.client ? findGame(c.gameId) : nullptr)
+    if (Game* g = c.seated ? findGame(c.gameId) : nullptr)
         freeSlot(*g, c.client);
+    c.seated = false;
     c.client = 0;
     c.gameId = 0;
     drop(c, "left");
 }
 
-bool PeerServer::loginAllowed(Connection& c, const std::string& name, const std::string& password) {
+// The player takes its place in the game.
+void PeerServer::seat(Connection& c, Game& g) {
+    Player& p = g.players[c.client];
+    p = Player{};
+    p.present = true;
+    p.online = true;
+    p.address = c.address;
+    c.seated = true;
+}
+
+// Why `name` cannot log in as the connection's client (null: nothing against it): with a check, one name a game.
+const char* PeerServer::nameRefusal(Connection& c, const std::string& name) {
+    if (loop->useAccounts && hasControl(name))
+        return "a control character in the name";
+    if (loop->useAccounts && name.empty())
+        return "an empty name";
     Game* g = findGame(c.gameId);
-    const char* refusal = nullptr;
-    if (loop->useAccounts) {
-        for (unsigned char ch : name)
-            if (ch < 0x20 || ch == 0x7F)
-                refusal = "a control character in the name";
-        if (!refusal && name.empty())
-            refusal = "an empty name";
-        if (!refusal)
-            switch (loop->accounts.check(name, password)) {
-            case Accounts::ACCEPTED: break;
-            case Accounts::REGISTERED: log("tovrels_server: account \"" + name + "\" registered"); break;
-            case Accounts::REFUSED: refusal = "wrong password"; break;
-            case Accounts::FAILED: refusal = "the accounts file cannot be written"; break;
-            }
-    } else if (!refusal && loop->shared.isSet() && !loop->shared.matches(password)) {
-        refusal = "wrong password";
-    }
     // One name per game when log-ins are checked (without a check any log-in goes, as two clients with the
     // default name expect).
-    for (int i = 1; i <= 31 && g && !refusal && loop->checking(); ++i)
+    for (int i = 1; i <= 31 && g && loop->checking(); ++i)
         if (i != c.client && g->players[i].present && g->players[i].loggedIn && g->players[i].name == name)
-            refusal = "the name is taken in this game";
-    if (refusal)
-        log("tovrels_server: log-in of \"" + name + "\" as client " + std::to_string(c.client) + " of game " +
-            std::to_string(c.gameId) + " refused: " + refusal);
-    return refusal == nullptr;
+            return "the name is taken in this game";
+    return nullptr;
+}
+
+void PeerServer::refuseLogIn(Connection& c, const std::string& name, const char* why) {
+    log("tovrels_server: log-in of \"" + name + "\" as client " + std::to_string(c.client) + " of game " +
+        std::to_string(c.gameId) + " refused: " + why);
+    if (Game* g = c.seated ? findGame(c.gameId) : nullptr)
+        freeSlot(*g, c.client);
+    c.seated = false;
+    c.client = 0;
+    c.gameId = 0;
+    drop(c, "log-in refused");
+}
+
+int PeerServer::loginWait(uint32_t address, const std::string& name) const {
+    int until = 0;
+    if (auto f = loop->failedFrom.find(address); f != loop->failedFrom.end())
+        until = std::max(until, f->second.until);
+    if (auto f = loop->failedAs.find(name); f != loop->failedAs.end())
+        until = std::max(until, f->second.until);
+    return until;
+}
+
+// A failed log-in: the next check for the address and for the name waits, longer with each failure.
+void PeerServer::noteFailure(uint32_t address, const std::string& name) {
+    const int now = clockMs();
+    const auto note = [&](auto& records, const auto& key) {
+        if (records.size() >= FAILURE_RECORDS && !records.count(key)) {
+            // Forget the records whose wait is long over; when none is, this failure is not remembered.
+            for (auto i = records.begin(); i != records.end();)
+                i = now - i->second.last > 2 * options.loginDelayMaxMs ? records.erase(i) : std::next(i);
+            if (records.size() >= FAILURE_RECORDS)
+                return;
+        }
+        Loop::Failures& f = records[key];
+        if (now - f.last > 2 * options.loginDelayMaxMs)
+            f.count = 0;
+        ++f.count;
+        f.last = now;
+        long long delay = static_cast<long long>(options.loginDelayMs) << std::min(f.count - 1, 20);
+        f.until = now + static_cast<int>(std::min<long long>(delay, options.loginDelayMaxMs));
+    };
+    note(loop->failedFrom, address);
+    note(loop->failedAs, name);
+}
+
+// The log-in runs when the waits of its address and name are over: an account check goes to the worker (when its
+// queue has room), a shared password is compared here (one short hash).
+void PeerServer::startCheck(Connection& c) {
+    const int now = clockMs();
+    const int until = loginWait(c.address, c.loginName);
+    if (now < until) {
+        c.login = Connection::WAITING;
+        c.loginAt = until;
+        return;
+    }
+    if (!loop->useAccounts) {
+        const std::string name = c.loginName;
+        const bool right = loop->shared.matches(c.loginPassword);
+        c.loginPassword.clear();
+        finishLogIn(c, name, right ? Accounts::ACCEPTED : Accounts::REFUSED);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(loop->mutex);
+        if (static_cast<int>(loop->jobs.size()) < options.loginQueueLimit) {
+            loop->jobs.push_back(Loop::Job{c.serial, c.loginName, c.loginPassword});
+            c.login = Connection::CHECKING;
+        }
+    }
+    c.loginPassword.clear();
+    if (c.login == Connection::CHECKING)
+        loop->wake.notify_one();
+    else
+        refuseLogIn(c, c.loginName, "the server is busy with other log-ins");
+}
+
+// The worker thread: checks the queued log-ins against the accounts one after the other.
+void PeerServer::checkLogIns() {
+    for (;;) {
+        Loop::Job job;
+        {
+            std::unique_lock<std::mutex> lock(loop->mutex);
+            loop->wake.wait(lock, [this] { return loop->stopping || !loop->jobs.empty(); });
+            if (loop->stopping)
+                return;
+            job = std::move(loop->jobs.front());
+            loop->jobs.pop_front();
+        }
+        const Accounts::Result result = loop->accounts.check(job.name, job.password);
+        std::fill(job.password.begin(), job.password.end(), '\0');
+        asio::post(loop->io, [this, serial = job.serial, name = job.name, result] {
+            for (auto& c : loop->connections)
+                if (c->serial == serial && !c->closed && c->login == Connection::CHECKING)
+                    finishLogIn(*c, name, result);
+        });
+    }
+}
+
+// The answer of a log-in check, for the connection that asked (a log-in is bound to its connection).
+void PeerServer::finishLogIn(Connection& c, const std::string& name, int result) {
+    c.login = Connection::NONE;
+    const char* refusal = nullptr;
+    switch (result) {
+    case Accounts::ACCEPTED: break;
+    case Accounts::REGISTERED: log("tovrels_server: account \"" + name + "\" registered"); break;
+    case Accounts::REFUSED: refusal = "wrong password"; break;
+    case Accounts::FULL: break;  // refused below, with the count
+    case Accounts::EMPTY_PASSWORD: refusal = "an empty password"; break;
+    case Accounts::BUILT_IN_PASSWORD:
+        refusal = "the client's built-in password (set a password of your own in the options)";
+        break;
+    default: refusal = "the accounts file cannot be written"; break;
+    }
+    if (result == Accounts::FULL) {
+        const std::string why = "the accounts file is full (" + std::to_string(ACCOUNTS_MAX) + " accounts)";
+        refuseLogIn(c, name, why.c_str());
+        return;
+    }
+    if (result == Accounts::REFUSED)
+        noteFailure(c.address, name);
+    if (!refusal)
+        refusal = nameRefusal(c, name);
+    Game* g = refusal ? nullptr : findGame(c.gameId);
+    if (!refusal && !g) {
+        // Its game gave way to others while it logged in (nobody played it): it is made again.
+        if (static_cast<int>(gameList.size()) >= options.maxGames) {
+            refusal = "its game is gone and no room is left for it";
+        } else {
+            Game fresh;
+            fresh.id = c.gameId;
+            fresh.startTime = c.gameStart;
+            fresh.extra = options.gameDataExtra;
+            gameList.push_back(fresh);
+            g = &gameList.back();
+        }
+    }
+    if (!refusal && !c.seated && g->players[c.client].present)
+        refusal = "its place was taken while it logged in";
+    if (refusal) {
+        refuseLogIn(c, name, refusal);
+        return;
+    }
+    if (result == Accounts::ACCEPTED || result == Accounts::REGISTERED)
+        loop->failedAs.erase(name);
+    const bool joins = !c.seated || (loop->checking() && !c.loggedIn);
+    if (!c.seated)
+        seat(c, *g);
+    Player& player = g->players[c.client];
+    player.name = name;
+    player.loggedIn = true;
+    c.loggedIn = true;
+    if (joins && loop->checking())
+        toOthers(c, event(NET_PLAYER_STATUS, Bytes{static_cast<uint8_t>(c.client), 1}));
+    Bytes notice;
+    put8(notice, c.client);
+    putText(notice, name);
+    toOthers(c, event(NET_PLAYER_NAME, notice));
+    if (options.verbose)
+        log("tovrels_server: client " + std::to_string(c.client) + " logged in as \"" + name + "\"");
 }
 
 // Object events go to the other clients of the game in the server's form: id, client, int32 time, and for
@@ -738,8 +1087,8 @@ void PeerServer::handleEvent(Connection& c, const uint8_t* event_, int size) {
     const int length = size - 1;
     XReader in(body, static_cast<size_t>(length));
     Game* g = c.gameId ? findGame(c.gameId) : nullptr;
-    Player* me = g && c.client ? &g->players[c.client] : nullptr;
-    // With a log-in check, a player takes part once its log-in has passed.
+    // A connection is a player of the game once it holds its place (with a log-in check: once its log-in passed).
+    Player* me = g && c.seated ? &g->players[c.client] : nullptr;
     const bool member = me && (c.loggedIn || !loop->checking());
 
     if (c.phase == Connection::PROBE) {
@@ -785,10 +1134,9 @@ void PeerServer::handleEvent(Connection& c, const uint8_t* event_, int size) {
     default:
         break;
     }
-    if (!me)
-        return;  // everything below needs an attached player
     if (code == NET_REGISTER_PLAYER) {
-        registerPlayer(c, in, *g, *me);
+        if (g && c.attached)  // a log-in counts for the attached connection that sends it
+            registerPlayer(c, in);
         return;
     }
     if (!member)
@@ -848,10 +1196,10 @@ void PeerServer::answerTopList(Connection& c, XReader& in) {
     sendTo(c, event(NET_TOP_LIST_REPLY, rows));
 }
 
-void PeerServer::registerPlayer(Connection& c, XReader& in, Game& game, Player& player) {
-    // A checked log-in runs once per connection (the client logs in once after its attach): each check may hash
-    // a password on the server's only thread, so more on one connection would stall every other player.
-    if (loop->checking() && c.loggedIn) {
+void PeerServer::registerPlayer(Connection& c, XReader& in) {
+    // A checked log-in runs once per connection (the client logs in once after its attach): each check costs a
+    // hash, so more on one connection would let it make the server hash without end.
+    if (loop->checking() && (c.loggedIn || c.login != Connection::NONE)) {
         log("tovrels_server: a second log-in on the connection of client " + std::to_string(c.client) +
             " of game " + std::to_string(c.gameId) + " ignored");
         return;
@@ -861,26 +1209,21 @@ void PeerServer::registerPlayer(Connection& c, XReader& in, Game& game, Player& 
         return;
     cut(name, PLAYER_NAME_MAX);
     cut(password, ACCOUNT_PASSWORD_MAX);
-    if (!loginAllowed(c, name, password)) {
-        const int client = c.client;
-        c.client = 0;
-        freeSlot(game, client);
-        c.gameId = 0;
-        drop(c, "log-in refused");
+    // An account's name with control bytes is refused; any other name loses them before the others see it.
+    if (!loop->useAccounts)
+        removeControl(name);
+    if (const char* refusal = nameRefusal(c, name)) {
+        refuseLogIn(c, name, refusal);
         return;
     }
-    const bool joins = loop->checking() && !c.loggedIn;
-    player.name = name;
-    player.loggedIn = true;
-    c.loggedIn = true;
-    if (joins)
-        toOthers(c, event(NET_PLAYER_STATUS, Bytes{static_cast<uint8_t>(c.client), 1}));
-    Bytes notice;
-    put8(notice, c.client);
-    putText(notice, name);
-    toOthers(c, event(NET_PLAYER_NAME, notice));
-    if (options.verbose)
-        log("tovrels_server: client " + std::to_string(c.client) + " logged in as \"" + name + "\"");
+    if (!loop->checking()) {
+        finishLogIn(c, name, Accounts::ACCEPTED);
+        return;
+    }
+    c.loginName = name;
+    c.loginPassword = password;
+    std::fill(password.begin(), password.end(), '\0');
+    startCheck(c);
 }
 
 void PeerServer::setWorld(Connection& c, XReader& in, Game& game, Player& player) {
@@ -923,6 +1266,7 @@ void PeerServer::setGameData(XReader& in, Game& game) {
     std::string name;
     if (!readText(in, name) || !in.bytes(game.params, sizeof game.params))
         return;
+    removeControl(name);
     cut(name, PLAYER_NAME_MAX);
     game.name = name;
     game.configured = true;
@@ -953,13 +1297,14 @@ void PeerServer::relayChat(Connection& c, XReader& in) {
     std::string text;
     if (in.failed() || !readText(in, text))
         return;
+    removeControl(text);
     cut(text, CHAT_MAX);
     Bytes line;
     put8(line, c.client);
     putText(line, text);
     const Bytes notice = event(NET_CHAT_NOTICE, line);
     for (auto& other : loop->connections)
-        if (other.get() != &c && other->gameId == c.gameId && other->client >= 1 &&
+        if (other.get() != &c && other->gameId == c.gameId && other->seated && other->client >= 1 &&
             (other->loggedIn || !loop->checking()) && (mask >> (other->client - 1) & 1))
             sendTo(*other, notice);
 }

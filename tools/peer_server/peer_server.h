@@ -1,7 +1,8 @@
 // The project's game server: greets clients, answers the probe, attaches them to games (client ids 1 to 31),
 // checks their log-in, restores lost connections without a greeting, answers time queries and relays object
-// events to the other clients of a game. One thread on an Asio event loop; `pump` runs one pass. Nothing a
-// client sends can stall another: reads and writes never block, each client's unsent bytes are capped.
+// events to the other clients of a game. One thread on an Asio event loop; `pump` runs one pass, in which each
+// connection is read at most once; password hashes run on a worker thread. Nothing a client sends can stall
+// another: reads and writes never block, each client's input is rate-limited and its unsent bytes are capped.
 #pragma once
 
 #include <cstddef>
@@ -41,11 +42,25 @@ struct ServerOptions {
     bool fastHashes = false;        // the smallest hash costs (tests only)
     // Limits.
     int maxConnections = 256;       // connections past this are closed at once
+    int maxConnectionsPerAddress = 8;  // connections from one IPv4 address past this are closed at once
     int maxGames = 64;              // games kept (empty ones give way to new ones)
     int maxClientsPerGame = 31;     // 1 to 31
     size_t sendQueueLimit = 1 << 20;  // a client with more unsent bytes than this is disconnected
     int idleTimeoutMs = 900000;     // an attached connection silent this long is closed (its slot can be restored)
-    int greetTimeoutMs = 30000;     // a connection not attached this long after its last bytes is closed
+    int greetTimeoutMs = 30000;     // a connection not seated this long after its last whole event is closed
+    int greetingDeadlineMs = 10000; // the greeting (or a restore) must be whole this long after the connection came
+    int frameDeadlineMs = 10000;    // an event begun must be whole this long after its first byte came
+    // Input of one connection: whole events past these rates (a second's worth may come at once) are dropped and
+    // counted; a connection still over them overLimitMs after its first dropped event is closed.
+    int inputBytesPerSecond = 256 * 1024;
+    int inputEventsPerSecond = 2000;
+    int overLimitMs = 5000;
+    // Log-ins: at most loginQueueLimit wait for the password worker (more are refused); after a failed log-in the
+    // next check for the same address or name waits loginDelayMs, doubled with each further failure up to
+    // loginDelayMaxMs.
+    int loginQueueLimit = 32;
+    int loginDelayMs = 500;
+    int loginDelayMaxMs = 16000;
     int restoreWindowMs = 60000;    // a dropped player's slot waits this long for a restore, then is freed
     // Where log lines go besides the server's own record of them (null: nowhere).
     std::FILE* logFile = nullptr;
@@ -143,6 +158,11 @@ public:
     Traffic trafficOf(int client) const;
     // Object events dropped because their sender does not own the object.
     long long droppedEvents() const { return notOwned; }
+    // Events dropped because their connection sent more than its input limit.
+    long long droppedInput() const { return overLimit; }
+    // Bytes waiting for all clients, and the room the server holds for them (capacity of the queues).
+    size_t queuedBytes() const;
+    size_t queueCapacity() const;
     // The server's last log lines (at most 64), oldest first.
     const std::vector<std::string>& logLines() const { return lines; }
     std::string lastLog() const { return lines.empty() ? std::string() : lines.back(); }
@@ -156,6 +176,7 @@ private:
     std::unique_ptr<Loop> loop;
     int boundPort = 0;
     long long notOwned = 0;
+    long long overLimit = 0;
     std::vector<std::string> lines;
     std::vector<Game> gameList;
     int32_t nextGameId = 1;
@@ -172,7 +193,16 @@ private:
     void drop(Connection& c, const char* why);
     void expire();
     void freeSlot(Game& g, int client);
-    bool loginAllowed(Connection& c, const std::string& name, const std::string& password);
+    bool withinLimit(Connection& c, int bytes, int now);
+    // Log-in: checks, waits after failures, the worker's thread and its answers.
+    const char* nameRefusal(Connection& c, const std::string& name);
+    void refuseLogIn(Connection& c, const std::string& name, const char* why);
+    int loginWait(uint32_t address, const std::string& name) const;
+    void noteFailure(uint32_t address, const std::string& name);
+    void startCheck(Connection& c);
+    void checkLogIns();
+    void finishLogIn(Connection& c, const std::string& name, int result);
+    void seat(Connection& c, Game& g);
 
     int32_t serverTime() const;
     void take(Connection& c, const uint8_t* data, size_t size);
@@ -181,7 +211,7 @@ private:
     // The answers to single events (handleEvent has checked what each needs: an attached player, a passed log-in).
     void answerGames(Connection& c);
     void answerTopList(Connection& c, XReader& in);
-    void registerPlayer(Connection& c, XReader& in, Game& game, Player& player);
+    void registerPlayer(Connection& c, XReader& in);
     void setWorld(Connection& c, XReader& in, Game& game, Player& player);
     void answerPlayers(Connection& c, Game& game);
     void setGameData(XReader& in, Game& game);
@@ -196,6 +226,13 @@ private:
     void relay(Connection& c, int code, const uint8_t* body, int length);
     void leave(Connection& c);
 };
+
+// The program's command line (everything after the program's name) read into `options`: RUN, HELP (--help:
+// print the usage) or WRONG (`message` says what is wrong).
+enum class Arguments { RUN, HELP, WRONG };
+Arguments readArguments(const std::vector<std::string>& arguments, ServerOptions& options, std::string& message);
+// The usage text of the program.
+std::string usageText();
 
 // A server that follows a script, for tests: each step runs in order; `pump` runs steps until a pause, a step
 // whose bytes or connection have not come yet, or the end. Sends wait until the peer's system has taken
