@@ -57,7 +57,8 @@ void typePort(int port) {
 bool serverStarted = false;
 
 void script() {
-    if (!serverStarted) {
+    // The run to the local servers has no server, and the network clock stays the program's own.
+    if (!serverStarted && !wantLan) {
         serverStarted = true;
         peer::ServerOptions options;
         options.port = 0;
@@ -69,8 +70,8 @@ void script() {
         netClockFunction = serverClock;
         std::printf("SCRIPT server on a port of its own\n");
     }
-    if (!server) return;
-    server->pump(0);
+    if (server) server->pump(0);
+    else if (!wantLan) return;  // the run is ending
     const iScrScreen* s = iscreen_dispatcher ? iscreen_dispatcher->curScreen : nullptr;
     const std::string screen = s ? s->name : "";
     if (screen != lastScreen) {
