@@ -371,10 +371,12 @@ TEST_F(Multiplayer, ARefusedLogInOrAFullServerKeepsThePlayerOnTheListAndSaysWhy)
     struct Case {
         const char* password;   // the server's shared password
         int connections;        // the server's cap of connections
+        bool nameTaken;         // another player has logged in to the game as "Tovrel" (the default name)
         const char* shown;
     } cases[] = {
-        {"secret", 256, "Name taken or wrong password"},
-        {"", 1, "The server does not answer"},
+        {"secret", 256, false, "Name taken or wrong password"},
+        {"ANY TEXT GOES HERE", 256, true, "Name taken or wrong password"},
+        {"", 1, false, "The server does not answer"},
     };
     for (const Case& c : cases) {
         peer::ServerOptions options;
@@ -392,12 +394,27 @@ TEST_F(Multiplayer, ARefusedLogInOrAFullServerKeepsThePlayerOnTheListAndSaysWhy)
             iscreen_option_set_text(38, std::to_string(server.port()).c_str());
             iscreen_game_command(43, 0);
             iscreen_game_command(30, 0);
-            // A full server: another player holds its only connection (once the search's has gone).
+            // A full server: another player holds its only connection (once the search's has gone). A taken name:
+            // another player has made a game and logged in to it as "Tovrel"; the search lists it first.
             for (int i = 0; i < 20; ++i) server.pump(0);
             XSocket other;
-            if (c.connections == 1 && other.open(fixtures::LOOPBACK, server.port()) != 1)
+            if ((c.connections == 1 || c.nameTaken) && other.open(fixtures::LOOPBACK, server.port()) != 1)
                 std::exit(4);
+            if (c.nameTaken) {
+                peer::Bytes b = peer::clientGreeting();
+                peer::putBytes(b, peer::event(0x89));
+                peer::putBytes(b, peer::event(0x83, peer::Bytes{0, 0, 0, 0}));
+                peer::Bytes login;
+                for (const char* t : {"Tovrel", "ANY TEXT GOES HERE"})
+                    login.insert(login.end(), t, t + std::strlen(t) + 1);
+                peer::putBytes(b, peer::event(0x88, login));
+                other.send(b.data(), static_cast<int>(b.size()));
+            }
             for (int i = 0; i < 20; ++i) server.pump(0);
+            if (c.nameTaken) {
+                iscreen_game_command(30, 0);
+                std::printf("\nfirst row [%s]\n", row("iSearch server screen", "ServerStr0")->text);
+            }
             iscreen_game_command(13, 0);
             iscreen_game_command(14, 0);
             std::printf("\nline %d on %d [%s]\n", iscreen_event_line, net_game_on,
@@ -407,6 +424,8 @@ TEST_F(Multiplayer, ARefusedLogInOrAFullServerKeepsThePlayerOnTheListAndSaysWhy)
         EXPECT_EQ(r.log, "");
         EXPECT_NE(r.out.find(std::string("\nline 1 on 0 [") + c.shown + "]\n"), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("Connection lost"), std::string::npos) << r.out;
+        if (c.nameTaken)
+            EXPECT_EQ(r.out.find("\nfirst row [New Game"), std::string::npos) << r.out;
     }
 }
 
