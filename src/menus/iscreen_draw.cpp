@@ -49,20 +49,22 @@ void workRect(const iScrObject& o, int& x, int& y, int& w, int& h) {
 }
 
 void drawString(iScrStringElement& e, int x, int y, int level, int blur, int nullLevel, int changing) {
+    char shownBuffer[iscreenStringSize];
+    const char* shown = e.shown_text(shownBuffer);
     if (blur) {
         const int w = e.sizeX, h = e.sizeY;
         Scratch plain(w * h), scaled(w * h);
         std::memset(plain.data, 128, static_cast<size_t>(plain.size));
-        hfont_text_to_buffer(0, 0, e.font, w, h, e.text, plain.data, 0, 0, e.space);
+        hfont_text_to_buffer(0, 0, e.font, w, h, shown, plain.data, 0, 0, e.space);
         relief_scale(w, h, level, plain.data, scaled.data);
         relief_blur(w, h, scaled.data, blur);
         putRelief(x, y, w, h, scaled.data, plain.data, nullLevel, changing, e.terrainNum);
         return;
     }
     if (e.terrainNum == -1)
-        hfont_put_text(x, y, e.font, e.text, 0, level, e.space, nullLevel, changing);
+        hfont_put_text(x, y, e.font, shown, 0, level, e.space, nullLevel, changing);
     else
-        hfont_put_text_terrain(x, y, e.font, e.text, 0, level, e.space, nullLevel, changing, e.terrainNum);
+        hfont_put_text_terrain(x, y, e.font, shown, 0, level, e.space, nullLevel, changing, e.terrainNum);
 }
 
 void drawBitmap(iScrBitmapElement& e, int x, int y, int level, int blur, int nullLevel, int changing) {

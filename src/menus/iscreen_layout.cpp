@@ -47,7 +47,8 @@ constexpr size_t kPictureFileLimit = 4 + size_t(2048) * 600;
 XLoadStatus iScrStringElement::measure() {
     if (!hfontLoaded(font))
         return missingFont();
-    sizeX = static_cast<int16_t>(hfont_text_width(text, font, space));
+    char shown[iscreenStringSize];
+    sizeX = static_cast<int16_t>(hfont_text_width(shown_text(shown), font, space));
     sizeY = iscreen_hfonts[font]->SizeY;
     return XLoadStatus::success();
 }

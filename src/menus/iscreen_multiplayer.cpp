@@ -13,6 +13,7 @@
 #include "menus/iscreen_options.h"
 #include "menus/iscreen_params.h"
 #include "network/net_connect.h"
+#include "network/net_connection.h"
 #include "network/net_game_list.h"
 #include "network/net_players.h"
 #include "network/net_top_list.h"
@@ -200,6 +201,24 @@ void iscreen_servers_prev_page(int internet) {
     iscreen_show_servers(internet);
 }
 
+const char* iscreen_connect_state_text(int end) {
+    const bool ru = russianTexts != 0;
+    switch (end) {
+    case NET_END_NONE: return "";
+    case NET_END_LOGIN_REFUSED:
+        return ru ? "\x88\xAC\xEF \xA7\xA0\xAD\xEF\xE2\xAE \xA8\xAB\xA8 \xAF\xA0\xE0\xAE\xAB\xEC \xAD\xA5\xA2\xA5\xE0\xA5\xAD"
+                  : "Name taken or wrong password";
+    default:
+        return ru ? "\x91\xA5\xE0\xA2\xA5\xE0 \xAD\xA5 \xAE\xE2\xA2\xA5\xE7\xA0\xA5\xE2" : "The server does not answer";
+    }
+}
+
+void iscreen_show_connect_state(const char* text) {
+    for (int internet = 0; internet < 2; ++internet)
+        if (iScrStringElement* e = stringElement(iscreen_screen_named(serverScreen(internet)), "NetStateStr"))
+            putText(e, text);
+}
+
 void iscreen_connect_server() {
     NetGameEntry* e = iscreen_server_head;
     for (int i = 0; i < iscreen_server_row && e; ++i)
@@ -208,7 +227,11 @@ void iscreen_connect_server() {
         iscreen_event_line = 1;
         return;
     }
-    iscreen_event_line = iscreenNetInit && iscreenNetInit(e) ? 2 : 1;
+    const bool attached = iscreenNetInit && iscreenNetInit(e);
+    iscreen_event_line = attached ? 2 : 1;
+    // The player stays on the server list and reads why; the name and the password are on the player's screen.
+    iscreen_show_connect_state(attached ? "" : iscreen_connect_state_text(net_game_end != NET_END_NONE ? net_game_end
+                                                                                                   : NET_END_NO_GREETING));
 }
 
 void iscreen_sort_players(int byType) {

@@ -48,6 +48,10 @@ void iscreen_servers_prev_page(int internet);
 void iscreen_servers_next_page(int internet);
 // Attaches to the selected row's server through `iscreenNetInit`: event line 2 when attached, else 1.
 void iscreen_connect_server();
+// What the server lists show under their rows ("NetStateStr") after a connect by the reason `net_game_end`
+// gives (empty for NET_END_NONE), in the edition's language; and putting a text there.
+const char* iscreen_connect_state_text(int end);
+void iscreen_show_connect_state(const char* text);
 // The attach and log-in of the game (NetInit); tests replace it.
 extern int (*iscreenNetInit)(NetGameEntry* entry);
 

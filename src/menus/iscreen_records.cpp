@@ -110,6 +110,16 @@ void resolveEvents(const XElementList& events, const iScrScreen* screen, XLoadSt
 // ---- elements
 
 void iScrStringElement::set_text(const char* s) { copyText(text, sizeof text, s); }
+
+const char* iScrStringElement::shown_text(char (&buffer)[iscreenStringSize]) const {
+    if (name != "PasswordString")
+        return text;
+    size_t n = 0;
+    for (; n + 1 < sizeof buffer && text[n]; ++n)
+        buffer[n] = '*';
+    buffer[n] = 0;
+    return buffer;
+}
 void iScrSStringElement::set_text(const char* s) { copyText(text, sizeof text, s); }
 
 iScrBitmapElement::~iScrBitmapElement() { release(); }

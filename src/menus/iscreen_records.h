@@ -138,6 +138,9 @@ struct iScrStringElement : iScrElement {
     void set_text(const char* s);
     // Size from the text in the relief font ("MISSING FONT..." for a font that is not loaded).
     XLoadStatus measure();
+    // The text as it is drawn and measured: the password field ("PasswordString") shows a '*' for each
+    // character, so that the password is not read off the screen; the text itself stays as typed.
+    const char* shown_text(char (&buffer)[iscreenStringSize]) const;
 };
 
 struct iScrSStringElement : iScrElement {

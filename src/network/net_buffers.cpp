@@ -426,13 +426,27 @@ void NetReceiveBuffer::consume(size_t n) {
 }
 
 int NetReceiveBuffer::wait_reply(int awaited, XSocket& socket) {
+    // No reply comes over a connection that is gone: the wait ends with nothing (a restore inside the wait would
+    // answer a request that the server never saw, and a restore's own wait would start another restore).
+    auto gone = [&] {
+        if (hasHandle(socket) && net_game_end != NET_END_RESTORE_REFUSED)
+            return false;
+        reset();
+        return true;
+    };
+    if (gone())
+        return 0;
     receive(socket, false);
     const int deadline = net_clock_ms() + REPLY_WAIT_MS;
     while (code != awaited) {
         skip_event();
         next_event();
         if (code == 0) {
+            if (gone())
+                return 0;
             receive(socket, true);
+            if (code == 0 && gone())
+                return 0;
             if (code == 0 && net_clock_ms() - deadline >= 0)
                 xtErrorLog.abort(gameEdition.russian ? "Сервер не отвечает" : "Time out of Server's response receiving",
                                  1, awaited);

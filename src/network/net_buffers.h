@@ -107,7 +107,9 @@ public:
     // Ends the current event: its unread body is passed over.
     void skip_event();
     // Receives until an event of `code` is current and returns it; events that came before it are parsed
-    // again once it has been read and skipped. No reply within 100 s is fatal.
+    // again once it has been read and skipped. No reply within 100 s is fatal. A connection that is closed, or
+    // closes during the wait, ends it at once with 0 and an empty buffer (the request went with the connection;
+    // the next receive restores it), and so does a network game that the server has ended.
     int wait_reply(int code, XSocket& socket);
 
     // A bounded reader over the current event's unread body.

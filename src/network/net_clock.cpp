@@ -1,12 +1,19 @@
 // The network clock: milliseconds of a monotonic clock, the server time in 1/256 s, and the busy wait.
 #include "network/net_clock.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "lib/zurur/xrto.h"
 #include "network/net_time_sync.h"
 
-int (*netClockFunction)() = xt_ticks;
+int net_process_clock() {
+    static const auto start = std::chrono::steady_clock::now();
+    return static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+int (*netClockFunction)() = net_process_clock;
 
 int net_clock_ms() { return netClockFunction(); }
 

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
-// Milliseconds of the process's monotonic clock (the platform tick counter); the waits of the connection
-// and `net_time` read it. Tests replace it.
+// Milliseconds of the process's monotonic clock; the waits of the connection and `net_time` read it. It is
+// not the frame clock: the waits run between frames, where a frame clock that moves only from frame to frame
+// (a headless run) would stand still and a wait would never end. Tests replace it.
 extern int (*netClockFunction)();
+int net_process_clock();
 int net_clock_ms();
 
 // The server's time now in 1/256 s: clock_ms x 0.256 rounded half away from zero, minus `net_time_shift`.

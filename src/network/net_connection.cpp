@@ -21,6 +21,7 @@ int32_t net_protocol_level = 0;
 int32_t net_game_start_time = 0;
 int32_t net_server_table[16] = {};
 int32_t net_restore_attempts = 5;
+int32_t net_game_end = NET_END_NONE;
 
 namespace {
 
@@ -29,6 +30,9 @@ constexpr int PROBE_WAIT_MS = 120000;
 constexpr int RESTORE_ATTEMPTS = 5;
 
 bool isOpen(const XSocket& socket) { return socket.tcpSocket || socket.udpSocket; }
+
+// Set while a restore waits for the server's answer.
+bool restoring = false;
 
 void resetBuffers() {
     net_send_buffer.reset();
@@ -118,10 +122,13 @@ bool net_read_attach_reply(XReader& in, NetAttachReply& out) {
 }
 
 int net_attach_game(NetGameEntry* entry) {
+    net_game_end = NET_END_NONE;
     if (entry)
         entry->connect(net_socket);
     if (!entry || !isOpen(net_socket) || !net_greeting(net_socket)) {
+        net_socket.close();
         net_game_on = 0;
+        net_game_end = NET_END_NO_GREETING;
         return 0;
     }
     net_server_entry = *entry;
@@ -149,6 +156,7 @@ int net_attach_game(NetGameEntry* entry) {
         resetBuffers();
         net_client_id = 0;
         net_game_on = 0;
+        net_game_end = NET_END_NO_GREETING;
         return 0;
     }
 
@@ -167,34 +175,53 @@ int net_attach_game(NetGameEntry* entry) {
 int net_restore_connection() {
     if (isOpen(net_socket))
         return 1;
+    // A game that the server has ended is not restored; nor is a restore restarted from its own wait.
+    if (net_game_end == NET_END_RESTORE_REFUSED || restoring)
+        return 0;
     std::printf("Connection lost\n");
     std::fflush(stdout);
     net_server_entry.connect(net_socket);
-    if (!isOpen(net_socket)) {
-        if (net_restore_attempts > 0) {
-            --net_restore_attempts;
+    if (isOpen(net_socket)) {
+        restoring = true;
+        resetBuffers();
+        // The time queries sent on the lost connection are never answered: their stamps go, or the next answers
+        // would be measured from them and the lag of events would jump by the time the connection was down.
+        net_lag_ring.clear();
+        net_send_buffer.begin_event(NET_RESTORE);
+        net_send_buffer.put32(net_server_entry.gameId);
+        net_send_buffer.put8(net_client_id);
+        net_send_buffer.end_event();
+        net_send_buffer.send(net_socket);
+        const bool answered = net_receive_buffer.wait_reply(NET_RESTORE_REPLY, net_socket) == NET_RESTORE_REPLY;
+        restoring = false;
+        if (answered) {
+            XReader in = net_receive_buffer.body();
+            const int result = in.u8();
+            net_receive_buffer.skip_event();
+            std::printf("Connection restore, code: %d\n", result);
+            std::fflush(stdout);
+            if (result != 0) {
+                // The outage is over: the next one has its own attempts.
+                net_restore_attempts = RESTORE_ATTEMPTS;
+                return result;
+            }
+            // The server will not take this client back (its restore window has passed, it has restarted, or
+            // the client comes from another address): the network game is over for it.
+            net_socket.close();
+            resetBuffers();
+            net_game_end = NET_END_RESTORE_REFUSED;
             return 0;
         }
-        xtErrorLog.abort(gameEdition.russian ? "Не могу восстановить соединение с Сервером"
-                                             : "Unable to restore connection to Server");
+        // The server closed the new connection before it answered: a failed attempt of this outage.
+        net_socket.close();
+        resetBuffers();
     }
-    net_restore_attempts = RESTORE_ATTEMPTS;
-    resetBuffers();
-    // The time queries sent on the lost connection are never answered: their stamps go, or the next answers would
-    // be measured from them and the lag of events would jump by the time the connection was down.
-    net_lag_ring.clear();
-    net_send_buffer.begin_event(NET_RESTORE);
-    net_send_buffer.put32(net_server_entry.gameId);
-    net_send_buffer.put8(net_client_id);
-    net_send_buffer.end_event();
-    net_send_buffer.send(net_socket);
-    net_receive_buffer.wait_reply(NET_RESTORE_REPLY, net_socket);
-    XReader in = net_receive_buffer.body();
-    const int result = in.u8();
-    net_receive_buffer.skip_event();
-    std::printf("Connection restore, code: %d\n", result);
-    std::fflush(stdout);
-    return result;
+    if (net_restore_attempts > 0) {
+        --net_restore_attempts;
+        return 0;
+    }
+    xtErrorLog.abort(gameEdition.russian ? "Не могу восстановить соединение с Сервером"
+                                         : "Unable to restore connection to Server");
 }
 
 void net_close() {

@@ -13,7 +13,17 @@ extern int32_t net_client_id;              // 1 to 31, given by the server
 extern int32_t net_protocol_level;         // 0 until a probe was answered
 extern int32_t net_game_start_time;        // server time at which the game began, 1/256 s
 extern int32_t net_server_table[16];       // the attach reply's sixteen values
-extern int32_t net_restore_attempts;       // reconnections still allowed before the fatal record
+extern int32_t net_restore_attempts;       // failed restores still allowed in this outage before the fatal record
+
+// How the network game ended without the player leaving it, or how the last attach failed; NET_END_NONE while
+// all is well. A game that the server ended tries no more restores and waits for no more replies.
+enum NetGameEnd : int32_t {
+    NET_END_NONE = 0,
+    NET_END_RESTORE_REFUSED = 1,  // the server answered a restore with 0: the game is over for this client
+    NET_END_NO_GREETING = 2,      // the attach found no server of this game, or one that closed at once (full)
+    NET_END_LOGIN_REFUSED = 3,    // the server closed the connection during the log-in (password or name)
+};
+extern int32_t net_game_end;
 
 // What a greeting reply area holds: whether it begins with the server's text and its NUL, and the byte after.
 struct NetGreetingReply {
@@ -40,7 +50,10 @@ int net_greeting(XSocket& socket);
 // Connects `net_socket` to the entry, greets and attaches; the client id, or 0 on failure.
 int net_attach_game(NetGameEntry* entry);
 // At the start of every receive: 1 while the socket is open; otherwise reconnects without a greeting and
-// returns the server's answer, or 0 while attempts are left (the sixth failure in a row is fatal).
+// returns the server's answer, or 0 while attempts are left (the sixth failure of one outage is fatal). A
+// reconnection that closes before the answer is a failure like a refused connect; an answer of 0 ends the
+// network game (`net_game_end`) without a fatal record. Never runs inside itself: its own wait for the answer
+// sees a closed socket as the end of that attempt.
 int net_restore_connection();
 // Sends the close notice, closes the socket and empties both buffers.
 void net_close();

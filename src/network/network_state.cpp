@@ -26,6 +26,7 @@ void networkStateReset() {
     net_game_start_time = 0;
     for (int32_t& v : net_server_table) v = 0;
     net_restore_attempts = 5;
+    net_game_end = NET_END_NONE;
     net_server_entry = NetGameEntry();
 
     // Clock and lag.
@@ -55,7 +56,7 @@ void networkStateReset() {
 
 void networkHooksReset() {
     net_send_function_reset();
-    netClockFunction = xt_ticks;
+    netClockFunction = net_process_clock;
     netChatBeepFunction = nullptr;
     net_frame_function_reset();
 }

@@ -17,6 +17,8 @@
 #include "fixtures/tempdir.h"
 #include "interface/aci_cursors.h"
 #include "media/aci_font.h"
+#include "menus/hfont.h"
+#include "fixtures/sample_menu_script.h"
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_game.h"
 #include "menus/iscreen_game_commands.h"
@@ -358,6 +360,90 @@ TEST_F(Multiplayer, TheHallOfFameWithoutAConnectionShowsTenEmptyRows) {
     std::string empty;
     for (int i = 0; i < 30; ++i) empty += "[]";
     EXPECT_EQ(r.out, empty + " 2\n");
+}
+
+// A refused log-in (the server closes the connection when the password is wrong or the name is taken in the game)
+// and a full server (it closes every connection past its cap at once) leave the player on the server list, told
+// why under the rows, with no network game on, no restore tried and no fatal record. Before, the refused log-in
+// was taken for a lost connection, restored ("no such player") and ended 100 s later in "Time out of Server's
+// response receiving".
+TEST_F(Multiplayer, ARefusedLogInOrAFullServerKeepsThePlayerOnTheListAndSaysWhy) {
+    struct Case {
+        const char* password;   // the server's shared password
+        int connections;        // the server's cap of connections
+        bool nameTaken;         // another player has logged in to the game as "Tovrel" (the default name)
+        const char* shown;
+    } cases[] = {
+        {"secret", 256, false, "Name taken or wrong password"},
+        {"ANY TEXT GOES HERE", 256, true, "Name taken or wrong password"},
+        {"", 1, false, "The server does not answer"},
+    };
+    for (const Case& c : cases) {
+        peer::ServerOptions options;
+        options.port = 0;
+        options.password = c.password;
+        options.maxConnections = c.connections;
+        peer::PeerServer server(options);
+        ASSERT_TRUE(server.start());
+        const fixtures::ChildResult r = fixtures::runInChild([&] {
+            bool clockRuns = true;
+            fixtures::followServer(server, clockRuns);
+            server.clock = [] { return fixtures::NetFakeClock::now; };
+            net_socket.verbose = 0;
+            iscreenNetInit = NetInit;
+            iscreen_option_set_text(38, std::to_string(server.port()).c_str());
+            iscreen_game_command(43, 0);
+            iscreen_game_command(30, 0);
+            // A full server: another player holds its only connection (once the search's has gone). A taken name:
+            // another player has made a game and logged in to it as "Tovrel"; the search lists it first.
+            for (int i = 0; i < 20; ++i) server.pump(0);
+            XSocket other;
+            if ((c.connections == 1 || c.nameTaken) && other.open(fixtures::LOOPBACK, server.port()) != 1)
+                std::exit(4);
+            if (c.nameTaken) {
+                peer::Bytes b = peer::clientGreeting();
+                peer::putBytes(b, peer::event(0x89));
+                peer::putBytes(b, peer::event(0x83, peer::Bytes{0, 0, 0, 0}));
+                peer::Bytes login;
+                for (const char* t : {"Tovrel", "ANY TEXT GOES HERE"})
+                    login.insert(login.end(), t, t + std::strlen(t) + 1);
+                peer::putBytes(b, peer::event(0x88, login));
+                other.send(b.data(), static_cast<int>(b.size()));
+            }
+            for (int i = 0; i < 20; ++i) server.pump(0);
+            if (c.nameTaken) {
+                iscreen_game_command(30, 0);
+                std::printf("\nfirst row [%s]\n", row("iSearch server screen", "ServerStr0")->text);
+            }
+            iscreen_game_command(13, 0);
+            iscreen_game_command(14, 0);
+            std::printf("\nline %d on %d [%s]\n", iscreen_event_line, net_game_on,
+                        row("iSearch server screen", "NetStateStr")->text);
+        });
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.log;
+        EXPECT_EQ(r.log, "");
+        EXPECT_NE(r.out.find(std::string("\nline 1 on 0 [") + c.shown + "]\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Connection lost"), std::string::npos) << r.out;
+        if (c.nameTaken)
+            EXPECT_EQ(r.out.find("\nfirst row [New Game"), std::string::npos) << r.out;
+    }
+}
+
+// The network password field shows a '*' for each character of the password (the built-in "ANY TEXT GOES HERE" at
+// first), measured and drawn so, also while it is typed; the option keeps the text. Before, it showed in clear.
+TEST_F(Multiplayer, ThePasswordFieldIsShownMasked) {
+    auto* field = row(fixtures::sampleMenuIdentScreen, "PasswordString");
+    ASSERT_NE(field, nullptr);
+    EXPECT_STREQ(iscreen_option_text(OPTION_PASSWORD), "ANY TEXT GOES HERE");
+    char shown[iscreenStringSize];
+    EXPECT_STREQ(field->shown_text(shown), "******************");
+    ASSERT_TRUE(field->measure().ok());
+    EXPECT_EQ(field->sizeX, hfont_text_width("******************", field->font, field->space));
+    EXPECT_NE(field->sizeX, hfont_text_width("ANY TEXT GOES HERE", field->font, field->space));
+    // Other fields show their texts as they are.
+    auto* name = row(fixtures::sampleMenuIdentScreen, "PlayerName");
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name->shown_text(shown), name->text);
 }
 
 }  // namespace

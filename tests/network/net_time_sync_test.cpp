@@ -36,7 +36,7 @@ protected:
         netClockFunction = readClock;
     }
     void TearDown() override {
-        netClockFunction = xt_ticks;
+        netClockFunction = net_process_clock;
         net_socket.close();
         networkStateReset();
     }

@@ -77,7 +77,7 @@ protected:
             kill(serverPid, SIGKILL);
             waitpid(serverPid, nullptr, 0);
         }
-        netClockFunction = xt_ticks;
+        netClockFunction = net_process_clock;
         networkStateReset();
         interfaceStateReset();  // the network options the game start set
     }
@@ -123,7 +123,7 @@ TEST_F(NetTwoClientsTest, TwoClientsSeeEachOtherFollowTheClockAndOneLeaves) {
         net_leave_world();
         std::printf("world %d\n", net_set_world(4, 0));
         net_leave_world();
-        netClockFunction = xt_ticks;  // the close waits for the clock to move
+        netClockFunction = net_process_clock;  // the close waits for the clock to move
         net_close();
     });
     EXPECT_EQ(child.exitCode, 0);

@@ -14,6 +14,7 @@
 #include "game/sound/music_tracks.h"
 #include "game/flow/picture_screen.h"
 #include "game/net/chat_window.h"
+#include "game/net/net_start.h"
 #include "game/view/game_view.h"
 #include "game/flow/palette_fade.h"
 #include "core/sin_tables.h"
@@ -118,7 +119,7 @@ int gameInit() {
 void gameInstallTownCalls() {
     // The universe keeps running while the player stays in a town (at its half rate there).
     iscreen_game_calls.universeQuant = ektQuant;
-    iscreen_game_calls.netQuant = net_quant;
+    iscreen_game_calls.netQuant = net_menus_quant;
 }
 
 void gameSeedRandom(uint32_t ticks) {

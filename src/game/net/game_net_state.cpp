@@ -10,4 +10,5 @@ void gameNetStateReset() {
     gloryPlaceIndex = 0;
     gloryRandomState = 0;
     netRouteObserver = nullptr;
+    netGameEndCountdown = -1;
 }

@@ -110,4 +110,5 @@ void route_net_events() {
 void process_net_events() {
     if (net_game_on)
         route_net_events();
+    net_game_end_quant();
 }

@@ -10,6 +10,10 @@
 #include "core/object_lists.h"
 #include "core/world_object.h"
 #include "interface/aci_operations.h"
+#include "interface/aci_prompt.h"
+#include "game/flow/game_rto.h"
+#include "menus/iscreen_game.h"
+#include "menus/iscreen_multiplayer.h"
 #include "menus/iscreen_options.h"
 #include "network/net_buffers.h"
 #include "network/net_chat.h"
@@ -31,6 +35,7 @@
 #include "lib/zurur/xtrace.h"
 
 int32_t netWorldEntryStatus = 0;
+int32_t netGameEndCountdown = -1;
 int32_t gloryPlaceCount = 0;
 GloryPlace* gloryPlaces = nullptr;
 int32_t gloryPlaceIndex = 0;
@@ -73,6 +78,45 @@ bool validWorld(int world) { return world >= 0 && world < 10; }
 
 }  // namespace
 
+void net_game_end_quant() {
+    if (!net_game_on || net_game_end != NET_END_RESTORE_REFUSED)
+        return;
+    // Nothing goes out any more: what the game writes meanwhile is dropped.
+    net_send_buffer.reset();
+    if (netGameEndCountdown < 0) {
+        std::printf("Network game ended by the server\n");
+        std::fflush(stdout);
+        aciPromptData prompt;
+        prompt.alloc(1);
+        prompt.count = 1;
+        // The words of the statistics and of the log for a connection that is gone.
+        prompt.set_string(0, "Connection lost");
+        prompt.colours[0] = 143;
+        prompt.lifetimes[0] = 200;
+        aciShowPrompt(&prompt);
+        netGameEndCountdown = NET_GAME_END_FRAMES;
+        return;
+    }
+    if (netGameEndCountdown > 0 && --netGameEndCountdown == 0) {
+        if (iscreen_game_calls.acsQuit)
+            iscreen_game_calls.acsQuit();
+        if (!pendingRTOID && !iscreen_in_town) {
+            pendingRTOID = RTO_LOADING3_ID;
+            if (!gameEndType)
+                gameEndType = 7;
+        }
+    }
+}
+
+void net_menus_quant() {
+    net_quant();
+    // Attached in the menus (no game running): a server that refuses the restore ends the attachment there.
+    if (net_game_on && !iscreen_in_town && net_game_end == NET_END_RESTORE_REFUSED) {
+        net_game_on = 0;
+        iscreen_show_connect_state(iscreen_connect_state_text(NET_END_NO_GREETING));
+    }
+}
+
 void free_glory_places() {
     delete[] gloryPlaces;
     gloryPlaces = nullptr;
@@ -82,6 +126,7 @@ void free_glory_places() {
 
 int NetInit(NetGameEntry* entry) {
     progress("start");
+    netGameEndCountdown = -1;
     const int clientId = net_attach_game(entry);
     if (!clientId)
         return 0;
@@ -107,6 +152,17 @@ int NetInit(NetGameEntry* entry) {
     net_send_player_body(net_own_body.bytes);
     progress("4");
     net_get_players();
+    if (!net_socket.tcpSocket && !net_socket.udpSocket) {
+        // The server closed the connection instead of answering the log-in: a wrong password, a name that is
+        // taken in this game, or no room for another player. The player stays in the menus to change them.
+        progress("refused");
+        net_socket.close();
+        net_send_buffer.reset();
+        net_receive_buffer.reset();
+        net_game_on = 0;
+        net_game_end = NET_END_LOGIN_REFUSED;
+        return 0;
+    }
     progress("5");
     free_glory_places();
     netIdSetSerialOffset(net_server_table);

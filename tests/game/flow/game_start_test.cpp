@@ -12,6 +12,7 @@
 #include "game/flow/game_rto.h"
 #include "game/flow/game_start.h"
 #include "game/net/chat_window.h"
+#include "game/net/net_start.h"
 #include "menus/iscreen_game.h"
 #include "network/net_buffers.h"
 #include "universe/ekt_quant.h"
@@ -100,7 +101,7 @@ TEST(GameStart, FillsTheTownStepsCallsIntoTheGame) {
             bool filled;
         } calls[] = {
             {"universeQuant", g.universeQuant == &ektQuant},
-            {"netQuant", g.netQuant == &net_quant},
+            {"netQuant", g.netQuant == &net_menus_quant},
             {"chatIsOpen", g.chatIsOpen != nullptr},
             {"chatKey", g.chatKey == &ichat_key},
             {"chatMouse", g.chatMouse == &ichat_mouse},

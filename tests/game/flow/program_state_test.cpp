@@ -146,7 +146,7 @@ TEST(ProgramState, WhatTheFixturesSetAboveTheBaseLibraryReturnsToItsStartValues)
     EXPECT_EQ(xgrScreen.clipRight, 0);
     EXPECT_EQ(xgrScreen.clipBottom, 0);
     EXPECT_NE(netSendFunction, &noSend);
-    EXPECT_EQ(netClockFunction, &xt_ticks);
+    EXPECT_EQ(netClockFunction, &net_process_clock);
     EXPECT_EQ(netFrameFunction(), 0);
     EXPECT_EQ(netChatBeepFunction, nullptr);
     EXPECT_NE(netStatClock, &calendarSeven);

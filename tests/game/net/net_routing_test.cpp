@@ -25,6 +25,12 @@
 #include "network/network_state.h"
 #include "universe/universe_state.h"
 #include "world/world_state.h"
+#include "game/flow/game_flow_state.h"
+#include "game/flow/program_state.h"
+#include "game/flow/game_rto.h"
+#include "interface/aci_dispatcher.h"
+#include "interface/aci_start.h"
+#include "network/net_protocol.h"
 
 namespace {
 
@@ -198,6 +204,43 @@ TEST_F(NetRoutingTest, ProductionSendersWriteCycleThenCount) {
     EXPECT_EQ(d[second + 2], 0x08);
     const size_t body2 = second + 2 + 1 + 4 + 8 + 4;
     EXPECT_EQ(std::vector<uint8_t>(d.begin() + body2, d.end()), netBody32({1, 3}));
+}
+
+}  // namespace
+
+namespace {
+
+// A server that refuses to take the client back ends the network game in play: the player is told "Connection
+// lost" at once, nothing more is written for the server, and NET_GAME_END_FRAMES frames later the game is left for
+// the menus as the in-game menu's quit leaves it (with no fatal record). Before, the refused restore was ignored
+// and the game went on in silence.
+TEST(NetGameEnd, ARefusedRestoreTellsThePlayerAndLeavesTheGameForTheMenus) {
+    programStateReset();  // no in-game menu hooked up: the leaving is the world's own
+    actIntDispatcher d;
+    aciCurrentDispatcher = &d;
+    aciLanguage = 0;
+    net_game_on = 1;
+    net_game_end = NET_END_RESTORE_REFUSED;
+    net_send_buffer.send_code(NET_LEAVE_WORLD, net_socket);  // written on no connection: kept, then dropped
+    testing::internal::CaptureStdout();
+    process_net_events();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Network game ended by the server\n");
+    ASSERT_EQ(d.promptLines.count, 1);
+    EXPECT_EQ(d.promptLines.strings[0], "Connection lost");
+    EXPECT_EQ(net_send_buffer.tell(), 0);
+    int frames = 1;
+    for (; frames < 1000 && pendingRTOID == 0; ++frames) process_net_events();
+    EXPECT_EQ(frames, NET_GAME_END_FRAMES + 1);
+    EXPECT_EQ(pendingRTOID, RTO_LOADING3_ID);
+    EXPECT_EQ(gameEndType, 7);
+    // A game that goes on is left alone.
+    gameFlowStateReset();
+    gameNetStateReset();
+    net_game_end = NET_END_NONE;
+    for (int i = 0; i < 100; ++i) net_game_end_quant();
+    EXPECT_EQ(pendingRTOID, 0);
+    aciCurrentDispatcher = nullptr;
+    programStateReset();
 }
 
 }  // namespace
