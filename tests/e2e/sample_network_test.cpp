@@ -64,6 +64,8 @@
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_operations.h"
 #include "interface/acs_menu.h"
+#include "core/view_state.h"
+#include "lib/dozuve/xgraph.h"
 #include "lib/zurur/xbuffer.h"
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xgame.h"
@@ -84,6 +86,7 @@
 #include "peer_server/peer_server.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
+#include "terrain/terrain_sampling.h"
 #include "units/unit_doors.h"
 #include "units/unit_items.h"
 #include "universe/universe_state.h"
@@ -473,12 +476,42 @@ bool copyInPlay(int client) {
 }
 
 // Reports once when the other client's vehicle first shows on this client's map (its record's unit state then),
-// and watches it move afterwards.
+// and watches it move afterwards. While the copy is in play and on screen the frame is looked at: whether the draw
+// of the copy put pixels of it into the frame (the composite's "drawn" bit of the copy's contact word, 0x20: some
+// pixel of the car stood above the ground there and went into the frame), and how low and high its shown height
+// went from the ground under it.
 bool remoteReported = false;
 int remoteFirstX = 0, remoteFirstY = 0;
 bool remoteMoved = false;
+int remoteLooks = 0, remoteDrawn = 0;
+int remoteLowest = 9999, remoteHighest = -9999;
+int remoteFirstHeading = -1;
+bool remoteTurned = false;
+void lookAtRemote(const TovrelUnit& u) {
+    if ((u.Status & STATUS_OFF_MAP) || !u.collisionsOn || !u.inView) return;
+    const int ground = terrain_mean_height(16, u.x, u.y, std::clamp(u.z, 0, 255), 4);
+    remoteLowest = std::min(remoteLowest, u.z - ground);
+    remoteHighest = std::max(remoteHighest, u.z - ground);
+    if (remoteFirstHeading < 0) remoteFirstHeading = u.heading;
+    if (std::abs(((u.heading - remoteFirstHeading + 2048) & 4095) - 2048) > 256) remoteTurned = true;
+    // Wholly inside the view: a copy at its edge may be drawn outside it.
+    const int half = u.radius_real;
+    if (u.screen_x - half < ViewState::clipLeft || u.screen_x + half > ViewState::clipRight ||
+        u.screen_y - half < ViewState::clipTop || u.screen_y + half > ViewState::clipBottom)
+        return;
+    ++remoteLooks;
+    if (u.dynamicState & 0x20) ++remoteDrawn;
+}
+
+void reportRemoteLooks() {
+    std::printf("SCRIPT remote-drawn %d of %d\n", remoteDrawn, remoteLooks);
+    std::printf("SCRIPT remote-height %d %d\n", remoteLowest, remoteHighest);
+    std::printf("SCRIPT remote-turned %d\n", remoteTurned);
+}
+
 void watchRemote(int other) {
     const TovrelUnit* u = remoteUnitOf(other);
+    if (u && remoteReported) lookAtRemote(*u);
     if (u && remoteReported && (u->x != remoteFirstX || u->y != remoteFirstY)) remoteMoved = true;
     if (!u || remoteReported || (u->Status & STATUS_OFF_MAP)) return;
     remoteFirstX = u->x;
@@ -680,6 +713,7 @@ void client1Frame() {
             worldFrames - stepFrame >= SlowFrames) {
             std::printf("SCRIPT leaving\n");
             std::printf("SCRIPT remote-moved %d\n", remoteMoved);
+            reportRemoteLooks();
             leaveGame();
             nextStep();
         }
@@ -842,6 +876,7 @@ void client2Frame() {
                         inCargo(actionDispatcher.playerUnit, droppedStuffId) || onMap(droppedId));
             std::printf("SCRIPT departure %s\n", departurePrompt.c_str());
             std::printf("SCRIPT remote-moved %d\n", remoteMoved);
+            reportRemoteLooks();
             leaveGame();
             nextStep();
         }
@@ -1083,6 +1118,17 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
         EXPECT_EQ(scriptValue(*out, "remote"), "2 1") << both;
         EXPECT_NE(out->find("SCRIPT remote-seen\n"), std::string::npos) << both;
         EXPECT_EQ(scriptValue(*out, "remote-moved"), "1") << both;
+        // The copy is drawn where it stands: in every frame that showed it whole, pixels of it went into the
+        // frame, and its shown height stays by the ground under it (it neither sinks into the map nor floats off).
+        std::printf("copy seen: drawn %s, height %s\n", scriptValue(*out, "remote-drawn").c_str(),
+                    scriptValue(*out, "remote-height").c_str());
+        int drawn = -1, looks = -1, lowest = -9999, highest = 9999;
+        EXPECT_EQ(std::sscanf(scriptValue(*out, "remote-drawn").c_str(), "%d of %d", &drawn, &looks), 2) << both;
+        EXPECT_GT(looks, 20) << both;
+        EXPECT_EQ(drawn, looks) << both;
+        EXPECT_EQ(std::sscanf(scriptValue(*out, "remote-height").c_str(), "%d %d", &lowest, &highest), 2) << both;
+        EXPECT_GE(lowest, -16) << both;
+        EXPECT_LE(highest, 300) << both;
     }
     // The item client 1 dropped lay on its own map and on client 2's; client 2 took it into its cargo, and on
     // client 1 it left the map for the cargo of client 2's vehicle.
