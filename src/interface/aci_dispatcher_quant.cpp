@@ -22,6 +22,7 @@
 #include "interface/acs_menu.h"
 #include "interface/aci_panel_displays.h"
 #include "interface/aci_start.h"
+#include "interface/aci_world_map.h"
 #include "interface/fnc_menu.h"
 #include "interface/info_panel.h"
 #include "interface/inv_matrix.h"
@@ -353,5 +354,8 @@ void aciQuant() {
     aciCurrentDispatcher->input_quant();
     aciCurrentDispatcher->handle_events();
     aciNoticeQuant();
+    // The world map's neighbours follow the passage counter whether or not the map is shown.
+    if (aciCurrentDispatcher->worldMap)
+        aciCurrentDispatcher->worldMap->follow_counter();
     aciCurrentDispatcher->quant();
 }

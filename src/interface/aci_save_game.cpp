@@ -10,11 +10,13 @@
 #include <system_error>
 
 #include "core/current_world.h"
+#include "core/language_flags.h"
 #include "game/data/objects_save.h"
 #include "interface/acs_engine.h"
 #include "interface/acs_menu.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_location.h"
+#include "interface/aci_notice.h"
 #include "media/aci_packed_file.h"
 #include "interface/aci_slot_header.h"
 #include "interface/aci_texts.h"
@@ -324,7 +326,12 @@ XLoadStatus aciLoadSaveFile(const char* fileName) {
     return packed ? XLoadStatus::success() : aciPackSave(fileName);
 }
 
-void aciSaveGame() {
+const char* aciNotSavedText() {
+    // "НЕ ЗАПИСАНО" in the Russian set (code page 866).
+    return russianTexts ? "\x8D\x85 \x87\x80\x8F\x88\x91\x80\x8D\x8E" : "NOT SAVED";
+}
+
+bool aciSaveGame() {
     int slot = acsSaveSlot;
     std::string name;
     bool haveName = false;
@@ -340,9 +347,18 @@ void aciSaveGame() {
             haveName = true;
         }
     }
-    if (slot >= 0 && slot < aciSaveSlotCount && haveName)
-        xtAbortOnFailure(aciWriteSaveFile(aciSlotFileName(slot).c_str(), name));
+    bool saved = false;
+    if (slot >= 0 && slot < aciSaveSlotCount && haveName) {
+        // A save that cannot be written (a full disk, a folder that cannot be written) leaves the game running and
+        // the slot's previous file whole: the new one is written beside it and replaces it only when whole.
+        const std::string file = aciSlotFileName(slot);
+        const XLoadStatus s = aciWriteSaveFile(file.c_str(), name);
+        saved = s.ok();
+        if (!saved)
+            std::printf("%s %s %s\n", aciNotSavedText(), s.message, s.subject.c_str());
+    }
     aciAutoSaveRequest = 0;
+    return saved;
 }
 
 void aciAutoSave() {
@@ -352,7 +368,9 @@ void aciAutoSave() {
     if (d && d->curLocation && d->curLocation->world == noAutoSaveWorld)
         return;
     aciAutoSaveRequest = 1;
-    aciSaveGame();
+    // A failed automatic save says so in the town's shop panel: "AUTOSAVE" over "NOT SAVED".
+    if (!aciSaveGame())
+        aciShowNotice(aciText(ACI_TEXT_AUTOSAVE), aciNotSavedText());
 }
 
 void acsLoadData() {

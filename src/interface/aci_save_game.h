@@ -30,10 +30,14 @@ XLoadStatus aciWriteSaveFile(const char* fileName, const std::string& name);
 XLoadStatus aciLoadSaveFile(const char* fileName);
 
 // Writes the current game into the in-game menu's selected slot with its name field, or into slot 8 as "AUTOSAVE"
-// under the autosave request; a failure to write is fatal.
-void aciSaveGame();
-// The automatic save at a town entry: nothing in a network game or in a location of world 3.
+// under the autosave request. True when the file was written; a failure to write prints "NOT SAVED" with its
+// record on standard output, leaves the slot's previous file whole and the game running.
+bool aciSaveGame();
+// The automatic save at a town entry: nothing in a network game or in a location of world 3. When it cannot be
+// written, the town's shop panel shows "AUTOSAVE" over "NOT SAVED".
 void aciAutoSave();
+// "NOT SAVED" in the edition's language (code page 866 for the Russian set).
+const char* aciNotSavedText();
 // Loads the slot the main menu selected (nothing for -1); a failure is fatal. acsLoadData is the same.
 void aciLoadGame();
 void acsLoadData();

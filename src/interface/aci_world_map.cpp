@@ -229,7 +229,7 @@ void aciWorldMap::redraw() {
     }
 }
 
-void aciWorldMap::draw(int x, int y) {
+void aciWorldMap::follow_counter() {
     if (aciIndicators.passageCount != shownCounter) {
         shownCounter = aciIndicators.passageCount;
         // The interface's own map loses its neighbours through the interface's operation.
@@ -243,6 +243,10 @@ void aciWorldMap::draw(int x, int y) {
         if (shownCounter)
             mark_links_of_current();
     }
+}
+
+void aciWorldMap::draw(int x, int y) {
+    follow_counter();
     if (flags & WMAP_REDRAW)
         redraw();
     if (!buffer.empty())

@@ -81,7 +81,11 @@ struct aciWorldMap {
     void mark();
 
     void redraw();
-    // Redraws when needed (and after a change of the passage counter), then puts the map at (x, y).
+    // After a change of the passage counter: every entry loses WM_LINKED and, while the counter is nonzero, the
+    // entries linked with the current world get it back. The driving step runs it every frame, so the neighbours
+    // (which the passages ask for) are the same whichever view the panel draws.
+    void follow_counter();
+    // Follows the counter, redraws when needed, then puts the map at (x, y).
     void draw(int x, int y);
     // The same centred in a function menu's box.
     void draw_in(int x, int y, int w, int h) { draw(x + (w - sizeX) / 2, y + (h - sizeY) / 2); }

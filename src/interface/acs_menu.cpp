@@ -207,6 +207,19 @@ void refuseSave() {
     f->flags |= ACS_OBJ_REDRAW;
 }
 
+// A save that could not be written: the chosen slot's field says so (the edit it was under ends); the game goes on.
+void sayNotSaved() {
+    aciScreenInputField* f = field(acsSaveNameField);
+    if (!f) return;
+    if (D()->input == f) {
+        for (acsEvent& e : f->events) e.stop();
+        D()->cancel_input();
+    }
+    restoreSavedButton();
+    f->set_text(aciNotSavedText());
+    f->flags |= ACS_OBJ_REDRAW;
+}
+
 }  // namespace
 
 int acsQuant() {
@@ -284,8 +297,10 @@ int acsCommand(int code, int a, int b, int) {
         // A saved game holds the town state: a game saved on the road could not be resumed (its hold would not
         // match the town lists), so the driving pause's SAVE does nothing.
         if (townMode()) {
-            aciSaveGame();
-            sayGameSaved();
+            if (aciSaveGame())
+                sayGameSaved();
+            else
+                sayNotSaved();
         } else
             refuseSave();
         break;

@@ -2,6 +2,7 @@
 // the network lobby's commands, disk space of the kept terrain changes, proxy fields, the port and own address.
 #include "menus/iscreen_game_commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -48,8 +49,14 @@ const char* uiText(int n) {
     return n == ISCR_TXT_MB ? english[0] : n == ISCR_TXT_DISK_SPACE ? english[1] : english[2];
 }
 
-// A volume from a scroller's value and maximum; a maximum of 0 (or below) gives volume 0.
-int volumeOf(int value, int maximum) { return maximum > 0 ? value * 256 / maximum : 0; }
+// A volume from a scroller's value and maximum, 0 to 256; a maximum of 0 (or below) gives volume 0, a value
+// outside 0 .. maximum the nearer end.
+int volumeOf(int value, int maximum) {
+    if (maximum <= 0)
+        return 0;
+    const int64_t v = static_cast<int64_t>(std::clamp(value, 0, maximum)) * 256 / maximum;
+    return static_cast<int>(v);
+}
 
 iScrObject* cleanUpObject() {
     iScrListItem* p = iscreen_find_object("Graphics screen", "CleanUpObj");

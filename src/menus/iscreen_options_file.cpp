@@ -121,10 +121,27 @@ void iscreen_save_data(XStream& out) {
 void iscreen_load_data(XReader& in) {
     if (in.s32() != iscreenOptionCount || in.failed() || !iscreen_option_table)
         return;
+    // A scroller's value is checked once its maximum is read too (the maximum's record comes after the value's):
+    // a value above the maximum its screen shows takes back the value it had before the file was read (or the
+    // maximum, when that one is above it too).
+    int32_t before[iscreenOptionCount] = {};
+    for (int n = 0; n < iscreenOptionCount; ++n)
+        if (const iScreenOption* o = iscreen_option_table[n]; hasRecord(o) && o->kind == ISCR_OPT_SCROLLER)
+            before[n] = static_cast<const iScrScrollerElement*>(o->target)->value;
     for (int n = 0; n < iscreenOptionCount; ++n) {
         const iScreenOption* o = iscreen_option_table[n];
         if (hasRecord(o) && !readRecord(in, o))
-            return;
+            break;
+    }
+    for (int n = 0; n < iscreenOptionCount; ++n) {
+        const iScreenOption* o = iscreen_option_table[n];
+        if (!hasRecord(o) || o->kind != ISCR_OPT_SCROLLER || o->part != 0)
+            continue;
+        auto* s = static_cast<iScrScrollerElement*>(o->target);
+        if (s->value <= s->maxValue)
+            continue;
+        s->value = before[n] <= s->maxValue ? before[n] : s->maxValue;
+        s->show_value();
     }
 }
 
@@ -145,7 +162,8 @@ void iscreen_load_options_bytes(const uint8_t* data, size_t size) {
     XReader in(data, size);
     iscreen_load_data(in);
     const int32_t turbo = in.s32();
-    if (in.ok())
+    // The in-game menu's turbo switch shows two states: another word keeps the setting.
+    if (in.ok() && (turbo == 0 || turbo == 1))
         turboInverted = turbo;
 }
 

@@ -195,7 +195,8 @@ void TovrelUnit::door_quant() {
                     break;
                 }
                 if (actionDispatcher.passageCooldown != 0) break;
-                --passageCount;
+                // The crossings left never go below 0 (a car without any still passes an open link).
+                if (passageCount > 0) --passageCount;
                 doorCalls.interfaceEvent(DOOR_EVENT_OPEN_OVERLAY);
                 start_going(*this, DOOR_INTO_PASSAGE, sensor, engine_time(sensor));
                 leave_map(*this, sensor);

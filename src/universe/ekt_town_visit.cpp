@@ -233,7 +233,8 @@ void ektLarvaDelivery(int isEscave) {
     LUCK = std::min(LUCK + 10, 100);
     show_luck_change(LUCK - before);
     soundPlay(static_cast<SoundID>(92), 0, 0);
-    aciChangeItems(code, -1);
+    // The delivered larva leaves its own cell of the hold; another larva carried stays.
+    aciRemoveItemAt(code, larva->x, larva->y);
     b->cycles[cycle].dolly->state = 2;
     dropCargo(larva);
     b->Quant();

@@ -453,7 +453,9 @@ void GunDevice::Quant() {
             charges = 0;
             recompute_kind();
             set_color_id(10);
-        } else if (kind_in(itemCode, 73, 75)) {
+        } else if (timer > 0 && kind_in(itemCode, 73, 75)) {
+            // Every timer ends: one that has just run out leaves the device idle (a timer of 1 never turns it
+            // active with nothing left to count).
             charges = 1;
             recompute_kind();
             set_color_id(11);

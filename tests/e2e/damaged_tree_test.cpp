@@ -2,7 +2,8 @@
 // with the fatal record of that file in "logfile.txt" and exit status 1, never with a crash. The player takes the
 // case's way through the menus so that the file is read: Return in the main menu ("New game"), so that the files of
 // the game are read too, and, for the in-game menu's files, Escape once the vehicle drives; "Options" for the
-// settings screens; the leave key (F10) for the exit picture.
+// settings screens; the leave key (F10) for the exit picture. A damaged "options.dat", field by field, is no fatal
+// damage: the game takes each value only when its screen can show it and otherwise keeps the option's own.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/edition.h"
 #include "fixtures/sample_game_run.h"
@@ -33,7 +35,9 @@
 #include "lib/zurur/xrto.h"
 #include "core/world_open.h"
 #include "interface/aci_dispatcher.h"
+#include "interface/aci_turbo.h"
 #include "menus/iscreen_game.h"
+#include "menus/iscreen_options.h"
 #include "menus/iscreen_records.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
@@ -401,5 +405,156 @@ std::string damageCaseName(const ::testing::TestParamInfo<DamageCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedTree, ::testing::ValuesIn(editionCases()), damageCaseName);
+
+// ---- "options.dat" damaged field by field ----
+
+// The saved options of the sample's menu script in the file's order (a bound option that is saved, with a record:
+// its number, and its text for a text option) and the values a fresh tree starts with.
+struct OptionField {
+    int option;
+    bool text;
+    int32_t value;
+    const char* textValue;
+};
+const OptionField sampleOptionFields[] = {
+    {0, false, 0, nullptr},   {1, false, 12, nullptr},  {2, false, 16, nullptr},
+    {3, false, 0, nullptr},   {4, false, 12, nullptr},  {5, false, 16, nullptr},
+    {6, false, 0, nullptr},   {7, false, 0, nullptr},   {9, false, 0, nullptr},
+    {10, true, 0, "NONE"},    {12, true, 0, "ANY TEXT GOES HERE"},
+    {20, true, 0, "Tovrel"},  {22, true, 0, "localhost"},
+    {26, false, 0, nullptr},  {27, false, 0, nullptr},  {38, true, 0, "2197"},
+    {42, false, 0, nullptr},  {43, false, 0, nullptr},  {44, false, 0, nullptr}, {45, false, 0, nullptr},
+};
+
+// The file of those values with one field's record replaced by `damage` (the turbo word for index -1).
+std::string optionsFile(int damaged, const std::string& damage) {
+    std::string f;
+    auto put32 = [&f](uint32_t v) {
+        for (int i = 0; i < 4; ++i) f += static_cast<char>(v >> (8 * i));
+    };
+    put32(46);
+    int i = 0;
+    for (const OptionField& o : sampleOptionFields) {
+        if (i++ == damaged) {
+            f += damage;
+        } else if (o.text) {
+            put32(static_cast<uint32_t>(std::strlen(o.textValue)));
+            f += o.textValue;
+        } else {
+            put32(static_cast<uint32_t>(o.value));
+        }
+    }
+    if (damaged == -1) f += damage;
+    else put32(0);
+    return f;
+}
+
+// The script of the options runs: once the main menu has run a while it prints every saved option as the game
+// took it and the turbo word, then holds the leave key; the exit picture closes by Return.
+int optionPasses = 0;
+void printOptionsAndLeave() {
+    if (!iscreen_running) {
+        if (optionPasses > 0 && ++optionPasses % 20 == 0) fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
+        return;
+    }
+    if (++optionPasses != 40) return;
+    for (int n = 0; n < iscreenOptionCount; ++n) {
+        const iScreenOption* o = iscreen_option_table ? iscreen_option_table[n] : nullptr;
+        if (!o || !o->target || (o->flags & ISCR_OPT_NOT_SAVED)) continue;
+        if (o->kind == ISCR_OPT_SCROLLER || o->kind == ISCR_OPT_TRIGGER)
+            std::printf("SCRIPT option %d %d\n", n, iscreen_option_value(n));
+        else if (o->part == 0)
+            std::printf("SCRIPT option %d [%s]\n", n, iscreen_option_text(n) ? iscreen_option_text(n) : "-");
+    }
+    std::printf("SCRIPT turbo %d\n", turboInverted);
+    fixtures::heldKeys[SDL_SCANCODE_F10] = 1;
+}
+
+fixtures::ChildResult runOptionsProgram(const std::string& dir) {
+    return fixtures::runInChild([] {
+        alarm(120);
+        xtTicksFunction = fakeTicks;
+        xtDelayFunction = fakeDelay;
+        controlsKeyboardState = fixtures::sampleGameKeyboard;
+        xt_add_quant_function(printOptionsAndLeave, 29002);
+        xtMessageBuffer = new XMessageBuffer;
+        const int first = gameInit();
+        xt_run_loop(first);
+        gameDone();
+        xt_run_exit_functions();
+        std::fflush(stdout);
+    }, dir);
+}
+
+// One field damaged: which one (an index of the fields, -1 the turbo word), the bytes of its record, and the line
+// the game shows for it afterwards.
+struct OptionsDamage {
+    const char* what;
+    int field;
+    std::string record;
+    const char* shown;
+};
+void PrintTo(const OptionsDamage& c, std::ostream* os) { *os << c.what; }
+
+std::string le32(uint32_t v) {
+    std::string s;
+    for (int i = 0; i < 4; ++i) s += static_cast<char>(v >> (8 * i));
+    return s;
+}
+
+// Every field with the largest int32 (a length for a text: the record cannot be read and the reading ends there):
+// a switch takes state 0, a volume or a maximum keeps the script's 12 and 16, a text its own, the turbo word 0.
+const std::string huge = le32(0x7FFFFFFFu);
+const OptionsDamage optionsDamages[] = {
+    {"sound switch", 0, huge, "option 0 0"},
+    {"effects volume", 1, huge, "option 1 12"},
+    {"effects volume maximum", 2, huge, "option 2 16"},
+    {"music switch", 3, huge, "option 3 0"},
+    {"music volume", 4, huge, "option 4 12"},
+    {"music volume maximum", 5, huge, "option 5 16"},
+    {"tips switch", 6, le32(0xFFFFFFFBu), "option 6 0"},
+    {"detail switch", 7, huge, "option 7 0"},
+    {"colour switch", 8, le32(4), "option 9 0"},
+    {"server name", 9, huge, "option 10 [NONE]"},
+    {"password", 10, huge, "option 12 [ANY TEXT GOES HERE]"},
+    {"player name", 11, huge, "option 20 [Tovrel]"},
+    {"host name", 12, le32(60) + std::string(60, 'h'), "option 22 [localhost]"},
+    {"panning switch", 13, huge, "option 26 0"},
+    {"craters switch", 14, huge, "option 27 0"},
+    {"port", 15, huge, "option 38 [2197]"},
+    {"camera turn", 16, huge, "option 42 0"},
+    {"camera slope", 17, huge, "option 43 0"},
+    {"camera scale", 18, huge, "option 44 0"},
+    {"full screen switch", 19, huge, "option 45 0"},
+    {"turbo word", -1, huge, "turbo 0"},
+};
+
+class DamagedOptions : public ::testing::TestWithParam<OptionsDamage> {};
+
+TEST_P(DamagedOptions, TheGameGoesOnWithTheValueItsScreenCanShow) {
+    const OptionsDamage& c = GetParam();
+    fixtures::TempDir tree;
+    fixtures::copySampleTree(tree.path());
+    const std::string bytes = optionsFile(c.field, c.record);
+    std::FILE* f = std::fopen((fs::path(tree.path()) / "options.dat").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    optionPasses = 0;
+    const fixtures::ChildResult r = runOptionsProgram(tree.path());
+    EXPECT_EQ(r.signal, 0) << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.log, "") << r.out;
+    EXPECT_NE(r.out.find(std::string("SCRIPT ") + c.shown + "\n"), std::string::npos) << r.out;
+}
+
+std::string optionsDamageName(const ::testing::TestParamInfo<OptionsDamage>& info) {
+    std::string name = std::to_string(info.index) + "_" + info.param.what;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachField, DamagedOptions, ::testing::ValuesIn(optionsDamages), optionsDamageName);
 
 }  // namespace

@@ -2,11 +2,14 @@
 // its gate, is set down on the floor east of the passage gate "F2G" north-west of the town and drives into it by
 // the bound keys; the world changes to Glorx and the vehicle comes out of the gate of "Glorx-Oriel" east of
 // Lampasso (a screenshot of the arrival, kept as a golden); it drives off, turns back into that gate by the keys
-// and comes out in Oriel at "F2G" again. Headless, on a clock of the test's own.
+// and comes out in Oriel at "F2G" again. Headless, on a clock of the test's own. A second run does the same with
+// the world map chosen into the MENU box (a click on the box, then on "Map"), so the map is drawn on every pass:
+// the way back is open whichever view the panel shows.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,6 +25,9 @@
 #include "fixtures/sample_game_steps.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
+#include "interface/aci_dispatcher.h"
+#include "interface/aci_world_map.h"
+#include "interface/fnc_menu.h"
 #include "menus/iscreen_game.h"
 #include "units/action_dispatcher.h"
 #include "units/compas.h"
@@ -39,6 +45,19 @@ enum Stage { Menu, Leave, ToGate, InPassage, InGlorx, BackToGate, BackInPassage,
 Stage stage = Menu;
 int stagePass = 0, menuPass = 0;
 const SensorDataType* gate = nullptr;
+// The run shows the world map in the MENU box.
+bool showMap = false;
+
+// A click on the MENU box (the panel's menu 0) and, once its list is open, on its entry of function `code`.
+void clickMenuBox() {
+    const fncMenu* m = aciCurrentDispatcher ? aciCurrentDispatcher->get_menu(0) : nullptr;
+    if (m) fixtures::pushClick(m->x + m->sizeX / 2, m->y + m->sizeY / 2);
+}
+void clickMenuEntry(int code) {
+    fncMenu* m = aciCurrentDispatcher ? aciCurrentDispatcher->get_menu(0) : nullptr;
+    const fncMenuItem* e = m ? m->find_code(code) : nullptr;
+    if (e) fixtures::pushClick(m->x + m->sizeX / 2, m->y + e->y + e->height / 2);
+}
 
 void next(Stage s) {
     stage = s;
@@ -102,9 +121,13 @@ void scriptPass() {
     }
     if (!u) return;
     switch (stage) {
-    case Leave:  // out of the gate along the road for a while
+    case Leave:  // out of the gate along the road for a while (the map chosen into the MENU box meanwhile)
         heldKeys[SDL_SCANCODE_UP] = stagePass < 20;
+        if (showMap && stagePass == 20) clickMenuBox();
+        if (showMap && stagePass == 25) clickMenuEntry(2);
         if (stagePass == 30) {
+            const fncMenu* m = aciCurrentDispatcher ? aciCurrentDispatcher->get_menu(0) : nullptr;
+            std::printf("SCRIPT menu-box %d\n", m ? m->curFunction : -1);
             report("left-podish", u);
             for (const CompasTarget* t = compas.head; t; t = t->next)
                 if (t->type == COMPAS_PASSAGE && t->displayName)
@@ -198,6 +221,7 @@ void expectOutAt(const fixtures::ChildResult& r, const std::string& what, int wo
 }
 
 TEST(SamplePassage, DrivenFromOrielIntoGlorxAndBack) {
+    showMap = false;
     fixtures::TempDir dir;
     fixtures::writeSampleTree(dir.path());
     const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), scriptPass);
@@ -211,10 +235,12 @@ TEST(SamplePassage, DrivenFromOrielIntoGlorxAndBack) {
                                                : "compass F2G Passage to Glorx\n"))
         << r.out;
     EXPECT_TRUE(has(r.out, "gate Glorx-Oriel_gate 384 320\n")) << r.out;
-    // Into the passage in Oriel: still in the first world, going in (door state 9), a crossing used.
+    // Into the passage in Oriel: still in the first world, going in (door state 9).
     const Report in = reportOf(r.out, "into-passage");
     EXPECT_EQ(in.world, 0) << r.out;
     EXPECT_EQ(in.door, 9) << r.out;
+    // A car with no crossing left keeps its count at 0 (not -1).
+    EXPECT_EQ(in.passages, 0) << r.out;
     // Out in Glorx, at its gate, with the Gamer in Glorx.
     expectOutAt(r, "in-glorx", 1, 384, 320);
     EXPECT_TRUE(has(r.out, "coming-out world 1")) << r.out;
@@ -234,6 +260,140 @@ TEST(SamplePassage, DrivenFromOrielIntoGlorxAndBack) {
     EXPECT_EQ(end.world, 0) << r.out;
     EXPECT_EQ(end.gamer, 0) << r.out;
     fixtures::expectGoldenShot(dir.file("Tovrels0000.bmp"), gameEdition.russian ? "sample_passage_glorx_ru.bmp" : "sample_passage_glorx_en.bmp", r.out);
+}
+
+}  // namespace
+
+namespace {
+
+// The same drive with the world map in the MENU box, drawn on every pass: into Glorx and back into Oriel.
+TEST(SamplePassage, WithTheWorldMapShownTheWayBackIntoOrielIsOpenToo) {
+    showMap = true;
+    fixtures::TempDir dir;
+    fixtures::writeSampleTree(dir.path());
+    const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), scriptPass);
+    showMap = false;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_TRUE(has(r.out, "menu-box 2\n")) << r.out;  // the world map's function
+    EXPECT_FALSE(has(r.out, "stuck")) << r.out;
+    expectOutAt(r, "in-glorx", 1, 384, 320);
+    const Report back = reportOf(r.out, "back-into-passage");
+    EXPECT_EQ(back.world, 1) << r.out;
+    EXPECT_EQ(back.door, 9) << r.out;
+    expectOutAt(r, "in-oriel", 0, 10, 20);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The spiral station by the road ----
+
+// NEW GAME; out of Podish's gate, the world map chosen into the MENU box; then by the keys (the throttle and a turn
+// toward the station while the heading is off) onto the spiral station south of the road, until the car's
+// crossings are filled; the map then marks the worlds linked to Oriel (a screenshot, kept as a golden).
+const SensorDataType* spiral = nullptr;
+int spiralStage = 0, spiralPass = 0, spiralMenuPass = 0;
+bool backing = false;
+void spiralScript() {
+    TovrelUnit* u = actionDispatcher.playerUnit;
+    if (spiralStage == 0) {
+        if (iscreen_running && ++spiralMenuPass == 40) fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
+        if (world_is_open && u && u->doorState == 1) spiralStage = 1;
+        return;
+    }
+    if (!world_is_open || !u) return;
+    ++spiralPass;
+    if (spiralPass > 2500 && spiralStage < 4) {
+        report("stuck", u);
+        letGo();
+        quit();
+        spiralStage = 4;
+        return;
+    }
+    switch (spiralStage) {
+    case 1:  // out of the gate, the map into the MENU box
+        heldKeys[SDL_SCANCODE_UP] = spiralPass < 20;
+        if (spiralPass == 20) clickMenuBox();
+        if (spiralPass == 25) clickMenuEntry(2);
+        if (spiralPass == 30) {
+            const fncMenu* m = aciCurrentDispatcher ? aciCurrentDispatcher->get_menu(0) : nullptr;
+            std::printf("SCRIPT menu-box %d\n", m ? m->curFunction : -1);
+            report("left-podish", u);
+            spiral = find_sensor("spiral_station");
+            std::printf("SCRIPT spiral %d %d %d max %d\n", spiral ? spiral->sensorType : -1, spiral ? spiral->x : -1,
+                        spiral ? spiral->y : -1, u->passageMax);
+            if (!spiral) {
+                quit();
+                spiralStage = 4;
+                break;
+            }
+            spiralStage = 2;
+        }
+        break;
+    case 2: {  // by the keys onto the station
+        // Far off the heading the car backs up turning the other way (a turn in three moves), else it drives on
+        // turning toward the station.
+        const double a = fixtures::steerAngle(u, spiral->x, spiral->y);
+        if (std::abs(a) > 1.2) backing = true;
+        if (std::abs(a) < 0.4) backing = false;
+        heldKeys[SDL_SCANCODE_UP] = !backing;
+        heldKeys[SDL_SCANCODE_DOWN] = backing;
+        heldKeys[SDL_SCANCODE_RIGHT] = backing ? a < 0 : a > 0.1;
+        heldKeys[SDL_SCANCODE_LEFT] = backing ? a > 0 : a < -0.1;
+        if (u->passageCount > 0) {
+            letGo();
+            heldKeys[SDL_SCANCODE_DOWN] = 0;
+            report("charged", u);
+            spiralStage = 3;
+            spiralPass = 0;
+        }
+        break;
+    }
+    case 3:
+        if (spiralPass == 30) {
+            std::string marks;
+            const aciWorldMap* map = aciCurrentDispatcher ? aciCurrentDispatcher->worldMap.get() : nullptr;
+            for (const aciElement* e = map ? map->entries.head : nullptr; e; e = e->next) {
+                const auto* w = static_cast<const aciWorldData*>(e);
+                if (w->flags & WM_LINKED) marks += " " + w->name;
+            }
+            std::printf("SCRIPT linked%s\n", marks.c_str());
+            fixtures::pushKeyPress(SDL_SCANCODE_F11);
+        }
+        if (spiralPass == 40) {
+            report("end", u);
+            quit();
+            spiralStage = 4;
+        }
+        break;
+    default: break;
+    }
+}
+
+TEST(SamplePassage, TheSpiralStationByTheRoadFillsTheCarsCrossingsAndTheMapMarksGlorx) {
+    fixtures::TempDir dir;
+    fixtures::writeSampleTree(dir.path());
+    const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), spiralScript);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_FALSE(has(r.out, "stuck")) << r.out;
+    EXPECT_TRUE(has(r.out, "menu-box 2\n")) << r.out;
+    // The station is a sensor of type 10, south of the road east of Podish's gates.
+    EXPECT_TRUE(has(r.out, "spiral 10 ")) << r.out;
+    // The car starts with no crossing; the station fills them to the car's maximum.
+    EXPECT_EQ(reportOf(r.out, "left-podish").passages, 0) << r.out;
+    int max = -1;
+    const size_t at = r.out.find("SCRIPT spiral 10 ");
+    if (at != std::string::npos) std::sscanf(r.out.c_str() + at, "SCRIPT spiral 10 %*d %*d max %d", &max);
+    EXPECT_GT(max, 0) << r.out;
+    EXPECT_EQ(reportOf(r.out, "charged").passages, max) << r.out;
+    EXPECT_EQ(reportOf(r.out, "end").passages, max) << r.out;
+    // The world map marks the world linked to Oriel.
+    EXPECT_TRUE(has(r.out, "linked Glorx\n")) << r.out;
+    fixtures::expectGoldenShot(dir.file("Tovrels0000.bmp"),
+                               gameEdition.russian ? "sample_spiral_station_ru.bmp" : "sample_spiral_station_en.bmp", r.out);
 }
 
 }  // namespace

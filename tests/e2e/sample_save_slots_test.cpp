@@ -28,6 +28,8 @@
 #include "fixtures/tempdir.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_location.h"
+#include "interface/aci_notice.h"
+#include "interface/info_panel.h"
 #include "interface/aci_save_game.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_slot_header.h"
@@ -438,6 +440,124 @@ TEST(SampleSaveSlots, ANamedSlotIsSavedListedAndResumedAndASecondProcessResumesT
     // objects and dialogue blocks: exact.
     EXPECT_EQ(differences(firstBody, secondBody, 0, universe), "");
     EXPECT_EQ(differences(firstBody, secondBody, universe, firstBody.size()), "");
+}
+
+// ---- Saves that cannot be written ----
+
+// The shop panel's lines, top first.
+std::string shopPanelLines() {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    const InfoPanel* p = d ? d->get_info_panel(3, 1) : nullptr;
+    std::string t;
+    for (const aciElement* e = p ? p->lines.head : nullptr; e; e = e->next)  // newest first
+        t = std::string("|") + static_cast<const InfoPanelLine*>(e)->text + t;
+    return t;
+}
+
+std::string slot1Bytes;
+// NEW GAME on a tree whose automatic save's file leads to /dev/full: the town says so and the game goes on. In
+// the town's menu the player saves slot 2 ("run1"), then the disk is full for that slot too: SAVE leaves the game
+// running, the slot says "NOT SAVED" and its file stays as it was; QUIT, "Load game" and a click on the slot
+// resume the game it holds.
+void fullDiskScript() {
+    ++pass;
+    if (pass == 6000) {
+        std::printf("SCRIPT stuck %d %d %d %s\n", stage, iscreen_in_town, iscreen_running, screenName());
+        endProgram();
+    }
+    if (pass < waitUntil) return;
+    switch (stage) {
+    case 0:
+        if (inMainMenu()) next(40);
+        break;
+    case 1: fixtures::pushKeyPress(SDL_SCANCODE_RETURN); next(10); break;  // "New game"
+    case 2:
+        if (inTown()) {
+            std::printf("SCRIPT town-panel [%s]\n", shopPanelLines().c_str());
+            std::printf("SCRIPT autosave-file %d\n", std::filesystem::exists("savegame/save08.dat") ? 1 : 0);
+            fixtures::pushKeyPress(SDL_SCANCODE_ESCAPE);
+            next(20);
+        }
+        break;
+    case 3: clickMenuObject(17); next(10); break;  // the second slot's name field
+    case 4:
+        for (SDL_Scancode k : {SDL_SCANCODE_R, SDL_SCANCODE_U, SDL_SCANCODE_N, SDL_SCANCODE_1, SDL_SCANCODE_RETURN})
+            fixtures::pushKeyPress(k);
+        next(10);
+        break;
+    case 5: clickMenuObject(30); next(15); break;  // SAVE
+    case 6:
+        std::printf("SCRIPT first-save [%s] [%s]\n", menuField(17), menuField(30));
+        slot1Bytes = fixtures::readFile("savegame/save01.dat");
+        std::filesystem::create_symlink("/dev/full", "savegame/save01.dat.tmp");
+        clickMenuObject(30);  // SAVE onto the full disk
+        next(15);
+        break;
+    case 7:
+        std::printf("SCRIPT failed-save [%s] [%s] menu %d\n", menuField(17), menuField(30), acsMenuActive);
+        std::printf("SCRIPT kept %d\n", !slot1Bytes.empty() && fixtures::readFile("savegame/save01.dat") == slot1Bytes);
+        fixtures::pushKeyPress(SDL_SCANCODE_ESCAPE);  // back to the town
+        next(20);
+        break;
+    case 8:
+        if (inTown()) {
+            std::printf("SCRIPT goes-on %d\n", iscreen_running ? 1 : 0);
+            fixtures::pushKeyPress(SDL_SCANCODE_ESCAPE);
+            next(20);
+        }
+        break;
+    case 9: clickMenuObject(32); next(20); break;  // QUIT
+    case 10:
+        if (inMainMenu()) next(20);
+        break;
+    default:
+        if (stage >= 11 && stage <= 14) {
+            loadFromMainMenu(11, 1);
+        } else if (stage == 15 && inTown()) {
+            std::printf("SCRIPT resumed %s\n", gameText().c_str());
+            endProgram();
+            next(100000);
+        }
+        break;
+    }
+}
+
+TEST(SampleSaveSlots, ASaveOntoAFullDiskSaysSoLeavesTheGameRunningAndThePreviousSaveLoads) {
+    fixtures::TempDir dir;
+    fixtures::writeSampleTree(dir.path());
+    std::filesystem::create_directories(dir.file("savegame"));
+    std::filesystem::create_symlink("/dev/full", dir.file("savegame/save08.dat.tmp"));
+    pass = stage = waitUntil = 0;
+    fixtures::stayInTowns = true;
+    const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), fullDiskScript);
+    fixtures::stayInTowns = false;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.log, "") << r.out;
+    EXPECT_FALSE(has(r.out, "stuck")) << r.out;
+    const bool ru = gameEdition.russian;
+    const std::string notSaved = ru ? "\x8D\x85 \x87\x80\x8F\x88\x91\x80\x8D\x8E" : "NOT SAVED";
+    const std::string autosave = ru ? "\x80\xa2\xe2\xae\xa7\xa0\xaf\xa8\xe1\xec" : "AUTOSAVE";
+    // The automatic save of the entry: not written, and the town's shop panel says so.
+    EXPECT_TRUE(has(r.out, "town-panel [|" + autosave + "|" + notSaved + "]")) << r.out;
+    EXPECT_TRUE(has(r.out, "autosave-file 0")) << r.out;
+    EXPECT_NE(r.out.find(notSaved + " CREATE/OPEN FAILURE File name:savegame/save08.dat"), std::string::npos) << r.out;
+    // The first save of slot 2 is written; the second, onto the full disk, is not: the slot says so, the menu stays
+    // open, the file is the first save's and the game goes on in the town.
+    EXPECT_TRUE(has(r.out, std::string("first-save [run1] [") + (ru ? "\x87\x80\x8F\x88\x91\x80\x8D\x8E" : "SAVED") +
+                               "]"))
+        << r.out;
+    const std::string failed = lineAfter(r.out, "failed-save");
+    EXPECT_EQ(failed.substr(0, notSaved.size() + 4), "[" + notSaved + "] [") << r.out;
+    const size_t buttonAt = notSaved.size() + 4;
+    const std::string button = failed.substr(buttonAt, failed.find(']', buttonAt) - buttonAt);
+    EXPECT_NE(button, ru ? "\x87\x80\x8F\x88\x91\x80\x8D\x8E" : "SAVED") << r.out;  // the button's own text again
+    EXPECT_EQ(failed.substr(failed.size() - 7), " menu 1") << r.out;
+    EXPECT_TRUE(has(r.out, "kept 1")) << r.out;
+    EXPECT_TRUE(has(r.out, "goes-on 1")) << r.out;
+    // "Load game" lists the slot's first save and resumes it in Podish.
+    EXPECT_NE(lineAfter(r.out, "slots").find("[run1|"), std::string::npos) << r.out;
+    EXPECT_EQ(lineAfter(r.out, "resumed").substr(0, 8), "world 0 ") << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("savegame/save01.dat.tmp")));
 }
 
 }  // namespace

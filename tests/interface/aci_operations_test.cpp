@@ -178,6 +178,27 @@ TEST_F(AciOperations, TheInterfaceMapLosesItsNeighboursWhenThePassageCountGoesTo
     EXPECT_EQ(aciWorldLinkExist(0, 1, 0), 1);
 }
 
+// The passages ask for the neighbours: the driving step follows the counter every frame, so they are the same
+// whether the panel shows the map, the radar or the luck readout.
+TEST_F(AciOperations, TheDrivingStepFollowsThePassageCountWhetherOrNotTheMapIsDrawn) {
+    worlds();
+    aciOpenWorldLink(0, 1);
+    CurrentWorld = 1;
+    aciSelectMapWorld(1);
+    aciIndicators.passageCount = 3;  // charged by a spiral station
+    aciQuant();
+    EXPECT_EQ(world(0).flags & WM_LINKED, WM_LINKED);
+    EXPECT_EQ(aciWorldLinkExist(0, 1, 1), 1);
+    aciIndicators.passageCount = 2;  // a crossing spent: the neighbours stay
+    aciQuant();
+    EXPECT_EQ(aciWorldLinkExist(0, 1, 1), 1);
+    aciIndicators.passageCount = 0;  // the last one spent
+    aciQuant();
+    EXPECT_EQ(world(0).flags & WM_LINKED, 0);
+    EXPECT_EQ(aciWorldLinkExist(0, 1, 1), 0);
+    EXPECT_EQ(aciWorldLinkExist(0, 1, 0), 1);
+}
+
 TEST_F(AciOperations, TheWorldsMenuOffersReachableWorldsButTheCurrentOne) {
     worlds();
     fncMenu* m = menu(ACI_WORLDS_MENU, {{"W0", 1000}, {"W1", 1001}, {"W2", 1002}, {"W3", 1003}});

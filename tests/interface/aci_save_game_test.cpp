@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "fixtures/universe_prm_writer.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_location.h"
+#include "interface/aci_notice.h"
 #include "interface/aci_save_game.h"
 #include "interface/aci_slot_header.h"
 #include "interface/aci_scheme.h"
@@ -401,6 +403,57 @@ TEST_F(AciSaveGame, PackAndUnpackInPlace) {
     aciSlotHeader h;
     ASSERT_TRUE(aciReadSlotHeader(packed.data(), packed.size(), h));
     EXPECT_EQ(h.name, "x");
+}
+
+// The automatic save at a town entry that cannot be written: the game goes on, the town's panel says
+// "AUTOSAVE" / "NOT SAVED", the slot's previous file is whole and still loads, and the next save that can be
+// written is written. A full disk is the temporary file leading to /dev/full (every write to it fails with "no
+// space left"); a file that cannot be created is a folder standing at the temporary file's place.
+TEST_F(AciSaveGame, AnAutomaticSaveThatCannotBeWrittenKeepsTheGameAndThePreviousSave) {
+    struct Case {
+        const char* what;
+        bool fullDisk;
+    } cases[] = {{"a full disk", true}, {"a file that cannot be created", false}};
+    namespace fs = std::filesystem;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        aciCash = 700;
+        aciAutoSave();
+        const Bytes previous = fileBytes("savegame/save08.dat");
+        ASSERT_GT(previous.size(), 40u);
+        if (c.fullDisk) {
+            fs::create_symlink("/dev/full", "savegame/save08.dat.tmp");
+        } else {
+            fs::create_directories("savegame/save08.dat.tmp/kept");
+        }
+        aciNoticeReset();
+        aciCash = 9000;
+        testing::internal::CaptureStdout();
+        aciAutoSave();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(aciAutoSaveRequest, 0);
+        EXPECT_NE(out.find("NOT SAVED CREATE/OPEN FAILURE File name:"), std::string::npos) << out;
+        EXPECT_EQ(aciNoticeName, "AUTOSAVE");
+        EXPECT_EQ(aciNoticeLine, "NOT SAVED");
+        EXPECT_EQ(fileBytes("savegame/save08.dat"), previous);
+        // The previous save loads: the cash it held.
+        ASSERT_TRUE(aciLoadSaveFile("savegame/save08.dat"));
+        EXPECT_EQ(aciCash, 700);
+        aciSlotHeader h;
+        ASSERT_TRUE(aciReadSlotFile(8, h));
+        EXPECT_EQ(h.name, "AUTOSAVE");
+        // Once the obstacle is gone the next save is written.
+        std::error_code ignored;
+        fs::remove_all("savegame/save08.dat.tmp", ignored);
+        CurrentWorld = -1;
+        aciCash = 9000;
+        aciAutoSave();
+        EXPECT_NE(fileBytes("savegame/save08.dat"), previous);
+        ASSERT_TRUE(aciLoadSaveFile("savegame/save08.dat"));
+        EXPECT_EQ(aciCash, 9000);
+        CurrentWorld = -1;
+        fs::remove("savegame/save08.dat");
+    }
 }
 
 TEST_F(AciSaveGame, DamagedFilesFailAndStayAsTheyWere) {

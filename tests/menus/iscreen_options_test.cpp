@@ -325,6 +325,50 @@ TEST_F(Options, ValuesOutOfRangeFromTheFileAreRefused) {
     EXPECT_EQ(iscreen_option_value(6), 0);  // beyond the end: kept
 }
 
+// A volume above its scroller's maximum (read after it), or a turbo word other than the switch's two states,
+// keeps the value the option had: effects 10 of 16, music 8 of 16, turbo 0. A value that fits the maximum the
+// same file gives is taken.
+TEST_F(Options, AVolumeAboveItsMaximumAndATurboWordBeyondTheSwitchAreRefused) {
+    fixtures::ScopedOptionTable table;
+    ASSERT_TRUE(table.ok) << table.failure;
+    const struct {
+        uint32_t effects, effectsMax, music, musicMax, turbo;
+        int wantEffects, wantEffectsMax, wantMusic, wantMusicMax, wantTurbo;
+    } cases[] = {
+        {0x7FFFFFFFu, 16, 0x7FFFFFFFu, 16, 0x7FFFFFFFu, 10, 16, 8, 16, 0},
+        {17, 16, 9, 8, 2, 10, 16, 8, 8, 0},
+        {20, 30, 4, 4, 1, 20, 30, 4, 4, 1},
+        {16, 16, 0, 1, 0, 16, 16, 0, 1, 0},
+        // The kept value above the file's smaller maximum: the maximum.
+        {40, 5, 9, 3, 0xFFFFFFFFu, 5, 5, 3, 3, 0},
+    };
+    for (const auto& c : cases) {
+        iscreen_option_set_value(1, 10);
+        iscreen_option_set_value(4, 8);
+        static_cast<iScrScrollerElement*>(iscreen_option_object(2))->maxValue = 16;
+        static_cast<iScrScrollerElement*>(iscreen_option_object(5))->maxValue = 16;
+        turboInverted = 0;
+        std::vector<uint8_t> file;
+        fixtures::putLE32(file, 46);
+        for (uint32_t v : {0u, c.effects, c.effectsMax, 0u, c.music, c.musicMax, 0u, 0u, 0u})  // 0 .. 6, 8, 9
+            fixtures::putLE32(file, v);
+        for (const char* t : {"NONE", "NONE", "pw", "Ann"})  // 10, 11, 12, 20
+            putText(file, t);
+        fixtures::putLE32(file, 0);  // 28
+        for (const char* t : {"Ann", "Ann", "pw"})  // 29, 39, 40
+            putText(file, t);
+        for (uint32_t v : {0u, 0u, 0u, 0u, c.turbo})  // 42 .. 45, the turbo word
+            fixtures::putLE32(file, v);
+        iscreen_load_options_bytes(file.data(), file.size());
+        SCOPED_TRACE(testing::Message() << c.effects << "/" << c.effectsMax << " " << c.music << "/" << c.musicMax);
+        EXPECT_EQ(iscreen_option_value(1), c.wantEffects);
+        EXPECT_EQ(iscreen_option_value(2), c.wantEffectsMax);
+        EXPECT_EQ(iscreen_option_value(4), c.wantMusic);
+        EXPECT_EQ(iscreen_option_value(5), c.wantMusicMax);
+        EXPECT_EQ(turboInverted, c.wantTurbo);
+    }
+}
+
 TEST_F(Options, AScrollerMaximumBeyondTheCellsTheScreenShowsIsRefused) {
     fixtures::ScopedOptionTable table;
     ASSERT_TRUE(table.ok) << table.failure;

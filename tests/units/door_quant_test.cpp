@@ -267,6 +267,18 @@ TEST_F(DoorTest, PassageOfThePlayer) {
     }
 }
 
+// A car with no crossing left passes an open link and its counter stays at 0: a -1 would go into the car's kept
+// byte and come back as 0 in the next world, a change that takes the map's neighbours (and the way back) away.
+TEST_F(DoorTest, APassageTakenWithNoCrossingLeftLeavesTheCounterAt0) {
+    worldLinked = 1;
+    unit.passageCount = 0;
+    unit.doorState = 1;
+    frame(&passageSensor);
+    EXPECT_EQ(driver.passage, &passage35);
+    EXPECT_EQ(unit.passageCount, 0);
+    EXPECT_EQ(interfaceEvents, (std::vector<int>{10}));
+}
+
 TEST_F(DoorTest, PassageCostsOneCrossingEvenWhenNotCompleted) {
     unit.inView = 1;
     unit.Status = 0;  // a unit driven by no one here: no view flight, no palette

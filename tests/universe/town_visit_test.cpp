@@ -729,3 +729,27 @@ TEST_F(TownEntryHold, AHoldItemWithoutARecordLeavesTheHoldWithALineInsteadOfEndi
         << out;
     aciCurrentDispatcher->curMatrix->vehicle = nullptr;
 }
+
+TEST_F(TownEntryHold, AGoodLarvaDeliveredLeavesItsOwnCellAndTheOtherLarvaStays) {
+    gamerIn(podish, true, -1);
+    aciCash = 0;
+    LUCK = 0;
+    const int id = podish->bunch->cycles[1].dolly->id;
+    load(23, 0, 0, 0, 0);   // a larva bought in a shop: no dolly yet
+    load(23, id, 5, 2, 1);  // a good larva of Podish's second cycle
+    const int larva = ektSetItemType(23, 0, 0);
+    ASSERT_EQ(hold().size(), 2u);
+
+    ektTownArrive(1);
+    EXPECT_EQ(aciCash, 20000);
+    EXPECT_EQ(podish->bunch->cycles[1].dolly->state, 2);
+    // The shop's larva keeps its cell and comes back as a record the player sees, sells and drops.
+    EXPECT_EQ(hold(), (std::vector<std::pair<int, int>>{{larva, 0}}));
+    ASSERT_EQ(recs(aciGamerItems).size(), 1u);
+    EXPECT_EQ(aciGamerItems->code, larva);
+    aciInitShopItems();
+    const invItem* kept = static_cast<invItem*>(aciCurrentDispatcher->curMatrix->items.head);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_NE(kept->universeItem, nullptr);
+    aciCurrentDispatcher->curMatrix->vehicle = nullptr;
+}

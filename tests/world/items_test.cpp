@@ -623,6 +623,46 @@ TEST_F(ItemsTest, AFiredHypnotisingDeviceTurnsActiveAndBackIdle) {
     bulletTypeCount = 0;
 }
 
+// Every timer ends: a device fired with timer t is active for the steps its timer still runs after the first
+// (t - 1 of them) and idle from step t on, a timer of 1 included; the sample's device fires with 60.
+TEST_F(ItemsTest, EveryHypnotisingDevicesTimerEndsInItsIdleForm) {
+    BulletControlType hypnotise;
+    hypnotise.bulletId = BULLET_HYPNOTISE;
+    bulletTypes = &hypnotise;
+    bulletTypeCount = 1;
+    types[12].code = 73;
+    types[12].altCode = 57;
+    fixtures::makeItemPrototypes({12}, 4, DEVICE_GUN);
+    struct Case {
+        int timer, activeSteps;
+    } cases[] = {{0, 0}, {1, 0}, {2, 1}, {60, 59}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "timer " << c.timer);
+        auto* item = static_cast<GunDevice*>(itemsDispatcher.place_item(1000, 32, 2048, 12, 0, 0, nullptr, 0));
+        ASSERT_EQ(item->itemCode, 73);
+        item->timer = c.timer;
+        int active = 0;
+        for (int i = 0; i < 70; ++i) {
+            item->Quant();
+            active += item->itemCode == 57 ? 1 : 0;
+        }
+        EXPECT_EQ(active, c.activeSteps);
+        EXPECT_EQ(item->itemCode, 73);
+        EXPECT_EQ(item->charges, 0);
+        EXPECT_EQ(item->timer, 0);
+        // Taken by a vehicle afterwards, it locks no rudder.
+        TovrelUnit& u = unit();
+        u.rudder = 300;
+        item->carrier = &u;
+        item->PutInUnit();
+        item->CarriedQuant();
+        EXPECT_EQ(u.rudder, 300);
+        cargo_remove(u, item);
+    }
+    bulletTypes = nullptr;
+    bulletTypeCount = 0;
+}
+
 TEST_F(ItemsTest, ATypeTakenAwayLeavesThePlayersWeaponSlotAndActivePosition) {
     fixtures::makeItemPrototypes({8, 9}, 4, DEVICE_GUN);
     TovrelUnit& p = unit(STATUS_DRIVEN_HERE);

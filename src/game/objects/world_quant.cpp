@@ -48,12 +48,13 @@ int32_t net_time_now() {
     return static_cast<int32_t>(static_cast<int64_t>(serverTicks) - net_time_shift);
 }
 
-// The first quant after a world opened: the network players menu and the task test of a held gun.
+// The first quant after a world opened: the vehicles menu (the player's former vehicles, kind 8, and a new one in
+// worlds 0 to 2) and the task test of a held gun.
 static void firstQuantSetUp() {
     int code = 83001;
     for (BaseObject* p = actionDispatcher.tail; p; p = p->older) {
         TovrelUnit* unit = static_cast<TovrelUnit*>(p);
-        if (unit->tovrel && unit->tovrel->kind == EKT_NET_PLAYER) {
+        if (unit->tovrel && unit->tovrel->kind == EKT_FORMER_GAMER) {
             traceFrameStep(FrameStep::AciAddNetPlayerItem);
             aciAddNetPlayerItem(ektMechosModel(unit->tovrel->car ? unit->tovrel->car->type : 0), code);
             unit->netMenuCode = code;

@@ -401,7 +401,7 @@ TEST(GameFrame, WorldQuantSetsTheFrameGlobals) {
     net_time_shift = 0;
 }
 
-TEST(GameFrame, FirstQuantGivesNetworkPlayersMenuCodesAndAddsTheDefaultEntryInWorlds0To2) {
+TEST(GameFrame, FirstQuantListsThePlayersFormerVehiclesInTheVehiclesMenuAndANewOneInWorlds0To2) {
     struct Case {
         int world, players;
         int defaultEntries;
@@ -414,15 +414,16 @@ TEST(GameFrame, FirstQuantGivesNetworkPlayersMenuCodesAndAddsTheDefaultEntryInWo
         CurrentWorld = c.world;
         std::vector<std::unique_ptr<TovrelUnit>> units;
         std::vector<std::unique_ptr<ektTovrel>> drivers;
-        // A rival between the players gets no entry.
-        for (int i = 0; i <= c.players; ++i) {
+        // A rival between the former vehicles gets no entry, nor does another player's car of a network game
+        // (first in, so last in list order).
+        for (int i = -1; i <= c.players; ++i) {
             units.push_back(std::make_unique<TovrelUnit>());
             drivers.push_back(std::make_unique<ektTovrel>());
-            drivers.back()->kind = i == 1 ? 2 : EKT_NET_PLAYER;
+            drivers.back()->kind = i == -1 ? EKT_NET_PLAYER : i == 1 ? 2 : EKT_FORMER_GAMER;
             units.back()->tovrel = drivers.back().get();
             actionDispatcher.connect(units.back().get());
         }
-        if (c.players == 0) drivers[0]->kind = 2;
+        if (c.players == 0) drivers[1]->kind = 2;
         gameObjectDispatcher.firstQuantFlag = 1;
         fakeNow = 1000;  // 256 server ticks
         gameObjectDispatcher.quant();
@@ -431,7 +432,7 @@ TEST(GameFrame, FirstQuantGivesNetworkPlayersMenuCodesAndAddsTheDefaultEntryInWo
         // Codes count up from 83001, newest first.
         int expectedCode = 83001;
         for (int i = static_cast<int>(units.size()) - 1; i >= 0; --i) {
-            if (drivers[i]->kind == EKT_NET_PLAYER) EXPECT_EQ(units[i]->netMenuCode, expectedCode++);
+            if (drivers[i]->kind == EKT_FORMER_GAMER) EXPECT_EQ(units[i]->netMenuCode, expectedCode++);
             else EXPECT_EQ(units[i]->netMenuCode, 0);
         }
         const auto entries = std::count(recordedSteps.begin(), recordedSteps.end(), "aciAddNetPlayerItem");
