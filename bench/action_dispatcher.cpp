@@ -1,8 +1,12 @@
 // One frame of the dispatcher of the driving units: 50 live vehicles (one of them the player's, all with armour
 // and energy) driving over a 2048 x 2048 world of hills, water and two-level places, each through its full vehicle
-// step with the dynamics. The run fails when a unit has left the dispatcher by its end.
+// step with the dynamics. Every iteration builds the scene afresh (the world, the units, the camera, the random
+// state, the touch queues), lets it settle for 40 frames and times the next 10 frames, so that every run measures
+// the same frames whatever its iteration count; the figure is the time of one frame (thread time). The run fails
+// when a unit has left the dispatcher by its end.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -12,15 +16,18 @@
 #include "fixtures/view_setup.h"
 #include "fixtures/world_builder.h"
 #include "core/current_world.h"
+#include "core/game_random.h"
 #include "game/view/game_view.h"
 #include "core/view_state.h"
 #include "units/action_dispatcher.h"
-#include "units/camera_state.h"
+#include "units/camera.h"
 #include "units/tovrel_unit.h"
 
 namespace {
 
 constexpr int kUnits = 50;
+constexpr int kSettleFrames = 40;    // frames run before the timing, from the fresh scene
+constexpr int kMeasuredFrames = 10;  // frames timed per iteration
 
 struct World {
     fixtures::WorldBuilder world{11};
@@ -30,6 +37,13 @@ struct World {
     int32_t savedZoomTarget = cameraZoomTarget;
 
     World() {
+        // The state a frame reads besides the units and the map: the same at every start.
+        gameRandomState = 1;
+        cameraState = CameraState{};
+        for (auto& side : actionDispatcher.touchCounts)
+            for (int32_t& c : side) c = 0;
+        actionDispatcher.touchSide = 1;
+        actionDispatcher.touchPrevSide = 0;
         world.rollingHills();
         fixtures::flatView(1024, 1024, 800, 600);
         // The whole map in view, so that every unit runs the dynamics: a 2200 x 2200 view at zoom 2200, which the
@@ -67,7 +81,7 @@ struct World {
             actionDispatcher.connect_global(&u);
         }
         actionDispatcher.playerUnit = units[0].get();
-        for (int frame = 0; frame < 40; ++frame) step();
+        for (int frame = 0; frame < kSettleFrames; ++frame) step();
     }
     // The units still in the dispatcher's list and not marked to leave it.
     int live() const {
@@ -92,23 +106,37 @@ struct World {
     }
 };
 
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_ActionDispatcherQuant50(benchmark::State& state) {
-    World w;
-    if (w.live() != kUnits) {
-        state.SkipWithError("units left the dispatcher while the scene was set up");
-        return;
-    }
+    int inView = 0, live = 0;
     for (auto _ : state) {
-        w.step();
+        World w;
+        if (w.live() != kUnits) {
+            state.SkipWithError("units left the dispatcher while the scene was set up");
+            break;
+        }
+        const double start = threadSeconds();
+        for (int frame = 0; frame < kMeasuredFrames; ++frame) w.step();
         benchmark::ClobberMemory();
+        state.SetIterationTime((threadSeconds() - start) / kMeasuredFrames);
+        inView = 0;  // the units that ran the dynamics in the last frame
+        for (auto& u : w.units) inView += u->inView ? 1 : 0;
+        live = w.live();
+        if (live != kUnits) {
+            state.SkipWithError("units left the dispatcher during the run");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kUnits);
-    int inView = 0;  // the units that ran the dynamics in the last frame
-    for (auto& u : w.units) inView += u->inView ? 1 : 0;
     state.counters["in_view"] = inView;
-    state.counters["live"] = w.live();
-    if (w.live() != kUnits) state.SkipWithError("units left the dispatcher during the run");
+    state.counters["live"] = live;
 }
-BENCHMARK(BM_ActionDispatcherQuant50)->Unit(benchmark::kMicrosecond);
+// A fixed count of fresh scenes (each takes some 70 ms to build and settle): 300 timed frames a run.
+BENCHMARK(BM_ActionDispatcherQuant50)->UseManualTime()->Iterations(30)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
