@@ -3,7 +3,7 @@
 // step with the dynamics. Every iteration builds the scene afresh (the world, the units, the camera, the random
 // state, the touch queues), lets it settle for 40 frames and times the next 10 frames, so that every run measures
 // the same frames whatever its iteration count; the figure is the time of one frame (thread time). The run fails
-// when a unit has left the dispatcher by its end.
+// when a unit has left the dispatcher or was out of view (no dynamics) in the last frame.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -129,6 +129,10 @@ void BM_ActionDispatcherQuant50(benchmark::State& state) {
         live = w.live();
         if (live != kUnits) {
             state.SkipWithError("units left the dispatcher during the run");
+            break;
+        }
+        if (inView != kUnits) {
+            state.SkipWithError("a unit out of view ran no dynamics");
             break;
         }
     }

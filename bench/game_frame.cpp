@@ -211,6 +211,7 @@ void runFrames(benchmark::State& state, int turn, int slope, int shadowDeep = 25
     }
     for (BaseObject* p = gameObjectDispatcher.drawHead; p; p = p->drawNext) ++visible;
     state.counters["visible"] = visible;
+    if (visible == 0) state.SkipWithError("no object was drawn");
     // The frame's pixels summed up (FNV-1a, 24 bits): the same picture gives the same number.
     uint32_t hash = 2166136261u;
     for (int y = 0; y < xgrScreen.ysize; ++y)
