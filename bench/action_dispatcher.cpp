@@ -16,7 +16,8 @@
 #include "fixtures/view_setup.h"
 #include "fixtures/world_builder.h"
 #include "core/current_world.h"
-#include "core/game_random.h"
+#include "game/flow/program_state.h"
+#include "lib/zurur/xrto.h"
 #include "game/view/game_view.h"
 #include "core/view_state.h"
 #include "units/action_dispatcher.h"
@@ -29,7 +30,25 @@ constexpr int kUnits = 50;
 constexpr int kSettleFrames = 40;    // frames run before the timing, from the fresh scene
 constexpr int kMeasuredFrames = 10;  // frames timed per iteration
 
+// The platform clock of the scene: 50 ms a frame (the game's pace), whatever the machine's speed, since the
+// vehicles' rig timers read it.
+int sceneTicks = 0;
+int sceneClock() { return sceneTicks; }
+
+// Every global of the program as at its start (random states, camera, touch queues, pools) and the scene's own
+// clock from 0, before anything of the scene is made: the scene is the same at every start.
+struct FreshStart {
+    int (*savedTicks)() = nullptr;
+    FreshStart() {
+        programStateReset();
+        savedTicks = xtTicksFunction;
+        sceneTicks = 0;
+        xtTicksFunction = sceneClock;
+    }
+};
+
 struct World {
+    FreshStart fresh;
     fixtures::WorldBuilder world{11};
     std::vector<std::unique_ptr<fixtures::BoxVehicle>> boxes;
     std::vector<std::unique_ptr<TovrelUnit>> units;
@@ -37,13 +56,6 @@ struct World {
     int32_t savedZoomTarget = cameraZoomTarget;
 
     World() {
-        // The state a frame reads besides the units and the map: the same at every start.
-        gameRandomState = 1;
-        cameraState = CameraState{};
-        for (auto& side : actionDispatcher.touchCounts)
-            for (int32_t& c : side) c = 0;
-        actionDispatcher.touchSide = 1;
-        actionDispatcher.touchPrevSide = 0;
         world.rollingHills();
         fixtures::flatView(1024, 1024, 800, 600);
         // The whole map in view, so that every unit runs the dynamics: a 2200 x 2200 view at zoom 2200, which the
@@ -99,8 +111,10 @@ struct World {
         actionDispatcher.unitPool.free();
         iGameMapPtr = nullptr;
         cameraZoomTarget = savedZoomTarget;
+        xtTicksFunction = fresh.savedTicks;
     }
     void step() {
+        sceneTicks += 50;
         for (auto& u : units) u->command(CMD_FORWARD, 0);
         actionDispatcher.quant();
     }
@@ -114,6 +128,8 @@ double threadSeconds() {
 
 void BM_ActionDispatcherQuant50(benchmark::State& state) {
     int inView = 0, live = 0;
+    bool first = true;
+    uint32_t scene = 0;  // the units' positions after the timed frames (FNV-1a): the same in every iteration
     for (auto _ : state) {
         World w;
         if (w.live() != kUnits) {
@@ -135,10 +151,20 @@ void BM_ActionDispatcherQuant50(benchmark::State& state) {
             state.SkipWithError("a unit out of view ran no dynamics");
             break;
         }
+        uint32_t hash = 2166136261u;
+        for (auto& u : w.units)
+            for (int32_t v : {u->x, u->y, u->z}) hash = (hash ^ static_cast<uint32_t>(v)) * 16777619u;
+        if (!first && hash != scene) {
+            state.SkipWithError("the frames differed between two fresh scenes");
+            break;
+        }
+        scene = hash;
+        first = false;
     }
     state.SetItemsProcessed(state.iterations() * kUnits);
     state.counters["in_view"] = inView;
     state.counters["live"] = live;
+    state.counters["scene"] = static_cast<double>(scene & 0xFFFFFF);
 }
 // A fixed count of fresh scenes (each takes some 70 ms to build and settle): 300 timed frames a run.
 BENCHMARK(BM_ActionDispatcherQuant50)->UseManualTime()->Iterations(30)->Unit(benchmark::kMicrosecond);
