@@ -1,8 +1,12 @@
 // One frame of the dispatcher of the driving units: 50 live vehicles (one of them the player's, all with armour
 // and energy) driving over a 2048 x 2048 world of hills, water and two-level places, each through its full vehicle
-// step with the dynamics. The run fails when a unit has left the dispatcher by its end.
+// step with the dynamics. Every iteration builds the scene afresh (the world, the units, the camera, the random
+// state, the touch queues), lets it settle for 40 frames and times the next 10 frames, so that every run measures
+// the same frames whatever its iteration count; the figure is the time of one frame (thread time). The run fails
+// when a unit has left the dispatcher or was out of view (no dynamics) in the last frame.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -12,17 +16,39 @@
 #include "fixtures/view_setup.h"
 #include "fixtures/world_builder.h"
 #include "core/current_world.h"
+#include "game/flow/program_state.h"
+#include "lib/zurur/xrto.h"
 #include "game/view/game_view.h"
 #include "core/view_state.h"
 #include "units/action_dispatcher.h"
-#include "units/camera_state.h"
+#include "units/camera.h"
 #include "units/tovrel_unit.h"
 
 namespace {
 
 constexpr int kUnits = 50;
+constexpr int kSettleFrames = 40;    // frames run before the timing, from the fresh scene
+constexpr int kMeasuredFrames = 10;  // frames timed per iteration
+
+// The platform clock of the scene: 50 ms a frame (the game's pace), whatever the machine's speed, since the
+// vehicles' rig timers read it.
+int sceneTicks = 0;
+int sceneClock() { return sceneTicks; }
+
+// Every global of the program as at its start (random states, camera, touch queues, pools) and the scene's own
+// clock from 0, before anything of the scene is made: the scene is the same at every start.
+struct FreshStart {
+    int (*savedTicks)() = nullptr;
+    FreshStart() {
+        programStateReset();
+        savedTicks = xtTicksFunction;
+        sceneTicks = 0;
+        xtTicksFunction = sceneClock;
+    }
+};
 
 struct World {
+    FreshStart fresh;
     fixtures::WorldBuilder world{11};
     std::vector<std::unique_ptr<fixtures::BoxVehicle>> boxes;
     std::vector<std::unique_ptr<TovrelUnit>> units;
@@ -67,7 +93,7 @@ struct World {
             actionDispatcher.connect_global(&u);
         }
         actionDispatcher.playerUnit = units[0].get();
-        for (int frame = 0; frame < 40; ++frame) step();
+        for (int frame = 0; frame < kSettleFrames; ++frame) step();
     }
     // The units still in the dispatcher's list and not marked to leave it.
     int live() const {
@@ -85,30 +111,62 @@ struct World {
         actionDispatcher.unitPool.free();
         iGameMapPtr = nullptr;
         cameraZoomTarget = savedZoomTarget;
+        xtTicksFunction = fresh.savedTicks;
     }
     void step() {
+        sceneTicks += 50;
         for (auto& u : units) u->command(CMD_FORWARD, 0);
         actionDispatcher.quant();
     }
 };
 
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_ActionDispatcherQuant50(benchmark::State& state) {
-    World w;
-    if (w.live() != kUnits) {
-        state.SkipWithError("units left the dispatcher while the scene was set up");
-        return;
-    }
+    int inView = 0, live = 0;
+    bool first = true;
+    uint32_t scene = 0;  // the units' positions after the timed frames (FNV-1a): the same in every iteration
     for (auto _ : state) {
-        w.step();
+        World w;
+        if (w.live() != kUnits) {
+            state.SkipWithError("units left the dispatcher while the scene was set up");
+            break;
+        }
+        const double start = threadSeconds();
+        for (int frame = 0; frame < kMeasuredFrames; ++frame) w.step();
         benchmark::ClobberMemory();
+        state.SetIterationTime((threadSeconds() - start) / kMeasuredFrames);
+        inView = 0;  // the units that ran the dynamics in the last frame
+        for (auto& u : w.units) inView += u->inView ? 1 : 0;
+        live = w.live();
+        if (live != kUnits) {
+            state.SkipWithError("units left the dispatcher during the run");
+            break;
+        }
+        if (inView != kUnits) {
+            state.SkipWithError("a unit out of view ran no dynamics");
+            break;
+        }
+        uint32_t hash = 2166136261u;
+        for (auto& u : w.units)
+            for (int32_t v : {u->x, u->y, u->z}) hash = (hash ^ static_cast<uint32_t>(v)) * 16777619u;
+        if (!first && hash != scene) {
+            state.SkipWithError("the frames differed between two fresh scenes");
+            break;
+        }
+        scene = hash;
+        first = false;
     }
     state.SetItemsProcessed(state.iterations() * kUnits);
-    int inView = 0;  // the units that ran the dynamics in the last frame
-    for (auto& u : w.units) inView += u->inView ? 1 : 0;
     state.counters["in_view"] = inView;
-    state.counters["live"] = w.live();
-    if (w.live() != kUnits) state.SkipWithError("units left the dispatcher during the run");
+    state.counters["live"] = live;
+    state.counters["scene"] = static_cast<double>(scene & 0xFFFFFF);
 }
-BENCHMARK(BM_ActionDispatcherQuant50)->Unit(benchmark::kMicrosecond);
+// A fixed count of fresh scenes (each takes some 70 ms to build and settle): 300 timed frames a run.
+BENCHMARK(BM_ActionDispatcherQuant50)->UseManualTime()->Iterations(30)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

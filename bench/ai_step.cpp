@@ -2,15 +2,20 @@
 // request, its targets), its track following (own link, border force, way step with the way table's relaxation)
 // and its driving (steering and the drive control's commands), without the dynamics' motion step. The same frame
 // of 10 to 200 drivers shows how the cost grows with their number. A second benchmark times the way tables'
-// relaxation passes alone, to give their share of the frame.
+// relaxation passes alone, to give their share of the frame. The packed series crowds more drivers onto the same
+// map (each one sees a growing share of the others); the constant-density series grows the map with the drivers
+// (25 drivers a 2048 x 1024 map of a grid of lanes, 400 on 2048 x 16384), so that every driver keeps about the
+// same contacts, and its time a driver stays flat when the frame's cost is linear in the drivers.
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "core/game_random.h"
 #include "fixtures/sample_areas.h"
 #include "fixtures/sample_tree.h"
+#include "fixtures/track_writer.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
@@ -31,12 +36,50 @@ void loadSampleNetwork() {
     (void)trackNetwork.read(in);
 }
 
+// A grid of straight lanes over a map of `rows` rows (a power of two, at least 256): junctions every 256 map units
+// both ways, a lane east and a lane south of each (wrapping), sections every 16 outside the junctions.
+void loadGridNetwork(int rows) {
+    static std::map<int, std::vector<uint8_t>> networks;
+    std::vector<uint8_t>& bytes = networks[rows];
+    if (bytes.empty()) {
+        constexpr int Spacing = 256, Columns = 2048 / Spacing, Level = 100;
+        const int lines = rows / Spacing;
+        fixtures::TrackFileSpec spec;
+        for (int j = 0; j < lines; ++j)
+            for (int i = 0; i < Columns; ++i)
+                spec.nodes.push_back(fixtures::trackNodeAt(Spacing * i + 128, Spacing * j + 128, Level));
+        auto node = [&](int i, int j) { return ((j + lines) % lines) * Columns + (i + Columns) % Columns; };
+        for (int j = 0; j < lines; ++j)
+            for (int i = 0; i < Columns; ++i) {
+                std::vector<std::array<int32_t, 3>> east, south;
+                for (int k = 3; k <= 13; ++k) {
+                    east.push_back({(Spacing * i + 128 + 16 * k) & 2047, Spacing * j + 128, Level});
+                    south.push_back({Spacing * i + 128, (Spacing * j + 128 + 16 * k) & (rows - 1), Level});
+                }
+                fixtures::addLane(spec, node(i, j), node(i + 1, j), east, 24, rows);
+                fixtures::addLane(spec, node(i, j), node(i, j + 1), south, 24, rows);
+            }
+        fixtures::linkTrackNodes(spec, 40);
+        bytes = fixtures::trackFileBytes(spec);
+    }
+    MapRows = rows;
+    MapRowMask = rows - 1;
+    init_fixed_tables();
+    XReader in(bytes);
+    (void)trackNetwork.read(in);
+}
+
 // Drivers standing on sections spread over the network, each with a map-point target far away, listed in the
 // dispatcher so that they see each other; a trader's record with contacts that rise to 5.
 struct Drivers {
     std::vector<std::unique_ptr<TovrelUnit>> units;
-    explicit Drivers(int count) {
-        loadSampleNetwork();
+    // `rows` 0: the first sample world's network; else the grid of lanes over a map of that many rows.
+    explicit Drivers(int count, int rows = 0) {
+        if (rows == 0)
+            loadSampleNetwork();
+        else
+            loadGridNetwork(rows);
+        const int mapRows = MapRows;
         build_steering_tables();
         gameRandomState = 83;
         aiFactorType trader;
@@ -46,7 +89,10 @@ struct Drivers {
         trader.aiAddView = 1, trader.aiMaxView = 5, trader.aiMainLevel = 50, trader.aiFindLevel = 60;
         for (int i = 0; i < count; ++i) {
             auto u = std::make_unique<TovrelUnit>();
-            const TrackBranch& b = trackNetwork.branches[static_cast<size_t>(i % trackNetwork.branch_count())];
+            // Packed: branch after branch; on the grid spread evenly over all its branches (the map's whole area).
+            const int branch = rows == 0 ? i % trackNetwork.branch_count()
+                                         : static_cast<int>(int64_t{i} * trackNetwork.branch_count() / count);
+            const TrackBranch& b = trackNetwork.branches[static_cast<size_t>(branch)];
             const TrackSection& s = b.sections[static_cast<size_t>((i * 7) % b.count())];
             u->Open();
             u->Status = STATUS_COMPUTER_DRIVEN;
@@ -63,7 +109,7 @@ struct Drivers {
             u->stuckDistance = 80;
             u->probeDistance = 60;
             u->jumpRange = 200;
-            const int32_t tx = (s.centre[0] + 1024) & 2047, ty = (s.centre[1] + 512) & 1023;
+            const int32_t tx = (s.centre[0] + 1024) & 2047, ty = (s.centre[1] + 512) & (mapRows - 1);
             AiEvent* e = u->add_way_target(AI_EVENT_POINT, reinterpret_cast<void*>(static_cast<intptr_t>(tx)), ty,
                                            nullptr, 0, AI_EVENT_REACH);
             e->relocationCount = u->targetRelocationLimit;
@@ -77,29 +123,43 @@ struct Drivers {
     }
 };
 
-void runAiFrames(benchmark::State& state, int count) {
-    Drivers d(count);
-    for (auto _ : state) {
-        for (auto& u : d.units) {
-            u->ai_step();
-            u->track_quant();
-            u->border_force();
-            u->way_step();
-            u->ai_drive();
-        }
+void aiFrame(Drivers& d) {
+    for (auto& u : d.units) {
+        u->ai_step();
+        u->track_quant();
+        u->border_force();
+        u->way_step();
+        u->ai_drive();
     }
+}
+
+void runAiFrames(benchmark::State& state, int count, int rows = 0) {
+    Drivers d(count, rows);
+    // Settled: the way tables of the first targets built (one relaxation pass a frame) before the timing.
+    for (int frame = 0; frame < 100; ++frame) aiFrame(d);
+    for (auto _ : state) aiFrame(d);
     state.SetItemsProcessed(state.iterations() * count);
     int64_t contacts = 0;
     for (auto& u : d.units) contacts += u->contacts.count;
     state.counters["contacts_per_driver"] = static_cast<double>(contacts) / count;
+    // A frame of drivers who see nobody measures no contact work.
+    if (contacts == 0) state.SkipWithError("no driver has a contact");
 }
 
 void BM_AiFrameOf50Drivers(benchmark::State& state) { runAiFrames(state, 50); }
 BENCHMARK(BM_AiFrameOf50Drivers)->Unit(benchmark::kMicrosecond);
 
-// The frame of 10, 25, 50, 100 and 200 drivers: its time a driver stays flat when the cost grows linearly.
+// The frame of 10, 25, 50, 100 and 200 drivers on one map (a stress figure: the contacts grow with the drivers).
 void BM_AiFrameOfDrivers(benchmark::State& state) { runAiFrames(state, static_cast<int>(state.range(0))); }
 BENCHMARK(BM_AiFrameOfDrivers)->Arg(10)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// The frame of 25 to 400 drivers at one density: 1024 map rows for every 25 drivers.
+void BM_AiFrameOfDriversSameDensity(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    runAiFrames(state, count, 1024 * count / 25);
+}
+BENCHMARK(BM_AiFrameOfDriversSameDensity)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Arg(400)
+    ->Unit(benchmark::kMicrosecond);
 
 // The relaxation passes of the same frame: each driver's way table being built gets one pass.
 void BM_WayRelaxationOf50Drivers(benchmark::State& state) {

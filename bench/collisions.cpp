@@ -49,6 +49,19 @@ struct Crowd {
 
 void BM_CollideCrowd(benchmark::State& state) {
     Crowd crowd(static_cast<int>(state.range(0)));
+    // The pairs within reach (the sum of the radii): without one the round only measures the reach test.
+    int inReach = 0;
+    for (int i = 0; i < kVehicles; ++i)
+        for (int j = i + 1; j < kVehicles; ++j) {
+            const Object &a = *crowd.vehicles[i], &b = *crowd.vehicles[j];
+            const int64_t dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z, r = int64_t{a.radius} + b.radius;
+            inReach += dx * dx + dy * dy + dz * dz < r * r;
+        }
+    state.counters["pairs_in_reach"] = inReach;
+    if (inReach == 0) {
+        state.SkipWithError("no pair of the crowd is within reach");
+        return;
+    }
     for (auto _ : state) {
         crowd.round();
         benchmark::ClobberMemory();

@@ -198,8 +198,8 @@ struct FrameScene {
     }
 };
 
-void runFrames(benchmark::State& state, int turn, int slope, int shadowDeep = 256) {
-    FrameScene scene(40, shadowDeep);
+void runFrames(benchmark::State& state, int turn, int slope, int shadowDeep = 256, int count = 40) {
+    FrameScene scene(count, shadowDeep);
     ViewState::turn = turn;
     ViewState::slope = slope;
     ViewState::zoom = 800;
@@ -211,6 +211,7 @@ void runFrames(benchmark::State& state, int turn, int slope, int shadowDeep = 25
     }
     for (BaseObject* p = gameObjectDispatcher.drawHead; p; p = p->drawNext) ++visible;
     state.counters["visible"] = visible;
+    if (visible == 0) state.SkipWithError("no object was drawn");
     // The frame's pixels summed up (FNV-1a, 24 bits): the same picture gives the same number.
     uint32_t hash = 2166136261u;
     for (int y = 0; y < xgrScreen.ysize; ++y)
@@ -223,6 +224,13 @@ void BM_GameFramePerspective(benchmark::State& state) { runFrames(state, 300, -3
 void BM_GameFrameTurned(benchmark::State& state) { runFrames(state, 700, 0); }
 BENCHMARK(BM_GameFramePerspective)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameTurned)->Unit(benchmark::kMillisecond);
+// The same frames with more objects: arguments the view (0 perspective, 1 turned) and the object count.
+void BM_GameFrameObjects(benchmark::State& state) {
+    const bool turned = state.range(0) != 0;
+    runFrames(state, turned ? 700 : 300, turned ? 0 : -350, 256, static_cast<int>(state.range(1)));
+}
+BENCHMARK(BM_GameFrameObjects)->Args({0, 100})->Args({1, 100})->Args({0, 400})->Args({1, 400})
+    ->Unit(benchmark::kMillisecond);
 
 // The floor of the same frames: one whole frame places and lists the objects, then every iteration draws only the
 // terrain of the view, the listed objects (each one's draw step: render, shadow, composite) and the present.

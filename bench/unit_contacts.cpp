@@ -57,6 +57,10 @@ void BM_TestCollisions50(benchmark::State& state) {
         for (auto& u : units) u->TestCollisions();
         benchmark::DoNotOptimize(actionDispatcher.touchCounts[actionDispatcher.touchSide][TOUCH_CONTACT]);
     }
+    // A frame without a single touch of two units measures no contact.
+    const int32_t touches = actionDispatcher.touchCounts[actionDispatcher.touchSide][TOUCH_CONTACT];
+    state.counters["touches"] = touches;
+    if (touches == 0) state.SkipWithError("no two units touched");
     VlcSorted.dangers = nullptr;
     DangerTable.count = 0;
     for (auto& u : units) actionDispatcher.disconnect(u.get());

@@ -54,10 +54,17 @@ struct World {
 
 void BM_VehicleFrame50(benchmark::State& state) {
     World w(static_cast<int>(state.range(0)));
+    std::vector<Real3> start;
+    for (auto& o : w.vehicles) start.push_back(o->R);
     for (auto _ : state) {
         w.step();
         benchmark::ClobberMemory();
     }
+    // Vehicles that no longer move measure a standing step: every one must have driven on.
+    int moved = 0;
+    for (size_t i = 0; i < w.vehicles.size(); ++i) moved += !(w.vehicles[i]->R == start[i]);
+    state.counters["moved"] = moved;
+    if (moved != kVehicles) state.SkipWithError("a vehicle stood still during the run");
     state.SetItemsProcessed(state.iterations() * kVehicles);
 }
 // Half sides of 10 and 25 voxels: footprints of about 21 x 21 and 51 x 51 cells per face.

@@ -67,23 +67,34 @@ void imap_shade_line(int line) {
 
 namespace {
 
-// The marks of one line. An index is a pixel's frame plus its height; the top u only rises.
+// The marks of one line. An index is a pixel's frame plus its height; the top u only rises. Filling marks every
+// index from 255 up to u - 1 and nothing else, so the filled marks are kept as u alone (a compare, no byte
+// writes); the mark buffer holds the slabs, and the entries the slabs of the last line set are cleared before the
+// next line (every entry a line can read is then clear, as when the whole reach is cleared).
+int slabDirtyFrom = 0, slabDirtyTo = 0;
+
 struct ShadowMarks {
     uint8_t* mark = imapMarkBuffer;
     int u = 255;
 
-    bool marked(int index) const { return mark[index] != 0; }
+    ShadowMarks() {
+        if (slabDirtyTo > slabDirtyFrom)
+            std::memset(mark + slabDirtyFrom, 0, static_cast<size_t>(slabDirtyTo - slabDirtyFrom));
+        slabDirtyFrom = imapMarkBufferSize;
+        slabDirtyTo = 0;
+    }
+    bool marked(int index) const { return (index >= 255 && index < u) || mark[index] != 0; }
     // Marks u .. index - 1 and raises u to index when the pixel stands above it.
     void fill(int index) {
-        if (index > u) {
-            std::memset(mark + u, 1, static_cast<size_t>(index - u));
+        if (index > u)
             u = index;
-        }
     }
     // The 17 indices index - 16 .. index under the upper level of a two-level pair.
     void slab(int index) {
         const int from = std::max(0, index - 16);
         std::memset(mark + from, 1, static_cast<size_t>(index - from + 1));
+        slabDirtyFrom = std::min(slabDirtyFrom, from);
+        slabDirtyTo = std::max(slabDirtyTo, index + 1);
     }
 };
 
@@ -134,10 +145,7 @@ inline PairResult shadePair(ShadowMarks& m, uint8_t* h, uint8_t* a, uint8_t* out
 
 void redrawLine(uint8_t* h, uint8_t* out, int x1, int pairs) {
     uint8_t* a = h + imapWidth;
-    // Every index the passes can read: the pairs of the main pass and the post-pass at 3 per pair from 258, plus
-    // the highest height.
-    const int reach = std::min(imapMarkBufferSize, 258 + 3 * (pairs + 86) + 256 + 1020);
-    std::memset(imapMarkBuffer, 0, static_cast<size_t>(reach));
+    // A clear mark buffer: the slabs of the last line are cleared, the filled marks being a top alone.
     ShadowMarks m;
 
     // Pre-pass right of the rectangle.

@@ -2,6 +2,7 @@
 #include "terrain/palette_transition.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/current_world.h"
 #include "core/world_open.h"
@@ -131,13 +132,18 @@ void PaletteTransitionQueue::post(int kind, int steps, const uint8_t* target) {
 }
 
 void PaletteTransitionQueue::run(PaletteTransition* t) {
+    // The step into a local row first (no byte store can then touch the values), then the row into both palettes.
+    uint8_t row[PALETTE_SIZE];
+    int* const values = t->values;
+    const int* const steps = t->steps;
     for (int i = 0; i < PALETTE_SIZE; ++i) {
-        t->values[i] += t->steps[i];
-        uint8_t v = static_cast<uint8_t>(std::clamp(t->values[i] >> 16, 0, PALETTE_MAX_COMPONENT));
-        CurrentPalette[i] = v;
-        if (WorldPalette)
-            WorldPalette[i] = v;
+        const int v = values[i] + steps[i];
+        values[i] = v;
+        row[i] = static_cast<uint8_t>(std::clamp(v >> 16, 0, PALETTE_MAX_COMPONENT));
     }
+    std::memcpy(CurrentPalette, row, PALETTE_SIZE);
+    if (WorldPalette && WorldPalette != CurrentPalette)
+        std::memcpy(WorldPalette, row, PALETTE_SIZE);
     if (t->kind == 1 || t->kind == 4) {
         t->factorValue += t->factorStep;
         WorldCycleFactor = t->factorValue >> 8;

@@ -13,19 +13,9 @@ int impactWord = 0;
 const uint8_t* motion_map_row(int y) {
     if (!vMap || vMap->rowData.empty())
         return nullptr;
-    return vMap->rowData[static_cast<size_t>(y & MapRowMask) % vMap->rowData.size()];
-}
-
-int shorter_way(int d, int period) {
-    if (std::abs(d) > period - std::abs(d))
-        d += d < 0 ? period : -period;
-    return d;
-}
-
-double shorter_way_real(double d, double period) {
-    if (std::fabs(d) > period - std::fabs(d))
-        d += d < 0 ? period : -period;
-    return d;
+    // The masked row lies within the table whenever the table holds the map's rows: no division then.
+    const size_t i = static_cast<size_t>(y & MapRowMask), n = vMap->rowData.size();
+    return vMap->rowData[i < n ? i : i % n];
 }
 
 namespace {

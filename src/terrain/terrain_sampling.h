@@ -4,14 +4,25 @@
 
 #include "core/math3d.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 // The loaded map row of y (masked to the map), or null while it is not loaded or no map exists.
 const uint8_t* motion_map_row(int y);
 
-// The shorter way round a torus of the given period (x across 2048 columns, y across the map height).
-int shorter_way(int d, int period);
-double shorter_way_real(double d, double period);
+// The shorter way round a torus of the given period (x across 2048 columns, y across the map height); inline, as
+// every pair test of the collisions takes two.
+inline int shorter_way(int d, int period) {
+    if (std::abs(d) > period - std::abs(d))
+        d += d < 0 ? period : -period;
+    return d;
+}
+inline double shorter_way_real(double d, double period) {
+    if (std::fabs(d) > period - std::fabs(d))
+        d += d < 0 ? period : -period;
+    return d;
+}
 
 // Set to 1 by a scan that meets a row that is not loaded; the vehicle step clears it every sub-step.
 extern int rowMissingFlag;

@@ -1,6 +1,7 @@
 // The searches of the track network: wrapped differences, the side test, polygons and lane pieces, the nearest
 // section or node, and the push away from a lane border.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -101,29 +102,164 @@ TrackSectionRef TrackNetwork::nearest_branch_point(int32_t x, int32_t y) {
     return best;
 }
 
+namespace {
+
+// Side of the index's square cells in map units.
+constexpr int32_t NearCell = 64;
+
+bool inMap(int64_t x, int64_t y, int32_t rows) { return x >= 0 && x < MAP_WIDTH && y >= 0 && y < rows; }
+
+// The index of the network for the current row count, or false when it cannot serve (a centre off the map, a
+// row count that is not a whole number of cells).
+bool buildNearIndex(TrackNetwork& net) {
+    TrackNearIndex& ix = net.nearIndex;
+    ix = TrackNearIndex();
+    ix.built = true;
+    ix.rows = MapRows;
+    ix.nodeCount = net.nodes.size();
+    ix.branchCount = net.branches.size();
+    if (MapRows <= 0 || MapRows % NearCell != 0) return false;
+    ix.cellsAcross = MAP_WIDTH / NearCell;
+    ix.cellsDown = MapRows / NearCell;
+    const size_t cells = static_cast<size_t>(ix.cellsAcross) * static_cast<size_t>(ix.cellsDown);
+    auto cellOf = [&](int64_t x, int64_t y) {
+        return static_cast<size_t>(y / NearCell) * static_cast<size_t>(ix.cellsAcross) + static_cast<size_t>(x / NearCell);
+    };
+    // Counts per cell, then the entries in the order of the full walk (a stable counting sort).
+    std::vector<int32_t> sectionCount(cells + 1, 0), nodeCount(cells + 1, 0);
+    for (const TrackBranch& b : net.branches)
+        for (const TrackSection& sec : b.sections) {
+            if (!inMap(sec.centre[0], sec.centre[1], MapRows)) return false;
+            ++sectionCount[cellOf(sec.centre[0], sec.centre[1]) + 1];
+        }
+    for (const TrackNode& n : net.nodes) {
+        if (!inMap(n.x, n.y, MapRows)) return false;
+        ++nodeCount[cellOf(n.x, n.y) + 1];
+    }
+    for (size_t c = 0; c < cells; ++c) {
+        sectionCount[c + 1] += sectionCount[c];
+        nodeCount[c + 1] += nodeCount[c];
+    }
+    ix.sectionFirst = sectionCount;
+    ix.nodeFirst = nodeCount;
+    const size_t sections = static_cast<size_t>(sectionCount[cells]);
+    ix.sectionBranch.resize(sections);
+    ix.sectionIndex.resize(sections);
+    ix.sectionOrder.resize(sections);
+    ix.nodeIndex.resize(static_cast<size_t>(nodeCount[cells]));
+    int32_t order = 0;
+    for (size_t bi = 0; bi < net.branches.size(); ++bi) {
+        const TrackBranch& b = net.branches[bi];
+        for (int32_t k = 0; k < b.count(); ++k, ++order) {
+            const TrackSection& sec = b.sections[static_cast<size_t>(k)];
+            const size_t at = static_cast<size_t>(sectionCount[cellOf(sec.centre[0], sec.centre[1])]++);
+            ix.sectionBranch[at] = static_cast<int32_t>(bi);
+            ix.sectionIndex[at] = k;
+            ix.sectionOrder[at] = order;
+        }
+    }
+    for (size_t ni = 0; ni < net.nodes.size(); ++ni) {
+        const TrackNode& n = net.nodes[ni];
+        ix.nodeIndex[static_cast<size_t>(nodeCount[cellOf(n.x, n.y)]++)] = static_cast<int32_t>(ni);
+    }
+    return true;
+}
+
+// Visits the cells around the point's cell ring by ring (each cell once, the map wrapping both ways) while a
+// cell of the ring can hold a point at a Manhattan distance of `best` or less: every point of ring r lies at
+// least (r - 1) cells plus one unit away along one axis, the shorter way round.
+template <class Visit>
+void visitNearCells(const TrackNearIndex& ix, int64_t x, int64_t y, const int64_t& best, Visit visit) {
+    const int qx = static_cast<int>(x / NearCell), qy = static_cast<int>(y / NearCell);
+    const int halfAcross = ix.cellsAcross / 2, halfDown = ix.cellsDown / 2;
+    const int last = std::max(halfAcross, halfDown);
+    for (int r = 0; r <= last; ++r) {
+        if (r > 0 && int64_t{r - 1} * NearCell + 1 > best) return;
+        for (int dy = -r; dy <= r; ++dy) {
+            if (dy < -halfDown || dy > halfDown || (ix.cellsDown % 2 == 0 && dy == -halfDown && halfDown > 0))
+                continue;
+            const bool edgeRow = dy == -r || dy == r;
+            for (int dx = -r; dx <= r; dx += edgeRow ? 1 : 2 * r) {
+                if (dx < -halfAcross || dx > halfAcross || (ix.cellsAcross % 2 == 0 && dx == -halfAcross && halfAcross > 0))
+                    continue;
+                const int cx = ((qx + dx) % ix.cellsAcross + ix.cellsAcross) % ix.cellsAcross;
+                const int cy = ((qy + dy) % ix.cellsDown + ix.cellsDown) % ix.cellsDown;
+                visit(static_cast<size_t>(cy) * static_cast<size_t>(ix.cellsAcross) + static_cast<size_t>(cx));
+                if (r == 0) break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool trackNearIndexOn = true;
+
 uint8_t TrackNetwork::find_near(TrackLinkType& link) {
     TrackBranch* bestBranch = nullptr;
     int32_t bestSection = 0;
     int64_t sectionDistance = FarAway;
-    for (TrackBranch& b : branches) {
-        if (!(b.yMin < link.y && link.y < b.yMax)) continue;
-        for (int32_t k = 0; k < b.count(); ++k) {
-            const int64_t d = manhattan(link.x, link.y, b.sections[static_cast<size_t>(k)].centre);
-            if (d < sectionDistance) {
-                sectionDistance = d;
-                bestBranch = &b;
-                bestSection = k;
-            }
-        }
-    }
     TrackNode* bestNode = nullptr;
     int64_t nodeDistance = FarAway;
-    for (TrackNode& n : nodes) {
-        const int32_t centre[3] = {n.x, n.y, n.z};
-        const int64_t d = manhattan(link.x, link.y, centre);
-        if (d < nodeDistance) {
-            nodeDistance = d;
-            bestNode = &n;
+    bool indexed = false;
+    if (trackNearIndexOn && inMap(link.x, link.y, MapRows)) {
+        if (!nearIndex.built || nearIndex.rows != MapRows || nearIndex.nodeCount != nodes.size() ||
+            nearIndex.branchCount != branches.size())
+            buildNearIndex(*this);
+        indexed = nearIndex.cellsAcross > 0;
+    }
+    if (indexed) {
+        // The same choice as the full walk: the smallest distance, among equal ones the first in the walk.
+        const TrackNearIndex& ix = nearIndex;
+        int32_t bestOrder = INT32_MAX;
+        visitNearCells(ix, link.x, link.y, sectionDistance, [&](size_t cell) {
+            for (int32_t e = ix.sectionFirst[cell]; e < ix.sectionFirst[cell + 1]; ++e) {
+                TrackBranch& b = branches[static_cast<size_t>(ix.sectionBranch[static_cast<size_t>(e)])];
+                if (!(b.yMin < link.y && link.y < b.yMax)) continue;
+                const int32_t k = ix.sectionIndex[static_cast<size_t>(e)];
+                const int64_t d = manhattan(link.x, link.y, b.sections[static_cast<size_t>(k)].centre);
+                const int32_t order = ix.sectionOrder[static_cast<size_t>(e)];
+                if (d < sectionDistance || (d == sectionDistance && bestBranch && order < bestOrder)) {
+                    sectionDistance = d;
+                    bestBranch = &b;
+                    bestSection = k;
+                    bestOrder = order;
+                }
+            }
+        });
+        int32_t bestNodeIndex = INT32_MAX;
+        visitNearCells(ix, link.x, link.y, nodeDistance, [&](size_t cell) {
+            for (int32_t e = ix.nodeFirst[cell]; e < ix.nodeFirst[cell + 1]; ++e) {
+                const int32_t ni = ix.nodeIndex[static_cast<size_t>(e)];
+                TrackNode& n = nodes[static_cast<size_t>(ni)];
+                const int32_t centre[3] = {n.x, n.y, n.z};
+                const int64_t d = manhattan(link.x, link.y, centre);
+                if (d < nodeDistance || (d == nodeDistance && bestNode && ni < bestNodeIndex)) {
+                    nodeDistance = d;
+                    bestNode = &n;
+                    bestNodeIndex = ni;
+                }
+            }
+        });
+    } else {
+        for (TrackBranch& b : branches) {
+            if (!(b.yMin < link.y && link.y < b.yMax)) continue;
+            for (int32_t k = 0; k < b.count(); ++k) {
+                const int64_t d = manhattan(link.x, link.y, b.sections[static_cast<size_t>(k)].centre);
+                if (d < sectionDistance) {
+                    sectionDistance = d;
+                    bestBranch = &b;
+                    bestSection = k;
+                }
+            }
+        }
+        for (TrackNode& n : nodes) {
+            const int32_t centre[3] = {n.x, n.y, n.z};
+            const int64_t d = manhattan(link.x, link.y, centre);
+            if (d < nodeDistance) {
+                nodeDistance = d;
+                bestNode = &n;
+            }
         }
     }
     if (nodes.empty()) xtErrorLog.abort("Bad find near node", 1, -1, nullptr);

@@ -101,6 +101,7 @@ XLoadStatus TrackNetwork::read(XReader& in) {
     nodes.clear();
     branches.clear();
     loaded = false;
+    nearIndex.built = false;
     const int32_t n = in.s32(), b = in.s32();
     // Both counts must fit in what is left at their records' fixed sizes before anything is made.
     if (in.failed() || !in.fits(n, NodeFixedBytes) || !in.fits(b, BranchFixedBytes) ||
@@ -156,4 +157,5 @@ void TrackNetwork::free() {
     trackNetwork.branches.clear();
     trackNetwork.branches.shrink_to_fit();
     trackNetwork.loaded = false;
+    trackNetwork.nearIndex = TrackNearIndex();
 }

@@ -94,10 +94,23 @@ struct TrackSectionRef {
     int32_t section = 0;
 };
 
+// The sections' centres and the nodes by square cell of the map, each cell's entries in the order of the full
+// walk: what the nearest searches read instead of walking every branch and node. Made by the first search after a
+// read (for the map's row count then); a search over a point or a network it does not fit walks everything.
+struct TrackNearIndex {
+    bool built = false;
+    int32_t rows = 0, cellsAcross = 0, cellsDown = 0;
+    size_t nodeCount = 0, branchCount = 0;
+    std::vector<int32_t> sectionFirst, nodeFirst;  // per cell (and one past the last): where its entries start
+    std::vector<int32_t> sectionBranch, sectionIndex, sectionOrder;  // branch, section, place in the full walk
+    std::vector<int32_t> nodeIndex;
+};
+
 struct TrackNetwork {
     std::vector<TrackNode> nodes;
     std::vector<TrackBranch> branches;
     bool loaded = false;  // a track file has been read since the last free
+    TrackNearIndex nearIndex;
 
     int32_t node_count() const { return static_cast<int32_t>(nodes.size()); }
     int32_t branch_count() const { return static_cast<int32_t>(branches.size()); }
@@ -118,6 +131,9 @@ struct TrackNetwork {
 
 // The current world's network.
 extern TrackNetwork trackNetwork;
+// On: `find_near` reads the network's cell index; off: it walks every branch and node. Both choose the same
+// section and node; off only to compare the two.
+extern bool trackNearIndexOn;
 
 // Map differences taken the shorter way round: x at 2048, y at the map's row count (when a map is open).
 int64_t track_dx(int64_t d);

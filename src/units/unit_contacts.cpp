@@ -43,8 +43,12 @@ int32_t wrapX(int32_t d) {
 }
 int32_t wrapY(int32_t d) {
     if (MapRows <= 0) return d;
-    d %= MapRows;
-    if (d < 0) d += MapRows;
+    if ((MapRows & (MapRows - 1)) == 0) {
+        d &= MapRows - 1;  // a power of two (every map): the same remainder without a division
+    } else {
+        d %= MapRows;
+        if (d < 0) d += MapRows;
+    }
     return d > MapRows / 2 ? d - MapRows : d;
 }
 
@@ -177,9 +181,14 @@ int TovrelUnit::TestCollisions() {
         for (; i >= 0 && i < DangerTable.count && VlcSorted.dangers[i]->y < hi; ++i) {
             DangerDataType* d = VlcSorted.dangers[i];
             if (!d->active || z >= d->z + r) continue;
-            const double ddx = wrapX(d->x - x), ddy = wrapY(d->y - y);
-            const int64_t dist = static_cast<int64_t>(std::sqrt(ddx * ddx + ddy * ddy));
-            if (dist >= r + d->radius) continue;
+            const int64_t ddx = wrapX(d->x - x), ddy = wrapY(d->y - y);
+            // The whole distance reaches r + radius exactly when the squared distance (a whole number) reaches
+            // its square: the root is taken only for the zones in reach.
+            const int64_t reach = int64_t{r} + d->radius;
+            const int64_t squared = ddx * ddx + ddy * ddy;
+            if (reach <= 0 || squared >= reach * reach) continue;
+            const int64_t dist = static_cast<int64_t>(std::sqrt(static_cast<double>(squared)));
+            if (dist >= reach) continue;
             if (best < 0 || dist < best) {
                 best = dist;
                 zone = d;

@@ -106,5 +106,6 @@ void unitsStateReset() {
 
 void unitsHooksReset() {
     aiContactIndexOn = true;
+    trackNearIndexOn = true;
     net_stat_clock_reset();
 }

@@ -367,6 +367,58 @@ TEST(TrackGeometry, NearestSearchesKeepTheFirstAndPreferTheNodeOnATie) {
     EXPECT_EQ(none.nearest_branch_point(10, 10).branch, nullptr);
 }
 
+// A lattice of lanes 128 apart with their junctions (many sections at equal distances from a point), branches kept
+// to y bands, over `rows` rows: the cell index of the nearest search chooses what the walk of every branch and
+// node chooses, at points all over the map and across both seams; a row count that is no whole number of cells
+// (1000) is walked.
+TEST(TrackGeometry, TheNearSearchIndexChoosesWhatTheFullWalkChooses) {
+    for (const int mapRows : {1024, 256, 1000}) {
+        MapRowsScope rows(mapRows);
+        TrackFileSpec spec;
+        const int across = 2048 / 128, down = mapRows / 128;
+        for (int j = 0; j < down; ++j)
+            for (int i = 0; i < across; ++i) spec.nodes.push_back(fixtures::trackNodeAt(128 * i + 64, 128 * j + 64, 40));
+        auto node = [&](int i, int j) { return ((j + down) % down) * across + (i + across) % across; };
+        for (int j = 0; j < down; ++j)
+            for (int i = 0; i < across; ++i) {
+                std::vector<std::array<int32_t, 3>> east, south;
+                for (int k = 2; k <= 6; ++k) {
+                    east.push_back({(128 * i + 64 + 16 * k) % 2048, 128 * j + 64, 40});
+                    south.push_back({128 * i + 64, (128 * j + 64 + 16 * k) % mapRows, 40});
+                }
+                fixtures::addLane(spec, node(i, j), node(i + 1, j), east, 24, mapRows);
+                const int32_t b = fixtures::addLane(spec, node(i, j), node(i, j + 1), south, 24, mapRows);
+                if ((i + j) % 3 == 0) {  // a band that leaves out the rows below 200
+                    spec.branches[static_cast<size_t>(b)].yMin = 200;
+                }
+            }
+        fixtures::linkTrackNodes(spec, 30);
+        TrackNetwork net;
+        ASSERT_TRUE(readInto(net, fixtures::trackFileBytes(spec)).ok());
+        int compared = 0;
+        struct IndexOn {
+            ~IndexOn() { trackNearIndexOn = true; }
+        } restore;
+        for (int32_t y = 0; y < mapRows; y += 11)
+            for (int32_t x = 0; x < 2048; x += 13) {
+                TrackLinkType walked, indexed;
+                walked.x = indexed.x = x;
+                walked.y = indexed.y = y;
+                trackNearIndexOn = false;
+                const uint8_t walkedState = net.find_near(walked);
+                trackNearIndexOn = true;
+                const uint8_t indexedState = net.find_near(indexed);
+                ASSERT_EQ(indexedState, walkedState) << mapRows << " " << x << " " << y;
+                ASSERT_EQ(indexed.branch, walked.branch) << mapRows << " " << x << " " << y;
+                ASSERT_EQ(indexed.section, walked.section) << mapRows << " " << x << " " << y;
+                ASSERT_EQ(indexed.node, walked.node) << mapRows << " " << x << " " << y;
+                ++compared;
+            }
+        EXPECT_GT(compared, 3000) << mapRows;
+        EXPECT_EQ(net.nearIndex.cellsAcross > 0, mapRows % 64 == 0) << mapRows;
+    }
+}
+
 TEST(TrackGeometry, FindSectionGivesUpAfterThirtyPieces) {
     MapRowsScope rows(1024);
     TrackFileSpec spec;

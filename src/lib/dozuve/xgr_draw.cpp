@@ -200,14 +200,21 @@ void XGR_Screen::setpal(const unsigned char* pal, int start, int count) {
     const long long n = count < 0 ? -static_cast<long long>(count) : count;
     const long long lo = std::max(0LL, -static_cast<long long>(start));
     const long long hi = std::min(n, 256LL - start);
-    for (long long i = lo; i < hi; ++i) {
-        const int slot = static_cast<int>(start + i);
-        SDL_Color& c = palette[slot];
-        c.r = static_cast<Uint8>((pal[3 * i] & 63) * 4);
-        c.g = static_cast<Uint8>((pal[3 * i + 1] & 63) * 4);
-        c.b = static_cast<Uint8>((pal[3 * i + 2] & 63) * 4);
-        c.a = 255;
-        colorMap[slot] = 0xff000000u | (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b;
+    // Each entry as two words built in registers (the SDL colour's bytes r, g, b, 255 in memory order, and the
+    // opaque ARGB pixel), one store each.
+    SDL_Color* const colours = palette;
+    Uint32* const pixels = colorMap;
+    const unsigned char* src = pal + 3 * lo;
+    for (long long i = lo; i < hi; ++i, src += 3) {
+        const Uint32 r = (src[0] & 63u) * 4, g = (src[1] & 63u) * 4, b = (src[2] & 63u) * 4;
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+        const Uint32 rgba = r | g << 8 | b << 16 | 0xff000000u;  // the bytes r, g, b, 255
+#else
+        const Uint32 rgba = r << 24 | g << 16 | b << 8 | 0xffu;
+#endif
+        static_assert(sizeof(SDL_Color) == 4);
+        std::memcpy(&colours[start + i], &rgba, 4);
+        pixels[start + i] = 0xff000000u | r << 16 | g << 8 | b;
     }
     if (sdlPalette)
         SDL_SetPaletteColors(sdlPalette, palette, 0, 256);
