@@ -436,3 +436,72 @@ TEST_F(SampleDriving, ACarOnItsSideOnASteepBankComesBackOntoItsWheelsByTheSideHo
         EXPECT_GT(onWheels(), 0.9) << "still not on its wheels, up " << car.up();
     }
 }
+
+namespace {
+
+// The turn (degrees, left positive) and the distance (map units) of one press of the held keys from rest: the keys
+// held `held` frames, then let go, the car coasting until `frames` frames have passed.
+struct PressResult {
+    double degrees = 0, distance = 0;
+};
+PressResult pressFromRest(SampleVehicle& car, ArrowKeys& keys, std::initializer_list<SDL_Scancode> press, int held,
+                          int frames) {
+    const Real3 from = car.o.R;
+    double turned = 0, last = car.yaw();
+    for (const SDL_Scancode k : press) keys.hold(k);
+    for (int f = 0; f < frames; ++f) {
+        if (f == held) keys.releaseAll();
+        car.frame();
+        double d = car.yaw() - last;
+        if (d > kTurn / 2) d -= kTurn;
+        if (d < -kTurn / 2) d += kTurn;
+        turned += d;
+        last = car.yaw();
+    }
+    keys.releaseAll();
+    const double dx = std::fabs(car.o.R.x - from.x), dy = std::fabs(car.o.R.y - from.y);
+    return {turned * 360 / kTurn, std::hypot(std::min(dx, 2048 - dx), std::min(dy, kRows - dy))};
+}
+
+}  // namespace
+
+// The measurement table of repeated presses: five presses one after the other of Up+Left held half a second, and of
+// Up held a quarter second, each from rest (the car left to stand two seconds before it), on level ground, on rough
+// level ground and across a slope, at the frame lengths of a 20 and a 14 frames-a-second game.
+TEST_F(SampleDriving, RepeatedPressesTable) {
+    const std::string root = tree->path();
+    const auto models = drivenModels(root);
+    ASSERT_FALSE(models.empty());
+    MotionGuard guard;
+    const auto& entry = models.front().second;
+    fixtures::TestRandom random{20261217u};
+    for (const int ground : {0, 1, 2}) {
+        fixtures::WorldBuilder world(10, 8);
+        world.fill(100, 2 << 3);
+        if (ground == 1)
+            for (int y = 0; y < world.rows(); ++y)
+                for (int x = 800; x < 1300; ++x) world.voxel(x, y, 100 + static_cast<int>(random(3)), 2 << 3);
+        if (ground == 2)
+            for (int y = 0; y < world.rows(); ++y)
+                for (int x = 0; x < 2048; ++x) world.voxel(x, y, std::clamp(40 + (x - 700) / 8, 20, 200), 2 << 3);
+        world.waterLevel(kWater);
+        ArrowKeys keys;
+        for (const double ff : {1.0, 1.43}) {
+            ViewState::frameFactor = ff;
+            const int second = static_cast<int>(std::lround(20 / ff));
+            for (const int kind : {0, 1}) {
+                SampleVehicle car(root, entry, 1000, 500);
+                keys.releaseAll();
+                for (int f = 0; f < 2 * second; ++f) car.frame();
+                std::printf("ground %d ff %.2f %s:", ground, ff, kind == 0 ? "Up+Left 0.5 s" : "Up 0.25 s");
+                for (int i = 0; i < 5; ++i) {
+                    const PressResult r =
+                        kind == 0 ? pressFromRest(car, keys, {SDL_SCANCODE_UP, SDL_SCANCODE_LEFT}, second / 2, 2 * second)
+                                  : pressFromRest(car, keys, {SDL_SCANCODE_UP}, second / 4, 2 * second);
+                    std::printf(" %+.1f/%.1f", r.degrees, r.distance);
+                }
+                std::printf("\n");
+            }
+        }
+    }
+}
