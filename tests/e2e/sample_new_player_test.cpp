@@ -32,6 +32,7 @@
 #include "menus/iml_object.h"
 #include "interface/inv_matrix.h"
 #include "menus/iscreen_game.h"
+#include "menus/iscreen_options.h"
 #include "menus/iscreen_records.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
@@ -214,12 +215,19 @@ int offerLevel() {
     const auto* o = s ? static_cast<const iScrObject*>(s->find(fixtures::sampleShopName("Podish", "offer").c_str())) : nullptr;
     return o ? o->level : -1;
 }
+// The words the offered vehicle's name object shows ("-" without it).
+std::string offerText() {
+    const auto* e = static_cast<const iScrStringElement*>(
+        iscreen_find_object(iscreen_dispatcher && iscreen_dispatcher->curScreen ? iscreen_dispatcher->curScreen->name.c_str() : "",
+                            fixtures::sampleShopName("Podish", "offer name").c_str()));
+    return e ? e->text : "-";
+}
 // The square as the player sees it: the offered vehicle's name (its level), the keeper's head (its animation
 // object runs or stands), the phrase panel's words.
 std::string squareText() {
     const actIntDispatcher* d = aciCurrentDispatcher;
     const InfoPanel* p = d ? d->get_info_panel(2, 1) : nullptr;
-    return "offer " + std::to_string(offerLevel()) + " head " +
+    return "offer " + std::to_string(offerLevel()) + " [" + offerText() + "] head " +
            std::to_string(iMLDispatcher && !(iMLDispatcher->flags & ML_OFF) ? 1 : 0) + " trade " +
            std::to_string(d && (d->flags & ACI_TRADE) ? 1 : 0) + " phrase [" + (p ? fixtures::panelText(p) : "-") + "]";
 }
@@ -301,12 +309,17 @@ void swapSaveLoadScript() {
         const InfoPanel* p = d ? d->get_info_panel(2, 1) : nullptr;
         if ((p && p->lines.count) || pass2 - stageStart2 > 600) {
             std::printf("SCRIPT loaded %s\n", squareText().c_str());
-            fixtures::pushKeyPress(SDL_SCANCODE_F11);
-            next2(10);
+            next2(200);
         }
         break;
     }
-    case 20: quit(); next2(100000); break;
+    case 20:
+        // Ten seconds on: the keeper's head stands on the square (a screenshot).
+        std::printf("SCRIPT later %s head-slot %d\n", squareText().c_str(), iml_object_running(fixtures::sampleHeadSlot));
+        fixtures::pushKeyPress(SDL_SCANCODE_F11);
+        next2(10);
+        break;
+    case 21: quit(); next2(100000); break;
     default: break;
     }
 }
@@ -332,13 +345,14 @@ TEST(SampleNewPlayer, AGameSavedAfterSwapAndCancelLoadsAsCleanlyAsOneWithout) {
     fixtures::stayInTowns = false;
     ASSERT_EQ(a.exitCode, 0) << a.out;
     ASSERT_EQ(b.exitCode, 0) << b.out;
-    // Without the exchange: the square with no offered name, the keeper's head and his greeting.
+    // Without the exchange: the square with the offered vehicle's name object blank (raised, as every object of
+    // the screen is when it is entered), the keeper's head and his words to a poor driver.
     const std::string clean = lineOf(a.out, "loaded");
-    EXPECT_EQ(clean.substr(0, 24), "offer 0 head 1 trade 0 p") << a.out;
-    EXPECT_NE(clean.find("phrase [") , std::string::npos);
-    EXPECT_EQ(clean.find("phrase []"), std::string::npos) << a.out;
-    // After "Swap" and "Cancel" the same.
+    EXPECT_EQ(clean, "offer 256 [ ] head 1 trade 0 phrase [Empty pockets again? Take three thousand beebs and do not "
+                     "waste them.]") << a.out;
+    // After "Swap" and "Cancel" the same: no vehicle's name under the fountain.
     EXPECT_EQ(lineOf(b.out, "loaded"), clean) << b.out;
+    EXPECT_EQ(lineOf(b.out, "later").substr(0, 16), "offer 256 [ ] he") << b.out;
 }
 
 }  // namespace
