@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "core/world_open.h"
@@ -353,6 +354,98 @@ TEST(SampleNewPlayer, AGameSavedAfterSwapAndCancelLoadsAsCleanlyAsOneWithout) {
     // After "Swap" and "Cancel" the same: no vehicle's name under the fountain.
     EXPECT_EQ(lineOf(b.out, "loaded"), clean) << b.out;
     EXPECT_EQ(lineOf(b.out, "later").substr(0, 16), "offer 256 [ ] he") << b.out;
+}
+
+// ---- A gun in the hand aimed at the hold: the cells it will take are marked, and it lands on them.
+
+void pushMotion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+}
+// The cells of the hold with the flag (marked cells), or holding the item, as "column,row" in cell order.
+std::string cellsText(int flag, const invItem* item) {
+    const invMatrix* m = aciCurrentDispatcher ? aciCurrentDispatcher->curMatrix : nullptr;
+    std::string t;
+    for (int r = 0; m && r < m->msizeY; ++r)
+        for (int c = 0; c < m->msizeX; ++c) {
+            const invCell* k = m->cell(c, r);
+            if ((flag && (k->flags & flag)) || (item && k->item == item))
+                t += " " + std::to_string(c) + "," + std::to_string(r);
+        }
+    return t;
+}
+
+int stage4 = 0, pass4 = 0, wait4 = 0, aimX = 0, aimY = 0;
+const invItem* held4 = nullptr;
+void next4(int after) {
+    ++stage4;
+    wait4 = pass4 + after;
+}
+void aimScript() {
+    ++pass4;
+    if (pass4 == 6000) {
+        std::printf("SCRIPT stuck %d\n", stage4);
+        quit();
+    }
+    if (pass4 < wait4) return;
+    actIntDispatcher* d = aciCurrentDispatcher;
+    auto click = [](const char* what, int after) {
+        fixtures::clickScreenObject(fixtures::sampleShopName("Podish", what));
+        next4(after);
+    };
+    switch (stage4) {
+    case 0:
+        if (inMainMenu()) next4(40);
+        break;
+    case 1: fixtures::pushKeyPress(SDL_SCANCODE_RETURN); next4(10); break;  // "New game"
+    case 2:
+        if (inTown() && d) click("trade", 30);
+        break;
+    case 3: click("weapons", 15); break;
+    case 4: click("buy", 15); break;
+    case 5: {
+        // The gun's picture laid over the second weapon slot's first cell (0,4), as README tells a player to aim:
+        // the picture hangs from the pointer to its right and below it, and the item's cells lie under it (its
+        // anchor cell where the anchor offset falls in the picture).
+        held4 = d->itemInHand;
+        const invMatrix* m = d->curMatrix;
+        const int c = aciCellSize, column = 0, row = 4;
+        const int cx = column * c + (row % 2 ? c / 2 : 0) + c / 2, cy = row * (c - c / 4) + c / 2;
+        aimX = holdScreenX(m) + cx - held4->anchorX;
+        aimY = m->y + cy - held4->anchorY;
+        pushMotion(aimX, aimY);
+        next4(10);
+        break;
+    }
+    case 6:
+        std::printf("SCRIPT marked%s\n", cellsText(AS_MARKED, nullptr).c_str());
+        fixtures::pushKeyPress(SDL_SCANCODE_F11);
+        next4(10);
+        break;
+    case 7: pushClick(aimX, aimY); next4(15); break;
+    case 8:
+        std::printf("SCRIPT landed%s\n", cellsText(0, held4).c_str());
+        quit();
+        next4(100000);
+        break;
+    default: break;
+    }
+}
+
+TEST(SampleNewPlayer, AGunInTheHandLandsOnTheCellsMarkedUnderItsPicture) {
+    fixtures::TempDir dir;
+    fixtures::writeSampleTree(dir.path());
+    fixtures::stayInTowns = true;
+    const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), aimScript);
+    fixtures::stayInTowns = false;
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    // The second weapon slot's three cells are marked while the picture stands over them, and the gun takes them.
+    EXPECT_EQ(lineOf(r.out, "marked"), "0,4 1,4 2,4") << r.out;
+    EXPECT_EQ(lineOf(r.out, "landed"), "0,4 1,4 2,4") << r.out;
+    std::system(("cp " + dir.file("Tovrels0000.bmp") + " /tmp/h7-aim.bmp").c_str());
 }
 
 }  // namespace
