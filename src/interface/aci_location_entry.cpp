@@ -175,6 +175,7 @@ void actIntDispatcher::init_location() {
     // 11. The cell mask of the town size; the shop starts and its templates take their records.
     aciBuildCellMask();
     aciBindTownPanels();
+    aciClearExchangeName();
     aciShopStart();
     aciInitShopItems();
 

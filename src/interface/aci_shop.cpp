@@ -187,6 +187,25 @@ void aciInitShopItems() {
                 d->curMatrix->mark_redraw();
             }
         }
+        // A record with no item in the hold (the car's own items of a new game, which have no cell before the car
+        // first drives, in the first town and in a game saved there) is shown where it first fits, as the road's
+        // hold will place it, and takes that cell: the player sees the slot taken before buying into it.
+        for (ektActInt* r = aciGamerItems; r; r = ektNext(r)) {
+            if (recordTaken(d->curMatrix, r))
+                continue;
+            const invItem* t = d->get_town_item(r->code);
+            if (!t)
+                continue;
+            invItem* it = t->copy();
+            if (!d->curMatrix->auto_put_item(it)) {
+                d->free_item(it);
+                continue;
+            }
+            it->universeItem = r;
+            r->ui[0] = it->column;
+            r->ui[1] = it->row;
+            d->curMatrix->mark_redraw();
+        }
         d->curMatrix->vehicle = aciGamerCar;
     }
     aciShopFirst();

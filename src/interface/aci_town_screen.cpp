@@ -223,24 +223,36 @@ void aciShopVideoRefresh() {
         v->owner->flags |= ISCR_OBJ_REDRAW_NEXT;
 }
 
-void aciShowExchangeName() {
-    actIntDispatcher* d = aciCurrentDispatcher;
+namespace {
+
+// The words of the location's exchange name object (its first string element), laid out again.
+void setExchangeNameText(const char* text) {
     iScrObject* o = object(ACI_LOC_EXCHANGE_NAME);
-    if (!d || !d->secondMatrix || !o)
+    if (!o)
         return;
     for (iScrListItem* p = o->elements.head; p; p = p->next) {
         auto* e = static_cast<iScrElement*>(p);
-        const char* name = d->secondMatrix->name.empty() ? " " : d->secondMatrix->name.c_str();
         if (e->kind == ISCR_STRING)
-            static_cast<iScrStringElement*>(e)->set_text(name);
+            static_cast<iScrStringElement*>(e)->set_text(text);
         else if (e->kind == ISCR_S_STRING)
-            static_cast<iScrSStringElement*>(e)->set_text(name);
+            static_cast<iScrSStringElement*>(e)->set_text(text);
         else
             continue;
         o->flags |= ISCR_OBJ_RELAYOUT | ISCR_OBJ_REDRAW_NEXT;
         break;
     }
 }
+
+}  // namespace
+
+void aciShowExchangeName() {
+    actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d || !d->secondMatrix)
+        return;
+    setExchangeNameText(d->secondMatrix->name.empty() ? " " : d->secondMatrix->name.c_str());
+}
+
+void aciClearExchangeName() { setExchangeNameText(" "); }
 
 void aciShopButtons() {
     const actIntDispatcher* d = aciCurrentDispatcher;

@@ -106,6 +106,10 @@ void aciShopMenuClick();
 void aciShopButtons();
 void aciShopVideoRefresh();
 void aciShowExchangeName();
+// At a town's entry, where no exchange runs: the exchange name object shows a blank (the screen raises every
+// object as it is entered, and the name of an exchange seen before, in this game or a game left before a load,
+// would stand on the square).
+void aciClearExchangeName();
 // The shop events with the town screen's (39, 40, 55); the town screen's calls of the interface events.
 void aciTownScreenEvent(int code);
 void aciInstallTownScreenCalls();

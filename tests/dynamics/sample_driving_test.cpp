@@ -436,3 +436,74 @@ TEST_F(SampleDriving, ACarOnItsSideOnASteepBankComesBackOntoItsWheelsByTheSideHo
         EXPECT_GT(onWheels(), 0.9) << "still not on its wheels, up " << car.up();
     }
 }
+
+
+// Repeated presses of the arrow keys as a player makes them, timed by the clock and not by frames: five times the car
+// rolling (Up held 1.5 s), Left added for half a second, Up held a second more, then let go; the turn is summed over
+// the 3 s from the press on. Frames of 50 ms (the game's own pace), of 70 ms and of 40 to 100 ms at random (a loaded
+// machine), each with the frame factor the game's smoothing reaches for that length. On level grass every turn lies
+// within 5 degrees of the first one at 50 ms. The table (also on rough level ground, across a slope of 1 in 8, and of
+// half-second presses of Up+Left and quarter-second presses of Up from rest) is printed for the record.
+TEST_F(SampleDriving, HalfASecondOfTheTurnKeyTurnsTheRollingCarAlikeAtAnyFrameRate) {
+    const std::string root = tree->path();
+    const auto models = drivenModels(root);
+    ASSERT_FALSE(models.empty());
+    MotionGuard guard;
+    const auto& entry = models.front().second;
+    fixtures::TestRandom random{20261217u};
+    double reference = 0;
+    for (const int ground : {0, 1, 2}) {
+        fixtures::WorldBuilder world(10, 8);
+        world.fill(100, 2 << 3);
+        if (ground == 1)
+            for (int y = 0; y < world.rows(); ++y)
+                for (int x = 0; x < 2048; ++x) world.voxel(x, y, 100 + static_cast<int>(random(3)), 2 << 3);
+        if (ground == 2)
+            for (int y = 0; y < world.rows(); ++y)
+                for (int x = 0; x < 2048; ++x) world.voxel(x, y, std::clamp(40 + (x - 700) / 8, 20, 200), 2 << 3);
+        world.waterLevel(kWater);
+        ArrowKeys keys;
+        for (const int frameMs : {50, 70, 0}) {
+            for (const int kind : {2, 0, 1}) {
+                SampleVehicle car(root, entry, 1000, 500);
+                // The frame factor of a frame of `ms` (the tree's standard frame rate, read with the model).
+                auto frameFactorOf = [](int ms) { return ms * commonParameters.STANDART_FRAME_RATE / 1000.0; };
+                keys.releaseAll();
+                ViewState::frameFactor = frameFactorOf(50);
+                for (int f = 0; f < 40; ++f) car.frame();
+                std::printf("ground %d frames %s %s:", ground, frameMs ? std::to_string(frameMs).c_str() : "40-100",
+                            kind == 0 ? "Up+Left 0.5 s from rest" : kind == 1 ? "Up 0.25 s from rest" : "rolling, Left 0.5 s");
+                for (int i = 0; i < 5; ++i) {
+                    SCOPED_TRACE("ground " + std::to_string(ground) + ", frames of " + std::to_string(frameMs) +
+                                 " ms, press " + std::to_string(i));
+                    const Real3 from = car.o.R;
+                    double turned = 0, last = car.yaw(), ms = 0;
+                    const double hold = kind == 1 ? 250 : 500, lead = kind == 2 ? 1500 : 0, span = lead + 3000;
+                    while (ms < span) {
+                        const int length = frameMs ? frameMs : 40 + static_cast<int>(random(61));
+                        ViewState::frameFactor = frameFactorOf(length);
+                        keys.hold(SDL_SCANCODE_UP, kind == 2 ? ms < lead + hold + 1000 : ms < hold);
+                        keys.hold(SDL_SCANCODE_LEFT, kind != 1 && ms >= lead && ms < lead + hold);
+                        car.frame();
+                        ms += length;
+                        double d = car.yaw() - last;
+                        if (d > kTurn / 2) d -= kTurn;
+                        if (d < -kTurn / 2) d += kTurn;
+                        if (ms > lead) turned += d;
+                        last = car.yaw();
+                    }
+                    keys.releaseAll();
+                    ViewState::frameFactor = frameFactorOf(50);
+                    for (int f = 0; f < 40; ++f) car.frame();
+                    const double degrees = std::fabs(turned) * 360 / kTurn;
+                    std::printf(" %.1f/%.0f", degrees, std::hypot(car.o.R.x - from.x, car.o.R.y - from.y));
+                    if (ground != 0 || kind != 2) continue;
+                    if (frameMs == 50 && i == 0) reference = degrees;
+                    EXPECT_GT(degrees, 10.0);
+                    EXPECT_NEAR(degrees, reference, 5.0);
+                }
+                std::printf("\n");
+            }
+        }
+    }
+}
