@@ -2,8 +2,8 @@
 // interface's eight mask fonts and four colour fonts, the game frame's and the chat's bitmap fonts, the menus'
 // relief font and the in-game menu's two relief fonts, each as a grid of its 256 glyphs (16 to a row, code page
 // 866: ASCII in rows 2 to 7, the Cyrillic letters in rows 8 to 10 and 14 to 15). Both editions read these files.
-// Beside the pictures, the letters whose foot hangs below a bar keep both ("д" is not "а", "Д" not "Л") and the
-// widest letters keep both of their sides in the six-pixel fonts.
+// Beside the pictures, "д" and "Д" keep their tail below the line ("д" is not "л", "Д" not "Л") and the widest
+// letters keep both of their sides in the six-pixel fonts.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -89,10 +89,10 @@ TEST_F(SampleFonts, EveryGlyphOfTheInterfaceFonts) {
     }
 }
 
-// In the six-pixel fonts "д" (0xA4) and "Д" (0x84) keep the bar over their feet: the row above the feet is
-// inked across the letter, where "а" (0xA0) and "Л" (0x8B) have no such row; "Ж" (0x86) and "Ш" (0x98) keep
+// In the six-pixel fonts "д" (0xA4) and "Д" (0x84) keep their bar on the line and their tail below it, as "ц"
+// and "щ" do: the last row is inked, where "а" (0xA0) and "Л" (0x8B) have none; "Ж" (0x86) and "Ш" (0x98) keep
 // their left and right strokes.
-TEST_F(SampleFonts, TheSmallFontsKeepTheBarOfDeAndBothSidesOfTheWideLetters) {
+TEST_F(SampleFonts, TheSmallFontsKeepTheTailOfDeAndBothSidesOfTheWideLetters) {
     for (const char* file : {"sfont01", "sfont04", "cfont01"}) {
         SCOPED_TRACE(file);
         aciFont f;
@@ -100,11 +100,13 @@ TEST_F(SampleFonts, TheSmallFontsKeepTheBarOfDeAndBothSidesOfTheWideLetters) {
         ASSERT_EQ(f.SizeY, 6);
         const bool colour = file[0] == 'c';
         const auto de = inkRows(f, 0xA4, colour), De = inkRows(f, 0x84, colour);
-        EXPECT_EQ(de[3], "######") << "д";
-        EXPECT_EQ(de[4], "##..##") << "д";
-        EXPECT_EQ(De[3], "######") << "Д";
-        EXPECT_EQ(De[4], "##...#") << "Д";
-        EXPECT_NE(de, inkRows(f, 0xA0, colour));
+        EXPECT_EQ(de[4], "######") << "д";
+        EXPECT_EQ(de[5], "##...#") << "д";
+        EXPECT_EQ(De[4], "######") << "Д";
+        EXPECT_EQ(De[5], "##...#") << "Д";
+        for (unsigned char plain : {0xA0, 0x8B, 0xAB})  // а, Л, л
+            EXPECT_EQ(inkRows(f, plain, colour)[5], "......") << int(plain);
+        EXPECT_NE(de, inkRows(f, 0xAB, colour));
         EXPECT_NE(De, inkRows(f, 0x8B, colour));
     }
     BitmapFont chat;
