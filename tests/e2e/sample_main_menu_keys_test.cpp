@@ -87,7 +87,9 @@ void bindingScript() {
         std::printf("SCRIPT stuck %d %s\n", stage, screenName());
         quit();
     }
-    if (pass < waitUntil || fixtures::buttonEventRunning()) return;
+    if (pass < waitUntil) return;
+    // While the field waits for its key, its event runs: the key goes to it then.
+    if (stage != 3 && fixtures::buttonEventRunning()) return;
     switch (stage) {
     case 0:
         if (iscreen_dispatcher && iscreen_dispatcher->curScreen) next(40);
@@ -128,8 +130,8 @@ TEST(SampleMainMenuKeys, ReturnOnAFirstStartWithThePointerAtTheCentreStartsANewG
     const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), firstStartScript);
     ASSERT_EQ(r.exitCode, 0) << r.log;
     EXPECT_TRUE(has(r.out, "SCRIPT chosen New game")) << r.out;
-    // The new game's first town (a town screen named after the town) and its world.
-    EXPECT_TRUE(has(r.out, "SCRIPT after-return Podish world 1")) << r.out;
+    // The new game's first town: its screen is named after the town (the world opens when the town is left).
+    EXPECT_TRUE(has(r.out, "SCRIPT after-return Podish world 0")) << r.out;
 }
 
 TEST(SampleMainMenuKeys, EscapeOnAWaitingBindingFieldKeepsTheKeyAndTheScreen) {
@@ -138,7 +140,7 @@ TEST(SampleMainMenuKeys, EscapeOnAWaitingBindingFieldKeepsTheKeyAndTheScreen) {
     const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), bindingScript);
     ASSERT_EQ(r.exitCode, 0) << r.log;
     EXPECT_TRUE(has(r.out, "SCRIPT screen Controls screen")) << r.out;
-    EXPECT_TRUE(has(r.out, "SCRIPT waiting [_]")) << r.out;
+    EXPECT_TRUE(has(r.out, "SCRIPT waiting [_]") || has(r.out, "SCRIPT waiting [ ]")) << r.out;  // the cursor blinks
     EXPECT_TRUE(has(r.out, "SCRIPT after-escape Controls screen [Up]")) << r.out;
     EXPECT_TRUE(has(r.out, "SCRIPT second-escape Main menu")) << r.out;
 }

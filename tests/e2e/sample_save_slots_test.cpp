@@ -185,7 +185,7 @@ void autoSaveWithSavedTimers() {
 }
 
 int gunCode = -1;
-bool otherSlotChosen = false;
+int otherSlotStep = 0;
 void namedSlotScript() {
     iscreen_town_autosave = autoSaveNotingTimers;  // set again after every start of a game
     ++pass;
@@ -251,13 +251,18 @@ void namedSlotScript() {
         next(15);
         break;
     case 11:
-        if (!otherSlotChosen) {
+        if (otherSlotStep == 0) {
             std::printf("SCRIPT after-save [%s]\n", menuField(17));
             std::printf("SCRIPT save-button [%s]\n", menuField(30));
-            // Another slot chosen to be named: SAVE reads its own word again.
+            // Another slot chosen to be named, and a letter typed there: SAVE reads its own word again.
             clickMenuObject(18);
+            ++otherSlotStep;
+            waitUntil = pass + 10;
+            break;
+        }
+        if (otherSlotStep == 1) {
             fixtures::pushKeyPress(SDL_SCANCODE_X);
-            otherSlotChosen = true;
+            ++otherSlotStep;
             waitUntil = pass + 10;
             break;
         }
