@@ -3,22 +3,25 @@
 # resource tree ("wrlds.dat"), else in the sample tree, written once into the build folder. With "--server" it
 # also builds the game server and runs it on the loopback address (port 2197) while the game runs. With
 # "--build DIR" it plays the programs of that build folder (one configured already is built as it is, the test
-# build of tools/test.sh say) and writes the sample tree there.
+# build of tools/test.sh say) and writes the sample tree there. With "--ru" it builds and starts the Russian edition
+# ("tovrels_ru") instead.
 set -euo pipefail
 src="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 server=0
+game=tovrels
 args=()
 build="$src/build-play"
 while [ $# -gt 0 ]; do
   case "$1" in
     --server) server=1 ;;
+    --ru) game=tovrels_ru ;;
     --build) build="$(realpath -m "${2:?--build needs a folder}")"; shift ;;
     *) args+=("$1") ;;
   esac
   shift
 done
-targets=(tovrels make_sample_tree)
-programs=("$build/src/tovrels" "$build/tools/make_sample_tree")
+targets=("$game" make_sample_tree)
+programs=("$build/src/$game" "$build/tools/make_sample_tree")
 [ "$server" = 1 ] && targets+=(tovrels_server) && programs+=("$build/tools/tovrels_server")
 # A second start with nothing changed since the last build skips the set-up, the configure and the build: the
 # stamp is touched after every build, and any source, test, tool or build file newer than it builds again.
@@ -71,7 +74,7 @@ if [ "$server" = 1 ]; then
     sleep 0.1
   done
   echo "Game server: 127.0.0.1:2197 (its log: $(pwd)/server.log)"
-  "$build/src/tovrels" ${args[@]+"${args[@]}"}
+  "$build/src/$game" ${args[@]+"${args[@]}"}
   exit $?
 fi
-exec "$build/src/tovrels" ${args[@]+"${args[@]}"}
+exec "$build/src/$game" ${args[@]+"${args[@]}"}

@@ -1,12 +1,11 @@
 // The current matrix as the vehicles keep it in step with their cargo: the hold itself, copies of templates placed
 // by type, their links to the game's items, finding and removing them, and the item in hand given back.
-#include <cstdio>
-
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_operations.h"
 #include "interface/inv_matrix.h"
 #include "lib/zurur/xerrh.h"
+#include "lib/zurur/xtrace.h"
 #include "world/items_dispatcher.h"
 
 namespace {
@@ -24,7 +23,8 @@ int link(StuffObject* object, bool atCell, int x, int y, const char* failure) {
     if (d && object)
         found = atCell ? d->find_free_item_at(object->itemCode, x, y) : d->find_free_item(object->itemCode);
     if (!found) {
-        std::printf("%s%p\n", failure, static_cast<void*>(object));
+        // A line of the step trace only: the address means nothing to a player.
+        xt_trace("%s%p\n", failure, static_cast<void*>(object));
         return 0;
     }
     found->gameItem = object;

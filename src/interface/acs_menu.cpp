@@ -139,7 +139,8 @@ void mouseCodes() {
     }
 }
 
-// The button whose click saved the game reads "SAVED" until the menu closes (the script's own text comes back).
+// The button whose click saved the game reads "SAVED" until the menu closes or a slot is chosen again (the
+// script's own text comes back).
 int savedButton = -1;
 std::string savedButtonText;
 
@@ -292,7 +293,10 @@ int acsCommand(int code, int a, int b, int) {
         switchToOption(ACS_TUTORIAL_TRIG, OPTION_TUTORIAL_TRIG, ISCR_GAME_TIPS);
         break;
     case ACS_COMMAND_SHOW_SLOT_NAME: acsShowSlotName(a, b); break;
-    case ACS_COMMAND_SELECT_SLOT: return acsSelectSlot(a, b);
+    case ACS_COMMAND_SELECT_SLOT:
+        // Another slot chosen to be named: SAVE reads its own word again (it said "SAVED" of the last save).
+        restoreSavedButton();
+        return acsSelectSlot(a, b);
     case ACS_COMMAND_SAVE_GAME:
         // A saved game holds the town state: a game saved on the road could not be resumed (its hold would not
         // match the town lists), so the driving pause's SAVE does nothing.

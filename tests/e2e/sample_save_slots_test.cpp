@@ -187,6 +187,7 @@ void autoSaveWithSavedTimers() {
 }
 
 int gunCode = -1;
+int otherSlotStep = 0;
 void namedSlotScript() {
     iscreen_town_autosave = autoSaveNotingTimers;  // set again after every start of a game
     ++pass;
@@ -252,8 +253,23 @@ void namedSlotScript() {
         next(15);
         break;
     case 11:
-        std::printf("SCRIPT after-save [%s]\n", menuField(17));
-        std::printf("SCRIPT save-button [%s]\n", menuField(30));
+        if (otherSlotStep == 0) {
+            std::printf("SCRIPT after-save [%s]\n", menuField(17));
+            std::printf("SCRIPT save-button [%s]\n", menuField(30));
+            // Another slot chosen to be named, and a letter typed there: SAVE reads its own word again.
+            clickMenuObject(18);
+            ++otherSlotStep;
+            waitUntil = pass + 10;
+            break;
+        }
+        if (otherSlotStep == 1) {
+            fixtures::pushKeyPress(SDL_SCANCODE_X);
+            ++otherSlotStep;
+            waitUntil = pass + 10;
+            break;
+        }
+        std::printf("SCRIPT other-slot [%s] save-button [%s]\n", menuField(18), menuField(30));
+        fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
         clickMenuObject(32);  // QUIT
         next(20);
         break;
@@ -381,6 +397,11 @@ TEST(SampleSaveSlots, ANamedSlotIsSavedListedAndResumedAndASecondProcessResumesT
     // The button clicked says the game is saved ("ЗАПИСАНО" in the Russian set).
     EXPECT_TRUE(has(r.out, std::string("save-button [") +
                                (gameEdition.russian ? "\x87\x80\x8F\x88\x91\x80\x8D\x8E" : "SAVED") + "]"))
+        << r.out;
+    // Choosing another slot and typing its name puts SAVE's own word back.
+    const std::string saveWord = gameEdition.russian ? "\x87\x80\x8f\x88\x91\x80\x92\x9c" : "SAVE";
+    EXPECT_TRUE(has(r.out, "other-slot [x_] save-button [" + saveWord + "]") ||
+                has(r.out, "other-slot [x ] save-button [" + saveWord + "]"))
         << r.out;
     EXPECT_TRUE(has(r.out, "main-menu 0")) << r.out;
     // "Load game" shows the list: the named slot and the automatic save of the entry with their place and time.

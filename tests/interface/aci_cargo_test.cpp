@@ -18,6 +18,7 @@
 #include "interface/fnc_menu.h"
 #include "interface/interface_state.h"
 #include "interface/inv_matrix.h"
+#include "lib/zurur/xtrace.h"
 #include "interface_test_helpers.h"
 #include "world/items_dispatcher.h"
 
@@ -200,6 +201,21 @@ TEST_F(AciCargo, ReInitLinksTheFirstFreeItemOfTheTypeAndMountsSlotItems) {
         EXPECT_EQ(static_cast<invItem*>(e)->gameItem, nullptr);
     aciGetItemCell(&a, x, y);
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(-9, -9));
+}
+
+// The failure's line is a line of the step trace: without TOVRELS_TRACE the player's standard output stays clean.
+TEST_F(AciCargo, AFailedLinkPrintsNothingWithoutTheTrace) {
+    StuffObject stranger;
+    stranger.itemCode = 6;
+    struct TraceOff {
+        int saved = xtTraceOn;
+        TraceOff() { xtTraceOn = 0; }
+        ~TraceOff() { xtTraceOn = saved; }
+    } off;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(aciReInitItemXY(&stranger, 0, 0), 0);
+    EXPECT_EQ(aciReInitItem(&stranger), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(AciCargo, TheCellOfTheFirstItemOfAType) {

@@ -41,6 +41,18 @@ Uint32 mouseTimerCallback(Uint32 interval, void*) {
 
 void presentScreen() { xgrScreen.flush(); }
 
+// The desktop's size (the first display's mode), 800 x 600 when the platform does not tell it.
+void desktopSize(int& w, int& h) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+        w = mode.w;
+        h = mode.h;
+    } else {
+        w = 800;
+        h = 600;
+    }
+}
+
 // Destroys the object p points to, if any, and clears p.
 template <class T> void release(T*& p, void (*destroy)(T*)) {
     if (p) {
@@ -83,7 +95,11 @@ int XGR_Screen::init(int xs, int ys, int fl) {
 
     step("SDL_CreateWindowAndRenderer");
     if (XGR_FullScreen) {
-        if (SDL_CreateWindowAndRenderer(0, 0, SDL_WINDOW_FULLSCREEN_DESKTOP, &window, &renderer) != 0) {
+        // The window is made as large as the desktop: without a window manager the full-screen request is not
+        // carried out, and a window of no size would stay one pixel wide.
+        int dw = 0, dh = 0;
+        desktopSize(dw, dh);
+        if (SDL_CreateWindowAndRenderer(dw, dh, SDL_WINDOW_FULLSCREEN_DESKTOP, &window, &renderer) != 0) {
             step("ERROR1");
             platformFailure();
         }
@@ -211,6 +227,10 @@ void XGR_Screen::set_fullscreen(bool on) {
         return;
     if (window) {
         if (on) {
+            // As large as the desktop first, for a display without a window manager (see init).
+            int dw = 0, dh = 0;
+            desktopSize(dw, dh);
+            SDL_SetWindowSize(window, dw, dh);
             SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
             SDL_SetWindowPosition(window, 0, 0);
         } else {

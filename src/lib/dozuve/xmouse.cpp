@@ -229,6 +229,11 @@ void xgr_mouse_event_handler(SDL_Event* event) {
     case SDL_MOUSEMOTION:
         if (event->motion.which == SDL_TOUCH_MOUSEID)
             return;
+        // A motion that finds the pointer where the cursor stands has not moved it: the platform reports one when
+        // the window appears under a pointer at rest (at the start, the cursor's place is the window's centre), and
+        // the menus must not take it as the player choosing the entry there.
+        if (event->motion.x == xgrMouse.x && event->motion.y == xgrMouse.y)
+            return;
         xgrMouse.set_position(event->motion.x, event->motion.y);
         xgrMouse.move(0, xgrMouse.x, xgrMouse.y);
         break;

@@ -147,6 +147,25 @@ TEST_F(Mouse, MotionMovesTheCursorAndCallsTheMoveHandler) {
     xgrMouse.promptList = nullptr;
 }
 
+// The window appearing under a pointer at rest where the cursor stands (its start place, the window's centre): the
+// platform's motion there moves nothing and calls no move handler; a motion one pixel on does.
+TEST_F(Mouse, AMotionToWhereTheCursorStandsIsNoMove) {
+    xgrMouse.moveHandler = onMove;
+    xgrMouse.set_position(400, 300);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 400;
+    e.motion.y = 300;
+    SDL_PushEvent(&e);
+    xt_event_pump();
+    EXPECT_TRUE(calls.empty());
+    e.motion.x = 401;
+    SDL_PushEvent(&e);
+    xt_event_pump();
+    const std::vector<Call> expected = {{'m', 0, 0, 407, 310}};
+    EXPECT_EQ(calls, expected);
+}
+
 TEST_F(Mouse, HideClearsVisibleAndPromptShownShowSetsVisible) {
     xgrMouse.flags |= XGR_MOUSE_PROMPT | XGR_MOUSE_PROMPT_OFF;
     xgrMouse.hide();

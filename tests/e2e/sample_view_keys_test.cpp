@@ -1,0 +1,212 @@
+// The view's keys and the jump in the sample game, played by the bound keys out of Podish: keypad + pressed twenty
+// times zooms the view in, keypad - forty times out, ] brings the normal view back; F5 turns the view with the car,
+// F7 tilts it with the speed and F6 widens it with the speed; Insert held 1.4 s fills the jump's charge, and let go
+// the car stays on the ground (the sample's jump has no force, as README says). The run prints what it measures;
+// the test checks it against what README says.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/view_state.h"
+#include "core/world_open.h"
+#include "fixtures/key_press.h"
+#include "fixtures/sample_game_run.h"
+#include "fixtures/sample_game_steps.h"
+#include "fixtures/sample_talk_steps.h"
+#include "fixtures/sample_tree.h"
+#include "fixtures/tempdir.h"
+#include "game/view/game_view.h"
+#include "menus/iscreen_game.h"
+#include "units/action_dispatcher.h"
+#include "units/tovrel_unit.h"
+
+namespace {
+
+using fixtures::heldKeys;
+
+enum Stage {
+    Menu, Leaving, Settle, ZoomIn, ZoomOut, ZoomReset, TurnMode, SlopeMode, ScaleMode, Stop, Charge, Flight, Done
+};
+Stage stage = Menu;
+int pass = 0, stagePass = 0, frames = 0, stageFrame = 0;
+int startX = 0, startY = 0, startZ = 0, topZ = 0, baseZoom = 0;
+void next(Stage s) {
+    stage = s;
+    stagePass = 0;
+    stageFrame = 0;
+}
+
+void quit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+int wrapped(int d, int size) { return ((d % size) + size + size / 2) % size - size / 2; }
+
+void releaseDriving() {
+    for (SDL_Scancode k : {SDL_SCANCODE_UP, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN})
+        heldKeys[k] = 0;
+}
+
+void script() {
+    ++pass;
+    ++stagePass;
+    if (pass == 40000) {
+        std::printf("SCRIPT stuck %d\n", stage);
+        quit();
+    }
+    if (stage == Menu) {
+        if (stagePass >= 40 && !fixtures::buttonEventRunning()) {
+            const iScrScreen* s = iscreen_dispatcher ? iscreen_dispatcher->curScreen : nullptr;
+            const iScrObject* newGame = fixtures::screenObject("New game");
+            if (s && newGame && s->selected == newGame) {
+                fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
+                next(Leaving);
+            }
+        }
+        return;
+    }
+    if (stage == Done) {
+        if (stagePass == 5) quit();
+        return;
+    }
+    if (!world_is_open || frameCount == frames) return;
+    frames = frameCount;
+    ++stageFrame;
+    TovrelUnit* u = actionDispatcher.playerUnit;
+    if (!u) return;
+    switch (stage) {
+    case Leaving:
+        if (u->doorState == 1) next(Settle);
+        break;
+    case Settle:  // out of the gate: 1 s of Up, then the car rolls to a stop
+        heldKeys[SDL_SCANCODE_UP] = stageFrame <= 14;
+        if (stageFrame == 60) {
+            baseZoom = ViewState::zoom;
+            std::printf("SCRIPT base zoom %d (car mass %.0f, jump range %d)\n", baseZoom, u->mass, u->jump_distance);
+            next(ZoomIn);
+        }
+        break;
+    case ZoomIn:  // twenty presses of keypad +, one every third frame, then the view settles
+        if (stageFrame <= 60 && stageFrame % 3 == 0) fixtures::pushKeyPress(SDL_SCANCODE_KP_PLUS);
+        if (stageFrame == 120) {
+            std::printf("SCRIPT zoomed in %d\n", ViewState::zoom);
+            next(ZoomOut);
+        }
+        break;
+    case ZoomOut:  // forty presses of keypad -
+        if (stageFrame <= 120 && stageFrame % 3 == 0) fixtures::pushKeyPress(SDL_SCANCODE_KP_MINUS);
+        if (stageFrame == 180) {
+            std::printf("SCRIPT zoomed out %d\n", ViewState::zoom);
+            next(ZoomReset);
+        }
+        break;
+    case ZoomReset:
+        if (stageFrame == 1) fixtures::pushKeyPress(SDL_SCANCODE_RIGHTBRACKET);
+        if (stageFrame == 80) {
+            std::printf("SCRIPT zoom reset %d\n", ViewState::zoom);
+            fixtures::pushKeyPress(SDL_SCANCODE_F5);
+            next(TurnMode);
+        }
+        break;
+    case TurnMode:  // F5: the view turns with the car while Up and Left drive it round
+        heldKeys[SDL_SCANCODE_UP] = heldKeys[SDL_SCANCODE_LEFT] = stageFrame <= 30;
+        if (stageFrame == 50) {
+            std::printf("SCRIPT turn %d heading %d\n", ViewState::turn, u->heading);
+            fixtures::pushKeyPress(SDL_SCANCODE_F5);
+            next(SlopeMode);
+        }
+        break;
+    case SlopeMode:  // F7 after the view has turned back: the view tilts with the speed while Up drives on
+        if (stageFrame == 60) fixtures::pushKeyPress(SDL_SCANCODE_F7);
+        heldKeys[SDL_SCANCODE_UP] = stageFrame > 60 && stageFrame <= 90;
+        if (stageFrame == 90) {
+            std::printf("SCRIPT slope %d\n", ViewState::slope);
+            fixtures::pushKeyPress(SDL_SCANCODE_F7);
+            next(ScaleMode);
+        }
+        break;
+    case ScaleMode:  // F6: the view widens with the speed while Up drives on
+        if (stageFrame == 40) {
+            std::printf("SCRIPT slope back %d\n", ViewState::slope);
+            fixtures::pushKeyPress(SDL_SCANCODE_F6);
+        }
+        heldKeys[SDL_SCANCODE_UP] = stageFrame > 40 && stageFrame <= 70;
+        if (stageFrame == 70) {
+            std::printf("SCRIPT scaled %d speed %d\n", ViewState::zoom,
+                        static_cast<int>(std::lround(std::sqrt(u->V.x * u->V.x + u->V.y * u->V.y))));
+            fixtures::pushKeyPress(SDL_SCANCODE_F6);
+            releaseDriving();
+            next(Stop);
+        }
+        break;
+    case Stop:  // the car comes to rest
+        if (stageFrame == 80) {
+            startX = u->x;
+            startY = u->y;
+            startZ = topZ = u->z;
+            heldKeys[SDL_SCANCODE_INSERT] = 1;
+            next(Charge);
+        }
+        break;
+    case Charge:  // Insert held 20 frames (1.4 s), then let go
+        if (stageFrame == 19) std::printf("SCRIPT charge %d\n", u->jump_charge);
+        if (stageFrame == 20) {
+            heldKeys[SDL_SCANCODE_INSERT] = 0;
+            next(Flight);
+        }
+        break;
+    case Flight:
+        if (u->z > topZ) topZ = u->z;
+        if (stageFrame == 60) {
+            const int dx = wrapped(u->x - startX, 2048), dy = wrapped(u->y - startY, 1 << 30);
+            std::printf("SCRIPT jump rise %d distance %d\n", topZ - startZ,
+                        static_cast<int>(std::lround(std::sqrt(double(dx) * dx + double(dy) * dy))));
+            next(Done);
+        }
+        break;
+    default: break;
+    }
+}
+
+int valueAfter(const std::string& out, const std::string& key) {
+    const size_t at = out.find("SCRIPT " + key + " ");
+    return at == std::string::npos ? -99999 : std::atoi(out.c_str() + at + 8 + key.size());
+}
+
+TEST(SampleViewKeys, ZoomKeysCameraModesAndTheJumpDoWhatReadmeSays) {
+    fixtures::TempDir dir;
+    fixtures::writeSampleTree(dir.path());
+    fixtures::stayInTowns = false;
+    const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), script);
+    ASSERT_EQ(r.exitCode, 0) << r.log;
+    const std::string& out = r.out;
+    std::printf("%s", out.c_str());
+    const int base = valueAfter(out, "base zoom");
+    ASSERT_GT(base, 0) << out;
+    // Keypad + zooms in toward half the normal width, keypad - out toward one and a half times; ] goes back.
+    const int in = valueAfter(out, "zoomed in"), outward = valueAfter(out, "zoomed out");
+    EXPECT_LT(in, base * 3 / 4) << out;
+    EXPECT_GE(in, base / 2) << out;
+    EXPECT_GT(outward, base * 5 / 4) << out;
+    EXPECT_LE(outward, base * 3 / 2) << out;
+    EXPECT_EQ(valueAfter(out, "zoom reset"), base) << out;
+    // F5: the view has turned with the car (of 4096 to a turn).
+    const int turn = valueAfter(out, "turn");
+    EXPECT_GT(std::abs(wrapped(turn, 4096)), 100) << out;
+    // F7: the view tilts at speed (a negative slope), and is level again once F7 is off.
+    EXPECT_LT(valueAfter(out, "slope"), -60) << out;
+    // F6: at speed the view widens (the sample car is slow: a twentieth and more at its speed).
+    EXPECT_GT(valueAfter(out, "scaled"), base * 21 / 20) << out;
+    // The jump: the charge rises while Insert is held; the sample's jump has no force, the car stays down.
+    EXPECT_GE(valueAfter(out, "charge"), 15) << out;
+    EXPECT_LT(valueAfter(out, "jump rise"), 4) << out;
+}
+
+}  // namespace
