@@ -5,7 +5,8 @@
 // through it into Glorx, and on to Lampasso's gate (the square as the gate opens); in the shop a gun is bought with
 // the mouse into a free weapon slot, where it is mounted once the car drives again, and the goods picked up on the
 // road are sold; back on the square, clicks on "Talk" and "Ask" ask Mother Quay about her first subject (her head
-// speaking); out by the town's exit and by the keys across Glorx into Ogorod, where Escape opens the in-game menu:
+// speaking), and Tab pages on to her errand, a choice a new driver can answer: "Talk" shows the choices, "Ask" takes
+// the first, she answers it and her next words follow from the answer; out by the town's exit and by the keys across Glorx into Ogorod, where Escape opens the in-game menu:
 // the game is saved under a typed name, QUIT. Nothing sets the car down or mounts a gun by script. A second process
 // ends through the leave key on the exit picture (and, once the main menu's LOAD GAME lists the slots, resumes the
 // saved game first). Every milestone is a golden screenshot of the edition.
@@ -59,6 +60,7 @@
 #include "interface/aci_trade.h"
 #include "lib/dozuve/xmouse.h"
 #include "interface/acs_engine.h"
+#include "interface/aci_ml.h"
 #include "interface/acs_menu.h"
 #include "interface/info_panel.h"
 #include "interface/inv_matrix.h"
@@ -70,6 +72,7 @@
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_items.h"
+#include "universe/diagen_model.h"
 #include "universe/ekt_actors.h"
 #include "universe/interface_lists.h"
 #include "universe/universe_state.h"
@@ -149,8 +152,8 @@ int effectCount() {
 // The stages of the first process, in the order a player meets them.
 enum Stage {
     MainMenu, LeavingPodish, Driving, WaitRival, Firing, ToGlorx, IntoLampasso, LampassoGate, Shop, ShopWeapons,
-    ShopBuy, ShopPay, SellCargo, ShopBack, Talk, TalkAsk, TalkHead, LeaveLampasso, IntoOgorod, OgorodMenu, TypeName,
-    Save, Quit, BackInMenu, Done
+    ShopBuy, ShopPay, SellCargo, ShopBack, Talk, TalkAsk, TalkHead, Errand, ErrandChoices, ErrandAsk, ErrandAnswer,
+    ErrandAfter, LeaveLampasso, IntoOgorod, OgorodMenu, TypeName, Save, Quit, BackInMenu, Done
 };
 Stage stage = MainMenu;
 // Passes of the script (a pass is not always a frame: at the game's own pace several passes may draw none) and,
@@ -170,6 +173,7 @@ int gunCode = -1, cashBefore = 0, cargoCode = -1, cargoBefore = -1;
 const SensorDataType* gate = nullptr;
 std::string lastPanel;
 bool asked = false;
+int errandTabs = 0;
 
 // The guns mounted in the player's active positions.
 int mountedGuns() {
@@ -350,6 +354,12 @@ void enterLocationWatchingTheGate() {
     }
 }
 
+// The keeper's phrase panel and whether his head still speaks.
+InfoPanel* phrasePanel() { return aciCurrentDispatcher ? aciCurrentDispatcher->get_info_panel(2, 1) : nullptr; }
+bool headBusy() {
+    return iMLDispatcher && (iMLDispatcher->channels[0].count || iml_object_running(fixtures::sampleHeadSlot));
+}
+
 // The town part: Lampasso's gate opens (a screenshot halfway), the shop, the talk, the exit.
 void lampassoScript() {
     actIntDispatcher* d = aciCurrentDispatcher;
@@ -456,7 +466,49 @@ void lampassoScript() {
         std::printf("SCRIPT head %d %d\n", iml_object_running(fixtures::sampleHeadSlot),
                     iml_object_frame(fixtures::sampleHeadSlot));
         shot("head");
-        next(LeaveLampasso);
+        next(Errand);
+        break;
+    case Errand: {  // Tab pages the talk on to Quay's errand, whose phrase opens a choice table
+        InfoPanel* p = phrasePanel();
+        if (stagePass < 40 || headBusy() || fixtures::buttonEventRunning()) break;
+        if (diagenChoiceOpen) {
+            std::printf("SCRIPT errand %s\n", panelText(p).c_str());
+            next(ErrandChoices);
+        } else if (errandTabs++ < 6) {
+            fixtures::pushKeyPress(SDL_SCANCODE_TAB);
+            stagePass = 0;
+        } else {
+            std::printf("SCRIPT no-errand %s\n", panelText(p).c_str());
+            next(LeaveLampasso);
+        }
+        break;
+    }
+    case ErrandChoices:  // the choices in the dialogue bar ("Talk" when the choice table has not filled it)
+        if (stagePass < 20 || headBusy() || fixtures::buttonEventRunning()) break;
+        if (!d->dialogueBar || !(d->dialogueBar->flags & DB_PREPARED)) fixtures::clickTalk(Town);
+        next(ErrandAsk);
+        break;
+    case ErrandAsk:  // "Ask" takes the choice the bar shows (the first)
+        if (stagePass < 20 || fixtures::buttonEventRunning()) break;
+        std::printf("SCRIPT errand-choice %s\n",
+                    d->dialogueBar && d->dialogueBar->subject_text() ? d->dialogueBar->subject_text() : "-");
+        lastPanel = panelText(phrasePanel());
+        fixtures::clickAsk(Town);
+        next(ErrandAnswer);
+        break;
+    case ErrandAnswer:  // Quay's answer to it
+        if ((panelText(phrasePanel()) == lastPanel || diagenChoiceOpen) && stagePass < 400) break;
+        lastPanel = panelText(phrasePanel());
+        std::printf("SCRIPT errand-answer %d %s\n", dgLastChoice, lastPanel.c_str());
+        next(ErrandAfter);
+        break;
+    case ErrandAfter:  // Tab: the talk goes on by the answer
+        if (stagePass == 40) fixtures::pushKeyPress(SDL_SCANCODE_TAB);
+        if (stagePass > 40 && (panelText(phrasePanel()) != lastPanel || stagePass > 400)) {
+            std::printf("SCRIPT errand-after %s\n", panelText(phrasePanel()).c_str());
+            shot("errand");
+            next(LeaveLampasso);
+        }
         break;
     case LeaveLampasso:  // the town's exit key, again now and then (a press taken while an event ran is lost)
         if (stagePass % 100 == 1) fixtures::pushKeyPress(static_cast<SDL_Scancode>(fixtures::sampleTownExitKey));
@@ -515,7 +567,7 @@ void ogorodScript() {
 void firstRun() {
     ++pass;
     ++stagePass;
-    if (pass == 12000) {  // a run that is stuck ends here with what it reached
+    if (pass == 16000) {  // a run that is stuck ends here with what it reached
         std::printf("SCRIPT stuck %d %d %d %d\n", stage, iscreen_in_town, iscreen_running, CurrentWorld);
         quit();
     }
@@ -849,6 +901,24 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
                                          : "Ratings tell the towns how well you race and deliver.")
         << r.out;
     EXPECT_EQ(line(r.out, "head"), "1 2") << r.out;
+    // Quay's errand: a choice (event values 12 and 13) that a new driver, with no rating, can answer; the first
+    // choice taken, she answers it, and the talk goes on by the answer.
+    EXPECT_FALSE(has(r.out, "no-errand")) << r.out;
+    EXPECT_EQ(line(r.out, "errand"), gameEdition.russian
+                                         ? fixtures::toCp866("Садовнику Огу в Огороде, на востоке Глоркса, нужен мёд для ульев. "
+                                                             "Отвезёшь ему две банки?")
+                                         : "Gardener Og in Ogorod, east across Glorx, wants honey for his hives. Will you "
+                                           "carry him two jars?")
+        << r.out;
+    EXPECT_EQ(line(r.out, "errand-choice"), gameEdition.russian ? fixtures::toCp866("Отвезти мёд") : "Carry the honey")
+        << r.out;
+    EXPECT_EQ(line(r.out, "errand-answer"),
+              gameEdition.russian ? "12 " + fixtures::toCp866("Хорошо: банки ждут в моей лавке, и Ог им обрадуется.")
+                                  : "12 Good: the jars wait in my shop, and Og will be glad of them.")
+        << r.out;
+    EXPECT_EQ(line(r.out, "errand-after"),
+              gameEdition.russian ? fixtures::toCp866("Кей пишет имя Ога на банках.") : "Quay writes Og's name on the jars.")
+        << r.out;
     // Out of Lampasso, into Ogorod; Escape opened the in-game menu; the game saved under the typed name; QUIT
     // left for the main menu.
     // The gun bought went into a weapon slot: out of the town both guns are mounted.
@@ -860,7 +930,7 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
     EXPECT_TRUE(has(r.out, "next-town ")) << r.out;
     EXPECT_EQ(line(r.out, "saved"), std::string("1 [") + SaveName + "]") << r.out;
     EXPECT_EQ(line(r.out, "main-menu"), "0") << r.out;
-    for (const char* label : {"title", "driving", "explosion", "gate", "shop", "head", "ingame_menu"})
+    for (const char* label : {"title", "driving", "explosion", "gate", "shop", "head", "errand", "ingame_menu"})
         expectShot(dir, r, label);
 
     // The second process on the same tree.

@@ -1,5 +1,6 @@
 // What the player is told about money in Podish on the sample tree: from NEW GAME the program enters the first
-// town; Tab pages the keeper's talk until his gift (3000) arrives, "Trade" shows the shop with its cash counter
+// town; Tab pages the keeper's talk until his gift (3000) arrives and on past the rest of it (no toll is taken
+// after the gift), "Trade" shows the shop with its cash counter
 // and, in the shop's panel, the line of the gift; a gun is bought (the panel says what it cost, and keeps saying it
 // while the mouse stays over the hold), taken back into the hand (the panel shows what it fetches) and sold (the
 // panel says what it fetched); last "Back" and "Exit". The shop's counter shows the cash on every pass of the trade
@@ -49,6 +50,8 @@ const std::string Town = "Podish";
 // Tab is pressed at most this often for the gift; a button's event has run within this many passes.
 constexpr int MaxTabs = 12;
 constexpr int ButtonWait = 20;
+// Tab presses after the gift: past every phrase of the keeper's talk.
+constexpr int TabsAfterGift = 6;
 
 // The lines of the shop's panel (town info panel 3: the sample's towns have no main info panel) from the oldest,
 // joined by '|'.
@@ -128,7 +131,7 @@ bool headBusy() {
 
 // The second run leaves at once, without Tab, and drives out over the road's items.
 bool leaveAtOnce = false;
-int pass = 0, stage = 0, stageStart = 0, tabs = 0, gunCode = -1;
+int pass = 0, stage = 0, stageStart = 0, tabs = 0, giftTabs = -1, gunCode = -1;
 int staleRun = 0, longestStale = 0, roadPasses = 0;
 bool done = false;
 
@@ -164,13 +167,19 @@ void townScript() {
                 stage = 11;
         }
         break;
-    case 1:  // Tab pages the talk until the keeper's gift comes
-        if (aciCash != 500 || tabs == MaxTabs) {
+    case 1:  // Tab pages the talk until the keeper's gift comes, and then on to the end of his talk
+        if (giftTabs < 0 && (aciCash != 500 || tabs == MaxTabs)) {
             std::printf("SCRIPT gift %d %s\n", aciCash, mainLines().c_str());
+            giftTabs = 0;
+        } else if (giftTabs >= TabsAfterGift) {
+            // The gift came instead of the toll: no Tab after it takes the toll of a driver who is rich now.
+            std::printf("SCRIPT after-gift %d\n", aciCash);
             next();
         } else if (pass - stageStart >= ButtonWait && !headBusy() && !fixtures::buttonEventRunning()) {
             fixtures::pushKeyPress(SDL_SCANCODE_TAB);
             ++tabs;
+            if (giftTabs >= 0)
+                ++giftTabs;
             stageStart = pass;
         }
         break;
@@ -327,6 +336,8 @@ TEST(SampleDealNotices, TheGiftABuyAndASaleSayWhatTheyMadeAndTheCountersShowTheC
     // panel says so (it still does as the trade screen opens, over the goods chosen first).
     EXPECT_EQ(line(r.out, "square"), "500") << r.out;
     EXPECT_EQ(line(r.out, "gift"), "3500 " + e.gift) << r.out;
+    // The gift is given instead of the toll: Tab on through the rest of his talk takes no 1000.
+    EXPECT_EQ(line(r.out, "after-gift"), "3500") << r.out;
     EXPECT_EQ(line(r.out, "shop"), "3500 3500 " + e.gift) << r.out;
     // The gun (300 in Podish) paid when put into the hold: the counter shows 3200 and the panel the price, which
     // stays while the mouse rests over the hold.

@@ -1,7 +1,10 @@
-// The sample tree's Hypnotise device ("Hypnotiser"): the shops that stock it from NEW GAME, and the device mounted in
-// the player's first active position and fired with the special devices' key (4): it is thrown ahead onto the road, turns to its
-// active form at once and back to its idle form when its shot's life (60 frames) runs out. Headless, on a clock of
-// the test's own.
+// The sample tree's Hypnotise device ("Hypnotiser"), reached by play from NEW GAME: the shops of the first worlds
+// that stock it; in Podish Tab pages the keeper's talk to his gift, "Trade", "Weapons" and "List" show the shop's
+// guns and devices, a click chooses the Hypnotiser, "Buy" and a click on a free weapon slot of the hold pay for it
+// and put it there; out by the town's exit it is mounted in an active position, and the special devices' key (4)
+// fires it: it is thrown ahead onto the road, turns to its active form at once and back to its idle form when its
+// shot's life (60 frames) runs out. Nothing is put into the car or charged by script. Headless, on a clock of the
+// test's own.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -15,6 +18,17 @@
 #include "fixtures/sample_game_run.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
+#include "fixtures/sample_game_steps.h"
+#include "fixtures/sample_shops.h"
+#include "fixtures/sample_talk_steps.h"
+#include "fixtures/sample_actint.h"
+#include "interface/aci_ml.h"
+#include "interface/aci_scheme.h"
+#include "lib/dozuve/xmouse.h"
+#include "interface/aci_trade.h"
+#include "interface/fnc_menu.h"
+#include "interface/inv_matrix.h"
+#include "menus/iml_object.h"
 #include "interface/aci_dispatcher.h"
 #include "lib/zurur/xgame.h"
 #include "menus/iscreen_game.h"
@@ -52,30 +66,144 @@ bool onTheMap(const StuffObject* item) {
     return false;
 }
 
+void quit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+const std::string Town = "Podish";
+void clickShop(const char* what) { fixtures::clickScreenObject(fixtures::sampleShopName(Town, what)); }
+bool headBusy() {
+    return iMLDispatcher && (iMLDispatcher->channels[0].count || iml_object_running(fixtures::sampleHeadSlot));
+}
+
+// A click on the hold's cell (column, row) for the item in hand: the pointer goes up and left of the cell by the
+// item's anchor, as a player puts the item's picture over the cells.
+void clickHoldCell(int column, int row) {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    const int c = aciCellSize;
+    int px = column * c + (row % 2 ? c / 2 : 0) + c / 2, py = row * (c - c / 4) + c / 2;
+    if (const invItem* h = d->itemInHand) {
+        px -= h->anchorX - h->picWidth / 2;
+        py -= h->anchorY - h->picHeight / 2;
+    }
+    fixtures::pushClick(d->curMatrix->x + px - (iscreen_window_x - 800) - xgrMouse.hotX,
+                        d->curMatrix->y + py - xgrMouse.hotY);
+}
+
+// The town: the gift, then the shop's steps, one every `Wait` passes once no event of the screen runs.
+constexpr int Wait = 20;
+int townStep = 0, townWait = 0, tabs = 0, scrolls = 0, deviceCode = -1, cashBefore = 0;
+void townScript() {
+    actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d || ++townWait < Wait || fixtures::buttonEventRunning() || headBusy()) return;
+    townWait = 0;
+    switch (townStep) {
+    case 0:  // Tab pages the keeper's talk until his gift comes (a new game's 500 buy no Hypnotiser)
+        if (aciCash != 500 || tabs == 8) {
+            std::printf("SCRIPT gift %d\n", aciCash);
+            ++townStep;
+        } else {
+            fixtures::pushKeyPress(SDL_SCANCODE_TAB);
+            ++tabs;
+        }
+        break;
+    case 1: clickShop("trade"); ++townStep; break;
+    case 2: clickShop("weapons"); ++townStep; break;
+    case 3: clickShop("list"); ++townStep; break;
+    case 4: {  // the Hypnotiser's entry in the shop's menu (its down arrow scrolls to it)
+        const fncMenu* m = d->get_town_menu(1);
+        const fncMenuItem* wanted = nullptr;
+        bool hidden = false;
+        std::string names;
+        for (const aciElement* e = m ? m->items.head : nullptr; e; e = e->next) {
+            const auto* item = static_cast<const fncMenuItem*>(e);
+            names += std::string(" ") + item->str();
+            if (item->str() == std::string("Hypnotiser")) {
+                if (item->flags & FM_ITEM_VISIBLE) wanted = item;
+                else hidden = true;
+            }
+        }
+        if (wanted) {
+            fixtures::pushClick(m->x + wanted->x + wanted->width / 2, m->y + wanted->y + wanted->height / 2);
+            ++townStep;
+        } else if (hidden && m->downArrow && ++scrolls < m->items.count) {
+            fixtures::pushClick(m->x + m->sizeX / 2, m->y + m->downArrow->y + m->downArrow->height / 2);
+        } else {
+            std::printf("SCRIPT no-entry%s\n", names.c_str());
+            quit();
+            townStep = 99;
+        }
+        break;
+    }
+    case 5: {  // "Buy": the chosen device into the hand
+        const auto* t = dynamic_cast<const invItem*>(aciShopEntry);
+        deviceCode = t ? t->id : -1;
+        cashBefore = aciCash;
+        clickShop("buy");
+        ++townStep;
+        break;
+    }
+    case 6: {  // a free weapon slot of the hold (the cells of the item's own kind)
+        const invItem* h = d->itemInHand;
+        for (int r = 0; h && d->curMatrix && r < d->curMatrix->msizeY; ++r)
+            for (int c = 0; c < d->curMatrix->msizeX; ++c)
+                if (d->curMatrix->cell(c, r)->slotType == h->slotType && d->curMatrix->fits(c, r, *h)) {
+                    clickHoldCell(c, r);
+                    r = d->curMatrix->msizeY;
+                    break;
+                }
+        ++townStep;
+        break;
+    }
+    case 7:
+        std::printf("SCRIPT bought %d %d %d\n", d->itemInHand ? 1 : 0, cashBefore - aciCash, fixtures::holdCount(deviceCode));
+        clickShop("back");
+        ++townStep;
+        break;
+    case 8:  // the town's exit (again now and then: a press taken while an event ran is lost)
+        fixtures::stayInTowns = false;
+        ++townStep;
+        break;
+    default: break;
+    }
+}
+
 void scriptPass() {
-    if (iscreen_running && gamePass == 0) {
+    if (iscreen_running && !iscreen_in_town && gamePass == 0) {
+        fixtures::stayInTowns = true;
         if (++menuPass == 40) fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
+        return;
+    }
+    if (iscreen_in_town && iscreen_running) {
+        if (gamePass == 0) townScript();
         return;
     }
     TovrelUnit* u = actionDispatcher.playerUnit;
     if (!world_is_open || !aciCurrentDispatcher || (gamePass == 0 && (!u || u->doorState != 1))) return;
     ++gamePass;
-    if (gamePass == 10) {
-        const int type = ektItemTypeByName("Hypnotiser");
-        std::printf("SCRIPT shops%s\n", shopsWith(type).c_str());
-        // Bought: the device joins the cargo and goes into the first active position.
-        if (u) u->energy = u->maxEnergy;
-        device = u ? itemsDispatcher.place_item(u->x, u->y, u->z, type, 0, 0, u, 0) : nullptr;
-        if (device) player_item_event(4, device, 0);
-        std::printf("SCRIPT carried %d %d %d\n", device ? 1 : 0, device ? device->itemCode : -1,
-                    u && device && u->slots[0].item == device ? 1 : 0);
+    if (gamePass == 2000) {
+        std::printf("SCRIPT stuck %d %d %d\n", firedPass, activePass, idlePass);
+        quit();
+        return;
     }
-    // Key 4 fires every special device in an active position.
-    if (gamePass >= 12 && !firedPass) heldKeys[SDL_SCANCODE_4] = 1;
-    if (device && !firedPass && onTheMap(device) && device->carrier == nullptr) {
+    if (!device) {
+        // Mounted once the car drives: the device in an active position (its idle form, 'K').
+        for (int i = 0; i < ACTIVE_ITEMS && !device; ++i)
+            if (StuffObject* item = actionDispatcher.activeItems[i]; item && item->itemCode == 75) {
+                device = item;
+                std::printf("SCRIPT shops%s\n", shopsWith(ektItemTypeByName("Hypnotiser")).c_str());
+                std::printf("SCRIPT carried 1 %d %d\n", device->itemCode, i);
+            }
+        return;
+    }
+    // Key 4 fires every special device in an active position (once the car's energy has come back).
+    if (!firedPass) heldKeys[SDL_SCANCODE_4] = u && u->energy >= u->maxEnergy;
+    if (!firedPass && onTheMap(device) && device->carrier == nullptr) {
         heldKeys[SDL_SCANCODE_4] = 0;
         firedPass = gamePass;
-        std::printf("SCRIPT thrown %d %d %d\n", device->itemCode, device->timer, u && u->slots[0].item ? 1 : 0);
+        std::printf("SCRIPT thrown %d %d %d\n", device->itemCode, device->timer, u && u->slots[0].item == device ? 1 : 0);
     }
     if (firedPass && !activePass && device->itemCode == 59) {
         activePass = gamePass;
@@ -85,11 +213,7 @@ void scriptPass() {
         idlePass = gamePass;
         std::printf("SCRIPT idle %d %d\n", idlePass - activePass, device->timer);
     }
-    if (idlePass || gamePass == 400) {
-        SDL_Event e{};
-        e.type = SDL_QUIT;
-        SDL_PushEvent(&e);
-    }
+    if (idlePass) quit();
 }
 
 bool has(const std::string& out, const std::string& line) {
@@ -99,13 +223,19 @@ bool has(const std::string& out, const std::string& line) {
 TEST(SampleHypnotise, TheDeviceIsStockedFiredOntoTheRoadActiveAtOnceAndIdleWhenItsShotsLifeRunsOut) {
     fixtures::TempDir dir;
     fixtures::writeSampleTree(dir.path());
+    fixtures::stayInTowns = true;
     const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), scriptPass);
+    fixtures::stayInTowns = false;
     EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_FALSE(has(r.out, "stuck")) << r.out;
+    // The keeper's gift, then the device bought in Podish's shop by the mouse (900) and put into the hold.
+    EXPECT_TRUE(has(r.out, "gift 3500")) << r.out;
+    EXPECT_TRUE(has(r.out, "bought 0 900 1")) << r.out;
     EXPECT_EQ(r.signal, 0);
     // Stock 3 in the sample's item list: at least one shop of the first worlds sells it.
     EXPECT_EQ(r.out.find("SCRIPT shops\n"), std::string::npos) << r.out;
-    // Carried in its idle form 'K' (75), mounted in position 0.
-    EXPECT_TRUE(has(r.out, "carried 1 75 1")) << r.out;
+    // Carried in its idle form 'K' (75), mounted in the first active position (the slot it was put into).
+    EXPECT_TRUE(has(r.out, "carried 1 75 0")) << r.out;
     // Fired: no bullet, the device itself leaves the slot onto the road with the shot's life 60 as its timer; the
     // map step that first finds the timer running lowers it to 59 and turns the device active ';' (59) at once
     // (that step may already have run in the frame of the throw).

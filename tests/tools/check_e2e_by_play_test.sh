@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The check that the end-to-end runs arrange nothing by script, over a copy of the runs: the runs as they are pass;
+# each planted set-up call fails it, naming the file and line; the same words in comments and texts do not; an
+# exception of the list whose line is gone is reported.
+set -euo pipefail
+top="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+check="$top/tools/check_e2e_by_play.sh"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cp -r "$top/tests/e2e" "$work/e2e"
+cp "$top/tools/e2e_setup_allowed.txt" "$work/allowed.txt"
+failures=0
+
+if ! bash "$check" "$work/e2e" "$work/allowed.txt" >"$work/out" 2>&1; then
+  echo "FAIL: the runs as they are do not pass:"; cat "$work/out"; failures=$((failures + 1))
+fi
+
+# file | planted line | what the report must name
+cases=(
+  "full_game_test.cpp|void plantedA(TovrelUnit* u) { u->place(16, 10, 20, 0, 0, 2048, 0); }|full_game_test.cpp:"
+  "sample_hypnotise_test.cpp|void plantedB(TovrelUnit* u) { itemsDispatcher.place_item(u->x, u->y, u->z, 3, 0, 0, u, 0); }|(place_item)"
+  "sample_hypnotise_test.cpp|void plantedC(StuffObject* s) { player_item_event(4, s, 0); }|(player_item_event)"
+  "full_game_test.cpp|void plantedD() { aciPutItem(12, -1, -1); }|(aciPutItem)"
+  "full_game_test.cpp|void plantedE(ektActInt* r) { ektLink( aciGamerItems, r); }|(ektLink(aciGamerItems))"
+  "sample_town_life_test.cpp|void plantedF() { GamerResult.words[3] = 7; }|a rating"
+  "full_game_test.cpp|void plantedG() { aciCash += 5000; }|writes the cash"
+  "full_game_test.cpp|void plantedH(TovrelUnit* u) { u->energy = u->maxEnergy; }|u->energy = u->maxEnergy"
+  "full_game_test.cpp|void plantedI(TovrelUnit* u) { u->doorState += 1; }|writes a field"
+)
+for c in "${cases[@]}"; do
+  IFS='|' read -r file planted expected <<<"$c"
+  cp "$work/e2e/$file" "$work/saved"
+  printf '%s\n' "$planted" >>"$work/e2e/$file"
+  if bash "$check" "$work/e2e" "$work/allowed.txt" >"$work/out" 2>&1; then
+    echo "FAIL: \"$planted\" planted in $file passes the check"; failures=$((failures + 1))
+  elif ! grep -qF -- "$expected" "$work/out"; then
+    echo "FAIL: the report of \"$planted\" does not name \"$expected\":"; cat "$work/out"; failures=$((failures + 1))
+  fi
+  cp "$work/saved" "$work/e2e/$file"
+done
+
+# Reading is not setting: comparisons and reads pass, and so do the words in comments and texts.
+printf '%s\n' 'bool plantedY(TovrelUnit* u) { return u->energy == u->maxEnergy && aciCash == 3500; }' \
+  '// u->place(16, 1, 2, 0, 0, 0, 0) was the old way' 'const char* plantedZ = "GamerResult.words[3] = 7";' \
+  >>"$work/e2e/full_game_test.cpp"
+if ! bash "$check" "$work/e2e" "$work/allowed.txt" >"$work/out" 2>&1; then
+  echo "FAIL: reads, comments and texts are refused:"; cat "$work/out"; failures=$((failures + 1))
+fi
+
+# An exception whose line is gone is reported.
+printf '%s\n' 'full_game_test.cpp | u->place(99 | a line that does not exist' >>"$work/allowed.txt"
+if bash "$check" "$work/e2e" "$work/allowed.txt" >"$work/out" 2>&1 || ! grep -qF "matches no line any more" "$work/out"; then
+  echo "FAIL: an exception without its line is not reported:"; cat "$work/out"; failures=$((failures + 1))
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures case(s) failed"
+  exit 1
+fi
+echo "the check passes the runs and refuses ${#cases[@]} planted set-up calls"
