@@ -323,3 +323,17 @@ TEST_F(AciEvents, ThePassCountsTheOccupiedCellsOfTheHold) {
 }
 
 }  // namespace
+
+// 46 uses the item and 65 describes it: each reaches the game as its own item code with the event's item.
+TEST_F(AciEvents, UseAndDescribeReachTheGameAsTheirOwnItemCodes) {
+    static std::vector<std::pair<int, const void*>> calls;
+    calls.clear();
+    aciGame.playerItemEvent = [](int code, StuffObject* item, int) { calls.push_back({code, item}); };
+    alignas(16) static unsigned char token[16];
+    auto* item = reinterpret_cast<StuffObject*>(token);  // only passed on, never read
+    aciSendEvent(46, item);
+    aciSendEvent(65, item);
+    d().handle_events();
+    const std::vector<std::pair<int, const void*>> expected = {{4, token}, {14, token}};
+    EXPECT_EQ(calls, expected);
+}
