@@ -15,6 +15,7 @@
 #include "game/net/chat_window.h"
 #include "game/view/game_view.h"
 #include "interface/aci_dispatcher.h"
+#include "interface/aci_world_map.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_events.h"
 #include "interface/aci_indicator.h"
@@ -265,6 +266,22 @@ TEST_F(AciEvents, TheSwitchesRequestsAndLayoutsOfTheTable) {
     d().handle_events();
     EXPECT_EQ(aciWorldJumpRequest, -1);
     EXPECT_EQ(d().flags & ACI_OVERLAY, 0u);
+    // With the map, its value names one of the 13 map entries (0 to 12): 13 is none of them, 12 the last.
+    d().worldMap = std::make_unique<aciWorldMap>();
+    for (int i = 0; i < ACI_WORLD_MAX; ++i) {
+        auto* e = new aciWorldData;
+        e->id = i;
+        e->world = 100 + i;
+        d().worldMap->add(e);
+        d().worldMap->byIndex[i] = e;
+    }
+    aciSendEventValue(54, 13);
+    d().handle_events();
+    EXPECT_EQ(aciWorldJumpRequest, -1);
+    EXPECT_EQ(d().flags & ACI_OVERLAY, 0u);
+    aciSendEventValue(54, 12);
+    d().handle_events();
+    EXPECT_EQ(aciWorldJumpRequest, 112);
 }
 
 TEST_F(AciEvents, NineteenTogglesTheMenuOfItsTypeAndABadTypeIsFatal) {
@@ -306,3 +323,17 @@ TEST_F(AciEvents, ThePassCountsTheOccupiedCellsOfTheHold) {
 }
 
 }  // namespace
+
+// 46 uses the item and 65 describes it: each reaches the game as its own item code with the event's item.
+TEST_F(AciEvents, UseAndDescribeReachTheGameAsTheirOwnItemCodes) {
+    static std::vector<std::pair<int, const void*>> calls;
+    calls.clear();
+    aciGame.playerItemEvent = [](int code, StuffObject* item, int) { calls.push_back({code, item}); };
+    alignas(16) static unsigned char token[16];
+    auto* item = reinterpret_cast<StuffObject*>(token);  // only passed on, never read
+    aciSendEvent(46, item);
+    aciSendEvent(65, item);
+    d().handle_events();
+    const std::vector<std::pair<int, const void*>> expected = {{4, token}, {14, token}};
+    EXPECT_EQ(calls, expected);
+}

@@ -186,3 +186,22 @@ TEST(ScriptTextFile, TheWholeChainExpandsStripsAndSplits) {
 }
 
 }  // namespace
+
+// Eight rounds expand a chain of eight nested files; a ninth file still to include after them is too deep.
+TEST(ScriptIncludes, AChainOfEightNestedFilesIsReadAndANinthIsTooDeep) {
+    for (const int depth : {8, 9}) {
+        SCOPED_TRACE(depth);
+        std::map<std::string, std::string> files;
+        for (int i = 1; i <= depth; ++i)
+            files["f" + std::to_string(i)] = i < depth ? "#include \"f" + std::to_string(i + 1) + "\"" : "END";
+        std::vector<char> text = textOf("#include \"f1\"\n");
+        const XLoadStatus s = script_expand_includes(text, filesOf(files));
+        if (depth == 8) {
+            ASSERT_TRUE(s.ok()) << s.message;
+            EXPECT_EQ(stringOf(text), "END\n");
+        } else {
+            ASSERT_FALSE(s.ok());
+            EXPECT_STREQ(s.message, "Include nesting too deep...");
+        }
+    }
+}

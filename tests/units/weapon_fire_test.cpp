@@ -628,6 +628,15 @@ TEST_F(WeaponFireTest, ActivePositionsMountFireAndRelease) {
     actionDispatcher.put_active_item(3, &changer);
     EXPECT_EQ(ektCheckTabuTasksCalls, (std::vector<int>{8}));
     EXPECT_EQ(unit.slots[3].item, nullptr);  // not a gun: not mounted
+    // The fire keys' checks: keys 1 to 3 look at their own position only, Ctrl at every one; a special gun answers
+    // only the special question, a changer none.
+    struct Ask {
+        int position;
+        bool special, expected;
+    };
+    for (const Ask& a : {Ask{0, false, false}, Ask{1, false, true}, Ask{2, false, false}, Ask{2, true, true},
+                         Ask{3, false, false}, Ask{0, true, false}, Ask{-1, false, true}, Ask{-1, true, true}})
+        EXPECT_EQ(actionDispatcher.has_gun(a.position, a.special), a.expected) << a.position << " " << a.special;
     // The plain fire keys skip the special kinds and the special keys fire only them.
     actionDispatcher.fire_all();
     EXPECT_EQ(unit.slots[1].state, SLOT_SHOT_REQUESTED);

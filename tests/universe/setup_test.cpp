@@ -206,6 +206,18 @@ TEST_F(UniverseSetup, TheGamerStartsWithTheItemsNamedAfterTheTovrelCount) {
         ektFreeUniverse();
         reset();
     }
+    // A second new game in the same run (the universe freed, read again, nothing else reset) starts with the same
+    // items, not those of the first read as well.
+    set.tovrels = {{"12", "Item08"}};
+    for (int game = 1; game <= 2; ++game) {
+        prepare();
+        std::vector<int> types;
+        for (const ektItem* i = Gamer->cargo; i; i = ektNext(i))
+            types.push_back(i->type);
+        EXPECT_EQ(types, std::vector<int>{8}) << "game " << game;
+        ektFreeUniverse();
+    }
+    reset();
     // A name that is no item type is a wrong value in the file.
     set.tovrels = {{"12", "Nothing"}};
     fixtures::writeUniverse(dir.path(), set);

@@ -298,11 +298,11 @@ TEST_F(RtoLoop, HighestIdentifierOfTheTableRegistersAndRuns) {
 }
 
 // A key tapped (down and up) between two frames: the next frame sees it pressed, the one after does not; a key
-// never pressed is never seen.
+// never pressed is never seen. So in the unpaced loop and in the paced one (a frame every 50 ms).
 namespace {
 struct TapReader : XRuntimeObject {
     std::vector<int> seen, other;
-    TapReader() : XRuntimeObject(6, 0) {}
+    explicit TapReader(int timer) : XRuntimeObject(6, timer) {}
     int Quant() override {
         seen.push_back(xt_key_pressed_since_frame(SDL_SCANCODE_UP));
         other.push_back(xt_key_pressed_since_frame(SDL_SCANCODE_DOWN));
@@ -321,12 +321,16 @@ struct TapReader : XRuntimeObject {
 
 TEST_F(RtoLoop, AKeyTappedBetweenTwoFramesIsSeenPressedByTheNextFrameOnly) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    xt_clear_key_presses();
-    TapReader a;
-    rto_register(&a);
-    xt_run_loop(6);
-    EXPECT_EQ(a.seen, (std::vector<int>{0, 1, 0, 0}));
-    EXPECT_EQ(a.other, (std::vector<int>{0, 0, 0, 0}));
+    for (const int timer : {0, 50}) {
+        SCOPED_TRACE(timer);
+        xt_clear_key_presses();
+        rto_table_create(13);
+        TapReader a(timer);
+        rto_register(&a);
+        xt_run_loop(6);
+        EXPECT_EQ(a.seen, (std::vector<int>{0, 1, 0, 0}));
+        EXPECT_EQ(a.other, (std::vector<int>{0, 0, 0, 0}));
+    }
     EXPECT_EQ(xt_key_pressed_since_frame(-1), 0);
     EXPECT_EQ(xt_key_pressed_since_frame(SDL_NUM_SCANCODES), 0);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
