@@ -1402,8 +1402,11 @@ TEST_F(HostilePeerTest, ADrainedSendQueueGivesBackItsMemory) {
         pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(n));
         server->pump(0);
     }
-    for (int k = 0; k < 100; ++k) server->pump(0);
-    EXPECT_GT(server->queuedBytes(), 256u * 1024);
+    for (int k = 0; k < PASSES && server->queuedBytes() <= 256u * 1024; ++k) server->pump(1);
+    ASSERT_TRUE(pending.empty());
+    EXPECT_GT(server->queuedBytes(), 256u * 1024)
+        << server->lastLog() << "; Ann connected " << server->trafficOf(1).connected << ", sent "
+        << server->trafficOf(1).sent << "; Bob's bytes read " << server->trafficOf(2).received;
     // She reads it all: the server holds little room for anybody afterwards.
     for (int k = 0; k < 100000; ++k) {
         server->pump(0);
