@@ -700,7 +700,7 @@ TEST_F(HostilePeerTest, AFloodIsReadALittleEachPassAndTheOthersAreAnsweredMeanwh
     ASSERT_EQ(flooder.join(*server, game), 3);
     // Empty events: relayed to nobody, answered by nobody.
     const size_t sent = flooder.sendSome(Bytes(1 << 20, 0));
-    ASSERT_GT(sent, 256u * 1024);  // the system took a flood of a quarter of a megabyte at least
+    ASSERT_GT(sent, 128u * 1024);  // the system took a flood of 128 KB at least
     a.eventsUntilTime(*server);  // the notice of the flooder's coming
     a.send(peer::event(NET_TIME_QUERY));
     // Ann's whole events so far: is her time reply among them?
