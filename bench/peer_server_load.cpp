@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <pthread.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -139,9 +140,11 @@ long peakKilobytes() {
     return r.ru_maxrss;
 }
 
-double threadSeconds() {
+// The processor time a thread has used so far, in seconds.
+double threadSeconds(std::thread& thread) {
+    clockid_t id{};
     timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    if (::pthread_getcpuclockid(thread.native_handle(), &id) != 0 || ::clock_gettime(id, &t) != 0) return 0;
     return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
@@ -165,11 +168,8 @@ void BM_ServerRelay(benchmark::State& state) {
         return;
     }
     std::atomic<bool> stop{false};
-    std::atomic<double> serverCpu{0};
     std::thread serving([&] {
-        const double start = threadSeconds();
         while (!stop) server.pump(1);
-        serverCpu = threadSeconds() - start;
     });
     // A game holds 31 players: the clients play in games of at most 16.
     const int perGame = n < 16 ? n : 16;
@@ -190,6 +190,7 @@ void BM_ServerRelay(benchmark::State& state) {
     int64_t nextRound = nowNs();
     if (!ready) state.SkipWithError("a client could not join");
     const auto started = Clock::now();
+    const double cpuBefore = threadSeconds(serving);
     for (auto _ : state) {
         if (!ready) break;
         ++serial;
@@ -215,6 +216,7 @@ void BM_ServerRelay(benchmark::State& state) {
         }
     }
     const double wall = std::chrono::duration<double>(Clock::now() - started).count();
+    const double serverCpu = threadSeconds(serving) - cpuBefore;
     stop = true;
     serving.join();
     std::sort(latencies.begin(), latencies.end());

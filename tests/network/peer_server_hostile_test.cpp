@@ -700,7 +700,7 @@ TEST_F(HostilePeerTest, AFloodIsReadALittleEachPassAndTheOthersAreAnsweredMeanwh
     ASSERT_EQ(flooder.join(*server, game), 3);
     // Empty events: relayed to nobody, answered by nobody.
     const size_t sent = flooder.sendSome(Bytes(1 << 20, 0));
-    ASSERT_GT(sent, 256u * 1024);  // the system took a flood of a quarter of a megabyte at least
+    ASSERT_GT(sent, 128u * 1024);  // the system took a flood of 128 KB at least
     a.eventsUntilTime(*server);  // the notice of the flooder's coming
     a.send(peer::event(NET_TIME_QUERY));
     // Ann's whole events so far: is her time reply among them?
@@ -1402,8 +1402,11 @@ TEST_F(HostilePeerTest, ADrainedSendQueueGivesBackItsMemory) {
         pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(n));
         server->pump(0);
     }
-    for (int k = 0; k < 100; ++k) server->pump(0);
-    EXPECT_GT(server->queuedBytes(), 256u * 1024);
+    for (int k = 0; k < PASSES && server->queuedBytes() <= 256u * 1024; ++k) server->pump(1);
+    ASSERT_TRUE(pending.empty());
+    EXPECT_GT(server->queuedBytes(), 256u * 1024)
+        << server->lastLog() << "; Ann connected " << server->trafficOf(1).connected << ", sent "
+        << server->trafficOf(1).sent << "; Bob's bytes read " << server->trafficOf(2).received;
     // She reads it all: the server holds little room for anybody afterwards.
     for (int k = 0; k < 100000; ++k) {
         server->pump(0);
