@@ -493,6 +493,7 @@ struct OptionsDamage {
     int field;
     std::string record;
     const char* shown;
+    const char* shownRu = nullptr;  // the Russian edition's line, where its default differs
 };
 void PrintTo(const OptionsDamage& c, std::ostream* os) { *os << c.what; }
 
@@ -503,7 +504,8 @@ std::string le32(uint32_t v) {
 }
 
 // Every field with the largest int32 (a length for a text: the record cannot be read and the reading ends there):
-// a switch takes state 0, a volume or a maximum keeps the script's 12 and 16, a text its own, the turbo word 0.
+// a switch takes state 0, a volume or a maximum keeps the script's 12 and 16, a text its own (the Russian edition's
+// server and player names are "НЕТ" and "Товрел"), the turbo word 0.
 const std::string huge = le32(0x7FFFFFFFu);
 const OptionsDamage optionsDamages[] = {
     {"sound switch", 0, huge, "option 0 0"},
@@ -515,9 +517,9 @@ const OptionsDamage optionsDamages[] = {
     {"tips switch", 6, le32(0xFFFFFFFBu), "option 6 0"},
     {"detail switch", 7, huge, "option 7 0"},
     {"colour switch", 8, le32(4), "option 9 0"},
-    {"server name", 9, huge, "option 10 [NONE]"},
+    {"server name", 9, huge, "option 10 [NONE]", "option 10 [\x8D\x85\x92]"},
     {"password", 10, huge, "option 12 [ANY TEXT GOES HERE]"},
-    {"player name", 11, huge, "option 20 [Tovrel]"},
+    {"player name", 11, huge, "option 20 [Tovrel]", "option 20 [\x92\xAE\xA2\xE0\xA5\xAB]"},
     {"host name", 12, le32(60) + std::string(60, 'h'), "option 22 [localhost]"},
     {"panning switch", 13, huge, "option 26 0"},
     {"craters switch", 14, huge, "option 27 0"},
@@ -545,7 +547,8 @@ TEST_P(DamagedOptions, TheGameGoesOnWithTheValueItsScreenCanShow) {
     EXPECT_EQ(r.signal, 0) << r.out;
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.log, "") << r.out;
-    EXPECT_NE(r.out.find(std::string("SCRIPT ") + c.shown + "\n"), std::string::npos) << r.out;
+    const char* shown = gameEdition.russian && c.shownRu ? c.shownRu : c.shown;
+    EXPECT_NE(r.out.find(std::string("SCRIPT ") + shown + "\n"), std::string::npos) << r.out;
 }
 
 std::string optionsDamageName(const ::testing::TestParamInfo<OptionsDamage>& info) {

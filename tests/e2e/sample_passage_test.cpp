@@ -111,6 +111,11 @@ void scriptPass() {
         return;
     }
     if (!world_is_open) return;
+    // With the map chosen, the map is drawn into its box on every pass, also while the passage's full-screen view
+    // covers the panel (the box is drawn again there as soon as the panel comes back).
+    if (showMap && aciCurrentDispatcher && aciCurrentDispatcher->worldMap)
+        if (const fncMenu* m = aciCurrentDispatcher->get_menu(0); m && m->curFunction == 2)
+            aciCurrentDispatcher->worldMap->draw_in(m->x, m->y, m->sizeX, m->sizeY);
     TovrelUnit* u = actionDispatcher.playerUnit;
     ++stagePass;
     if (stagePass > 1500 && stage != Done) {
