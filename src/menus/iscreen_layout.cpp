@@ -350,7 +350,8 @@ XLoadStatus sizeElement(iScrObject& o, iScrElement* e) {
             auto* t = static_cast<iScrStringElement*>(e);
             if (!hfontLoaded(t->font))
                 return missingFont();
-            t->sizeX = static_cast<int16_t>(hfont_text_width(t->text, t->font, t->space));
+            char shown[iscreenStringSize];
+            t->sizeX = static_cast<int16_t>(hfont_text_width(t->shown_text(shown), t->font, t->space));
             break;
         }
         case ISCR_S_STRING: {

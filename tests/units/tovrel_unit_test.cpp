@@ -10,6 +10,7 @@
 #include "core/game_random.h"
 #include "terrain/palette.h"
 #include "terrain/world_palette.h"
+#include "network/net_clock.h"
 #include "network/net_connect.h"
 #include "lib/zurur/xrto.h"
 #include "network/net_buffers.h"
@@ -469,6 +470,7 @@ TEST(TovrelNetStep, AnUpdateDuringPlayCarriesATimeQueryWhoseStampWaitsInTheRing)
     now = 50000;  // set on every run: the test moves it on to 60000
     int (*savedTicks)() = xtTicksFunction;
     xtTicksFunction = [] { return now; };
+    netClockFunction = [] { return now; };  // the stamps are the network clock's
     net_send_buffer.reset();
     net_lag_ring.clear();
     net_event_lag = 100;
@@ -503,4 +505,5 @@ TEST(TovrelNetStep, AnUpdateDuringPlayCarriesATimeQueryWhoseStampWaitsInTheRing)
     net_lag_ring.clear();
     net_event_lag = 0;
     xtTicksFunction = savedTicks;
+    netClockFunction = net_process_clock;
 }

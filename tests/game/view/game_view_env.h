@@ -17,6 +17,7 @@
 #include "core/world_open.h"
 #include "game/data/world_life.h"
 #include "lib/zurur/xrto.h"
+#include "network/net_clock.h"
 #include "network/net_connect.h"
 #include "network/net_game_params.h"
 #include "network/net_chat.h"
@@ -96,6 +97,7 @@ public:
         xtTicksFunction = fakeTicks;
         fakeNow = 100000;
         resetAll();
+        netClockFunction = fakeTicks;  // the server time of the frame reads the same fake clock
         recordedSteps.clear();
         gameFrameTrace = recordFrameStep;
         fullRedraw = skipOverlays = 0;
