@@ -17,13 +17,6 @@ constexpr int64_t FarAway = 16777215;
 // Lane pieces `find_section` examines at most.
 constexpr int MaxPieces = 30;
 
-int64_t wrapBy(int64_t d, int64_t size) {
-    if (size <= 0) return d;
-    const int64_t a = d < 0 ? -d : d;
-    if (a > size - a) d += d < 0 ? size : -size;
-    return d;
-}
-
 int64_t manhattan(int64_t x, int64_t y, const int32_t* p) {
     return std::llabs(track_dx(p[0] - x)) + std::llabs(track_dy(p[1] - y));
 }
@@ -32,9 +25,6 @@ int64_t manhattan(int64_t x, int64_t y, const int32_t* p) {
 int64_t roundAway(double v) { return static_cast<int64_t>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
 
 }  // namespace
-
-int64_t track_dx(int64_t d) { return wrapBy(d, MAP_WIDTH); }
-int64_t track_dy(int64_t d) { return wrapBy(d, MapRows); }
 
 int64_t track_side(int64_t px, int64_t py, int64_t ax, int64_t ay, int64_t bx, int64_t by) {
     return track_dy(by - ay) * track_dx(px - ax) - track_dy(py - ay) * track_dx(bx - ax);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lib/zurur/xreader.h"
+#include "terrain/vmap.h"
 
 struct TrackBranch;
 
@@ -135,9 +136,16 @@ extern TrackNetwork trackNetwork;
 // section and node; off only to compare the two.
 extern bool trackNearIndexOn;
 
-// Map differences taken the shorter way round: x at 2048, y at the map's row count (when a map is open).
-int64_t track_dx(int64_t d);
-int64_t track_dy(int64_t d);
+// Map differences taken the shorter way round: x at 2048, y at the map's row count (when a map is open). Inline:
+// the drivers' scans take two for every unit and section they look at.
+inline int64_t track_wrap(int64_t d, int64_t size) {
+    if (size <= 0) return d;
+    const int64_t a = d < 0 ? -d : d;
+    if (a > size - a) d += d < 0 ? size : -size;
+    return d;
+}
+inline int64_t track_dx(int64_t d) { return track_wrap(d, MAP_WIDTH); }
+inline int64_t track_dy(int64_t d) { return track_wrap(d, MapRows); }
 
 // The wrapped cross value of P against the directed edge A to B; 0 and above: P lies on the inner side.
 int64_t track_side(int64_t px, int64_t py, const int32_t* a, const int32_t* b);
