@@ -24,6 +24,7 @@
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_location.h"
+#include "interface/aci_notice.h"
 #include "interface/aci_scheme.h"
 #include "interface/info_panel.h"
 #include "interface/interface_state.h"
@@ -226,6 +227,32 @@ TEST_F(AciLocationEntry, TheTownsMainInfoPanelOrNoneIsCurrentDuringTheVisit) {
         EXPECT_EQ(d().mainInfo, own ? d().townMainInfo.get() : nullptr);
         aciLeaveLocation();
         EXPECT_EQ(d().mainInfo, driving);
+    }
+}
+
+// A notice told on the road ends as the town is entered (its panel is no longer the one shown), with or without a
+// main panel of the town's own; one told in the town's panel ends as the town is left.
+TEST_F(AciLocationEntry, ANoticeEndsAsTheTownIsEnteredAndAsItIsLeft) {
+    d().drivingMainInfo = std::make_unique<InfoPanel>();
+    d().mainInfo = d().drivingMainInfo.get();
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own);
+        if (own)
+            d().townMainInfo = std::make_unique<InfoPanel>();
+        aciShowNotice("Spitter", "Sold for 150 $");
+        aciNoticeQuant();
+        ASSERT_TRUE(aciNoticeHolds());
+        aciEnterLocation();
+        aciNoticeQuant();
+        EXPECT_FALSE(aciNoticeHolds());
+        if (own) {
+            aciShowNotice(nullptr, "Cash +3000");
+            aciNoticeQuant();
+            ASSERT_TRUE(aciNoticeHolds());
+        }
+        aciLeaveLocation();
+        aciNoticeQuant();
+        EXPECT_FALSE(aciNoticeHolds());
     }
 }
 

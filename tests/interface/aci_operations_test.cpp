@@ -489,6 +489,27 @@ TEST_F(AciOperations, TheWorldJustChosenLeavesTheMenuAndItOpensAgainOnItsFirstEn
     EXPECT_EQ(m->curItem->str(), std::string("W2"));
 }
 
+// Two linked worlds and no "Stay" entry: the world just chosen leaves a menu of one entry, the other world, which
+// becomes its current entry (and its first shown).
+TEST_F(AciOperations, AWorldsMenuOfOneEntryMakesThatEntryCurrent) {
+    worlds();
+    fncMenu* m = menu(ACI_WORLDS_MENU, {{"W0", 1000}, {"W1", 1001}});
+    aciOpenWorldLink(0, 1);
+    CurrentWorld = 0;
+    aciPrepareWorldsMenu();
+    ASSERT_EQ(texts(m->items), std::vector<std::string>{"W1"});
+    m->curItem = m->find_code(1001);
+    m->curFunction = 1001;
+    CurrentWorld = 1;  // W1 chosen and entered
+    aciUpdateWorldsMenu();
+    EXPECT_EQ(texts(m->items), std::vector<std::string>{"W0"});
+    EXPECT_EQ(m->curFunction, 1000);
+    ASSERT_NE(m->curItem, nullptr);
+    EXPECT_EQ(m->curItem->str(), std::string("W0"));
+    ASSERT_NE(m->firstItem, nullptr);
+    EXPECT_EQ(m->firstItem->str(), std::string("W0"));
+}
+
 TEST_F(AciOperations, TheMapPictureOfTheWorldIsLoadedAndAWorldWithoutOneIsFatal) {
     TempDir dir;
     worlds();

@@ -8,6 +8,7 @@
 #include "interface/aci_dialogue.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_location.h"
+#include "interface/aci_notice.h"
 #include "interface/aci_trade.h"
 #include "interface/interface_state.h"
 #include "interface/info_panel.h"
@@ -116,6 +117,27 @@ TEST_F(AciTrade, AnItemBoughtAndDroppedBackCostsNothingAndTheSameRecordReturnsTo
     EXPECT_EQ(gun->universeItem, r);
     EXPECT_EQ(aciShopEntry, gun);
     EXPECT_EQ(aciShopMode, 10);  // the shelf was empty while the gun was in hand
+    EXPECT_EQ(aciNoticeLine, "");  // nothing was sold
+}
+
+// A paid gun taken from the hold and given back to the shop is sold: the cash grows by its sale price and the
+// shop's panel says what it fetched.
+TEST_F(AciTrade, AnItemOfTheHoldGivenBackIsSoldAndTheNoticeSaysWhatItFetched) {
+    invItem* gun = itemTemplate(7, ACI_WEAPON);
+    gun->name = "Spitter";
+    ektActInt* r = record(aciGamerItems, 7, 300, 150);
+    aciCash = 100;
+    aciShopStart();
+    aciInitShopItems();
+    invItem* h = gun->copy();
+    h->universeItem = r;
+    d().itemInHand = h;
+    aciReturnHandItem();
+    EXPECT_EQ(d().itemInHand, nullptr);
+    EXPECT_EQ(aciCash, 250);
+    EXPECT_TRUE(inList(aciShopItems, r));
+    EXPECT_EQ(aciNoticeName, "Spitter");
+    EXPECT_EQ(aciNoticeLine, "Sold for 150 $");
 }
 
 TEST_F(AciTrade, AVehicleIsAffordableWithTheTradeInCountedInAdvance) {

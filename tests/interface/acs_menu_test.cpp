@@ -23,6 +23,7 @@
 #include "interface/acs_menu.h"
 #include "interface/acs_script.h"
 #include "menus/iscreen_input.h"
+#include "menus/iscreen_mouse.h"
 #include "menus/iscreen_options.h"
 #include "network/net_connect.h"
 
@@ -46,6 +47,8 @@ protected:
     void TearDown() override {
         acsFreeScript();
         acsMenuReset();
+        delete aciCurrentDispatcher;  // a town's dispatcher of a test
+        aciCurrentDispatcher = nullptr;
         pendingRTOID = gameEndType = 0;
         net_game_on = 0;
         turboInverted = 0;
@@ -200,6 +203,31 @@ TEST_F(AcsMenu, SaveOutsideATownWritesNoSavedGame) {
     EXPECT_EQ(text(17), "SAVE IN TOWNS ONLY");
     EXPECT_EQ(d().input, nullptr);
     EXPECT_EQ(text(16), "EMPTY SLOT");
+}
+
+// In a town, SAVE clicked says so on its button ("SAVED"); the menu closed and opened again, the button reads
+// SAVE as before.
+TEST_F(AcsMenu, TheSavedLabelLeavesTheButtonWhenTheMenuCloses) {
+    aciCurrentDispatcher = new actIntDispatcher;
+    aciCurrentDispatcher->flags |= ACI_TOWN;
+    acsEntryScreen = 2;  // the town's screen
+    openMenu();
+    ASSERT_EQ(d().current->id, 2);
+    ASSERT_EQ(text(30), "SAVE");
+    const aciScreenObject* save = d().find_object(30);
+    iscreen_mouse_x = save->x + 2;
+    iscreen_mouse_y = save->y + 2;
+    acsSelectSlot(17, 1);
+    acsCommand(16, 0, 0, 0);
+    EXPECT_EQ(text(30), "SAVED");
+    iscreen_key_buffer->put(SDL_SCANCODE_ESCAPE, 1);
+    ASSERT_EQ(acsQuant(), 1);
+    EXPECT_EQ(text(30), "SAVE");
+    acsEntryScreen = 2;
+    openMenu();
+    EXPECT_EQ(text(30), "SAVE");
+    iscreen_key_buffer->put(SDL_SCANCODE_ESCAPE, 1);
+    EXPECT_EQ(acsQuant(), 1);
 }
 
 TEST_F(AcsMenu, AnEntryScreenTheScriptDoesNotHaveClosesTheMenuAtOnce) {

@@ -254,6 +254,46 @@ TEST_F(Events, TriggerCrossFadesAndSetTriggerToTheShownStateChangesNothing) {
     EXPECT_FALSE(b->flags & ISCR_EL_STATE_CHANGE);
 }
 
+// "prev_trigger" steps a trigger of three states back: from the first state to the last, then to the middle one,
+// cross-fading as "change_trigger" does.
+TEST_F(Events, PrevTriggerStepsBackAndWrapsToTheLastState) {
+    auto* t = new iScrTrigger;
+    t->owner = screen;
+    screen->objects.push_front(t);
+    auto* a = new iScrStringElement;
+    auto* b = new iScrStringElement;
+    auto* c = new iScrStringElement;
+    t->add_element(a);
+    t->add_element(b);
+    t->add_element(c);
+    t->numState = 3;
+    t->states = {a, b, c};
+    t->flags |= ISCR_OBJ_STATES;
+    t->show_state();
+    ASSERT_EQ(a->level, 256);
+
+    iScrEvent* e = event(2, t);
+    command(e, 39, 0, 2, t, ISCR_TARGET_OBJECT);
+    start(e);
+    disp->run_event(e);
+    EXPECT_EQ(t->state, 2);
+    EXPECT_EQ(a->level, 128);
+    EXPECT_EQ(c->level, 128);
+    disp->run_event(e);
+    EXPECT_EQ(a->level, 0);
+    EXPECT_EQ(c->level, 256);
+    EXPECT_EQ(b->level, 0);
+
+    iScrEvent* again = event(2, t);
+    command(again, 39, 0, 2, t, ISCR_TARGET_OBJECT);
+    start(again);
+    disp->run_event(again);
+    disp->run_event(again);
+    EXPECT_EQ(t->state, 1);
+    EXPECT_EQ(b->level, 256);
+    EXPECT_EQ(c->level, 0);
+}
+
 TEST_F(Events, InputStringOfOneStepBeginsAndAcknowledgesAtOnce) {
     iScrObject* o = object(256);
     auto* s = new iScrSStringElement;

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include "game/data/game_data_state.h"
 #include "game/view/controls.h"
 #include "interface/aci_dispatcher.h"
+#include "interface/aci_notice.h"
+#include "interface/info_panel.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_scheme.h"
 #include "interface/interface_state.h"
@@ -182,6 +185,34 @@ TEST_F(PlayerItemsTest, SpaceSetsTheActionRequestOncePerPressAndDrivingKeysEndTh
     keys[SDL_SCANCODE_UP] = 1;                              // action 3
     player->player_controls();
     EXPECT_EQ(player->Status & STATUS_COMPUTER_DRIVEN, 0);
+}
+
+// Ctrl on a car without a gun: the main info panel says "No gun mounted", once while the key is held; a car with a
+// special shot has something to fire and says nothing.
+TEST_F(PlayerItemsTest, CtrlWithoutAGunSaysNoGunMountedUnlessTheCarHasASpecialShot) {
+    aciCurrentDispatcher = new actIntDispatcher;
+    aciCurrentDispatcher->drivingMainInfo = std::make_unique<InfoPanel>();
+    aciCurrentDispatcher->mainInfo = aciCurrentDispatcher->drivingMainInfo.get();
+    struct Case {
+        uint8_t carFlags;
+        const char* told;
+    } cases[] = {{0, "No gun mounted"}, {1, ""}};
+    for (const Case& c : cases) {
+        aciNoticeReset();
+        player->carFlags = c.carFlags;
+        player->specialShotCounter = 0;  // the special shot not ready: nothing is fired
+        keys[SDL_SCANCODE_LCTRL] = 1;    // action 18
+        player->player_controls();
+        EXPECT_EQ(aciNoticeName, c.told) << int(c.carFlags);
+        aciNoticeReset();
+        player->player_controls();  // still held: said once
+        EXPECT_EQ(aciNoticeName, "") << int(c.carFlags);
+        keys[SDL_SCANCODE_LCTRL] = 0;
+        player->player_controls();
+    }
+    aciNoticeReset();
+    delete aciCurrentDispatcher;
+    aciCurrentDispatcher = nullptr;
 }
 
 TEST_F(PlayerItemsTest, ShedsOneItemPerPeriodWhileEnergyIsBelowTheThreshold) {

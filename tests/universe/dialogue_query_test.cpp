@@ -6,6 +6,7 @@
 
 #include "dialogue_fixture.h"
 #include "fixtures/child.h"
+#include "game/messages/ai_message.h"
 #include "interface/aci_trade.h"
 #include "interface/aci_ml.h"
 #include "units/shuffle_letters.h"
@@ -289,6 +290,20 @@ TEST_F(DialogueQueries, CommandsOverCash) {
         run(c.command);
         EXPECT_EQ(aciCash, c.after) << c.command << " from " << c.before;
     }
+    // On the road the change is told over the view: a gift as a gain, a fine as a loss; no change says nothing.
+    const struct {
+        const char* command;
+        int before;
+        const char* told;
+    } notices[] = {{"elp_prize_gift", 100, "Cash +3000"}, {"penalty1000", 1500, "Cash -1000"}, {"zeroCash", 400, ""}};
+    for (const auto& c : notices) {
+        aiMessageQueue.clear();
+        aciCash = c.before;
+        run(c.command);
+        const aiMessageEntry* told = aiMessageQueue.tail;
+        EXPECT_EQ(told ? told->text : std::string(), c.told) << c.command;
+    }
+    aiMessageQueue.clear();
 }
 
 TEST_F(DialogueQueries, CommandsOverRatingsAndStatus) {

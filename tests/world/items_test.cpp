@@ -574,6 +574,44 @@ TEST_F(ItemsTest, ACaughtBaitsLightFollowsIt) {
     EXPECT_EQ(light->lightHeight, 512);
 }
 
+// A caught bait's light fades and burns out; the pool gives that light to another process. The item then neither
+// moves nor stops the other's light: it is no longer its own.
+TEST_F(ItemsTest, ALightThatBurntOutAndServesAnotherIsNoLongerTheItems) {
+    LightPool pool(1);
+    types[5].code = 26;
+    types[5].altCode = 25;
+    fixtures::makeItemPrototypes({5});
+    ektClock.hour = 7;
+    TovrelUnit& p = unit(STATUS_DRIVEN_HERE);
+    StuffObject* item = itemsDispatcher.place_item(1000, 32, 2048, 5, 3, 1, nullptr, 0);
+    ASSERT_EQ(item->itemCode, 25);
+    item->Quant();
+    const void* light = item->light;
+    ASSERT_NE(light, nullptr);
+    int frames = 0;
+    while (LightPool::live(light) && frames < 1000) {
+        localMapProcess.quant();
+        ++frames;
+    }
+    ASSERT_FALSE(LightPool::live(light)) << "the fading light never burnt out";
+    LightPoint* other = localMapProcess.create_light_point(1300, 200, 300, 10, 63, LIGHT_FLICKER);
+    ASSERT_EQ(other, light);  // the pool's only light
+    const int left = other->left, top = other->top;
+    item->x = ViewState::cameraX = 1010;  // the view follows it
+    item->y = ViewState::cameraY = 40;
+    item->Quant();
+    EXPECT_EQ(other->Status & STATUS_TOUCHED, 0);
+    EXPECT_EQ(other->left, left);
+    EXPECT_EQ(other->top, top);
+    EXPECT_EQ(other->lightHeight, 300);
+    item->carrier = &p;
+    item->PutInUnit();
+    EXPECT_EQ(other->Status & STATUS_TOUCHED, 0);
+    EXPECT_EQ(item->light, nullptr);
+    localMapProcess.quant();
+    EXPECT_TRUE(LightPool::live(other));
+}
+
 TEST_F(ItemsTest, AFiredHypnotisingDeviceTurnsActiveAndBackIdle) {
     BulletControlType hypnotise;
     hypnotise.bulletId = BULLET_HYPNOTISE;
@@ -581,12 +619,12 @@ TEST_F(ItemsTest, AFiredHypnotisingDeviceTurnsActiveAndBackIdle) {
     bulletTypeCount = 1;
     struct Case {
         int type, idle, active;
-    } cases[] = {{12, 73, 57}, {13, 74, 58}};
+    } cases[] = {{12, 73, 57}, {13, 74, 58}, {14, 75, 59}};
     for (const Case& c : cases) {
         types[c.type].code = c.idle;
         types[c.type].altCode = c.active;
     }
-    fixtures::makeItemPrototypes({12, 13}, 4, DEVICE_GUN);
+    fixtures::makeItemPrototypes({12, 13, 14}, 4, DEVICE_GUN);
     for (const Case& c : cases) {
         auto* item = static_cast<GunDevice*>(itemsDispatcher.place_item(1000, 32, 2048, c.type, 0, 0, nullptr, 0));
         ASSERT_EQ(item->itemCode, c.idle);
@@ -613,10 +651,15 @@ TEST_F(ItemsTest, AFiredHypnotisingDeviceTurnsActiveAndBackIdle) {
         item->CarriedQuant();
         if (c.active == 57) {
             EXPECT_EQ(u.rudder, 0);
-        } else {
+            EXPECT_EQ(item->timer, 3);
+        } else if (c.active == 58) {
             EXPECT_DOUBLE_EQ(u.scale_size, 1.0);
+            EXPECT_EQ(item->timer, 3);
+        } else {
+            // The exchanging device finds no vehicle that dropped it: it turns idle at once.
+            EXPECT_EQ(item->itemCode, 75);
+            EXPECT_EQ(item->charges, 0);
         }
-        EXPECT_EQ(item->timer, 3);
         cargo_remove(u, item);
     }
     bulletTypes = nullptr;

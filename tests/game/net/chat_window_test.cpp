@@ -333,6 +333,36 @@ TEST_F(ChatWindowTest, ALongLineIsCutAtTheBoxesRightEdge) {
     }
 }
 
+// A line whose start fills the history's room exactly (450 less 4 on each side: 442 pixels) is cut after that
+// start, and a line exactly that wide is shown whole: "Ann: " (27 pixels), 51 W (8 each) and an n (7) stay, the
+// W after them goes; the n's ink reaches the room's last column (4 + 441), two pixels clear of the frame.
+TEST_F(ChatWindowTest, ALineThatFillsTheRoomExactlyKeepsItsLastLetter) {
+    loadSampleFonts();
+    std::vector<uint8_t> pixels(800 * 600, 0);
+    fixtures::ScreenRedirect redirect(pixels.data(), 800, 600, 800);
+    ASSERT_EQ(aciTextWidth("W", 0, 0), 8);
+    ASSERT_EQ(aciTextWidth("n", 0, 0), 7);
+    ASSERT_EQ(aciTextWidth("Ann: ", 0, 0), 27);
+    for (const std::string& text : {std::string(51, 'W') + "nWWWW", std::string(51, 'W') + "n"}) {
+        SCOPED_TRACE(text.size());
+        net_chat_list.clear_lines();
+        net_chat_list.add_line("Ann", text.c_str(), 1);
+        std::fill(pixels.begin(), pixels.end(), 0);
+        open(false);
+        ichat_quant(0);
+        const int x = ichat_history.x, y = ichat_history.y, w = ichat_history.width;
+        int right = -1;
+        for (int j = 1; j < 4 + 8; ++j)  // the first line's rows
+            for (int i = 1; i < w - 1; ++i) {
+                const uint8_t v = pixels[(y + j) * 800 + x + i];
+                if (v != 184 && v != 0)
+                    right = std::max(right, i);
+            }
+        EXPECT_EQ(right, 445);
+        ichat_close();
+    }
+}
+
 // The window in the game with the sample tree's interface fonts: four other players, two received lines and one
 // of the own, "All" chosen and a line being typed.
 TEST_F(ChatWindowTest, GoldenOfTheWindowInTheGame) {
