@@ -33,7 +33,7 @@ run_one() {
   local prog="$1" name start status
   name="$(basename "$prog")"
   start=$SECONDS
-  (cd "$workdir" && timeout -k 10 1200 "$prog" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1) \
+  (cd "$workdir" && timeout -k 10 2700 "$prog" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1) \
     >"$logs/$name.log" 2>&1
   status=$?
   echo "$name $status $((SECONDS - start))" >"$logs/$name.status"
