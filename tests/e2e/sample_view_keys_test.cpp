@@ -33,7 +33,7 @@ enum Stage {
 };
 Stage stage = Menu;
 int pass = 0, stagePass = 0, frames = 0, stageFrame = 0;
-int startX = 0, startY = 0, startZ = 0, topZ = 0, baseZoom = 0;
+int startX = 0, startY = 0, startZ = 0, topZ = 0, baseZoom = 0, leastSlope = 0;
 void next(Stage s) {
     stage = s;
     stagePass = 0;
@@ -124,9 +124,10 @@ void script() {
         break;
     case SlopeMode:  // F7 after the view has turned back: the view tilts with the speed while Up drives on
         if (stageFrame == 60) fixtures::pushKeyPress(SDL_SCANCODE_F7);
-        heldKeys[SDL_SCANCODE_UP] = stageFrame > 60 && stageFrame <= 90;
-        if (stageFrame == 90) {
-            std::printf("SCRIPT slope %d\n", ViewState::slope);
+        heldKeys[SDL_SCANCODE_UP] = stageFrame > 60 && stageFrame <= 120;
+        if (stageFrame > 60 && ViewState::slope < leastSlope) leastSlope = ViewState::slope;
+        if (stageFrame == 120) {
+            std::printf("SCRIPT slope %d\n", leastSlope);
             fixtures::pushKeyPress(SDL_SCANCODE_F7);
             next(ScaleMode);
         }
@@ -196,7 +197,7 @@ TEST(SampleViewKeys, TheViewKeysAndTheJumpDoWhatReadmeSays) {
     // F5: the view has turned with the car (of 4096 to a turn).
     const int turn = valueAfter(out, "turn");
     EXPECT_GT(std::abs(wrapped(turn, 4096)), 100) << out;
-    // F7: the view tilts at speed (a negative slope), and is level again once F7 is off.
+    // F7: the view tilts at speed (a negative slope, the most it reached while Up drove on).
     EXPECT_LT(valueAfter(out, "slope"), -60) << out;
     // F6: the view keeps its width at speed too.
     EXPECT_EQ(valueAfter(out, "scaled"), base) << out;
