@@ -227,10 +227,11 @@ void XGR_Screen::set_fullscreen(bool on) {
         return;
     if (window) {
         if (on) {
-            // As large as the desktop first, for a display without a window manager (see init).
+            // As large as the desktop and at its corner first, for a display without a window manager (see init).
             int dw = 0, dh = 0;
             desktopSize(dw, dh);
             SDL_SetWindowSize(window, dw, dh);
+            SDL_SetWindowPosition(window, 0, 0);
             SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
             SDL_SetWindowPosition(window, 0, 0);
         } else {
