@@ -424,8 +424,9 @@ TEST_F(Multiplayer, ARefusedLogInOrAFullServerKeepsThePlayerOnTheListAndSaysWhy)
         EXPECT_EQ(r.log, "");
         EXPECT_NE(r.out.find(std::string("\nline 1 on 0 [") + c.shown + "]\n"), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("Connection lost"), std::string::npos) << r.out;
-        if (c.nameTaken)
+        if (c.nameTaken) {
             EXPECT_EQ(r.out.find("\nfirst row [New Game"), std::string::npos) << r.out;
+        }
     }
 }
 
