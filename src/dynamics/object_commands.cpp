@@ -1,6 +1,5 @@
 // Driving commands of an Object (codes 0 to 20), the player's driving keys, and the tests of the bound model
 // against the terrain under its current orientation.
-#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -9,7 +8,6 @@
 #include "dynamics/vehicle_motion.h"
 #include "game/view/controls.h"
 #include "core/sound_effects.h"
-#include "core/view_state.h"
 #include "interface/aci_indicator.h"
 #include "interface/aci_turbo.h"
 #include "lib/zurur/xrto.h"
@@ -205,22 +203,10 @@ void Object::keyboard_commands() {
         command(CMD_TURBO, 0);
     if (controls_action_pressed(ACTION_HAND_BRAKE))
         command(CMD_HAND_BRAKE, 0);
-    // A steering key turns the wheels by the step of a standard frame times this frame's length (the frame
-    // factor), so that a key held the same time turns them alike at any frame rate.
-    auto steer = [this](int code) {
-        const int before = rudder;
-        command(code, 0);
-        const double f = ViewState::frameFactor;
-        if (rudder == before || f == 1.0 || !std::isfinite(f))
-            return;
-        const int max = commonParameters.rudder_max;
-        const long turned = std::lround((rudder - before) * f);
-        rudder = static_cast<int32_t>(std::clamp<long>(before + turned, -max, max));
-    };
     if (controls_action_pressed(ACTION_TURN_LEFT))
-        steer(CMD_TURN_LEFT);
+        command(CMD_TURN_LEFT, 0);
     if (controls_action_pressed(ACTION_TURN_RIGHT))
-        steer(CMD_TURN_RIGHT);
+        command(CMD_TURN_RIGHT, 0);
     if (controls_action_pressed(ACTION_SIDE_LEFT))
         command(CMD_SIDE_LEFT, 0);
     if (controls_action_pressed(ACTION_SIDE_RIGHT))

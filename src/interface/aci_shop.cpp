@@ -187,11 +187,12 @@ void aciInitShopItems() {
                 d->curMatrix->mark_redraw();
             }
         }
-        // A record with no item in the hold (the car's own items of a new game, which have no cell before the car
-        // first drives, in the first town and in a game saved there) is shown where it first fits, as the road's
-        // hold will place it, and takes that cell: the player sees the slot taken before buying into it.
+        // A record without a cell and without an item in the hold (the car's own items of a new game, which have no
+        // cell before the car first drives, in the first town and in a game saved there) is shown where it first
+        // fits, as the road's hold will place it, and takes that cell: the player sees the slot taken before buying
+        // into it. Records with a cell are left to the steps that place their items.
         for (ektActInt* r = aciGamerItems; r; r = ektNext(r)) {
-            if (recordTaken(d->curMatrix, r))
+            if (r->ui[0] >= 0 || recordTaken(d->curMatrix, r))
                 continue;
             const invItem* t = d->get_town_item(r->code);
             if (!t)

@@ -57,9 +57,6 @@ public:
 
     // The common step (the dynamics in view, the stored heading out of view).
     void action_quant();
-    // In view: the ground matrix, heading and heading matrix from the body's axes (the body drives along its own
-    // y axis; the ground matrix's column 0 is that forward axis, the one the weapons shoot along).
-    void take_body_axes();
     // Whether the unit's position lies in the current view, widened by twice its radius.
     bool in_view_test() const;
     void ground_place();

@@ -1,12 +1,12 @@
 // What a new player meets in the sample game, played by keys and clicks from the main menu: the car's own gun shown
-// in Podish's hold from the start, a gun bought beside it kept on the road with both guns firing; and a game saved
-// after a vehicle's "Swap" and "Cancel" that loads as cleanly as one saved without.
+// in Podish's hold from the start, a gun bought beside it kept on the road with both guns firing; a game saved
+// after a vehicle's "Swap" and "Cancel" that loads as cleanly as one saved without; and a gun in the hand aimed with
+// its picture, which lands on the cells marked under it.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "core/world_open.h"
@@ -445,7 +445,6 @@ TEST(SampleNewPlayer, AGunInTheHandLandsOnTheCellsMarkedUnderItsPicture) {
     // The second weapon slot's three cells are marked while the picture stands over them, and the gun takes them.
     EXPECT_EQ(lineOf(r.out, "marked"), "0,4 1,4 2,4") << r.out;
     EXPECT_EQ(lineOf(r.out, "landed"), "0,4 1,4 2,4") << r.out;
-    std::system(("cp " + dir.file("Tovrels0000.bmp") + " /tmp/h7-aim.bmp").c_str());
 }
 
 }  // namespace

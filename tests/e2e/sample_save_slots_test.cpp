@@ -423,9 +423,8 @@ TEST(SampleSaveSlots, ANamedSlotIsSavedListedAndResumedAndASecondProcessResumesT
     };
     EXPECT_EQ(lineAfter(r.out, "slots"), slotList("1:00:00:00")) << r.out;
     // The chosen slot resumed the game as it was saved: the cash less the gun's price (500 less the
-    // 300 beebs Podish asks for a Spitter), the gun in its cell; the goods also hold the car's own gun, which has
-    // no cell before the car first drives.
-    EXPECT_EQ(saved.substr(0, 47), "world 0 cash 200 goods 2 2 car 0 hold 2@2,1 clo") << saved;
+    // 300 beebs Podish asks for a Spitter), the gun in its cell beside the car's own gun in the first weapon slot.
+    EXPECT_EQ(saved.substr(0, 51), "world 0 cash 200 goods 2 2 car 0 hold 2@2,2 2@1,0 c") << saved;
     // The clock, resumed from the saved one, has run on while the player stood in the town.
     EXPECT_EQ(withoutClock(lineAfter(r.out, "loaded")), withoutClock(saved)) << r.out;
     EXPECT_GE(clockSeconds(lineAfter(r.out, "loaded")), clockSeconds(saved)) << r.out;

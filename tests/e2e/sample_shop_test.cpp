@@ -329,8 +329,9 @@ TEST(SampleShop, APlayerBuysAGunAndCargoTakesANewVehicleWithThemSellsTheCargoAnd
     const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), scriptPass);
     fixtures::stayInTowns = false;
     EXPECT_EQ(r.exitCode, 0) << r.out;
-    // The square behind the opened gates: the starting cash, an empty hold, the location screen.
-    EXPECT_TRUE(has(r.out, "town 500 0 0 0")) << r.out;
+    // The square behind the opened gates: the starting cash, the car's own gun (a Spitter) in the hold, the location
+    // screen.
+    EXPECT_TRUE(has(r.out, "town 500 1 0 0")) << r.out;
     // "Trade": trade mode with the window where it was, on the town's one screen; vehicles are on sale, so the
     // shop starts with them (mode 3).
     EXPECT_TRUE(has(r.out, "shop 1 0 3")) << r.out;
@@ -339,12 +340,13 @@ TEST(SampleShop, APlayerBuysAGunAndCargoTakesANewVehicleWithThemSellsTheCargoAnd
     EXPECT_TRUE(has(r.out, "chosen 1 2 300 2 weapon.avi")) << r.out;
     EXPECT_TRUE(has(r.out, "panel 2 1 300")) << r.out;
     // "Buy": the gun in hand unpaid and taken in this visit (0x20 | 0x100), the cash still whole, the record
-    // moved from the shelf to the player's goods (beside the record of the car's own gun, a Spitter too, which
-    // has no cell before the car first drives).
+    // moved from the shelf to the player's goods (beside the record of the car's own gun, a Spitter too, shown in
+    // the first weapon slot).
     EXPECT_TRUE(has(r.out, "in-hand 2 288 0 1 2")) << r.out;
-    EXPECT_TRUE(has(r.out, "free-cell 1 0")) << r.out;
-    // Dropped into the hold: paid (the cash down by 300), the gun in the hold.
-    EXPECT_TRUE(has(r.out, "paid 0 -300 1 2")) << r.out;
+    EXPECT_TRUE(has(r.out, "free-cell 0 1")) << r.out;
+    // Dropped into the first place it fits (a cargo cell, the first weapon slot holding the car's own gun): paid
+    // (the cash down by 300), both Spitters in the hold.
+    EXPECT_TRUE(has(r.out, "paid 0 -300 2 2")) << r.out;
     // "Goods" (mode 2, its clip) and "Buy": the cargo, put into the hold's last free place, is paid for.
     EXPECT_TRUE(has(r.out, "goods 2 1 goods.avi")) << r.out;
     EXPECT_TRUE(has(r.out, "goods-cell 5 3")) << r.out;
@@ -356,12 +358,12 @@ TEST(SampleShop, APlayerBuysAGunAndCargoTakesANewVehicleWithThemSellsTheCargoAnd
     EXPECT_TRUE(has(r.out, "chosen-vehicle 7 0 1 250")) << r.out;
     // "Swap": the offered hold 400 pixels right of the player's (at screen x 440), with the gun and the cargo
     // moved over.
-    EXPECT_TRUE(has(r.out, "swap 2 0 440")) << r.out;
+    EXPECT_TRUE(has(r.out, "swap 3 0 440")) << r.out;
     // "Cancel": no offered hold, both back in the player's, the cash untouched.
-    EXPECT_TRUE(has(r.out, "cancelled 0 1 1 0")) << r.out;
+    EXPECT_TRUE(has(r.out, "cancelled 0 2 1 0")) << r.out;
     // "Swap" and "Deal": the new vehicle is the player's with both in its hold; offered for 1, it costs 1 (the
     // old vehicle's 250 is taken back), and the old vehicle is on sale again.
-    EXPECT_TRUE(has(r.out, "deal 0 1 -1 1 1 1")) << r.out;
+    EXPECT_TRUE(has(r.out, "deal 0 1 -1 2 1 1")) << r.out;
     // The offered vehicle's name stands over its hold while "Swap" shows it, and goes with the hold on "Cancel"
     // and "Deal" (flattened, nothing left on the screen).
     EXPECT_TRUE(has(r.out, "offer-name swap 256")) << r.out;
@@ -370,7 +372,7 @@ TEST(SampleShop, APlayerBuysAGunAndCargoTakesANewVehicleWithThemSellsTheCargoAnd
     // The cargo taken from the new hold and sold: the cash up by its sale price, the record out of the player's
     // goods; the gun stays.
     EXPECT_TRUE(has(r.out, "taken 1 0")) << r.out;
-    EXPECT_TRUE(has(r.out, "sold 0 0 0 0 1")) << r.out;
+    EXPECT_TRUE(has(r.out, "sold 0 0 0 0 2")) << r.out;
     // "Back" to the square, "Exit": the game goes on in the first world with the keeper's gift of 3000:
     // 3000 + 500 - 300 (gun) - 100 (cargo) - 1 (vehicle) + 25 (cargo sold).
     EXPECT_TRUE(has(r.out, "square 0 0")) << r.out;

@@ -264,38 +264,6 @@ TEST_F(WeaponFireTest, LaunchPointOnTheMountPointWithTheOwnersSpeed) {
     EXPECT_EQ(gun.slotIndex, -1);
 }
 
-TEST_F(WeaponFireTest, AShotLeavesAlongTheDirectionTheCarDrives) {
-    // The body drives along its own y axis (its forward speed is V.y); a rocket of speed 10 leaves along it in
-    // each of four headings, the body turned about the vertical by a quarter turn at a time.
-    fixtures::WorldBuilder world(6);
-    struct Case {
-        const char* name;
-        Matrix33 body;
-        Int3 velocity;
-    };
-    const Case cases[] = {
-        {"body unturned: forward +y", Matrix33(1, 0, 0, 0, 1, 0, 0, 0, 1), Int3(0, 10, 0)},
-        {"a quarter turn: forward -x", Matrix33(0, -1, 0, 1, 0, 0, 0, 0, 1), Int3(-10, 0, 0)},
-        {"a half turn: forward -y", Matrix33(-1, 0, 0, 0, -1, 0, 0, 0, 1), Int3(0, -10, 0)},
-        {"three quarters: forward +x", Matrix33(0, 1, 0, -1, 0, 0, 0, 0, 1), Int3(10, 0, 0)},
-    };
-    gun.itemCode = 73;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        unit.A_l2g = c.body;
-        unit.take_body_axes();
-        WeaponSlot slot;
-        slot.init(0, &unit, 0);
-        slot.mount(&gun);
-        slot.fire();
-        slot.fire_step();
-        const auto* b = static_cast<const BulletObject*>(bulletList.tail);
-        ASSERT_NE(b, nullptr);
-        EXPECT_EQ(Int3(b->vx, b->vy, b->vz), c.velocity);
-        bulletList.Close();
-    }
-}
-
 TEST_F(WeaponFireTest, JumpBallsAreThrownFromAboveTheUnit) {
     fixtures::WorldBuilder world(6);
     struct Case {
