@@ -175,6 +175,8 @@ const SensorDataType* gate = nullptr;
 std::string lastPanel;
 bool asked = false;
 int errandTabs = 0;
+// The game's clock (milliseconds) when NEW GAME is chosen.
+int newGameAt = 0;
 
 // The guns mounted in the player's active positions.
 int mountedGuns() {
@@ -507,6 +509,7 @@ void lampassoScript() {
         if (stagePass == 40) fixtures::pushKeyPress(SDL_SCANCODE_TAB);
         if (stagePass > 40 && (panelText(phrasePanel()) != lastPanel || stagePass > 400)) {
             std::printf("SCRIPT errand-after %s\n", panelText(phrasePanel()).c_str());
+            std::printf("SCRIPT errand-at %d\n", (fixtures::sampleGameNow - newGameAt) / 1000);
             shot("errand");
             next(LeaveLampasso);
         }
@@ -591,6 +594,7 @@ void firstRun() {
             const iScrObject* newGame = fixtures::screenObject("New game");
             if (newGame && s->selected == newGame) {
                 fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
+                newGameAt = fixtures::sampleGameNow;
                 next(LeavingPodish);
             }
         }
@@ -927,6 +931,9 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
               gameEdition.russian ? "12 " + fixtures::toCp866("Хорошо: банки ждут в моей лавке, и Ог им обрадуется.")
                                   : "12 Good: the jars wait in my shop, and Og will be glad of them.")
         << r.out;
+    // Within ten minutes of game time from NEW GAME.
+    EXPECT_LE(std::atoi(line(r.out, "errand-at").c_str()), 600) << r.out;
+    EXPECT_NE(line(r.out, "errand-at"), "(none)") << r.out;
     EXPECT_EQ(line(r.out, "errand-after"),
               gameEdition.russian ? fixtures::toCp866("Кей пишет имя Ога на банках.") : "Quay writes Og's name on the jars.")
         << r.out;
