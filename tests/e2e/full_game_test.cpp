@@ -6,7 +6,8 @@
 // the mouse into a free weapon slot, where it is mounted once the car drives again, and the goods picked up on the
 // road are sold; back on the square, clicks on "Talk" and "Ask" ask Mother Quay about her first subject (her head
 // speaking), and Tab pages on to her errand, a choice a new driver can answer: "Talk" shows the choices, "Ask" takes
-// the first, she answers it and her next words follow from the answer; out by the town's exit and by the keys across Glorx into Ogorod, where Escape opens the in-game menu:
+// the first, she answers it and her next words follow from the answer; out by the town's exit (both guns mounted)
+// and backed in again by the keys, where Escape opens the in-game menu:
 // the game is saved under a typed name, QUIT. Nothing sets the car down or mounts a gun by script. A second process
 // ends through the leave key on the exit picture (and, once the main menu's LOAD GAME lists the slots, resumes the
 // saved game first). Every milestone is a golden screenshot of the edition.
@@ -153,7 +154,7 @@ int effectCount() {
 enum Stage {
     MainMenu, LeavingPodish, Driving, WaitRival, Firing, ToGlorx, IntoLampasso, LampassoGate, Shop, ShopWeapons,
     ShopBuy, ShopPay, SellCargo, ShopBack, Talk, TalkAsk, TalkHead, Errand, ErrandChoices, ErrandAsk, ErrandAnswer,
-    ErrandAfter, LeaveLampasso, IntoOgorod, OgorodMenu, TypeName, Save, Quit, BackInMenu, Done
+    ErrandAfter, LeaveLampasso, BackIntoLampasso, SaveMenu, TypeName, Save, Quit, BackInMenu, Done
 };
 Stage stage = MainMenu;
 // Passes of the script (a pass is not always a frame: at the game's own pace several passes may draw none) and,
@@ -174,6 +175,8 @@ const SensorDataType* gate = nullptr;
 std::string lastPanel;
 bool asked = false;
 int errandTabs = 0;
+// The game's clock (milliseconds) when NEW GAME is chosen.
+int newGameAt = 0;
 
 // The guns mounted in the player's active positions.
 int mountedGuns() {
@@ -506,6 +509,7 @@ void lampassoScript() {
         if (stagePass == 40) fixtures::pushKeyPress(SDL_SCANCODE_TAB);
         if (stagePass > 40 && (panelText(phrasePanel()) != lastPanel || stagePass > 400)) {
             std::printf("SCRIPT errand-after %s\n", panelText(phrasePanel()).c_str());
+            std::printf("SCRIPT errand-at %d\n", (fixtures::sampleGameNow - newGameAt) / 1000);
             shot("errand");
             next(LeaveLampasso);
         }
@@ -520,9 +524,9 @@ void lampassoScript() {
 // Typing the slot's name: a key press every few passes.
 size_t typed = 0;
 
-void ogorodScript() {
+void saveScript() {
     switch (stage) {
-    case OgorodMenu:  // the town's square, then Escape
+    case SaveMenu:  // the town's square, then Escape
         if (stagePass == 60) fixtures::pushKeyPress(SDL_SCANCODE_ESCAPE);
         if (stagePass == 80) {
             std::printf("SCRIPT ingame-menu %d %d %d\n", iscreen_ingame_menu, acsMenuActive, acsSaveSlot);
@@ -590,6 +594,7 @@ void firstRun() {
             const iScrObject* newGame = fixtures::screenObject("New game");
             if (newGame && s->selected == newGame) {
                 fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
+                newGameAt = fixtures::sampleGameNow;
                 next(LeavingPodish);
             }
         }
@@ -608,10 +613,10 @@ void firstRun() {
             letGo();
             next(LampassoGate);
         }
-        if (stage == IntoOgorod) {
+        if (stage == BackIntoLampasso) {
             letGo();
             std::printf("SCRIPT next-town %d %d\n", aciCurLocationID, CurrentWorld);
-            next(OgorodMenu);
+            next(SaveMenu);
         }
         if (stage == ToGlorx && stagePass % 100 == 1) {
             // Driven into a town on the way: out again by its exit.
@@ -619,11 +624,11 @@ void firstRun() {
             std::printf("SCRIPT detour %d\n", aciCurLocationID);
         }
         if (stage >= LampassoGate && stage <= LeaveLampasso) lampassoScript();
-        else if (stage >= OgorodMenu) ogorodScript();
+        else if (stage >= SaveMenu) saveScript();
         return;
     }
     if (stage == Quit || stage == BackInMenu) {
-        ogorodScript();
+        saveScript();
         if (stage == BackInMenu && stagePass == 10) quit();
         return;
     }
@@ -719,7 +724,13 @@ void firstRun() {
         }
         break;
     case IntoLampasso:
-    case IntoOgorod:
+    case BackIntoLampasso:
+        if (stage == BackIntoLampasso && stageFrame < 120) {
+            // Just out of the gate, facing away from it: backed straight in, as a player does.
+            heldKeys[SDL_SCANCODE_DOWN] = u->doorState == 1;
+            break;
+        }
+        if (stage == BackIntoLampasso && stageFrame == 120) letGo();
         if (gate && stageFrame > 2 && u->doorState == 1) steerAlong(u);
         if (gate && stageFrame % 500 == 0)
             std::printf("SCRIPT on-the-way %d %d %d %d %zu\n", u->x, u->y, u->heading, u->doorState, drive.next);
@@ -729,12 +740,16 @@ void firstRun() {
             next(Done);
         }
         break;
-    case LeaveLampasso:  // out of Lampasso's gate: to Ogorod's, east across Glorx
+    case LeaveLampasso:  // out of Lampasso's gate, the guns mounted; then back in by the gate the car left by
         if (u->doorState == 1) {
             std::printf("SCRIPT out-of-lampasso %d %d %d %d\n", CurrentWorld, aciCash, u->cargoCount, mountedGuns());
-            gate = find_sensor("Ogorod_gate0");
+            gate = nullptr;
+            for (const char* name : {"Lampasso_gate0", "Lampasso_gate1"})
+                if (const SensorDataType* g = find_sensor(name);
+                    g && (!gate || std::abs(g->y - u->y) < std::abs(gate->y - u->y)))
+                    gate = g;
             if (gate) driveTo(intoGate(gate));
-            next(IntoOgorod);
+            next(BackIntoLampasso);
         }
         break;
     default: break;
@@ -772,7 +787,7 @@ void secondRun() {
     }
     if (LoadGameFromSlotsIsBuilt) {
         // "Load game" is the main menu's second entry: Down and Return show the slot list (a screenshot), a click
-        // on the saved slot's row resumes the game in Ogorod (a screenshot after a while); the town is left by its
+        // on the saved slot's row resumes the game in Lampasso (a screenshot after a while); the town is left by its
         // exit and, once the vehicle drives, the leave key is held.
         // The slot list is waited for by its row (at the game's own pace the screens change over many passes).
         static int resumed = 0, driving = 0, listShown = 0, lastKeyPass = 30;
@@ -916,10 +931,13 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
               gameEdition.russian ? "12 " + fixtures::toCp866("Хорошо: банки ждут в моей лавке, и Ог им обрадуется.")
                                   : "12 Good: the jars wait in my shop, and Og will be glad of them.")
         << r.out;
+    // Within ten minutes of game time from NEW GAME.
+    EXPECT_LE(std::atoi(line(r.out, "errand-at").c_str()), 600) << r.out;
+    EXPECT_NE(line(r.out, "errand-at"), "(none)") << r.out;
     EXPECT_EQ(line(r.out, "errand-after"),
               gameEdition.russian ? fixtures::toCp866("Кей пишет имя Ога на банках.") : "Quay writes Og's name on the jars.")
         << r.out;
-    // Out of Lampasso, into Ogorod; Escape opened the in-game menu; the game saved under the typed name; QUIT
+    // Out of Lampasso and back in; Escape opened the in-game menu; the game saved under the typed name; QUIT
     // left for the main menu.
     // The gun bought went into a weapon slot: out of the town both guns are mounted.
     int world = -1, cash = -1, cargo = -1;
@@ -940,7 +958,7 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
     if (watching()) showMilestones(s.out);
     EXPECT_EQ(line(s.out, "exit-picture"), gameEdition.russian ? "img/img8.bmp" : "img/img6.bmp") << s.out;
     if (LoadGameFromSlotsIsBuilt) {
-        // The slot resumed the game in Ogorod with the cash it was saved with.
+        // The slot resumed the game in Lampasso with the cash it was saved with.
         EXPECT_EQ(line(s.out, "resumed"), line(r.out, "saved-game")) << s.out;
         expectShot(dir, s, "slot_list");
         expectShot(dir, s, "resumed");

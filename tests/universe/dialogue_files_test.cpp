@@ -435,8 +435,11 @@ TEST(SampleDialogue, BothEditionsLoad) {
         const dgSubject& beebs = *podish.closedSubjects[0];
         EXPECT_EQ(beebs.thresholds, (std::vector<int32_t>{0, 1, 5})) << edition;
         dgRoom& lampasso = *d.rooms[1];
-        EXPECT_EQ(lampasso.cells.size(), 5u);  // the transfer record lies outside the grid
+        EXPECT_EQ(lampasso.cells.size(), 8u);  // the transfer record lies outside the grid
         ASSERT_EQ(lampasso.findMolecule("Offer")->phrases[0].choices.size(), 2u);
+        // The errand every driver hears: a choice a new driver can answer.
+        ASSERT_NE(lampasso.findMolecule("Errand"), nullptr);
+        EXPECT_EQ(lampasso.findMolecule("Errand")->phrases[0].choices.size(), 2u);
         EXPECT_EQ(std::string(d.rooms[2]->grid[1]->molecule), "Exchange");
         if (dgLanguage) {
             // "Бибсы" in code page 1251.
