@@ -234,8 +234,9 @@ TEST(SampleHypnotise, TheDeviceIsStockedFiredOntoTheRoadActiveAtOnceAndIdleWhenI
     EXPECT_EQ(r.signal, 0);
     // Stock 3 in the sample's item list: at least one shop of the first worlds sells it.
     EXPECT_EQ(r.out.find("SCRIPT shops\n"), std::string::npos) << r.out;
-    // Carried in its idle form 'K' (75), mounted in the first active position (the slot it was put into).
-    EXPECT_TRUE(has(r.out, "carried 1 75 0")) << r.out;
+    // Carried in its idle form 'K' (75), mounted in the second active position: the slot it was put into, the first
+    // free one (the car's own gun holds the first).
+    EXPECT_TRUE(has(r.out, "carried 1 75 1")) << r.out;
     // Fired: no bullet, the device itself leaves the slot onto the road with the shot's life 60 as its timer; the
     // map step that first finds the timer running lowers it to 59 and turns the device active ';' (59) at once
     // (that step may already have run in the frame of the throw).
