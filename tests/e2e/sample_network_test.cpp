@@ -90,6 +90,8 @@
 #include "terrain/terrain_sampling.h"
 #include "units/unit_doors.h"
 #include "units/unit_items.h"
+#include "universe/ekt_actors.h"
+#include "universe/ekt_items.h"
 #include "universe/universe_state.h"
 #include "units/unit_net.h"
 #include "world/items_dispatcher.h"
@@ -682,10 +684,11 @@ void client1Frame() {
         if (marked("picked") && !onMap(droppedId) && inCargo(remoteUnitOf(2), droppedStuffId)) {
             std::printf("SCRIPT item-taken-by-copy\n");
             std::printf("SCRIPT thrown-lies %d %d\n", thrownLies.first, thrownLies.second);
-            // The special shot: the fire-all key (Left Ctrl) of a car that has one. The sample's cars have none:
-            // the script gives this car the special shot's flag.
-            if (TovrelUnit* own = actionDispatcher.playerUnit) {
-                own->carFlags |= 0x1;
+            // The special shot: the fire-all key (Left Ctrl) of a car that has one. The car a network game gives
+            // every player (the sample's "Weevil", car type 5) has it.
+            if (const TovrelUnit* own = actionDispatcher.playerUnit) {
+                std::printf("SCRIPT car %d special %d\n", own->tovrel && own->tovrel->car ? own->tovrel->car->type : -1,
+                            own->carFlags & 0x1);
                 counterBeforeShot = own->specialShotCounter;
             }
             fixtures::heldKeys[SDL_SCANCODE_LCTRL] = 1;
@@ -1222,6 +1225,7 @@ TEST_P(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
         int fired = 0, time = 0;
         EXPECT_EQ(std::sscanf(scriptValue(r1.out, "special-shot").c_str(), "%d %d", &fired, &time), 2) << both;
         EXPECT_EQ(fired, 1) << both;
+        EXPECT_EQ(scriptValue(r1.out, "car"), "5 special 1") << both;
         EXPECT_EQ(scriptValue(r2.out, "remote-special-shot"), std::to_string(time)) << both;
     }
     // Client 2 threw an item of its own 83 west of its vehicle; client 1 saw it on its map before it left, and
