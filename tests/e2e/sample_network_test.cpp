@@ -824,7 +824,9 @@ void client2Frame() {
         const std::pair<int, int> at = lying ? std::pair<int, int>{wrappedDx(lying->x - droppedTargetX),
                                                                    lying->y - droppedTargetY}
                                              : std::pair<int, int>{-9999, -9999};
-        const bool still = lying && at == landedAt;
+        // Still: moved at most 2 in each direction since the last frame (an item resting by the other car's copy
+        // may be nudged a unit now and then).
+        const bool still = lying && std::abs(at.first - landedAt.first) <= 2 && std::abs(at.second - landedAt.second) <= 2;
         landedAt = at;
         if (!still) break;
         for (BaseObject* o = itemsDispatcher.tail; o && own; o = o->older)
