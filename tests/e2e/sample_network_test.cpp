@@ -640,6 +640,7 @@ bool secondThrownId() {
     return false;
 }
 
+int waitedForPick = 0;  // frames client 1 waited for client 2 to take the item
 void client1Frame() {
     watchRemote(2);
     switch (step) {
@@ -680,6 +681,10 @@ void client1Frame() {
         if (!marked("picked"))
             if (const StuffObject* item = mapItem(droppedId))
                 thrownLies = {wrappedDx(item->x - dropped->targetX), item->y - dropped->targetY};
+        // A take that does not come: where the item is on this side, once, for the run's log.
+        if (!marked("picked") && ++waitedForPick == 1000)
+            std::printf("SCRIPT no-pick-up here on-map %d own-cargo %d copy-cargo %d\n", onMap(droppedId),
+                        inCargo(actionDispatcher.playerUnit, droppedStuffId), inCargo(remoteUnitOf(2), droppedStuffId));
         if (!marked("picked")) stepFrame = worldFrames;
         if (marked("picked") && !onMap(droppedId) && inCargo(remoteUnitOf(2), droppedStuffId)) {
             std::printf("SCRIPT item-taken-by-copy\n");
