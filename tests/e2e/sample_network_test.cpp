@@ -661,6 +661,8 @@ void client1Frame() {
         if (!drive()) break;
         TovrelUnit* own = actionDispatcher.playerUnit;
         if (!own) break;  // in a town's gate: the next frame
+        // The car comes to rest first: coasting on, it ran over the item it threw ahead and took it back.
+        if (own->speed != 0) break;
         if (!dropped) dropped = itemsDispatcher.place_item(own->x, own->y, own->z, DropType, 0, 0, own, 0);
         if (!dropped) giveUp("no item for the cargo");
         // The interface's drop throws it: toward the point the world view keeps (83 east of the vehicle).
