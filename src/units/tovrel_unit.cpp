@@ -68,12 +68,8 @@ void TovrelUnit::NetEvent(int code, int id, int client, int time, int px, int py
     if (code == NET_CREATE_OBJECT || code == NET_UPDATE_OBJECT) {
         // The owner writes the one-byte view size of its game view before the motion state (the unit step's
         // position update and the create event): it is passed over here, so that the state is read from its own
-        // first byte. An event without even that byte is passed over whole.
-        if (net_receive_buffer.body().remaining() < 1) {
-            net_receive_buffer.skip_event();
-            return;
-        }
-        net_receive_buffer.consume(1);
+        // first byte (a body too short for the state is then passed over by the state's reader).
+        if (net_receive_buffer.body().remaining() >= 1) net_receive_buffer.consume(1);
         Object::NetEvent(code, id, client, time, px, py, radiusValue);
         Status &= ~STATUS_OFF_MAP;
     } else if (code == NET_OBJECT_NOTICE) {

@@ -41,6 +41,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +90,8 @@
 #include "terrain/terrain_sampling.h"
 #include "units/unit_doors.h"
 #include "units/unit_items.h"
+#include "universe/ekt_actors.h"
+#include "universe/ekt_items.h"
 #include "universe/universe_state.h"
 #include "units/unit_net.h"
 #include "world/items_dispatcher.h"
@@ -134,6 +137,7 @@ std::string departureText(const std::string& name) {
 // What a client is told at its start: its number (1 creates the game, 2 joins it), the server's port and the
 // folder of the marker files.
 int clientNumber = 0;
+int startWorld = 0;  // the world the game starts in (the game parameters' "Birth" switch: world + 1)
 int serverPort = 0;
 std::string markers;
 
@@ -308,6 +312,7 @@ void clickObject(const char* screen, const char* name) {
 // other client never gets that far).
 constexpr int MenuPassLimit = 3000;
 constexpr int FrameLimit = 3000;
+constexpr int WorldFrameLimit = 12000;
 
 // ---- the menus ----
 
@@ -403,7 +408,7 @@ void menuScript() {
         if (screenPasses == 10) clickObject("Select Game", "GameStr0 row");
     } else if (screen == "Game Params 0") {
         // The game starts every vehicle in the first world ("BirthTrig" state 1: world 0), so the two meet.
-        if (screenPasses == 9 && iscreen_param_screens[0].slots.size() > 4) iscreen_param_screens[0].slots[4].set_value(1);
+        if (screenPasses == 9 && iscreen_param_screens[0].slots.size() > 4) iscreen_param_screens[0].slots[4].set_value(startWorld + 1);
         if (screenPasses == 10) fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
     }
 }
@@ -501,6 +506,23 @@ void lookAtRemote(const TovrelUnit& u) {
         return;
     ++remoteLooks;
     if (u.dynamicState & 0x20) ++remoteDrawn;
+}
+
+// How light the frame's palette is: the mean of its 768 components (0 to 63); a palette faded to black gives 0.
+int paletteLight() {
+    unsigned char p[768];
+    xgrScreen.getpal(p);
+    int sum = 0;
+    for (unsigned char c : p) sum += c;
+    return sum / 768;
+}
+
+int paletteLight();
+// Where the player stands when it leaves: in which world, whether its car is still whole, and how light the
+// view is.
+void reportStand() {
+    const TovrelUnit* own = actionDispatcher.playerUnit;
+    std::printf("SCRIPT stand %d %d %d\n", CurrentWorld, own && own->armor > 0 && own->energy > 0, paletteLight());
 }
 
 void reportRemoteLooks() {
@@ -618,6 +640,7 @@ bool secondThrownId() {
     return false;
 }
 
+int waitedForPick = 0;  // frames client 1 waited for client 2 to take the item
 void client1Frame() {
     watchRemote(2);
     switch (step) {
@@ -638,6 +661,8 @@ void client1Frame() {
         if (!drive()) break;
         TovrelUnit* own = actionDispatcher.playerUnit;
         if (!own) break;  // in a town's gate: the next frame
+        // The car comes to rest first: coasting on, it ran over the item it threw ahead and took it back.
+        if (own->speed != 0) break;
         if (!dropped) dropped = itemsDispatcher.place_item(own->x, own->y, own->z, DropType, 0, 0, own, 0);
         if (!dropped) giveUp("no item for the cargo");
         // The interface's drop throws it: toward the point the world view keeps (83 east of the vehicle).
@@ -658,14 +683,19 @@ void client1Frame() {
         if (!marked("picked"))
             if (const StuffObject* item = mapItem(droppedId))
                 thrownLies = {wrappedDx(item->x - dropped->targetX), item->y - dropped->targetY};
+        // A take that does not come: where the item is on this side, once, for the run's log.
+        if (!marked("picked") && ++waitedForPick == 1000)
+            std::printf("SCRIPT no-pick-up here on-map %d own-cargo %d copy-cargo %d\n", onMap(droppedId),
+                        inCargo(actionDispatcher.playerUnit, droppedStuffId), inCargo(remoteUnitOf(2), droppedStuffId));
         if (!marked("picked")) stepFrame = worldFrames;
         if (marked("picked") && !onMap(droppedId) && inCargo(remoteUnitOf(2), droppedStuffId)) {
             std::printf("SCRIPT item-taken-by-copy\n");
             std::printf("SCRIPT thrown-lies %d %d\n", thrownLies.first, thrownLies.second);
-            // The special shot: the fire-all key (Left Ctrl) of a car that has one. The sample's cars have none:
-            // the script gives this car the special shot's flag.
-            if (TovrelUnit* own = actionDispatcher.playerUnit) {
-                own->carFlags |= 0x1;
+            // The special shot: the fire-all key (Left Ctrl) of a car that has one. The car a network game gives
+            // every player (the sample's "Weevil", car type 5) has it.
+            if (const TovrelUnit* own = actionDispatcher.playerUnit) {
+                std::printf("SCRIPT car %d special %d\n", own->tovrel && own->tovrel->car ? own->tovrel->car->type : -1,
+                            own->carFlags & 0x1);
                 counterBeforeShot = own->specialShotCounter;
             }
             fixtures::heldKeys[SDL_SCANCODE_LCTRL] = 1;
@@ -711,9 +741,10 @@ void client1Frame() {
         if (!marked("received") || !restores || !marked("restored-2") || !otherItem) stepFrame = worldFrames;
         if (marked("received") && restores && marked("restored-2") && otherItem && !ichat_is_open &&
             worldFrames - stepFrame >= SlowFrames) {
-            std::printf("SCRIPT leaving\n");
+            std::printf("SCRIPT leaving %d\n", worldFrames);
             std::printf("SCRIPT remote-moved %d\n", remoteMoved);
             reportRemoteLooks();
+            reportStand();
             leaveGame();
             nextStep();
         }
@@ -800,7 +831,9 @@ void client2Frame() {
         const std::pair<int, int> at = lying ? std::pair<int, int>{wrappedDx(lying->x - droppedTargetX),
                                                                    lying->y - droppedTargetY}
                                              : std::pair<int, int>{-9999, -9999};
-        const bool still = lying && at == landedAt;
+        // Still: moved at most 2 in each direction since the last frame (an item resting by the other car's copy
+        // may be nudged a unit now and then).
+        const bool still = lying && std::abs(at.first - landedAt.first) <= 2 && std::abs(at.second - landedAt.second) <= 2;
         landedAt = at;
         if (!still) break;
         for (BaseObject* o = itemsDispatcher.tail; o && own; o = o->older)
@@ -877,6 +910,7 @@ void client2Frame() {
             std::printf("SCRIPT departure %s\n", departurePrompt.c_str());
             std::printf("SCRIPT remote-moved %d\n", remoteMoved);
             reportRemoteLooks();
+            reportStand();
             leaveGame();
             nextStep();
         }
@@ -886,16 +920,34 @@ void client2Frame() {
     }
 }
 
+int townPasses = 0;  // passes on the town's screens since the last game frame
 void scriptPass() {
     // A town's screens (the vehicle may pass a town's gate) are not the main menu: the script waits there.
     if (iscreen_running) {
-        if (!iscreen_in_town) menuScript();
+        if (!iscreen_in_town) {
+            menuScript();
+        } else {
+            // A visit to a town is a few screens the game runs by itself: one that does not end is a step that
+            // never comes.
+            const std::string screen = currentScreen();
+            if (screen != lastScreen) {
+                lastScreen = screen;
+                std::printf("SCRIPT town %s\n", screen.c_str());
+            }
+            if (++townPasses > MenuPassLimit) giveUp(("town " + screen).c_str());
+        }
         return;
     }
+    townPasses = 0;
     if (!world_is_open || frameCount == lastFrame) return;
     lastFrame = frameCount;
     if (leaveReported) return;  // the frames between the leave and the switch to the menus
     if (++worldFrames - stepFrame > FrameLimit) giveUp(("frame step " + std::to_string(step)).c_str());
+    // A step that waits for the other client starts its count again each frame it waits: the whole stay in the
+    // world has a limit of its own, which names the step still waiting.
+    if (worldFrames > WorldFrameLimit)
+        giveUp(("frames in the world past " + std::to_string(WorldFrameLimit) + ", step " + std::to_string(step) +
+                " still waiting").c_str());
     if (clientNumber == 1)
         client1Frame();
     else
@@ -968,7 +1020,13 @@ void takeReports(Client& c) {
     }
 }
 
-TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
+class SampleNetwork : public ::testing::TestWithParam<int> {};
+
+TEST_P(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
+    startWorld = GetParam();
+    // The server's clock of this run starts where every run's does, and no other run's pipes are left to close.
+    serverMs = 1000;
+    foreignFds[0] = foreignFds[1] = -1;
     fixtures::TempDir one, two, marks;
     fixtures::writeSampleTree(one.path());
     fixtures::writeSampleTree(two.path());
@@ -1003,16 +1061,33 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     }
     // The server answers while the clients run their menus. Once a client is in the game it waits after each
     // frame; when every client in the game has reported (and none is still on its way there), the server is
-    // served until it holds every byte they have sent, and both go on together. The passes are counted, not
-    // timed: a client that never gets anywhere ends itself (its own step limits), which ends its pipe.
+    // served until it holds every byte they have sent, and both go on together. A client that never gets anywhere
+    // ends itself (its own step limits), which ends its pipe. As a last guard the run ends after a number of passes
+    // or `RunDeadline` on the clock (a normal run takes well under a minute), saying what it waited for.
     constexpr long PassLimit = 2000000;
+    constexpr auto RunDeadline = std::chrono::seconds(240);
+    const auto runStart = std::chrono::steady_clock::now();
     std::string failure;
     long passes = 0;
     int lockstepFrames = 0;
     bool droppedOnce = false;
+    auto waitedFor = [&clients, &lockstepFrames] {
+        std::string what;
+        for (int i = 0; i < 2; ++i) {
+            const Client& c = clients[i];
+            what += " client " + std::to_string(i + 1) + ": " +
+                    (c.ended  ? "ended"
+                     : c.left ? "left the game, not ended"
+                     : !c.inGame ? "not in the game yet (menus)"
+                     : c.reported ? "reported its frame"
+                                  : "in the game, its frame not reported (a frame or a town's screens)") +
+                    ";";
+        }
+        return what + " lockstep frames " + std::to_string(lockstepFrames);
+    };
     while (!(clients[0].ended && clients[1].ended)) {
-        if (++passes > PassLimit) {
-            failure = "the clients did not end";
+        if (++passes > PassLimit || std::chrono::steady_clock::now() - runStart > RunDeadline) {
+            failure = "the clients did not end; waited for:" + waitedFor();
             break;
         }
         server.pump(1);
@@ -1044,7 +1119,8 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
             c.connection = c.last.connection;
             long serve = 0;
             while (server.trafficOf(c.last.client).received < static_cast<unsigned long long>(c.last.sent)) {
-                if (!server.trafficOf(c.last.client).connected || ++serve > PassLimit) {
+                if (!server.trafficOf(c.last.client).connected || ++serve > PassLimit ||
+                    std::chrono::steady_clock::now() - runStart > RunDeadline) {
                     failure = "the server did not get client " + std::to_string(c.last.client) + "'s bytes";
                     break;
                 }
@@ -1158,6 +1234,7 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
         int fired = 0, time = 0;
         EXPECT_EQ(std::sscanf(scriptValue(r1.out, "special-shot").c_str(), "%d %d", &fired, &time), 2) << both;
         EXPECT_EQ(fired, 1) << both;
+        EXPECT_EQ(scriptValue(r1.out, "car"), "5 special 1") << both;
         EXPECT_EQ(scriptValue(r2.out, "remote-special-shot"), std::to_string(time)) << both;
     }
     // Client 2 threw an item of its own 83 west of its vehicle; client 1 saw it on its map before it left, and
@@ -1196,11 +1273,26 @@ TEST(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     // Client 1 left: the item client 2 had picked up (one client 1 had put into play) is still in its world (in
     // its cargo, or on its map when the vehicle's low energy shed the newest item of its hold).
     EXPECT_EQ(scriptValue(r2.out, "items-stay"), "1") << both;
+    // Both played on in the world they started in, with their cars whole and the view lit (not faded to black).
+    for (const std::string* out : {&r1.out, &r2.out}) {
+        int world = -1, whole = -1, light = -1;
+        EXPECT_EQ(std::sscanf(scriptValue(*out, "stand").c_str(), "%d %d %d", &world, &whole, &light), 3) << both;
+        EXPECT_EQ(world, startWorld) << both;
+        EXPECT_EQ(whole, 1) << both;
+        EXPECT_GE(light, 10) << both;
+        std::printf("stand in world %d: car whole %d, palette light %d\n", world, whole, light);
+    }
     // Each vehicle left its town's gate by the forward key alone and drove on.
     for (const std::string* out : {&r1.out, &r2.out}) {
         const std::string drove = scriptValue(*out, "drove");
         EXPECT_GT(drove.empty() ? 0 : std::stoi(drove), 40) << both;
     }
 }
+
+// Started in Podish's world (0). The other worlds a network game can start in, Lampasso's (1) and VigBoo's (2), do
+// not play yet: the car that arrives at their spawn point loses its energy and armour as its arrival ends (the run
+// waits for a step that never comes until its guard ends it); they run with --gtest_also_run_disabled_tests.
+INSTANTIATE_TEST_SUITE_P(StartWorlds, SampleNetwork, ::testing::Values(0));
+INSTANTIATE_TEST_SUITE_P(DISABLED_OtherStartWorlds, SampleNetwork, ::testing::Values(1, 2));
 
 }  // namespace

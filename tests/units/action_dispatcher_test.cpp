@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/net_event_writer.h"
 #include "fixtures/option_table.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/terrain_mark_files.h"
@@ -18,7 +19,9 @@
 #include "game/effects/light_point.h"
 #include "core/object_lists.h"
 #include "interface/aci_panel_displays.h"
+#include "network/net_buffers.h"
 #include "network/net_connect.h"
+#include "terrain/net_state.h"
 #include "terrain/background_stack.h"
 #include "terrain/parser.h"
 #include "units/action_dispatcher.h"
@@ -198,6 +201,31 @@ TEST_F(DispatcherTest, NetEventsSkipUnknownOwnAndRemovedUnits) {
     a.Status = STATUS_OFF_MAP;
     actionDispatcher.NetEvent(8, 0x90005);  // an update brings it back into play
     EXPECT_FALSE(a.Status & STATUS_OFF_MAP);
+}
+
+// A vehicle's update carries its owner's one-byte view size before the motion state: the copy takes the state
+// after it (the height 150 the owner sent, not the bytes one further on).
+TEST_F(DispatcherTest, AVehiclesUpdateIsReadAfterItsViewSizeByte) {
+    RecordingUnit& copy = add("copy", STATUS_OFF_MAP);
+    copy.NetID = 0x90005;
+    Object owner;
+    owner.R = Real3(300, 200, 150);
+    uint8_t state[NetObjectState::SIZE];
+    NetObjectState::of(owner).write(state);
+    std::vector<uint8_t> body = {40};  // the view size
+    body.insert(body.end(), state, state + NetObjectState::SIZE);
+    const std::vector<uint8_t> event = fixtures::netEvent(0x08, copy.NetID, body, 300, 200);
+    net_receive_buffer.reset();
+    CurrentWorld = 0;  // the identifier's world: this client is in it
+    net_in_world = 1;
+    ASSERT_EQ(net_receive_buffer.feed(event.data(), event.size()), static_cast<int>(event.size()));
+    ASSERT_EQ(net_receive_buffer.next_event(), 0x08);
+    actionDispatcher.NetEvent(8, copy.NetID);
+    EXPECT_FALSE(copy.Status & STATUS_OFF_MAP);
+    EXPECT_EQ(copy.R.z, 150.0);
+    EXPECT_EQ(copy.R.x, 300.0);
+    net_receive_buffer.reset();
+    net_in_world = 0;
 }
 
 TEST_F(DispatcherTest, SpyCandidatesStopAtAHundred) {
