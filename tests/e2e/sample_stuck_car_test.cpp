@@ -13,7 +13,6 @@
 #include "fixtures/key_press.h"
 #include "fixtures/sample_game_run.h"
 #include "fixtures/sample_game_steps.h"
-#include "fixtures/sample_talk_steps.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "game/view/game_view.h"
@@ -66,14 +65,7 @@ void script() {
         quit();
     }
     if (stage == Menu) {
-        if (stagePass >= 40 && !fixtures::buttonEventRunning()) {
-            const iScrScreen* s = iscreen_dispatcher ? iscreen_dispatcher->curScreen : nullptr;
-            const iScrObject* newGame = fixtures::screenObject("New game");
-            if (s && newGame && s->selected == newGame) {
-                fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
-                next(Leaving);
-            }
-        }
+        if (stagePass >= 40 && fixtures::returnOnChosenEntry("New game")) next(Leaving);
         return;
     }
     if (stage == Done) {
