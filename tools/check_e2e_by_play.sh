@@ -13,9 +13,11 @@ dir="${1:-$top/tests/e2e}"
 allowed="${2:-$top/tools/e2e_setup_allowed.txt}"
 [ -d "$dir" ] || { echo "no folder $dir" >&2; exit 2; }
 [ -f "$allowed" ] || { echo "no list $allowed" >&2; exit 2; }
-python3 - "$dir" "$allowed" <<'PYTHON'
+PYTHONPATH="$top/tools" python3 - "$dir" "$allowed" <<'PYTHON'
 import os
 import re
+
+from cpp_text import blank_comments_and_strings
 import sys
 
 folder, allowed_file = sys.argv[1], sys.argv[2]
@@ -33,35 +35,6 @@ RULES = [
                 r"slots|carrier|itemCode|charges)\s*(?:\[[^\]]*\]\s*)?(?:[-+*/|&]?=)(?!=)"),
      "writes a field of a unit or an item"),
 ]
-
-
-def strip(text):
-    """The text with comments and string and character literals blanked (line breaks kept)."""
-    out = []
-    i, n = 0, len(text)
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            j = n if j < 0 else j
-            out.append(" " * (j - i))
-            i = j
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            out.append("".join(ch if ch == "\n" else " " for ch in text[i:j]))
-            i = j
-        elif c in "\"'":
-            j = i + 1
-            while j < n and text[j] != c:
-                j += 2 if text[j] == "\\" else 1
-            j = min(j + 1, n)
-            out.append(c + " " * (j - i - 2) + c if j - i >= 2 else text[i:j])
-            i = j
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
 
 
 allowed = []
@@ -84,7 +57,7 @@ for name in sorted(os.listdir(folder)):
     with open(path, encoding="utf-8") as f:
         source = f.read()
     original = source.split("\n")
-    for number, code in enumerate(strip(source).split("\n"), 1):
+    for number, code in enumerate(blank_comments_and_strings(source).split("\n"), 1):
         for rule, what in RULES:
             if not rule.search(code):
                 continue

@@ -7,9 +7,12 @@
 set -euo pipefail
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
 [ -d "$root" ] || { echo "no folder $root" >&2; exit 2; }
-python3 - "$root" <<'PYTHON'
+tools="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+PYTHONPATH="$tools" python3 - "$root" <<'PYTHON'
 import os
 import re
+
+from cpp_text import blank_comments_and_strings
 import sys
 
 root = sys.argv[1]
@@ -84,34 +87,6 @@ LITERAL = re.compile(r"^[-+]?\s*" + NUMBER + r"$")
 CALL = re.compile(r"(?<![\w.>])(?:[\w]+(?:\.|->))*(" + "|".join(sorted(CALLS, key=len, reverse=True)) + r")\s*\(")
 
 
-def strip_comments(text):
-    """Comments and string contents become blanks; lines and columns stay where they were."""
-    out = []
-    i, n = 0, len(text)
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            j = n if j < 0 else j
-            out.append(" " * (j - i))
-            i = j
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            out.append("".join(ch if ch == "\n" else " " for ch in text[i:j]))
-            i = j
-        elif c in "\"'":
-            j = i + 1
-            while j < n and text[j] != c and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            out.append(c + " " * (min(j, n) - i - 1) + (c if j < n else ""))
-            i = j + 1
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
-
-
 def first_argument(text, start):
     """The first argument of the call whose "(" is just before `start`, up to its top-level "," or ")"."""
     depth = 0
@@ -148,7 +123,7 @@ for folder, _, names in os.walk(root):
         rel = os.path.relpath(path, root).replace(os.sep, "/")
         with open(path, encoding="utf-8", errors="replace") as f:
             raw = f.read()
-        text = strip_comments(raw)
+        text = blank_comments_and_strings(raw)
         allowed = {n for n, line in enumerate(raw.split("\n"), 1) if "not a code" in line}
         for m in CALL.finditer(text):
             argument = first_argument(text, m.end())
