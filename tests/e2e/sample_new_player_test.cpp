@@ -342,6 +342,7 @@ TEST(SampleNewPlayer, AGameSavedAfterSwapAndCancelLoadsAsCleanlyAsOneWithout) {
     const fixtures::ChildResult a = fixtures::runSampleGame(plain.path(), swapSaveLoadScript);
     swapFirst = true;
     stage2 = pass2 = wait2 = 0;
+    fixtures::stayInTowns = true;  // a run's setting ends with it
     const fixtures::ChildResult b = fixtures::runSampleGame(swapped.path(), swapSaveLoadScript);
     fixtures::stayInTowns = false;
     ASSERT_EQ(a.exitCode, 0) << a.out;
