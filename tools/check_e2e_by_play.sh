@@ -3,10 +3,11 @@
 # down (`place(`), an item made on the map or in a vehicle (`place_item(`), an item mounted or dropped for the player
 # (`player_item_event(`), an item put into the hold or the player's goods list (`aciPutItem(`, `ektLink(aciGamerItems`),
 # a rating or another word of the player's record written (`GamerResult.words[...] =`), the cash written
-# (`aciCash =`, `+=`, `-=`), or a field of a unit written (`->energy =`, `->x =` and the like). Comments and texts are
-# not looked at. The exceptions are the lines of tools/e2e_setup_allowed.txt ("file | text of the line | reason"),
-# each with its reason; an exception whose line is gone is reported too, so the list stays short and true. Takes the
-# folder of the runs (tests/e2e by default) and the list.
+# (`aciCash =`, `+=`, `-=`), a text the player types on a menu screen written (`iscreen_option_set_text(`), or a
+# field of a unit written (`->energy =`, `->x =` and the like). Comments and texts are not looked at. The exceptions
+# are the lines of tools/e2e_setup_allowed.txt ("file | text of the line | reason"), each with its reason; an
+# exception whose line is gone is reported too, so the list stays short and true. Takes the folder of the runs
+# (tests/e2e by default) and the list.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="${1:-$top/tests/e2e}"
@@ -31,6 +32,7 @@ RULES = [
     (re.compile(r"\bGamerResult\s*\.\s*words\s*\[[^\]]*\]\s*(?:[-+*/|&]?=)(?!=)"),
      "writes a word of the player's record (a rating, a total)"),
     (re.compile(r"\baciCash\s*(?:[-+*/]?=)(?!=)"), "writes the cash"),
+    (re.compile(r"\biscreen_option_set_text\s*\("), "writes a text the player types on a menu screen"),
     (re.compile(r"->\s*(?:energy|maxEnergy|armor|maxArmor|x|y|z|Status|doorState|heading|cargoCount|speed|"
                 r"slots|carrier|itemCode|charges)\s*(?:\[[^\]]*\]\s*)?(?:[-+*/|&]?=)(?!=)"),
      "writes a field of a unit or an item"),

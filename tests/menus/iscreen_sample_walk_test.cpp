@@ -487,3 +487,41 @@ TEST_F(SampleWalk, TheSettingsScreensHoldTheOptionsAndTheMenuCursorShowsAPress) 
 }
 
 }  // namespace
+
+// The player's name and the network password are typed on the "Player" screen: a click on the field, the keys, Return.
+TEST_F(SampleWalk, ThePlayersNameAndPasswordAreTypedOnThePlayerScreen) {
+    key(SDL_SCANCODE_DOWN);
+    key(SDL_SCANCODE_DOWN);
+    key(SDL_SCANCODE_RETURN);
+    key(SDL_SCANCODE_PAGEDOWN);
+    key(SDL_SCANCODE_PAGEDOWN);
+    ASSERT_EQ(disp->curScreen->name, fixtures::sampleMenuIdentScreen);
+    struct Field {
+        const char* object;
+        const char* element;
+        const char* before;
+    };
+    for (const Field& f : {Field{"Name field", "PlayerName", "Tovrel"},
+                           Field{"Password field", "PasswordString", nullptr}}) {
+        SCOPED_TRACE(f.object);
+        auto* text = static_cast<iScrStringElement*>(disp->curScreen->find(f.element));
+        ASSERT_NE(text, nullptr);
+        if (f.before) {
+            EXPECT_STREQ(text->text, f.before);
+        }
+        click(object(f.object));
+        quants(2);
+        for (int i = 0; i < 20; ++i) {
+            iscreen_key_press(SDL_SCANCODE_BACKSPACE);
+            iscreen_key_release(SDL_SCANCODE_BACKSPACE);
+        }
+        for (SDL_Scancode c : {SDL_SCANCODE_B, SDL_SCANCODE_O, SDL_SCANCODE_B, SDL_SCANCODE_RETURN}) {
+            iscreen_key_press(c);
+            iscreen_key_release(c);
+        }
+        quants(6);
+        EXPECT_STREQ(text->text, "bob");
+        EXPECT_EQ(disp->runningEvent, nullptr);
+        EXPECT_FALSE(disp->flags & (ISCR_D_INPUT | ISCR_D_INPUT_DONE));
+    }
+}
