@@ -194,31 +194,27 @@ int closeStep() {
     return 1;
 }
 
-// SAVE during the driving pause: the chosen slot's field tells why nothing is written (the edit it was under
-// ends).
-void refuseSave() {
+// The chosen slot's field says why nothing was written (the edit it was under ends); the game goes on.
+void sayInSaveField(const char* text) {
     aciScreenInputField* f = field(acsSaveNameField);
     if (!f) return;
     if (D()->input == f) {
         for (acsEvent& e : f->events) e.stop();
         D()->cancel_input();
     }
-    // "ONLY IN TOWNS" in the Russian set (code page 866).
-    f->set_text(russianTexts ? "\x92\x8e\x8b\x9c\x8a\x8e \x82 \x83\x8e\x90\x8e\x84\x80\x95" : "SAVE IN TOWNS ONLY");
+    f->set_text(text);
     f->flags |= ACS_OBJ_REDRAW;
 }
 
-// A save that could not be written: the chosen slot's field says so (the edit it was under ends); the game goes on.
+// SAVE during the driving pause: "ONLY IN TOWNS" in the Russian set (code page 866).
+void refuseSave() {
+    sayInSaveField(russianTexts ? "\x92\x8e\x8b\x9c\x8a\x8e \x82 \x83\x8e\x90\x8e\x84\x80\x95" : "SAVE IN TOWNS ONLY");
+}
+
+// A save that could not be written: the SAVE button reads SAVE again.
 void sayNotSaved() {
-    aciScreenInputField* f = field(acsSaveNameField);
-    if (!f) return;
-    if (D()->input == f) {
-        for (acsEvent& e : f->events) e.stop();
-        D()->cancel_input();
-    }
     restoreSavedButton();
-    f->set_text(aciNotSavedText());
-    f->flags |= ACS_OBJ_REDRAW;
+    sayInSaveField(aciNotSavedText());
 }
 
 }  // namespace
