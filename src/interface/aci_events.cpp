@@ -74,6 +74,8 @@ void aciEventsReset() {
     aciEvents.clear();
     aciPickupItems = aciPickupWeapons = 1;
     playerDeviceRequestA = playerDeviceRequestB = 0;
+    aciWorldJumpRequest = -1;
+    aciVehicleRequest = 0;
     aciGame = gameCallsAtStart();
 }
 

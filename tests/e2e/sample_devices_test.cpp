@@ -59,8 +59,8 @@ void scriptPass() {
     if (backPass && sizeRatio(u) == 1.0 && backPass < 0) backPass = gamePass;
     switch (gamePass) {
     case 10: {
-        // A vehicle low on energy sheds its newest item: this one starts full.
-        if (u) u->energy = u->maxEnergy;
+        // A vehicle low on energy sheds its newest item: the car leaves the town with its energy full.
+        std::printf("SCRIPT energy %d\n", u && u->energy == u->maxEnergy ? 1 : 0);
         const int type = ektItemTypeByName("Protractor");
         const StuffObject* item = u ? itemsDispatcher.place_item(u->x, u->y, u->z, type, 0, 0, u, 0) : nullptr;
         std::printf("SCRIPT carried %d %d\n", item ? 1 : 0, item ? item->itemCode : -1);
@@ -104,6 +104,7 @@ TEST(SampleDevices, TheProtractorsSizeCommandHalvesTheVehicleAndTheSameCommandRe
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.signal, 0);
     // The Protractor has the item code 37 in the sample's item list.
+    EXPECT_TRUE(has(r.out, "energy 1")) << r.out;
     EXPECT_TRUE(has(r.out, "carried 1 37")) << r.out;
     EXPECT_TRUE(has(r.out, "before 1.00 0")) << r.out;
     // Half the size in the 70th frame of the effect, once the start phase is over (the interface's event, sent

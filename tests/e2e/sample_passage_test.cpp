@@ -1,8 +1,8 @@
 // The passage between the first two sample worlds, driven: from NEW GAME the player's vehicle leaves Podish by
-// its gate, is set down on the floor east of the passage gate "F2G" north-west of the town and drives into it by
-// the bound keys; the world changes to Glorx and the vehicle comes out of the gate of "Glorx-Oriel" east of
-// Lampasso (a screenshot of the arrival, kept as a golden); it drives off, turns back into that gate by the keys
-// and comes out in Oriel at "F2G" again. Headless, on a clock of the test's own. A second run does the same with
+// its gate and drives by the bound keys to the passage gate "F2G" north-west of the town and into it (a way planned
+// over the map and steered along pass by pass); the world changes to Glorx and the vehicle comes out of the gate of
+// "Glorx-Oriel" east of Lampasso (a screenshot of the arrival, kept as a golden); it drives off, turns round and
+// back into that gate by the keys and comes out in Oriel at "F2G" again. Headless, on a clock of the test's own. A second run does the same with
 // the world map chosen into the MENU box (a click on the box, then on "Map"), so the map is drawn on every pass:
 // the way back is open whichever view the panel shows.
 #include <gtest/gtest.h>
@@ -25,6 +25,7 @@
 #include "fixtures/sample_game_steps.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
+#include "fixtures/way_drive.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_world_map.h"
 #include "interface/fnc_menu.h"
@@ -64,32 +65,20 @@ void next(Stage s) {
     stagePass = 0;
 }
 
-void letGo() {
-    for (SDL_Scancode k : {SDL_SCANCODE_UP, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT}) heldKeys[k] = 0;
-}
+void letGo() { fixtures::WayDrive::letGo(); }
 
-// Set down east of a gate's sensor, facing west (the gate is open to the east and the west).
-void setDownEastOf(TovrelUnit* u, const SensorDataType* s, int distance) {
-    u->place(16, s->x + distance, s->y, 0, 0, 2048, 0);
-}
-
-// The throttle, and a turn toward a point 40 beyond the gate's sensor (west of it) while the heading is off.
-void steerThrough(const TovrelUnit* u, const SensorDataType* s) {
-    const double a = fixtures::steerAngle(u, s->x - 40, s->y);
-    heldKeys[SDL_SCANCODE_UP] = 1;
-    heldKeys[SDL_SCANCODE_RIGHT] = a > 0.1;
-    heldKeys[SDL_SCANCODE_LEFT] = a < -0.1;
-}
+// The drive to the gate (the gate is open to the east and the west; the car goes in from the east).
+fixtures::WayDrive drive;
 
 void report(const char* what, const TovrelUnit* u) {
     std::printf("SCRIPT %s world %d unit %d %d door %d passages %d gamer %d\n", what, CurrentWorld, u ? u->x : -1,
                 u ? u->y : -1, u ? u->doorState : -1, u ? u->passageCount : -1, Gamer ? Gamer->world->index : -1);
 }
 
-// By the keys through the gate (from the stage's eleventh pass on); true, the keys let go and the moment reported
-// as `what`, once the vehicle goes into the passage.
+// By the keys along the drive's way through the gate (from the stage's eleventh pass on); true, the keys let go
+// and the moment reported as `what`, once the vehicle goes into the passage.
 bool driveThrough(TovrelUnit* u, const char* what) {
-    if (stagePass > 10) steerThrough(u, gate);
+    if (stagePass > 10) drive.steer(u);
     if (u->doorState != 9) return false;
     letGo();
     report(what, u);
@@ -118,7 +107,9 @@ void scriptPass() {
             aciCurrentDispatcher->worldMap->draw_in(m->x, m->y, m->sizeX, m->sizeY);
     TovrelUnit* u = actionDispatcher.playerUnit;
     ++stagePass;
-    if (stagePass > 1500 && stage != Done) {
+    // The drive to a gate has longer: the way north of Podish and west to "F2G" is long.
+    const int limit = stage == ToGate || stage == BackToGate ? 6000 : 1500;
+    if (stagePass > limit && stage != Done) {
         report("stuck", u);
         letGo();
         quit();
@@ -143,7 +134,8 @@ void scriptPass() {
                 quit();
                 break;
             }
-            setDownEastOf(u, gate, 60);
+            // North of Podish's gates first (a drive past them would take the car into the town), then west.
+            drive.start(fixtures::WayDrive::intoGateFromEast(gate, {{u->x - 40, 90}, {200, 60}, {gate->x + 110, 40}}));
             next(ToGate);
         }
         break;
@@ -181,8 +173,8 @@ void scriptPass() {
             next(BackToGate);
         }
         break;
-    case BackToGate:  // set down on the gate's floor east of its sensor, by the keys through it
-        if (stagePass == 1) setDownEastOf(u, gate, 36);
+    case BackToGate:  // round and by the keys back through the gate from the east
+        if (stagePass == 1) drive.start(fixtures::WayDrive::intoGateFromEast(gate, {{gate->x + 120, gate->y}}));
         if (driveThrough(u, "back-into-passage")) next(BackInPassage);
         break;
     case BackInPassage:

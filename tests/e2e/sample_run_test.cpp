@@ -835,11 +835,9 @@ void startReturn(TovrelUnit* u) {
     player_item_event(5, &guns[2], 2);
     player_item_event(5, &spy, 3);
     actionDispatcher.spyTarget = nullptr;
-    // The wreck's parts are taken off the road and the vehicle, wedged where it stopped, is set down facing the
-    // town: the drive back does not wait for a rival to knock it loose, nor depend on where the parts came to rest.
+    // The wreck's parts are taken off the road: the drive back does not depend on where the parts came to rest.
     debrisList.Close();
     debrisList.Open();
-    u->place(16, u->x, u->y, 0, 0, 2048, 0);
     const StuffObject* crate = itemsDispatcher.place_item(u->x, u->y, u->z, 26, 0, ItemTypeTable[26]->param2, u, 0);
     GamerResult.words[25] = 2;
     if (ektEscave* e = podish()) e->tasksDone = 1;

@@ -57,10 +57,11 @@ TEST_F(Cursors, BothSampleCursorsAreReadAndEitherBecomesTheDefault) {
     EXPECT_EQ(aciInterfaceCursor.height, 20);
     EXPECT_EQ(aciInterfaceCursor.frames, 3);
     EXPECT_EQ(aciMenuCursor.frames, 4);
-    // The arrow's tip: top row, columns 7 and 8, outline colour 2; frame 1 of the menu cursor is filled gold.
+    // The arrow's tip: top row, columns 7 and 8, outline colour 2; frame 1 of the menu cursor is filled gold (entry
+    // 250 of the menu and town palettes).
     EXPECT_EQ(aciMenuCursor.pixels[7], 2);
     EXPECT_EQ(aciMenuCursor.pixels[6], 0);
-    EXPECT_EQ(aciMenuCursor.pixels[16 * 20 + 16 + 7], 152);
+    EXPECT_EQ(aciMenuCursor.pixels[16 * 20 + 16 + 7], 250);
     EXPECT_EQ(aciDefaultCursor.pixels, nullptr);
     aciSetCursorS();
     EXPECT_EQ(aciDefaultCursor.pixels, aciMenuCursor.pixels);

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -380,6 +381,72 @@ TEST_F(ChatWindowTest, GoldenOfTheWindowInTheGame) {
         ichat_add_char(c);
     ichat_quant(0);
     fixtures::expectGoldenFrame("game", "chat_window_in_game", 800, 600, pixels);
+}
+
+// The window opened from the menus over the sample's menu palette, with a line of each of the four team colours,
+// a pressed recipient button and a typed line: every letter's pixel (what is neither the panel nor the cleared
+// screen) stands out from the panel by a contrast ratio of at least 4.5 (relative luminances of the 6-bit colours
+// scaled to 8 bits, (lighter + 0.05) / (darker + 0.05)); the lines of all four colours are there. Over the former
+// tan panel the green player's line (dark blue) measured down to 1.98, the orange player's (dark yellow) 1.29, the
+// yellow player's 1.66 and the pressed button's gold 1.0.
+TEST_F(ChatWindowTest, EveryLetterOfTheWindowFromTheMenusStandsOutFromItsPanelInTheSample) {
+    loadSampleFonts();
+    const std::vector<uint8_t> pal = fixtures::sampleMenuPalette();
+    ASSERT_EQ(pal.size(), 768u);
+    auto luminance = [&pal](int entry) {
+        double channel[3];
+        for (int k = 0; k < 3; ++k) {
+            const double c = pal[static_cast<size_t>(3 * entry + k)] * 4 / 255.0;
+            channel[k] = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return 0.2126 * channel[0] + 0.7152 * channel[1] + 0.0722 * channel[2];
+    };
+    std::vector<uint8_t> pixels(800 * 600, 0);
+    fixtures::ScreenRedirect redirect(pixels.data(), 800, 600, 800);
+    net_client_id = 1;
+    net_player_list = {player(1, "Me", 0), player(2, "Ann", 1), player(3, "Bob", 2), player(4, "Cid", 3)};
+    net_chat_list.add_line("Me", "green here", 0);
+    net_chat_list.add_line("Ann", "orange here", 1);
+    net_chat_list.add_line("Bob", "blue here", 2);
+    net_chat_list.add_line("Cid", "yellow here", 3);
+    open(true);
+    for (char c : std::string("ok"))
+        ichat_add_char(c);
+    ichat_quant(0);
+    const int panel = 80;
+    const double panelLuminance = luminance(panel);
+    // The history's lines: runs of rows with ink, one under the other.
+    double worst = 100;
+    int worstEntry = -1, inkedLines = 0;
+    bool inLine = false;
+    for (int y = ichat_history.y + 1; y < ichat_history.y + ichat_history.height - 1; ++y) {
+        bool ink = false;
+        for (int x = ichat_history.x + 1; x < ichat_history.x + ichat_history.width - 1; ++x) {
+            const uint8_t v = pixels[static_cast<size_t>(y * 800 + x)];
+            ink = ink || (v != panel && v != 0);
+        }
+        inkedLines += ink && !inLine;
+        inLine = ink;
+    }
+    EXPECT_EQ(inkedLines, 4);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const uint8_t v = pixels[static_cast<size_t>(y * 800 + x)];
+            if (v == panel || v == 0) continue;
+            const double l = luminance(v);
+            const double ratio = (std::max(l, panelLuminance) + 0.05) / (std::min(l, panelLuminance) + 0.05);
+            if (ratio < worst) {
+                worst = ratio;
+                worstEntry = v;
+            }
+        }
+    EXPECT_GE(worst, 4.5) << "palette entry " << worstEntry;
+    fixtures::Palette palette(256);
+    for (int e = 0; e < 256; ++e)
+        for (int k = 0; k < 3; ++k)
+            palette[static_cast<size_t>(e)][static_cast<size_t>(k)] =
+                static_cast<unsigned char>(pal[static_cast<size_t>(3 * e + k)] * 4);
+    fixtures::expectGoldenFrame("game", "chat_window_from_the_menus", 800, 600, pixels, palette);
 }
 
 }  // namespace
