@@ -4,8 +4,9 @@
 # (`player_item_event(`), an item put into the hold or the player's goods list (`aciPutItem(`, `ektLink(aciGamerItems`),
 # a rating or another word of the player's record written (`GamerResult.words[...] =`), the cash written
 # (`aciCash =`, `+=`, `-=`), a text the player types on a menu screen written (`iscreen_option_set_text(`), or a
-# field of a unit written (`->energy =`, `->x =` and the like). Comments and texts are not looked at. The exceptions
-# are the lines of tools/e2e_setup_allowed.txt ("file | text of the line | reason"), each with its reason; an
+# field of a unit written (`->energy =`, `->x =` and the like), a vehicle pushed (`V.y +=`), a town's finished
+# tasks or the player's universe record written (`->tasksDone =`, `Gamer->status =`), or the debris cleared.
+# Comments and texts are not looked at. The exceptions are the lines of tools/e2e_setup_allowed.txt ("file | text of the line | reason"), each with its reason; an
 # exception whose line is gone is reported too, so the list stays short and true. Takes the folder of the runs
 # (tests/e2e by default) and the list.
 set -euo pipefail
@@ -36,6 +37,10 @@ RULES = [
     (re.compile(r"->\s*(?:energy|maxEnergy|armor|maxArmor|x|y|z|Status|doorState|heading|cargoCount|speed|"
                 r"slots|carrier|itemCode|charges)\s*(?:\[[^\]]*\]\s*)?(?:[-+*/|&]?=)(?!=)"),
      "writes a field of a unit or an item"),
+    (re.compile(r"(?:\.|->)\s*V\s*\.\s*[xyz]\s*(?:[-+*/]?=)(?!=)"), "pushes a vehicle (writes its speed)"),
+    (re.compile(r"->\s*tasksDone\s*(?:[-+*/|&]?=)(?!=)"), "writes a town's finished tasks"),
+    (re.compile(r"\bGamer\s*->\s*\w+\s*(?:[-+*/|&]?=)(?!=)"), "writes the player's record in the universe"),
+    (re.compile(r"\bdebrisList\s*\.\s*(?:Close|Open)\s*\("), "clears the world's debris"),
 ]
 
 
@@ -45,7 +50,10 @@ with open(allowed_file, encoding="utf-8") as f:
         line = raw.strip()
         if not line or line.startswith("#"):
             continue
-        parts = [p.strip() for p in line.split("|", 2)]
+        # The text may hold "|" itself (as in "|="): the file is before the first bar, the reason after the last.
+        head, _, rest = line.partition("|")
+        text, _, reason = rest.rpartition("|")
+        parts = [head.strip(), text.strip(), reason.strip()]
         if len(parts) != 3 or not all(parts):
             print(f"{allowed_file}:{number}: an exception needs a file, the text of its line and a reason")
             sys.exit(1)

@@ -26,6 +26,11 @@ cases=(
   "full_game_test.cpp|void plantedG() { aciCash += 5000; }|writes the cash"
   "full_game_test.cpp|void plantedH(TovrelUnit* u) { u->energy = u->maxEnergy; }|u->energy = u->maxEnergy"
   "full_game_test.cpp|void plantedI(TovrelUnit* u) { u->doorState += 1; }|writes a field"
+  "full_game_test.cpp|void plantedJ(TovrelUnit* u) { u->V.y += 2.0; }|pushes a vehicle"
+  "full_game_test.cpp|void plantedK(ektEscave* e) { e->tasksDone = 1; }|finished tasks"
+  "sample_town_life_test.cpp|void plantedL() { Gamer->status = 3; }|record in the universe"
+  "full_game_test.cpp|void plantedM() { debrisList.Close(); }|clears the world's debris"
+  "sample_cargo_test.cpp|void plantedN(TovrelUnit* u) { u->Status = 9; }|sample_cargo_test.cpp:"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file planted expected <<<"$c"
