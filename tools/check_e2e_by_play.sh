@@ -6,9 +6,9 @@
 # (`aciCash =`, `+=`, `-=`), a text the player types on a menu screen written (`iscreen_option_set_text(`), or a
 # field of a unit written (`->energy =`, `->x =` and the like), a vehicle pushed (`V.y +=`), a town's finished
 # tasks or the player's universe record written (`->tasksDone =`, `Gamer->status =`), or the debris cleared.
-# Comments and texts are not looked at. The exceptions are the lines of tools/e2e_setup_allowed.txt ("file | text of the line | reason"), each with its reason; an
-# exception whose line is gone is reported too, so the list stays short and true. Takes the folder of the runs
-# (tests/e2e by default) and the list.
+# Comments and texts are not looked at. The exceptions are the lines of tools/e2e_setup_allowed.txt ("file | text
+# of the line | reason"), each with its reason; an exception whose line is gone is reported too, so the list stays
+# short and true. Takes the folder of the runs (tests/e2e by default) and the list.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="${1:-$top/tests/e2e}"
