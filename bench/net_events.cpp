@@ -1,4 +1,5 @@
-// Benchmark of the event parser: 1000 object updates of the world the client is in, parsed and skipped.
+// Benchmarks of the event parser: 1000 object updates of the world the client is in, parsed and skipped; and the
+// same updates decoded into the records the game's receivers get (net_receive_events).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include "core/current_world.h"
 #include "network/net_buffers.h"
 #include "network/net_connect.h"
+#include "network/net_connection.h"
 
 namespace {
 
@@ -43,5 +45,34 @@ void BM_ParseThousandObjectUpdates(benchmark::State& state) {
     net_in_world = 0;
 }
 BENCHMARK(BM_ParseThousandObjectUpdates)->Repetitions(9)->ReportAggregatesOnly(true);
+
+int decoded = 0;
+void countRecord(const NetEventRecord& event) {
+    benchmark::DoNotOptimize(event.size);
+    ++decoded;
+}
+
+void BM_DecodeThousandObjectUpdatesIntoRecords(benchmark::State& state) {
+    // A socket with a handle on which nothing arrives: the bytes come from the stream only.
+    static const bool opened = net_socket.open_udp(0) == 1;
+    if (!opened) {
+        state.SkipWithError("no socket");
+        return;
+    }
+    const std::vector<uint8_t> stream = updates(1000);
+    net_in_world = 1;
+    CurrentWorld = 2;
+    for (auto _ : state) {
+        net_receive_buffer.reset();
+        net_receive_buffer.feed(stream.data(), stream.size());
+        decoded = 0;
+        net_receive_events(net_socket, countRecord);
+    }
+    if (decoded != 1000)
+        state.SkipWithError("not every update was decoded");
+    net_receive_buffer.reset();
+    net_in_world = 0;
+}
+BENCHMARK(BM_DecodeThousandObjectUpdatesIntoRecords)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -18,7 +18,7 @@ public:
     virtual void Open();                           // empties the list
     virtual void Close();                          // FreeUnit of every object, newest first
     virtual void Quant();                          // every Quant, then FreeUnit of those marked for removal
-    virtual void NetEvent(int /*code*/, int /*id*/) {}
+    virtual void NetEvent(const NetEventRecord& /*event*/) {}
     virtual void FreeUnit(BaseObject* object);     // Disconnect, then delete
     virtual void Connect(BaseObject* object);      // link as the new tail
     virtual void Disconnect(BaseObject* object);   // unlink (the object's own links stay as they were)
@@ -41,7 +41,7 @@ public:
     int32_t count = 0;                       // objects in the dispatcher's list
     BaseObject* tail = nullptr;              // the newest of them
 
-    virtual void NetEvent(int /*code*/, int /*id*/) {}
+    virtual void NetEvent(const NetEventRecord& /*event*/) {}
 
     void init(Parser* parser);               // empties the list (game-data init)
     void open(Parser* parser);               // empties the list (world open)

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "core/net_event_record.h"
+
 class ObjectStack;
 
 // ObjectID: the kind word of a world object, one bit per kind (compared for equality or tested as a mask).
@@ -56,7 +58,7 @@ public:
     virtual void Quant() {}
     virtual void Move() {}
     virtual void Touch(GeneralObject* /*other*/) {}
-    virtual void NetEvent(int /*code*/, int /*id*/, int /*client*/, int /*time*/, int /*x*/, int /*y*/, int /*radius*/) {}
+    virtual void NetEvent(const NetEventRecord& /*event*/) {}
     virtual void NetSend() {}
     // Lists delete individually allocated objects through a base pointer.
     virtual ~GeneralObject() = default;

@@ -54,6 +54,14 @@ enum : int32_t { ACI_INVENTORY_MODE = 0, ACI_INFO_MODE = 1 };
 // The layout of the inventory mode.
 constexpr int ACI_INVENTORY_LAYOUT = 2;
 
+// An interface block read and not yet applied: the new hold (null for none), the cash and the world map's state.
+struct aciReadBlock {
+    invMatrix* hold = nullptr;
+    int32_t cash = 0;
+    std::vector<int32_t> worldFlags;
+    std::vector<uint8_t> links;
+};
+
 class actIntDispatcher {
 public:
     uint32_t flags = 0;
@@ -144,6 +152,11 @@ public:
     // Reads the block; nothing changes unless the whole block reads. Fails with "Bad save version..." above
     // version 1 and "Bad save block..." (subject what) for a short block, an unknown template or a misplaced item.
     XLoadStatus load(XReader& in);
+    // The two steps of load: the block read whole into `block` (nothing changes), then made the live state.
+    XLoadStatus read_block(XReader& in, aciReadBlock& block) const;
+    void apply_block(aciReadBlock& block);
+    // Frees what a block read holds (its hold).
+    void drop_block(aciReadBlock& block) const;
 
     // Lookups (from each list's newest element; null when absent).
     fncMenu* get_menu(int type) const;

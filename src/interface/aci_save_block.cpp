@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interface/aci_dispatcher.h"
@@ -62,6 +63,21 @@ void actIntDispatcher::save(XStream& out) const {
 }
 
 XLoadStatus actIntDispatcher::load(XReader& in) {
+    aciReadBlock block;
+    if (XLoadStatus s = read_block(in, block); !s)
+        return s;
+    apply_block(block);
+    return XLoadStatus::success();
+}
+
+void actIntDispatcher::drop_block(aciReadBlock& block) const {
+    if (block.hold)
+        free_matrix(block.hold);
+    block = aciReadBlock();
+}
+
+XLoadStatus actIntDispatcher::read_block(XReader& in, aciReadBlock& block) const {
+    drop_block(block);
     const uint32_t version = in.u32();
     if (in.failed())
         return XLoadStatus::failure(badBlock, "version");
@@ -108,19 +124,28 @@ XLoadStatus actIntDispatcher::load(XReader& in) {
     }
     if (in.failed())
         return XLoadStatus::failure(badBlock, "cash and world map");
+    block.hold = hold.release();
+    block.cash = cash;
+    block.worldFlags = std::move(worldFlags);
+    block.links = std::move(links);
+    return XLoadStatus::success();
+}
 
+void actIntDispatcher::apply_block(aciReadBlock& block) {
     if (curMatrix)
         free_matrix(curMatrix);
-    curMatrix = hold.release();
-    aciCash = cash;
-    if (worldMap) {
+    curMatrix = std::exchange(block.hold, nullptr);
+    aciCash = block.cash;
+    // The world map's entries are the same list the block was read against.
+    if (worldMap && block.worldFlags.size() == static_cast<size_t>(worldMap->entries.count)) {
         size_t k = 0;
         aciEachElement<aciWorldData>(worldMap->entries, [&](aciWorldData* w) {
-            w->flags = worldFlags[k];
-            std::copy(links.begin() + k * ACI_WORLD_MAX, links.begin() + (k + 1) * ACI_WORLD_MAX, w->links);
+            w->flags = block.worldFlags[k];
+            std::copy(block.links.begin() + static_cast<std::ptrdiff_t>(k * ACI_WORLD_MAX),
+                      block.links.begin() + static_cast<std::ptrdiff_t>((k + 1) * ACI_WORLD_MAX), w->links);
             ++k;
         });
         worldMap->mark_redraw();
     }
-    return XLoadStatus::success();
+    block = aciReadBlock();
 }

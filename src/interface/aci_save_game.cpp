@@ -6,12 +6,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 #include <string>
 #include <system_error>
 
 #include "core/current_world.h"
 #include "core/language_flags.h"
-#include "game/data/objects_save.h"
+#include "game/data/save_blocks.h"
 #include "interface/acs_engine.h"
 #include "interface/acs_menu.h"
 #include "interface/aci_dispatcher.h"
@@ -38,17 +39,6 @@ namespace {
 const char* const badSaveFile = "Bad save file...";
 // The world whose towns have no automatic save.
 constexpr int noAutoSaveWorld = 3;
-// Bytes of one saved interface record.
-constexpr size_t actIntBytes = 28;
-
-// The lists in the body's order, with the item flag their records are read with.
-struct SavedList {
-    ektActInt** list;
-    int itemFlag;
-};
-const SavedList savedLists[] = {{&aciShopItems, 1},    {&aciShopCars, 0},     {&aciGamerItems, 1},
-                                {&aciGamerCar, 0},     {&aciPendingItems, 1}, {&aciOfferItems, 1}};
-
 void put32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -145,7 +135,7 @@ XLoadStatus unpackBody(const std::vector<uint8_t>& packed, std::vector<uint8_t>&
     return XLoadStatus::success();
 }
 
-// The hold's item of that type, in some cell of the current matrix.
+// The hold's item of that type, in some cell of the matrix.
 bool holdHasType(const invMatrix& m, int type) {
     for (const invCell& c : m.cells)
         if (c.item && c.item->id == type)
@@ -153,14 +143,13 @@ bool holdHasType(const invMatrix& m, int type) {
     return false;
 }
 
-// The Gamer's goods as read, without those the hold does not show.
-void rebuildGamerItems() {
-    const actIntDispatcher* d = aciCurrentDispatcher;
-    if (!d || !d->curMatrix)
+// The Gamer's goods as read, without those the hold read does not show.
+void rebuildGamerItems(const invMatrix* hold, ektActInt*& gamerItems) {
+    if (!hold)
         return;
     ektActInt* kept = nullptr;
-    for (const ektActInt* r = aciGamerItems; r; r = ektNext(r)) {
-        if (!holdHasType(*d->curMatrix, r->code)) {
+    for (const ektActInt* r = gamerItems; r; r = ektNext(r)) {
+        if (!holdHasType(*hold, r->code)) {
             std::printf("Can't find item GGamer type:%d\n", r->code);
             continue;
         }
@@ -174,21 +163,20 @@ void rebuildGamerItems() {
         copy->param2 = r->param2;
         ektLink(kept, copy);
     }
-    ektFreeActIntList(aciGamerItems);
-    aciGamerItems = kept;
+    ektFreeActIntList(gamerItems);
+    gamerItems = kept;
 }
 
 // Every item of the hold has a record of its code among the Gamer's goods (the town entry binds each to one).
-bool holdItemsHaveRecords() {
-    const actIntDispatcher* d = aciCurrentDispatcher;
-    if (!d || !d->curMatrix)
+bool holdItemsHaveRecords(const invMatrix* hold, const ektActInt* gamerItems) {
+    if (!hold)
         return true;
-    for (const aciElement* e = d->curMatrix->items.head; e; e = e->next) {
+    for (const aciElement* e = hold->items.head; e; e = e->next) {
         const int code = static_cast<const invItem*>(e)->id;
         int items = 0, records = 0;
-        for (const aciElement* o = d->curMatrix->items.head; o; o = o->next)
+        for (const aciElement* o = hold->items.head; o; o = o->next)
             items += static_cast<const invItem*>(o)->id == code;
-        for (const ektActInt* r = aciGamerItems; r; r = ektNext(r))
+        for (const ektActInt* r = gamerItems; r; r = ektNext(r))
             records += r->code == code;
         if (items > records)
             return false;
@@ -197,7 +185,7 @@ bool holdItemsHaveRecords() {
 }
 
 // Without an interface the block is read as one without a world map: the hold is passed over, the cash is kept.
-XLoadStatus readBlockWithoutInterface(XReader& in) {
+XLoadStatus readBlockWithoutInterface(XReader& in, int32_t& cash) {
     const uint32_t version = in.u32();
     if (!in.failed() && version > 1)
         return XLoadStatus::failure("Bad save version...", nullptr, 1, -1);
@@ -205,47 +193,87 @@ XLoadStatus readBlockWithoutInterface(XReader& in) {
         const uint32_t count = in.count32(UINT32_MAX >> 4, 16);
         in.skip(static_cast<size_t>(count) * 16);
     }
-    const int32_t cash = in.s32();
+    cash = in.s32();
     if (in.failed())
         return XLoadStatus::failure("Bad save block...", "interface");
-    aciCash = cash;
     return XLoadStatus::success();
 }
 
-XLoadStatus readBody(const std::vector<uint8_t>& body) {
-    XReader in(body);
-    if (XLoadStatus s = ektLoadUniverse(in); !s)
-        return s;
-    for (const SavedList& l : savedLists) {
-        ektFreeActIntList(*l.list);
-        const uint32_t n = in.count32(UINT32_MAX >> 1, actIntBytes);
-        for (uint32_t k = 0; k < n; ++k) {
-            auto* r = new ektActInt;
-            r->load(in, l.itemFlag);
-            ektLink(*l.list, r);
-        }
-    }
-    if (in.failed())
-        return XLoadStatus::failure(badSaveFile, "interface lists");
-    if (aciCurrentDispatcher) {
-        if (XLoadStatus s = aciCurrentDispatcher->load(in); !s)
-            return s;
-        rebuildGamerItems();
-        if (!holdItemsHaveRecords())
-            return XLoadStatus::failure(badSaveFile, "hold item without goods");
-    } else if (XLoadStatus s = readBlockWithoutInterface(in); !s) {
-        return s;
-    }
-    if (XLoadStatus s = load_game_objects(in); !s)
-        return s;
-    if (diagenDispatcher)
-        return diagenDispatcher->load(in);
-    return XLoadStatus::success();
-}
+// The interface block read, waiting for the whole save: the dispatcher's block, or the cash alone without one.
+struct PendingInterface {
+    bool read = false;
+    bool withInterface = false;
+    aciReadBlock block;
+    int32_t cash = 0;
+    // Read alone (without the lists block): the live Gamer's goods, bound to the hold read, that replace them.
+    ektActInt* gamerItems = nullptr;
+    bool ownGamerItems = false;
+};
+PendingInterface pendingInterface;
 
 int slotToLoad() { return iscreen_save_slot; }
 
 }  // namespace
+
+void aciWriteInterfaceBlock(std::vector<uint8_t>& out) {
+    if (aciCurrentDispatcher) {
+        aciCurrentDispatcher->write_block(out);
+    } else {
+        // No interface: no hold, and the cash.
+        put32(out, 1);
+        put32(out, static_cast<uint32_t>(-1));
+        put32(out, static_cast<uint32_t>(aciCash));
+    }
+}
+
+XLoadStatus aciReadInterfaceBlock(XReader& in) {
+    aciDiscardInterfaceBlock();
+    PendingInterface& p = pendingInterface;
+    if (!aciCurrentDispatcher) {
+        if (XLoadStatus s = readBlockWithoutInterface(in, p.cash); !s)
+            return s;
+        p.read = true;
+        return XLoadStatus::success();
+    }
+    if (XLoadStatus s = aciCurrentDispatcher->read_block(in, p.block); !s)
+        return s;
+    p.read = p.withInterface = true;
+    // The Gamer's goods read with this save (or, read alone, a copy of the live ones) are bound to the hold read.
+    if (!ektInterfaceListsRead()) {
+        p.ownGamerItems = true;
+        for (const ektActInt* r = aciGamerItems; r; r = ektNext(r))
+            ektLink(p.gamerItems, new ektActInt(*r));
+    }
+    ektActInt*& gamerItems = p.ownGamerItems ? p.gamerItems : ektReadGamerItems();
+    rebuildGamerItems(p.block.hold, gamerItems);
+    if (!holdItemsHaveRecords(p.block.hold, gamerItems)) {
+        aciDiscardInterfaceBlock();
+        return XLoadStatus::failure(badSaveFile, "hold item without goods");
+    }
+    return XLoadStatus::success();
+}
+
+void aciCommitInterfaceBlock() {
+    PendingInterface& p = pendingInterface;
+    if (p.read && p.withInterface && aciCurrentDispatcher) {
+        aciCurrentDispatcher->apply_block(p.block);
+        if (p.ownGamerItems) {
+            ektFreeActIntList(aciGamerItems);
+            aciGamerItems = std::exchange(p.gamerItems, nullptr);
+        }
+    }
+    else if (p.read && !p.withInterface)
+        aciCash = p.cash;
+    aciDiscardInterfaceBlock();
+}
+
+void aciDiscardInterfaceBlock() {
+    PendingInterface& p = pendingInterface;
+    if (p.block.hold && aciCurrentDispatcher)
+        aciCurrentDispatcher->drop_block(p.block);
+    ektFreeActIntList(p.gamerItems);
+    p = PendingInterface();
+}
 
 std::string aciSaveInfoLine() {
     std::string place;
@@ -261,23 +289,7 @@ void aciWriteSaveBody(std::vector<uint8_t>& body) {
     const int world = CurrentWorld;
     if (CurrentWorld < 0)
         CurrentWorld = aciSavedCurrentWorld;
-    ektWriteUniverse(body);
-    for (const SavedList& l : savedLists) {
-        put32(body, static_cast<uint32_t>(ektListCount(*l.list)));
-        for (const ektActInt* r = *l.list; r; r = ektNext(r))
-            r->save(body);
-    }
-    if (aciCurrentDispatcher) {
-        aciCurrentDispatcher->write_block(body);
-    } else {
-        // No interface: no hold, and the cash.
-        put32(body, 1);
-        put32(body, static_cast<uint32_t>(-1));
-        put32(body, static_cast<uint32_t>(aciCash));
-    }
-    write_game_objects(body);
-    if (diagenDispatcher)
-        diagenDispatcher->writeBlock(body);
+    save_blocks_write(body);
     CurrentWorld = world;
 }
 
@@ -320,7 +332,8 @@ XLoadStatus aciLoadSaveFile(const char* fileName) {
         plain = image.body;
     }
     xt_trace("acsLoadData\n");
-    if (XLoadStatus s = readBody(plain); !s)
+    XReader in(plain);
+    if (XLoadStatus s = save_blocks_load(in); !s)
         return s;
     // A loaded slot is left packed.
     return packed ? XLoadStatus::success() : aciPackSave(fileName);

@@ -26,8 +26,17 @@ void aciWriteSaveBody(std::vector<uint8_t>& body);
 // file; the savegame folder is made when missing. A failure to write is "CREATE/OPEN FAILURE".
 XLoadStatus aciWriteSaveFile(const char* fileName, const std::string& name);
 // Reads a whole save file into the game; a plain file is packed afterwards. The first failure comes back as its
-// status and leaves the file as it was.
+// status and leaves the file and the running game as they were (every block is read before any takes effect).
 XLoadStatus aciLoadSaveFile(const char* fileName);
+
+// The interface block of the saved game's table (its layout in aci_save_block.cpp; without an interface the
+// version, no hold and the cash): written; read whole and kept aside, the Gamer's goods read bound to the hold
+// read (a hold item without its goods record fails with "Bad save file...", subject "hold item without goods");
+// applied; dropped.
+void aciWriteInterfaceBlock(std::vector<uint8_t>& out);
+XLoadStatus aciReadInterfaceBlock(XReader& in);
+void aciCommitInterfaceBlock();
+void aciDiscardInterfaceBlock();
 
 // Writes the current game into the in-game menu's selected slot with its name field, or into slot 8 as "AUTOSAVE"
 // under the autosave request. True when the file was written; a failure to write prints "NOT SAVED" with its

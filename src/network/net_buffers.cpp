@@ -414,6 +414,22 @@ void NetReceiveBuffer::skip_event() {
     offset = next;
 }
 
+NetEventRecord NetReceiveBuffer::record() const {
+    NetEventRecord r;
+    r.code = code;
+    r.client = client;
+    r.id = id;
+    r.time = time;
+    r.x = x;
+    r.y = y;
+    r.radius = radius;
+    if (code != 0 && offset < next) {
+        r.data = reinterpret_cast<const uint8_t*>(buf) + offset;
+        r.size = static_cast<size_t>(next - offset);
+    }
+    return r;
+}
+
 XReader NetReceiveBuffer::body() const {
     if (offset >= next)
         return XReader();
@@ -473,3 +489,14 @@ void net_quant() {
         net_receive_buffer.next_event();
     }
 }
+
+void net_receive_events(XSocket& socket, void (*receiver)(const NetEventRecord& event)) {
+    net_receive_buffer.receive(socket, false);
+    while (net_receive_buffer.code != 0) {
+        receiver(net_receive_buffer.record());
+        net_receive_buffer.skip_event();
+        net_receive_buffer.next_event();
+    }
+}
+
+void net_receive_clear() { net_receive_buffer.reset(); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/net_event_record.h"
 #include "lib/zurur/xbuffer.h"
 #include "lib/zurur/xreader.h"
 
@@ -112,6 +113,9 @@ public:
     // the next receive restores it), and so does a network game that the server has ended.
     int wait_reply(int code, XSocket& socket);
 
+    // The current event as its receiver gets it: the header fields and the unread body (valid until the next
+    // event is parsed).
+    NetEventRecord record() const;
     // A bounded reader over the current event's unread body.
     XReader body() const;
     // Marks n bytes of the body as read (at most to its end).
@@ -128,3 +132,9 @@ extern NetReceiveBuffer net_receive_buffer;
 
 // The menus' network pump: receive, then every waiting event is skipped.
 void net_quant();
+// The game's network pump: receives what has arrived and hands every complete event, decoded into its record,
+// to `receiver` in the order of arrival; each event is passed over after its receiver has run. The receive
+// buffer is touched by the network layer only: the game's receivers get the record.
+void net_receive_events(XSocket& socket, void (*receiver)(const NetEventRecord& event));
+// Empties the receive buffer (a connection that ended).
+void net_receive_clear();

@@ -182,14 +182,11 @@ void Object::NetSend() {
         net_send_buffer.put8(b);
 }
 
-void Object::NetEvent(int /*code*/, int /*id*/, int /*client*/, int /*time*/, int x, int y, int /*radius*/) {
-    XReader in = net_receive_buffer.body();
+void Object::NetEvent(const NetEventRecord& event) {
+    XReader in = event.body();
     NetObjectState state;
-    if (!state.read(in)) {
-        // Too short to hold the state: the event is passed over and the object stays as it was.
-        net_receive_buffer.skip_event();
+    // Too short to hold the state: the event is passed over and the object stays as it was.
+    if (!state.read(in))
         return;
-    }
-    net_receive_buffer.consume(NetObjectState::SIZE);
-    net_state_apply(*this, state, x, y);
+    net_state_apply(*this, state, event.x, event.y);
 }

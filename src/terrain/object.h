@@ -85,7 +85,7 @@ public:
     // Draws the model (object_render.cpp).
     void DrawQuant() override { render(); }
     // The motion state in the body of an object event (dynamics/net_state.cpp).
-    void NetEvent(int code, int id, int client, int time, int x, int y, int radius) override;
+    void NetEvent(const NetEventRecord& event) override;
     void NetSend() override;
 
     // Operations of the moving classes; the defaults do nothing or answer 0.

@@ -107,15 +107,12 @@ void ActionDispatcher::request_action() {
     if (playerUnit) playerUnit->actionRequest = 1;
 }
 
-void ActionDispatcher::NetEvent(int code, int id) {
-    BaseObject* found = find(id);
+void ActionDispatcher::NetEvent(const NetEventRecord& event) {
+    BaseObject* found = find(event.id);
     TovrelUnit* unit = static_cast<TovrelUnit*>(found);
-    if (!unit || (unit->Status & (STATUS_REMOVE | STATUS_DRIVEN_HERE))) {
-        net_receive_buffer.skip_event();
+    if (!unit || (unit->Status & (STATUS_REMOVE | STATUS_DRIVEN_HERE)))
         return;
-    }
-    const NetReceiveBuffer& r = net_receive_buffer;
-    unit->NetEvent(code, id, r.client, r.time, r.x, r.y, r.radius);
+    unit->NetEvent(event);
 }
 
 void ActionDispatcher::world_cycle_changed(int value) {

@@ -100,7 +100,7 @@ public:
     void free_effects();
     const DeviceEffect* barrier_effect() const;
 
-    void NetEvent(int code, int id) override;
+    void NetEvent(const NetEventRecord& event) override;
     void set_player(TovrelUnit* unit);
     void remove_unit(TovrelUnit* unit);
     // Takes an idle unit from the pool and links it at the tail of the active list; null when none is idle.

@@ -64,15 +64,14 @@ void TovrelUnit::Init(ObjectStack* pool) {
     ID = ID_TOVREL;
 }
 
-void TovrelUnit::NetEvent(int code, int id, int client, int time, int px, int py, int radiusValue) {
-    if (code == NET_CREATE_OBJECT || code == NET_UPDATE_OBJECT) {
+void TovrelUnit::NetEvent(const NetEventRecord& event) {
+    if (event.code == NET_CREATE_OBJECT || event.code == NET_UPDATE_OBJECT) {
         // The owner writes the one-byte view size of its game view before the motion state (the unit step's
         // position update and the create event): it is passed over here, so that the state is read from its own
         // first byte (a body too short for the state is then passed over by the state's reader).
-        if (net_receive_buffer.body().remaining() >= 1) net_receive_buffer.consume(1);
-        Object::NetEvent(code, id, client, time, px, py, radiusValue);
+        Object::NetEvent(event.after(1));
         Status &= ~STATUS_OFF_MAP;
-    } else if (code == NET_OBJECT_NOTICE) {
+    } else if (event.code == NET_OBJECT_NOTICE) {
         Status |= STATUS_OFF_MAP;
     }
 }

@@ -194,7 +194,7 @@ public:
     // decisions and its wish to fire.
     void PreQuant() override;
     void Quant() override;
-    void NetEvent(int code, int id, int client, int time, int x, int y, int radius) override;
+    void NetEvent(const NetEventRecord& event) override;
     void TerrainContact(int x, int y, int strength, int upper, int wheel) override;
     void CrotRigStart() override;
     int CopterRig(int use) override;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/math3d.h"
+#include "core/net_event_record.h"
 
 class BaseObject;
 class StuffObject;
@@ -94,8 +95,8 @@ void weapon_shot_sound(int id, const TovrelUnit& owner);
 
 // Receivers of the network events of weapon slots (class 2) and of a unit's second identifier (class 3). The
 // body readers take the event's body, its age in network time units and the sending client.
-void weapon_slot_net_event(int code, int id);
-void tovrel_net_event(int code, int id);
+void weapon_slot_net_event(const NetEventRecord& event);
+void tovrel_net_event(const NetEventRecord& event);
 // The update body of a slot event; false (nothing changed) for a short body, a slot byte outside 0 to 7, or an
 // owner that is neither present nor a known player.
 bool weapon_slot_receive(int code, int32_t id, XReader& body, int32_t age, int client);

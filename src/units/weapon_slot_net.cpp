@@ -88,13 +88,12 @@ bool weapon_slot_receive(int code, int32_t id, XReader& body, int32_t age, int c
     return true;
 }
 
-void weapon_slot_net_event(int code, int id) {
-    XReader body = net_receive_buffer.body();
+void weapon_slot_net_event(const NetEventRecord& event) {
+    XReader body = event.body();
     // The event's time is the peer's: the age is taken wide and held within int32 (a far one is simply old).
-    const int64_t wide = int64_t(net_world_time) - net_receive_buffer.time;
+    const int64_t wide = int64_t(net_world_time) - event.time;
     const int32_t age = static_cast<int32_t>(std::clamp<int64_t>(wide, INT32_MIN, INT32_MAX));
-    weapon_slot_receive(code, id, body, age, net_receive_buffer.client);
-    net_receive_buffer.skip_event();
+    weapon_slot_receive(event.code, event.id, body, age, event.client);
 }
 
 bool tovrel_state_receive(int code, int32_t id, XReader& body) {
@@ -162,10 +161,9 @@ bool tovrel_state_receive(int code, int32_t id, XReader& body) {
     return true;
 }
 
-void tovrel_net_event(int code, int id) {
-    XReader body = net_receive_buffer.body();
-    tovrel_state_receive(code, id, body);
-    net_receive_buffer.skip_event();
+void tovrel_net_event(const NetEventRecord& event) {
+    XReader body = event.body();
+    tovrel_state_receive(event.code, event.id, body);
 }
 
 void weapon_slots_replay(TovrelUnit& unit) {

@@ -178,6 +178,11 @@ public:
     // "Intolerable dgVersion" for a version other than 2 and 3, "Room not found" for an unknown room, and
     // "Wrong dgSave format" (subject: what) for a damaged block.
     XLoadStatus load(XReader& in);
+    // The two steps of load: the block is read whole and kept aside (nothing changes), then applied.
+    XLoadStatus readBlock(XReader& in);
+    void applyBlock();
+    // The block kept aside is dropped.
+    void dropBlock();
 
 private:
     void loadRooms();
@@ -203,6 +208,13 @@ private:
 
 // The one dispatcher, made at game start.
 extern DiagenDispatcher* diagenDispatcher;
+
+// The dialogue block of the saved game's table, over diagenDispatcher (nothing without one): written; read whole
+// and kept aside; applied; dropped.
+void dgWriteSaveBlock(std::vector<uint8_t>& out);
+XLoadStatus dgReadSaveBlock(XReader& in);
+void dgCommitSaveBlock();
+void dgDiscardSaveBlock();
 // Makes the dispatcher from the edition's container; a defect of the container is fatal.
 void createDiagenDispatcher();
 // The dialogue's values as at program start: no dispatcher, the edition's language, the real generator and the

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "lib/zurur/xstream.h"
 #include "universe/diagen_model.h"
@@ -76,6 +77,9 @@ bool readName(XReader& in, int32_t length, size_t longest, std::string& out) {
     out.assign(text, strnlen(text, static_cast<size_t>(length)));
     return true;
 }
+
+// The block read by DiagenDispatcher::readBlock, waiting for the whole save.
+std::optional<SavedBlock> pendingBlock;
 
 XLoadStatus readRoom(XReader& in, SavedRoom& r) {
     if (!readName(in, in.s16(), dgLongestName, r.name))
@@ -175,7 +179,17 @@ void DiagenDispatcher::save(XStream& out) {
 }
 
 XLoadStatus DiagenDispatcher::load(XReader& in) {
+    if (XLoadStatus s = readBlock(in); !s)
+        return s;
+    applyBlock();
+    return XLoadStatus::success();
+}
+
+void DiagenDispatcher::dropBlock() { pendingBlock.reset(); }
+
+XLoadStatus DiagenDispatcher::readBlock(XReader& in) {
     xt_trace("DiagenDispatcher::load\n");
+    pendingBlock.reset();
     SavedBlock b;
     b.version = in.s32();
     if (!in.ok())
@@ -209,7 +223,15 @@ XLoadStatus DiagenDispatcher::load(XReader& in) {
         if (!r.room)
             return XLoadStatus::failure("Room not found", r.name.c_str());
     }
+    pendingBlock = std::move(b);
+    return XLoadStatus::success();
+}
 
+void DiagenDispatcher::applyBlock() {
+    if (!pendingBlock)
+        return;
+    const SavedBlock b = std::move(*pendingBlock);  // the rooms were found in this dispatcher
+    pendingBlock.reset();
     // The whole block is sound: it takes effect.
     dgLoading = 1;
     eStatus = b.e;
@@ -229,5 +251,20 @@ XLoadStatus DiagenDispatcher::load(XReader& in) {
             for (auto& other : rooms)
                 openSubject(*other, name);
         }
-    return XLoadStatus::success();
 }
+
+void dgWriteSaveBlock(std::vector<uint8_t>& out) {
+    if (diagenDispatcher)
+        diagenDispatcher->writeBlock(out);
+}
+
+XLoadStatus dgReadSaveBlock(XReader& in) {
+    return diagenDispatcher ? diagenDispatcher->readBlock(in) : XLoadStatus::success();
+}
+
+void dgCommitSaveBlock() {
+    if (diagenDispatcher)
+        diagenDispatcher->applyBlock();
+}
+
+void dgDiscardSaveBlock() { pendingBlock.reset(); }

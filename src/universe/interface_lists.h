@@ -2,6 +2,10 @@
 // items), held in the universe's data, and the count of unresolved treasure offers.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "lib/zurur/xreader.h"
 #include "universe/ekt_items.h"
 
 extern ektActInt* aciShopItems;     // the current town's goods for sale
@@ -19,3 +23,18 @@ extern int aciActivatedLetterX, aciActivatedLetterY, aciActivatedLetterNoted;
 
 // Deletes every record of a list and clears its head.
 void ektFreeActIntList(ektActInt*& head);
+
+// The interface lists block of the saved game's table: the six lists (shop goods, shop cars, the Gamer's goods,
+// the Gamer's car, pending items, offered items), each an int32 count and records of 28 bytes.
+void ektWriteInterfaceLists(std::vector<uint8_t>& out);
+// Reads the six lists into lists kept aside (the live ones are untouched); a cut block fails with
+// "Bad save file..." (subject "interface lists") and keeps nothing.
+XLoadStatus ektReadInterfaceLists(XReader& in);
+// True while lists read wait for their commit.
+bool ektInterfaceListsRead();
+// The Gamer's goods as read (the interface block binds them to the hold it read).
+ektActInt*& ektReadGamerItems();
+// The lists read replace the live ones (which are freed).
+void ektCommitInterfaceLists();
+// The lists read are freed.
+void ektDiscardInterfaceLists();

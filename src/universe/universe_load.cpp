@@ -630,22 +630,46 @@ struct Loader {
         // The colour is one of four; a value outside them is drawn anew.
         if (UniquePoponkaColour < 0 || UniquePoponkaColour > 3)
             UniquePoponkaColour = ektRandom(4);
-        if (XLoadStatus s = ektReadFile("price.prm", ektReadPrices); !s)
-            return s;
-        free_world_palettes();
-        load_world_palettes();
-        return XLoadStatus::success();
+        return ektReadFile("price.prm", ektReadPrices);
     }
 };
 
 }  // namespace
 
-XLoadStatus ektLoadUniverse(XReader& in) {
-    ektFreeUniverse();
+namespace {
+
+// The live universe while a saved one is read in its place.
+ektUniverseHold liveAside;
+
+}  // namespace
+
+XLoadStatus ektReadUniverseBlock(XReader& in) {
+    ektDiscardUniverseBlock();
+    ektSetUniverseAside(liveAside);
     TownTransition.clear();
     HalfStepToggle = 0;
     Loader loader(in);
-    return loader.run();
+    XLoadStatus s = loader.run();
+    if (!s)
+        ektDiscardUniverseBlock();
+    return s;
+}
+
+void ektCommitUniverseBlock() {
+    if (!liveAside.held)
+        return;
+    ektFreeUniverseAside(liveAside);
+    free_world_palettes();
+    load_world_palettes();
+}
+
+void ektDiscardUniverseBlock() { ektPutUniverseBack(liveAside); }
+
+XLoadStatus ektLoadUniverse(XReader& in) {
+    XLoadStatus s = ektReadUniverseBlock(in);
+    if (s)
+        ektCommitUniverseBlock();
+    return s;
 }
 
 void uniTovrLoad(XReader& in) { xtAbortOnFailure(ektLoadUniverse(in)); }

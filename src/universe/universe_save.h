@@ -30,9 +30,15 @@ void ektWriteUniverse(std::vector<uint8_t>& out);
 // Writes the version 14 block to the save's stream.
 void uniTovrSave(XStream& out);
 
-// Frees the universe and reads a block of version 0 to 14 into it (the parameter files and palettes of the
-// working directory are read again). The first failure comes back as a status: the universe is then partly
-// built and must be freed or replaced before any use.
+// The universe block of the saved game's table: reads a block of version 0 to 14 into a new universe (the
+// parameter files of the working directory are read again) while the live one waits aside, untouched. The first
+// failure comes back as a status, and the live universe is back as it was.
+XLoadStatus ektReadUniverseBlock(XReader& in);
+// The universe read replaces the live one (which is freed); the world palettes are read again.
+void ektCommitUniverseBlock();
+// The universe read is freed and the live one is back (nothing when no universe was read).
+void ektDiscardUniverseBlock();
+// Reads a block as above and, when it has loaded, makes it the live universe at once.
 XLoadStatus ektLoadUniverse(XReader& in);
 // The same, with a failure written as the fatal record.
 void uniTovrLoad(XReader& in);

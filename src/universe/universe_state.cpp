@@ -2,6 +2,9 @@
 #include "universe/universe_state.h"
 
 #include <initializer_list>
+#include <utility>
+
+#include "core/current_world.h"
 
 #include "universe/ekt_clock.h"
 #include "universe/ekt_quant.h"
@@ -9,6 +12,7 @@
 #include "universe/ekt_values.h"
 #include "universe/interface_lists.h"
 #include "universe/ekt_tabu_tasks.h"
+#include "universe/ekt_town_visit.h"
 
 ektWorld* WorldList = nullptr;
 ektEscave* EscaveList = nullptr;
@@ -108,6 +112,98 @@ void ektFreeUniverse() {
     delete[] TaskTable;
     TaskTable = nullptr;
     TaskCount = 0;
+}
+
+namespace {
+
+// Every value of a hold beside its global, for one operation on each pair.
+template <class F> void eachHeld(ektUniverseHold& h, F&& f) {
+    f(WorldList, h.worlds);
+    f(EscaveList, h.escaves);
+    f(SpotList, h.spots);
+    f(PassageList, h.passages);
+    f(BunchList, h.bunches);
+    f(TaskList, h.tasks);
+    f(ElementList, h.elements);
+    f(DollyList, h.dollies);
+    f(TaskTable, h.taskTable);
+    f(TaskCount, h.taskCount);
+    f(Gamer, h.gamer);
+    for (int i = 0; i < 10; ++i)
+        f(WorldTable[i], h.worldTable[i]);
+    f(ItemTypeTable, h.itemTypes);
+    f(ItemTypeCount, h.itemTypeCount);
+    f(MechosTypeTable, h.mechosTypes);
+    f(MechosTypeCount, h.mechosTypeCount);
+    for (int i = 0; i < 3; ++i)
+        f(MechosGroupCount[i], h.mechosGroupCount[i]);
+    f(TovrelIdCounter, h.tovrelIdCounter);
+    f(DollyIdCounter, h.dollyIdCounter);
+    f(TovrelCount, h.tovrelCount);
+    f(UniquePoponkaColour, h.uniquePoponkaColour);
+    f(GamerResult, h.gamerResult);
+    f(worldNoCycleLeft, h.noCycleLeft);
+    f(ArrivalNoCycleLeft, h.arrivalNoCycleLeft);
+    f(CurrentCycle, h.currentCycle);
+    f(CurrentWorld, h.currentWorld);
+    f(ArrivalCarType, h.arrivalCarType);
+    f(HalfStepToggle, h.halfStepToggle);
+    f(CycleCheckRequest, h.cycleCheckRequest);
+    f(ektActIntVersion, h.actIntVersion);
+    f(ektClock.tick, h.clock[0]);
+    f(ektClock.day, h.clock[1]);
+    f(ektClock.hour, h.clock[2]);
+    f(ektClock.minute, h.clock[3]);
+    f(ektClock.second, h.clock[4]);
+    f(TownTransition, h.townTransition);
+}
+
+void swapHeld(ektUniverseHold& h) {
+    eachHeld(h, [](auto& live, auto& held) { std::swap(live, held); });
+}
+
+}  // namespace
+
+void ektSetUniverseAside(ektUniverseHold& hold) {
+    eachHeld(hold, [](auto& live, auto& held) { held = live; });
+    hold.held = true;
+    // The globals as ektFreeUniverse leaves them, without freeing what the hold now owns.
+    WorldList = nullptr;
+    EscaveList = nullptr;
+    SpotList = nullptr;
+    PassageList = nullptr;
+    BunchList = nullptr;
+    TaskList = nullptr;
+    ElementList = nullptr;
+    DollyList = nullptr;
+    TaskTable = nullptr;
+    TaskCount = 0;
+    Gamer = nullptr;
+    for (ektWorld*& w : WorldTable)
+        w = nullptr;
+    ItemTypeTable = nullptr;
+    ItemTypeCount = 0;
+    MechosTypeTable = nullptr;
+    MechosTypeCount = 0;
+    for (int& c : MechosGroupCount)
+        c = 0;
+}
+
+void ektPutUniverseBack(ektUniverseHold& hold) {
+    if (!hold.held)
+        return;
+    ektFreeUniverse();
+    eachHeld(hold, [](auto& live, auto& held) { live = held; });
+    hold = ektUniverseHold();
+}
+
+void ektFreeUniverseAside(ektUniverseHold& hold) {
+    if (!hold.held)
+        return;
+    swapHeld(hold);
+    ektFreeUniverse();
+    swapHeld(hold);
+    hold = ektUniverseHold();
 }
 
 void universeStateReset() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "universe/ekt_actors.h"
 #include "universe/ekt_bunch.h"
@@ -60,6 +61,46 @@ extern const int32_t RouteTable[4][4];
 
 // Deletes the whole universe in its fixed order and leaves every head and table empty.
 void ektFreeUniverse();
+
+// A universe set aside while a saved one is read in its place: the list heads and tables with every value the
+// universe block's reader sets. The reader works on the globals; the live universe waits here untouched until the
+// whole save has been read (then it is freed) or a block has failed (then it comes back whole).
+struct ektUniverseHold {
+    ektWorld* worlds = nullptr;
+    ektEscave* escaves = nullptr;
+    ektSpot* spots = nullptr;
+    ektPassage* passages = nullptr;
+    ektBunch* bunches = nullptr;
+    ektTabuTaskType* tasks = nullptr;
+    ektElement* elements = nullptr;
+    ektDolly* dollies = nullptr;
+    ektTabuTaskType** taskTable = nullptr;
+    int taskCount = 0;
+    ektTovrel* gamer = nullptr;
+    ektWorld* worldTable[10] = {};
+    ektItemType** itemTypes = nullptr;
+    int itemTypeCount = 0;
+    ektMechosType** mechosTypes = nullptr;
+    int mechosTypeCount = 0;
+    int mechosGroupCount[3] = {};
+    int tovrelIdCounter = 1, dollyIdCounter = 1, tovrelCount = 0;
+    int uniquePoponkaColour = 0;
+    ektGamerResult gamerResult;
+    int noCycleLeft = 0, arrivalNoCycleLeft = 0, currentCycle = 0;
+    int currentWorld = 0, arrivalCarType = 0;
+    int halfStepToggle = 0, cycleCheckRequest = 0, actIntVersion = 0;
+    int clock[5] = {};
+    std::string townTransition;
+    bool held = false;  // a universe waits here
+};
+
+// Sets the live universe aside in `hold` (nothing is freed) and leaves the globals as ektFreeUniverse leaves
+// them; the other values stay as they are, as the reader finds them after ektFreeUniverse.
+void ektSetUniverseAside(ektUniverseHold& hold);
+// Frees the universe the globals hold and puts the one set aside back, every value as it was.
+void ektPutUniverseBack(ektUniverseHold& hold);
+// Frees the universe set aside; the globals keep theirs.
+void ektFreeUniverseAside(ektUniverseHold& hold);
 
 // Every global value of the universe back to its start: the list heads, tables and counts empty, the Gamer's
 // record as in a new game, the clock, the cycle, the town names, the step and network values, and the

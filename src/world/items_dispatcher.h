@@ -164,8 +164,8 @@ public:
     void open(Parser& levelList);
     void close();
     void quant();
-    void NetEvent(int code, int id) override;
-    void net_event_by_stuff_id(int code, int id);
+    void NetEvent(const NetEventRecord& event) override;
+    void net_event_by_stuff_id(const NetEventRecord& event);
     // An item of the universe type on the map (unit null) or in the unit's cargo; null when the type has no
     // device line or its pool is empty.
     StuffObject* place_item(int x, int y, int z, int type, int value1, int value2, TovrelUnit* unit, int mode);

@@ -322,14 +322,12 @@ void item_update_owner(StuffObject& item, int placeIfFree) {
     item.Status &= ~STATUS_OFF_MAP;
 }
 
-void ItemsDispatcher::NetEvent(int code, int id) {
-    XReader body = net_receive_buffer.body();
-    item_net_receive(code, id, false, body, net_receive_buffer.x, net_receive_buffer.y);
-    net_receive_buffer.skip_event();
+void ItemsDispatcher::NetEvent(const NetEventRecord& event) {
+    XReader body = event.body();
+    item_net_receive(event.code, event.id, false, body, event.x, event.y);
 }
 
-void ItemsDispatcher::net_event_by_stuff_id(int code, int id) {
-    XReader body = net_receive_buffer.body();
-    item_net_receive(code, id, true, body, net_receive_buffer.x, net_receive_buffer.y);
-    net_receive_buffer.skip_event();
+void ItemsDispatcher::net_event_by_stuff_id(const NetEventRecord& event) {
+    XReader body = event.body();
+    item_net_receive(event.code, event.id, true, body, event.x, event.y);
 }

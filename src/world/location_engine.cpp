@@ -307,18 +307,15 @@ void LocationEngine::quant_all() {
     quant_vlc_dangers();
 }
 
-void LocationEngine::net_event(int32_t id) {
-    const int index = netIdSerial(id) - 1;
-    if (index < 0 || index >= LocationEngineTable.count || !LocationEngineTable.engines[index]) {
-        net_receive_buffer.skip_event();
+void LocationEngine::net_event(const NetEventRecord& event) {
+    const int index = netIdSerial(event.id) - 1;
+    if (index < 0 || index >= LocationEngineTable.count || !LocationEngineTable.engines[index])
         return;
-    }
     LocationEngine* e = LocationEngineTable.engines[index];
-    XReader body = net_receive_buffer.body();
+    XReader body = event.body();
     const uint8_t value = body.u8();
-    net_receive_buffer.skip_event();
     if (body.failed()) return;
-    if (netWorldEntryStatus == 0) e->NetID = id;
+    if (netWorldEntryStatus == 0) e->NetID = event.id;
     e->netState = value;
     if (e->netState != e->state) e->remoteChanged = 1;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "lib/zurur/xreader.h"
+#include "core/net_event_record.h"
 
 class Parser;
 class GeneralObject;
@@ -111,7 +112,7 @@ public:
     // Per frame: explosive objects, engines, the hazards near the view.
     static void quant_all();
     // One received engine update (the body is the state byte).
-    static void net_event(int32_t id);
+    static void net_event(const NetEventRecord& event);
     static LocationEngine* find_by_ml_name(const char* name);
 
 protected:

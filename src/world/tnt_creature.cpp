@@ -205,10 +205,9 @@ void TntCreature::explode(int send) {
         if (neighbours[i] && neighbours[i]->currentFrame > 0) neighbours[i]->countdown = neighbours[i]->chainDelay;
 }
 
-void TntCreature::net_event(TntCreature* object) {
-    XReader body = net_receive_buffer.body();
+void TntCreature::net_event(TntCreature* object, const NetEventRecord& event) {
+    XReader body = event.body();
     const int32_t time = body.s32();
-    net_receive_buffer.skip_event();
     if (!object || body.failed()) return;
     if (!object->dormant && net_world_time < time) netExplodeAsked(*object, 0);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/world_object.h"
+#include "core/net_event_record.h"
 
 struct MobileLocation;
 
@@ -49,7 +50,7 @@ public:
     // Network step (in place of Quant in a network game).
     void net_quant();
     // The body of a received update of this object (int32 explosion time).
-    static void net_event(TntCreature* object);
+    static void net_event(TntCreature* object, const NetEventRecord& event);
 };
 
 struct TntTableType {

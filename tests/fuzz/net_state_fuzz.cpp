@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int round = 0; round < 2; ++round) {
         const Real3 before = o.R;
         receive(body, x, y);
-        o.NetEvent(0x08, 0x90001, 0, 0, x, y, 0);
+        o.NetEvent(net_receive_buffer.record());
         if (!whole) {
             check(o.R == before);
             continue;

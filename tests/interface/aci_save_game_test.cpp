@@ -15,6 +15,7 @@
 #include "fixtures/aci_panel_builder.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/universe_prm_writer.h"
+#include "game/data/save_blocks.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_location.h"
 #include "interface/aci_notice.h"
@@ -454,6 +455,99 @@ TEST_F(AciSaveGame, AnAutomaticSaveThatCannotBeWrittenKeepsTheGameAndThePrevious
         CurrentWorld = -1;
         fs::remove("savegame/save08.dat");
     }
+}
+
+// Each block of the table reads back what it wrote, byte for byte: a game with goods, a car, a one-item hold,
+// cash and a camera point written block by block, every block read whole and applied, then written again. The
+// universe's reader draws the bunches' rest timers anew (from the game random state): its block comes back
+// exactly from the same random state once the timers are its own.
+TEST_F(AciSaveGame, EveryBlockOfTheTableComesBackByteForByte) {
+    actIntDispatcher& d = twoCellHoldOfA();
+    ASSERT_TRUE(d.curMatrix->put(1, 0, d.get_item('A')->copy(), 0));
+    ektLink(aciGamerItems, record('A', 7));
+    ektLink(aciGamerCar, record(3, 0));
+    ektLink(aciShopCars, record(4, 0));
+    ektLink(aciOfferItems, record('C', 9));
+    aciCash = 1200;
+    ViewState::cameraX = 640;
+    CurrentWorld = 0;
+    ASSERT_EQ(saveBlocks[0].name, std::string("universe"));
+    ASSERT_EQ(saveBlockCount, 5u);
+    for (size_t k = 0; k < saveBlockCount; ++k) {
+        const SaveBlock& b = saveBlocks[k];
+        SCOPED_TRACE(b.name);
+        auto trip = [&](const Bytes& bytes) {
+            gameRandomState = 83;
+            XReader in(bytes);
+            EXPECT_TRUE(b.read(in).ok());
+            EXPECT_TRUE(in.atEnd());
+            b.commit();
+            Bytes again;
+            b.write(again);
+            return again;
+        };
+        Bytes written;
+        b.write(written);
+        const Bytes once = trip(written);
+        if (k != 0) {
+            EXPECT_EQ(once, written);
+        }
+        EXPECT_EQ(trip(once), once);
+    }
+    EXPECT_EQ(aciCash, 1200);
+    EXPECT_EQ(ektListCount(aciGamerItems), 1);
+}
+
+// A save damaged in its last block (the objects block's second signature word) fails the load, and the running
+// game is as it was: the same universe (not a copy read again), the same lists, hold, cash and clock, every block
+// writing the bytes it wrote before the load.
+TEST_F(AciSaveGame, ASaveDamagedInALateBlockLeavesTheRunningGameAsItWas) {
+    actIntDispatcher& d = twoCellHoldOfA();
+    ASSERT_TRUE(d.curMatrix->put(0, 0, d.get_item('A')->copy(), 0));
+    ektLink(aciGamerItems, record('A', 7));
+    ektLink(aciOfferItems, record('C', 9));
+    aciCash = 4321;
+    ASSERT_TRUE(aciWriteSaveFile("s.dat", "x"));
+    ASSERT_TRUE(aciUnPackSave("s.dat"));
+    Bytes damaged = fileBytes("s.dat");
+    damaged.back() ^= 0x55;
+    writeFile("s.dat", damaged);
+
+    // The running game differs from the save in the universe, the lists, the hold and the cash.
+    aciCash = 99;
+    ektFreeActIntList(aciOfferItems);
+    ektLink(aciGamerCar, record(3, 0));
+    ektClock.day = 1;
+    invItem* held = d.curMatrix->items.count == 1 ? static_cast<invItem*>(d.curMatrix->items.head) : nullptr;
+    ASSERT_NE(held, nullptr);
+    const invMatrix* hold = d.curMatrix;
+    const ektWorld* worlds = WorldList;
+    const ektTovrel* gamer = Gamer;
+    Bytes before;
+    aciWriteSaveBody(before);
+
+    const XLoadStatus s = aciLoadSaveFile("s.dat");
+    EXPECT_STREQ(s.message, "Bad Save Signature");
+    EXPECT_EQ(fileBytes("s.dat"), damaged);
+    EXPECT_EQ(aciCash, 99);
+    EXPECT_EQ(ektClock.day, 1);
+    EXPECT_EQ(ektListCount(aciOfferItems), 0);
+    EXPECT_EQ(ektListCount(aciGamerCar), 1);
+    EXPECT_EQ(d.curMatrix, hold);
+    EXPECT_EQ(WorldList, worlds);
+    EXPECT_EQ(Gamer, gamer);
+    Bytes after;
+    aciWriteSaveBody(after);
+    EXPECT_EQ(after, before);
+
+    // The same file mended loads whole.
+    damaged.back() ^= 0x55;
+    writeFile("s.dat", damaged);
+    ASSERT_TRUE(aciLoadSaveFile("s.dat").ok());
+    EXPECT_EQ(aciCash, 4321);
+    EXPECT_EQ(ektListCount(aciOfferItems), 1);
+    EXPECT_EQ(ektListCount(aciGamerCar), 0);
+    EXPECT_EQ(ektClock.day, 12);
 }
 
 TEST_F(AciSaveGame, DamagedFilesFailAndStayAsTheyWere) {

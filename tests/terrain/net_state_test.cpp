@@ -187,7 +187,7 @@ TEST(NetObjectStateTest, FirstStateIsTakenUnchanged) {
     s.W[2] = 0x8000 | 22999;  // -1
     s.turn[2] = 30474;        // a half turn about z
     receive(bodyOf(s), 1010, 105);
-    o.NetEvent(0x08, 0x90001, 0, 0, 1010, 105, 0);
+    o.NetEvent(net_receive_buffer.record());
     EXPECT_EQ(o.analysis_off, 0);
     EXPECT_EQ(o.commands, 0x801);
     EXPECT_EQ(o.crot_rig_counter, 256);
@@ -206,8 +206,6 @@ TEST(NetObjectStateTest, FirstStateIsTakenUnchanged) {
     EXPECT_TRUE(o.A_g2l == o.A_l2g.transposed());
     EXPECT_EQ(o.x, 1010);
     EXPECT_EQ(o.z, 77);
-    // The body was read to its end.
-    EXPECT_EQ(net_receive_buffer.body().remaining(), 0u);
     net_receive_buffer.reset();
 }
 
@@ -224,7 +222,7 @@ TEST(NetObjectStateTest, VisibleCopyKeepsWhatWasShown) {
     s.z = 40;
     s.turn[2] = 28180;  // z = 0.5: 60 degrees about z
     receive(bodyOf(s), 1, 103);
-    o.NetEvent(0x08, 0x90001, 0, 0, 1, 103, 0);
+    o.NetEvent(net_receive_buffer.record());
     // 2047 -> 1 is two columns the shorter way.
     EXPECT_EQ(o.R, Real3(1, 103, 40));
     EXPECT_NEAR(o.correction.x, -2, 1e-12);
@@ -247,7 +245,7 @@ TEST(NetObjectStateTest, OffScreenCopySnaps) {
     o.R = Real3(500, 100, 50);
     o.correction = Real3(3, 3, 3);
     receive(bodyOf(NetObjectState()), 520, 90);
-    o.NetEvent(0x08, 0x90001, 0, 0, 520, 90, 0);
+    o.NetEvent(net_receive_buffer.record());
     EXPECT_EQ(o.R, Real3(520, 90, 0));
     EXPECT_EQ(o.correction, Real3());
     net_receive_buffer.reset();
@@ -264,12 +262,11 @@ TEST(NetObjectStateTest, ShortBodyIsSkipped) {
     std::vector<uint8_t> body = bodyOf(NetObjectState());
     body.pop_back();
     receive(body, 1000, 100);
-    o.NetEvent(0x08, 0x90001, 0, 0, 1000, 100, 0);
+    o.NetEvent(net_receive_buffer.record());
     EXPECT_EQ(o.analysis_off, 1);
     EXPECT_EQ(o.R, Real3(10, 20, 30));
     EXPECT_EQ(o.V, Real3(1, 2, 3));
     EXPECT_EQ(o.correction_on, 0);
-    EXPECT_EQ(net_receive_buffer.code, 0);  // skipped
     XReader in(body);
     NetObjectState s;
     s.z = 9;
@@ -284,7 +281,7 @@ TEST(NetObjectStateTest, ReceivedPositionIsWrappedOntoTheMap) {
     fixtures::WorldBuilder world(8);  // 256 rows
     Object o;
     receive(bodyOf(NetObjectState()), -2, 300);
-    o.NetEvent(0x08, 0x90001, 0, 0, -2, 300, 0);
+    o.NetEvent(net_receive_buffer.record());
     EXPECT_EQ(o.R.x, 2046);
     EXPECT_EQ(o.R.y, 44);
     net_receive_buffer.reset();

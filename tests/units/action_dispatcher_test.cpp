@@ -185,21 +185,29 @@ TEST_F(DispatcherTest, RemovingThePlayerClearsThePlayerUnit) {
     EXPECT_EQ(actionDispatcher.count, 0);
 }
 
+// A received event without a body, as the network layer hands it on.
+NetEventRecord event(int code, int32_t id) {
+    NetEventRecord e;
+    e.code = code;
+    e.id = id;
+    return e;
+}
+
 TEST_F(DispatcherTest, NetEventsSkipUnknownOwnAndRemovedUnits) {
     RecordingUnit& a = add("a", 0);
     RecordingUnit& own = add("own", STATUS_DRIVEN_HERE);
     a.NetID = 0x90005;
     own.NetID = 0x90006;
-    actionDispatcher.NetEvent(12, 0x90005);
+    actionDispatcher.NetEvent(event(12, 0x90005));
     EXPECT_TRUE(a.Status & STATUS_OFF_MAP);
-    actionDispatcher.NetEvent(12, 0x90006);  // the player's own unit: skipped
+    actionDispatcher.NetEvent(event(12, 0x90006));  // the player's own unit: skipped
     EXPECT_FALSE(own.Status & STATUS_OFF_MAP);
-    actionDispatcher.NetEvent(12, 0x90777);  // no such unit: skipped
+    actionDispatcher.NetEvent(event(12, 0x90777));  // no such unit: skipped
     a.Status = STATUS_REMOVE;
-    actionDispatcher.NetEvent(8, 0x90005);  // marked for removal: skipped
+    actionDispatcher.NetEvent(event(8, 0x90005));  // marked for removal: skipped
     EXPECT_EQ(a.Status, STATUS_REMOVE);
     a.Status = STATUS_OFF_MAP;
-    actionDispatcher.NetEvent(8, 0x90005);  // an update brings it back into play
+    actionDispatcher.NetEvent(event(8, 0x90005));  // an update brings it back into play
     EXPECT_FALSE(a.Status & STATUS_OFF_MAP);
 }
 
@@ -220,7 +228,7 @@ TEST_F(DispatcherTest, AVehiclesUpdateIsReadAfterItsViewSizeByte) {
     net_in_world = 1;
     ASSERT_EQ(net_receive_buffer.feed(event.data(), event.size()), static_cast<int>(event.size()));
     ASSERT_EQ(net_receive_buffer.next_event(), 0x08);
-    actionDispatcher.NetEvent(8, copy.NetID);
+    actionDispatcher.NetEvent(net_receive_buffer.record());
     EXPECT_FALSE(copy.Status & STATUS_OFF_MAP);
     EXPECT_EQ(copy.R.z, 150.0);
     EXPECT_EQ(copy.R.x, 300.0);

@@ -340,10 +340,11 @@ TEST_F(EngineWorld, NetworkStateOfAnEngine) {
     net_receive_buffer.feed(far.data(), far.size());
     net_receive_buffer.feed(own.data(), own.size());
     ASSERT_EQ(net_receive_buffer.next_event(), 8);
-    LocationEngine::net_event(net_receive_buffer.id);
+    LocationEngine::net_event(net_receive_buffer.record());
     EXPECT_EQ(engine(0)->remoteChanged, 0);
+    net_receive_buffer.skip_event();
     ASSERT_EQ(net_receive_buffer.next_event(), 8);
-    LocationEngine::net_event(net_receive_buffer.id);
+    LocationEngine::net_event(net_receive_buffer.record());
     EXPECT_EQ(engine(0)->netState, ENGINE_ACTIVE);
     EXPECT_EQ(engine(0)->remoteChanged, 1);
     net_receive_buffer.reset();

@@ -2,6 +2,7 @@
 #include "game/data/objects_save.h"
 
 #include <cstring>
+#include <optional>
 
 #include "game/data/crypts.h"
 #include "core/view_state.h"
@@ -182,8 +183,12 @@ void save_game_objects(XStream& out) {
     out.write(block.data(), static_cast<unsigned>(block.size()));
 }
 
-XLoadStatus load_game_objects(XReader& in) {
-    ReadBlock b;
+namespace {
+
+// The block read by read_game_objects_block, waiting for the whole save.
+std::optional<ReadBlock> pendingBlock;
+
+XLoadStatus readBlock(XReader& in, ReadBlock& b) {
     b.version = in.s32();
     if (in.failed() || b.version < 0 || b.version > OBJECTS_SAVE_VERSION)
         return XLoadStatus::failure(badSignature, nullptr, 1, b.version);
@@ -249,6 +254,32 @@ XLoadStatus load_game_objects(XReader& in) {
     }
     if (in.failed())
         return XLoadStatus::failure(badSignature);
+    return XLoadStatus::success();
+}
+
+}  // namespace
+
+XLoadStatus load_game_objects(XReader& in) {
+    ReadBlock b;
+    if (XLoadStatus s = readBlock(in, b); !s)
+        return s;
     apply(b);
     return XLoadStatus::success();
 }
+
+XLoadStatus read_game_objects_block(XReader& in) {
+    pendingBlock.reset();
+    ReadBlock b;
+    if (XLoadStatus s = readBlock(in, b); !s)
+        return s;
+    pendingBlock = std::move(b);
+    return XLoadStatus::success();
+}
+
+void commit_game_objects_block() {
+    if (pendingBlock)
+        apply(*pendingBlock);
+    pendingBlock.reset();
+}
+
+void discard_game_objects_block() { pendingBlock.reset(); }

@@ -23,3 +23,8 @@ void save_game_objects(XStream& out);
 // Reads a block of version 0 to 6 from the save's unpacked data. Nothing is changed unless the whole block
 // reads; a wrong signature, a version outside 0..6 or a short or damaged block fails with "Bad Save Signature".
 XLoadStatus load_game_objects(XReader& in);
+// The objects block of the saved game's table: the block is read whole and kept aside (the live game is
+// untouched), then applied by the commit or dropped by the discard.
+XLoadStatus read_game_objects_block(XReader& in);
+void commit_game_objects_block();
+void discard_game_objects_block();

@@ -24,12 +24,11 @@ namespace {
 
 // The world production event: the cycle index and count of the world's first production bunch. An event
 // for a world, town or cycle that does not exist here is skipped.
-NetRoute worldProduction(int32_t id) {
-    const uint32_t world = static_cast<uint32_t>(id) >> NID_WORLD_SHIFT;
-    XReader body = net_receive_buffer.body();
+NetRoute worldProduction(const NetEventRecord& event) {
+    const uint32_t world = static_cast<uint32_t>(event.id) >> NID_WORLD_SHIFT;
+    XReader body = event.body();
     const int32_t cycle = body.s32();
     const int32_t count = body.s32();
-    net_receive_buffer.skip_event();
     if (body.failed() || world >= 10)
         return NET_ROUTE_SKIPPED;
     const ektWorld* w = WorldTable[world];
@@ -43,67 +42,61 @@ NetRoute worldProduction(int32_t id) {
     return NET_ROUTE_WORLD_PRODUCTION;
 }
 
-NetRoute barrel(int code, int32_t id) {
-    if (code != NET_UPDATE_OBJECT)
+NetRoute barrel(const NetEventRecord& event) {
+    if (event.code != NET_UPDATE_OBJECT)
         return NET_ROUTE_SKIPPED;
-    const int serial = netIdSerial(id);
+    const int serial = netIdSerial(event.id);
     if (serial < 1 || serial > TntTable.count || !TntTable.barrels || !TntTable.barrels[serial - 1])
         return NET_ROUTE_SKIPPED;
     TntCreature* b = TntTable.barrels[serial - 1];
     if (netWorldEntryStatus == 0)
-        b->NetID = id;
-    TntCreature::net_event(b);
+        b->NetID = event.id;
+    TntCreature::net_event(b, event);
     return NET_ROUTE_BARREL;
 }
 
 }  // namespace
 
-NetRoute route_net_event(int code, int32_t id) {
-    if (code >= NET_FIRST_REQUEST_CODE)
+NetRoute route_net_event(const NetEventRecord& event) {
+    if (event.code >= NET_FIRST_REQUEST_CODE)
         return NET_ROUTE_SKIPPED;
-    switch (netIdRoute(id)) {
+    switch (netIdRoute(event.id)) {
     case netRouteOf(NETCLASS_ITEM_SECOND):
-        itemsDispatcher.net_event_by_stuff_id(code, id);
+        itemsDispatcher.net_event_by_stuff_id(event);
         return NET_ROUTE_ITEM_STUFF_ID;
     case netRouteOf(NETCLASS_WEAPON_SLOT):
-        weapon_slot_net_event(code, id);
+        weapon_slot_net_event(event);
         return NET_ROUTE_WEAPON_SLOT;
     case netRouteOf(NETCLASS_UNIT_SECOND):
-        tovrel_net_event(code, id);
+        tovrel_net_event(event);
         return NET_ROUTE_UNIT_SECOND_ID;
     case netRouteOf(NETCLASS_UNIT):
-        actionDispatcher.NetEvent(code, id);
+        actionDispatcher.NetEvent(event);
         return NET_ROUTE_UNITS;
     case netRouteOf(NETCLASS_ITEM):
-        itemsDispatcher.NetEvent(code, id);
+        itemsDispatcher.NetEvent(event);
         return NET_ROUTE_ITEMS;
     case netRouteOf(NETCLASS_LOCATION_ENGINE):
-        if (code != NET_UPDATE_OBJECT)
+        if (event.code != NET_UPDATE_OBJECT)
             return NET_ROUTE_SKIPPED;
-        LocationEngine::net_event(id);
+        LocationEngine::net_event(event);
         return NET_ROUTE_LOCATION_ENGINE;
     case netRouteOf(NETCLASS_BARREL):
-        return barrel(code, id);
+        return barrel(event);
     case netRouteOf(NETCLASS_WORLD):
-        return worldProduction(id);
+        return worldProduction(event);
     default:
         return NET_ROUTE_SKIPPED;
     }
 }
 
 void route_net_events() {
-    net_receive_buffer.receive(net_socket, false);
-    while (net_receive_buffer.code != 0) {
-        const int code = net_receive_buffer.code;
-        const int32_t id = net_receive_buffer.id;
-        const NetRoute route = route_net_event(code, id);
-        // A receiver that left the body unread, and every event that is not routed, is skipped here.
-        if (net_receive_buffer.code != 0)
-            net_receive_buffer.skip_event();
+    // The network layer decodes each event and passes it over once its receiver has run.
+    net_receive_events(net_socket, [](const NetEventRecord& event) {
+        const NetRoute route = route_net_event(event);
         if (netRouteObserver)
-            netRouteObserver(route, code, id);
-        net_receive_buffer.next_event();
-    }
+            netRouteObserver(route, event.code, event.id);
+    });
     net_send_buffer.send(net_socket);
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "core/net_event_record.h"
+
 // Where an event went.
 enum NetRoute : int {
     NET_ROUTE_SKIPPED = 0,
@@ -19,9 +21,9 @@ enum NetRoute : int {
 // Told of every event that route_net_events handles (for diagnostics); null when nobody listens.
 extern void (*netRouteObserver)(NetRoute route, int code, int32_t id);
 
-// Delivers the current event of the receive buffer (code, identifier) to its receiver; the body is read or
-// skipped. Returns where it went.
-NetRoute route_net_event(int code, int32_t id);
+// Delivers a received event, decoded by the network layer, to its receiver by the class bits of its identifier.
+// Returns where it went.
+NetRoute route_net_event(const NetEventRecord& event);
 // Receives, routes every complete event, then sends the output buffer.
 void route_net_events();
 // route_net_events while a network game is on; called by the universe step once per frame.

@@ -158,7 +158,7 @@ int NetInit(NetGameEntry* entry) {
         progress("refused");
         net_socket.close();
         net_send_buffer.reset();
-        net_receive_buffer.reset();
+        net_receive_clear();
         net_game_on = 0;
         net_game_end = NET_END_LOGIN_REFUSED;
         return 0;
