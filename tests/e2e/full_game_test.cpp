@@ -35,6 +35,7 @@
 #include "fixtures/dialogue_writer.h"
 #include "fixtures/golden_frame.h"
 #include "fixtures/key_press.h"
+#include "fixtures/road_planner.h"
 #include "fixtures/sample_actint.h"
 #include "fixtures/sample_game_run.h"
 #include "fixtures/sample_game_steps.h"
@@ -171,7 +172,6 @@ TovrelUnit* rival = nullptr;
 int rivalX = 0, rivalY = 0;
 int effectsBefore = 0, rocketsBefore = 0, hitFrame = -1;
 int gunCode = -1, cashBefore = 0, cargoCode = -1, cargoBefore = -1;
-const SensorDataType* gate = nullptr;
 std::string lastPanel;
 bool asked = false;
 int errandTabs = 0;
@@ -185,141 +185,27 @@ int mountedGuns() {
     return n;
 }
 
-// A drive by the bound keys through points of the map, the last one inside a gate. Between the points the way is
-// planned over the map as it stands (cells of 8: water, cliffs and steep ground cost more, so the way keeps to dry
-// and even ground) and planned again from where the car is whenever it has gone off that way or has had to get
-// loose, so that a small change of the ground or of the car's path does not lead it astray. The arrow keys steer
-// toward the next point of the way (a point behind is turned to by the shorter way), End rights a car lying on its
-// side, a car that has not moved for a while backs up turning for a moment, and one wedged for longer hops to one
-// side and the other (End, PageDown) in turn, as a player gets loose. Points of
-// the way are passed within 24.
-struct Drive {
-    std::vector<std::pair<int, int>> via;     // the points given, the last two the way through the gate
-    std::vector<std::pair<int, int>> points;  // the way planned
-    std::vector<size_t> leg;                  // per point of the way: the given point it leads to
-    size_t next = 0;
-    int stillFrames = 0, backFrames = 0, lastX = 0, lastY = 0, replanWait = 0;
-};
-Drive drive;
-void driveTo(std::vector<std::pair<int, int>> points) {
-    drive = Drive{};
-    drive.via = std::move(points);
+// The drive by the bound keys (fixtures/road_planner.h): the way planned over the whole map around the gates that
+// are not the drive's target, steered toward and planned again when the car has gone off it.
+fixtures::RoadDrive drive;
+// The gate a drive goes into, by name, and its point in the open world (copied from its table when the drive
+// starts, so that nothing of a world's table is read after that world has closed).
+std::string gateName;
+fixtures::MapPoint gatePoint;
+bool haveGate = false;
+bool findGate(const char* name) {
+    gateName = name;
+    haveGate = fixtures::sensorPoint(name, gatePoint);
+    return haveGate;
 }
-
-// The cost of a cell of 8 of the current map: its ground's top level, water and cliffs dearer.
-int cellTop(int x, int y) {
-    const uint8_t* row = vMap->rowData[static_cast<size_t>(y & MapRowMask)];
-    if (!row) return -1;
-    const int c = x & 2046;
-    return (row[2048 + c] & ATTR_DOUBLE_LEVEL) ? row[c + 1] : std::max(row[c], row[c + 1]);
-}
-bool cellWater(int x, int y) {
-    const uint8_t* row = vMap->rowData[static_cast<size_t>(y & MapRowMask)];
-    if (!row) return true;
-    const int c = x & 2046;
-    return (((row[2048 + ((row[2048 + c] & ATTR_DOUBLE_LEVEL) ? c + 1 : c)]) >> 3) & 7) == 0;
-}
-int cellCost(int cx, int cy) {
-    constexpr int C = 8;
-    const int x = cx * C + C / 2, y = cy * C + C / 2, h = cellTop(x, y);
-    if (h < 0) return 1000;
-    int steep = 0;
-    for (const auto& [dx, dy] : {std::pair{C, 0}, {-C, 0}, {0, C}, {0, -C}}) {
-        const int n = cellTop(x + dx, y + dy);
-        if (n >= 0) steep = std::max(steep, std::abs(n - h));
-    }
-    int cost = 10 + steep * 2;
-    if (steep > 20) cost += 400;
-    if (cellWater(x, y)) cost += 300;
-    return cost;
-}
-
-// The cheapest way by cells of 8 from a to b over the current map (both ends wrap): the cells' centres after a's
-// cell, up to b itself.
-std::vector<std::pair<int, int>> cheapestWay(std::pair<int, int> a, std::pair<int, int> b) {
-    constexpr int C = 8;
-    const int cw = 2048 / C, ch = (MapRowMask + 1) / C;
-    auto cellOf = [&](std::pair<int, int> p) { return ((p.second & MapRowMask) / C) * cw + (p.first & 2047) / C; };
-    const std::vector<int> cells =
-        fixtures::cheapestCells(cw, ch, cellOf(a), cellOf(b), [](int x, int y) { return cellCost(x, y); });
-    std::vector<std::pair<int, int>> way;
-    for (size_t i = 1; i + 1 < cells.size(); ++i)
-        way.emplace_back(cells[i] % cw * C + C / 2, cells[i] / cw * C + C / 2);
-    way.push_back(b);
-    return way;
-}
-
-// The way from the car through the given points from `first` on; the last given point (inside the gate) straight.
-void planWay(const TovrelUnit* u, size_t first) {
-    drive.points.clear();
-    drive.leg.clear();
-    drive.next = 0;
-    std::pair<int, int> from{u->x, u->y};
-    for (size_t k = first; k + 1 < drive.via.size(); ++k) {
-        for (const auto& p : cheapestWay(from, drive.via[k])) {
-            drive.points.push_back(p);
-            drive.leg.push_back(k);
-        }
-        from = drive.via[k];
-    }
-    drive.points.push_back(drive.via.back());
-    drive.leg.push_back(drive.via.size() - 1);
-}
-
-void steerAlong(const TovrelUnit* u) {
-    if (drive.via.empty()) return;
-    auto distance2 = [u](std::pair<int, int> p) {
-        const int dx = fixtures::wrappedDelta(p.first - u->x, 2048);
-        const int dy = fixtures::wrappedDelta(p.second - u->y, MapRowMask + 1);
-        return dx * dx + dy * dy;
-    };
-    if (drive.points.empty()) planWay(u, 0);
-    while (drive.next + 1 < drive.points.size() && distance2(drive.points[drive.next]) < 24 * 24) ++drive.next;
-    // Off the way (more than 64 from the point steered to), or loose again after backing up: a new way from here
-    // to the given point the old one was leading to.
-    if (drive.replanWait > 0) --drive.replanWait;
-    if (drive.replanWait == 0 && drive.leg[drive.next] + 1 < drive.via.size() &&
-        distance2(drive.points[drive.next]) > 64 * 64) {
-        planWay(u, drive.leg[drive.next]);
-        drive.replanWait = 40;
-    }
-    const auto [tx, ty] = drive.points[drive.next];
-    const double a = fixtures::steerAngle(u, tx, ty);
-    const int moved = std::abs(fixtures::wrappedDelta(u->x - drive.lastX, 2048)) +
-                      std::abs(fixtures::wrappedDelta(u->y - drive.lastY, MapRowMask + 1));
-    drive.lastX = u->x;
-    drive.lastY = u->y;
-    drive.stillFrames = moved ? 0 : drive.stillFrames + 1;
-    if (drive.stillFrames > 40 && drive.backFrames == 0) drive.backFrames = 30;
-    const bool onSide = u->A_l2g(2, 2) < 0.5;
-    // Wedged (no move for 4 s, neither forward nor back): the hops to one side and the other, in turn.
-    const bool wedged = drive.stillFrames > 80;
-    const int hop = (drive.stillFrames / 20) % 4;
-    heldKeys[SDL_SCANCODE_END] = onSide || (wedged && hop == 0);
-    heldKeys[SDL_SCANCODE_PAGEDOWN] = wedged && hop == 2;
-    if (drive.backFrames > 0) {
-        if (--drive.backFrames == 0 && drive.leg[drive.next] + 1 < drive.via.size()) planWay(u, drive.leg[drive.next]);
-        heldKeys[SDL_SCANCODE_UP] = 0;
-        heldKeys[SDL_SCANCODE_DOWN] = !onSide;
-        heldKeys[SDL_SCANCODE_LEFT] = a > 0;
-        heldKeys[SDL_SCANCODE_RIGHT] = a <= 0;
-        return;
-    }
-    heldKeys[SDL_SCANCODE_DOWN] = 0;
-    heldKeys[SDL_SCANCODE_UP] = !onSide;
-    heldKeys[SDL_SCANCODE_RIGHT] = a > 0.1;
-    heldKeys[SDL_SCANCODE_LEFT] = a < -0.1;
-}
-// Into a gate that faces east: by a point east of it, then through it.
-std::vector<std::pair<int, int>> intoGate(const SensorDataType* s, std::vector<std::pair<int, int>> before = {}) {
-    before.emplace_back(s->x + 50, s->y);
-    before.emplace_back(s->x - 40, s->y);
-    return before;
+void steerAlong(const TovrelUnit* u) { fixtures::roadDriveStep(drive, u); }
+// Into the gate found last, which faces east: by a point east of it, then through it.
+void driveIntoGate(std::vector<fixtures::MapPoint> before = {}) {
+    fixtures::startRoadDrive(drive, fixtures::intoGateFromEast(gatePoint, std::move(before)), gateName);
 }
 void letGo() {
-    for (SDL_Scancode k : {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT,
-                           SDL_SCANCODE_END, SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_1})
-        heldKeys[k] = 0;
+    fixtures::letGoOfDriveKeys();
+    heldKeys[SDL_SCANCODE_1] = 0;
 }
 
 // A click on the hold's item, or on the cell (column, row) with the item in hand anchored there. The game reads
@@ -616,6 +502,8 @@ void firstRun() {
         if (stage == BackIntoLampasso) {
             letGo();
             std::printf("SCRIPT next-town %d %d\n", aciCurLocationID, CurrentWorld);
+            const aciLocationInfo* l = aciCurrentDispatcher ? aciCurrentDispatcher->curLocation : nullptr;
+            std::printf("SCRIPT arrived-in %s\n", l ? l->name.c_str() : "-");
             next(SaveMenu);
         }
         if (stage == ToGlorx && stagePass % 100 == 1) {
@@ -699,21 +587,20 @@ void firstRun() {
     case ToGlorx:  // by the bound keys to the passage gate north-west of Podish and into it
         if (stageFrame == 3) {
             letGo();
-            gate = find_sensor("F2G_gate");
-            std::printf("SCRIPT passage-gate %d %d\n", gate ? gate->x : -1, gate ? gate->y : -1);
+            findGate("F2G_gate");
+            std::printf("SCRIPT passage-gate %d %d\n", haveGate ? gatePoint.x : -1, haveGate ? gatePoint.y : -1);
             // North of Podish's gates first (a drive past them would take the car into the town), then west.
-            if (gate) driveTo(intoGate(gate, {{u->x - 40, 90}, {200, 60}, {gate->x + 110, 40}}));
+            if (haveGate) driveIntoGate({{u->x - 40, 90}, {200, 60}, {gatePoint.x + 110, 40}});
         }
-        if (gate && stageFrame > 3 && CurrentWorld == 0 && u->doorState == 1) steerAlong(u);
+        if (haveGate && stageFrame > 3 && CurrentWorld == 0 && u->doorState == 1) steerAlong(u);
         if (u->doorState != 1) letGo();  // going into the passage
-        if (gate && CurrentWorld == 0 && stageFrame % 500 == 0)
+        if (haveGate && CurrentWorld == 0 && stageFrame % 500 == 0)
             std::printf("SCRIPT on-the-way %d %d %d %d %zu\n", u->x, u->y, u->heading, u->doorState, drive.next);
         if (stageFrame > 3 && CurrentWorld == 1 && u->doorState == 1) {
             std::printf("SCRIPT glorx %d %d %d\n", CurrentWorld, u->x, u->y);
             std::printf("SCRIPT arrival-heading %d\n", u->heading);
-            gate = find_sensor("Lampasso_gate1");
             // Out of the passage's gate first (it faces the way back): backed off it, then south-west to the gate.
-            if (gate) driveTo(intoGate(gate));
+            if (findGate("Lampasso_gate1")) driveIntoGate();
             drive.backFrames = 40;
             next(IntoLampasso);
         }
@@ -731,8 +618,8 @@ void firstRun() {
             break;
         }
         if (stage == BackIntoLampasso && stageFrame == 120) letGo();
-        if (gate && stageFrame > 2 && u->doorState == 1) steerAlong(u);
-        if (gate && stageFrame % 500 == 0)
+        if (haveGate && stageFrame > 2 && u->doorState == 1) steerAlong(u);
+        if (haveGate && stageFrame % 500 == 0)
             std::printf("SCRIPT on-the-way %d %d %d %d %zu\n", u->x, u->y, u->heading, u->doorState, drive.next);
         if (stageFrame > 8000) {
             std::printf("SCRIPT gate-not-reached %d %d %d\n", u->x, u->y, u->doorState);
@@ -743,12 +630,14 @@ void firstRun() {
     case LeaveLampasso:  // out of Lampasso's gate, the guns mounted; then back in by the gate the car left by
         if (u->doorState == 1) {
             std::printf("SCRIPT out-of-lampasso %d %d %d %d\n", CurrentWorld, aciCash, u->cargoCount, mountedGuns());
-            gate = nullptr;
-            for (const char* name : {"Lampasso_gate0", "Lampasso_gate1"})
-                if (const SensorDataType* g = find_sensor(name);
-                    g && (!gate || std::abs(g->y - u->y) < std::abs(gate->y - u->y)))
-                    gate = g;
-            if (gate) driveTo(intoGate(gate));
+            // The nearer of the town's two gates.
+            fixtures::MapPoint g0, g1;
+            const bool first = fixtures::sensorPoint("Lampasso_gate0", g0), second = fixtures::sensorPoint("Lampasso_gate1", g1);
+            haveGate = false;
+            if (first || second)
+                findGate(first && (!second || std::abs(g0.y - u->y) < std::abs(g1.y - u->y)) ? "Lampasso_gate0"
+                                                                                             : "Lampasso_gate1");
+            if (haveGate) driveIntoGate();
             next(BackIntoLampasso);
         }
         break;
@@ -946,6 +835,8 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
         << r.out;
     EXPECT_EQ(guns, 2) << r.out;
     EXPECT_TRUE(has(r.out, "next-town ")) << r.out;
+    // The drive back ended in Lampasso itself (not in a passage gate beside it).
+    EXPECT_EQ(line(r.out, "arrived-in"), "Lampasso") << r.out;
     EXPECT_EQ(line(r.out, "saved"), std::string("1 [") + SaveName + "]") << r.out;
     EXPECT_EQ(line(r.out, "main-menu"), "0") << r.out;
     for (const char* label : {"title", "driving", "explosion", "gate", "shop", "head", "errand", "ingame_menu"})

@@ -1,7 +1,8 @@
-// The view's keys and the jump in the sample game, played by the bound keys out of Podish: F5 turns the view with
-// the car and F7 tilts it with the speed; the zoom keys, ] and F6 move only the zoom's target (the sample's zoom
-// spring is 0) and the view keeps its width; Insert held 1.4 s fills the jump's charge, and let go the car stays on
-// the ground (the sample's jump has no force). README says each. The run prints what it measures.
+// The view's keys and the jump in the sample game, played by the bound keys out of Podish: keypad + pressed twenty
+// times zooms the view in, keypad - forty times out, ] brings the normal view back; F5 turns the view with the car,
+// F7 tilts it with the speed and F6 widens it with the speed; Insert held 1.4 s fills the jump's charge, and let go
+// the car stays on the ground (the sample's jump has no force, as README says). The run prints what it measures;
+// the test checks it against what README says.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -182,17 +183,20 @@ TEST(SampleViewKeys, TheViewKeysAndTheJumpDoWhatReadmeSays) {
     std::printf("%s", out.c_str());
     const int base = valueAfter(out, "base zoom");
     ASSERT_GT(base, 0) << out;
-    // The zoom keys and ] change the zoom's target, not the view (README: the sample's zoom spring is 0).
-    EXPECT_EQ(valueAfter(out, "zoomed in"), base) << out;
-    EXPECT_EQ(valueAfter(out, "zoomed out"), base) << out;
+    // Keypad + zooms in toward half the normal width, keypad - out toward one and a half times; ] goes back.
+    const int in = valueAfter(out, "zoomed in"), outward = valueAfter(out, "zoomed out");
+    EXPECT_LT(in, base * 3 / 4) << out;
+    EXPECT_GE(in, base / 2) << out;
+    EXPECT_GT(outward, base * 5 / 4) << out;
+    EXPECT_LE(outward, base * 3 / 2) << out;
     EXPECT_EQ(valueAfter(out, "zoom reset"), base) << out;
     // F5: the view has turned with the car (of 4096 to a turn).
     const int turn = valueAfter(out, "turn");
     EXPECT_GT(std::abs(wrapped(turn, 4096)), 100) << out;
     // F7: the view tilts at speed (a negative slope, the most it reached while Up drove on).
     EXPECT_LT(valueAfter(out, "slope"), -60) << out;
-    // F6: the view keeps its width at speed too.
-    EXPECT_EQ(valueAfter(out, "scaled"), base) << out;
+    // F6: at speed the view widens (the sample car is slow: a twentieth and more at its speed).
+    EXPECT_GT(valueAfter(out, "scaled"), base * 21 / 20) << out;
     // The jump: the charge rises while Insert is held; the sample's jump has no force, the car stays down.
     EXPECT_GE(valueAfter(out, "charge"), 15) << out;
     EXPECT_LT(valueAfter(out, "jump rise"), 4) << out;
