@@ -135,8 +135,10 @@ void TovrelUnit::destroy_quant() {
         else
             destroy_step_under_water();
     }
+    // The sequence ends with the step numbered 27 alone: the items step calls this every frame while the armor is
+    // gone, and a later frame must not start the outcome (the respawn's countdown) again.
     const int32_t done = destroyStep++;
-    if (done < DESTROY_FRAMES - 1) return;
+    if (done != DESTROY_FRAMES - 1) return;
     destroy_outcome();
 }
 

@@ -1290,8 +1290,9 @@ TEST_P(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
 }
 
 // Started in Podish's world (0). The other worlds a network game can start in, Lampasso's (1) and VigBoo's (2), do
-// not play yet: the car that arrives at their spawn point loses its energy and armour as its arrival ends (the run
-// waits for a step that never comes until its guard ends it); they run with --gtest_also_run_disabled_tests.
+// not play yet: there the copy of the other client's car does not come into play (the run waits at its first step),
+// and VigBoo's hordes (46 on the tide of some days) destroy the arriving car again after each respawn; they run with
+// --gtest_also_run_disabled_tests.
 INSTANTIATE_TEST_SUITE_P(StartWorlds, SampleNetwork, ::testing::Values(0));
 INSTANTIATE_TEST_SUITE_P(DISABLED_OtherStartWorlds, SampleNetwork, ::testing::Values(1, 2));
 

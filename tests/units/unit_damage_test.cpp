@@ -331,6 +331,31 @@ TEST_F(DamageTest, TheOwnUnitsNetworkDeathRespawns) {
     EXPECT_FALSE(p.Status & STATUS_REMOVE);
 }
 
+// The items step calls the destruction every frame while the armor is gone: the sequence ends once, with the
+// step numbered 27, and the respawn's countdown then runs down (it was started again every frame, so the view of
+// a network car destroyed stayed faded to black).
+TEST_F(DamageTest, ADestroyedNetworkCarsRespawnCountsDownOnce) {
+    net_game_on = 1;
+    net_game_params.gameType = 1;
+    CurrentWorld = 2;
+    TovrelUnit& p = player();
+    p.inView = 0;
+    p.armor = 0;
+    for (int frame = 1; frame <= 28; ++frame) {
+        p.door_state_step();
+        p.destroy_quant();
+    }
+    EXPECT_EQ(p.doorState, 69);
+    EXPECT_EQ(p.doorTimer, 10);
+    for (int frame = 1; frame <= 5; ++frame) {
+        p.door_state_step();
+        p.destroy_quant();
+    }
+    EXPECT_EQ(p.doorState, 69);
+    EXPECT_EQ(p.doorTimer, 5);
+    EXPECT_FALSE(p.Status & STATUS_REMOVE);
+}
+
 TEST_F(DamageTest, ReleaseObjectForgetsAVehicleEverywhere) {
     TovrelUnit& p = player();
     TovrelUnit& u = add(0);
