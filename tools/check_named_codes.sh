@@ -109,7 +109,9 @@ def first_argument(text, start):
 CAST_TYPES = {enum.split()[0] for enum in CALLS.values() if not enum.startswith("the ")} | {
     "ektTovrelEvent", "DoorInterfaceEvent", "int", "unsigned", "short", "long", "char", "int8_t", "int16_t",
     "int32_t", "int64_t", "uint8_t", "uint16_t", "uint32_t", "uint64_t", "size_t"}
-CAST = re.compile(r"^(?:(?:static_cast|reinterpret_cast)\s*<\s*(?:const\s+)?[\w:]+\s*>\s*\(|(\w+)\s*\(|\(\s*(\w+)\s*\)\s*)")
+# A cast at the start of an argument: static_cast<T>( , T( , or (T) (the type's name is group 1 or 2).
+CAST = re.compile(r"^(?:(?:static_cast|reinterpret_cast)\s*<\s*(?:const\s+)?[\w:]+\s*>\s*\("
+                  r"|(\w+)\s*\(|\(\s*(\w+)\s*\)\s*)")
 OPERAND = re.compile(r"[\w.]+")
 
 

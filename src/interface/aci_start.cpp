@@ -90,7 +90,9 @@ void aciInit() {
     aciInstallTownScreenCalls();
     aciInstallDialogueCalls();
     // The menu scripts' event codes are data of the scripts.
-    iscreen_calls.sendEventValue = [](int code, int value) { aciSendEventValue(static_cast<aciEventCode>(code), value); };
+    iscreen_calls.sendEventValue = [](int code, int value) {
+        aciSendEventValue(static_cast<aciEventCode>(code), value);
+    };
     iscreen_game_calls.emptyEventRing = aciClearEvents;
     iscreen_game_calls.escaveQuant = aciEscaveQuant;
     iML_InstallCalls();
