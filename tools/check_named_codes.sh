@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Fails, naming file and line, where a code that crosses folders is written as a bare number: the interface's
-# events, item commands and animation ring codes, the animation objects' events, the task events, the network
-# statistics events, the option numbers, the menus' game commands, the route ids of incoming network events, the
-# in-game menu's commands and keywords and the menu script loader's keywords. Takes the folder to look in (the
-# sources by default).
+# Fails, naming file and line, where a code that crosses folders is written as a bare number (also as a cast of a
+# number, a sum of numbers, or a named code moved by a number): the interface's events, item commands and animation
+# ring codes, the animation objects' events, the task events, the network statistics events, the sound effects,
+# the option numbers, the menus' game commands, the route ids of incoming network events, the in-game menu's
+# commands and keywords and the menu script loader's keywords. Takes the folder to look in (the sources by default).
 set -euo pipefail
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
 [ -d "$root" ] || { echo "no folder $root" >&2; exit 2; }
@@ -42,6 +42,8 @@ CALLS = {
     "shopEvent": "aciEventCode (interface/aci_events.h)",
     "dialogueEvent": "aciEventCode (interface/aci_events.h)",
     "iml_object_event": "the IML_EV_ codes (menus/iml_object.h)",
+    "soundPlay": "SoundID (core/sound_ids.h)",
+    "soundStop": "SoundID (core/sound_ids.h)",
 }
 
 # Files whose own switches and tables take the codes: a bare number as a case label, a table index or a
@@ -103,15 +105,57 @@ def first_argument(text, start):
     return text[start:]
 
 
+# The types a number may be cast to on its way to a call: the named codes' own enums and the integer types.
+CAST_TYPES = {enum.split()[0] for enum in CALLS.values() if not enum.startswith("the ")} | {
+    "ektTovrelEvent", "DoorInterfaceEvent", "int", "unsigned", "short", "long", "char", "int8_t", "int16_t",
+    "int32_t", "int64_t", "uint8_t", "uint16_t", "uint32_t", "uint64_t", "size_t"}
+# A cast at the start of an argument: static_cast<T>( , T( , or (T) (the type's name is group 1 or 2).
+CAST = re.compile(r"^(?:(?:static_cast|reinterpret_cast)\s*<\s*(?:const\s+)?[\w:]+\s*>\s*\("
+                  r"|(\w+)\s*\(|\(\s*(\w+)\s*\)\s*)")
+OPERAND = re.compile(r"[\w.]+")
+
+
+def enclosed(a):
+    """Whether the whole of `a` is one parenthesised group."""
+    if not (a.startswith("(") and a.endswith(")")):
+        return False
+    depth = 0
+    for i, c in enumerate(a):
+        depth += c == "("
+        depth -= c == ")"
+        if depth == 0 and i < len(a) - 1:
+            return False
+    return True
+
+
 def bare(argument):
-    """Whether the argument is a number, or a choice between numbers (either branch of ?: a number)."""
+    """Whether the argument is a number written another way: a number, a cast of one (static_cast<int>(13),
+    aciEventCode(13), (int)13), sums of numbers (13 + 0), a named code moved by a number (ACI_EVENT_X + 1), or a
+    choice between such (either branch of ?:)."""
     a = " ".join(argument.split())
-    while a.startswith("(") and a.endswith(")"):
+    while enclosed(a):
         a = a[1:-1].strip()
     if LITERAL.match(a):
         return True
     m = re.search(r"\?(.*):(.*)$", a)
-    return bool(m) and (bare(m.group(1)) or bare(m.group(2)))
+    if m:
+        return bare(m.group(1)) or bare(m.group(2))
+    m = CAST.match(a)
+    if m and (m.group(1) or m.group(2) or "") in CAST_TYPES | {""}:
+        rest = a[m.end():]
+        if m.group(2) is None:  # the cast's own parenthesis closes at the end
+            if not rest.endswith(")") or not enclosed("(" + rest):
+                return False
+            rest = rest[:-1]
+        return bare(rest)
+    # Arithmetic: every operand a number, or a number with a named code (an all-capitals name).
+    parts = re.split(r"\s*(?:<<|>>|[-+*/|&^~()])\s*", a)
+    operands = [p for p in parts if p]
+    if len(operands) < 2 or not all(OPERAND.fullmatch(p) for p in operands):
+        return False
+    numbers = [p for p in operands if LITERAL.match(p)]
+    names = [p for p in operands if re.fullmatch(r"[A-Z][A-Z0-9_]*", p)]
+    return bool(numbers) and len(numbers) + len(names) == len(operands)
 
 
 found = []

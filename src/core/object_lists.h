@@ -64,13 +64,7 @@ public:
 
     void connect(BaseObject* object);
     void disconnect(BaseObject* object);
-
-    // The world quant: every object of the world stepped in a fixed order, then the draw list built.
-    void quant();
-    // The draw list of the visible objects, farthest first; equal distances keep the all-objects order.
-    void sort_draw();
-    // The draw pass: every listed object from the farthest to the nearest, the effect bars, the compass.
-    void draw();
+    // The world quant, the draw list and the draw pass over this record are the game's (game/objects/world_quant.h).
 };
 
 // The one record of all world objects. The dispatchers and per-kind lists (action, items, effect and map

@@ -181,7 +181,7 @@ void actIntDispatcher::flush_buttons(aciElementList& list, bool timing) {
             // Released: the animation runs back and the button's event is posted again.
             b->flushCount = 0;
             b->flags |= B_PRESSED;
-            aciSendEvent(b->eventCode, nullptr, b->eventValue);
+            aciSendEvent(static_cast<aciEventCode>(b->eventCode), nullptr, b->eventValue);  // the script's code
         }
     });
 }

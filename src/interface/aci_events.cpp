@@ -63,12 +63,12 @@ void actIntDispatcher::send_event(int code, int value, StuffObject* object) {
     aciEvents.put(code, value, object);
 }
 
-void aciSendEvent(int code, StuffObject* object, int value) {
+void aciSendEvent(aciEventCode code, StuffObject* object, int value) {
     if (aciCurrentDispatcher)
         aciCurrentDispatcher->send_event(code, value, object);
 }
 
-void aciSendEventValue(int code, int value) { aciSendEvent(code, nullptr, value); }
+void aciSendEventValue(aciEventCode code, int value) { aciSendEvent(code, nullptr, value); }
 
 void aciEventsReset() {
     aciEvents.clear();

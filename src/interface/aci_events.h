@@ -98,8 +98,8 @@ extern aciEventBuffer aciEvents;
 // Drops every pending event.
 void aciClearEvents();
 // Posts an event to the interface (codes 17 and 18 are dropped while a mode switch is pending).
-void aciSendEvent(int code, StuffObject* object = nullptr, int value = 0);
-void aciSendEventValue(int code, int value);
+void aciSendEvent(aciEventCode code, StuffObject* object = nullptr, int value = 0);
+void aciSendEventValue(aciEventCode code, int value);
 
 // The item pick-up switches of the driving panel's toggle buttons (events 37 and 38), both on at start.
 extern int32_t aciPickupItems;

@@ -66,7 +66,7 @@ void pressButtons(const aciElementList& list, Match&& match) {
             return;
         b->step();
         clickSound();
-        aciSendEvent(b->eventCode, nullptr, b->eventValue);
+        aciSendEvent(static_cast<aciEventCode>(b->eventCode), nullptr, b->eventValue);  // the script's code
     });
 }
 

@@ -166,7 +166,7 @@ void aciMenuItemAction(int menuType, const fncMenuItem* entry) {
     if (!entry)
         return;
     if (entry->event) {
-        aciSendEventValue(entry->event->code, entry->event->value);
+        aciSendEventValue(static_cast<aciEventCode>(entry->event->code), entry->event->value);  // the script's code
         return;
     }
     if (menuType == ACI_TARGET_MENU) {

@@ -345,7 +345,7 @@ void iML_Dispatcher::run_event(int code, int a, int b) {
         break;
     case ACI_ML_START_SHUTDOWN: start_shutdown(); break;
     case ACI_ML_KEY_TRAP: key_trap(b, a); break;
-    case 22: aciSendEventValue(a + 16, b); break;
+    case 22: aciSendEventValue(static_cast<aciEventCode>(a + 16), b); break;  // the animation script's code
     case 23: iml_object_unlink(a); break;
     case 25: iscreen_play_ml_sound(a); break;
     case 26: put_seq(a, b); break;

@@ -89,7 +89,10 @@ void aciInit() {
     aciInstallTradeCalls();
     aciInstallTownScreenCalls();
     aciInstallDialogueCalls();
-    iscreen_calls.sendEventValue = aciSendEventValue;
+    // The menu scripts' event codes are data of the scripts.
+    iscreen_calls.sendEventValue = [](int code, int value) {
+        aciSendEventValue(static_cast<aciEventCode>(code), value);
+    };
     iscreen_game_calls.emptyEventRing = aciClearEvents;
     iscreen_game_calls.escaveQuant = aciEscaveQuant;
     iML_InstallCalls();

@@ -35,13 +35,13 @@ DoorRide* find_door_ride(const SensorDataType* sensor) {
 
 namespace {
 
-void universe_event(ektTovrel* tovrel, int code) {
+void universe_event(ektTovrel* tovrel, ektTovrelEvent code) {
     if (tovrel) tovrel->onEvent(code);
 }
 // The door events are the interface's own overlay events.
 static_assert(static_cast<int>(DOOR_EVENT_OPEN_OVERLAY) == ACI_EVENT_OPEN_INPUT_OVERLAY);
 static_assert(static_cast<int>(DOOR_EVENT_CLOSE_OVERLAY) == ACI_EVENT_CLOSE_INPUT_OVERLAY);
-void interface_event(int code) { aciSendEvent(code, nullptr); }
+void interface_event(DoorInterfaceEvent code) { aciSendEvent(static_cast<aciEventCode>(code), nullptr); }
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 
 class SensorDataType;
 class ektTovrel;
+// What a driver's vehicle tells its tovrel at doors and passages (universe/ekt_actors.h names the codes).
+enum ektTovrelEvent : int;
 
 // A door or lift that vehicles ride through from one end sensor (kind 6 or 7) to the other.
 struct DoorRide {
@@ -31,8 +33,8 @@ enum DoorInterfaceEvent : int {
 
 // Where the door states talk to the universe and the interface; tests put recorders here.
 struct DoorCalls {
-    void (*universeEvent)(ektTovrel* tovrel, int code);  // ektTovrel::onEvent
-    void (*interfaceEvent)(int code);                     // an interface event without an item
+    void (*universeEvent)(ektTovrel* tovrel, ektTovrelEvent code);  // ektTovrel::onEvent
+    void (*interfaceEvent)(DoorInterfaceEvent code);                // an interface event without an item
     int (*worldLinkExist)(int a, int b, int needFlag);    // aciWorldLinkExist
 };
 extern DoorCalls doorCalls;

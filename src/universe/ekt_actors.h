@@ -234,7 +234,7 @@ public:
     void emuQuant() override;
     // Arrival test after an emulated step.
     void emuCheck();
-    void onEvent(int code);  // ektTovrelEvent
+    void onEvent(ektTovrelEvent code);
     // 1 when the tovrel passed into the next world, 0 when the way is closed or the world busy.
     int makeJump();
     void destroy(int byPlayer);

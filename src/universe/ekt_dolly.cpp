@@ -110,7 +110,7 @@ int ektCatchDolly(ektDolly* dolly) {
         }
     }
     dolly->state = 1;
-    soundPlay(static_cast<SoundID>(91), 0, 0);
+    soundPlay(SOUND_LARVA, 0, 0);
     if (ektBunch* b = ektMainBunch(dolly->bios))
         b->status |= 1;
     return dolly->id;

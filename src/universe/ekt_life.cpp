@@ -116,7 +116,7 @@ void ektTovrel::emuCheck() {
 
 // ---- events ----
 
-void ektTovrel::onEvent(int code) {
+void ektTovrel::onEvent(ektTovrelEvent code) {
     const bool gamer = kind == EKT_GAMER;
     switch (code) {
     case EKT_EVENT_LEAVE_ESCAVE: go_from_escave(); break;

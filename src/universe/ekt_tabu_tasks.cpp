@@ -21,7 +21,7 @@
 #include "universe/universe_state.h"
 #include "world/items_dispatcher.h"
 
-void (*ektTaskEventTrace)(int code, int a, int b, int c) = nullptr;
+void (*ektTaskEventTrace)(ektTaskEvent code, int a, int b, int c) = nullptr;
 
 namespace {
 
@@ -249,7 +249,7 @@ void ektDeliverTask(int task) {
     ektTaskCountAtTown(task);
 }
 
-void ektCheckTabuTasks(int code, int a, int b, int c) {
+void ektCheckTabuTasks(ektTaskEvent code, int a, int b, int c) {
     if (ektTaskEventTrace) ektTaskEventTrace(code, a, b, c);
     for (int i = 0; i < TaskCount; ++i) {
         ektTabuTaskType& t = *TaskTable[i];

@@ -36,9 +36,9 @@ enum ektTaskEvent : int {
 };
 
 // One game event: the code (0 to 16) with its three values; every active task looks at it.
-void ektCheckTabuTasks(int code, int a, int b, int c);
+void ektCheckTabuTasks(ektTaskEvent code, int a, int b, int c);
 // Called first with every event when set (a trace of the events for whoever watches them).
-extern void (*ektTaskEventTrace)(int code, int a, int b, int c);
+extern void (*ektTaskEventTrace)(ektTaskEvent code, int a, int b, int c);
 
 // The outcome of task i (2 done, 4 failed): the tabutask message, the letters of the Gamer's goods, on the map, in
 // the units and in the worlds' item lists with their LUCK.

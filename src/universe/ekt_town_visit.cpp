@@ -232,7 +232,7 @@ void ektLarvaDelivery(int isEscave) {
     const int before = LUCK;
     LUCK = std::min(LUCK + 10, 100);
     show_luck_change(LUCK - before);
-    soundPlay(static_cast<SoundID>(92), 0, 0);
+    soundPlay(SOUND_ENDCYCLE, 0, 0);
     // The delivered larva leaves its own cell of the hold; another larva carried stays.
     aciRemoveItemAt(code, larva->x, larva->y);
     b->cycles[cycle].dolly->state = 2;

@@ -137,7 +137,7 @@ void turretStep(DangerDataType& d) {
     const int ty = d.y + static_cast<int>((int64_t(dx) * s16 + int64_t(dy) * c16) >> 16);
     const int value = net_game_on ? (CurrentWorld == 8 ? 254 : CurrentWorld == 9 ? 253 : 0) : 0;
     launch_bullet(Int3(d.x, d.y, d.z + d.radius), Int3(tx, ty, player->z), bullet, player, value);
-    if (CurrentWorld == 5 || CurrentWorld == 8) soundPlay(static_cast<SoundID>(56), 0, wrappedDx(player->x, d.x));
+    if (CurrentWorld == 5 || CurrentWorld == 8) soundPlay(SOUND_THUNDER, 0, wrappedDx(player->x, d.x));
 }
 
 void landHoleStep(DangerDataType& d) {

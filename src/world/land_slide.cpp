@@ -115,7 +115,7 @@ void LandSlideType::start(const int* xs, const int* ys) {
     x = static_cast<int>(sx / 4) & MAP_WIDTH_MASK;
     y = MapRows > 0 ? static_cast<int>(sy / 4) & MapRowMask : static_cast<int>(sy / 4);
     const int pan = actionDispatcher.playerUnit ? wrapDX(actionDispatcher.playerUnit->x - x) : 0;
-    soundPlay(static_cast<SoundID>(44), 0, pan);
+    soundPlay(SOUND_CRASH, 0, pan);
     double longest = 0;
     for (int i = 0; i < 4; ++i) {
         const double dx = wrapDX((cornerX[i] - x) % MAP_WIDTH);

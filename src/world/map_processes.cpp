@@ -137,7 +137,7 @@ void MapLandHole::Quant() {
     default:
         terrainRingHole(x, y, level, radius, 0, 2);
         if (radius == maxRadius && actionDispatcher.playerUnit)
-            soundPlay(static_cast<SoundID>(62), 0, wrapDX(actionDispatcher.playerUnit->x - x));
+            soundPlay(SOUND_TEAR, 0, wrapDX(actionDispatcher.playerUnit->x - x));
         terrainRedrawCircle(x, y, radius + 1);
         if (radius == 0) Status |= STATUS_REMOVE;
         else --radius;

@@ -68,7 +68,7 @@ void scriptPass() {
     }
     case 12:
         std::printf("SCRIPT before %.2f %d\n", sizeRatio(u), effectCount());
-        aciSendEventValue(58, 2);
+        aciSendEventValue(ACI_EVENT_DEVICE_REQUEST_A, 2);
         commandPass = gamePass;
         break;
     case 100:
@@ -76,7 +76,7 @@ void scriptPass() {
         fixtures::pushKeyPress(SDL_SCANCODE_F11);
         break;
     case 106:
-        aciSendEventValue(58, 2);
+        aciSendEventValue(ACI_EVENT_DEVICE_REQUEST_A, 2);
         backPass = -1;
         break;
     case 112:

@@ -251,7 +251,7 @@ TEST_F(TownDialogue, PhrasesWrapAtBlanksBelowThePanelsWidth) {
 TEST_F(TownDialogue, TheTalkShowsPhrasesMenusAndAnswersWithTheHeadSpeakingByLines) {
     dialogue->enterRoom("Amber");
     // The greeting's first phrase takes two lines: the head starts, opens and speaks twice.
-    aciSendEvent(41);
+    aciSendEvent(ACI_EVENT_DIALOGUE_NEXT);
     d().handle_events();
     EXPECT_EQ(linesOf(*panel), (std::vector<std::string>{"aaaa bbbb", " cccc"}));
     EXPECT_EQ(aciTalkingHead.values, (std::vector<int32_t>{9, 1, 2, 2, 3}));
@@ -261,7 +261,7 @@ TEST_F(TownDialogue, TheTalkShowsPhrasesMenusAndAnswersWithTheHeadSpeakingByLine
     EXPECT_EQ(aciDialogueHeadStarted, 1);
 
     // The subject menus: the room's two texts around the subjects, the first subject current.
-    aciSendEvent(43);
+    aciSendEvent(ACI_EVENT_DIALOGUE_MENUS);
     d().handle_events();
     ASSERT_EQ(bar().menus.count, 3);
     EXPECT_EQ(bar().flags, DB_PREPARED | DB_REDRAW);
@@ -279,14 +279,14 @@ TEST_F(TownDialogue, TheTalkShowsPhrasesMenusAndAnswersWithTheHeadSpeakingByLine
     // Asking about the chosen subject: the answer in one line, a head without its start that speaks once.
     bar().subjectMenu->select_down();
     EXPECT_STREQ(bar().subject_text(), "B");
-    aciSendEvent(44);
+    aciSendEvent(ACI_EVENT_DIALOGUE_ASK);
     d().handle_events();
     EXPECT_EQ(linesOf(*panel), (std::vector<std::string>{"Answer B."}));
     EXPECT_EQ(aciTalkingHead.values, (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(queuedHead(), (std::vector<int>{1, 2, 3}));
 
     // The next phrase clears the bar and shows the greeting's second phrase.
-    aciSendEvent(41);
+    aciSendEvent(ACI_EVENT_DIALOGUE_NEXT);
     d().handle_events();
     EXPECT_EQ(bar().menus.count, 0);
     EXPECT_EQ(bar().flags & DB_PREPARED, 0);
@@ -382,7 +382,7 @@ TEST_F(TownDialogue, TheNextPhraseWaitsForThePanelsBinding) {
 
 TEST_F(TownDialogue, BlockAndOutTextsComeFromTheRoom) {
     dialogue->enterRoom("Amber");
-    aciSendEvent(60);
+    aciSendEvent(ACI_EVENT_DIALOGUE_BLOCK_TEXT);
     d().handle_events();
     EXPECT_EQ(linesOf(*panel), (std::vector<std::string>{"Blocked."}));
     EXPECT_TRUE(queuedHead().empty());

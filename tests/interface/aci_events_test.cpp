@@ -80,11 +80,13 @@ protected:
 };
 
 TEST_F(AciEvents, FiftyPostsAreHandledInOrderAtTheNextPass) {
-    const int codes[4] = {41, 33, 60, 34};
+    const aciEventCode codes[4] = {ACI_EVENT_DIALOGUE_NEXT, ACI_EVENT_SHOP_PREV, ACI_EVENT_DIALOGUE_BLOCK_TEXT,
+                                   ACI_EVENT_SHOP_NEXT};  // 41, 33, 60, 34
     std::vector<int> posted;
     for (int i = 0; i < 50; ++i) {
-        posted.push_back(codes[(i * 7 / 3) % 4]);
-        aciSendEventValue(posted.back(), i);
+        const aciEventCode code = codes[(i * 7 / 3) % 4];
+        posted.push_back(code);
+        aciSendEventValue(code, i);
     }
     EXPECT_EQ(aciEvents.count, 50);
     EXPECT_TRUE(handled.empty());
@@ -93,7 +95,7 @@ TEST_F(AciEvents, FiftyPostsAreHandledInOrderAtTheNextPass) {
     EXPECT_EQ(aciEvents.count, 0);
     // The indexes went round once: the ring takes fifty again.
     for (int i = 0; i < 50; ++i)
-        aciSendEventValue(41, 0);
+        aciSendEventValue(ACI_EVENT_DIALOGUE_NEXT, 0);
     d().handle_events();
     EXPECT_EQ(handled.size(), 100u);
 }
@@ -102,10 +104,10 @@ TEST_F(AciEvents, TheFiftyFirstPendingEventIsFatal) {
     const fixtures::ChildResult r = fixtures::runInChild(
         [] {
             for (int i = 0; i < 50; ++i)
-                aciSendEventValue(41, 0);
+                aciSendEventValue(ACI_EVENT_DIALOGUE_NEXT, 0);
             std::printf("FIFTY\n");
             std::fflush(stdout);
-            aciSendEventValue(41, 0);
+            aciSendEventValue(ACI_EVENT_DIALOGUE_NEXT, 0);
         },
         dir.path());
     EXPECT_NE(r.out.find("FIFTY"), std::string::npos);
@@ -115,21 +117,21 @@ TEST_F(AciEvents, TheFiftyFirstPendingEventIsFatal) {
 
 TEST_F(AciEvents, ModeSwitchesWaitForThePassAndEighteenWithTheCurrentModeChangesNothing) {
     // 18 with the current mode (info): taken, nothing switched, the guard cleared.
-    aciSendEventValue(18, ACI_INFO_MODE);
+    aciSendEventValue(ACI_EVENT_SET_MODE, ACI_INFO_MODE);
     EXPECT_EQ(d().flags & ACI_MODE_SWITCH, ACI_MODE_SWITCH);
-    aciSendEventValue(17, 0);  // dropped: a switch is pending
+    aciSendEventValue(ACI_EVENT_TOGGLE_MODE, 0);  // dropped: a switch is pending
     EXPECT_EQ(aciEvents.count, 1);
     d().handle_events();
     EXPECT_EQ(d().mode, ACI_INFO_MODE);
     EXPECT_EQ(d().flags & ACI_MODE_SWITCH, 0u);
     // Later 17 and 18 are accepted again: 17 switches to inventory, a second 17 before the pass is dropped.
-    aciSendEventValue(17, 0);
-    aciSendEventValue(17, 0);
+    aciSendEventValue(ACI_EVENT_TOGGLE_MODE, 0);
+    aciSendEventValue(ACI_EVENT_TOGGLE_MODE, 0);
     EXPECT_EQ(aciEvents.count, 1);
     d().handle_events();
     EXPECT_EQ(d().mode, ACI_INVENTORY_MODE);
     EXPECT_EQ(d().curLayout, ACI_INVENTORY_LAYOUT);
-    aciSendEventValue(18, ACI_INFO_MODE);
+    aciSendEventValue(ACI_EVENT_SET_MODE, ACI_INFO_MODE);
     EXPECT_EQ(aciEvents.count, 1);
     d().handle_events();
     EXPECT_EQ(d().mode, ACI_INFO_MODE);
@@ -140,10 +142,10 @@ TEST_F(AciEvents, AnEventPostedByAHandlerRunsInTheSamePassAfterThePendingOnes) {
     aciGame.dialogueEvent = [](int code) {
         handled.push_back(code);
         if (code == 41)
-            aciSendEventValue(43, 0);
+            aciSendEventValue(ACI_EVENT_DIALOGUE_MENUS, 0);
     };
-    aciSendEventValue(41, 0);
-    aciSendEventValue(33, 0);
+    aciSendEventValue(ACI_EVENT_DIALOGUE_NEXT, 0);
+    aciSendEventValue(ACI_EVENT_SHOP_PREV, 0);
     d().handle_events();
     EXPECT_EQ(handled, (std::vector<int>{41, 33, 43}));
     EXPECT_EQ(aciEvents.count, 0);
@@ -159,7 +161,7 @@ TEST_F(AciEvents, TwentyOneWithTheOverlayOpenClosesItAndHidesTheTextPanel) {
     d().flags |= ACI_OVERLAY | ACI_TEXT_PANEL | ACI_DRAWN;
     xgrMouse.hide();
     view.left = view.top = -77;
-    aciSendEventValue(21, 0);
+    aciSendEventValue(ACI_EVENT_TOGGLE_OVERLAY, 0);
     d().handle_events();
     EXPECT_EQ(d().flags & (ACI_OVERLAY | ACI_TEXT_PANEL | ACI_DRAWN), 0u);
     EXPECT_EQ(xgrMouse.promptList, &d().infPrompts);
@@ -169,7 +171,7 @@ TEST_F(AciEvents, TwentyOneWithTheOverlayOpenClosesItAndHidesTheTextPanel) {
     EXPECT_EQ(view.yside, 240);
     EXPECT_EQ(view.left, 0);
     // 21 again opens it over the whole screen, the mouse hidden, no prompts.
-    aciSendEventValue(21, 0);
+    aciSendEventValue(ACI_EVENT_TOGGLE_OVERLAY, 0);
     d().handle_events();
     EXPECT_EQ(d().flags & ACI_OVERLAY, ACI_OVERLAY);
     EXPECT_EQ(view.xside, 400);
@@ -182,7 +184,7 @@ TEST_F(AciEvents, TwelveWithTheOverlayOpenDoesNotMoveTheViewAgain) {
     d().flags |= ACI_OVERLAY;
     view.left = view.top = -77;
     view.xside = 5;
-    aciSendEventValue(12, 0);
+    aciSendEventValue(ACI_EVENT_SHOW_TEXT_PANEL, 0);
     d().handle_events();
     EXPECT_EQ(view.left, -77);
     EXPECT_EQ(view.xside, 5);
@@ -190,24 +192,24 @@ TEST_F(AciEvents, TwelveWithTheOverlayOpenDoesNotMoveTheViewAgain) {
     EXPECT_EQ(d().textPanel.colour, 0x200A5);
     // Closed overlay: 56 opens it over the whole screen.
     d().flags &= ~(ACI_OVERLAY | ACI_TEXT_PANEL);
-    aciSendEventValue(56, 0);
+    aciSendEventValue(ACI_EVENT_SHOW_TEXT_PANEL_2, 0);
     d().handle_events();
     EXPECT_EQ(view.left, 0);
     EXPECT_EQ(view.xside, 400);
     // 13 hides the panel and closes the overlay; 10 while open only sets the input bit.
-    aciSendEventValue(13, 0);
+    aciSendEventValue(ACI_EVENT_HIDE_TEXT_PANEL, 0);
     d().handle_events();
     EXPECT_EQ(d().flags & (ACI_OVERLAY | ACI_TEXT_PANEL), 0u);
     d().flags |= ACI_OVERLAY;
     view.left = -77;
-    aciSendEventValue(10, 0);
+    aciSendEventValue(ACI_EVENT_OPEN_INPUT_OVERLAY, 0);
     d().handle_events();
     EXPECT_EQ(view.left, -77);
     EXPECT_EQ(d().flags & ACI_OVERLAY_INPUT, ACI_OVERLAY_INPUT);
 }
 
 TEST_F(AciEvents, HidingTheTextPanelStartsItsNextShowingOnTheFirstPageUnrevealed) {
-    for (int code : {13, 57}) {
+    for (aciEventCode code : {ACI_EVENT_HIDE_TEXT_PANEL, ACI_EVENT_HIDE_TEXT_PANEL_2}) {  // 13, 57
         d().flags |= ACI_OVERLAY | ACI_TEXT_PANEL;
         d().textPanel.pageIndex = 3;
         d().textPanel.revealed = 5;
@@ -222,8 +224,9 @@ TEST_F(AciEvents, HidingTheTextPanelStartsItsNextShowingOnTheFirstPageUnrevealed
 TEST_F(AciEvents, CodesTheTableDoesNotListAreConsumedWithoutEffect) {
     d().flags |= ACI_DRAWN;
     const uint32_t before = d().flags;
+    // Codes without a name, as a script may post them.
     for (int code : {0, 3, 4, 5, 6, 7, 8, 14, 15, 16, 42, 47, 68, 1000, -5})
-        aciSendEventValue(code, 3);
+        aciSendEventValue(static_cast<aciEventCode>(code), 3);
     d().handle_events();
     EXPECT_EQ(aciEvents.count, 0);
     EXPECT_EQ(d().flags, before);
@@ -233,36 +236,40 @@ TEST_F(AciEvents, CodesTheTableDoesNotListAreConsumedWithoutEffect) {
 
 TEST_F(AciEvents, TheSwitchesRequestsAndLayoutsOfTheTable) {
     struct Case {
-        int code, value;
+        aciEventCode code;
+        int value;
         int32_t* global;
         int expected;
-    } cases[] = {{37, 0, &aciPickupItems, 0}, {37, 0, &aciPickupItems, 1}, {38, 0, &aciPickupWeapons, 0},
-                 {58, 4, &playerDeviceRequestA, 4}, {59, 7, &playerDeviceRequestB, 7}};
+    } cases[] = {{ACI_EVENT_TOGGLE_ITEM_PICKUP, 0, &aciPickupItems, 0},  // 37
+                 {ACI_EVENT_TOGGLE_ITEM_PICKUP, 0, &aciPickupItems, 1},
+                 {ACI_EVENT_TOGGLE_WEAPON_PICKUP, 0, &aciPickupWeapons, 0},  // 38
+                 {ACI_EVENT_DEVICE_REQUEST_A, 4, &playerDeviceRequestA, 4},  // 58
+                 {ACI_EVENT_DEVICE_REQUEST_B, 7, &playerDeviceRequestB, 7}};  // 59
     for (const Case& c : cases) {
         aciSendEventValue(c.code, c.value);
         d().handle_events();
         EXPECT_EQ(*c.global, c.expected) << c.code;
     }
     // 20: the layout of the value; the same id again changes nothing.
-    aciSendEventValue(20, 2);
+    aciSendEventValue(ACI_EVENT_SET_LAYOUT, 2);
     d().handle_events();
     EXPECT_EQ(d().curLayout, 2);
     EXPECT_EQ(d().prevLayout, 1);
-    aciSendEventValue(20, 2);
+    aciSendEventValue(ACI_EVENT_SET_LAYOUT, 2);
     d().handle_events();
     EXPECT_EQ(d().prevLayout, 1);
     // 22 and 23: the trade screen bit; 26 the fade-in; 29 the whole panel again.
     d().flags |= ACI_DRAWN;
-    aciSendEventValue(22, 0);
-    aciSendEventValue(26, 0);
-    aciSendEventValue(29, 0);
+    aciSendEventValue(ACI_EVENT_TRADE_ON, 0);
+    aciSendEventValue(ACI_EVENT_FADE_IN, 0);
+    aciSendEventValue(ACI_EVENT_REDRAW, 0);
     d().handle_events();
     EXPECT_EQ(d().flags & (ACI_TRADE | ACI_FADE_IN | ACI_DRAWN), ACI_TRADE | ACI_FADE_IN);
-    aciSendEventValue(23, 0);
+    aciSendEventValue(ACI_EVENT_TRADE_OFF, 0);
     d().handle_events();
     EXPECT_EQ(d().flags & ACI_TRADE, 0u);
     // 54 without a world map does nothing.
-    aciSendEventValue(54, 1);
+    aciSendEventValue(ACI_EVENT_WORLD_JUMP, 1);
     d().handle_events();
     EXPECT_EQ(aciWorldJumpRequest, -1);
     EXPECT_EQ(d().flags & ACI_OVERLAY, 0u);
@@ -275,11 +282,11 @@ TEST_F(AciEvents, TheSwitchesRequestsAndLayoutsOfTheTable) {
         d().worldMap->add(e);
         d().worldMap->byIndex[i] = e;
     }
-    aciSendEventValue(54, 13);
+    aciSendEventValue(ACI_EVENT_WORLD_JUMP, 13);
     d().handle_events();
     EXPECT_EQ(aciWorldJumpRequest, -1);
     EXPECT_EQ(d().flags & ACI_OVERLAY, 0u);
-    aciSendEventValue(54, 12);
+    aciSendEventValue(ACI_EVENT_WORLD_JUMP, 12);
     d().handle_events();
     EXPECT_EQ(aciWorldJumpRequest, 112);
 }
@@ -293,18 +300,18 @@ TEST_F(AciEvents, NineteenTogglesTheMenuOfItsTypeAndABadTypeIsFatal) {
     s.entries = {{.text = "A", .function = 1}, {.text = "B", .function = 2}};
     fncMenu* m = fixtures::buildMenu(s);
     d().fncMenus.link(m);
-    aciSendEventValue(19, 5);
+    aciSendEventValue(ACI_EVENT_SHOW_MENU, 5);
     d().handle_events();
     EXPECT_EQ(m->flags & (FM_OPEN | FM_REDRAW), FM_OPEN | FM_REDRAW);
     ASSERT_NE(m->curItem, nullptr);
     EXPECT_EQ(m->curItem->function, 2);
     EXPECT_EQ(m->firstItem, m->oldest());
-    aciSendEventValue(19, 5);
+    aciSendEventValue(ACI_EVENT_SHOW_MENU, 5);
     d().handle_events();
     EXPECT_EQ(m->flags & FM_OPEN, 0);
     const fixtures::ChildResult r = fixtures::runInChild(
         [] {
-            aciSendEventValue(19, 6);
+            aciSendEventValue(ACI_EVENT_SHOW_MENU, 6);
             aciCurrentDispatcher->handle_events();
         },
         dir.path());
@@ -331,8 +338,8 @@ TEST_F(AciEvents, UseAndDescribeReachTheGameAsTheirOwnItemCodes) {
     aciGame.playerItemEvent = [](int code, StuffObject* item, int) { calls.push_back({code, item}); };
     alignas(16) static unsigned char token[16];
     auto* item = reinterpret_cast<StuffObject*>(token);  // only passed on, never read
-    aciSendEvent(46, item);
-    aciSendEvent(65, item);
+    aciSendEvent(ACI_EVENT_USE_ITEM, item);
+    aciSendEvent(ACI_EVENT_DESCRIBE_ITEM, item);
     d().handle_events();
     const std::vector<std::pair<int, const void*>> expected = {{4, token}, {14, token}};
     EXPECT_EQ(calls, expected);

@@ -408,13 +408,13 @@ TEST_F(AnimationLayer, EventSlotArgumentsOutsideTheSlotsAreIgnored) {
 TEST_F(AnimationLayer, EventsSixtyOneAndSixtyTwoSwitchTheLayerOffAndOn) {
     scene();
     running();
-    aciSendEvent(61);
+    aciSendEvent(ACI_EVENT_ML_OFF);
     aciCurrentDispatcher->handle_events();
     EXPECT_TRUE(d().flags & ML_OFF);
     const int before = d().phaseCounter;
     d().quant();
     EXPECT_EQ(d().phaseCounter, before);  // off: the step does nothing
-    aciSendEvent(62);
+    aciSendEvent(ACI_EVENT_ML_ON);
     aciCurrentDispatcher->handle_events();
     EXPECT_FALSE(d().flags & ML_OFF);
     aciML_SendEvent(9, 0, 0);

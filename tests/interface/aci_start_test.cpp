@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../universe/dialogue_fixture.h"
+#include "universe/dialogue_fixture.h"
 #include "core/current_world.h"
 #include "fixtures/aci_panel_builder.h"
 #include "fixtures/memory_frame.h"

@@ -30,6 +30,15 @@ cases=(
   "world/glory_place.cpp|void plantedM() { net_stat_event(3); }|net_stat_event(3"
   "menus/iscreen_load.cpp|int plantedN(int c) { switch (c) { case 18: return 1; } return 0; }|case 18:"
   "interface/aci_ml_quant.cpp|void plantedO() { aciGame.dialogueEvent(41); }|dialogueEvent(41"
+  # A number written another way: a sum of numbers, a cast of a number, a named code moved by a number.
+  "units/camera.cpp|void plantedP() { aciSendEvent(13 + 0); }|aciSendEvent(13 + 0"
+  "units/camera.cpp|void plantedQ() { aciSendEvent(static_cast<int>(13)); }|aciSendEvent(static_cast<int>(13)"
+  "units/camera.cpp|void plantedR() { aciSendEvent(aciEventCode(13)); }|aciSendEvent(aciEventCode(13)"
+  "units/camera.cpp|void plantedS() { aciSendEvent(ACI_EVENT_HIDE_TEXT_PANEL + 1); }|aciSendEvent(ACI_EVENT_HIDE_TEXT_PANEL + 1"
+  "units/unit_doors.cpp|void plantedT() { aciSendEvent(static_cast<aciEventCode>(10), nullptr); }|aciSendEvent(static_cast<aciEventCode>(10)"
+  "world/horde_nest.cpp|void plantedU() { ektCheckTabuTasks((ektTaskEvent)2, 1, 0, 0); }|ektCheckTabuTasks((ektTaskEvent)2"
+  "world/land_slide.cpp|void plantedX() { soundPlay(static_cast<SoundID>(44), 0, 0); }|soundPlay(static_cast<SoundID>(44)"
+  "menus/iscreen_options.cpp|int plantedV() { return iscreen_option_value(1 + OPTION_SND_VOLUME); }|iscreen_option_value(1 + OPTION_SND_VOLUME"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file planted expected <<<"$c"
@@ -52,6 +61,16 @@ if ! bash "$check" "$work/src" >"$work/out" 2>&1; then
   echo "FAIL: a line marked \"not a code\" is refused:"; cat "$work/out"; failures=$((failures + 1))
 fi
 cp "$work/saved" "$work/src/menus/iscreen_load.cpp"
+
+# A code computed from data or from a variable is not a number written another way.
+cp "$work/src/units/camera.cpp" "$work/saved"
+printf '%s\n' 'void plantedW(int a, aciButton* b) { aciSendEvent(static_cast<aciEventCode>(a + 16));' \
+  '  aciSendEvent(static_cast<aciEventCode>(b->eventCode), nullptr, 0); aciSendEvent(codeOf(13)); }' \
+  >>"$work/src/units/camera.cpp"
+if ! bash "$check" "$work/src" >"$work/out" 2>&1; then
+  echo "FAIL: a code from data or a variable is refused:"; cat "$work/out"; failures=$((failures + 1))
+fi
+cp "$work/saved" "$work/src/units/camera.cpp"
 
 # Comments and texts may hold numbers.
 printf '%s\n' '// aciSendEvent(12) was the old way' '/* iscreen_option_value(44) */' \

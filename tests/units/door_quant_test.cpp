@@ -49,8 +49,8 @@ std::vector<std::pair<ektTovrel*, int>> universeEvents;
 std::vector<int> interfaceEvents;
 int worldLinked = 1;
 
-void record_universe(ektTovrel* tovrel, int code) { universeEvents.emplace_back(tovrel, code); }
-void record_interface(int code) { interfaceEvents.push_back(code); }
+void record_universe(ektTovrel* tovrel, ektTovrelEvent code) { universeEvents.emplace_back(tovrel, code); }
+void record_interface(DoorInterfaceEvent code) { interfaceEvents.push_back(code); }
 int answer_link(int, int, int) { return worldLinked; }
 
 // Two worlds (3 and 5) with a passage between them, an escave and a spot in world 3, and the gates' sensors.

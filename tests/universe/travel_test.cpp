@@ -171,14 +171,24 @@ TEST_F(TovrelTravel, ATovrelOnScreenIsNeverEmulated) {
 
 TEST_F(TovrelTravel, EventCodesOfARivalAndOfTheGamer) {
     struct Case {
-        int code;
+        ektTovrelEvent code;  // the last four are codes without a meaning
         bool gamer;
         int status, countdown;
     };
     const Case cases[] = {
-        {11, true, 20, 0},  {12, true, 17, 10}, {13, true, 17, 10}, {14, true, 9, 1}, {18, true, 19, 0},
-        {12, false, 4, 0},  {13, false, 1, 0},  {14, false, 9, 40}, {18, false, 19, 0}, {0, false, 11, 0},
-        {7, false, 11, 0},  {20, false, 11, 0}, {-1, true, 11, 0},
+        {EKT_EVENT_FLEE, true, 20, 0},
+        {EKT_EVENT_ARRIVE_SPOT, true, 17, 10},
+        {EKT_EVENT_ARRIVE_ESCAVE, true, 17, 10},
+        {EKT_EVENT_ENTER_PASSAGE, true, 9, 1},
+        {EKT_EVENT_WORLD_JUMP, true, 19, 0},
+        {EKT_EVENT_ARRIVE_SPOT, false, 4, 0},
+        {EKT_EVENT_ARRIVE_ESCAVE, false, 1, 0},
+        {EKT_EVENT_ENTER_PASSAGE, false, 9, 40},
+        {EKT_EVENT_WORLD_JUMP, false, 19, 0},
+        {static_cast<ektTovrelEvent>(0), false, 11, 0},
+        {static_cast<ektTovrelEvent>(7), false, 11, 0},
+        {static_cast<ektTovrelEvent>(20), false, 11, 0},
+        {static_cast<ektTovrelEvent>(-1), true, 11, 0},
     };
     ektEscave* podish = escave("Podish");
     for (const Case& c : cases) {
@@ -195,23 +205,23 @@ TEST_F(TovrelTravel, EventCodesOfARivalAndOfTheGamer) {
         EXPECT_EQ(v->status, c.status) << c.code << " gamer " << c.gamer;
         EXPECT_EQ(v->countdown, c.countdown) << c.code << " gamer " << c.gamer;
         // The Gamer's orders are never dropped; a rival's first order goes at a passage.
-        const bool dropped = !c.gamer && c.code == 14;
+        const bool dropped = !c.gamer && c.code == EKT_EVENT_ENTER_PASSAGE;
         EXPECT_EQ(v->orders[0].targetType, dropped ? EKT_TARGET_EMPTY : EKT_TARGET_PASSAGE) << c.code;
-        if (c.gamer && c.code == 13) {
+        if (c.gamer && c.code == EKT_EVENT_ARRIVE_ESCAVE) {
             EXPECT_EQ(podish->gamerVisits, visits + 1);
         }
     }
     // 12 clears the escave link and 13 the spot link.
     t->escave = podish;
     t->spot = spot("B-Zone");
-    t->onEvent(12);
+    t->onEvent(EKT_EVENT_ARRIVE_SPOT);
     EXPECT_EQ(t->escave, nullptr);
     t->escave = podish;
-    t->onEvent(13);
+    t->onEvent(EKT_EVENT_ARRIVE_ESCAVE);
     EXPECT_EQ(t->spot, nullptr);
 
     // 19: destroyed and reborn (no car); 5: leaves Podish with goods for Lampasso or Ogorod.
-    t->onEvent(19);
+    t->onEvent(EKT_EVENT_DESTROYED);
     EXPECT_EQ(t->car, nullptr);
     EXPECT_EQ(t->status, 1);
     ektFreeItemList(t->cargo);
@@ -219,7 +229,7 @@ TEST_F(TovrelTravel, EventCodesOfARivalAndOfTheGamer) {
     t->world = WorldTable[0];
     t->car = new ektMechos;
     t->car->type = 3;  // class 0: buys nothing
-    t->onEvent(5);
+    t->onEvent(EKT_EVENT_LEAVE_ESCAVE);
     EXPECT_EQ(t->status, 11);
     ASSERT_NE(t->cargo, nullptr);
     const int goodsType = t->cargo->type;
@@ -280,13 +290,13 @@ TEST_F(TovrelTravel, ThievesTakeTreasureButNeverInGlorx) {
     t->world = WorldTable[1];
     t->escave = lampasso;
     t->status = 1;
-    t->onEvent(16);
+    t->onEvent(EKT_EVENT_ROB_ESCAVE);
     EXPECT_EQ(lampasso->treasure->param1, 0);
     EXPECT_EQ(t->kind, EKT_TRADER);
 
     t->world = WorldTable[0];
     t->escave = podish;
-    t->onEvent(16);
+    t->onEvent(EKT_EVENT_ROB_ESCAVE);
     EXPECT_EQ(podish->treasure->param1, 1);
     EXPECT_EQ(t->kind, EKT_THIEF);
     bool carried = false;
@@ -432,8 +442,8 @@ TEST_F(TovrelTravel, ARivalJumpsOnlyThroughAnOpenPassageIntoAFreeWorld) {
 TEST_F(TovrelTravel, TheGamersFirstVisitsRaiseDominanceOnce) {
     // A town: +2 at the first arrival only.
     Gamer->escave = escave("VigBoo");
-    Gamer->onEvent(13);
-    Gamer->onEvent(13);
+    Gamer->onEvent(EKT_EVENT_ARRIVE_ESCAVE);
+    Gamer->onEvent(EKT_EVENT_ARRIVE_ESCAVE);
     EXPECT_EQ(DOMINANCE, 2);
     EXPECT_EQ(escave("VigBoo")->gamerVisits, 2);
 

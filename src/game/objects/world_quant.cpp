@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/objects/world_quant.h"
+
 #include "core/current_world.h"
 #include "game/effects/effect_dispatcher.h"
 #include "game/messages/ai_message.h"
@@ -77,14 +79,14 @@ static void firstQuantSetUp() {
     }
 }
 
-void GameObjectDispatcher::quant() {
+void worldQuant(GameObjectDispatcher& objects) {
     view_projected = ViewState::turn != 0 || ViewState::perspective ? 1 : 0;
     net_world_time = net_time_now();
     if (net_game_on) {
         traceFrameStep(FrameStep::CreateRemoteUnits);
         create_remote_units();
     }
-    if (firstQuantFlag) firstQuantSetUp();
+    if (objects.firstQuantFlag) firstQuantSetUp();
     if (actionDispatcher.playerUnit) {
         traceFrameStep(FrameStep::TovrelUnitPlayerControls);
         actionDispatcher.playerUnit->player_controls();
@@ -127,8 +129,8 @@ void GameObjectDispatcher::quant() {
     traceFrameStep(FrameStep::AiMessageQueueQuant);
     aiMessageQueue.quant();
     traceFrameStep(FrameStep::GameObjectDispatcherSortDraw);
-    drawHead = nullptr;
-    sort_draw();
+    objects.drawHead = nullptr;
+    worldSortDraw(objects);
 }
 
 // A vehicle's copy placed anew by a received motion state is tested for view at once.
@@ -171,7 +173,7 @@ void BaseObject::check_visible() {
     Visibility = std::fabs(px) - r2 < limitX && std::fabs(py) - r2 < limitY ? 1 : 0;
 }
 
-void GameObjectDispatcher::sort_draw() {
+void worldSortDraw(GameObjectDispatcher& objects) {
     using namespace ViewState;
     const int32_t f = currentFocus;
     int32_t cx = cameraX, cy = cameraY, cz = f;
@@ -179,14 +181,14 @@ void GameObjectDispatcher::sort_draw() {
         cy = cameraY - static_cast<int32_t>(std::lround(f * static_cast<double>(fixed_sin(slope))));
         cz = static_cast<int32_t>(std::lround(f * static_cast<double>(fixed_cos(slope))));
     }
-    for (BaseObject* o = head; o; o = o->allOlder) {
+    for (BaseObject* o = objects.head; o; o = o->allOlder) {
         if (o->Visibility != 1) continue;
         const int64_t dx = wrapDX(cx - o->x), dy = wrapDY(cy - o->y), dz = static_cast<int64_t>(cz) - o->z;
         const int32_t d = static_cast<int32_t>(dx * dx + dy * dy + dz * (dz < 0 ? -dz : dz));
         o->cameraDistance = d;
         // Before the first listed object that is nearer; after every one at the same distance.
         BaseObject* farther = nullptr;
-        BaseObject* nearer = drawHead;
+        BaseObject* nearer = objects.drawHead;
         while (nearer && nearer->cameraDistance >= d) {
             farther = nearer;
             nearer = nearer->drawNext;
@@ -194,13 +196,13 @@ void GameObjectDispatcher::sort_draw() {
         o->drawPrev = farther;
         o->drawNext = nearer;
         if (farther) farther->drawNext = o;
-        else drawHead = o;
+        else objects.drawHead = o;
         if (nearer) nearer->drawPrev = o;
     }
 }
 
-void GameObjectDispatcher::draw() {
-    for (BaseObject* p = drawHead; p; p = p->drawNext) p->DrawQuant();
+void worldDraw(GameObjectDispatcher& objects) {
+    for (BaseObject* p = objects.drawHead; p; p = p->drawNext) p->DrawQuant();
     traceFrameStep(FrameStep::ActionDispatcherDrawEffectBars);
     actionDispatcher.draw_effect_bars();
     if (net_game_on) {

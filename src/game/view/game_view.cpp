@@ -8,6 +8,7 @@
 #include "terrain/common_params.h"
 #include "game/view/bitmap_font.h"
 #include "core/object_lists.h"
+#include "game/objects/world_quant.h"
 #include "core/sound_effects.h"
 #include "core/view_state.h"
 #include "game/data/world_life.h"
@@ -286,7 +287,7 @@ void iGameMap::draw() {
         traceFrameStep(FrameStep::MobileLocationQuantAll);
         MobileLocation::quant_all();
         traceFrameStep(FrameStep::GameObjectDispatcherQuant);
-        gameObjectDispatcher.quant();
+        worldQuant(gameObjectDispatcher);
     }
 
     if (vMap) {
@@ -304,7 +305,7 @@ void iGameMap::draw() {
 
     if (iGameMapPtr) {
         traceFrameStep(FrameStep::GameObjectDispatcherDraw);
-        gameObjectDispatcher.draw();
+        worldDraw(gameObjectDispatcher);
     }
 
     if (!skipOverlays) {

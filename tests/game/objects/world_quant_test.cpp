@@ -11,6 +11,7 @@
 #include "core/view_state.h"
 #include "terrain/net_state.h"
 #include "terrain/object.h"
+#include "game/objects/world_quant.h"
 
 using namespace game_view_test;
 
@@ -106,12 +107,12 @@ TEST(WorldQuant, DrawListRunsFarthestFirstAndKeepsTiesInListOrder) {
     Recorder d("d", 1000, 1000, 600);   // above the camera: -88^2
     Recorder hidden("hidden", 1600, 1000, 0);
     for (Recorder* o : {&a, &b, &c, &d, &hidden}) debrisList.Connect(o);
-    gameObjectDispatcher.quant();
+    worldQuant(gameObjectDispatcher);
     EXPECT_EQ(b.cameraDistance, 262244);
     EXPECT_EQ(d.cameraDistance, -7744);
     EXPECT_EQ(hidden.Visibility, 0);
     recordedSteps.clear();
-    gameObjectDispatcher.draw();
+    worldDraw(gameObjectDispatcher);
     // c and b tie: newest first, as the all-objects list has them.
     EXPECT_EQ(recordedSteps, (std::vector<std::string>{"c", "b", "a", "d", "ActionDispatcher::draw_effect_bars",
                                                        "compas_tasks", "Compas::quant"}));
@@ -129,12 +130,12 @@ TEST(WorldQuant, PerspectiveDistancesAreTakenFromTheRaisedCameraBehindTheView) {
     Recorder f("f", 1000, 1000, 0);         // 295^2 + 419^2
     Recorder g("g", 1000, 1295, 500, 100);  // above it: -81^2
     for (Recorder* o : {&g, &e, &f}) debrisList.Connect(o);
-    gameObjectDispatcher.quant();
+    worldQuant(gameObjectDispatcher);
     EXPECT_EQ(e.cameraDistance, 0);
     EXPECT_EQ(f.cameraDistance, 262586);
     EXPECT_EQ(g.cameraDistance, -6561);
     recordedSteps.clear();
-    gameObjectDispatcher.draw();
+    worldDraw(gameObjectDispatcher);
     EXPECT_EQ(std::vector<std::string>(recordedSteps.begin(), recordedSteps.begin() + 3),
               (std::vector<std::string>{"f", "e", "g"}));
 }
@@ -143,9 +144,9 @@ TEST(WorldQuant, NoVisibleObjectStillDrawsTheBarsAndTheCompass) {
     Scene s;
     Recorder far("far", 1000, 1900, 0);
     debrisList.Connect(&far);
-    gameObjectDispatcher.quant();
+    worldQuant(gameObjectDispatcher);
     recordedSteps.clear();
-    gameObjectDispatcher.draw();
+    worldDraw(gameObjectDispatcher);
     EXPECT_EQ(gameObjectDispatcher.drawHead, nullptr);
     EXPECT_EQ(recordedSteps,
               (std::vector<std::string>{"ActionDispatcher::draw_effect_bars", "compas_tasks", "Compas::quant"}));
@@ -157,11 +158,11 @@ TEST(WorldQuant, TheDrawListIsRebuiltEveryQuant) {
     Recorder b("b", 1100, 1000, 0);
     debrisList.Connect(&a);
     debrisList.Connect(&b);
-    gameObjectDispatcher.quant();
+    worldQuant(gameObjectDispatcher);
     b.x = 1900;  // leaves the view
-    gameObjectDispatcher.quant();
+    worldQuant(gameObjectDispatcher);
     recordedSteps.clear();
-    gameObjectDispatcher.draw();
+    worldDraw(gameObjectDispatcher);
     EXPECT_EQ(recordedSteps.front(), "a");
     EXPECT_EQ(recordedSteps[1], "ActionDispatcher::draw_effect_bars");
     EXPECT_EQ(a.drawNext, nullptr);

@@ -14,6 +14,7 @@
 #include "fixtures/world_builder.h"
 #include "game/view/game_view_env.h"
 #include "game/objects/map_geometry.h"
+#include "game/objects/world_quant.h"
 #include "core/view_state.h"
 #include "units/tovrel_unit.h"
 #include "universe/ekt_actors.h"
@@ -372,13 +373,13 @@ TEST(GameFrame, WorldQuantOfANetworkRaceStepsRemoteUnitsAndTheGloryPlace) {
     s.view.init(400, 300, 400, 300);
     net_game_on = 1;
     recordedSteps.clear();
-    gameObjectDispatcher.quant();
+    worldQuant(gameObjectDispatcher);
     std::vector<std::string> expected = {"create_remote_units"};
     expected.insert(expected.end(), kWorldQuantSteps.begin(), kWorldQuantSteps.end());
     EXPECT_EQ(recordedSteps, expected);
     // The draw pass adds the check point in a network game.
     recordedSteps.clear();
-    gameObjectDispatcher.draw();
+    worldDraw(gameObjectDispatcher);
     EXPECT_EQ(recordedSteps, (std::vector<std::string>{"ActionDispatcher::draw_effect_bars", "compas_check_point",
                                                        "compas_tasks", "Compas::quant"}));
 }
@@ -388,15 +389,15 @@ TEST(GameFrame, WorldQuantSetsTheFrameGlobals) {
     s.view.init(400, 300, 400, 300);
     fakeNow = 10002;  // 2560.512 server ticks, rounded 2561
     net_time_shift = 61;
-    gameObjectDispatcher.quant();
+    worldQuant(gameObjectDispatcher);
     EXPECT_EQ(net_world_time, 2500);
     EXPECT_EQ(view_projected, 0);
     ViewState::turn = 1;
-    gameObjectDispatcher.quant();
+    worldQuant(gameObjectDispatcher);
     EXPECT_EQ(view_projected, 1);
     ViewState::turn = 0;
     ViewState::perspective = 1;
-    gameObjectDispatcher.quant();
+    worldQuant(gameObjectDispatcher);
     EXPECT_EQ(view_projected, 1);
     net_time_shift = 0;
 }
@@ -426,7 +427,7 @@ TEST(GameFrame, FirstQuantListsThePlayersFormerVehiclesInTheVehiclesMenuAndANewO
         if (c.players == 0) drivers[1]->kind = 2;
         gameObjectDispatcher.firstQuantFlag = 1;
         fakeNow = 1000;  // 256 server ticks
-        gameObjectDispatcher.quant();
+        worldQuant(gameObjectDispatcher);
         EXPECT_EQ(gameObjectDispatcher.firstQuantFlag, 0);
         EXPECT_EQ(gameObjectDispatcher.firstQuantTime, 256);
         // Codes count up from 83001, newest first.
@@ -439,7 +440,7 @@ TEST(GameFrame, FirstQuantListsThePlayersFormerVehiclesInTheVehiclesMenuAndANewO
         EXPECT_EQ(entries, c.players + c.defaultEntries);
         // The second quant does none of it.
         recordedSteps.clear();
-        gameObjectDispatcher.quant();
+        worldQuant(gameObjectDispatcher);
         EXPECT_EQ(std::count(recordedSteps.begin(), recordedSteps.end(), "aciAddNetPlayerItem"), 0);
         actionDispatcher.count = 0;
         actionDispatcher.tail = nullptr;
@@ -465,7 +466,7 @@ TEST(GameFrame, FirstQuantTestsTheTasksOnceWhenAnActiveSlotHoldsAGun) {
             actionDispatcher.activeItems[i] = items.back().get();
         }
         gameObjectDispatcher.firstQuantFlag = 1;
-        gameObjectDispatcher.quant();
+        worldQuant(gameObjectDispatcher);
         EXPECT_EQ(std::count(recordedSteps.begin(), recordedSteps.end(), "ektCheckTabuTasks"), c.tests);
         for (auto& item : actionDispatcher.activeItems) item = nullptr;
     }

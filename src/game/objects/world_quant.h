@@ -1,0 +1,12 @@
+// The world quant over core's record of all world objects: every object stepped in a fixed order, the draw list of
+// the visible objects and the draw pass.
+#pragma once
+
+class GameObjectDispatcher;
+
+// The world quant: every object of the world stepped in a fixed order, then the draw list built.
+void worldQuant(GameObjectDispatcher& objects);
+// The draw list of the visible objects, farthest first; equal distances keep the all-objects order.
+void worldSortDraw(GameObjectDispatcher& objects);
+// The draw pass: every listed object from the farthest to the nearest, the effect bars, the compass.
+void worldDraw(GameObjectDispatcher& objects);
