@@ -174,6 +174,11 @@ void TrackNetwork::build_readers() {
     readerFirst.assign(n + 1, 0);
     readers.clear();
     for (const TrackNode& node : nodes) {
+        // A node without links: the full passes, which stop at it, stay.
+        if (node.linkCount == 0) {
+            readersFit = false;
+            return;
+        }
         if (node.neighbourCount < 0 || static_cast<size_t>(node.neighbourCount) > node.neighbourNode.size()) {
             readersFit = false;
             return;

@@ -115,7 +115,8 @@ struct TrackNetwork {
     uint32_t generation = 0;  // counts the reads and frees: a way build that sees it change starts a full pass
     // Who reads whom in the way tables' relaxation: for node m, the nodes that list m among their neighbours
     // (readers[readerFirst[m] .. readerFirst[m + 1]), ascending). Made by the first relaxation after a read;
-    // readersFit is false when a neighbour lies outside the nodes (the relaxation then passes over every node).
+    // readersFit is false when a neighbour lies outside the nodes or a node has no links (the relaxation then passes
+    // over every node).
     bool readersBuilt = false, readersFit = false;
     std::vector<int32_t> readerFirst, readers;
 

@@ -47,9 +47,14 @@ int32_t TrackUnit::branch_weight(int32_t branch) const {
 void TrackUnit::seed_way() {
     const int32_t count = buildingWays ? std::min(trackNodeCount, trackNetwork.node_count()) : 0;
     for (int32_t i = 0; i < count; ++i) buildingWays[i] = 0;
+    int32_t marked[2] = {};
+    int markedCount = 0;
     if (aiFlags & 1) {
         auto mark = [&](const TrackNode* n) {
-            if (n && n->index < count) buildingWays[n->index] = 1;
+            if (n && n->index < count) {
+                buildingWays[n->index] = 1;
+                marked[markedCount++] = n->index;
+            }
         };
         if (targetLink.on_branch()) {
             mark(targetLink.branch->begin);
@@ -60,6 +65,21 @@ void TrackUnit::seed_way() {
     }
     aiFlags |= 2;
     wayFullPass = true;
+    // Every other node is 0 now, and a node none of whose neighbours is set keeps its value: the first pass needs to
+    // go over only the readers of the marked nodes (and, as every pass, the readers of what it changes).
+    TrackNetwork& net = trackNetwork;
+    if (!trackWayPendingOn || !buildingWays || trackNodeCount != net.node_count()) return;
+    net.build_readers();
+    if (!net.readersFit) return;
+    const size_t words = (static_cast<size_t>(trackNodeCount) + 63) / 64;
+    wayPending.assign(2 * words, 0);
+    for (int k = 0; k < markedCount; ++k)
+        for (int32_t e = net.readerFirst[static_cast<size_t>(marked[k])]; e < net.readerFirst[static_cast<size_t>(marked[k]) + 1]; ++e) {
+            const int32_t reader = net.readers[static_cast<size_t>(e)];
+            wayPending[static_cast<size_t>(reader >> 6)] |= uint64_t{1} << (reader & 63);
+        }
+    wayFullPass = false;
+    wayGeneration = net.generation;
 }
 
 bool trackWayPendingOn = true;
