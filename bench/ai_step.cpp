@@ -161,12 +161,21 @@ void BM_AiFrameOfDriversSameDensity(benchmark::State& state) {
 BENCHMARK(BM_AiFrameOfDriversSameDensity)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Arg(400)
     ->Unit(benchmark::kMicrosecond);
 
-// The relaxation passes of the same frame: each driver's way table being built gets one pass.
+// The way tables' builds of the same drivers: each driver's table seeded for its target and relaxed one pass after
+// another until a pass changes nothing (the passes a build spreads over its frames), so that every iteration
+// measures whole builds.
 void BM_WayRelaxationOf50Drivers(benchmark::State& state) {
     Drivers d(50);
-    for (auto& u : d.units) u->seed_way();
+    int64_t passes = 0, builds = 0;
     for (auto _ : state)
-        for (auto& u : d.units) benchmark::DoNotOptimize(u->relax_way());
+        for (auto& u : d.units) {
+            u->seed_way();
+            for (int pass = 0; pass < 1000 && u->relax_way() != 0; ++pass) ++passes;
+            ++builds;
+        }
+    state.counters["passes_per_build"] = builds ? static_cast<double>(passes) / static_cast<double>(builds) : 0;
+    // A build that changes nothing measures no relaxation.
+    if (passes == 0) state.SkipWithError("no way table changed");
 }
 BENCHMARK(BM_WayRelaxationOf50Drivers)->Unit(benchmark::kMicrosecond);
 

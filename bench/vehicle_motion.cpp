@@ -1,7 +1,12 @@
 // One game frame of vehicle motion: 50 box vehicles with four wheels, driving over a 2048 x 2048 world of hills,
-// water and two-level places (motion quant: driver, sub-steps and position update of every vehicle).
+// water and two-level places (motion quant: driver, sub-steps and position update of every vehicle). Every iteration
+// builds the scene afresh (the program's globals reset, the world, the vehicles, the scene's own clock from 0),
+// lets it settle for 40 frames and times the next 10 frames, so that every run measures the same frames whatever
+// its iteration count and the machine's speed; the figure is the time of one frame (thread time). The run fails
+// when a vehicle stood still during the timed frames or the frames differed between two fresh scenes.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -11,13 +16,36 @@
 #include "fixtures/view_setup.h"
 #include "fixtures/world_builder.h"
 #include "core/view_state.h"
+#include "game/flow/program_state.h"
+#include "lib/zurur/xrto.h"
 #include "terrain/object.h"
 
 namespace {
 
 constexpr int kVehicles = 50;
+constexpr int kSettleFrames = 40;    // frames run before the timing, from the fresh scene
+constexpr int kMeasuredFrames = 10;  // frames timed per iteration
+
+// The platform clock of the scene: 50 ms a frame (the game's pace), whatever the machine's speed, since the
+// vehicles' rig timers read it.
+int sceneTicks = 0;
+int sceneClock() { return sceneTicks; }
+
+// Every global of the program as at its start and the scene's own clock from 0, before anything of the scene is
+// made: the scene is the same at every start.
+struct FreshStart {
+    int (*savedTicks)() = nullptr;
+    FreshStart() {
+        programStateReset();
+        savedTicks = xtTicksFunction;
+        sceneTicks = 0;
+        xtTicksFunction = sceneClock;
+    }
+    ~FreshStart() { xtTicksFunction = savedTicks; }
+};
 
 struct World {
+    FreshStart fresh;
     fixtures::WorldBuilder world{11};  // 2048 rows
     std::vector<std::unique_ptr<fixtures::BoxVehicle>> boxes;
     std::vector<std::unique_ptr<Object>> vehicles;
@@ -41,10 +69,10 @@ struct World {
             boxes.back()->attach(o);
             o.place(16, 100 + (i % 10) * 190, 100 + (i / 10) * 390, 200, 0, (i * 700) & 4095, 0);
         }
-        for (int frame = 0; frame < 40; ++frame)
-            step();
+        for (int frame = 0; frame < kSettleFrames; ++frame) step();
     }
     void step() {
+        sceneTicks += 50;
         for (auto& o : vehicles) {
             o->command(CMD_FORWARD, 0);
             o->motion_quant();
@@ -52,22 +80,47 @@ struct World {
     }
 };
 
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_VehicleFrame50(benchmark::State& state) {
-    World w(static_cast<int>(state.range(0)));
-    std::vector<Real3> start;
-    for (auto& o : w.vehicles) start.push_back(o->R);
-    for (auto _ : state) {
-        w.step();
-        benchmark::ClobberMemory();
-    }
-    // Vehicles that no longer move measure a standing step: every one must have driven on.
     int moved = 0;
-    for (size_t i = 0; i < w.vehicles.size(); ++i) moved += !(w.vehicles[i]->R == start[i]);
+    bool first = true;
+    uint32_t scene = 0;  // the vehicles' positions after the timed frames (FNV-1a): the same in every iteration
+    for (auto _ : state) {
+        World w(static_cast<int>(state.range(0)));
+        std::vector<Real3> start;
+        for (auto& o : w.vehicles) start.push_back(o->R);
+        const double begin = threadSeconds();
+        for (int frame = 0; frame < kMeasuredFrames; ++frame) w.step();
+        benchmark::ClobberMemory();
+        state.SetIterationTime((threadSeconds() - begin) / kMeasuredFrames);
+        // Vehicles that no longer move measure a standing step: every one must have driven on.
+        moved = 0;
+        for (size_t i = 0; i < w.vehicles.size(); ++i) moved += !(w.vehicles[i]->R == start[i]);
+        if (moved != kVehicles) {
+            state.SkipWithError("a vehicle stood still during the run");
+            break;
+        }
+        uint32_t hash = 2166136261u;
+        for (auto& o : w.vehicles)
+            for (int32_t v : {o->x, o->y, o->z}) hash = (hash ^ static_cast<uint32_t>(v)) * 16777619u;
+        if (!first && hash != scene) {
+            state.SkipWithError("the frames differed between two fresh scenes");
+            break;
+        }
+        scene = hash;
+        first = false;
+    }
     state.counters["moved"] = moved;
-    if (moved != kVehicles) state.SkipWithError("a vehicle stood still during the run");
+    state.counters["scene"] = static_cast<double>(scene & 0xFFFFFF);
     state.SetItemsProcessed(state.iterations() * kVehicles);
 }
-// Half sides of 10 and 25 voxels: footprints of about 21 x 21 and 51 x 51 cells per face.
-BENCHMARK(BM_VehicleFrame50)->Arg(10)->Arg(25)->Unit(benchmark::kMicrosecond);
+// Half sides of 10 and 25 voxels: footprints of about 21 x 21 and 51 x 51 cells per face. A fixed count of fresh
+// scenes: 300 timed frames a run.
+BENCHMARK(BM_VehicleFrame50)->Arg(10)->Arg(25)->UseManualTime()->Iterations(30)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -71,21 +71,30 @@ void UnitBaseListType::Disconnect(BaseObject* object) {
 void UnitList::init(Parser*) {
     count = 0;
     tail = nullptr;
+    ++changes;
 }
 
 void UnitList::open(Parser*) {
     count = 0;
     tail = nullptr;
+    ++changes;
 }
 
-void UnitList::connect(BaseObject* object) { linkAsTail(tail, count, object); }
+void UnitList::connect(BaseObject* object) {
+    linkAsTail(tail, count, object);
+    ++changes;
+}
 
 void UnitList::connect_global(BaseObject* object) {
     linkAsTail(tail, count, object);
+    ++changes;
     gameObjectDispatcher.connect(object);
 }
 
-void UnitList::disconnect(BaseObject* object) { unlinkOwn(tail, count, object); }
+void UnitList::disconnect(BaseObject* object) {
+    unlinkOwn(tail, count, object);
+    ++changes;
+}
 
 BaseObject* UnitList::find(int32_t netId) const {
     for (BaseObject* p = tail; p; p = p->older)

@@ -40,6 +40,7 @@ public:
     GeneralObject** pooledObjects = nullptr; // every pooled object
     int32_t count = 0;                       // objects in the dispatcher's list
     BaseObject* tail = nullptr;              // the newest of them
+    uint32_t changes = 0;                    // counts the connects and disconnects (the searches' indexes see it)
 
     virtual void NetEvent(const NetEventRecord& /*event*/) {}
 

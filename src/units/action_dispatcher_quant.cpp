@@ -7,6 +7,7 @@
 #include "interface/aci_text_panel.h"
 #include "network/net_connect.h"
 #include "terrain/terrain_marks.h"
+#include "units/unit_sight_grid.h"
 #include "units/action_dispatcher.h"
 #include "units/unit_net.h"
 #include "units/camera.h"
@@ -94,6 +95,7 @@ void ActionDispatcher::quant() {
         race_line();
         playerUnit->PreQuant();
         playerUnit->Quant();
+        unit_sight_moved(playerUnit);
         if (signLetter) signLetter->quant_letter();
     }
     camera_quant();
@@ -101,10 +103,14 @@ void ActionDispatcher::quant() {
     for (BaseObject* p = tail; p; p = p->older)
         if (!(p->Status & STATUS_DRIVEN_HERE)) static_cast<TovrelUnit*>(p)->PreQuant();
     aiEventTotal = 0;
+    // A new frame of the units: the drivers' sight grid is made again by the first scan, each unit's cell then
+    // follows it at the end of its frame.
+    ++unitSightFrame;
     for (BaseObject* p = tail; p; p = p->older) {
         if (p->Status & STATUS_DRIVEN_HERE) continue;
         TovrelUnit* unit = static_cast<TovrelUnit*>(p);
         unit->Quant();
+        unit_sight_moved(unit);
         aiEventTotal += unit->moveTargets.count + unit->attackTargets.count;
     }
     remove_marked();

@@ -113,6 +113,7 @@ void TrackUnit::Open() {
     Close();
     trackNodeCount = trackNetwork.node_count();
     trackBranchCount = trackNetwork.branch_count();
+    wayFullPass = true;
     if (trackNodeCount > 0) {
         wayBlock = new int32_t[static_cast<size_t>(trackNodeCount) * 2]();
         finishedWays = wayBlock;

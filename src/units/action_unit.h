@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/math3d.h"
 #include "terrain/object.h"
@@ -82,6 +83,11 @@ public:
     int32_t* wayBlock = nullptr;
     int32_t* buildingWays = nullptr;
     int32_t* branchWeights = nullptr;
+    // The nodes the next relaxation passes over (one bit a node, two sets: this pass and the next), whether the
+    // next pass goes over every node (the first after a seed) and the network's generation of the last pass.
+    std::vector<uint64_t> wayPending;
+    bool wayFullPass = true;
+    uint32_t wayGeneration = 0;
     int32_t forcedDirection = -1;
     TrackLinkType targetLink;
     uint8_t direction = 1;

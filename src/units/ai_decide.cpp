@@ -13,6 +13,7 @@
 #include "units/action_dispatcher.h"
 #include "units/ai_contact_index.h"
 #include "units/tovrel_unit.h"
+#include "units/unit_sight_grid.h"
 #include "units/weapon_slot.h"
 #include "units/unit_matrix.h"
 #include "units/units_state.h"
@@ -157,6 +158,7 @@ void TovrelUnit::ai_step() {
 }
 
 void TovrelUnit::ai_quant() {
+    unit_sight_moved(this);  // the sight grid's cell of the unit where it stands now
     ai_keep_memories();
     if (!outOfAmmo) check_ammo();
     ai_seek_repair();
@@ -234,17 +236,28 @@ void TovrelUnit::ai_scan_contacts() {
         // list per scan, not one per unit in sight. Each unit is in the dispatcher's list once, so the contacts
         // pushed during the walk are never looked up again.
         if (aiContactIndexOn) unitContactIndex.build(contacts);
-        for (BaseObject* p = actionDispatcher.tail; p; p = p->older) {
-            auto* other = static_cast<TovrelUnit*>(p);
-            if (other == this || !other->collisionsOn || other->cloak != 1) continue;
-            if (std::llabs(track_dx(int64_t(other->x) - x)) < unitSight &&
-                std::llabs(track_dy(int64_t(other->y) - y)) < unitSight) {
-                if (!aiContactIndexOn)
-                    add_contact(AI_CONTACT_UNIT, nullptr, other);
-                else if (AiContact* c = unitContactIndex.find(other))
-                    c->active = 1;
-                else
-                    contacts.push(AI_CONTACT_UNIT, nullptr, other);
+        auto seen = [this](TovrelUnit* other) {
+            if (!aiContactIndexOn)
+                add_contact(AI_CONTACT_UNIT, nullptr, other);
+            else if (AiContact* c = unitContactIndex.find(other))
+                c->active = 1;
+            else
+                contacts.push(AI_CONTACT_UNIT, nullptr, other);
+        };
+        // The units in sight come from the dispatcher's sight grid (the same units in the list's order) when it
+        // holds this list and the driver stands on the map; else from the walk of the list.
+        if (aiContactGridOn && unitSightGrid.sync() && unitSightGrid.cell_of(x, y) >= 0) {
+            for (int32_t entry : unitSightGrid.search(this, x, y, unitSight)) {
+                TovrelUnit* other = unitSightGrid.units[static_cast<size_t>(entry)];
+                if (other->collisionsOn && other->cloak == 1) seen(other);
+            }
+        } else {
+            for (BaseObject* p = actionDispatcher.tail; p; p = p->older) {
+                auto* other = static_cast<TovrelUnit*>(p);
+                if (other == this || !other->collisionsOn || other->cloak != 1) continue;
+                if (std::llabs(track_dx(int64_t(other->x) - x)) < unitSight &&
+                    std::llabs(track_dy(int64_t(other->y) - y)) < unitSight)
+                    seen(other);
             }
         }
         if (wantedKind[0] >= 0 || wantedKind[1] >= 0) {

@@ -10,6 +10,7 @@
 #include "dynamics/vehicle_motion.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/vmap.h"
+#include "units/unit_sight_grid.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 
@@ -359,6 +360,7 @@ void TovrelUnit::offscreen_move() {
     const int32_t dy = roundAway(speedTarget * double(fixed_sin(heading)));
     x = (x + dx) & MAP_WIDTH_MASK;
     y = wrapMapRow(y + dy);
+    unit_sight_moved(this);
     aimVector[0] = dx;
     aimVector[1] = dy;
     aimVector[2] = 0;

@@ -170,6 +170,7 @@ public:
     AiEvent* townEvent = nullptr;
     int32_t targetCheckMode = 0;
     int32_t cloak = 1;
+    int32_t sightEntry = -1;  // the unit's entry in the dispatcher's sight grid (units/unit_sight_grid.h)
     int32_t damageRate = 0;
     int32_t shortestRange = 300;    // the smallest Speed x LifeTime of the mounted guns after arming
     // The eight weapon slots; those of the unit matrix are set up when the unit takes its car type.

@@ -102,6 +102,8 @@ XLoadStatus TrackNetwork::read(XReader& in) {
     branches.clear();
     loaded = false;
     nearIndex.built = false;
+    ++generation;
+    readersBuilt = false;
     const int32_t n = in.s32(), b = in.s32();
     // Both counts must fit in what is left at their records' fixed sizes before anything is made.
     if (in.failed() || !in.fits(n, NodeFixedBytes) || !in.fits(b, BranchFixedBytes) ||
@@ -158,4 +160,46 @@ void TrackNetwork::free() {
     trackNetwork.branches.shrink_to_fit();
     trackNetwork.loaded = false;
     trackNetwork.nearIndex = TrackNearIndex();
+    ++trackNetwork.generation;
+    trackNetwork.readersBuilt = false;
+    trackNetwork.readerFirst.clear();
+    trackNetwork.readers.clear();
+}
+
+void TrackNetwork::build_readers() {
+    if (readersBuilt) return;
+    readersBuilt = true;
+    readersFit = true;
+    const size_t n = nodes.size();
+    readerFirst.assign(n + 1, 0);
+    readers.clear();
+    for (const TrackNode& node : nodes) {
+        // A node without links: the full passes, which stop at it, stay.
+        if (node.linkCount == 0) {
+            readersFit = false;
+            return;
+        }
+        if (node.neighbourCount < 0 || static_cast<size_t>(node.neighbourCount) > node.neighbourNode.size()) {
+            readersFit = false;
+            return;
+        }
+        for (int32_t j = 0; j < node.neighbourCount; ++j) {
+            const int32_t m = node.neighbourNode[static_cast<size_t>(j)];
+            if (m < 0 || static_cast<size_t>(m) >= n) {
+                readersFit = false;
+                return;
+            }
+            ++readerFirst[static_cast<size_t>(m) + 1];
+        }
+    }
+    for (size_t m = 0; m < n; ++m) readerFirst[m + 1] += readerFirst[m];
+    readers.assign(static_cast<size_t>(readerFirst[n]), 0);
+    std::vector<int32_t> at(readerFirst.begin(), readerFirst.end() - 1);
+    // Nodes in ascending order, so every node's readers are ascending as well.
+    for (size_t i = 0; i < n; ++i) {
+        const TrackNode& node = nodes[i];
+        for (int32_t j = 0; j < node.neighbourCount; ++j)
+            readers[static_cast<size_t>(at[static_cast<size_t>(node.neighbourNode[static_cast<size_t>(j)])]++)] =
+                static_cast<int32_t>(i);
+    }
 }

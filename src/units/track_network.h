@@ -112,6 +112,13 @@ struct TrackNetwork {
     std::vector<TrackBranch> branches;
     bool loaded = false;  // a track file has been read since the last free
     TrackNearIndex nearIndex;
+    uint32_t generation = 0;  // counts the reads and frees: a way build that sees it change starts a full pass
+    // Who reads whom in the way tables' relaxation: for node m, the nodes that list m among their neighbours
+    // (readers[readerFirst[m] .. readerFirst[m + 1]), ascending). Made by the first relaxation after a read;
+    // readersFit is false when a neighbour lies outside the nodes or a node has no links (the relaxation then passes
+    // over every node).
+    bool readersBuilt = false, readersFit = false;
+    std::vector<int32_t> readerFirst, readers;
 
     int32_t node_count() const { return static_cast<int32_t>(nodes.size()); }
     int32_t branch_count() const { return static_cast<int32_t>(branches.size()); }
@@ -124,6 +131,9 @@ struct TrackNetwork {
     // Releases the current network. Called by the world close.
     static void free();
 
+    // Makes the readers of every node (see readers) unless made for this read.
+    void build_readers();
+
     // The section of any branch whose centre or borders lie nearest to (x, y).
     TrackSectionRef nearest_branch_point(int32_t x, int32_t y);
     // Places the link by its x and y: the nearest section or node; returns the new state.
@@ -135,6 +145,10 @@ extern TrackNetwork trackNetwork;
 // On: `find_near` reads the network's cell index; off: it walks every branch and node. Both choose the same
 // section and node; off only to compare the two.
 extern bool trackNearIndexOn;
+// On: a way build's relaxation passes over the nodes whose neighbours changed since their last pass (after a first
+// full pass); off: every pass goes over every node. Both make the same tables and change counts; off only to
+// compare the two.
+extern bool trackWayPendingOn;
 
 // Map differences taken the shorter way round: x at 2048, y at the map's row count (when a map is open). Inline:
 // the drivers' scans take two for every unit and section they look at.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "lib/zurur/xerrh.h"
 #include "terrain/vmap.h"
@@ -46,9 +47,14 @@ int32_t TrackUnit::branch_weight(int32_t branch) const {
 void TrackUnit::seed_way() {
     const int32_t count = buildingWays ? std::min(trackNodeCount, trackNetwork.node_count()) : 0;
     for (int32_t i = 0; i < count; ++i) buildingWays[i] = 0;
+    int32_t marked[2] = {};
+    int markedCount = 0;
     if (aiFlags & 1) {
         auto mark = [&](const TrackNode* n) {
-            if (n && n->index < count) buildingWays[n->index] = 1;
+            if (n && n->index < count) {
+                buildingWays[n->index] = 1;
+                marked[markedCount++] = n->index;
+            }
         };
         if (targetLink.on_branch()) {
             mark(targetLink.branch->begin);
@@ -58,12 +64,45 @@ void TrackUnit::seed_way() {
         }
     }
     aiFlags |= 2;
+    wayFullPass = true;
+    // Every other node is 0 now, and a node none of whose neighbours is set keeps its value: the first pass needs to
+    // go over only the readers of the marked nodes (and, as every pass, the readers of what it changes).
+    TrackNetwork& net = trackNetwork;
+    if (!trackWayPendingOn || !buildingWays || trackNodeCount != net.node_count()) return;
+    net.build_readers();
+    if (!net.readersFit) return;
+    const size_t words = (static_cast<size_t>(trackNodeCount) + 63) / 64;
+    wayPending.assign(2 * words, 0);
+    for (int k = 0; k < markedCount; ++k)
+        for (int32_t e = net.readerFirst[static_cast<size_t>(marked[k])]; e < net.readerFirst[static_cast<size_t>(marked[k]) + 1]; ++e) {
+            const int32_t reader = net.readers[static_cast<size_t>(e)];
+            wayPending[static_cast<size_t>(reader >> 6)] |= uint64_t{1} << (reader & 63);
+        }
+    wayFullPass = false;
+    wayGeneration = net.generation;
 }
 
+bool trackWayPendingOn = true;
+
+// One relaxation pass in node order: every node takes the smallest of its neighbours' way values plus the branch
+// weight, when that is smaller than its own or its own is unset. A node whose neighbours kept their values since
+// its last pass would keep its own: after the first full pass of a build, a pass goes over only the nodes with a
+// neighbour changed since (a node changed marks its readers for this pass when they come later, for the next one
+// when they came before), and changes exactly the nodes the full pass would, in the same order.
 int32_t TrackUnit::relax_way() {
     if (!buildingWays || trackNodeCount != trackNetwork.node_count()) return 0;
-    int32_t changed = 0;
-    for (TrackNode& n : trackNetwork.nodes) {
+    TrackNetwork& net = trackNetwork;
+    bool pending = trackWayPendingOn;
+    if (pending) {
+        net.build_readers();
+        pending = net.readersFit;
+    }
+    const size_t words = (static_cast<size_t>(trackNodeCount) + 63) / 64;
+    if (pending && wayPending.size() != 2 * words) {
+        wayPending.assign(2 * words, 0);
+        wayFullPass = true;
+    }
+    auto relaxNode = [&](TrackNode& n) {
         if (n.linkCount == 0) fatal("Null Node");
         int64_t best = NoWay;
         bool found = false;
@@ -77,9 +116,48 @@ int32_t TrackUnit::relax_way() {
         int32_t& value = buildingWays[n.index];
         if (found && (value == 0 || value > best)) {
             value = static_cast<int32_t>(best < INT32_MIN ? INT32_MIN : best);
-            ++changed;
+            return true;
         }
+        return false;
+    };
+    int32_t changed = 0;
+    if (!pending) {
+        for (TrackNode& n : net.nodes) changed += relaxNode(n) ? 1 : 0;
+        wayFullPass = true;
+        return changed;
     }
+    uint64_t* now = wayPending.data();
+    uint64_t* next = now + words;
+    auto markReaders = [&](int32_t i) {
+        const int32_t* r = net.readers.data();
+        for (int32_t k = net.readerFirst[static_cast<size_t>(i)]; k < net.readerFirst[static_cast<size_t>(i) + 1]; ++k) {
+            const int32_t reader = r[k];
+            (reader > i ? now : next)[reader >> 6] |= uint64_t{1} << (reader & 63);
+        }
+    };
+    if (wayFullPass || wayGeneration != net.generation) {
+        std::memset(next, 0, words * sizeof(uint64_t));
+        for (TrackNode& n : net.nodes)
+            if (relaxNode(n)) {
+                ++changed;
+                markReaders(n.index);
+            }
+        wayFullPass = false;
+        wayGeneration = net.generation;
+    } else {
+        for (size_t w = 0; w < words; ++w)
+            while (now[w]) {
+                const int bit = __builtin_ctzll(now[w]);
+                now[w] &= now[w] - 1;
+                const int32_t i = static_cast<int32_t>(w * 64) + bit;
+                if (relaxNode(net.nodes[static_cast<size_t>(i)])) {
+                    ++changed;
+                    markReaders(i);
+                }
+            }
+    }
+    std::memcpy(now, next, words * sizeof(uint64_t));
+    std::memset(next, 0, words * sizeof(uint64_t));
     return changed;
 }
 

@@ -10,6 +10,7 @@
 #include "units/insect_unit.h"
 #include "units/unit_items.h"
 #include "units/unit_net.h"
+#include "units/unit_sight_grid.h"
 #include "units/shuffle_letters.h"
 #include "units/track_network.h"
 #include "units/unit_creation.h"
@@ -107,5 +108,9 @@ void unitsStateReset() {
 void unitsHooksReset() {
     aiContactIndexOn = true;
     trackNearIndexOn = true;
+    trackWayPendingOn = true;
+    aiContactGridOn = true;
+    unitSightGrid = UnitSightGrid();
+    unitSightFrame = 0;
     net_stat_clock_reset();
 }

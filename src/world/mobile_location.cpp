@@ -280,6 +280,14 @@ int MobileLocation::apply_frame(int index, int redraw) {
     const bool gradual = !absolute && !whole;
     const bool attrsNow = absolute || whole || lastFraction;
     const int s = f.steps;
+    // A gradual step adds (change << 16) / s to a cell's accumulator: the quotients of the 255 sizes of a change
+    // for this frame's step count, made once for the count (the quotient of -v is minus that of v).
+    static int32_t fractionOf[256];
+    static int fractionSteps = 0;
+    if (gradual && s != fractionSteps) {
+        for (int v = 0; v < 256; ++v) fractionOf[v] = (v << 16) / s;
+        fractionSteps = s;
+    }
     int cell = 0;
     for (int r = 0; r < f.height; ++r) {
         uint8_t* row = rowOf(by + r);
@@ -293,11 +301,11 @@ int MobileLocation::apply_frame(int index, int redraw) {
             if (absolute) {
                 h = v;
             } else {
-                int change = v;
-                if (f.signBits && (f.signBits[cell >> 5] >> (cell & 31) & 1)) change = -change;
+                const bool negative = f.signBits && (f.signBits[cell >> 5] >> (cell & 31) & 1);
+                const int change = negative ? -int(v) : int(v);
                 if (gradual) {
                     int32_t& acc = accumulator[cell];
-                    const int32_t next = acc + (change << 16) / s;
+                    const int32_t next = acc + (negative ? -fractionOf[v] : fractionOf[v]);
                     const int nh = int(h) + (next >> 16) - (acc >> 16);
                     if (nh <= 0) {
                         if (!lowerOfTwo) h = 0;

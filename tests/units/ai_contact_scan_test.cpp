@@ -1,10 +1,14 @@
 // The computer drivers' contact scan finds a unit's contact through its index exactly as the walk of the contact
+// list does, and the units in sight through the dispatcher's sight grid exactly as the walk of the dispatcher's
 // list does: the same scene of drivers on the first sample world's network, run once each way, makes the same
-// contacts, threats, scores, targets and random draws in every frame.
+// contacts, threats, scores, targets and random draws in every frame. The grid's search alone lists what the
+// walk lists, in the list's order, for units on and off the map.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -19,6 +23,7 @@
 #include "units/action_dispatcher.h"
 #include "units/ai_contact_index.h"
 #include "units/tovrel_unit.h"
+#include "units/unit_sight_grid.h"
 
 namespace {
 
@@ -113,7 +118,7 @@ struct Scene {
 
 struct NetworkScope {
     int savedRows = MapRows, savedMask = MapRowMask;
-    bool savedIndex = aiContactIndexOn;
+    bool savedIndex = aiContactIndexOn, savedGrid = aiContactGridOn;
     NetworkScope() {
         const std::vector<uint8_t> map = fixtures::generateLandscape({10, 11u, 72});
         const std::vector<uint8_t> bytes =
@@ -129,11 +134,14 @@ struct NetworkScope {
         MapRows = savedRows;
         MapRowMask = savedMask;
         aiContactIndexOn = savedIndex;
+        aiContactGridOn = savedGrid;
     }
 };
 
+// Off: both walks; on: the contact index and the sight grid.
 std::vector<std::vector<int64_t>> run(bool indexOn) {
     aiContactIndexOn = indexOn;
+    aiContactGridOn = indexOn;
     Scene scene;
     std::vector<std::vector<int64_t>> frames;
     for (int n = 0; n < kFrames; ++n) frames.push_back(scene.frame(n));
@@ -167,4 +175,65 @@ TEST(AiContactScan, TheIndexMakesTheSameDecisionsAsTheListWalk) {
     }
     EXPECT_GE(most, 10);
     EXPECT_GT(attacking, 0);
+}
+
+TEST(AiContactScan, TheSightGridListsWhatTheListWalkLists) {
+    const int savedRows = MapRows, savedMask = MapRowMask;
+    MapRows = 1024;
+    MapRowMask = 1023;
+    std::vector<std::unique_ptr<TovrelUnit>> units;
+    uint32_t seed = 12345;
+    auto draw = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int32_t>((seed >> 8) % n);
+    };
+    // 300 units: most on the map (many at its edges), some off it (below 0, past the last row or column).
+    for (int i = 0; i < 300; ++i) {
+        auto u = std::make_unique<TovrelUnit>();
+        u->x = i % 10 == 0 ? 2048 + draw(50) : i % 7 == 0 ? draw(40) : i % 11 == 0 ? 2047 - draw(40) : draw(2048);
+        u->y = i % 13 == 0 ? -1 - draw(30) : i % 9 == 0 ? 1023 - draw(30) : draw(1024);
+        actionDispatcher.connect(u.get());
+        units.push_back(std::move(u));
+    }
+    ASSERT_TRUE(unitSightGrid.sync());
+    auto walk = [&](const TovrelUnit* self, int32_t x, int32_t y, int32_t sight) {
+        std::vector<const TovrelUnit*> out;
+        for (BaseObject* p = actionDispatcher.tail; p; p = p->older) {
+            auto* other = static_cast<TovrelUnit*>(p);
+            if (other != self && std::llabs(track_dx(int64_t(other->x) - x)) < sight &&
+                std::llabs(track_dy(int64_t(other->y) - y)) < sight)
+                out.push_back(other);
+        }
+        return out;
+    };
+    int compared = 0, most = 0;
+    for (int round = 0; round < 3; ++round) {
+        // Units move (the grid follows each one as the dispatcher's frame does), then every sight is searched.
+        if (round > 0)
+            for (auto& u : units) {
+                u->x = (u->x + draw(300)) & 2047;
+                u->y = (u->y + draw(300)) & 1023;
+                unitSightGrid.refresh(u.get());
+            }
+        for (int k = 0; k < 400; ++k) {
+            const TovrelUnit* self = units[static_cast<size_t>(draw(300))].get();
+            const int32_t x = k % 5 == 0 ? 2047 - draw(20) : draw(2048), y = k % 6 == 0 ? draw(20) : draw(1024);
+            const int32_t sight = std::array<int32_t, 6>{1, 64, 129, 400, 512, 1100}[static_cast<size_t>(k % 6)];
+            const auto expected = walk(self, x, y, sight);
+            std::vector<const TovrelUnit*> got;
+            for (int32_t entry : unitSightGrid.search(self, x, y, sight))
+                got.push_back(unitSightGrid.units[static_cast<size_t>(entry)]);
+            ASSERT_EQ(got, expected) << "round " << round << " at " << x << ", " << y << " sight " << sight;
+            most = std::max(most, static_cast<int>(got.size()));
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 1200);
+    EXPECT_GT(most, 100);  // the widest sights see most of the map
+    for (auto& u : units) actionDispatcher.disconnect(u.get());
+    // A list changed since: the grid is made again.
+    EXPECT_TRUE(unitSightGrid.sync());
+    EXPECT_TRUE(unitSightGrid.units.empty());
+    MapRows = savedRows;
+    MapRowMask = savedMask;
 }

@@ -3,6 +3,7 @@
 // its aim vector, the lane-border force and the player's link upkeep.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "fixtures/track_writer.h"
@@ -554,4 +555,83 @@ TEST(TrackUnit, ThePlayersUpkeepSearchesTheWholeNetworkAfterTooManyMisses) {
     a.u.trackLink = TrackLinkType{};
     a.u.link_upkeep();
     EXPECT_EQ(a.u.trackLink.state, TRACK_NONE);
+}
+
+namespace {
+
+// A lattice of 7 x 5 nodes 200 apart, lanes east and south between neighbours, lengths from a fixed sequence (20 ..
+// 600) so that a way value often falls again in a later pass. Node k = 7 row + column.
+TrackFileSpec lattice() {
+    TrackFileSpec spec;
+    constexpr int Across = 7, Down = 5;
+    for (int j = 0; j < Down; ++j)
+        for (int i = 0; i < Across; ++i) spec.nodes.push_back(fixtures::trackNodeAt(100 + 200 * i, 100 + 200 * j, 40));
+    for (int j = 0; j < Down; ++j)
+        for (int i = 0; i < Across; ++i) {
+            const int k = Across * j + i;
+            if (i + 1 < Across) fixtures::addLane(spec, k, k + 1, line(140 + 200 * i, 100 + 200 * j, 30, 0, 5), 24, 1024);
+            if (j + 1 < Down) fixtures::addLane(spec, k, k + Across, line(100 + 200 * i, 140 + 200 * j, 0, 30, 5), 24, 1024);
+        }
+    for (size_t b = 0; b < spec.branches.size(); ++b) spec.branches[b].length = static_cast<int32_t>(20 + (b * 137) % 581);
+    fixtures::linkTrackNodes(spec, 20);
+    return spec;
+}
+
+// Every pass of a build from the seed to its end (or 60 passes): the building table and the pass's change count.
+std::vector<std::vector<int32_t>> passes(TrackUnit& u) {
+    std::vector<std::vector<int32_t>> out;
+    for (int pass = 0; pass < 60; ++pass) {
+        std::vector<int32_t> row = table(u.buildingWays);
+        const int32_t changed = u.relax_way();
+        row = table(u.buildingWays);
+        row.push_back(changed);
+        out.push_back(row);
+        if (changed == 0) break;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(TrackWay, PassesOverTheChangedNodesMakeTheFullPassesTables) {
+    NetworkScope net(lattice());
+    ASSERT_EQ(trackNetwork.node_count(), 35);
+    struct Case {
+        int target;        // the target node (-1: on the branch below)
+        int branch;        // the target branch when the node is -1
+        int blocked;       // a branch of weight 65535 (-1: none)
+    };
+    const Case cases[] = {{0, 0, -1}, {34, 0, -1}, {17, 0, -1}, {-1, 30, -1}, {17, 0, 12}, {-1, 5, 40}, {3, 0, 7}};
+    int longest = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target * 1000 + c.branch * 10 + c.blocked);
+        std::vector<std::vector<int32_t>> runs[2];
+        for (int on = 0; on < 2; ++on) {
+            trackWayPendingOn = on == 1;
+            Unit a(300, 100, 20);
+            if (c.target >= 0) {
+                targetAtNode(a.u, c.target);
+            } else {
+                a.u.targetLink.state = TRACK_IN_PIECE;
+                a.u.targetLink.branch = &trackNetwork.branches[static_cast<size_t>(c.branch)];
+            }
+            if (c.blocked >= 0) a.u.branchWeights[c.blocked] = 65535;
+            // A build left half-way by a new seed, then the whole build.
+            a.u.seed_way();
+            a.u.relax_way();
+            a.u.relax_way();
+            a.u.seed_way();
+            runs[on] = passes(a.u);
+        }
+        trackWayPendingOn = true;
+        ASSERT_EQ(runs[0].size(), runs[1].size());
+        for (size_t p = 0; p < runs[0].size(); ++p) {
+            SCOPED_TRACE(p);
+            EXPECT_EQ(runs[0][p], runs[1][p]);
+        }
+        EXPECT_EQ(runs[0].back().back(), 0);  // the build ended
+        longest = std::max(longest, static_cast<int>(runs[0].size()));
+    }
+    // The builds take several passes: values fall again after they were first set.
+    EXPECT_GE(longest, 5);
 }

@@ -68,6 +68,45 @@ int is_solid(int x, int y, int z) {
     return 1;
 }
 
+namespace {
+
+// The march of trace_segment along one leading axis (the leading coordinate in map units, the two others in 8.8):
+// the cell test of is_solid at every step, with the map's rows, their count and the masks read once.
+template <int Lead>
+int marchSegment(int c0, int c1, int c2, const int inc[3], int leadStep, int n, Int3& a, const Int3& b) {
+    const int rowMask = MapRowMask;
+    const int yMask88 = MapRows * 256 - 1;
+    uint8_t* const* rows = vMap->rowData.data();
+    const int rowCount = static_cast<int>(vMap->rowData.size());
+    for (int s = 0; s < n; s++) {
+        c0 &= Lead == 0 ? XM : 0x7FFFF;
+        c1 &= Lead == 1 ? rowMask : yMask88;
+        const int px = Lead == 0 ? c0 : c0 >> 8;
+        const int py = Lead == 1 ? c1 : c1 >> 8;
+        const int pz = Lead == 2 ? c2 : c2 >> 8;
+        const int y = py & rowMask;
+        bool solid = true;
+        if (y < rowCount && rows[y]) {
+            const Cell cell = cellAt(rows[y], px & XM);
+            if (!cell.twoLevel)
+                solid = pz <= cell.height;
+            else
+                solid = !(pz > cell.upper) && (pz <= cell.lower || !(pz < cell.ceiling));
+        }
+        if (solid) {
+            a = Int3(px, py, pz);
+            return 1;
+        }
+        c0 += Lead == 0 ? leadStep : inc[0];
+        c1 += Lead == 1 ? leadStep : inc[1];
+        c2 += Lead == 2 ? leadStep : inc[2];
+    }
+    a = Int3(b.x & XM, b.y & MapRowMask, b.z);
+    return 0;
+}
+
+}  // namespace
+
 int trace_segment(Int3& a, const Int3& b) {
     int d[3] = {wrapDX(b.x - a.x), wrapDY(b.y - a.y), b.z - a.z};
     if (!d[0] && !d[1] && !d[2]) return 0;
@@ -82,6 +121,11 @@ int trace_segment(Int3& a, const Int3& b) {
         if (i == lead) continue;
         c[i] *= 256;
         inc[i] = d[i] * 256 / n;
+    }
+    if (vMap) {
+        if (lead == 0) return marchSegment<0>(c[0], c[1], c[2], inc, leadStep, n, a, b);
+        if (lead == 1) return marchSegment<1>(c[0], c[1], c[2], inc, leadStep, n, a, b);
+        return marchSegment<2>(c[0], c[1], c[2], inc, leadStep, n, a, b);
     }
     const int yMask88 = MapRows * 256 - 1;
     for (int s = 0; s < n; s++) {

@@ -22,6 +22,8 @@
 #include "terrain/palette.h"
 #include "terrain/terrain_marks.h"
 #include "units/ai_contact_index.h"
+#include "units/track_network.h"
+#include "units/unit_sight_grid.h"
 #include "units/unit_net.h"
 #include "universe/diagen_model.h"
 #include "universe/diagen_query.h"
@@ -120,6 +122,9 @@ TEST(ProgramState, WhatTheFixturesSetAboveTheBaseLibraryReturnsToItsStartValues)
     netChatBeepFunction = noStep;
     netStatClock = calendarSeven;
     aiContactIndexOn = false;
+    aiContactGridOn = false;
+    trackWayPendingOn = false;
+    unitSightFrame = 9;
     // The dialogue.
     DiagenDispatcher dialogue;
     diagenDispatcher = &dialogue;
@@ -151,6 +156,9 @@ TEST(ProgramState, WhatTheFixturesSetAboveTheBaseLibraryReturnsToItsStartValues)
     EXPECT_EQ(netChatBeepFunction, nullptr);
     EXPECT_NE(netStatClock, &calendarSeven);
     EXPECT_TRUE(aiContactIndexOn);
+    EXPECT_TRUE(aiContactGridOn);
+    EXPECT_TRUE(trackWayPendingOn);
+    EXPECT_EQ(unitSightFrame, 0u);
     EXPECT_EQ(diagenDispatcher, nullptr);
     EXPECT_EQ(dgLanguage, gameEdition.russian);
     EXPECT_EQ(dgRandom, &std::rand);
