@@ -677,18 +677,23 @@ uint16_t ColourAt[MAP_WIDTH];
 void colourSpan(const uint8_t* H, uint8_t* A, uint8_t* colors, int lo, int n) {
     if (n <= 0) return;
     lo &= W;
-    for (int k = 0, from = (lo - 1) & W; k < n + 2;) {
-        const int len = std::min(n + 2 - k, MAP_WIDTH - from);
-        std::memcpy(SpanHeights + k, H + from, len);
-        k += len;
-        from = 0;
+    // The heights from lo - 1 to lo + n: the row itself where they do not wrap, else a copy put in order.
+    const uint8_t* span = H + lo - 1;
+    if (lo == 0 || lo + n + 1 > MAP_WIDTH) {
+        for (int k = 0, from = (lo - 1) & W; k < n + 2;) {
+            const int len = std::min(n + 2 - k, MAP_WIDTH - from);
+            std::memcpy(SpanHeights + k, H + from, len);
+            k += len;
+            from = 0;
+        }
+        span = SpanHeights;
     }
     constexpr uint8_t keep = static_cast<uint8_t>(~(ATTR_SHADOW | ATTR_RAISED_SHADOW));
     for (int k0 = 0, v0 = lo; k0 < n; v0 = 0) {
         const int len = std::min(n - k0, MAP_WIDTH - v0);
         uint8_t* __restrict a = A + v0;
         const uint8_t* __restrict bits = VoxelBits + v0;
-        const uint8_t* __restrict h = SpanHeights + k0;
+        const uint8_t* __restrict h = span + k0;
         uint16_t* __restrict light = LightAt + k0;
         uint16_t* __restrict colour = ColourAt + k0;
         for (int i = 0; i < len; i++) {
