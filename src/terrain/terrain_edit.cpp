@@ -296,26 +296,36 @@ void storeBits(uint8_t* out, uint64_t bits, int n) {
 // Two-level cells: the scalar loop collapses the cell of an odd voxel whose gap has closed just before that voxel,
 // and that reads only the cell's heights and gap bits and the next voxel's height, none of which the loop changes
 // otherwise, so the collapses are made first; the even voxels of two-level cells (as they were before the
-// collapses, as the loop sees them) keep their attributes.
-void fillRowByMasks(uint8_t* row, int x0, const uint8_t* below, const uint8_t* prev, uint8_t* cur, uint8_t* next,
+// collapses, as the loop sees them) keep their attributes. Returns false, having changed nothing, when an odd voxel
+// is marked two-level and the even voxel before it in the stretch is not.
+bool fillRowByMasks(uint8_t* row, int x0, const uint8_t* below, const uint8_t* prev, uint8_t* cur, uint8_t* next,
                     int count, int level, uint8_t dryBits) {
     uint8_t* const H = row + x0;
     uint8_t* const A = row + MAP_WIDTH + x0;
     const __m128i doubleBit = _mm_set1_epi8(ATTR_DOUBLE_LEVEL);
     // Lane j is column x0 + j: the lanes of the even columns.
     const uint64_t evenLanes = (x0 & 1) ? 0xAAAAAAAAAAAAAAAAull : 0x5555555555555555ull;
+    // The two-level voxels of each block, then those whose even voxel keeps its attributes.
     uint64_t keepEven[MAP_WIDTH / 64];  // each block's entry set below, before it is read
+    uint64_t before = ~uint64_t{0};     // the voxel left of the stretch is taken as two-level: the loop never writes it
     for (int b = 0; b < count; b += 64) {
         const uint64_t two = bytesMask(
             A + b, std::min(64, count - b),
             [&](__m128i v) { return _mm_cmpeq_epi8(_mm_and_si128(v, doubleBit), doubleBit); },
             [](uint8_t a) { return (a & ATTR_DOUBLE_LEVEL) != 0; }, b);
-        keepEven[b / 64] = two & evenLanes;
-        for (uint64_t m = two & ~evenLanes; m; m &= m - 1) {
+        // An odd voxel marked two-level beside an even one that is not: the loop writes the even voxel's type before
+        // the collapse copies it, so the order matters there.
+        if (two & ~evenLanes & ~(two << 1 | before >> 63)) return false;
+        keepEven[b / 64] = two;
+        before = two;
+    }
+    uint8_t* const RA = row + MAP_WIDTH;
+    for (int b = 0; b < count; b += 64) {
+        for (uint64_t m = keepEven[b / 64] & ~evenLanes; m; m &= m - 1) {
             const int x = x0 + b + __builtin_ctzll(m);
-            uint8_t* const RA = row + MAP_WIDTH;
             if (row[x - 1] + (gapCode(RA, x) + 1) * 8 >= row[x]) collapseCell(row, RA, x);
         }
+        keepEven[b / 64] &= evenLanes;
     }
     const __m128i bias = _mm_set1_epi8(static_cast<char>(level));
     uint64_t carry = cur[0] != 0;
@@ -346,6 +356,7 @@ void fillRowByMasks(uint8_t* row, int x0, const uint8_t* below, const uint8_t* p
         storeBits(next + 1 + b, wetBelow, n);
         carry = (flags >> (n - 1)) & 1;
     }
+    return true;
 }
 
 }  // namespace
@@ -381,9 +392,9 @@ void terrainWaterFill(int x0, int y0, int x1, int y1, int typeBits) {
         if (!below) below = row;
         next[0] = isWater(below, x0 - 1);
         next[count + 1] = isWater(below, x0 + count);
-        // A stretch that does not cross the map's edge: by masks.
-        const bool done = x0 + count <= MAP_WIDTH;
-        if (done) fillRowByMasks(row, x0, below + MAP_WIDTH + x0, prev, cur, next, count, level, dryBits);
+        // A stretch that does not cross the map's edge: by masks (unless a two-level mark stands alone on an odd voxel).
+        const bool done = x0 + count <= MAP_WIDTH &&
+                          fillRowByMasks(row, x0, below + MAP_WIDTH + x0, prev, cur, next, count, level, dryBits);
         for (int i = 1; !done && i <= count; i++) {
             const int x = (x0 - 1 + i) & W;
             if ((x & 1) && (A[x] & ATTR_DOUBLE_LEVEL) && H[x - 1] + (gapCode(A, x) + 1) * 8 >= H[x])

@@ -484,8 +484,8 @@ TEST_F(TerrainShading, WaterFillEdges) {
 
 // The water fill takes a stretch that crosses the map's edge voxel by voxel and any other stretch 64 voxels at a
 // time: the same rows laid out once across the edge (columns 2008..2047, 0..39) and once inside the map
-// (1000..1079) end the same, voxel for voxel, over mixed land, water and two-level cells (some with closed gaps)
-// around the water level.
+// (1000..1079) end the same, voxel for voxel, over mixed land, water and two-level cells (some with closed gaps,
+// some marked on one voxel only) around the water level.
 TEST_F(TerrainShading, WaterFillAcrossTheEdgeAndInsideAgree) {
     const int typeBits = 5 << 3;
     uint32_t seed = 7;
@@ -504,6 +504,7 @@ TEST_F(TerrainShading, WaterFillAcrossTheEdgeAndInsideAgree) {
                     h[1] = std::min(255, h[0] + next(60));
                     a[0] = ATTR_DOUBLE_LEVEL | next(8) << 3 | next(4);
                     a[1] = ATTR_DOUBLE_LEVEL | next(8) << 3 | next(4);
+                    if (next(8) == 0) a[next(2)] &= ~ATTR_DOUBLE_LEVEL;  // a mark without its pair, now and then
                 } else {
                     for (int j = 0; j < 2; j++) {
                         h[j] = 70 + next(60);
