@@ -89,6 +89,7 @@ BENCHMARK(BM_DrawTurned)
     ->Args({800, 1500})
     ->Args({1000, 1500})
     ->Args({800, 2900})
+    ->Args({800, 3396})  // the game frame benchmark's turned view (turn 700)
     ->Args({1000, 2900})
     ->Args({600, 2900});
 

@@ -173,6 +173,24 @@ static void drawTurnedTiles(const uint8_t* const* rows, int64_t s, int64_t c, in
     const uint32_t rowMask = static_cast<uint32_t>(MapRowMask);
     uint8_t* const corner =
         target.pixels + static_cast<size_t>(clip.top + clip.i0) * target.pitch + (clip.left + clip.j0);
+    if (B == 1.0) {
+        // Scale 1: the columns' U are whole numbers one apart, so the products grow by s and c per pixel (wrapping
+        // as the tables' words do) and the pixel's row and column offsets are stepped instead of read.
+        const uint32_t stepS = static_cast<uint32_t>(s), stepC = static_cast<uint32_t>(c);
+        for (int i0 = 0; i0 < m; i0 += TILE_ROWS) {
+            const int i1 = std::min(m, i0 + TILE_ROWS);
+            for (int j0 = 0; j0 < n; j0 += TILE_COLUMNS) {
+                const int w = std::min(n, j0 + TILE_COLUMNS) - j0;
+                for (int i = i0; i < i1; i++) {
+                    uint8_t* dst = corner + static_cast<size_t>(i) * target.pitch + j0;
+                    uint32_t Y = sU[j0] + rowC[i], X = cU[j0] - rowS[i];
+                    for (int j = 0; j < w; j++, Y += stepS, X += stepC)
+                        dst[j] = table[(Y >> 16) & rowMask][(X >> 16) & MAP_WIDTH_MASK];
+                }
+            }
+        }
+        return;
+    }
     for (int i0 = 0; i0 < m; i0 += TILE_ROWS) {
         const int i1 = std::min(m, i0 + TILE_ROWS);
         for (int j0 = 0; j0 < n; j0 += TILE_COLUMNS) {

@@ -286,22 +286,46 @@ void storeBits(uint8_t* out, uint64_t bits, int n) {
     for (; j < n; j++) out[j] = static_cast<uint8_t>((bits >> j) & 1);
 }
 
-// The water fill of a row without two-level cells, 64 voxels at a time as bit masks (the scalar loop in
-// terrainWaterFill is the rule). H and A point at the row's first column, `below` at the attributes of the row
-// below it there; flag index i is column i - 1 as in terrainWaterFill. A voxel below the level takes the flag
-// when water is above, below or right of it, or left of it (the left flag as already updated), or it had the
-// flag; a voxel at or above the level loses it. The left-to-right spread is a carry: with P the voxels below
-// the level and G those flagged without their left neighbour, the flags are ((P + G + carry) ^ P) & P | G.
-// Returns false, having changed nothing, when the row has a two-level cell.
-bool fillRowByMasks(uint8_t* H, uint8_t* A, const uint8_t* below, const uint8_t* prev, uint8_t* cur, uint8_t* next,
+// The water fill of a row's columns x0 .. x0 + count - 1 (within the row), 64 voxels at a time as bit masks (the
+// scalar loop in terrainWaterFill is the rule). `row` is the row's heights (its attributes follow), `below` points
+// at the attributes of the row below at column x0; flag index i is column x0 - 1 + i as in terrainWaterFill. A
+// voxel below the level takes the flag when water is above, below or right of it, or left of it (the left flag as
+// already updated), or it had the flag; a voxel at or above the level loses it. The left-to-right spread is a
+// carry: with P the voxels below the level and G those flagged without their left neighbour, the flags are
+// ((P + G + carry) ^ P) & P | G.
+// Two-level cells: the scalar loop collapses the cell of an odd voxel whose gap has closed just before that voxel,
+// and that reads only the cell's heights and gap bits and the next voxel's height, none of which the loop changes
+// otherwise, so the collapses are made first; the even voxels of two-level cells (as they were before the
+// collapses, as the loop sees them) keep their attributes. Returns false, having changed nothing, when an odd voxel
+// is marked two-level and the even voxel before it in the stretch is not.
+bool fillRowByMasks(uint8_t* row, int x0, const uint8_t* below, const uint8_t* prev, uint8_t* cur, uint8_t* next,
                     int count, int level, uint8_t dryBits) {
+    uint8_t* const H = row + x0;
+    uint8_t* const A = row + MAP_WIDTH + x0;
     const __m128i doubleBit = _mm_set1_epi8(ATTR_DOUBLE_LEVEL);
+    // Lane j is column x0 + j: the lanes of the even columns.
+    const uint64_t evenLanes = (x0 & 1) ? 0xAAAAAAAAAAAAAAAAull : 0x5555555555555555ull;
+    // The two-level voxels of each block, then those whose even voxel keeps its attributes.
+    uint64_t keepEven[MAP_WIDTH / 64];  // each block's entry set below, before it is read
+    uint64_t before = ~uint64_t{0};     // the voxel left of the stretch is taken as two-level: the loop never writes it
     for (int b = 0; b < count; b += 64) {
         const uint64_t two = bytesMask(
             A + b, std::min(64, count - b),
             [&](__m128i v) { return _mm_cmpeq_epi8(_mm_and_si128(v, doubleBit), doubleBit); },
             [](uint8_t a) { return (a & ATTR_DOUBLE_LEVEL) != 0; }, b);
-        if (two) return false;
+        // An odd voxel marked two-level beside an even one that is not: the loop writes the even voxel's type before
+        // the collapse copies it, so the order matters there.
+        if (two & ~evenLanes & ~(two << 1 | before >> 63)) return false;
+        keepEven[b / 64] = two;
+        before = two;
+    }
+    uint8_t* const RA = row + MAP_WIDTH;
+    for (int b = 0; b < count; b += 64) {
+        for (uint64_t m = keepEven[b / 64] & ~evenLanes; m; m &= m - 1) {
+            const int x = x0 + b + __builtin_ctzll(m);
+            if (row[x - 1] + (gapCode(RA, x) + 1) * 8 >= row[x]) collapseCell(row, RA, x);
+        }
+        keepEven[b / 64] &= evenLanes;
     }
     const __m128i bias = _mm_set1_epi8(static_cast<char>(level));
     uint64_t carry = cur[0] != 0;
@@ -321,8 +345,8 @@ bool fillRowByMasks(uint8_t* H, uint8_t* A, const uint8_t* below, const uint8_t*
         const uint64_t beside = up | wetBelow | right;
         const uint64_t G = P & (beside | self);
         const uint64_t flags = ((((P + G + carry) ^ P) & P) | G) & valid;
-        const uint64_t flood = P & (beside | (flags << 1) | carry) & ~water;
-        const uint64_t dry = high & self;
+        const uint64_t flood = P & (beside | (flags << 1) | carry) & ~water & ~keepEven[b / 64];
+        const uint64_t dry = high & self & ~keepEven[b / 64];
         for (uint64_t m = flood; m; m &= m - 1) A[b + __builtin_ctzll(m)] &= 0xC7;
         for (uint64_t m = dry; m; m &= m - 1) {
             uint8_t& a = A[b + __builtin_ctzll(m)];
@@ -368,9 +392,9 @@ void terrainWaterFill(int x0, int y0, int x1, int y1, int typeBits) {
         if (!below) below = row;
         next[0] = isWater(below, x0 - 1);
         next[count + 1] = isWater(below, x0 + count);
-        // A row without two-level cells away from the map's edge: by masks.
-        const bool done = x0 + count <= MAP_WIDTH && fillRowByMasks(H + x0, A + x0, below + MAP_WIDTH + x0, prev,
-                                                                   cur, next, count, level, dryBits);
+        // A stretch that does not cross the map's edge: by masks (unless a two-level mark stands alone on an odd voxel).
+        const bool done = x0 + count <= MAP_WIDTH &&
+                          fillRowByMasks(row, x0, below + MAP_WIDTH + x0, prev, cur, next, count, level, dryBits);
         for (int i = 1; !done && i <= count; i++) {
             const int x = (x0 - 1 + i) & W;
             if ((x & 1) && (A[x] & ATTR_DOUBLE_LEVEL) && H[x - 1] + (gapCode(A, x) + 1) * 8 >= H[x])
@@ -677,18 +701,23 @@ uint16_t ColourAt[MAP_WIDTH];
 void colourSpan(const uint8_t* H, uint8_t* A, uint8_t* colors, int lo, int n) {
     if (n <= 0) return;
     lo &= W;
-    for (int k = 0, from = (lo - 1) & W; k < n + 2;) {
-        const int len = std::min(n + 2 - k, MAP_WIDTH - from);
-        std::memcpy(SpanHeights + k, H + from, len);
-        k += len;
-        from = 0;
+    // The heights from lo - 1 to lo + n: the row itself where they do not wrap, else a copy put in order.
+    const uint8_t* span = H + lo - 1;
+    if (lo == 0 || lo + n + 1 > MAP_WIDTH) {
+        for (int k = 0, from = (lo - 1) & W; k < n + 2;) {
+            const int len = std::min(n + 2 - k, MAP_WIDTH - from);
+            std::memcpy(SpanHeights + k, H + from, len);
+            k += len;
+            from = 0;
+        }
+        span = SpanHeights;
     }
     constexpr uint8_t keep = static_cast<uint8_t>(~(ATTR_SHADOW | ATTR_RAISED_SHADOW));
     for (int k0 = 0, v0 = lo; k0 < n; v0 = 0) {
         const int len = std::min(n - k0, MAP_WIDTH - v0);
         uint8_t* __restrict a = A + v0;
         const uint8_t* __restrict bits = VoxelBits + v0;
-        const uint8_t* __restrict h = SpanHeights + k0;
+        const uint8_t* __restrict h = span + k0;
         uint16_t* __restrict light = LightAt + k0;
         uint16_t* __restrict colour = ColourAt + k0;
         for (int i = 0; i < len; i++) {

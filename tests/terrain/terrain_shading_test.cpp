@@ -2,6 +2,7 @@
 // raise and lower-level edits, the water fill and the shadow regeneration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -478,6 +479,52 @@ TEST_F(TerrainShading, WaterFillEdges) {
         EXPECT_EQ(w.height(201, 5), (120 + 130) >> 1);
         EXPECT_EQ(w.attr(200, 5), T3);
         EXPECT_EQ(w.attr(201, 5), T3);
+    }
+}
+
+// The water fill takes a stretch that crosses the map's edge voxel by voxel and any other stretch 64 voxels at a
+// time: the same rows laid out once across the edge (columns 2008..2047, 0..39) and once inside the map
+// (1000..1079) end the same, voxel for voxel, over mixed land, water and two-level cells (some with closed gaps,
+// some marked on one voxel only) around the water level.
+TEST_F(TerrainShading, WaterFillAcrossTheEdgeAndInsideAgree) {
+    const int typeBits = 5 << 3;
+    uint32_t seed = 7;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+    };
+    for (int trial = 0; trial < 12; trial++) {
+        WorldBuilder& w = make(100, T1, 100);
+        // Columns -1 .. 80 of the stretch (the flags read one column beyond each end), every row.
+        for (int y = 0; y < MapRows; y++)
+            for (int k = -2; k < 82; k += 2) {
+                int h[2], a[2];
+                if (next(4) == 0) {
+                    h[0] = 60 + next(80);
+                    h[1] = std::min(255, h[0] + next(60));
+                    a[0] = ATTR_DOUBLE_LEVEL | next(8) << 3 | next(4);
+                    a[1] = ATTR_DOUBLE_LEVEL | next(8) << 3 | next(4);
+                    if (next(8) == 0) a[next(2)] &= ~ATTR_DOUBLE_LEVEL;  // a mark without its pair, now and then
+                } else {
+                    for (int j = 0; j < 2; j++) {
+                        h[j] = 70 + next(60);
+                        a[j] = (next(3) ? 0 : next(8)) << 3 | (next(2) ? ATTR_SHADOW : 0);
+                    }
+                }
+                for (int x0 : {2008, 1000}) {
+                    w.heights(y, (x0 + k) & 2047, {h[0], h[1]});
+                    w.attrs(y, (x0 + k) & 2047, {a[0], a[1]});
+                }
+            }
+        const int y0 = 1 + next(4), y1 = y0 + 2 + next(8);
+        terrainWaterFill(2008, y0, 39, y1, typeBits);
+        terrainWaterFill(1000, y0, 1079, y1, typeBits);
+        for (int y = 0; y < MapRows; y++)
+            for (int k = -2; k < 82; k++) {
+                SCOPED_TRACE(testing::Message() << "trial " << trial << " row " << y << " column " << k);
+                ASSERT_EQ(w.height((2008 + k) & 2047, y), w.height(1000 + k, y));
+                ASSERT_EQ(w.attr((2008 + k) & 2047, y), w.attr(1000 + k, y));
+            }
     }
 }
 
