@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "interface/aci_dispatcher.h"
+#include "interface/aci_operations.h"
 #include "interface/aci_item_info.h"
 #include "interface/aci_location.h"
 #include "interface/aci_start.h"
@@ -137,6 +138,32 @@ void aciShopStart() {
     const ektEscave* town = ektFindByName(EscaveList, ektPlaceName.c_str());
     if (town && town->bunch)
         aciCarClipIndex = bunchClip(town->bunch->bios);
+}
+
+void aciForgetRecord(const void* record) {
+    actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d || !record)
+        return;
+    auto dropItem = [record](invItem* it) {
+        if (it->universeItem == record)
+            it->universeItem = nullptr;
+    };
+    auto dropMatrix = [record, &dropItem](invMatrix* m) {
+        if (!m)
+            return;
+        if (m->vehicle == record)
+            m->vehicle = nullptr;
+        aciEachElement<invItem>(m->items, dropItem);
+    };
+    aciEachElement<invItem>(d->townItems, dropItem);
+    aciEachElement<invItem>(d->itemTemplates, dropItem);
+    aciEachElement<invMatrix>(d->townMatrices, dropMatrix);
+    aciEachElement<invMatrix>(d->matrixTemplates, dropMatrix);
+    dropMatrix(d->curMatrix);
+    dropMatrix(d->secondMatrix);
+    dropMatrix(d->backupMatrix);
+    if (d->itemInHand)
+        dropItem(d->itemInHand);
 }
 
 void aciInitShopItems() {
