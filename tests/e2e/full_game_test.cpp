@@ -477,7 +477,8 @@ void lampassoScript() {
             std::printf(" %d", static_cast<const invItem*>(e)->id);
         std::printf("\n");
         fixtures::clickScreenObject(shopName("trade"));
-        next(SellingCargoIsBuilt ? SellCargo : ShopWeapons);
+        // With the salt: the crates sold first (the room they leave takes the gun); without it the gun first.
+        next(SellingCargoIsBuilt && saltCode >= 0 ? SellCargo : ShopWeapons);
         break;
     case ShopWeapons:
         if (stagePass < 30) break;
@@ -519,7 +520,7 @@ void lampassoScript() {
         if (stagePass == 30) {
             std::printf("SCRIPT bought %d %d %d\n", d->itemInHand ? 1 : 0, cashBefore - aciCash, fixtures::holdCount(gunCode));
             shot("shop");
-            next(ShopBack);
+            next(SellingCargoIsBuilt && saltCode < 0 ? SellCargo : ShopBack);
         }
         break;
     }
@@ -547,7 +548,7 @@ void lampassoScript() {
         if (stagePass == 90) {
             std::printf("SCRIPT sold-cargo %d %d %d %d\n", cargoCode, aciCash - cashBefore, fixtures::holdCount(cargoCode),
                         cargoBefore);
-            next(ShopWeapons);  // then a gun, into the room the crates left
+            next(saltCode >= 0 ? ShopWeapons : ShopBack);  // then a gun, into the room the crates left
         }
         break;
     case ShopBack:
