@@ -107,6 +107,10 @@ void aciDeactivateItemFunction(int type, int n);
 int aciChangeItems(int type, int newType);
 // The first item of `type` at cell (x, y) becomes newType (also in the hand and the exchange matrix).
 int aciChangeItemAt(int type, int newType, int x, int y);
+// The universe frees one of its records: no item, template or matrix of the interface keeps pointing at it (an item
+// of the hold keeps its record from its town visit while the car drives, and a task done at the next arrival changes
+// the item before the new visit's records are given out).
+void aciForgetRecord(const void* record);
 
 
 // The universe's index of the current production cycle of the current world's main town.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "interface/aci_dispatcher.h"
+#include "interface/aci_operations.h"
 #include "interface/aci_item_info.h"
 #include "interface/aci_location.h"
 #include "interface/aci_start.h"
@@ -138,6 +139,35 @@ void aciShopStart() {
     if (town && town->bunch)
         aciCarClipIndex = bunchClip(town->bunch->bios);
 }
+
+void aciForgetRecord(const void* record) {
+    actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d || !record)
+        return;
+    auto dropItem = [record](invItem* it) {
+        if (it->universeItem == record)
+            it->universeItem = nullptr;
+    };
+    auto dropMatrix = [record, &dropItem](invMatrix* m) {
+        if (!m)
+            return;
+        if (m->vehicle == record)
+            m->vehicle = nullptr;
+        aciEachElement<invItem>(m->items, dropItem);
+    };
+    aciEachElement<invItem>(d->townItems, dropItem);
+    aciEachElement<invItem>(d->itemTemplates, dropItem);
+    aciEachElement<invMatrix>(d->townMatrices, dropMatrix);
+    aciEachElement<invMatrix>(d->matrixTemplates, dropMatrix);
+    dropMatrix(d->curMatrix);
+    dropMatrix(d->secondMatrix);
+    dropMatrix(d->backupMatrix);
+    if (d->itemInHand)
+        dropItem(d->itemInHand);
+}
+
+// The universe's release of a record list asks the interface to let go of each record first.
+[[maybe_unused]] const bool aciRecordReleaseHooked = (ektRecordReleased = aciForgetRecord, true);
 
 void aciInitShopItems() {
     actIntDispatcher* d = aciCurrentDispatcher;

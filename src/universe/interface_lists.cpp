@@ -13,7 +13,15 @@ ektActInt* aciOfferItems = nullptr;
 int ektUnresolvedTreasure = 0;
 int aciActivatedLetterX = 0, aciActivatedLetterY = 0, aciActivatedLetterNoted = 0;
 
-void ektFreeActIntList(ektActInt*& head) { ektFreeList(head); }
+void (*ektRecordReleased)(const void* record) = nullptr;
+
+void ektFreeActIntList(ektActInt*& head) {
+    // Whatever above still points at these records lets go of them first.
+    if (ektRecordReleased)
+        for (const ektActInt* r = head; r; r = ektNext(r))
+            ektRecordReleased(r);
+    ektFreeList(head);
+}
 
 namespace {
 

@@ -22,6 +22,9 @@ extern int ektUnresolvedTreasure;
 extern int aciActivatedLetterX, aciActivatedLetterY, aciActivatedLetterNoted;
 
 // Deletes every record of a list and clears its head.
+// Called for every record of a list before the list is freed, so that nothing above the universe keeps pointing at
+// it (the interface's items, the hand and the hold's vehicle let go of it); the interface sets it.
+extern void (*ektRecordReleased)(const void* record);
 void ektFreeActIntList(ektActInt*& head);
 
 // The interface lists block of the saved game's table: the six lists (shop goods, shop cars, the Gamer's goods,

@@ -64,6 +64,7 @@
 #include "interface/acs_engine.h"
 #include "interface/aci_ml.h"
 #include "interface/acs_menu.h"
+#include "interface/fnc_menu.h"
 #include "interface/info_panel.h"
 #include "interface/inv_matrix.h"
 #include "lib/zurur/xrto.h"
@@ -155,7 +156,8 @@ int effectCount() {
 enum Stage {
     MainMenu, LeavingPodish, Driving, WaitRival, Firing, ToGlorx, IntoLampasso, LampassoGate, Shop, ShopWeapons,
     ShopBuy, ShopPay, SellCargo, ShopBack, Talk, TalkAsk, TalkHead, Errand, ErrandChoices, ErrandAsk, ErrandAnswer,
-    ErrandAfter, LeaveLampasso, BackIntoLampasso, SaveMenu, TypeName, Save, Quit, BackInMenu, Done
+    ErrandAfter, LeaveLampasso, BackIntoLampasso, LetterShop, LetterGoods, LetterList, LetterPick, LetterBuy, LetterPut,
+    LetterBack, LeaveAgain, ThirdIntoLampasso, JobDone, JobTake, JobSell, JobPaid, SaveMenu, TypeName, Save, Quit, BackInMenu, Done
 };
 Stage stage = MainMenu;
 // Passes of the script (a pass is not always a frame: at the game's own pace several passes may draw none) and,
@@ -224,6 +226,102 @@ void clickHoldCell(int column, int row) {
                         d->curMatrix->y + py - xgrMouse.hotY);
 }
 
+// Podish, before the road: Tab pages Old Bream's talk past his gift to his word on the salt Lampasso buys; then the
+// shop: "Trade", "Goods", "List", the salt's entry (its down arrow scrolls to it), and three crates bought with the
+// mouse, each by "Buy" and a click on a free place of the hold; "Back", and the town's exit (the runs' common leave).
+constexpr int SaltCrates = 3;
+// The job is played in the English edition; the Russian run still leaves Podish at once and ends after the second
+// entry into Lampasso: with the salt bought its drive to the passage goes astray (the way planner's part).
+bool playsTheJob() { return !gameEdition.russian; }
+int podishStep = 0, podishWait = 0, podishTabs = 0, podishScrolls = 0, saltBought = 0, saltCode = -1;
+std::string podishLastPanel;
+std::string saltName() { return gameEdition.russian ? fixtures::toCp866("Соль") : std::string("Salt"); }
+void clickPodish(const char* what) { fixtures::clickScreenObject(fixtures::sampleShopName("Podish", what)); }
+bool podishHeadBusy() {
+    return iMLDispatcher && (iMLDispatcher->channels[0].count || iml_object_running(fixtures::sampleHeadSlot));
+}
+void podishScript() {
+    actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d || ++podishWait < 8 || fixtures::buttonEventRunning() || (podishStep == 0 && podishHeadBusy())) return;
+    podishWait = 0;
+    InfoPanel* phrase = d->get_info_panel(2, 1);
+    switch (podishStep) {
+    case 0:  // Tab until Bream's word on the salt (his gift comes on the way)
+        if (panelText(phrase) != podishLastPanel) {
+            podishLastPanel = panelText(phrase);
+            std::printf("SCRIPT podish-talk %d %s\n", aciCash, podishLastPanel.c_str());
+        }
+        if (podishLastPanel.find(gameEdition.russian ? fixtures::toCp866("соль") : std::string("salt")) != std::string::npos ||
+            podishTabs == 10) {
+            std::printf("SCRIPT podish-salt-word %d %s\n", aciCash, podishLastPanel.c_str());
+            ++podishStep;
+        } else {
+            fixtures::pushKeyPress(SDL_SCANCODE_TAB);
+            ++podishTabs;
+        }
+        break;
+    case 1: clickPodish("trade"); ++podishStep; break;
+    case 2: clickPodish("goods"); ++podishStep; break;
+    case 3: clickPodish("list"); ++podishStep; break;
+    case 4: {  // the salt's entry in the shop's menu
+        const fncMenu* m = d->get_town_menu(1);
+        const fncMenuItem* wanted = nullptr;
+        bool hidden = false;
+        std::string names;
+        for (const aciElement* e = m ? m->items.head : nullptr; e; e = e->next) {
+            const auto* item = static_cast<const fncMenuItem*>(e);
+            names += std::string(" ") + item->str();
+            if (item->str() == saltName()) {
+                if (item->flags & FM_ITEM_VISIBLE) wanted = item;
+                else hidden = true;
+            }
+        }
+        if (wanted) {
+            fixtures::pushClick(m->x + wanted->x + wanted->width / 2, m->y + wanted->y + wanted->height / 2);
+            ++podishStep;
+        } else if (hidden && m->downArrow && ++podishScrolls < m->items.count) {
+            fixtures::pushClick(m->x + m->sizeX / 2, m->y + m->downArrow->y + m->downArrow->height / 2);
+        } else {
+            std::printf("SCRIPT podish-no-salt%s\n", names.c_str());
+            podishStep = 7;
+        }
+        break;
+    }
+    case 5: {  // "Buy": a crate into the hand
+        const auto* t = dynamic_cast<const invItem*>(aciShopEntry);
+        saltCode = t ? t->id : -1;
+        clickPodish("buy");
+        ++podishStep;
+        break;
+    }
+    case 6: {  // a free place of the hold (the cells of the crate's own kind), from the bottom row up: the top rows
+               // stay free for what the road gives (a gun picked up goes into the first place it fits from the top)
+        const invItem* h = d->itemInHand;
+        bool put = false;
+        for (int r = d->curMatrix ? d->curMatrix->msizeY - 1 : -1; h && r >= 0 && !put; --r)
+            for (int c = 0; c < d->curMatrix->msizeX && !put; ++c)
+                if (d->curMatrix->cell(c, r)->slotType == h->slotType && d->curMatrix->fits(c, r, *h)) {
+                    clickHoldCell(c, r);
+                    put = true;
+                }
+        ++saltBought;
+        podishStep = saltBought < SaltCrates && put ? 5 : 7;
+        break;
+    }
+    case 7:
+        std::printf("SCRIPT podish-bought %d %d %d\n", saltCode, fixtures::holdCount(saltCode), aciCash);
+        std::printf("SCRIPT podish-passes %d\n", pass);
+        clickPodish("back");
+        ++podishStep;
+        break;
+    case 8:  // out by the exit (the runs' common leave)
+        fixtures::stayInTowns = false;
+        ++podishStep;
+        break;
+    default: break;
+    }
+}
+
 const std::string Town = "Lampasso";
 std::string shopName(const char* what) { return fixtures::sampleShopName(Town, what); }
 
@@ -265,7 +363,8 @@ void lampassoScript() {
             std::printf(" %d", static_cast<const invItem*>(e)->id);
         std::printf("\n");
         fixtures::clickScreenObject(shopName("trade"));
-        next(ShopWeapons);
+        // With the salt: the crates sold first (the room they leave takes the gun); without it the gun first.
+        next(SellingCargoIsBuilt && saltCode >= 0 ? SellCargo : ShopWeapons);
         break;
     case ShopWeapons:
         if (stagePass < 30) break;
@@ -293,37 +392,49 @@ void lampassoScript() {
                         column = c;
                         row = r;
                     }
-            // Into a free weapon slot (a cell of the gun's slot type, drawn in the slots' colours), where it fires.
+            // Into a free weapon slot (a cell of the gun's slot type, drawn in the slots' colours), where it fires;
+            // when the guns picked up on the road hold all three, into a free place of the hold, where it is carried.
+            for (int r = 0; h && d->curMatrix && r < d->curMatrix->msizeY && column < 0; ++r)
+                for (int c = 0; c < d->curMatrix->msizeX && column < 0; ++c)
+                    if (d->curMatrix->fits(c, r, *h)) {
+                        column = c;
+                        row = r;
+                    }
             std::printf("SCRIPT in-hand %d %d %d\n", h ? h->id : -1, column, row);
             if (column >= 0) clickHoldCell(column, row);
         }
         if (stagePass == 30) {
             std::printf("SCRIPT bought %d %d %d\n", d->itemInHand ? 1 : 0, cashBefore - aciCash, fixtures::holdCount(gunCode));
             shot("shop");
-            next(SellingCargoIsBuilt ? SellCargo : ShopBack);
+            next(SellingCargoIsBuilt && saltCode < 0 ? SellCargo : ShopBack);
         }
         break;
     }
     case SellCargo:
-        // The goods picked up on the road (what the hold holds besides guns) are taken from the hold into the
-        // hand and sold to the shop.
-        if (stagePass == 1) {
+        // Two of the crates of salt bought in Podish (Lampasso asks for them: fresh, they fetch more than Podish
+        // asked) are taken from the hold into the hand and sold; the third is kept for Quay's letter of work.
+        if (stagePass == 30) {
             cashBefore = aciCash;
+            cargoCode = saltCode;
+            // Without the salt (the Russian run), the first of the goods picked up on the road.
+            for (const aciElement* e = d->curMatrix ? d->curMatrix->items.head : nullptr; e && cargoCode < 0; e = e->next)
+                if (static_cast<const invItem*>(e)->id != gunCode) cargoCode = static_cast<const invItem*>(e)->id;
+            cargoBefore = fixtures::holdCount(cargoCode);
+        }
+        if (stagePass == 30 || (stagePass == 60 && saltCode >= 0)) {
             for (const aciElement* e = d->curMatrix ? d->curMatrix->items.head : nullptr; e; e = e->next) {
                 const auto* it = static_cast<const invItem*>(e);
-                if (it->id != gunCode) {
-                    cargoCode = it->id;
-                    cargoBefore = fixtures::holdCount(cargoCode);
+                if (it->id == cargoCode) {
                     clickHoldCell(it->column, it->row);
                     break;
                 }
             }
         }
-        if (stagePass == 15) fixtures::clickScreenObject(shopName("sell"));
-        if (stagePass == 30) {
+        if (stagePass == 45 || (stagePass == 75 && saltCode >= 0)) fixtures::clickScreenObject(shopName("sell"));
+        if (stagePass == 90) {
             std::printf("SCRIPT sold-cargo %d %d %d %d\n", cargoCode, aciCash - cashBefore, fixtures::holdCount(cargoCode),
                         cargoBefore);
-            next(ShopBack);
+            next(saltCode >= 0 ? ShopWeapons : ShopBack);  // then a gun, into the room the crates left
         }
         break;
     case ShopBack:
@@ -407,6 +518,141 @@ void lampassoScript() {
     }
 }
 
+// Quay's job. The second visit: her words on the salt sold, then the shop: "Trade", "Goods", "List", her letter's
+// entry, "Buy" and a free place of the hold; out by the exit (the letter carried out makes its task active) and
+// backed in again. The third visit: the crate kept is delivered on arrival (the letter turns 'H'), Quay thanks, and
+// the letter taken into the hand and sold fetches the task's reward.
+int letterScrolls = 0, letterCode = -1, jobCash = 0;
+std::string letterName() { return gameEdition.russian ? fixtures::toCp866("Письмо") : std::string("Letter"); }
+// The hold's task letter of the given code letter ('G' offered or active, 'H' done), else null.
+const invItem* heldLetter(int codeLetter) {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    for (const aciElement* e = d && d->curMatrix ? d->curMatrix->items.head : nullptr; e; e = e->next) {
+        const auto* it = static_cast<const invItem*>(e);
+        const auto* r = static_cast<const ektActInt*>(it->universeItem);
+        if (r && r->code == codeLetter && (r->param2 & 0xFFFF) < TaskCount) return it;  // a letter of a task
+    }
+    return nullptr;
+}
+void jobScript() {
+    actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d) return;
+    switch (stage) {
+    case LetterShop:  // Quay's first words of the visit
+        if (stagePass < 60 || headBusy() || fixtures::buttonEventRunning() ||
+            (panelText(phrasePanel()).empty() && stagePass < 600))
+            break;
+        std::printf("SCRIPT work-word %s\n", panelText(phrasePanel()).c_str());
+        fixtures::clickScreenObject(shopName("trade"));
+        next(LetterGoods);
+        break;
+    case LetterGoods:
+        if (stagePass < 30 || fixtures::buttonEventRunning()) break;
+        fixtures::clickScreenObject(shopName("goods"));
+        next(LetterList);
+        break;
+    case LetterList:
+        if (stagePass < 20 || fixtures::buttonEventRunning()) break;
+        fixtures::clickScreenObject(shopName("list"));
+        next(LetterPick);
+        break;
+    case LetterPick: {  // the letter's entry in the shop's menu (its down arrow scrolls to it)
+        if (stagePass < 20 || fixtures::buttonEventRunning()) break;
+        stagePass = 0;
+        const fncMenu* m = d->get_town_menu(1);
+        const fncMenuItem* wanted = nullptr;
+        bool hidden = false;
+        std::string names;
+        for (const aciElement* e = m ? m->items.head : nullptr; e; e = e->next) {
+            const auto* item = static_cast<const fncMenuItem*>(e);
+            names += std::string(" ") + item->str();
+            if (item->str() == letterName()) {
+                if (item->flags & FM_ITEM_VISIBLE) wanted = item;
+                else hidden = true;
+            }
+        }
+        if (wanted) {
+            std::printf("SCRIPT letter-list%s\n", names.c_str());
+            fixtures::pushClick(m->x + wanted->x + wanted->width / 2, m->y + wanted->y + wanted->height / 2);
+            next(LetterBuy);
+        } else if (hidden && m->downArrow && ++letterScrolls < m->items.count) {
+            fixtures::pushClick(m->x + m->sizeX / 2, m->y + m->downArrow->y + m->downArrow->height / 2);
+        } else {
+            std::printf("SCRIPT no-letter%s\n", names.c_str());
+            next(LetterBack);
+        }
+        break;
+    }
+    case LetterBuy:
+        if (stagePass < 20 || fixtures::buttonEventRunning()) break;
+        if (const auto* t = dynamic_cast<const invItem*>(aciShopEntry)) letterCode = t->id;
+        cashBefore = aciCash;
+        fixtures::clickScreenObject(shopName("buy"));
+        next(LetterPut);
+        break;
+    case LetterPut: {  // a free place of the hold
+        if (stagePass == 20) {
+            const invItem* h = d->itemInHand;
+            const auto* r = h ? static_cast<const ektActInt*>(h->universeItem) : nullptr;
+            std::printf("SCRIPT letter-in-hand %d %d\n", h ? h->id : -1, r ? r->param2 : -1);
+            bool put = false;
+            for (int row = 0; h && d->curMatrix && row < d->curMatrix->msizeY && !put; ++row)
+                for (int c = 0; c < d->curMatrix->msizeX && !put; ++c)
+                    if (d->curMatrix->cell(c, row)->slotType == h->slotType && d->curMatrix->fits(c, row, *h)) {
+                        clickHoldCell(c, row);
+                        put = true;
+                    }
+        }
+        if (stagePass == 40) {
+            std::printf("SCRIPT letter-taken %d %d %d\n", d->itemInHand ? 1 : 0, cashBefore - aciCash,
+                        heldLetter('G') ? 1 : 0);
+            shot("letter");
+            next(LetterBack);
+        }
+        break;
+    }
+    case LetterBack:
+        if (stagePass < 20 || fixtures::buttonEventRunning()) break;
+        fixtures::clickScreenObject(shopName("back"));
+        next(LeaveAgain);
+        break;
+    case LeaveAgain:  // the town's exit key, again now and then
+        if (stagePass % 100 == 1) fixtures::pushKeyPress(static_cast<SDL_Scancode>(fixtures::sampleTownExitKey));
+        break;
+    case JobDone:  // the third visit: the crate delivered on arrival, Quay's thanks
+        if (stagePass < 60 || headBusy() || fixtures::buttonEventRunning() ||
+            (panelText(phrasePanel()).empty() && stagePass < 600))
+            break;
+        std::printf("SCRIPT thanks-word %s\n", panelText(phrasePanel()).c_str());
+        std::printf("SCRIPT job-done %d %d %d\n", heldLetter('H') ? 1 : 0, fixtures::holdCount(saltCode),
+                    (fixtures::sampleGameNow - newGameAt) / 1000);
+        jobCash = aciCash;
+        fixtures::clickScreenObject(shopName("trade"));
+        next(JobTake);
+        break;
+    case JobTake:  // the done letter into the hand
+        if (stagePass < 30 || fixtures::buttonEventRunning()) break;
+        if (const invItem* l = heldLetter('H')) clickHoldCell(l->column, l->row);
+        next(JobSell);
+        break;
+    case JobSell:
+        if (stagePass < 20 || fixtures::buttonEventRunning()) break;
+        fixtures::clickScreenObject(shopName("sell"));
+        next(JobPaid);
+        break;
+    case JobPaid:  // the reward in the cash
+        if (stagePass == 20) {
+            std::printf("SCRIPT job-paid %d %d %d\n", aciCash - jobCash, heldLetter('H') ? 1 : 0,
+                        (fixtures::sampleGameNow - newGameAt) / 1000);
+            shot("job_paid");
+        }
+        if (stagePass == 40) fixtures::clickScreenObject(shopName("back"));
+        if (stagePass == 60) next(SaveMenu);
+        break;
+    default: break;
+    }
+}
+
 // Typing the slot's name: a key press every few passes.
 size_t typed = 0;
 
@@ -457,8 +703,9 @@ void saveScript() {
 void firstRun() {
     ++pass;
     ++stagePass;
-    if (pass == 16000) {  // a run that is stuck ends here with what it reached
-        std::printf("SCRIPT stuck %d %d %d %d\n", stage, iscreen_in_town, iscreen_running, CurrentWorld);
+    if (pass == 24000) {  // a run that is stuck ends here with what it reached (Podish's talk and shop take about 2000)
+        std::printf("SCRIPT stuck %d %d %d %d %d %d %d %d\n", stage, iscreen_in_town, iscreen_running, CurrentWorld,
+                    world_is_open, frameCount, stageFrame, stagePass);
         quit();
     }
     switch (stage) {
@@ -485,7 +732,8 @@ void firstRun() {
             }
         }
         return;
-    case LeavingPodish:  // Podish's exit (the runs' common town leave) and the vehicle at its gate
+    case LeavingPodish:  // Podish's salt, its exit (the runs' common town leave) and the vehicle at its gate
+        if (playsTheJob() && iscreen_in_town && iscreen_running && !world_is_open) podishScript();
         if (world_is_open && player() && player()->doorState == 1) {
             fixtures::stayInTowns = true;
             std::printf("SCRIPT out-of-podish %d %d %d\n", player()->x, player()->y, aciCash);
@@ -504,7 +752,13 @@ void firstRun() {
             std::printf("SCRIPT next-town %d %d\n", aciCurLocationID, CurrentWorld);
             const aciLocationInfo* l = aciCurrentDispatcher ? aciCurrentDispatcher->curLocation : nullptr;
             std::printf("SCRIPT arrived-in %s\n", l ? l->name.c_str() : "-");
-            next(SaveMenu);
+            next(playsTheJob() ? LetterShop : SaveMenu);
+        }
+        if (stage == ThirdIntoLampasso) {
+            letGo();
+            const aciLocationInfo* l = aciCurrentDispatcher ? aciCurrentDispatcher->curLocation : nullptr;
+            std::printf("SCRIPT third-visit %d %d %s\n", aciCurLocationID, CurrentWorld, l ? l->name.c_str() : "-");
+            next(JobDone);
         }
         if (stage == ToGlorx && stagePass % 100 == 1) {
             // Driven into a town on the way: out again by its exit.
@@ -512,6 +766,7 @@ void firstRun() {
             std::printf("SCRIPT detour %d\n", aciCurLocationID);
         }
         if (stage >= LampassoGate && stage <= LeaveLampasso) lampassoScript();
+        else if (stage >= LetterShop && stage <= JobPaid) jobScript();
         else if (stage >= SaveMenu) saveScript();
         return;
     }
@@ -612,12 +867,13 @@ void firstRun() {
         break;
     case IntoLampasso:
     case BackIntoLampasso:
-        if (stage == BackIntoLampasso && stageFrame < 120) {
+    case ThirdIntoLampasso:
+        if (stage != IntoLampasso && stageFrame < 120) {
             // Just out of the gate, facing away from it: backed straight in, as a player does.
             heldKeys[SDL_SCANCODE_DOWN] = u->doorState == 1;
             break;
         }
-        if (stage == BackIntoLampasso && stageFrame == 120) letGo();
+        if (stage != IntoLampasso && stageFrame == 120) letGo();
         if (haveGate && stageFrame > 2 && u->doorState == 1) steerAlong(u);
         if (haveGate && stageFrame % 500 == 0)
             std::printf("SCRIPT on-the-way %d %d %d %d %zu\n", u->x, u->y, u->heading, u->doorState, drive.next);
@@ -628,8 +884,10 @@ void firstRun() {
         }
         break;
     case LeaveLampasso:  // out of Lampasso's gate, the guns mounted; then back in by the gate the car left by
+    case LeaveAgain:     // the same with Quay's letter carried out (its task now active)
         if (u->doorState == 1) {
-            std::printf("SCRIPT out-of-lampasso %d %d %d %d\n", CurrentWorld, aciCash, u->cargoCount, mountedGuns());
+            std::printf("SCRIPT %s %d %d %d %d\n", stage == LeaveLampasso ? "out-of-lampasso" : "out-again", CurrentWorld,
+                        aciCash, u->cargoCount, mountedGuns());
             // The nearer of the town's two gates.
             fixtures::MapPoint g0, g1;
             const bool first = fixtures::sensorPoint("Lampasso_gate0", g0), second = fixtures::sensorPoint("Lampasso_gate1", g1);
@@ -638,7 +896,7 @@ void firstRun() {
                 findGate(first && (!second || std::abs(g0.y - u->y) < std::abs(g1.y - u->y)) ? "Lampasso_gate0"
                                                                                              : "Lampasso_gate1");
             if (haveGate) driveIntoGate();
-            next(BackIntoLampasso);
+            next(stage == LeaveLampasso ? BackIntoLampasso : ThirdIntoLampasso);
         }
         break;
     default: break;
@@ -762,7 +1020,7 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
     fixtures::sampleGamePace = watchPace();
     fixtures::sampleGamePaceCarry = 0;
     std::srand(1);
-    fixtures::stayInTowns = false;
+    fixtures::stayInTowns = !gameEdition.russian;  // Podish is left by the run's own steps, once the salt is bought
     const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), firstRun);
     fixtures::stayInTowns = false;
     expectCleanEnd(r);
@@ -772,6 +1030,16 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
         showMilestones(r.out);
     } else {
         EXPECT_EQ(line(r.out, "video"), "dummy") << r.out;
+    }
+    // In Podish Tab pages Old Bream's talk past his gift to his word on the salt Lampasso buys; three crates bought
+    // with the mouse from the gift (Podish's price is below what Lampasso pays for fresh crates).
+    if (playsTheJob()) {
+        EXPECT_NE(line(r.out, "podish-salt-word").find("Lampasso"), std::string::npos) << r.out;
+        int saltCode = -1, crates = -1, podishCash = -1;
+        ASSERT_EQ(std::sscanf(line(r.out, "podish-bought").c_str(), "%d %d %d", &saltCode, &crates, &podishCash), 3)
+            << r.out;
+        EXPECT_EQ(crates, 3) << r.out;
+        EXPECT_LT(podishCash, 3500) << r.out;
     }
     // Out of Podish with the keeper's gift, along the road over the item lying there.
     EXPECT_NE(line(r.out, "out-of-podish"), "(none)") << r.out;
@@ -796,7 +1064,12 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
         ASSERT_EQ(std::sscanf(line(r.out, "sold-cargo").c_str(), "%d %d %d %d", &code, &earned, &left, &before), 4)
             << r.out;
         EXPECT_GT(earned, 0) << r.out;
-        EXPECT_EQ(left, before - 1) << r.out;
+        if (playsTheJob()) {
+            EXPECT_EQ(before, 3) << r.out;  // the three crates bought in Podish
+            EXPECT_EQ(left, 1) << r.out;    // two sold, one kept
+        } else {
+            EXPECT_EQ(left, before - 1) << r.out;
+        }
     }
     // Mother Quay's answer about the first subject while her head speaks.
     EXPECT_EQ(line(r.out, "subject"), gameEdition.russian ? fixtures::toCp866("Рейтинги") : "Ratings") << r.out;
@@ -826,6 +1099,34 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
     EXPECT_EQ(line(r.out, "errand-after"),
               gameEdition.russian ? fixtures::toCp866("Кей пишет имя Ога на банках.") : "Quay writes Og's name on the jars.")
         << r.out;
+    if (playsTheJob()) {
+        // Quay's job, within ten minutes of game time from NEW GAME. Back in Lampasso (two crates delivered): her word
+        // on the letter of work; the letter bought from the shop's goods into the hold (a task of Lampasso's); out of the
+        // town (the task active) and backed in with the third crate: the crate delivered on arrival, the letter done
+        // ('H'), her thanks, and the letter sold for the task's reward of 1500.
+        EXPECT_EQ(line(r.out, "work-word"),
+                  gameEdition.russian ? fixtures::toCp866("Соль разошлась. Моё письмо с работой лежит в лавке: вынеси его, "
+                                                          "привези мне ещё ящик соли, и оно стоит 1500 бибсов.")
+                                      : "The salt sold well. My letter of work lies in the shop: carry it out, bring me one more "
+                                        "crate of salt, and it is worth 1500 beebs.")
+            << r.out;
+        int letterP2 = -1;
+        ASSERT_EQ(std::sscanf(line(r.out, "letter-in-hand").c_str(), "%*d %d", &letterP2), 1) << r.out;
+        EXPECT_EQ(letterP2, 5) << r.out;  // the sample's task 5: Lampasso's salt
+        EXPECT_EQ(line(r.out, "letter-taken").substr(0, 2), "0 ") << r.out;
+        EXPECT_EQ(line(r.out, "thanks-word"),
+                  gameEdition.russian ? fixtures::toCp866("Ящик пришёл вовремя. Продай мне письмо обратно, и 1500 бибсов твои.")
+                                      : "The crate came in time. Sell me back the letter, and the 1500 beebs are yours.")
+            << r.out;
+        int doneLetter = -1, cratesLeft = -1, doneAt = -1, paid = -1, lettersLeft = -1, paidAt = -1;
+        ASSERT_EQ(std::sscanf(line(r.out, "job-done").c_str(), "%d %d %d", &doneLetter, &cratesLeft, &doneAt), 3) << r.out;
+        EXPECT_EQ(doneLetter, 1) << r.out;
+        EXPECT_EQ(cratesLeft, 0) << r.out;
+        ASSERT_EQ(std::sscanf(line(r.out, "job-paid").c_str(), "%d %d %d", &paid, &lettersLeft, &paidAt), 3) << r.out;
+        EXPECT_EQ(paid, 1500) << r.out;
+        EXPECT_EQ(lettersLeft, 0) << r.out;
+        EXPECT_LE(paidAt, 600) << r.out;
+    }
     // Out of Lampasso and back in; Escape opened the in-game menu; the game saved under the typed name; QUIT
     // left for the main menu.
     // The gun bought went into a weapon slot: out of the town both guns are mounted.
@@ -833,7 +1134,7 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
     guns = -1;
     ASSERT_EQ(std::sscanf(line(r.out, "out-of-lampasso").c_str(), "%d %d %d %d", &world, &cash, &cargo, &guns), 4)
         << r.out;
-    EXPECT_EQ(guns, 2) << r.out;
+    EXPECT_GE(guns, 2) << r.out;  // three when the road gave two guns
     EXPECT_TRUE(has(r.out, "next-town ")) << r.out;
     // The drive back ended in Lampasso itself (not in a passage gate beside it).
     EXPECT_EQ(line(r.out, "arrived-in"), "Lampasso") << r.out;
@@ -841,6 +1142,8 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
     EXPECT_EQ(line(r.out, "main-menu"), "0") << r.out;
     for (const char* label : {"title", "driving", "explosion", "gate", "shop", "head", "errand", "ingame_menu"})
         expectShot(dir, r, label);
+    if (playsTheJob())
+        for (const char* label : {"letter", "job_paid"}) expectShot(dir, r, label);
 
     // The second process on the same tree.
     const fixtures::ChildResult s = fixtures::runSampleGame(dir.path(), secondRun);

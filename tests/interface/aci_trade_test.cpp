@@ -9,6 +9,7 @@
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_location.h"
 #include "interface/aci_notice.h"
+#include "interface/aci_operations.h"
 #include "interface/aci_trade.h"
 #include "interface/interface_state.h"
 #include "interface/info_panel.h"
@@ -138,6 +139,38 @@ TEST_F(AciTrade, AnItemOfTheHoldGivenBackIsSoldAndTheNoticeSaysWhatItFetched) {
     EXPECT_TRUE(inList(aciShopItems, r));
     EXPECT_EQ(aciNoticeName, "Spitter");
     EXPECT_EQ(aciNoticeLine, "Sold for 150 $");
+}
+
+// The universe frees the Gamer's records when the town is left; the hold's items, the hand and the hold's vehicle
+// that pointed at them let go (a task done at the next arrival changes an item of the hold before that visit's
+// records exist, and wrote its code through the freed record).
+TEST_F(AciTrade, RecordsFreedByTheUniverseLeaveNoItemPointingAtThem) {
+    invItem* gun = itemTemplate(7, ACI_WEAPON);
+    ektActInt* kept = record(aciShopItems, 7, 300, 150);
+    ektActInt* held = record(aciGamerItems, 7, 300, 150);
+    ektActInt* carried = record(aciGamerItems, 7, 300, 150);
+    ektActInt* car = record(aciGamerCar, 1, 800, 250);
+    d().curMatrix = new invMatrix(2, 2);
+    d().curMatrix->vehicle = car;
+    invItem* inHold = gun->copy();
+    inHold->universeItem = carried;
+    d().curMatrix->items.link(inHold);
+    invItem* h = gun->copy();
+    h->universeItem = held;
+    d().itemInHand = h;
+    gun->universeItem = kept;
+    ektFreeActIntList(aciGamerItems);
+    ektFreeActIntList(aciGamerCar);
+    EXPECT_EQ(inHold->universeItem, nullptr);
+    EXPECT_EQ(h->universeItem, nullptr);
+    EXPECT_EQ(d().curMatrix->vehicle, nullptr);
+    EXPECT_EQ(gun->universeItem, kept);  // the shop's records live on
+    // A change of the item now writes nowhere.
+    EXPECT_EQ(aciChangeItemAt(7, 7, inHold->column, inHold->row), 1);
+    d().curMatrix->items.unlink(inHold);
+    delete inHold;
+    d().itemInHand = nullptr;
+    delete h;
 }
 
 TEST_F(AciTrade, AVehicleIsAffordableWithTheTradeInCountedInAdvance) {

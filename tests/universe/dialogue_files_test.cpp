@@ -429,13 +429,18 @@ TEST(SampleDialogue, BothEditionsLoad) {
             EXPECT_EQ(d.rooms[i]->name, towns[i]) << edition;
         dgRoom& podish = *d.rooms[0];
         ASSERT_EQ(podish.width, 3);
-        // The greeting at (1, 0) opens the purse cells and the larva, which spreads to the last two.
-        for (size_t i = 0; i < 6; ++i)
+        // The greeting at (1, 0) opens the purse cells and the larva, which spreads to the two beside it and to the
+        // salt below it (1, 2).
+        for (size_t i : {0, 1, 2, 3, 4, 5, 7})
             EXPECT_EQ(podish.state[i], DG_OPEN) << edition << " cell " << i;
         const dgSubject& beebs = *podish.closedSubjects[0];
         EXPECT_EQ(beebs.thresholds, (std::vector<int32_t>{0, 1, 5})) << edition;
         dgRoom& lampasso = *d.rooms[1];
-        EXPECT_EQ(lampasso.cells.size(), 8u);  // the transfer record lies outside the grid
+        EXPECT_EQ(lampasso.cells.size(), 11u);  // the transfer record lies outside the grid
+        // Quay's salt job opens with the rest: her letter of work (4, 0), her thanks (5, 0) and her word on the
+        // salt (3, 1), all through the errand's answers' row.
+        for (size_t i : {4, 5, 9})
+            EXPECT_EQ(lampasso.state[i], DG_OPEN) << edition << " cell " << i;
         ASSERT_EQ(lampasso.findMolecule("Offer")->phrases[0].choices.size(), 2u);
         // The errand every driver hears: a choice a new driver can answer.
         ASSERT_NE(lampasso.findMolecule("Errand"), nullptr);
