@@ -232,6 +232,8 @@ void clickHoldCell(int column, int row) {
 constexpr int SaltCrates = 3;
 // The job is played in the English edition; the Russian run still leaves Podish at once and ends after the second
 // entry into Lampasso: with the salt bought its drive to the passage goes astray (the way planner's part).
+int roadGood = -1;      // the code of the road's goods sold to keep a place for the letter
+bool detoured = false;  // driven into a town on the way to the passage and out again
 bool playsTheJob() { return !gameEdition.russian; }
 int podishStep = 0, podishWait = 0, podishTabs = 0, podishScrolls = 0, saltBought = 0, saltCode = -1;
 std::string podishLastPanel;
@@ -434,7 +436,28 @@ void lampassoScript() {
         if (stagePass == 90) {
             std::printf("SCRIPT sold-cargo %d %d %d %d\n", cargoCode, aciCash - cashBefore, fixtures::holdCount(cargoCode),
                         cargoBefore);
-            next(saltCode >= 0 ? ShopWeapons : ShopBack);  // then a gun, into the room the crates left
+            if (saltCode < 0) next(ShopBack);
+        }
+        // With the salt, three of the road's goods are sold too: the hold keeps a place for Quay's letter.
+        if (stagePass >= 100 && stagePass < 190 && (stagePass - 100) % 30 == 0 && saltCode >= 0) {
+            roadGood = -1;
+            int cargoSlot = -1;  // the kind of cell the crates lie in: the cargo's, not a gun's
+            for (const aciElement* e = d->curMatrix ? d->curMatrix->items.head : nullptr; e; e = e->next)
+                if (static_cast<const invItem*>(e)->id == saltCode) cargoSlot = static_cast<const invItem*>(e)->slotType;
+            for (const aciElement* e = d->curMatrix ? d->curMatrix->items.head : nullptr; e; e = e->next) {
+                const auto* it = static_cast<const invItem*>(e);
+                if (it->id != saltCode && it->id != gunCode && it->slotType == cargoSlot) {
+                    roadGood = it->id;
+                    clickHoldCell(it->column, it->row);
+                    break;
+                }
+            }
+        }
+        if (stagePass >= 115 && stagePass < 190 && (stagePass - 115) % 30 == 0 && saltCode >= 0 && roadGood >= 0)
+            fixtures::clickScreenObject(shopName("sell"));
+        if (stagePass == 200 && saltCode >= 0) {
+            std::printf("SCRIPT sold-road-good %d %d\n", roadGood, roadGood >= 0 ? fixtures::holdCount(roadGood) : -1);
+            next(ShopWeapons);  // then a gun, into the room the crates left
         }
         break;
     case ShopBack:
@@ -764,6 +787,7 @@ void firstRun() {
             // Driven into a town on the way: out again by its exit.
             fixtures::pushKeyPress(static_cast<SDL_Scancode>(fixtures::sampleTownExitKey));
             std::printf("SCRIPT detour %d\n", aciCurLocationID);
+            detoured = true;
         }
         if (stage >= LampassoGate && stage <= LeaveLampasso) lampassoScript();
         else if (stage >= LetterShop && stage <= JobPaid) jobScript();
@@ -846,6 +870,12 @@ void firstRun() {
             std::printf("SCRIPT passage-gate %d %d\n", haveGate ? gatePoint.x : -1, haveGate ? gatePoint.y : -1);
             // North of Podish's gates first (a drive past them would take the car into the town), then west.
             if (haveGate) driveIntoGate({{u->x - 40, 90}, {200, 60}, {gatePoint.x + 110, 40}});
+        }
+        if (detoured && haveGate && CurrentWorld == 0 && u->doorState == 1) {
+            // Out of the town again by its gate: the way to the passage is planned anew from there.
+            detoured = false;
+            letGo();
+            driveIntoGate({{200, 60}, {gatePoint.x + 110, 40}});
         }
         if (haveGate && stageFrame > 3 && CurrentWorld == 0 && u->doorState == 1) steerAlong(u);
         if (u->doorState != 1) letGo();  // going into the passage
