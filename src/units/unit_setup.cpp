@@ -79,7 +79,9 @@ void TovrelUnit::setup() {
     const bool own = (Status & STATUS_DRIVEN_HERE) != 0;
     if (net_game_on && own) {
         const int32_t serial = ++netSerialCounters[NETCLASS_UNIT] & NID_SERIAL_MASK;
-        NetID = netClientBits | 0x90000 | serial;
+        // The identifier base (world << 22 | client bits): the other clients pass over the events of an
+        // identifier whose world is not theirs, so without the world bits a car outside world 0 is never seen.
+        NetID = netIdBase | 0x90000 | serial;
         secondId = (NetID & ~NID_CLASS_MASK) | (NETCLASS_UNIT_SECOND << 16);
         if (tovrel && tovrel->car) tovrel->car->colour = iscreen_option_value(OPTION_COLOR_TRIG);
     } else {

@@ -1290,9 +1290,10 @@ TEST_P(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
 }
 
 // Started in Podish's world (0). The other worlds a network game can start in, Lampasso's (1) and VigBoo's (2), do
-// not play yet: there the copy of the other client's car does not come into play (the run waits at its first step),
-// and VigBoo's hordes (46 on the tide of some days) destroy the arriving car again after each respawn; they run with
-// --gtest_also_run_disabled_tests.
+// not play through yet: each client now sees the other's car there, but the hordes of the network game (up to 50
+// placed over the whole map, which the sample's maps of 512 and 1024 rows hold far more densely than a larger map
+// would) reach the arriving cars and destroy them again after each respawn, so the run stops after its first
+// drive; they run with --gtest_also_run_disabled_tests.
 INSTANTIATE_TEST_SUITE_P(StartWorlds, SampleNetwork, ::testing::Values(0));
 INSTANTIATE_TEST_SUITE_P(DISABLED_OtherStartWorlds, SampleNetwork, ::testing::Values(1, 2));
 

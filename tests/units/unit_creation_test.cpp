@@ -282,6 +282,7 @@ TEST_F(CreationTest, NetworkIdentifiersOfThePlayersUnit) {
     iscreen_option_set_value(9, 2);
     Driver own(3, EKT_GAMER);
     own.car.colour = 0;
+    netIdEnterWorld(0);
     TovrelUnit* u = create_tovrel_at_point(&own.tovrel, 100, 100, 1);
     ASSERT_NE(u, nullptr);
     EXPECT_EQ(u->NetID, (3 << 26) | 0x90000 | 0x1234);
@@ -305,6 +306,39 @@ TEST_F(CreationTest, NetworkIdentifiersOfThePlayersUnit) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->NetID, 0);
     EXPECT_EQ(w->secondId, 0);
+}
+
+// The own car's identifiers carry the world it drives in (bits 22-25): the other clients pass over every
+// event whose identifier names another world than theirs, so a car started in Lampasso or VigBoo with the
+// world bits 0 was never seen by the other player there.
+TEST_F(CreationTest, NetworkIdentifiersOfThePlayersUnitCarryItsWorld) {
+    struct Case {
+        int world;
+        int32_t netId;
+        int32_t secondId;
+    };
+    const Case cases[] = {
+        {0, 0x08090001, 0x08030001},
+        {1, 0x08490001, 0x08430001},
+        {2, 0x08890001, 0x08830001},
+        {9, 0x0A490001, 0x0A430001},
+    };
+    net_game_on = 1;
+    fixtures::ScopedOptionTable options;
+    ASSERT_TRUE(options.ok);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.world);
+        netIdStart(2);
+        netIdEnterWorld(c.world);
+        Driver own(3, EKT_GAMER);
+        TovrelUnit* u = create_tovrel_at_point(&own.tovrel, 100, 100, 1);
+        ASSERT_NE(u, nullptr);
+        EXPECT_EQ(u->NetID, c.netId);
+        EXPECT_EQ(u->secondId, c.secondId);
+        EXPECT_EQ(netIdWorld(u->NetID), c.world);
+        u->Status |= STATUS_REMOVE;
+        actionDispatcher.remove_unit(u);
+    }
 }
 
 // A unit the pool gives again for another vehicle has no trace point on any wheel: its first soft ground starts a
