@@ -31,7 +31,6 @@
 #include "core/edition.h"
 #include "core/world_open.h"
 #include "terrain/vmap.h"
-#include "fixtures/cheapest_cells.h"
 #include "fixtures/dialogue_writer.h"
 #include "fixtures/golden_frame.h"
 #include "fixtures/key_press.h"

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/current_world.h"
 #include "core/edition.h"
@@ -21,11 +23,11 @@
 #include "fixtures/child.h"
 #include "fixtures/golden_frame.h"
 #include "fixtures/key_press.h"
+#include "fixtures/road_planner.h"
 #include "fixtures/sample_game_run.h"
 #include "fixtures/sample_game_steps.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
-#include "fixtures/way_drive.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_world_map.h"
 #include "interface/fnc_menu.h"
@@ -65,10 +67,16 @@ void next(Stage s) {
     stagePass = 0;
 }
 
-void letGo() { fixtures::WayDrive::letGo(); }
+void letGo() { fixtures::letGoOfDriveKeys(); }
 
-// The drive to the gate (the gate is open to the east and the west; the car goes in from the east).
-fixtures::WayDrive drive;
+// The drive to the gate (the gate is open to the east and the west; the car goes in from the east), by the road
+// planner of the end-to-end runs: planned over the whole map, around the gates that are not its target.
+fixtures::RoadDrive drive;
+
+// Into the gate named `name`, which faces east: through `before`, then by a point east of it and through it.
+void driveIntoGate(const char* name, std::vector<fixtures::MapPoint> before) {
+    fixtures::startRoadDrive(drive, fixtures::intoGateFromEast({gate->x, gate->y}, std::move(before)), name);
+}
 
 void report(const char* what, const TovrelUnit* u) {
     std::printf("SCRIPT %s world %d unit %d %d door %d passages %d gamer %d\n", what, CurrentWorld, u ? u->x : -1,
@@ -78,7 +86,7 @@ void report(const char* what, const TovrelUnit* u) {
 // By the keys along the drive's way through the gate (from the stage's eleventh pass on); true, the keys let go
 // and the moment reported as `what`, once the vehicle goes into the passage.
 bool driveThrough(TovrelUnit* u, const char* what) {
-    if (stagePass > 10) drive.steer(u);
+    if (stagePass > 10) fixtures::roadDriveStep(drive, u);
     if (u->doorState != 9) return false;
     letGo();
     report(what, u);
@@ -135,7 +143,7 @@ void scriptPass() {
                 break;
             }
             // North of Podish's gates first (a drive past them would take the car into the town), then west.
-            drive.start(fixtures::WayDrive::intoGateFromEast(gate, {{u->x - 40, 90}, {200, 60}, {gate->x + 110, 40}}));
+            driveIntoGate("F2G_gate", {{u->x - 40, 90}, {200, 60}, {gate->x + 110, 40}});
             next(ToGate);
         }
         break;
@@ -174,7 +182,7 @@ void scriptPass() {
         }
         break;
     case BackToGate:  // round and by the keys back through the gate from the east
-        if (stagePass == 1) drive.start(fixtures::WayDrive::intoGateFromEast(gate, {{gate->x + 120, gate->y}}));
+        if (stagePass == 1) driveIntoGate("Glorx-Oriel_gate", {{gate->x + 120, gate->y}});
         if (driveThrough(u, "back-into-passage")) next(BackInPassage);
         break;
     case BackInPassage:

@@ -2,7 +2,8 @@
 // times zooms the view in, keypad - forty times out, ] brings the normal view back; F5 turns the view with the car,
 // F7 tilts it with the speed and F6 widens it with the speed; Insert held 1.4 s fills the jump's charge, and let go
 // the car stays on the ground (the sample's jump has no force, as README says). The run prints what it measures;
-// the test checks it against what README says.
+// the test checks it against what README says. A second run presses the zoom keys as a player does while driving,
+// each press held a while, and the game keeps driving in the open world.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/current_world.h"
 #include "core/view_state.h"
 #include "core/world_open.h"
 #include "fixtures/key_press.h"
@@ -19,6 +21,7 @@
 #include "fixtures/sample_game_steps.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
+#include "game/flow/game_rto.h"
 #include "game/view/game_view.h"
 #include "menus/iscreen_game.h"
 #include "units/action_dispatcher.h"
@@ -200,6 +203,142 @@ TEST(SampleViewKeys, TheViewKeysAndTheJumpDoWhatReadmeSays) {
     // The jump: the charge rises while Insert is held; the sample's jump has no force, the car stays down.
     EXPECT_GE(valueAfter(out, "charge"), 15) << out;
     EXPECT_LT(valueAfter(out, "jump rise"), 4) << out;
+}
+
+// The zoom keys as a player presses them while driving: out of Podish the car drives forth and back along the road
+// (the keyboard repeating the held key as it does), and keypad + is pressed twenty times, each press held 0.28 s
+// (4 frames) with 0.21 s between, then keypad - forty times the same way. The run reports the zoom after each
+// series, and whether the world stayed open (and why it closed if not).
+namespace held {
+
+enum Stage { Menu, Leaving, ZoomIn, ZoomOut, Drive, Done };
+Stage stage = Menu;
+int pass = 0, stagePass = 0, frames = 0, stageFrame = 0, baseZoom = 0;
+bool closedReported = false;
+int lastX = 0, lastY = 0;
+
+void next(Stage s) {
+    stage = s;
+    stagePass = 0;
+    stageFrame = 0;
+}
+
+void pushKey(Uint32 type, SDL_Scancode code, bool repeat) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+// The frame's part of a series of `count` presses of `code`, each held 4 frames with 3 frames between: the key goes
+// down at the first frame of its 7 and up at the fifth. True once the presses are done.
+bool pressSeries(SDL_Scancode code, int count) {
+    const int n = (stageFrame - 1) / 7, at = (stageFrame - 1) % 7;
+    if (n >= count) return true;
+    if (at == 0) {
+        heldKeys[code] = 1;
+        pushKey(SDL_KEYDOWN, code, false);
+    }
+    if (at == 4) {
+        heldKeys[code] = 0;
+        pushKey(SDL_KEYUP, code, false);
+    }
+    return false;
+}
+
+void script() {
+    ++pass;
+    ++stagePass;
+    if (pass == 40000) {
+        std::printf("SCRIPT stuck %d\n", stage);
+        quit();
+    }
+    if (stage == Menu) {
+        if (stagePass >= 40 && fixtures::returnOnChosenEntry("New game")) next(Leaving);
+        return;
+    }
+    if (stage == Done) {
+        if (stagePass == 5) quit();
+        return;
+    }
+    if (!world_is_open) {
+        if (stage != Leaving && !closedReported) {
+            closedReported = true;
+            std::printf("SCRIPT world closed in stage %d frame %d end type %d town %d at %d %d\n", stage, stageFrame,
+                        gameEndType, iscreen_in_town, lastX, lastY);
+            releaseDriving();
+            heldKeys[SDL_SCANCODE_KP_PLUS] = heldKeys[SDL_SCANCODE_KP_MINUS] = 0;
+            next(Done);
+        }
+        return;
+    }
+    if (frameCount == frames) return;
+    frames = frameCount;
+    ++stageFrame;
+    TovrelUnit* u = actionDispatcher.playerUnit;
+    if (!u) return;
+    lastX = u->x;
+    lastY = u->y;
+    if (stage != Leaving) {
+        // Driving: 2.8 s forward and 1.4 s back in turn, straight along the road out of the gate (more forward than
+        // back, so that the car keeps clear of the gate), the held key repeated by the keyboard as it does.
+        const bool forth = (stageFrame - 1) % 60 < 40;
+        heldKeys[SDL_SCANCODE_UP] = forth;
+        heldKeys[SDL_SCANCODE_DOWN] = !forth;
+        pushKey(SDL_KEYDOWN, forth ? SDL_SCANCODE_UP : SDL_SCANCODE_DOWN, true);
+    }
+    switch (stage) {
+    case Leaving:
+        if (u->doorState == 1) {
+            baseZoom = ViewState::zoom;
+            std::printf("SCRIPT base zoom %d\n", baseZoom);
+            next(ZoomIn);
+        }
+        break;
+    case ZoomIn:
+        if (pressSeries(SDL_SCANCODE_KP_PLUS, 20) && stageFrame == 20 * 7 + 30) {
+            std::printf("SCRIPT zoomed in %d\n", ViewState::zoom);
+            next(ZoomOut);
+        }
+        break;
+    case ZoomOut:
+        if (pressSeries(SDL_SCANCODE_KP_MINUS, 40) && stageFrame == 40 * 7 + 30) {
+            std::printf("SCRIPT zoomed out %d\n", ViewState::zoom);
+            next(Drive);
+        }
+        break;
+    case Drive:  // driving on for 2 s: the game still drives
+        if (stageFrame == 30) {
+            std::printf("SCRIPT still driving world %d open %d pending %d\n", CurrentWorld, world_is_open,
+                        pendingRTOID);
+            releaseDriving();
+            next(Done);
+        }
+        break;
+    default: break;
+    }
+}
+
+}  // namespace held
+
+TEST(SampleViewKeys, ZoomKeysHeldWhileDrivingKeepTheGameDriving) {
+    fixtures::TempDir dir;
+    fixtures::writeSampleTree(dir.path());
+    fixtures::stayInTowns = false;
+    const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), held::script);
+    ASSERT_EQ(r.exitCode, 0) << r.log;
+    const std::string& out = r.out;
+    std::printf("%s", out.c_str());
+    EXPECT_EQ(out.find("SCRIPT world closed"), std::string::npos) << out;
+    EXPECT_NE(out.find("SCRIPT still driving world 0 open 1 pending 0"), std::string::npos) << out;
+    const int base = valueAfter(out, "base zoom");
+    ASSERT_GT(base, 0) << out;
+    // Keypad + held in turn zooms in down to half the normal width, keypad - out up to one and a half times.
+    EXPECT_EQ(valueAfter(out, "zoomed in"), base / 2) << out;
+    EXPECT_EQ(valueAfter(out, "zoomed out"), base * 3 / 2) << out;
 }
 
 }  // namespace
