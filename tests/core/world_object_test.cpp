@@ -88,7 +88,6 @@ TEST(ObjectWords, KindAndStatusMasks) {
 class NetIdTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        gameObjectsStateReset();
         netIdStart(0);
     }
 };

@@ -15,10 +15,6 @@ struct ParamGuard {
         dynamicsStateReset();
         terrainStateReset();
     }
-    ~ParamGuard() {
-        dynamicsStateReset();
-        terrainStateReset();
-    }
 };
 
 }  // namespace

@@ -9,12 +9,10 @@ TEST(RussianEditionMusic, Track10AndTheFinalPieceRunLonger) {
     EXPECT_EQ(musicTrackDuration(MUSIC_TRACK09), 151);
 
     static int64_t now = 5000;
-    const MusicStreamLayer saved = musicLayer;
     musicLayer = {[](const char*) { return true; }, [] { return false; }, [] {}, [](float) {}};
     musicClock = [] { return now; };
     musicPlay(MUSIC_FINAL);
     EXPECT_EQ(trackDuration, 351);
     musicPlay(MUSIC_TRACK10);
     EXPECT_EQ(trackDuration, 200);
-    musicLayer = saved;
 }

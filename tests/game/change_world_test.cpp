@@ -44,7 +44,6 @@ protected:
         fixtures::writeTrackFile(dir.path() + "/track.trk", {});
         fixtures::writeFile(dir.path() + "/location.lst", fixtures::emptyLocationListText());
         fixtures::writeSkyFarmerWaypoints(dir.path(), {});
-        resetAll();
         for (int w = 0; w < 10; ++w) {
             worlds[w].index = w;
             WorldTable[w] = &worlds[w];
@@ -52,15 +51,6 @@ protected:
     }
     void TearDown() override {
         close_world();
-        resetAll();
-    }
-    static void resetAll() {
-        coreStateReset();
-        terrainStateReset();
-        universeStateReset();
-        unitsStateReset();
-        networkStateReset();
-        gameMessagesStateReset();
     }
 };
 

@@ -51,7 +51,6 @@ std::string address(const void* p) {
 class AciCargo : public ::testing::Test {
 protected:
     void SetUp() override {
-        interfaceStateReset();
         aciCellSize = 20;
         itemCalls.clear();
         aciGame.playerItemEvent = [](int code, StuffObject* item, int value) {
@@ -70,7 +69,6 @@ protected:
     void TearDown() override {
         delete aciCurrentDispatcher;
         aciCurrentDispatcher = nullptr;
-        interfaceStateReset();
     }
     actIntDispatcher& d() { return *aciCurrentDispatcher; }
     invMatrix& m() { return *d().curMatrix; }

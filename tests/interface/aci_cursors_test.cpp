@@ -28,8 +28,6 @@ protected:
     std::vector<uint8_t> one = std::vector<uint8_t>(4 * 3, 7);
 
     void SetUp() override {
-        interfaceStateReset();
-        menusStateReset();
         xgrMouse.set_cursor(4, 3, 4, four.data());
     }
     void TearDown() override {
@@ -39,8 +37,6 @@ protected:
         xgrMouse.set_unpress_handler(2, nullptr);
         xgrMouse.moveHandler = nullptr;
         xgrMouse.set_cursor(0, 0, 1, nullptr);
-        interfaceStateReset();
-        menusStateReset();
     }
     static void writeCursors(const std::vector<uint8_t>& interfaceFile, const std::vector<uint8_t>& menuFile) {
         fixtures::makeDirs("resource/actint/800x600");

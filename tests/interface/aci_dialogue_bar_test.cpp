@@ -60,7 +60,6 @@ fncMenu* menuOf(std::vector<std::string> texts) {
 class DialogueBar : public ::testing::Test {
 protected:
     void SetUp() override {
-        interfaceStateReset();
         aciFntTableS[0] = &font;
         aciColorSchemes.assign(1, std::vector<uint8_t>(56));
         for (int i = 0; i < 56; ++i)
@@ -79,7 +78,6 @@ protected:
         object.remove_element(&element);
         for (int id : {18, 19, 20})
             soundTable[id].sample = nullptr;
-        interfaceStateReset();
     }
     // The bound element: `w` x 40 pixels of 0xEE, in an object of the same size at (80, 200); screen offset 0.
     void bindElement(int w) {

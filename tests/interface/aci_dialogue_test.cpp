@@ -111,7 +111,6 @@ std::vector<int> commands;
 class TownDialogue : public ::testing::Test {
 protected:
     void SetUp() override {
-        interfaceStateReset();
         aciFntTableS[0] = &font;
         aciFntTableC[0] = &colourFont;
         aciColorSchemes.assign(1, std::vector<uint8_t>(56));
@@ -185,7 +184,6 @@ protected:
         aciCurrentDispatcher = nullptr;
         iML_Replace(false);
         clearDialogue();
-        interfaceStateReset();
     }
     static void clearDialogue() {
         eStatus = bStatus = zStatus = sStatus = 0;

@@ -58,14 +58,12 @@ std::unique_ptr<ibsObject> layout(int id, int x, int y, int w, int h) {
 class AciDispatcher : public ::testing::Test {
 protected:
     void SetUp() override {
-        interfaceStateReset();
         aciCurrentDispatcher = new actIntDispatcher;
         d().pictures.outlines.push_back(layout(1, 0, 0, 600, 480));
         d().pictures.outlines.push_back(layout(2, 100, 0, 500, 400));
     }
     void TearDown() override {
         aciFreeScript();
-        interfaceStateReset();
     }
     actIntDispatcher& d() { return *aciCurrentDispatcher; }
     fixtures::TempDir dir;
@@ -323,7 +321,6 @@ TEST_F(AciDispatcher, TheLeaveActionEndsTheGameThroughTheExitPictureAndHandlesNo
 
 // The whole start over the sample tree's interface: the script, the prompts and the objects of the driving panel.
 TEST(AciDispatcherStart, TheSampleScriptPreparesTheDrivingPanel) {
-    interfaceStateReset();
     fixtures::TempDir dir;
     fixtures::ScopedChdir cwd{dir.path()};
     fixtures::SampleTree tree{dir.path(), fixtures::sampleUniverse(), {}};
@@ -376,7 +373,6 @@ TEST(AciDispatcherStart, TheSampleScriptPreparesTheDrivingPanel) {
     interface_test::deleteFonts(aciFntTableS);
     aciFreeFontsC();
     aciFreeIndicatorPictures();
-    interfaceStateReset();
 }
 
 }  // namespace

@@ -54,7 +54,6 @@ std::unique_ptr<ibsObject> layout(int id, int x, int y, int w, int h) {
 class AciEvents : public ::testing::Test {
 protected:
     void SetUp() override {
-        interfaceStateReset();
         handled.clear();
         aciCurrentDispatcher = new actIntDispatcher;
         d().pictures.outlines.push_back(layout(1, 0, 0, 600, 480));
@@ -70,7 +69,6 @@ protected:
         iGameMapPtr = nullptr;
         xgrMouse.promptList = nullptr;
         aciFreeScript();
-        interfaceStateReset();
     }
     actIntDispatcher& d() { return *aciCurrentDispatcher; }
     fixtures::TempDir dir;

@@ -65,7 +65,6 @@ std::vector<ItemCall> itemCalls;
 class AciInput : public ::testing::Test {
 protected:
     void SetUp() override {
-        interfaceStateReset();
         aciCellSize = 20;
         played.clear();
         itemCalls.clear();
@@ -87,7 +86,6 @@ protected:
             soundTable[id].sample = nullptr;
         delete aciCurrentDispatcher;
         iscreen_window_x = 0;
-        interfaceStateReset();
     }
     actIntDispatcher& d() { return *aciCurrentDispatcher; }
     invMatrix& m() { return *d().curMatrix; }

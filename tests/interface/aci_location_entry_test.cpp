@@ -67,8 +67,6 @@ constexpr int holdType = 3;
 class AciLocationEntry : public ::testing::Test {
 protected:
     void SetUp() override {
-        interfaceStateReset();
-        menusStateReset();
         aciDrivingCellSize = aciCellSize = 20;
         aciTownCellSize = 24;
         itemCalls.clear();
@@ -110,8 +108,6 @@ protected:
         ektFreeActIntList(aciShopItems);
         ektPlaceName.clear();
         aciGame = aciGameCalls{};
-        menusStateReset();
-        interfaceStateReset();
     }
     static invMatrix* matrix(int x) {
         MatrixSpec s;

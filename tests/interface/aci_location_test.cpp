@@ -34,15 +34,9 @@ std::string record(const char* message, int value = -1) {
 class Locations : public ::testing::Test {
 protected:
     void SetUp() override {
-        interfaceStateReset();
-        menusStateReset();
         aciColorSchemes.assign(1, std::vector<uint8_t>(56));
         for (int i = 0; i < 56; ++i)
             aciColorSchemes[0][static_cast<size_t>(i)] = static_cast<uint8_t>(100 + i);
-    }
-    void TearDown() override {
-        menusStateReset();
-        interfaceStateReset();
     }
     // A screen of the menus with objects of the names given, registered with the dispatcher.
     static iScrScreen* screen(const char* name, std::initializer_list<const char*> objects) {

@@ -30,7 +30,6 @@ std::vector<uint8_t> frameData(int sx, int sy, int layers, int x, int y, const s
 class MapPieces : public ::testing::Test {
 protected:
     void SetUp() override {
-        interfaceStateReset();
         iML_Replace(true);
     }
     void TearDown() override { interfaceStateReset(); }

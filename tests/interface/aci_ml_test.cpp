@@ -30,7 +30,6 @@ using fixtures::AciScbWriter;
 class AnimationLayer : public ::testing::Test {
 protected:
     void SetUp() override {
-        interfaceStateReset();
         iml_objects_free();
         iml_objects_reset();
         iML_Replace(true);
@@ -40,7 +39,6 @@ protected:
         iml_objects_free();
         delete aciCurrentDispatcher;
         aciCurrentDispatcher = nullptr;
-        interfaceStateReset();
         iscreen_game_reset();
         gameEndType = 0;
     }
@@ -484,7 +482,6 @@ protected:
     void SetUp() override { interfaceStateReset(); }
     void TearDown() override {
         aciFreeScript();
-        interfaceStateReset();
     }
 };
 

@@ -51,7 +51,6 @@ private:
 class PanelDisplays : public ::testing::Test {
 protected:
     void SetUp() override {
-        interfaceStateReset();
         aciCurrentDispatcher = new actIntDispatcher;
         aciColorSchemes.assign(1, std::vector<uint8_t>(56, 0));
         std::vector<uint8_t>& s = aciColorSchemes[0];
@@ -65,7 +64,6 @@ protected:
     void TearDown() override {
         ektClock.init();
         delete aciCurrentDispatcher;
-        interfaceStateReset();
     }
     actIntDispatcher& d() { return *aciCurrentDispatcher; }
     InfoPanel* addPanel(aciElementList& list, int id, int font, int flags) {

@@ -45,7 +45,6 @@ AciFontArt blockFont(int w, int h) {
 class PanelElements : public ::testing::Test {
 protected:
     void SetUp() override {
-        interfaceStateReset();
         aciFntTableS[0] = &font;
         aciFntTableS[1] = &tall;
         aciColorSchemes.assign(1, std::vector<uint8_t>(56));
@@ -54,7 +53,6 @@ protected:
     }
     void TearDown() override {
         aciFreeIndicatorPictures();
-        interfaceStateReset();
     }
     void writePicture(const std::string& name, const std::vector<uint8_t>& bytes) {
         if (name.find('/') != std::string::npos)

@@ -32,7 +32,6 @@ class AciSaveBlock : public ::testing::Test {
 protected:
     actIntDispatcher d;
     void SetUp() override {
-        interfaceStateReset();
         aciDrivingCellSize = aciCellSize = aciTownCellSize = 20;
         for (int town = 0; town < 2; ++town) {
             MatrixSpec m;
@@ -53,7 +52,6 @@ protected:
     void TearDown() override {
         if (d.curMatrix) d.free_matrix(d.curMatrix);
         d.curMatrix = nullptr;
-        interfaceStateReset();
     }
     Bytes block() const {
         Bytes b;

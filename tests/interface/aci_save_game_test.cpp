@@ -70,7 +70,6 @@ protected:
     aciLocationInfo* podish = nullptr;
 
     void SetUp() override {
-        reset();
         fixtures::writeUniverse(dir.path(), fixtures::testUniverse());
         gameRandomState = 83;
         uniTovrPrepare();
@@ -110,13 +109,6 @@ protected:
             ektFreeActIntList(*l);
         free_world_palettes();
         ektFreeUniverse();
-        reset();
-    }
-    static void reset() {
-        coreStateReset();
-        universeStateReset();
-        networkStateReset();
-        interfaceStateReset();
     }
     // The body bytes after the head (as stored).
     static Bytes body(const Bytes& file) {

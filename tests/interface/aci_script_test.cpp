@@ -42,7 +42,6 @@ protected:
     void SetUp() override { interfaceStateReset(); }
     void TearDown() override {
         aciFreeScript();
-        interfaceStateReset();
     }
     // Loads the script (ended with 8383) and returns the loader's status.
     XLoadStatus load(AciScbWriter& w, bool end = true) {

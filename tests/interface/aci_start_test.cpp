@@ -156,7 +156,6 @@ TEST_F(AciImages, TheExitPictureEndsTheProgram) {
 
 // The start over the sample tree: cash, texts, world ids and the key intake, in single and in network play.
 TEST(AciStart, SinglePlayGetsTheStartingCashANetworkGameKeepsItsCashWithoutSinglePlayEntries) {
-    interfaceStateReset();
     fixtures::TempDir dir;
     fixtures::ScopedChdir cwd{dir.path()};
     fixtures::SampleTree tree{dir.path(), fixtures::sampleUniverse(), {}};
@@ -205,11 +204,9 @@ TEST(AciStart, SinglePlayGetsTheStartingCashANetworkGameKeepsItsCashWithoutSingl
     net_game_on = savedNet;
     interface_test::deleteFonts(aciFntTableS);
     interface_test::deleteFonts(aciFntTableC);
-    interfaceStateReset();
 }
 
 TEST(AciStart, ANetworkGameDropsTheSinglePlayEntriesOfTheMainMenusOnly) {
-    interfaceStateReset();
     aciCurrentDispatcher = new actIntDispatcher;
     actIntDispatcher& d = *aciCurrentDispatcher;
     fixtures::MenuSpec main;
@@ -233,7 +230,6 @@ TEST(AciStart, ANetworkGameDropsTheSinglePlayEntriesOfTheMainMenusOnly) {
     EXPECT_EQ(m->items.count, 2);
     EXPECT_NE(o->find_code(6), nullptr);
     delete aciCurrentDispatcher;
-    interfaceStateReset();
 }
 
 }  // namespace

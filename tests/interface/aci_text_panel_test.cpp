@@ -95,7 +95,6 @@ TEST(AciTextPanel, RevealAddsALinePerQuantThenMarksThePageRevealed) {
 class AciTextPanelKeys : public ::testing::Test {
 protected:
     void SetUp() override {
-        interfaceStateReset();
         controls_create();
         iscreen_init_keybuf();
         iscreen_key_buffer->clear();
@@ -105,7 +104,6 @@ protected:
     void TearDown() override {
         delete aciCurrentDispatcher;
         aciTextPanelDone = 0;
-        interfaceStateReset();
     }
     actIntDispatcher& d() { return *aciCurrentDispatcher; }
     void tab() {

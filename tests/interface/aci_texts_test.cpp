@@ -9,7 +9,6 @@
 namespace {
 
 TEST(AciTexts, EachLanguageFillsTheTableWithItsSet) {
-    interfaceStateReset();
     struct Case {
         aciTextId id;
         const char* english;

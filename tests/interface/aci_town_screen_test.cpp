@@ -22,7 +22,6 @@ namespace {
 class AciTownScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        interfaceStateReset();
         aciCurrentDispatcher = new actIntDispatcher;
         location = new aciLocationInfo;
         d().locations.link(location);
@@ -38,7 +37,6 @@ protected:
                               &aciOfferItems})
             ektFreeActIntList(*l);
         delete aciCurrentDispatcher;
-        interfaceStateReset();
         iscreen_calls = iScreenCalls{};
     }
     static actIntDispatcher& d() { return *aciCurrentDispatcher; }

@@ -22,7 +22,6 @@ namespace {
 class AciTrade : public ::testing::Test {
 protected:
     void SetUp() override {
-        interfaceStateReset();
         aciCurrentDispatcher = new actIntDispatcher;
         location = new aciLocationInfo;
         d().locations.link(location);
@@ -33,7 +32,6 @@ protected:
                               &aciOfferItems})
             ektFreeActIntList(*l);
         delete aciCurrentDispatcher;  // with its templates, hold and hand
-        interfaceStateReset();
     }
     static actIntDispatcher& d() { return *aciCurrentDispatcher; }
     // A town item template, read after the ones made before it.

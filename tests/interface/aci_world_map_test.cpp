@@ -29,7 +29,6 @@ using interface_test::UniverseWorlds;
 class WorldMap : public ::testing::Test {
 protected:
     void SetUp() override {
-        interfaceStateReset();
         aciFntTableS[0] = &font;
         aciColorSchemes.assign(1, std::vector<uint8_t>(56));
         for (int i = 0; i < 56; ++i)

@@ -35,7 +35,6 @@ fixtures::AciFontArt blockFont() {
 class MenuSelect : public ::testing::Test {
 protected:
     void SetUp() override {
-        interfaceStateReset();
         aciFntTableS[0] = &font;
         aciFntTableC[0] = &font;
         aciColorSchemes.assign(1, std::vector<uint8_t>(56, 1));
@@ -44,7 +43,6 @@ protected:
     }
     void TearDown() override {
         delete aciCurrentDispatcher;
-        interfaceStateReset();
     }
     actIntDispatcher& d() { return *aciCurrentDispatcher; }
     // A driving menu of the type with entries of the functions (texts "F<code>") in a 100 x 60 box at (200, 100).

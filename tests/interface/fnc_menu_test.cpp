@@ -36,7 +36,6 @@ fixtures::AciFontArt blockFont() {
 class Menus : public ::testing::Test {
 protected:
     void SetUp() override {
-        interfaceStateReset();
         aciFntTableS[0] = &font;  // the reset forgets the font the member slot put there
         aciColorSchemes.assign(1, std::vector<uint8_t>(56));
         for (int i = 0; i < 56; ++i)

@@ -27,7 +27,6 @@ using namespace fixtures;
 class SampleItems : public ::testing::Test {
 protected:
     void SetUp() override {
-        interfaceStateReset();
         SampleTree tree{dir.path(), {}, {}};
         writeSampleInterfaceArea(tree);
         aciLoadFontsS();
@@ -35,7 +34,6 @@ protected:
     }
     void TearDown() override {
         interface_test::deleteFonts(aciFntTableS);
-        interfaceStateReset();
     }
     TempDir dir;
     ScopedChdir cwd{dir.path()};

@@ -30,7 +30,6 @@ using namespace fixtures;
 class SamplePanel : public ::testing::Test {
 protected:
     void SetUp() override {
-        interfaceStateReset();
         SampleTree tree{dir.path(), {}, {}};
         writeSampleInterfaceArea(tree);
         aciLoadFontsS();
@@ -40,7 +39,6 @@ protected:
     void TearDown() override {
         aciFreeIndicatorPictures();
         interface_test::deleteFonts(aciFntTableS);
-        interfaceStateReset();
     }
     TempDir dir;
     ScopedChdir cwd{dir.path()};

@@ -363,7 +363,6 @@ TEST(MenuMap, PaletteStepWithAHalfSendsOnlyTheFirst128Entries) {
 }
 
 TEST(MenuMap, PaletteResetEmptiesTheAnimationAndSetSizesFollowsMapPowerY) {
-    iVMP* saved = imapMap;
     iVMP map;
     imapMap = &map;
     map.cycleCount = 3;
@@ -389,7 +388,6 @@ TEST(MenuMap, PaletteResetEmptiesTheAnimationAndSetSizesFollowsMapPowerY) {
     imapMap = nullptr;
     imap_palette_reset();  // no map: nothing
     imap_set_sizes();
-    imapMap = saved;
 }
 
 }  // namespace

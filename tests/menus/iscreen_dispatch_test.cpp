@@ -29,7 +29,6 @@ protected:
     iScrScreen* screen = nullptr;
 
     void SetUp() override {
-        menusStateReset();
         iscreen_window_x = 0;
         map.openAll();
         disp = iscreen_dispatcher = new iScreenDispatcher;
@@ -43,7 +42,6 @@ protected:
     void TearDown() override {
         iscreen_bump_close();
         imapMap->free();
-        menusStateReset();
     }
     iScrObject* object(int x, int y, int w, int h, int level) {
         auto* o = new iScrObject;

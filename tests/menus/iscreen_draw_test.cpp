@@ -31,7 +31,6 @@ protected:
     aciFont font;
 
     void SetUp() override {
-        menusStateReset();
         iscreen_window_x = 0;
         map.openAll();
         iscreen_bump_open();
@@ -49,7 +48,6 @@ protected:
         aciFntTableC[0] = nullptr;
         iscreen_bump_close();
         imapMap->free();
-        menusStateReset();
     }
 };
 

@@ -28,7 +28,6 @@ protected:
     iScrScreen* screen = nullptr;
 
     void SetUp() override {
-        menusStateReset();
         disp = iscreen_dispatcher = new iScreenDispatcher;
         screen = new iScrScreen;
         disp->push_front(screen);
@@ -37,7 +36,6 @@ protected:
     }
     void TearDown() override {
         iscreen_bump_close();
-        menusStateReset();
     }
 
     iScrObject* object(int level) {

@@ -87,8 +87,6 @@ protected:
         aciFreeFontsC();  // the menus' colour fonts, loaded by iscreen_prepare
         controls_reset_defaults();
         net_game_on = 0;
-        aciCursorStateReset();
-        menusStateReset();
     }
     // Quants until the step ends or `limit` passed; the number of quants that returned 0.
     int quantsUntilEnd(int limit) {
@@ -271,7 +269,6 @@ TEST_F(MenusInGame, EveryTownQuantIsOneUniverseStep) {
         iscreen_quant();
     EXPECT_EQ(ektClock.tick - t0, 110);
     ektFreeUniverse();
-    universeStateReset();
 }
 
 TEST_F(MenusInGame, TheResultsScreenOpensOnceAfterANetworkGame) {

@@ -85,7 +85,6 @@ TEST_P(MenuScreenGolden, TheFirstScreenRisesOutOfTheMenuMap) {
     iscreen_bump_close();
     imapMap->free();
     russianTexts = 0;
-    menusStateReset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, MenuScreenGolden,

@@ -40,7 +40,6 @@ protected:
     }
     void TearDown() override {
         iscreen_bump_close();
-        menusStateReset();
     }
 
     iScrObject* object(int x, int y, int w, int h) {

@@ -38,7 +38,6 @@ protected:
     HFont font;
 
     void SetUp() override {
-        menusStateReset();
         const std::vector<uint8_t> bytes = testFont();
         ASSERT_TRUE(font.load_bytes("f.fnh", bytes.data(), bytes.size()).ok());
         iscreen_hfonts[0] = &font;
@@ -47,7 +46,6 @@ protected:
     void TearDown() override {
         iscreen_hfonts[0] = nullptr;
         iscreen_bump_close();
-        menusStateReset();
     }
 };
 

@@ -30,7 +30,6 @@ protected:
     fixtures::ScopedChdir here{dir.path()};
 
     void SetUp() override {
-        menusStateReset();
         fixtures::writeBlankMenuFont();  // every character 10 + space - 3 - 3 wide, 16 high
     }
     void TearDown() override { menusStateReset(); }
@@ -240,7 +239,6 @@ TEST_F(ScriptLoad, ALongLineIsCutToTheStringBuffer) {
     iScrObject* o = static_cast<iScrObject*>(iscreen_id_table[3]);
     EXPECT_EQ(std::string(static_cast<iScrSStringElement*>(o->elements.head)->text), std::string(99, 'b'));
     EXPECT_EQ(std::string(static_cast<iScrStringElement*>(o->elements.head->next)->text), std::string(49, 'a'));
-    menusStateReset();
 }
 
 TEST_F(ScriptLoad, ATerrainElementBecomesATerrainObjectAtItsPosition) {

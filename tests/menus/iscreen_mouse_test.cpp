@@ -27,8 +27,6 @@ protected:
     iScreenDispatcher* disp = nullptr;
 
     void SetUp() override {
-        menusStateReset();
-        interfaceStateReset();
         brushCalls.clear();
         aciMenuCursor = aciCursor{10, 6, 4, pixels.data()};
         aciSetCursorS();
@@ -43,8 +41,6 @@ protected:
         xgrMouse.moveHandler = nullptr;
         xgrMouse.set_cursor(0, 0, 1, nullptr);
         iscreen_in_town = 0;
-        menusStateReset();
-        interfaceStateReset();
     }
 };
 

@@ -74,8 +74,6 @@ protected:
         if (iscreen_running)
             iscreen_finit();
         aciFreeFontsC();  // the menus' colour fonts, loaded by iscreen_prepare
-        aciCursorStateReset();
-        menusStateReset();
     }
     static void servers(int n) {
         net_game_list.clear();
@@ -308,7 +306,6 @@ TEST_F(Multiplayer, TheSampleHostSearchConnectsAndGivesTheServerTheParameters) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(net_game_on, 0);
     fixtures::NetFakeClock::uninstall();
-    networkStateReset();
 }
 
 // The hall of fame of a game type from the project's server: places, names and values rounded half away from
@@ -341,7 +338,6 @@ TEST_F(Multiplayer, TheHallOfFameShowsTheServersTopListAndTenEmptyRowsWithoutEnt
     iscreen_game_command(33, 0);
     testing::internal::GetCapturedStdout();
     fixtures::NetFakeClock::uninstall();
-    networkStateReset();
 }
 
 // The sample's network screen offers the hall of fame before any server is chosen: without a connection nothing

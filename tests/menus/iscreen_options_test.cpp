@@ -28,14 +28,6 @@ protected:
     fixtures::TempDir dir;
     fixtures::ScopedChdir here{dir.path()};
 
-    void SetUp() override {
-        menusStateReset();
-        interfaceStateReset();
-    }
-    void TearDown() override {
-        menusStateReset();
-        interfaceStateReset();
-    }
     static std::string text(int n) {
         const char* t = iscreen_option_text(n);
         return t ? t : "(none)";

@@ -345,7 +345,6 @@ TEST(Records, ElementAlignmentWithinItsObject) {
 }
 
 TEST(Records, AddingObjectsRegistersTheirNamesAndRefusesDuplicates) {
-    menusStateReset();
     iscreen_dispatcher = new iScreenDispatcher;
     iScrScreen s;
     auto* a = new iScrObject;
@@ -361,11 +360,9 @@ TEST(Records, AddingObjectsRegistersTheirNamesAndRefusesDuplicates) {
     EXPECT_EQ(dup.value, 0);
     EXPECT_EQ(dup.subject, "A");
     delete other;
-    menusStateReset();
 }
 
 TEST(Records, LinkResolvesTargetsThroughTheScreenThenTheGlobalNames) {
-    menusStateReset();
     iscreen_dispatcher = new iScreenDispatcher;
     iScrScreen* s = iscreen_create_screen("S", nullptr);
     iScrObject* o = iscreen_create_object("O", nullptr);
@@ -391,7 +388,6 @@ TEST(Records, LinkResolvesTargetsThroughTheScreenThenTheGlobalNames) {
     EXPECT_STREQ(st.message, "Can't find object...");
     EXPECT_EQ(st.subject, "Missing");
     delete s;
-    menusStateReset();
 }
 
 }  // namespace

@@ -86,7 +86,6 @@ protected:
         if (imapMap)
             imapMap->free();
         controls_reset_defaults();
-        menusStateReset();
     }
 
     void quants(int n) {
@@ -176,7 +175,6 @@ TEST(SampleWalkRussian, TheAboutScreenHasARussianTitle) {
     ASSERT_NE(title, nullptr);
     ASSERT_NE(title->elements.head, nullptr);
     EXPECT_STREQ(static_cast<const iScrStringElement*>(title->elements.head)->text, "\x8e\xa1 \xa8\xa3\xe0\xa5");
-    menusStateReset();
 }
 
 // The "About" pages on the screen as the steps draw them: the same frame as the screen drawn again whole over its
@@ -483,7 +481,6 @@ TEST_F(SampleWalk, TheSettingsScreensHoldTheOptionsAndTheMenuCursorShowsAPress) 
     xgrMouse.set_cursor(0, 0, 1, nullptr);
     XGR_ScreenWidth = savedW;
     XGR_ScreenHeight = savedH;
-    interfaceStateReset();
 }
 
 }  // namespace

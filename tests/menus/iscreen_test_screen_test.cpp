@@ -64,7 +64,6 @@ protected:
     iScrScreen* mainScreen = nullptr;
 
     void SetUp() override {
-        menusStateReset();
         fixtures::FnhFont f = fixtures::blankReliefFont(10, 16);
         const std::vector<uint8_t> bytes = fixtures::encodeFnh(f);
         ASSERT_TRUE(font.load_bytes("f.fnh", bytes.data(), bytes.size()).ok());
@@ -92,7 +91,6 @@ protected:
     void TearDown() override {
         iscreen_hfonts[0] = nullptr;
         iscreen_bump_close();
-        menusStateReset();
     }
 
     // Runs a one-step event of the current screen whose one command is "jump_ext_scr" to the name.

@@ -57,7 +57,6 @@ TEST(MenuMapOpen, DescriptionChosenByTownModeAndLanguage) {
         imapMap->free();
     }
     russianTexts = 0;
-    menusStateReset();  // the town flag and path, the map
 }
 
 TEST(MenuMapOpen, FatalRecordsOfTheMapFontsAndScratchBuffer) {

@@ -69,14 +69,6 @@ TEST(MenuScriptNames, CommandCodesNameTheCommandWords) {
 
 class OptionNames : public testing::Test {
 protected:
-    void SetUp() override {
-        menusStateReset();
-        interfaceStateReset();
-    }
-    void TearDown() override {
-        menusStateReset();
-        interfaceStateReset();
-    }
 };
 
 TEST_F(OptionNames, EachNamedOptionIsBoundToTheObjectOfItsName) {

@@ -56,7 +56,6 @@ protected:
         net_chat_list.clear_lines();
         net_chat_own_name.clear();
         net_socket.close();
-        networkStateReset();
     }
     // Feeds the bytes and parses them; the codes handed to the caller.
     static std::vector<int> parse(const Bytes& b) {

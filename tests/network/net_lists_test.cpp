@@ -180,7 +180,6 @@ protected:
     void TearDown() override {
         fixtures::NetFakeClock::uninstall();
         net_socket.close();
-        networkStateReset();
         server.reset();
     }
     // Attaches this process's client to a new game.

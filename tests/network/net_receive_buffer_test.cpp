@@ -42,8 +42,6 @@ protected:
     }
     void TearDown() override {
         net_socket.close();
-        coreStateReset();
-        networkStateReset();
         fixtures::NetFakeClock::uninstall();
     }
     static void feed(const Bytes& b) { net_receive_buffer.feed(b.data(), b.size()); }

@@ -36,7 +36,6 @@ protected:
     void TearDown() override {
         netSendFunction = [](XSocket& s, const void* d, int n) { return s.send(d, n); };
         fixtures::NetFakeClock::uninstall();
-        networkStateReset();
     }
     // An event of `length` bytes: code 0x08, the identifier, then filler.
     static void update(int32_t id, int length) {

@@ -21,7 +21,6 @@ int frame = 0;
 class NetStatisticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        networkStateReset();
         xtTicksFunction = [] { return ticks; };
         netFrameFunction = [] { return static_cast<int32_t>(frame); };
         ticks = 0;
@@ -34,7 +33,6 @@ protected:
     }
     void TearDown() override {
         net_socket.close();
-        networkStateReset();
         net_sync_lag = net_sync_sigma = 0;
         net_event_lag = 0;
         ping_last = ping_average = 0;

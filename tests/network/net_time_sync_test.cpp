@@ -38,7 +38,6 @@ protected:
     void TearDown() override {
         netClockFunction = net_process_clock;
         net_socket.close();
-        networkStateReset();
     }
     // Feeds a time reply and parses; the code handed to the caller (0 when the parser took it).
     static int reply(int32_t serverTime) {
@@ -142,7 +141,6 @@ protected:
     void TearDown() override {
         fixtures::NetFakeClock::uninstall();
         net_socket.close();
-        networkStateReset();
     }
     // Each pass is answered with `first` and `second`, or with the next pair of `times`.
     void answer(const std::vector<int32_t>& times) {

@@ -78,8 +78,6 @@ protected:
             waitpid(serverPid, nullptr, 0);
         }
         netClockFunction = net_process_clock;
-        networkStateReset();
-        interfaceStateReset();  // the network options the game start set
     }
     // The entry of that client in the own list, or null.
     static const NetPlayer* player(int client) {

@@ -59,7 +59,6 @@ protected:
     void TearDown() override {
         fixtures::NetFakeClock::uninstall();
         net_socket.close();
-        networkStateReset();
     }
     // The client attached as client 3 of game 9 on `port`, its connection open.
     static bool attachedTo(int port) {

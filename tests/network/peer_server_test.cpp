@@ -63,7 +63,6 @@ protected:
     void TearDown() override {
         fixtures::NetFakeClock::uninstall();
         net_socket.close();
-        networkStateReset();
     }
     // Attaches the game's own client, then `other` to the same game, reading its two attach replies.
     void attachTwoClients(OtherClient& other) {

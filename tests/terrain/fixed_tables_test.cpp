@@ -168,7 +168,6 @@ TEST_F(FixedTables, IntegerSquareRoot) {
 }
 
 TEST_F(FixedTables, RandomValueSequence) {
-    uint32_t saved = randomValueState;
     randomValueState = 1;
     EXPECT_EQ(random_value(), 16838);
     EXPECT_EQ(random_value(), 5758);
@@ -178,7 +177,6 @@ TEST_F(FixedTables, RandomValueSequence) {
         s = (s * 1103515245ull + 12345ull) & 0xffffffffull;
         ASSERT_EQ(random_value(), static_cast<int>((s >> 16) & 0x7fff));
     }
-    randomValueState = saved;
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ using fixtures::WorldBuilder;
 
 namespace {
 
-// A flat unturned view of scale 1 centred on (1000, 30), screen centre (400, 300); restored afterwards.
+// A flat unturned view of scale 1 centred on (1000, 30), screen centre (400, 300) for one test.
 struct ViewGuard {
     ViewGuard() {
         coreStateReset();
@@ -25,10 +25,6 @@ struct ViewGuard {
         ViewState::centerY = 300;
         commonParameters.movement_detection_threshould = 10;
         commonParameters.correction_tau = 0.5;
-    }
-    ~ViewGuard() {
-        coreStateReset();
-        dynamicsStateReset();
     }
 };
 

@@ -55,7 +55,6 @@ protected:
     }
     void TearDown() override {
         WorldPalette = nullptr;
-        terrainStateReset();
     }
     static void linkSounds() {
         paletteSoundLink.soundOn = [] { return soundOnValue; };

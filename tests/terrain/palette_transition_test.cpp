@@ -50,8 +50,6 @@ protected:
     PaletteTransform transform;
 
     void SetUp() override {
-        coreStateReset();
-        terrainStateReset();  // the cycle index and factor among them
         for (int t = 0; t < 8; ++t) {
             BeginColors[t] = static_cast<uint8_t>(16 * t);
             EndColors[t] = static_cast<uint8_t>(16 * t + 15);
@@ -67,8 +65,6 @@ protected:
     void TearDown() override {
         free_palette_buffers();
         paletteTransform = nullptr;
-        coreStateReset();
-        terrainStateReset();
     }
     static Palette current() { return Palette(CurrentPalette, CurrentPalette + 768); }
     static Palette world() { return Palette(WorldPalette, WorldPalette + 768); }

@@ -229,7 +229,6 @@ TEST_F(Shaping, PressOnTwoLevelCells) {
 
 TEST_F(Shaping, ReshapingStepFollowsTheOption) {
     TerrainDestroyLevel[1] = 11;
-    const int32_t saved = destructionOption;
     destructionOption = 0;
     terrain_reshape_step(&o);
     EXPECT_EQ(world.height(X - 8, Y), 100);
@@ -239,7 +238,6 @@ TEST_F(Shaping, ReshapingStepFollowsTheOption) {
     terrain_reshape_step(&o);
     EXPECT_EQ(world.height(X - 8, Y), 80);
     EXPECT_EQ(terrainReshapeOn, 1);  // one variable under both names
-    destructionOption = saved;
 }
 
 TEST_F(Shaping, PressAlsoTakesTheSteeredWheels) {

@@ -56,9 +56,6 @@ class DispatcherTest : public ::testing::Test {
 protected:
     void SetUp() override {
         steps.clear();
-        coreStateReset();
-        unitsStateReset();
-        networkStateReset();
         actionDispatcher.unitPool.init(200);
         CurrentWorld = 5;
         backgroundStack.init(16);  // lights stepped by the dispatcher push themselves here
@@ -66,8 +63,6 @@ protected:
     void TearDown() override {
         fixtures::releaseDispatcherUnits();
         backgroundStack.free();
-        coreStateReset();
-        unitsStateReset();
     }
     std::deque<RecordingUnit> owned;  // destroyed after TearDown has unlinked them
     RecordingUnit& add(const char* name, int32_t status) {

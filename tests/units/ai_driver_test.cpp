@@ -381,7 +381,6 @@ TEST(AiDrive, JumpChargeNeverAboveTheMaximumMinusOne) {
 
 TEST(OffscreenMove, StepsAlongTheHeadingAndOverwritesTheAim) {
     init_fixed_tables();
-    const int savedRows = MapRows;
     MapRows = 1024;
     TovrelUnit u;
     u.gear = 1;
@@ -408,5 +407,4 @@ TEST(OffscreenMove, StepsAlongTheHeadingAndOverwritesTheAim) {
     still.x = 300;
     still.offscreen_move();
     EXPECT_EQ(still.x, 300);
-    MapRows = savedRows;
 }

@@ -92,7 +92,6 @@ protected:
 
     void SetUp() override {
         init_fixed_tables();
-        resetAll();
         MapRows = 1024;
         MapRowMask = 1023;
         CurrentWorld = 0;
@@ -160,21 +159,9 @@ protected:
         ItemTypeCount = 0;
         cargoInterface = cargo_interface_default();
         net_player_list.clear();
-        resetAll();
         std::filesystem::current_path(oldDir);
     }
 
-    static void resetAll() {
-        coreStateReset();
-        terrainStateReset();
-        worldStateReset();
-        universeStateReset();
-        unitsStateReset();
-        networkStateReset();
-        gameViewStateReset();
-        gameDataStateReset();
-        gameObjectsStateReset();
-    }
 
     // A unit of the driver at (x, y) with the heading, armor and energy (whole units) and the cargo items (type,
     // charges).

@@ -60,13 +60,6 @@ protected:
         resetAll();
     }
     static void resetAll() {
-        coreStateReset();
-        terrainStateReset();
-        worldStateReset();
-        unitsStateReset();
-        universeStateReset();
-        networkStateReset();
-        gameFlowStateReset();
         playerDeviceRequestA = playerDeviceRequestB = 0;
     }
     // A unit at (500, 600, 100), radius 10, base size 1; own: the player's unit.

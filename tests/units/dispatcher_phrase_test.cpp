@@ -19,9 +19,6 @@ namespace {
 struct DispatcherPhrase : testing::Test {
     DiagenDispatcher d;
     void SetUp() override {
-        coreStateReset();
-        unitsStateReset();
-        networkStateReset();
         actionDispatcher.unitPool.init(4);
         backgroundStack.init(16);
         const std::vector<uint8_t> bytes = fixtures::dialogueContainer(fixtures::minimalDialogueEntries());
@@ -33,8 +30,6 @@ struct DispatcherPhrase : testing::Test {
         threall_open = 0;
         aciTextPanelDone = 0;
         backgroundStack.free();
-        coreStateReset();
-        unitsStateReset();
     }
 };
 

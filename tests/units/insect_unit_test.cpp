@@ -38,7 +38,6 @@ protected:
     std::deque<TovrelUnit> vehicles;
 
     void SetUp() override {
-        resetAll();
         init_fixed_tables();
         world = std::make_unique<fixtures::WorldBuilder>(6);
         world->fill(40);
@@ -59,15 +58,6 @@ protected:
         localMapProcess.free();
         bugs.reset();
         world.reset();
-        resetAll();
-    }
-    static void resetAll() {
-        coreStateReset();
-        terrainStateReset();
-        worldStateReset();
-        unitsStateReset();
-        universeStateReset();
-        networkStateReset();
     }
     // An insect of the given kind at (x, 32, 50), AI-driven with the insects' speeds, heading 0, gear 1.
     static void makeInsect(InsectUnit& insect, int x, int kind = 0) {

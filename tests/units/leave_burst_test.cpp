@@ -28,7 +28,6 @@ protected:
     TovrelUnit unit;
 
     void SetUp() override {
-        coreStateReset();
         pools[POOL_PARTICLE_500].init(1);
         pools[POOL_PARTICLE_500].push(&whirl);
         effectDispatcher.pools = pools;
@@ -42,7 +41,6 @@ protected:
             gameObjectDispatcher.disconnect(&whirl);
             effectDispatcher.disconnect(&whirl);
         }
-        gameEffectsStateReset();
         for (ObjectStack& p : pools) p.free();
     }
 };

@@ -62,7 +62,6 @@ protected:
     TovrelUnit* player = nullptr;
 
     void SetUp() override {
-        resetAll();
         map = new fixtures::WorldBuilder(6);
         map->fill(40);
         for (size_t i = 0; i < types.size(); ++i) {
@@ -94,15 +93,6 @@ protected:
         ItemTypeCount = 0;
         controlsKeyboardState = nullptr;
         delete map;
-        resetAll();
-    }
-    static void resetAll() {
-        coreStateReset();
-        terrainStateReset();
-        worldStateReset();
-        unitsStateReset();
-        universeStateReset();
-        gameDataStateReset();
     }
     TovrelUnit& unit(int32_t status = 0) { return fixtures::addDispatcherVehicle(units, status, 5); }
     // An item of the type (kind code = type) in the unit's cargo.
@@ -278,7 +268,6 @@ TEST_F(PlayerItemsTest, ThePlayerShedsTheItemPlacedLastInTheHold) {
     EXPECT_EQ(mapCount(), 1);
     delete aciCurrentDispatcher;
     aciCurrentDispatcher = nullptr;
-    interfaceStateReset();
 }
 
 TEST_F(PlayerItemsTest, ADestroyedVehicleWithLowLuckDestroysTheChanceKindsAndDropsTheOthers) {

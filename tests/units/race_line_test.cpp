@@ -91,15 +91,6 @@ protected:
         resetAll();
     }
     static void resetAll() {
-        coreStateReset();
-        terrainStateReset();
-        worldStateReset();
-        universeStateReset();
-        unitsStateReset();
-        networkStateReset();
-        gameObjectsStateReset();
-        gameFlowStateReset();
-        gameNetStateReset();
         aciPanelDisplaysReset();
     }
     void at(int w, int cycleNumber) {

@@ -69,7 +69,6 @@ protected:
     TovrelUnit* player = nullptr;
 
     void SetUp() override {
-        resetAll();
         map = new fixtures::WorldBuilder(6);
         map->fill(40);
         for (size_t i = 0; i < types.size(); ++i) {
@@ -103,15 +102,6 @@ protected:
         ItemTypeTable = nullptr;
         ItemTypeCount = 0;
         delete map;
-        resetAll();
-    }
-    static void resetAll() {
-        coreStateReset();
-        terrainStateReset();
-        worldStateReset();
-        unitsStateReset();
-        universeStateReset();
-        gameDataStateReset();
     }
     TovrelUnit& unit(int32_t status = 0) {
         TovrelUnit& u = fixtures::addDispatcherVehicle(units, status, 10);
@@ -282,7 +272,6 @@ TEST_F(SensorReactionsTest, AComputerDriverSwitchesTheDoorOfTheTownItHeadsFor) {
 // A vehicle whose crot rig digs forward leaves a trail: every frame in which it moved more than 2, a segment
 // through its position along its forward row (half extent its radius) is stamped into the ground.
 TEST_F(SensorReactionsTest, ADiggingVehicleLeavesTrailSegmentsWhereItMoves) {
-    MoleImageSet savedImages = MoleImages;
     MoleImages.width = MoleImages.height = 2;
     MoleImages.frameCount = 1;
     MoleImages.frames.assign(4, 64);
@@ -335,7 +324,6 @@ TEST_F(SensorReactionsTest, ADiggingVehicleLeavesTrailSegmentsWhereItMoves) {
         }
         u.Status |= STATUS_REMOVE;
     }
-    MoleImages = savedImages;
 }
 
 // A vehicle whose armor is gone is being destroyed: the repair station leaves the wreck as it is, for the player

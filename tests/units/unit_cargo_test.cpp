@@ -132,12 +132,6 @@ protected:
         resetAll();
     }
     static void resetAll() {
-        coreStateReset();
-        terrainStateReset();
-        worldStateReset();
-        unitsStateReset();
-        universeStateReset();
-        gameDataStateReset();
         vehicleChoice = -1;
         nextWorld = -1;
     }

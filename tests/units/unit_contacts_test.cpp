@@ -31,21 +31,11 @@ protected:
     std::deque<TovrelUnit> owned;
 
     void SetUp() override {
-        resetAll();  // the map has its start size of 2048 rows
         actionDispatcher.unitPool.init(200);
         CurrentWorld = 5;
     }
     void TearDown() override {
         fixtures::releaseDispatcherUnits();
-        resetAll();
-    }
-    static void resetAll() {
-        coreStateReset();
-        terrainStateReset();
-        worldStateReset();
-        unitsStateReset();
-        universeStateReset();
-        networkStateReset();
     }
     // A unit in view at (1000, 1000, 100) with radius 20 and a point-sized collision box; it does not move.
     TovrelUnit& add(int32_t status) {

@@ -70,13 +70,6 @@ protected:
 
     void SetUp() override {
         init_fixed_tables();
-        coreStateReset();
-        terrainStateReset();
-        universeStateReset();
-        unitsStateReset();
-        networkStateReset();
-        gameViewStateReset();  // no game view: the camera's flights keep their zoom
-        gameDataStateReset();
         MapRows = 1024;
         MapRowMask = 1023;
         CurrentWorld = 5;
@@ -127,17 +120,10 @@ protected:
         fixtures::releaseDispatcherUnits();
         for (TovrelUnit* u : built) delete u;
         for (ektMechosType* t : types) delete t;
-        gameDataStateReset();  // the constants and the unit matrices pointed at the fixture's own
         delete[] modelList.models;
         modelList.models = nullptr;
         modelList.names = nullptr;
         modelList.count = 0;
-        coreStateReset();
-        terrainStateReset();
-        universeStateReset();
-        unitsStateReset();
-        networkStateReset();
-        gameObjectsStateReset();
         std::filesystem::current_path(oldDir);
     }
 

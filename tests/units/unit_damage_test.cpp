@@ -42,22 +42,11 @@ protected:
     std::deque<ektMechos> cars;
 
     void SetUp() override {
-        resetAll();
         actionDispatcher.unitPool.init(200);
         CurrentWorld = 5;
     }
     void TearDown() override {
         fixtures::releaseDispatcherUnits();
-        resetAll();
-    }
-    static void resetAll() {
-        coreStateReset();
-        terrainStateReset();
-        worldStateReset();
-        unitsStateReset();
-        universeStateReset();
-        networkStateReset();
-        gameFlowStateReset();
     }
     // A unit in view at (1000, 1000, 100), radius 20, energy 10 and armor 20 of 100 each; it does not move.
     TovrelUnit& add(int32_t status, int x = 1000, int y = 1000) {

@@ -185,12 +185,9 @@ TEST_F(RemoteUnitsTest, NoCopyWhileEveryRivalIsBusy) {
     ektMechosType type;
     ektMechosType* table[1] = {&type};
     ektMechosType** savedTable = MechosTypeTable;
-    const int savedCount = MechosTypeCount;
     MechosTypeTable = table;
     MechosTypeCount = 1;
-    ektElement* savedElements = ElementList;
     ElementList = nullptr;  // no rival at all
-    const int savedWorld = CurrentWorld;
     CurrentWorld = 0;
     net_player_list = {remotePlayer(2, 0, 0x08090001, 0)};
     for (int frame = 0; frame < 3; ++frame) {
@@ -202,10 +199,7 @@ TEST_F(RemoteUnitsTest, NoCopyWhileEveryRivalIsBusy) {
         EXPECT_EQ(body_s32(p.body, 24), 0x08090001);  // nothing of the record is lost
         EXPECT_EQ(actionDispatcher.count, 0);
     }
-    CurrentWorld = savedWorld;
-    ElementList = savedElements;
     MechosTypeTable = savedTable;
-    MechosTypeCount = savedCount;
 }
 
 TEST(UnitIds, SecondIdentifierIsClassThree) {

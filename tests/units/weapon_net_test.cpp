@@ -172,7 +172,6 @@ TEST_F(WeaponNetTest, RemoteSlotsFollowTheirItemsAndReplayOneShotAFrame) {
 TEST_F(WeaponNetTest, StateRecordsOfASecondIdentifier) {
     owner.maxEnergy = 1501;  // 100 per level step
     owner.maxArmor = 3001;   // 200 per level step
-    const int32_t savedClient = net_client_id;
     net_client_id = 9;
     net_world_time = 100000;
     auto body = [](int levels, int attacker, int32_t leave) {
@@ -229,7 +228,6 @@ TEST_F(WeaponNetTest, StateRecordsOfASecondIdentifier) {
     XReader none(nullptr, 0);
     EXPECT_TRUE(tovrel_state_receive(4, owner.secondId, none));  // delete: marked for removal
     EXPECT_NE(owner.Status & STATUS_REMOVE, 0);
-    net_client_id = savedClient;
 }
 
 TEST_F(WeaponNetTest, ThePlayersSlotsSendTheirEvents) {
@@ -285,7 +283,6 @@ std::vector<uint8_t> stateBody(int partner, int32_t shotTime) {
 }
 
 TEST_F(WeaponNetTest, AnExchangeByteBackAtZeroEndsTheWholeExchange) {
-    const int32_t savedClient = net_client_id;
     net_client_id = 9;
     owner.exchangeByte = 5;  // exchanging with client 5
     owner.exchangePartner = &target;
@@ -296,11 +293,9 @@ TEST_F(WeaponNetTest, AnExchangeByteBackAtZeroEndsTheWholeExchange) {
     EXPECT_EQ(owner.exchangeByte, 0);
     EXPECT_EQ(owner.exchangePartner, nullptr);
     EXPECT_EQ(owner.exchangeState, 0);
-    net_client_id = savedClient;
 }
 
 TEST_F(WeaponNetTest, AnotherPlayersSpecialShotIsReplayedWhenItsTimeArrives) {
-    const int32_t savedWait = WeaponWaitTime;
     WeaponWaitTime = 256;  // the special shot waits 51 frames
     net_world_time = 100000;
     struct Case {
@@ -332,7 +327,6 @@ TEST_F(WeaponNetTest, AnotherPlayersSpecialShotIsReplayedWhenItsTimeArrives) {
     }
     owner.Status = 0;
     owner.Visibility = 1;
-    WeaponWaitTime = savedWait;
 }
 
 }  // namespace

@@ -160,7 +160,6 @@ TEST_F(WeaponSlotTest, LaunchAndReloadByShotKind) {
 
 TEST_F(WeaponSlotTest, SlotLaunchFollowsTheDirectionMatrix) {
     fixtures::WorldBuilder world(6);
-    const int savedWorld = CurrentWorld;
     CurrentWorld = 0;
     BulletControlType r = kind(BULLET_ROCKET, 0);
     r.scale = 256;
@@ -190,7 +189,6 @@ TEST_F(WeaponSlotTest, SlotLaunchFollowsTheDirectionMatrix) {
     b = bulletList.create_bullet();
     b->launch_from_slot(Int3(100, 10, 50), Matrix33(), 0, nullptr, r, &unit);
     EXPECT_EQ(b->scale, 128);
-    CurrentWorld = savedWorld;
 }
 
 TEST(WeaponDamageRate, PowerPerWaitFrame) {

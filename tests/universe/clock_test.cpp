@@ -27,8 +27,6 @@ protected:
     void TearDown() override { reset(); }
     static void reset() {
         ektFreeUniverse();
-        universeStateReset();
-        networkStateReset();
         ektClock.init();
     }
     // The test universe: escaves Podish, Lampasso, VigBoo; car groups 8, 11, 5; five tasks.

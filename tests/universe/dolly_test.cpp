@@ -31,7 +31,6 @@ protected:
     StuffObject bait;
 
     void SetUp() override {
-        universeStateReset();
         world.width = 2048;
         world.height = 4096;
         world.index = 2;
@@ -52,7 +51,6 @@ protected:
         itemsDispatcher.tail = nullptr;
         CurrentWorld = 0;
         world_is_open = 0;
-        universeStateReset();
     }
     // The world open on the map with the bait as its only item.
     void openWithBait(int x, int y, int radius) {

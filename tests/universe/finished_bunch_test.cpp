@@ -28,15 +28,12 @@ protected:
 
     void SetUp() override {
         fixtures::writeUniverse(dir.path(), fixtures::testUniverse());
-        coreStateReset();
         uniTovrPrepare();
         ASSERT_NE(Gamer, nullptr);
         ASSERT_EQ(Gamer->world, WorldTable[0]);
     }
     void TearDown() override {
         ektFreeUniverse();
-        coreStateReset();
-        universeStateReset();
     }
     static ektEscave* podish() { return ektFindByName(EscaveList, "Podish"); }
     static int countOfKind(const ektItem* items, int kind) {

@@ -62,8 +62,6 @@ protected:
         fixtures::makeDirs(dir.path() + "/resource/pal");
         fixtures::writePaletteFile(dir.path() + "/resource/pal/objects.pal", fixtures::solidPalette(40, 50, 60));
         fixtures::writeMlvotResources(dir.path());
-        coreStateReset();
-        gameFlowStateReset();
         uniTovrPrepare();
         gameWorldMap();
         gameWorldPalette();

@@ -29,7 +29,6 @@ protected:
 
     void SetUp() override {
         fixtures::writeUniverse(dir.path(), fixtures::testUniverse());
-        coreStateReset();
         uniTovrPrepare();
         podish = WorldTable[0]->mainTown()->bunch;
         lampasso = WorldTable[1]->mainTown()->bunch;
@@ -40,7 +39,6 @@ protected:
     }
     void TearDown() override {
         ektFreeUniverse();
-        universeStateReset();
     }
     static void allDollies(ektBunch* b, int state) {
         for (int i = 0; i < b->cycleCount; ++i)

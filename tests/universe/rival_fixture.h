@@ -21,7 +21,6 @@ protected:
 
     void SetUp() override {
         fixtures::writeUniverse(dir.path(), fixtures::testUniverse());
-        coreStateReset();
         uniTovrPrepare();
         for (ektElement* e = ElementList; e && !t; e = e->next)
             if (e->type == 2 && static_cast<ektTovrel*>(e) != Gamer)
@@ -35,9 +34,6 @@ protected:
     }
     void TearDown() override {
         ektFreeUniverse();
-        coreStateReset();
-        universeStateReset();
-        gameFlowStateReset();
     }
     static void clearOrders(ektTovrel* v) {
         for (ektOrder& o : v->orders)

@@ -24,14 +24,12 @@ protected:
     void SetUp() override {
         fixtures::SampleTree tree{dir.path(), {}, {}};
         fixtures::writeSampleUniverseArea(tree);
-        coreStateReset();
         uniTovrPrepare();
         podish = ektFindByName(EscaveList, "Podish");
         ASSERT_TRUE(podish && podish->bunch && podish->bunch->cycleCount == 3);
     }
     void TearDown() override {
         ektFreeUniverse();
-        universeStateReset();
         CurrentWorld = 0;
         world_is_open = 0;
     }

@@ -43,12 +43,10 @@ protected:
     fixtures::ScopedChdir cd{dir.path()};
     fixtures::UniversePrmSet set = fixtures::testUniverse();
 
-    void SetUp() override { reset(); }
     void TearDown() override {
         free_world_palettes();
         free_palette_buffers();
         ektFreeUniverse();
-        reset();
     }
     static void reset() {
         coreStateReset();
@@ -325,7 +323,6 @@ TEST_F(UniverseSetup, ServerValuesOutsideTheTablesAreRefused) {
 }
 
 TEST(UniverseSetupCarTable, ServerByteGivesTheStartCar) {
-    const int saved = MechosTypeCount;
     MechosTypeCount = 24;
     const struct {
         int extra, type;
@@ -335,7 +332,6 @@ TEST(UniverseSetupCarTable, ServerByteGivesTheStartCar) {
     // A car table without type 21 refuses it.
     MechosTypeCount = 20;
     EXPECT_EQ(ektNetStartCarType(3), 0);
-    MechosTypeCount = saved;
 }
 
 TEST_F(UniverseSetup, FreeTovrelBorrowsTheFirstRestingRival) {

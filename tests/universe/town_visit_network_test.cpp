@@ -33,7 +33,6 @@ protected:
         savedArmor = -1;
     }
     void TearDown() override {
-        gameFlowStateReset();
         VisitUniverse::TearDown();
     }
     // A network game of the type, started at calendar second 4000 (its first town entry too).

@@ -33,7 +33,6 @@ protected:
     }
     void TearDown() override {
         ektFreeUniverse();
-        universeStateReset();
     }
     void load(const fixtures::UniversePrmSet& set) {
         fixtures::writeUniverse(dir.path(), set);

@@ -33,7 +33,6 @@ protected:
     fixtures::UniversePrmSet set = fixtures::testUniverse();
 
     void SetUp() override {
-        reset();
         // A section of world 2's main town after tasks of other towns, and a task toward a tovrel.
         set.tabutask.push_back(
             {"VigBoo", "100", "1", "1", "SPOT", "B-Zone", "DELIVER_ONE", "2", "Item25", "1", "Item26", "2", "Mandar", "3"});
@@ -42,7 +41,6 @@ protected:
     void TearDown() override {
         free_world_palettes();
         ektFreeUniverse();
-        reset();
     }
     static void reset() {
         coreStateReset();

@@ -94,15 +94,11 @@ TEST(BulletDrawGolden, PerspectiveView) {
     EffectsWorld env(0);
     init_fixed_tables();
     fixtures::perspectiveView(1024, 32, FRAME_W, FRAME_H, -512);
-    const double savedFocus = ViewState::focusReal;
-    const int32_t savedFocusInt = ViewState::focus;
     ViewState::focusReal = 512.0;
     ViewState::focus = 512;
     view_projected = 1;
     drawShots(env, "bullets_perspective");
     view_projected = 0;
-    ViewState::focusReal = savedFocus;
-    ViewState::focus = savedFocusInt;
 }
 
 }  // namespace

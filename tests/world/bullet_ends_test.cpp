@@ -273,7 +273,6 @@ TEST_F(BulletEnds, ParticleLookDrawsALineOrTwo) {
     bulletList.Close();
     effectDispatcher.close();
     effectDispatcher.free();
-    gameEffectsStateReset();
 }
 
 }  // namespace

@@ -56,7 +56,6 @@ protected:
     }
     void TearDown() override {
         GateWorldFixture::TearDown();
-        networkStateReset();
     }
     EnterCenter& center(int i) { return EnterCenterTable.centers[i]; }
     std::vector<LocationEngine*> stack(int c) {
@@ -452,8 +451,6 @@ protected:
     void TearDown() override {
         LocationEngine::free_all();
         free_vlc_tables();
-        worldStateReset();
-        universeStateReset();  // forgets the towns linked in above
     }
     // Reads folder `dir` of the tree as a world open does (the tree's gate sensors lie within their maps).
     XLoadStatus open(const std::string& dir) {

@@ -63,9 +63,6 @@ protected:
     }
     void TearDown() override {
         LocationEngine::free_all();
-        coreStateReset();
-        worldStateReset();
-        universeStateReset();  // forgets the towns and the passage linked in
     }
 
     XLoadStatus load(const std::string& text) {

@@ -13,7 +13,6 @@ TEST(Geyser, ActiveCountThrowsASplashOnEveryMultipleOfFour) {
     fixtures::GameListSpec spec;
     spec.effectPools[POOL_SPLASH_30] = 2;
     env.init(spec);
-    const int saved = CurrentWorld;
     CurrentWorld = 0;
 
     DangerDataType geyser;
@@ -41,7 +40,6 @@ TEST(Geyser, ActiveCountThrowsASplashOnEveryMultipleOfFour) {
     for (int i = 0; i < 4; ++i) geyser.Quant();
     EXPECT_EQ(geyser.counter, 0);
     EXPECT_EQ(effectDispatcher.count, 2);
-    CurrentWorld = saved;
 }
 
 }  // namespace

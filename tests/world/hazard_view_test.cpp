@@ -27,7 +27,6 @@ protected:
     fixtures::WorldBuilder world{8};
 
     void SetUp() override {
-        coreStateReset();
         CurrentWorld = 3;
         ViewState::halfZoomX = 200;
         ViewState::halfZoomY = 50;
@@ -35,8 +34,6 @@ protected:
     void TearDown() override {
         close_vlc_tables();
         free_vlc_tables();
-        coreStateReset();
-        worldStateReset();
     }
     // Loads the hazards, each waiting (inactive, counter 0, a limit it never reaches), and opens the tables.
     void load(const std::vector<Point>& points) {

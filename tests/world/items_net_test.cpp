@@ -68,7 +68,6 @@ protected:
     fixtures::WorldBuilder* map = nullptr;
 
     void SetUp() override {
-        resetAll();
         map = new fixtures::WorldBuilder(6);
         map->fill(40);
         for (size_t i = 0; i < types.size(); ++i) {
@@ -97,15 +96,6 @@ protected:
         ItemTypeTable = nullptr;
         ItemTypeCount = 0;
         delete map;
-        resetAll();
-    }
-    static void resetAll() {
-        coreStateReset();
-        terrainStateReset();
-        worldStateReset();
-        unitsStateReset();
-        universeStateReset();
-        gameDataStateReset();
     }
     TovrelUnit& unit(int32_t status, int32_t id) {
         TovrelUnit& u = fixtures::addDispatcherVehicle(units, status, 0);

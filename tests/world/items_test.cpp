@@ -57,7 +57,6 @@ protected:
     fixtures::WorldBuilder* map = nullptr;
 
     void SetUp() override {
-        resetAll();
         map = new fixtures::WorldBuilder(6);
         map->fill(40);
         for (size_t i = 0; i < types.size(); ++i) {
@@ -83,15 +82,6 @@ protected:
         ItemTypeTable = nullptr;
         ItemTypeCount = 0;
         delete map;
-        resetAll();
-    }
-    static void resetAll() {
-        coreStateReset();
-        terrainStateReset();
-        worldStateReset();
-        unitsStateReset();
-        universeStateReset();
-        gameDataStateReset();
     }
     TovrelUnit& unit(int32_t status = 0) { return fixtures::addDispatcherVehicle(units, status, 0); }
     static StuffObject* place(int type, int z = 2048, int mode = 0, TovrelUnit* u = nullptr, int p2 = 0) {

@@ -35,7 +35,6 @@ class EngineWorld : public world_test::GateWorldFixture {
 protected:
     void TearDown() override {
         GateWorldFixture::TearDown();
-        gameDataStateReset();  // the skip tables and world flags the tests set
     }
 };
 

@@ -55,8 +55,6 @@ protected:
             delete[] DangerTable.dangers;
         }
         GateWorldFixture::TearDown();
-        unitsStateReset();
-        gameDataStateReset();
     }
 
     // A latch over the piece (the location of every check sensor) and a course of the thirteen sensors; check

@@ -48,7 +48,6 @@ XLoadStatus readTable(VlcTableKind kind, const std::vector<uint8_t>& bytes) {
 
 // The current world set for a test, the tables freed after it.
 struct WorldTables {
-    int saved = CurrentWorld;
     explicit WorldTables(int world) { CurrentWorld = world; }
     ~WorldTables() {
         free_vlc_tables();
@@ -56,7 +55,6 @@ struct WorldTables {
             delete m;
             m = nullptr;
         }
-        CurrentWorld = saved;
     }
 };
 

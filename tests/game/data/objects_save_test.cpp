@@ -67,11 +67,6 @@ protected:
     }
     void TearDown() override {
         free_crypts();
-        coreStateReset();
-        gameDataStateReset();
-        worldStateReset();
-        universeStateReset();
-        unitsStateReset();
     }
 };
 

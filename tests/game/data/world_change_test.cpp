@@ -67,9 +67,6 @@ protected:
     void TearDown() override {
         free_loading_pictures();
         MobileLocation::free_all();  // the pieces and trails the world changes loaded
-        coreStateReset();
-        gameDataStateReset();
-        dynamicsStateReset();
         free_world_palettes();
         free_palette_buffers();
         delete vMap;

@@ -58,8 +58,6 @@ public:
     ~EffectsWorld() {
         effectDispatcher.close();
         effectDispatcher.free();
-        gameEffectsStateReset();
-        gameObjectsStateReset();
         LightBlendTable = savedBlend;
     }
 

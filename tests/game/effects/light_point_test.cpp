@@ -208,8 +208,6 @@ TEST(LightTables, LightAndDarkeningEntriesStayInTheirRanges) {
 }
 
 TEST(LightTables, PrepareLightUsesTheWorldRangesAndReusesItsTables) {
-    uint8_t* savedLight = LightColorTable;
-    uint8_t* savedDark = DarkeningTable;
     LightColorTable = DarkeningTable = nullptr;
     uint8_t savedBegin[8], savedEnd[8];
     std::copy(BeginColors, BeginColors + 8, savedBegin);
@@ -230,8 +228,6 @@ TEST(LightTables, PrepareLightUsesTheWorldRangesAndReusesItsTables) {
     freeLightTables();
     std::copy(savedBegin, savedBegin + 8, BeginColors);
     std::copy(savedEnd, savedEnd + 8, EndColors);
-    LightColorTable = savedLight;
-    DarkeningTable = savedDark;
 }
 
 TEST(LightPoint, WorksThroughBothOfItsTables) {

@@ -233,7 +233,6 @@ TEST(ParticleProcess, ClosingWithoutAHeapIsFatal) {
 // remainder of 1, 3, 5 or 7 modulo 13 takes the neighbour above, left, right or below, whose sums are set to 16, 40,
 // 80 and 160: (25 + (3 s >> 3)) >> 2 = 7, 10, 13 and 21. Other remainders take none.
 TEST(ParticleProcess, EvolveTakesTheDrawnNeighboursSum) {
-    const uint32_t savedState = gameRandomState;
     const struct {
         uint32_t seed;  // the first draw from it modulo 13
         int value;
@@ -255,5 +254,4 @@ TEST(ParticleProcess, EvolveTakesTheDrawnNeighboursSum) {
         EXPECT_EQ(p.findCell(10, 5)->value, c.value);
         p.close();
     }
-    gameRandomState = savedState;
 }

@@ -187,7 +187,6 @@ protected:
         gameRegisterRuntimeObjects();
     }
     void TearDown() override {
-        gameFlowStateReset();
         xt_set_key_handlers(nullptr, nullptr);
         script = nullptr;
     }

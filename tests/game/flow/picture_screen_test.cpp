@@ -114,7 +114,6 @@ protected:
         };
     }
     void TearDown() override {
-        gameFlowStateReset();
         xt_set_key_handlers(nullptr, nullptr);
         xgrMouse.set_press_handler(1, nullptr);
         xgrMouse.set_press_handler(2, nullptr);

@@ -43,9 +43,6 @@ protected:
     TovrelUnit player;
 
     void SetUp() override {
-        coreStateReset();
-        networkStateReset();
-        gameMessagesStateReset();
         russianTexts = 0;
         frameCount = 100;
         aciPrompt.alloc(16);
@@ -56,12 +53,6 @@ protected:
     }
     void TearDown() override {
         free_ai_messages();
-        gameMessagesStateReset();
-        coreStateReset();
-        interfaceStateReset();
-        unitsStateReset();
-        networkStateReset();
-        gameViewStateReset();
     }
 
     // One world quant per frame.

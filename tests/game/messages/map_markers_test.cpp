@@ -41,11 +41,6 @@ protected:
     }
 
     void SetUp() override {
-        coreStateReset();
-        universeStateReset();
-        unitsStateReset();
-        networkStateReset();
-        gameMessagesStateReset();
         for (int t = 0; t < 6; ++t) {
             carTypes[t].mclass = t;
             carTypeTable[t] = &carTypes[t];
@@ -66,11 +61,6 @@ protected:
     void TearDown() override {
         for (TovrelUnit& u : units) u.tovrel = nullptr;
         for (ektTovrel& d : drivers) d.car = nullptr;
-        coreStateReset();
-        universeStateReset();
-        unitsStateReset();
-        networkStateReset();
-        gameMessagesStateReset();
     }
     std::vector<int> calls(int n) {
         std::vector<int> codes;

@@ -70,7 +70,6 @@ protected:
         net_chat_list.clear_lines();
         net_chat_own_name.clear();
         net_socket.close();
-        networkStateReset();
     }
     static void open(bool menus) {
         ichat_from_menus = menus;

@@ -75,11 +75,6 @@ protected:
     }
     void TearDown() override {
         net_socket.close();
-        coreStateReset();
-        worldStateReset();
-        universeStateReset();
-        networkStateReset();
-        gameNetStateReset();
     }
     void feed(const std::vector<uint8_t>& bytes) { net_receive_buffer.feed(bytes.data(), bytes.size()); }
 };

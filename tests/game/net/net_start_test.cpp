@@ -95,7 +95,6 @@ protected:
     }
 
     void SetUp() override {
-        resetAll();
         for (ektItemType& t : itemTypes) itemTypePtrs.push_back(&t);
         ItemTypeTable = itemTypePtrs.data();
         ItemTypeCount = static_cast<int>(itemTypePtrs.size());
@@ -112,17 +111,6 @@ protected:
         net_socket.close();
         server.reset();
         for (ektWorld& w : worlds) ektFreeItemList(w.items);
-        resetAll();
-    }
-    static void resetAll() {
-        coreStateReset();
-        worldStateReset();
-        universeStateReset();
-        networkStateReset();
-        interfaceStateReset();
-        gameNetStateReset();
-        gameObjectsStateReset();
-        gameDataStateReset();  // the crypt table a test points at its own records
     }
     // Every byte the client has sent since the test began (the send function is recorded).
     static inline std::vector<uint8_t> sent;

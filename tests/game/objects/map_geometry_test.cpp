@@ -348,7 +348,7 @@ TEST(MapGeometry, StampRaiseNextToWaterKeepsWaterAndDryLandLeavesIt) {
 
 namespace {
 
-// Sets the view globals for one test and puts them back afterwards.
+// Sets the view globals for one test (the next test starts from the program reset).
 struct ViewGuard {
     ViewGuard() {
         coreStateReset();
@@ -357,10 +357,6 @@ struct ViewGuard {
         ViewState::cameraY = 30;
         ViewState::centerX = 400;
         ViewState::centerY = 300;
-    }
-    ~ViewGuard() {
-        coreStateReset();
-        gameObjectsStateReset();
     }
 };
 

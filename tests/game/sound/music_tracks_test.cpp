@@ -30,7 +30,6 @@ protected:
     }
     void TearDown() override {
         soundtest::resetSoundState();
-        coreStateReset();
     }
 };
 

@@ -456,7 +456,6 @@ TEST_F(SoundEffects, TheSoundStepDoesNothingWhileEffectsAreOff) {
 
 TEST_F(SoundEffects, TheSoundStepRestartsTheWorldTrackOnceItHasRunOutAndStopped) {
     startWithAllSamples();
-    const int savedWorld = CurrentWorld;
     CurrentWorld = 2;
     musicPlayWorld();   // track05, 238 s
     ASSERT_EQ(calls[0], "music start resource/music/track05.ogg");
@@ -486,7 +485,6 @@ TEST_F(SoundEffects, TheSoundStepRestartsTheWorldTrackOnceItHasRunOutAndStopped)
     soundQuant();
     EXPECT_EQ(musicCalls(), (Lines{"music start resource/music/track05.ogg", "music volume 128"}));
     EXPECT_EQ(trackStart, t0 + 239);
-    CurrentWorld = savedWorld;
 }
 
 TEST_F(SoundEffects, MenuTriggersSetTheSwitchesAndTheGameStartVolumeOrMute) {

@@ -58,7 +58,6 @@ protected:
     XRuntimeObject frame{1, 50};
 
     void SetUp() override {
-        gameViewStateReset();
         controls_create();
         controlsKeyboardState = fakeKeyboard;
         view.xsize = 400;
@@ -67,8 +66,6 @@ protected:
         rto_register(&frame);
     }
     void TearDown() override {
-        gameViewStateReset();
-        interfaceStateReset();
         SDL_SetModState(KMOD_NONE);
     }
 

@@ -68,10 +68,6 @@ protected:
     void TearDown() override {
         free_world_palettes();
         free_palette_buffers();
-        coreStateReset();
-        terrainStateReset();  // the colour bounds; the world builder puts back the map's own values
-        universeStateReset();
-        unitsStateReset();
     }
 
     std::string prepare(int w) {
@@ -241,16 +237,9 @@ class WorldPalettes : public testing::Test {
 protected:
     fixtures::TempDir dir;
 
-    void SetUp() override {
-        coreStateReset();
-        terrainStateReset();
-    }
     void TearDown() override {
         free_world_palettes();
         free_palette_buffers();
-        coreStateReset();
-        terrainStateReset();   // the colour bounds
-        universeStateReset();  // the world table and the no-cycle flag
     }
 };
 
