@@ -4,7 +4,10 @@
 #include "terrain/common_params.h"
 #include "dynamics/motion_scale.h"
 #include "terrain/terrain_sampling.h"
+#include "dynamics/vehicle_controls.h"
 #include "dynamics/vehicle_motion.h"
+
+VehicleControls playerControls;
 
 void dynamicsStateReset() {
     commonParameters = CommonParameters{};
@@ -13,4 +16,5 @@ void dynamicsStateReset() {
     forwardBrakeCounter = backwardBrakeCounter = 0;
     rowMissingFlag = impactWord = 0;
     externalAcceleration = externalTorque = Real3();
+    playerControls = VehicleControls{};
 }

@@ -5,10 +5,10 @@
 
 #include "terrain/common_params.h"
 #include "dynamics/motion_scale.h"
+#include "dynamics/vehicle_controls.h"
 #include "dynamics/vehicle_motion.h"
 #include "core/sound_effects.h"
 #include "core/view_state.h"
-#include "interface/acs_menu.h"
 #include "lib/zurur/xrto.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"
@@ -76,7 +76,7 @@ void Object::motion_quant() {
     if (active) {
         previous_commands = commands;
         commands = 0;
-        if (!keyboardTaken)
+        if (!playerControls.keysTaken)
             keyboard_commands();
     }
     if (correction_on) {

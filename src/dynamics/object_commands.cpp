@@ -5,11 +5,9 @@
 
 #include "terrain/common_params.h"
 #include "dynamics/contact_scan.h"
+#include "dynamics/vehicle_controls.h"
 #include "dynamics/vehicle_motion.h"
-#include "game/view/controls.h"
 #include "core/sound_effects.h"
-#include "interface/aci_indicator.h"
-#include "interface/aci_turbo.h"
 #include "lib/zurur/xrto.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"
@@ -181,8 +179,10 @@ void Object::command(int code, int value) {
     }
 }
 
+// The player's controls of the frame as driving commands; the charge the jump gauge shows is kept on the vehicle.
 void Object::keyboard_commands() {
-    if (controls_action_pressed(ACTION_FORWARD)) {
+    const VehicleControls& k = playerControls;
+    if (k.forward) {
         if (traction < 0) {
             forwardBrakeCounter = 4;
             command(CMD_BRAKE, 0);
@@ -190,7 +190,7 @@ void Object::keyboard_commands() {
             command(countDown(forwardBrakeCounter) > 0 ? CMD_BRAKE : CMD_FORWARD, 0);
         }
     }
-    if (controls_action_pressed(ACTION_BACKWARD)) {
+    if (k.backward) {
         if (traction > 0) {
             backwardBrakeCounter = 4;
             command(CMD_BRAKE, 0);
@@ -198,29 +198,28 @@ void Object::keyboard_commands() {
             command(countDown(backwardBrakeCounter) > 0 ? CMD_BRAKE : CMD_BACKWARD, 0);
         }
     }
-    const bool turboHeld = controls_action_pressed(ACTION_TURBO);
-    if (turboHeld || (turboInverted && !turboHeld))
+    if (k.turbo)
         command(CMD_TURBO, 0);
-    if (controls_action_pressed(ACTION_HAND_BRAKE))
+    if (k.handBrake)
         command(CMD_HAND_BRAKE, 0);
-    if (controls_action_pressed(ACTION_TURN_LEFT))
+    if (k.turnLeft)
         command(CMD_TURN_LEFT, 0);
-    if (controls_action_pressed(ACTION_TURN_RIGHT))
+    if (k.turnRight)
         command(CMD_TURN_RIGHT, 0);
-    if (controls_action_pressed(ACTION_SIDE_LEFT))
+    if (k.sideLeft)
         command(CMD_SIDE_LEFT, 0);
-    if (controls_action_pressed(ACTION_SIDE_RIGHT))
+    if (k.sideRight)
         command(CMD_SIDE_RIGHT, 0);
-    if (controls_action_pressed(ACTION_JUMP))
+    if (k.jump)
         command(CMD_JUMP_CHARGE, 0);
     else if (jump_charge)
         command(CMD_JUMP_RELEASE, 0);
-    if (controls_action_pressed(ACTION_UP))
+    if (k.up)
         command(CMD_UP, 0);
-    if (controls_action_pressed(ACTION_DOWN))
+    if (k.down)
         command(CMD_DOWN, 0);
-    jumpIndicatorValue = jump_charge;
-    jumpIndicatorMax = commonParameters.max_jump_power;
+    jump_gauge = jump_charge;
+    jump_gauge_max = commonParameters.max_jump_power;
 }
 
 int Object::bound_touches(int type) {

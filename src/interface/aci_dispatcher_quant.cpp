@@ -102,6 +102,7 @@ void flushCounters(const aciElementList& list) {
 }  // namespace
 
 void actIntDispatcher::quant() {
+    aciReadJumpGauge();
     if (flags & ACI_OVERLAY)
         return;
     if (++aciQuantTick == 65)

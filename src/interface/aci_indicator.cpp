@@ -6,6 +6,8 @@
 #include "interface/aci_scheme.h"
 #include "interface/inv_matrix.h"
 #include "lib/dozuve/xgraph.h"
+#include "units/action_dispatcher.h"
+#include "units/tovrel_unit.h"
 
 aciIndicatorValues aciIndicators;
 int32_t aciQuantTick = 0;
@@ -28,6 +30,13 @@ void aciIndicatorValuesReset() {
     aciMatrixCapacity = 1;
     jumpIndicatorValue = 0;
     jumpIndicatorMax = 1;
+}
+
+void aciReadJumpGauge() {
+    if (const TovrelUnit* player = actionDispatcher.playerUnit) {
+        jumpIndicatorValue = player->jump_gauge;
+        jumpIndicatorMax = player->jump_gauge_max;
+    }
 }
 
 XLoadStatus aciLoadIndicatorPictures() {

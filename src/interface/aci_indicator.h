@@ -29,9 +29,11 @@ extern int32_t aciQuantTickMax;
 // The occupied cells of the current matrix and its number of cells.
 extern int32_t aciOccupiedCells;
 extern int32_t aciMatrixCapacity;
-// The player's jump charge and its full value, set by the driving commands every frame.
+// The player's jump charge and its full value as the jump gauge shows them, read from the player's vehicle every
+// interface quant (kept while there is no vehicle).
 extern int32_t jumpIndicatorValue;
 extern int32_t jumpIndicatorMax;
+void aciReadJumpGauge();
 
 // Every value above back to its start.
 void aciIndicatorValuesReset();

@@ -50,6 +50,7 @@ struct ObjectDynamicState {
     int32_t hand_brake = 0, turbo = 0;
     int32_t buoyancy_level = 0;          // 0..256
     int32_t jump_charge = 0;
+    int32_t jump_gauge = 0, jump_gauge_max = 1;  // the charge and full value the player's jump gauge shows
     int32_t side_timer = 0;              // frames since the last side impulse
     int32_t crot_rig_counter = 0;
     int32_t engine_load = 0;

@@ -6,6 +6,7 @@
 
 #include "core/current_world.h"
 #include "core/game_random.h"
+#include "dynamics/vehicle_motion.h"
 #include "game/objects/map_geometry.h"
 #include "network/net_connect.h"
 #include "network/net_game_params.h"
@@ -175,9 +176,9 @@ void FishWarrior::Quant() {
         int rudderValue = -a;
         if (rudderValue > FISH_RUDDER_LIMIT) rudderValue = FISH_RUDDER_LIMIT;
         if (rudderValue < -FISH_RUDDER_LIMIT) rudderValue = -FISH_RUDDER_LIMIT;
-        if (speedLimit > currentSpeed) command(0, FISH_TRACTION);
-        else if (speedLimit < currentSpeed) command(1, FISH_TRACTION);
-        command(12, rudderValue);
+        if (speedLimit > currentSpeed) command(CMD_FORWARD, FISH_TRACTION);
+        else if (speedLimit < currentSpeed) command(CMD_BACKWARD, FISH_TRACTION);
+        command(CMD_SET_RUDDER, rudderValue);
     }
     if (net_game_on) network_timer();
 }

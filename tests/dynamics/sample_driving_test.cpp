@@ -17,7 +17,9 @@
 #include "fixtures/tempdir.h"
 #include "fixtures/test_random.h"
 #include "fixtures/world_builder.h"
-#include "game/view/controls.h"
+#include <SDL.h>
+
+#include "dynamics/vehicle_controls.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
 #include "vehicle_motion_guard.h"
@@ -79,26 +81,22 @@ std::vector<std::string> carTypeNames(const std::string& root) {
     return names;
 }
 
-// Arrow keys bound to the driving actions, held by the test.
+// The keys as the game turns them into the player's controls of the frame (Up forward, Down backward, Left and
+// Right turns, End and PageDown the side hops), held by the test.
 struct ArrowKeys {
-    static inline Uint8 state[SDL_NUM_SCANCODES];
-    static const Uint8* read(int* length) {
-        if (length) *length = SDL_NUM_SCANCODES;
-        return state;
+    ArrowKeys() { playerControls = VehicleControls{}; }
+    void hold(SDL_Scancode key, bool down = true) {
+        switch (key) {
+        case SDL_SCANCODE_UP: playerControls.forward = down; break;
+        case SDL_SCANCODE_DOWN: playerControls.backward = down; break;
+        case SDL_SCANCODE_LEFT: playerControls.turnLeft = down; break;
+        case SDL_SCANCODE_RIGHT: playerControls.turnRight = down; break;
+        case SDL_SCANCODE_END: playerControls.sideLeft = down; break;
+        case SDL_SCANCODE_PAGEDOWN: playerControls.sideRight = down; break;
+        default: break;
+        }
     }
-    ArrowKeys() {
-        controls_create();
-        std::memset(controlsTable->current, 0, sizeof controlsTable->current);
-        std::memset(state, 0, sizeof state);
-        controls_set_binding(ACTION_FORWARD, SDL_SCANCODE_UP, 0);
-        controls_set_binding(ACTION_BACKWARD, SDL_SCANCODE_DOWN, 0);
-        controls_set_binding(ACTION_TURN_LEFT, SDL_SCANCODE_LEFT, 0);
-        controls_set_binding(ACTION_TURN_RIGHT, SDL_SCANCODE_RIGHT, 0);
-        controlsKeyboardState = read;
-        keyboardTaken = 0;
-    }
-    void hold(SDL_Scancode key, bool down = true) { state[key] = down ? 1 : 0; }
-    void releaseAll() { std::memset(state, 0, sizeof state); }
+    void releaseAll() { playerControls = VehicleControls{}; }
 };
 
 constexpr int kRows = 1 << 10, kWater = 72;
@@ -400,8 +398,6 @@ TEST_F(SampleDriving, ACarOnItsSideOnASteepBankComesBackOntoItsWheelsByTheSideHo
     for (int y = 0; y < kRows; ++y)
         for (int x = 900; x < 1100; ++x) world.voxel(x, y, std::clamp(100 + (x - 1000) * 14 / 10, 0, 255), 2 << 3);
     ArrowKeys keys;
-    controls_set_binding(ACTION_SIDE_LEFT, SDL_SCANCODE_END, 0);
-    controls_set_binding(ACTION_SIDE_RIGHT, SDL_SCANCODE_PAGEDOWN, 0);
     ViewState::frameFactor = 1.0;
     const auto& [name, entry] = models.front();  // the player's car type
     for (const SDL_Scancode key : {SDL_SCANCODE_END, SDL_SCANCODE_PAGEDOWN}) {

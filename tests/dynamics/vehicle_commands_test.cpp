@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fixtures/world_builder.h"
-#include "game/view/controls.h"
+#include "dynamics/vehicle_controls.h"
 #include "terrain/object.h"
 #include "vehicle_motion_guard.h"
 
@@ -36,27 +36,10 @@ public:
     }
 };
 
-// A keyboard of our own: the driving actions bound to one scancode each, nothing else bound.
+// The player's controls of the frame, filled by the test as the game fills them from the held keys.
 struct Keys {
-    static inline Uint8 state[SDL_NUM_SCANCODES];
-    static const Uint8* read(int* length) {
-        if (length)
-            *length = SDL_NUM_SCANCODES;
-        return state;
-    }
-    Keys() {
-        controls_create();
-        std::memset(controlsTable->current, 0, sizeof controlsTable->current);
-        std::memset(state, 0, sizeof state);
-        for (int action = 1; action <= 10; ++action)
-            controls_set_binding(action, SDL_SCANCODE_A + action, 0);
-        controls_set_binding(ACTION_HAND_BRAKE, SDL_SCANCODE_Z, 0);
-        controlsKeyboardState = read;
-        keyboardTaken = 0;
-    }
-    void hold(int action, bool down = true) {
-        state[action == ACTION_HAND_BRAKE ? SDL_SCANCODE_Z : SDL_SCANCODE_A + action] = down ? 1 : 0;
-    }
+    Keys() { playerControls = VehicleControls{}; }
+    void hold(bool VehicleControls::*control, bool down = true) { playerControls.*control = down; }
 };
 
 }  // namespace
@@ -68,7 +51,7 @@ TEST(VehicleCommands, BrakeCounterSequenceFrameByFrame) {
     Keys keys;
     Object o;
     o.traction = -100;
-    keys.hold(ACTION_FORWARD);
+    keys.hold(&VehicleControls::forward);
     struct Frame {
         int traction, bits, counter;
     } frames[] = {
@@ -89,8 +72,8 @@ TEST(VehicleCommands, BrakeCounterSequenceFrameByFrame) {
         EXPECT_EQ(o.brake_flag, f.bits == 0x20 ? 1 : 0) << "frame " << n;
         ++n;
     }
-    keys.hold(ACTION_FORWARD, false);
-    keys.hold(ACTION_BACKWARD);
+    keys.hold(&VehicleControls::forward, false);
+    keys.hold(&VehicleControls::backward);
     o.commands = 0;
     o.keyboard_commands();  // rolling forward at 88: brake to 44, counter 4
     EXPECT_EQ(o.traction, 44);
@@ -111,20 +94,15 @@ TEST(VehicleCommands, KeyboardTurboJumpAndIndicators) {
     o.mass = 1;
     o.keyboard_commands();
     EXPECT_EQ(o.commands, 0);
-    turboInverted = 1;  // turbo while the key is not held ...
+    keys.hold(&VehicleControls::turbo);  // the turbo of the record (the inverted option already in it)
     o.keyboard_commands();
     EXPECT_EQ(o.commands, 0x10);
-    keys.hold(ACTION_TURBO);  // ... and also while it is
-    o.commands = 0;
-    o.keyboard_commands();
-    EXPECT_EQ(o.commands, 0x10);
-    turboInverted = 0;
-    keys.hold(ACTION_TURBO, false);
+    keys.hold(&VehicleControls::turbo, false);
 
-    keys.hold(ACTION_HAND_BRAKE);
-    keys.hold(ACTION_TURN_LEFT);
-    keys.hold(ACTION_SIDE_RIGHT);
-    keys.hold(ACTION_UP);
+    keys.hold(&VehicleControls::handBrake);
+    keys.hold(&VehicleControls::turnLeft);
+    keys.hold(&VehicleControls::sideRight);
+    keys.hold(&VehicleControls::up);
     o.commands = 0;
     o.keyboard_commands();
     EXPECT_EQ(o.commands, 0x40 | 0x4 | 0x100 | 0x200);
@@ -134,19 +112,19 @@ TEST(VehicleCommands, KeyboardTurboJumpAndIndicators) {
     // Holding the jump key charges once; letting it go releases once.
     Keys fresh;
     o.commands = 0;
-    fresh.hold(ACTION_JUMP);
+    fresh.hold(&VehicleControls::jump);
     for (int frame = 0; frame < 3; ++frame) {
         o.keyboard_commands();
         EXPECT_EQ(o.jump_charge, 1);
     }
-    EXPECT_EQ(jumpIndicatorValue, 1);
-    EXPECT_EQ(jumpIndicatorMax, 30);
-    fresh.hold(ACTION_JUMP, false);
+    EXPECT_EQ(o.jump_gauge, 1);
+    EXPECT_EQ(o.jump_gauge_max, 30);
+    fresh.hold(&VehicleControls::jump, false);
     o.keyboard_commands();
     EXPECT_EQ(o.jump_charge, 0);
     o.keyboard_commands();
     EXPECT_EQ(o.jump_charge, 0);
-    EXPECT_EQ(jumpIndicatorValue, 0);
+    EXPECT_EQ(o.jump_gauge, 0);
 }
 
 // The command table's edges: codes out of range, bits without effect, rudder value, rigs and the rig timer.

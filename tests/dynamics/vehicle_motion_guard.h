@@ -10,15 +10,13 @@
 #include "dynamics/dynamics_state.h"
 #include "dynamics/motion_scale.h"
 #include "terrain/terrain_sampling.h"
+#include "dynamics/vehicle_controls.h"
 #include "dynamics/vehicle_motion.h"
 #include "fixtures/box_vehicle.h"
 #include "fixtures/view_setup.h"
 #include "core/sound_effects.h"
 #include "game/sound/sound_state.h"
-#include "interface/aci_indicator.h"
-#include "interface/aci_turbo.h"
 #include "interface/interface_state.h"
-#include "interface/acs_menu.h"
 #include "lib/zurur/xrto.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/map_process_keys.h"
@@ -38,7 +36,7 @@ struct MotionGuard {
         resetAll();
         fixtures::flatView(1000, 100, 800, 600);
         fixtures::boxPhysics();
-        keyboardTaken = 1;  // no keys unless a test asks for them
+        playerControls.keysTaken = true;  // no controls unless a test asks for them
         fakeNow = 100000;
         xtTicksFunction = fakeTicks;
     }

@@ -25,6 +25,8 @@
 #include "interface/info_panel.h"
 #include "interface/interface_state.h"
 #include "interface/inv_matrix.h"
+#include "units/action_dispatcher.h"
+#include "units/tovrel_unit.h"
 #include "interface_test_helpers.h"
 
 namespace {
@@ -290,6 +292,26 @@ TEST_F(Indicators, SourcesById) {
     EXPECT_EQ(aciQuantTickMax, 64);
     EXPECT_EQ(jumpIndicatorMax, 1);
     EXPECT_EQ(aciIndicators.passageMax, 5);
+}
+
+// The jump gauge shows the charge and the full value the player's vehicle keeps; with no vehicle it keeps what it
+// showed last.
+TEST_F(Indicators, TheJumpGaugeIsReadFromThePlayersVehicle) {
+    aciReadJumpGauge();
+    EXPECT_EQ(jumpIndicatorValue, 0);
+    EXPECT_EQ(jumpIndicatorMax, 1);
+    TovrelUnit player;
+    player.jump_gauge = 7;
+    player.jump_gauge_max = 30;
+    actionDispatcher.playerUnit = &player;
+    aciReadJumpGauge();
+    EXPECT_EQ(jumpIndicatorValue, 7);
+    EXPECT_EQ(jumpIndicatorMax, 30);
+    actionDispatcher.playerUnit = nullptr;  // the vehicle is gone
+    player.jump_gauge = 2;
+    aciReadJumpGauge();
+    EXPECT_EQ(jumpIndicatorValue, 7);
+    EXPECT_EQ(jumpIndicatorMax, 30);
 }
 
 TEST_F(Indicators, UnitMarksAndTheDisabledLook) {

@@ -8,6 +8,7 @@
 #include "game/effects/effect_dispatcher.h"
 #include "game/messages/ai_message.h"
 #include "game/view/game_view.h"
+#include "game/view/vehicle_controls_frame.h"
 #include "game/net/net_start.h"
 #include "game/objects/map_geometry.h"
 #include "core/object_lists.h"
@@ -80,6 +81,7 @@ static void firstQuantSetUp() {
 }
 
 void worldQuant(GameObjectDispatcher& objects) {
+    buildPlayerControls();  // the player's controls of this frame, before anything moves
     view_projected = ViewState::turn != 0 || ViewState::perspective ? 1 : 0;
     net_world_time = net_time_now();
     if (net_game_on) {
