@@ -1289,12 +1289,7 @@ TEST_P(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     }
 }
 
-// Started in Podish's world (0). The other worlds a network game can start in, Lampasso's (1) and VigBoo's (2), do
-// not play through yet: each client now sees the other's car there, but the hordes of the network game (up to 50
-// placed over the whole map, which the sample's maps of 512 and 1024 rows hold far more densely than a larger map
-// would) reach the arriving cars and destroy them again after each respawn, so the run stops after its first
-// drive; they run with --gtest_also_run_disabled_tests.
-INSTANTIATE_TEST_SUITE_P(StartWorlds, SampleNetwork, ::testing::Values(0));
-INSTANTIATE_TEST_SUITE_P(DISABLED_OtherStartWorlds, SampleNetwork, ::testing::Values(1, 2));
+// Started in each world a network game can start in: Podish's (0), Lampasso's (1) and VigBoo's (2).
+INSTANTIATE_TEST_SUITE_P(StartWorlds, SampleNetwork, ::testing::Values(0, 1, 2));
 
 }  // namespace
