@@ -365,15 +365,20 @@ private:
     template <bool OneRow, int... J>
     void sampleEight(int64_t X, int64_t Y, int64_t dX, int64_t dY, const uint8_t* row, __m128i& T, __m128i& attrs,
                      std::integer_sequence<int, J...>) const {
-        T = attrs = _mm_setzero_si128();
+        // Lanes 0..3 and 4..7 into registers of their own: two short chains of inserts instead of one long one.
+        __m128i lowT = _mm_setzero_si128(), highT = lowT, lowAttrs = lowT, highAttrs = lowT;
         auto lane = [&](auto j) {
             int t;
             unsigned a;
             sample<OneRow>(X + dX * j.value, Y + dY * j.value, row, t, a);
-            T = _mm_insert_epi16(T, t, j.value);
-            attrs = _mm_insert_epi16(attrs, static_cast<int>(a), j.value);
+            __m128i& toT = j.value < 4 ? lowT : highT;
+            __m128i& toAttrs = j.value < 4 ? lowAttrs : highAttrs;
+            toT = _mm_insert_epi16(toT, t, j.value);
+            toAttrs = _mm_insert_epi16(toAttrs, static_cast<int>(a), j.value);
         };
         (lane(std::integral_constant<int, J>()), ...);
+        T = _mm_or_si128(lowT, highT);
+        attrs = _mm_or_si128(lowAttrs, highAttrs);
     }
 
     // Any mapping: the map under each eight pixels sampled, then the rules on the eight; with OneRow all on map row

@@ -1,4 +1,6 @@
 // XGR_Screen start-up, shutdown, fullscreen switch, the present path and the frame capture.
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -253,7 +255,23 @@ void XGR_Screen::convert_frame(Uint32* dst, int dstPitch) const {
     for (int y = 0; y < ysize; ++y) {
         const unsigned char* __restrict src = ScreenBuf + yOffsTable[y];
         Uint32* __restrict out = dst + static_cast<long>(y) * words;
-        for (int x = 0; x < w; ++x)
+        // Eight pixels from one 64-bit load, each index a byte of it (little-endian: the first pixel lowest): the
+        // compiler's own vector form of the plain loop widens every index through vector registers first.
+        static_assert(std::endian::native == std::endian::little);
+        int x = 0;
+        for (; x + 8 <= w; x += 8) {
+            uint64_t v;
+            std::memcpy(&v, src + x, sizeof v);
+            out[x] = map[v & 0xff];
+            out[x + 1] = map[(v >> 8) & 0xff];
+            out[x + 2] = map[(v >> 16) & 0xff];
+            out[x + 3] = map[(v >> 24) & 0xff];
+            out[x + 4] = map[(v >> 32) & 0xff];
+            out[x + 5] = map[(v >> 40) & 0xff];
+            out[x + 6] = map[(v >> 48) & 0xff];
+            out[x + 7] = map[v >> 56];
+        }
+        for (; x < w; ++x)
             out[x] = map[src[x]];
     }
 }

@@ -107,6 +107,40 @@ TEST(ScreenInit, FlushBeforeInitDoesNothingAndFinitMarksExitFunctionOne) {
     EXPECT_EQ(r.exitCode, 0) << r.out;
 }
 
+// The conversion takes pixels eight at a time: a frame width that is no multiple of eight ends every row with
+// the pixels left over, each through the palette as well.
+TEST(ScreenInit, ConvertFrameMapsEveryPixelOfAWidthNotAMultipleOfEight) {
+    fixtures::ChildResult r = fixtures::runInChild([] {
+        xgrScreen.init(803, 601, 1);
+        if (xgrScreen.xsize != 803 || xgrScreen.ysize != 601)
+            std::exit(40);
+        unsigned char pal[768];
+        for (int i = 0; i < 768; ++i)
+            pal[i] = static_cast<unsigned char>((i * 5) % 64);
+        xgrScreen.setpal(pal, 0, 256);
+        for (int y = 0; y < 601; ++y)
+            for (int x = 0; x < 803; ++x)
+                xgrScreen.line(y)[x] = static_cast<unsigned char>((x * 3 + y) & 0xff);
+        std::vector<Uint32> out(805 * 601, 0x12345678u);
+        xgrScreen.convert_frame(out.data(), 805 * 4);
+        for (int y = 0; y < 601; ++y) {
+            for (int x = 0; x < 803; ++x) {
+                const int i = (x * 3 + y) & 0xff;
+                const Uint32 want = 0xff000000u | (Uint32((i * 15) % 64 * 4) << 16) |
+                                    (Uint32((i * 15 + 5) % 64 * 4) << 8) | Uint32((i * 15 + 10) % 64 * 4);
+                if (out[static_cast<size_t>(y) * 805 + x] != want) {
+                    std::printf("pixel %d,%d\n", x, y);
+                    std::exit(41);
+                }
+            }
+            // The pitch's two words past the row stay as they were.
+            if (out[static_cast<size_t>(y) * 805 + 803] != 0x12345678u || out[static_cast<size_t>(y) * 805 + 804] != 0x12345678u)
+                std::exit(42);
+        }
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+}
+
 class Present : public ::testing::Test {
 protected:
     void SetUp() override {
