@@ -1,5 +1,6 @@
 // Driving commands of an Object (codes 0 to 20), the player's driving keys, and the tests of the bound model
 // against the terrain under its current orientation.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -8,6 +9,7 @@
 #include "dynamics/vehicle_controls.h"
 #include "dynamics/vehicle_motion.h"
 #include "core/sound_effects.h"
+#include "core/view_state.h"
 #include "lib/zurur/xrto.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"
@@ -202,10 +204,22 @@ void Object::keyboard_commands() {
         command(CMD_TURBO, 0);
     if (k.handBrake)
         command(CMD_HAND_BRAKE, 0);
+    // A steering key turns the wheels by the step of a standard frame times this frame's length (the frame
+    // factor), so that a key held the same time turns them alike at any frame rate.
+    auto steer = [this](int code) {
+        const int before = rudder;
+        command(code, 0);
+        const double f = ViewState::frameFactor;
+        if (rudder == before || f == 1.0 || !std::isfinite(f))
+            return;
+        const int max = commonParameters.rudder_max;
+        const long turned = std::lround((rudder - before) * f);
+        rudder = static_cast<int32_t>(std::clamp<long>(before + turned, -max, max));
+    };
     if (k.turnLeft)
-        command(CMD_TURN_LEFT, 0);
+        steer(CMD_TURN_LEFT);
     if (k.turnRight)
-        command(CMD_TURN_RIGHT, 0);
+        steer(CMD_TURN_RIGHT);
     if (k.sideLeft)
         command(CMD_SIDE_LEFT, 0);
     if (k.sideRight)

@@ -434,14 +434,13 @@ TEST_F(SampleDriving, ACarOnItsSideOnASteepBankComesBackOntoItsWheelsByTheSideHo
 }
 
 
-// Repeated presses of the arrow keys as a player makes them, on level grass at the game's own pace (frames of 50 ms
-// with the frame factor the tree's standard frame rate gives them): five times the car rolling (Up held 1.5 s), Left
-// added for half a second, Up held a second more, then let go; the turn summed over the 3 s from the press on. Every
-// press turns the car alike, within 5 degrees of the first, and by a clear turn. At other frame lengths (70 ms, or
-// 40 to 100 ms at random as a loaded machine gives) the same presses turn the car less (the steering keys step the
-// rudder per frame); the table of those, and of rough level ground, a slope of 1 in 8 and presses from rest, is
-// printed for the record.
-TEST_F(SampleDriving, HalfASecondOfTheTurnKeyTurnsTheRollingCarAlikeOnLevelGround) {
+// Repeated presses of the arrow keys as a player makes them, timed by the clock and not by frames: five times the car
+// rolling (Up held 1.5 s), Left added for half a second, Up held a second more, then let go; the turn is summed over
+// the 3 s from the press on. Frames of 50 ms (the game's own pace), of 70 ms and of 40 to 100 ms at random (a loaded
+// machine), each with the frame factor the game's smoothing reaches for that length. On level grass every turn lies
+// within 5 degrees of the first one at 50 ms. The table (also on rough level ground, across a slope of 1 in 8, and of
+// half-second presses of Up+Left and quarter-second presses of Up from rest) is printed for the record.
+TEST_F(SampleDriving, HalfASecondOfTheTurnKeyTurnsTheRollingCarAlikeAtAnyFrameRate) {
     const std::string root = tree->path();
     const auto models = drivenModels(root);
     ASSERT_FALSE(models.empty());
@@ -471,7 +470,8 @@ TEST_F(SampleDriving, HalfASecondOfTheTurnKeyTurnsTheRollingCarAlikeOnLevelGroun
                 std::printf("ground %d frames %s %s:", ground, frameMs ? std::to_string(frameMs).c_str() : "40-100",
                             kind == 0 ? "Up+Left 0.5 s from rest" : kind == 1 ? "Up 0.25 s from rest" : "rolling, Left 0.5 s");
                 for (int i = 0; i < 5; ++i) {
-                    SCOPED_TRACE("press " + std::to_string(i));
+                    SCOPED_TRACE("ground " + std::to_string(ground) + ", frames of " + std::to_string(frameMs) +
+                                 " ms, press " + std::to_string(i));
                     const Real3 from = car.o.R;
                     double turned = 0, last = car.yaw(), ms = 0;
                     const double hold = kind == 1 ? 250 : 500, lead = kind == 2 ? 1500 : 0, span = lead + 3000;
@@ -493,8 +493,8 @@ TEST_F(SampleDriving, HalfASecondOfTheTurnKeyTurnsTheRollingCarAlikeOnLevelGroun
                     for (int f = 0; f < 40; ++f) car.frame();
                     const double degrees = std::fabs(turned) * 360 / kTurn;
                     std::printf(" %.1f/%.0f", degrees, std::hypot(car.o.R.x - from.x, car.o.R.y - from.y));
-                    if (ground != 0 || kind != 2 || frameMs != 50) continue;
-                    if (i == 0) reference = degrees;
+                    if (ground != 0 || kind != 2) continue;
+                    if (frameMs == 50 && i == 0) reference = degrees;
                     EXPECT_GT(degrees, 10.0);
                     EXPECT_NEAR(degrees, reference, 5.0);
                 }

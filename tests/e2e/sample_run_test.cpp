@@ -789,7 +789,7 @@ void enterTownAndTrade() {
 using fixtures::steerAngle;
 
 // Back on Podish's road the lure's point is set on the road east of the gate (as the Protractor's lure sets it):
-// the insects leave off fleeing and gather there, and the player drives onto the point and waits there until one
+// the insects leave off fleeing and gather there, and the player drives through the point and round it until one
 // is caught (no longer than LastChaseFrame frames); then the point is cleared and the keys let go.
 constexpr int LastChaseFrame = 1500;
 constexpr int LureX = 260;
@@ -810,13 +810,11 @@ void chaseInsect(const TovrelUnit* u) {
         insectAttractor.y = GateY;
         insectAttractor.z = groundAt(LureX, GateY);
     }
-    // On the point the vehicle waits for the insects to come to it.
+    // The vehicle drives through the point, where the insects gather, and round it again (a car standing on it
+    // catches none); near it (within 80) slowly, so that the wheels come round sooner for the ground covered and a
+    // pass that misses does not carry it far (toward the town's gates).
     const int dx = wrappedDelta(LureX - u->x, 2048), dy = wrappedDelta(GateY - u->y, 1024);
-    if (dx * dx + dy * dy < 16 * 16) {
-        heldKeys[SDL_SCANCODE_UP] = heldKeys[SDL_SCANCODE_LEFT] = heldKeys[SDL_SCANCODE_RIGHT] = 0;
-        return;
-    }
-    heldKeys[SDL_SCANCODE_UP] = 1;
+    heldKeys[SDL_SCANCODE_UP] = dx * dx + dy * dy > 80 * 80 || u->V.y < 1.0;
     const double a = steerAngle(u, LureX, GateY);
     heldKeys[SDL_SCANCODE_RIGHT] = a > 0.1;
     heldKeys[SDL_SCANCODE_LEFT] = a < -0.1;

@@ -128,13 +128,13 @@ void script() {
             next(ScaleMode);
         }
         break;
-    case ScaleMode:  // F6: the view widens with the speed while Up drives on
+    case ScaleMode:  // F6: the view widens with the speed while Up drives on for 3 s (the zoom follows on a spring)
         if (stageFrame == 40) {
             std::printf("SCRIPT slope back %d\n", ViewState::slope);
             fixtures::pushKeyPress(SDL_SCANCODE_F6);
         }
-        heldKeys[SDL_SCANCODE_UP] = stageFrame > 40 && stageFrame <= 70;
-        if (stageFrame == 70) {
+        heldKeys[SDL_SCANCODE_UP] = stageFrame > 40 && stageFrame <= 100;
+        if (stageFrame == 100) {
             std::printf("SCRIPT scaled %d speed %d\n", ViewState::zoom,
                         static_cast<int>(std::lround(std::sqrt(u->V.x * u->V.x + u->V.y * u->V.y))));
             fixtures::pushKeyPress(SDL_SCANCODE_F6);
