@@ -67,7 +67,7 @@ bool stuck(ActionDispatcher& a, const TovrelUnit& u) {
 bool first_exits(ActionDispatcher& a, TovrelUnit& u, int minute, int second) {
     const bool onTheMinute = second == 0;
     if (a.lastExitKind == 1 && a.escaveExits <= 2) {
-        if (a.escaveHintCount <= 2 && onTheMinute && minute % 3 == 0 && !u.find_item(27)) {
+        if (a.escaveHintCount <= 2 && onTheMinute && minute % 3 == 0 && !u.find_item(ITEM_ESCAVE_HINTED)) {
             ++a.escaveHintCount;
             message(28);
         }
@@ -75,7 +75,7 @@ bool first_exits(ActionDispatcher& a, TovrelUnit& u, int minute, int second) {
             message(31);
             select_hint("Incubator");
         }
-        if (!u.find_item(27) && a.escaveHintCount <= 2) return true;
+        if (!u.find_item(ITEM_ESCAVE_HINTED) && a.escaveHintCount <= 2) return true;
         if (onTheMinute && minute % 11 == 0) {
             message(51);
             return false;
@@ -83,7 +83,7 @@ bool first_exits(ActionDispatcher& a, TovrelUnit& u, int minute, int second) {
         return true;
     }
     if (a.lastExitKind == 0 && a.spotExits <= 2) {
-        if (a.spotHintCount <= 2 && onTheMinute && minute % 3 == 0 && !u.find_item(28)) {
+        if (a.spotHintCount <= 2 && onTheMinute && minute % 3 == 0 && !u.find_item(ITEM_RACE_2_KEEPER)) {
             ++a.spotHintCount;
             message(29);
         }

@@ -21,6 +21,15 @@ constexpr int32_t AI_KIND_DOMINANCE = -2;
 constexpr int32_t AI_KIND_TABUTASK = -3;
 constexpr int32_t AI_KIND_NOTICE = -4;  // a line of the player's own doings (an item picked up, a cash change)
 
+// The records of "game.lst" the game posts by number.
+enum aiMessageId : int32_t {
+    AI_MSG_SPOT_DOOR = 17,           // near the spot's doors
+    AI_MSG_CYCLE_HINT_FIRST = 32,    // 32 to 34: world 0's hint for cycle 0 to 2
+    AI_MSG_ITEM_RETYPED_FIRST = 38,  // 38 to 41: the player's items of type 34 to 37 became another type
+    AI_MSG_AUTOPILOT_ON = 43,        // the automatic driving takes the player's vehicle
+    AI_MSG_AUTOPILOT_OFF = 44,       // the player drives again
+};
+
 // Frames within which a repeated post only refreshes the message's last-posted frame.
 constexpr int32_t AI_MESSAGE_REPOST_FRAMES = 20;
 
