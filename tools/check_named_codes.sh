@@ -3,7 +3,8 @@
 # number, a sum of numbers, or a named code moved by a number): the interface's events, item commands and animation
 # ring codes, the animation objects' events, the task events, the network statistics events, the sound effects,
 # the option numbers, the menus' game commands, the route ids of incoming network events, the in-game menu's
-# commands and keywords and the menu script loader's keywords. Takes the folder to look in (the sources by default).
+# commands and keywords, the menu script loader's keywords, the network game types, the items' kind codes and the
+# on-screen messages posted by number. Takes the folder to look in (the sources by default).
 set -euo pipefail
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
 [ -d "$root" ] || { echo "no folder $root" >&2; exit 2; }
