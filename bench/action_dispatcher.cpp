@@ -6,18 +6,16 @@
 // when a unit has left the dispatcher or was out of view (no dynamics) in the last frame.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <memory>
 #include <vector>
 
 #include "terrain/common_params.h"
 #include "dynamics/vehicle_motion.h"
 #include "fixtures/box_vehicle.h"
+#include "fresh_scene.h"
 #include "fixtures/view_setup.h"
 #include "fixtures/world_builder.h"
 #include "core/current_world.h"
-#include "game/flow/program_state.h"
-#include "lib/zurur/xrto.h"
 #include "game/view/game_view.h"
 #include "core/view_state.h"
 #include "units/action_dispatcher.h"
@@ -26,26 +24,13 @@
 
 namespace {
 
+using bench::FreshStart;
+using bench::sceneTicks;
+using bench::threadSeconds;
+
 constexpr int kUnits = 50;
 constexpr int kSettleFrames = 40;    // frames run before the timing, from the fresh scene
 constexpr int kMeasuredFrames = 10;  // frames timed per iteration
-
-// The platform clock of the scene: 50 ms a frame (the game's pace), whatever the machine's speed, since the
-// vehicles' rig timers read it.
-int sceneTicks = 0;
-int sceneClock() { return sceneTicks; }
-
-// Every global of the program as at its start (random states, camera, touch queues, pools) and the scene's own
-// clock from 0, before anything of the scene is made: the scene is the same at every start.
-struct FreshStart {
-    int (*savedTicks)() = nullptr;
-    FreshStart() {
-        programStateReset();
-        savedTicks = xtTicksFunction;
-        sceneTicks = 0;
-        xtTicksFunction = sceneClock;
-    }
-};
 
 struct World {
     FreshStart fresh;
@@ -111,7 +96,6 @@ struct World {
         actionDispatcher.unitPool.free();
         iGameMapPtr = nullptr;
         cameraZoomTarget = savedZoomTarget;
-        xtTicksFunction = fresh.savedTicks;
     }
     void step() {
         sceneTicks += 50;
@@ -119,12 +103,6 @@ struct World {
         actionDispatcher.quant();
     }
 };
-
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 void BM_ActionDispatcherQuant50(benchmark::State& state) {
     int inView = 0, live = 0;

@@ -6,43 +6,27 @@
 // when a vehicle stood still during the timed frames or the frames differed between two fresh scenes.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <memory>
 #include <vector>
 
 #include "terrain/common_params.h"
 #include "dynamics/vehicle_motion.h"
 #include "fixtures/box_vehicle.h"
+#include "fresh_scene.h"
 #include "fixtures/view_setup.h"
 #include "fixtures/world_builder.h"
 #include "core/view_state.h"
-#include "game/flow/program_state.h"
-#include "lib/zurur/xrto.h"
 #include "terrain/object.h"
 
 namespace {
 
+using bench::FreshStart;
+using bench::sceneTicks;
+using bench::threadSeconds;
+
 constexpr int kVehicles = 50;
 constexpr int kSettleFrames = 40;    // frames run before the timing, from the fresh scene
 constexpr int kMeasuredFrames = 10;  // frames timed per iteration
-
-// The platform clock of the scene: 50 ms a frame (the game's pace), whatever the machine's speed, since the
-// vehicles' rig timers read it.
-int sceneTicks = 0;
-int sceneClock() { return sceneTicks; }
-
-// Every global of the program as at its start and the scene's own clock from 0, before anything of the scene is
-// made: the scene is the same at every start.
-struct FreshStart {
-    int (*savedTicks)() = nullptr;
-    FreshStart() {
-        programStateReset();
-        savedTicks = xtTicksFunction;
-        sceneTicks = 0;
-        xtTicksFunction = sceneClock;
-    }
-    ~FreshStart() { xtTicksFunction = savedTicks; }
-};
 
 struct World {
     FreshStart fresh;
@@ -79,12 +63,6 @@ struct World {
         }
     }
 };
-
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 void BM_VehicleFrame50(benchmark::State& state) {
     int moved = 0;

@@ -3,7 +3,8 @@
 # number, a sum of numbers, or a named code moved by a number): the interface's events, item commands and animation
 # ring codes, the animation objects' events, the task events, the network statistics events, the sound effects,
 # the option numbers, the menus' game commands, the route ids of incoming network events, the in-game menu's
-# commands and keywords and the menu script loader's keywords. Takes the folder to look in (the sources by default).
+# commands and keywords, the menu script loader's keywords, the network game types, the items' kind codes and the
+# on-screen messages posted by number. Takes the folder to look in (the sources by default).
 set -euo pipefail
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
 [ -d "$root" ] || { echo "no folder $root" >&2; exit 2; }
@@ -44,6 +45,22 @@ CALLS = {
     "iml_object_event": "the IML_EV_ codes (menus/iml_object.h)",
     "soundPlay": "SoundID (core/sound_ids.h)",
     "soundStop": "SoundID (core/sound_ids.h)",
+    "find_item": "ItemKindCode (world/item_kind_codes.h)",
+    "find_other_item": "ItemKindCode (world/item_kind_codes.h)",
+}
+
+# Calls of one named object's member whose first argument is a named code; a number with an offset (38 + k) is
+# refused there too: the first of a run of codes has a name.
+OBJECT_CALLS = {
+    ("aiMessageQueue", "post"): "aiMessageId (game/messages/ai_message.h)",
+}
+
+# Values that hold a named code wherever they stand: compared with a number, or switched on with numbered cases.
+HOLDERS = {
+    "gameType": "NetGameType (network/net_game_params.h)",
+    "ektNetGameType": "NetGameType (network/net_game_params.h)",
+    "iscreen_game_type": "NetGameType (network/net_game_params.h)",
+    "itemCode": "ItemKindCode (world/item_kind_codes.h)",
 }
 
 # Files whose own switches and tables take the codes: a bare number as a case label, a table index or a
@@ -158,6 +175,60 @@ def bare(argument):
     return bool(numbers) and len(numbers) + len(names) == len(operands)
 
 
+def offset_number(argument):
+    """Whether a number stands as a term of a sum at the argument's top level (38 + k, k - 2 + 40)."""
+    a = " ".join(argument.split())
+    while enclosed(a):
+        a = a[1:-1].strip()
+    terms, depth, start = [], 0, 0
+    for i, c in enumerate(a):
+        depth += c in "([{"
+        depth -= c in ")]}"
+        if depth == 0 and c in "+-" and i > 0:
+            terms.append(a[start:i])
+            start = i + 1
+    terms.append(a[start:])
+    return len(terms) > 1 and any(LITERAL.match(t.strip()) for t in terms)
+
+
+OBJECT_CALL = re.compile(r"(?<![\w.>])(" + "|".join(sorted({o for o, _ in OBJECT_CALLS})) + r")\s*(?:\.|->)\s*(\w+)\s*\(")
+HOLDER = "|".join(sorted(HOLDERS, key=len, reverse=True))
+# A holder compared with a number, either way round.
+COMPARED = re.compile(r"(?<![\w])(" + HOLDER + r")\s*(?:[=!<>]=|<(?!<)|>(?!>))\s*" + NUMBER + r"\b"
+                      r"|\b" + NUMBER + r"\s*(?:[=!<>]=|<(?!<)|>(?!>))\s*(?:[\w]+(?:\.|->))*(" + HOLDER + r")\b")
+SWITCH = re.compile(r"\bswitch\s*\(")
+CASE_NUMBER = re.compile(r"\bcase\s+" + NUMBER + r"\s*:")
+
+
+def closing(text, start, opening, close):
+    """The index just past the bracket that closes the one opened before `start`."""
+    depth = 1
+    for j in range(start, len(text)):
+        depth += text[j] == opening
+        depth -= text[j] == close
+        if depth == 0:
+            return j + 1
+    return len(text)
+
+
+def holder_checks(text, report):
+    """Numbered cases of a switch on a holder, and a holder compared with a number."""
+    for m in SWITCH.finditer(text):
+        end = closing(text, m.end(), "(", ")")
+        held = re.search(r"(?<![\w])(" + HOLDER + r")\s*$", text[m.end():end - 1])
+        brace = re.match(r"\s*\{", text[end:])
+        if not held or not brace:
+            continue
+        body_start = end + brace.end()
+        body = text[body_start:closing(text, body_start, "{", "}")]
+        for case in CASE_NUMBER.finditer(body):
+            report(body_start + case.start(), f"\"{case.group(0)}\" on {held.group(1)}: name the code from "
+                   f"{HOLDERS[held.group(1)]}")
+    for m in COMPARED.finditer(text):
+        name = m.group(1) or m.group(2)
+        report(m.start(), f"\"{' '.join(m.group(0).split())}\": name the code from {HOLDERS[name]}")
+
+
 found = []
 for folder, _, names in os.walk(root):
     for name in sorted(names):
@@ -175,6 +246,22 @@ for folder, _, names in os.walk(root):
             if bare(argument) and line not in allowed:
                 found.append(f"{rel}:{line}: {m.group(1)}({' '.join(argument.split())}, ...): "
                              f"name the code from {CALLS[m.group(1)]}")
+        for m in OBJECT_CALL.finditer(text):
+            enum = OBJECT_CALLS.get((m.group(1), m.group(2)))
+            if not enum:
+                continue
+            argument = first_argument(text, m.end())
+            line = text.count("\n", 0, m.start()) + 1
+            if (bare(argument) or offset_number(argument)) and line not in allowed:
+                found.append(f"{rel}:{line}: {m.group(1)}.{m.group(2)}({' '.join(argument.split())}, ...): "
+                             f"name the code from {enum}")
+
+        def report(offset, what):
+            line = text.count("\n", 0, offset) + 1
+            if line not in allowed:
+                found.append(f"{rel}:{line}: {what}")
+
+        holder_checks(text, report)
         for suffix, rules in FILE_RULES.items():
             if rel != suffix and not rel.endswith("/" + suffix):
                 continue

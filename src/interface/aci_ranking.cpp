@@ -37,13 +37,13 @@ std::string aciRankingLine(const NetPlayer& p, int gameType) {
     const std::string first = std::to_string(bodyInt(p.body, 28));
     const std::string second = std::to_string(bodyInt(p.body, 32));
     switch (gameType) {
-    case 0:
+    case NET_GAME_KILLS:
         return head + std::to_string(p.body.kills()) + " " + aciText(ACI_TEXT_KILLS) + " " +
                std::to_string(p.body.deaths()) + " " + aciText(ACI_TEXT_DEATHS);
-    case 1:
+    case NET_GAME_WARES:
         return head + aciText(ACI_TEXT_WARE1) + " " + first + "/" + std::to_string(net_game_params.third) + " " +
                aciText(ACI_TEXT_WARE2) + " " + second + "/" + std::to_string(net_game_params.fourth);
-    case 2:
+    case NET_GAME_CHECKPOINTS:
         return head + aciText(ACI_TEXT_CHECKPOINT) + " " + second + "/" + std::to_string(net_game_params.gloryCount());
     default:
         return {};
@@ -60,7 +60,7 @@ void aciRankingToggle() {
         return;
     }
     const int type = net_game_params.gameType;
-    if (type < 0 || type > 2)
+    if (type < NET_GAME_KILLS || type > NET_GAME_CHECKPOINTS)
         return;
     iscreen_sort_players(type);
     const int n = static_cast<int>(iscreen_sorted_players.size());

@@ -15,6 +15,7 @@
 #include "network/net_connect.h"
 #include "network/net_connection.h"
 #include "network/net_game_list.h"
+#include "network/net_game_params.h"
 #include "network/net_players.h"
 #include "network/net_top_list.h"
 
@@ -95,11 +96,11 @@ std::string numberOrDash(int v) { return v ? std::to_string(v) : "-"; }
 // The order of the ranking by the current game type: true when `a` must come after `b`.
 bool after(const NetPlayer& a, const NetPlayer& b) {
     switch (iscreen_game_type) {
-    case 0:
-    case 3: return a.body.kills() - a.body.deaths() < b.body.kills() - b.body.deaths();
-    case 1: return body32(a, 28) + body32(a, 32) < body32(b, 28) + body32(b, 32);
-    case 2: return body32(a, 32) < body32(b, 32);
-    case 4: {
+    case NET_GAME_KILLS:
+    case NET_GAME_KILLS_ONLY: return a.body.kills() - a.body.deaths() < b.body.kills() - b.body.deaths();
+    case NET_GAME_WARES: return body32(a, 28) + body32(a, 32) < body32(b, 28) + body32(b, 32);
+    case NET_GAME_CHECKPOINTS: return body32(a, 32) < body32(b, 32);
+    case NET_GAME_CAR_PARTS: {
         const int va = body32(a, 40), vb = body32(b, 40);
         if (va == 0 || vb == 0)
             return va == 0 && vb != 0;
@@ -290,23 +291,23 @@ void iscreen_show_player_results(int row) {
         rows.push_back({label(ISCR_TXT_KILLS, "Kills"), std::to_string(p.body.kills())});
         rows.push_back({label(ISCR_TXT_DEATHS, "Deaths"), std::to_string(p.body.deaths())});
         switch (iscreen_game_type) {
-        case 0:
+        case NET_GAME_KILLS:
             rows.push_back({label(ISCR_TXT_MEAN_TO_DEATH, "Mean time to death"), iscreen_time_text(body32(p, 36))});
             rows.push_back({label(ISCR_TXT_MEAN_BETWEEN_KILLS, "Mean time between kills"),
                             iscreen_time_text(body32(p, 40))});
             break;
-        case 1:
+        case NET_GAME_WARES:
             rows.push_back({label(ISCR_TXT_WARES1, "Wares #1 delivered"), std::to_string(body32(p, 28))});
             rows.push_back({label(ISCR_TXT_WARES2, "Wares #2 delivered"), std::to_string(body32(p, 32))});
             rows.push_back({label(ISCR_TXT_WARES_IN, "Wares delivered in"), iscreen_time_text(body32(p, 36))});
             rows.push_back({label(ISCR_TXT_GRABBED_WARES, "Grabbed wares delivered"), std::to_string(body32(p, 44))});
             rows.push_back({label(ISCR_TXT_WARES_LOST, "Wares lost"), std::to_string(body32(p, 48))});
             break;
-        case 2:
+        case NET_GAME_CHECKPOINTS:
             rows.push_back({label(ISCR_TXT_CHECKPOINTS, "Checkpoints Number:"), std::to_string(body32(p, 32))});
             rows.push_back({label(ISCR_TXT_TOTAL_TIME, "Total time"), iscreen_time_text(body32(p, 28))});
             break;
-        case 4:
+        case NET_GAME_CAR_PARTS:
             rows.push_back({label(ISCR_TXT_PART1, "1st part delivered in"), numberOrDash(body32(p, 28))});
             rows.push_back({label(ISCR_TXT_PART2, "2nd part delivered in"), numberOrDash(body32(p, 32))});
             rows.push_back({label(ISCR_TXT_MECHOS_FRAME, "Mechos frame found in"), numberOrDash(body32(p, 36))});

@@ -182,7 +182,7 @@ void iscreen_show_game_params() {
 }
 
 void iscreen_show_game_name() {
-    if (iscreen_game_type < 0 || iscreen_game_type >= iscreenGameTypes)
+    if (iscreen_game_type < NET_GAME_KILLS || iscreen_game_type >= iscreenGameTypes)
         return;
     if (const char* name = iscreen_option_text(OPTION_GAME_STR_0 + iscreen_game_type))
         iscreen_option_set_text(OPTION_GAME_NAME_STR, name);

@@ -3,6 +3,16 @@
 
 #include <cstdint>
 
+// The network game types (`gameType`): what the players play for, by the results each keeps.
+enum NetGameType : int32_t {
+    NET_GAME_KILLS = 0,        // kills and deaths, the mean times to death and between kills
+    NET_GAME_WARES = 1,        // the two wares delivered up to the game's targets
+    NET_GAME_CHECKPOINTS = 2,  // the glory places passed, in order
+    NET_GAME_KILLS_ONLY = 3,   // kills and deaths alone
+    NET_GAME_CAR_PARTS = 4,    // the car's parts delivered, its frame found, the car assembled
+    NET_GAME_CAR_ASSEMBLY = 5, // the universe times the assembly of its target car type
+};
+
 struct NetGameParams {
     int32_t seed;         // 0: the game identifier, also the seed of a network universe
     int32_t gameType;     // 4: 0 to 4, selects the rules of the network game

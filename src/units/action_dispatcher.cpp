@@ -130,7 +130,7 @@ void ActionDispatcher::cycle_hint() {
         return;
     if (WorldTable[1] && WorldTable[1]->visits != 0) return;
     if (CurrentCycle < 0 || CurrentCycle > 2) return;
-    aiMessageQueue.post(32 + CurrentCycle, 0, 255, 0);
+    aiMessageQueue.post(AI_MSG_CYCLE_HINT_FIRST + CurrentCycle, 0, 255, 0);
     ++cycleHints;
 }
 

@@ -200,7 +200,7 @@ void TovrelUnit::target_quant(AiEvent* e) {
                 auto* dolly = static_cast<ektDolly*>(e->object);
                 int guard = 0;
                 for (StuffObject* item = cargo; item && guard < 4096; item = item->cargoNext, ++guard) {
-                    if (item->itemCode != 24) continue;
+                    if (item->itemCode != ITEM_DOLLY_RADAR) continue;
                     const int bit = dolly->id >= 0 && dolly->id < ektDollyRadarWidth ? 1 << dolly->id : 0;
                     item->take_dolly_reading(ektDollyCloseness(dolly, dolly->x, dolly->y), bit);
                 }

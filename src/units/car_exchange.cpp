@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int ITEM_HYPNOTISE_EXCHANGE = 59;
 // The exchange byte after the rebuild.
 constexpr uint8_t EXCHANGE_REBUILT = 255;
 // Events the hand-over of a cargo to the player leaves free in the interface's ring for the rest of the frame.

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int ITEM_HYPNOTISE_EXCHANGE = 59;
-
 // The player's cargo leaves the vehicle for good before a network rebuild (its copies come from the universe
 // list that the hand-over filled).
 void dropWholeCargo(TovrelUnit& u) {

@@ -238,7 +238,7 @@ void compas_tasks() {
 }
 
 void compas_check_point() {
-    if (!net_game_on || net_game_params.gameType != 2 || !gloryPlaces || gloryPlaceIndex < 0 ||
+    if (!net_game_on || net_game_params.gameType != NET_GAME_CHECKPOINTS || !gloryPlaces || gloryPlaceIndex < 0 ||
         gloryPlaceIndex >= gloryPlaceCount)
         return;
     const GloryPlace& place = gloryPlaces[gloryPlaceIndex];

@@ -113,7 +113,7 @@ bool compas_target_point(const CompasTarget& t, const TovrelUnit& player, int32_
     case COMPAS_CHECK_POINT:
         x = static_cast<int32_t>(reinterpret_cast<intptr_t>(t.object));
         y = t.y;
-        if (net_game_on && net_game_params.gameType == 2) {
+        if (net_game_on && net_game_params.gameType == NET_GAME_CHECKPOINTS) {
             const bool here = gloryPlaces && gloryPlaceIndex >= 0 && gloryPlaceIndex < gloryPlaceCount &&
                               gloryPlaces[gloryPlaceIndex].world == CurrentWorld;
             put_prefix(prefix, prefixSize, here ? "C : " : "P : ");

@@ -26,7 +26,7 @@ constexpr int STUCK_RANGE = 1000;
 constexpr int STUCK_FRAMES = 1500;
 constexpr int ELR_RATING = 2;  // the universe value of the rating of the first world
 
-void message(int n) { aiMessageQueue.post(n, 0, HINT_COLOUR, 0); }
+void message(aiMessageId n) { aiMessageQueue.post(n, 0, HINT_COLOUR, 0); }
 
 // The display name of a built-in target of the first world in the current text language.
 const char* hint_name(const char* english) {
@@ -67,28 +67,28 @@ bool stuck(ActionDispatcher& a, const TovrelUnit& u) {
 bool first_exits(ActionDispatcher& a, TovrelUnit& u, int minute, int second) {
     const bool onTheMinute = second == 0;
     if (a.lastExitKind == 1 && a.escaveExits <= 2) {
-        if (a.escaveHintCount <= 2 && onTheMinute && minute % 3 == 0 && !u.find_item(27)) {
+        if (a.escaveHintCount <= 2 && onTheMinute && minute % 3 == 0 && !u.find_item(ITEM_ESCAVE_HINTED)) {
             ++a.escaveHintCount;
-            message(28);
+            message(AI_MSG_HINT_ESCAVE_ITEM);
         }
         if (a.escaveExits < 2 && stuck(a, u)) {
-            message(31);
+            message(AI_MSG_HINT_STUCK_ESCAVE);
             select_hint("Incubator");
         }
-        if (!u.find_item(27) && a.escaveHintCount <= 2) return true;
+        if (!u.find_item(ITEM_ESCAVE_HINTED) && a.escaveHintCount <= 2) return true;
         if (onTheMinute && minute % 11 == 0) {
-            message(51);
+            message(AI_MSG_HINT_ESCAVE_AGAIN);
             return false;
         }
         return true;
     }
     if (a.lastExitKind == 0 && a.spotExits <= 2) {
-        if (a.spotHintCount <= 2 && onTheMinute && minute % 3 == 0 && !u.find_item(28)) {
+        if (a.spotHintCount <= 2 && onTheMinute && minute % 3 == 0 && !u.find_item(ITEM_RACE_2_KEEPER)) {
             ++a.spotHintCount;
-            message(29);
+            message(AI_MSG_HINT_SPOT_ITEM);
         }
         if (a.spotExits < 2 && stuck(a, u)) {
-            message(30);
+            message(AI_MSG_HINT_STUCK_SPOT);
             select_hint("Podish");
         }
     }
@@ -104,15 +104,15 @@ void compas_hints() {
     const int minute = ektClock.minute, second = ektClock.second;
     const bool onTheMinute = second == 0;
 
-    if (u->armor < u->maxArmor / 2 && onTheMinute && minute % 2 == 1) message(42);
+    if (u->armor < u->maxArmor / 2 && onTheMinute && minute % 2 == 1) message(AI_MSG_HINT_ARMOR_LOW);
     if (CurrentWorld == 1 && u->raceState == 0 && onTheMinute && minute % 30 == 0 && !aciWorldLinkExist(1, 2, 0)) {
         if (bStatus == 0)
-            message(46);
+            message(AI_MSG_HINT_WORLD_1_LINK);
         else if (bStatus == 1)
-            message(47);
+            message(AI_MSG_HINT_WORLD_1_LINK_LATER);
     }
     if (CurrentWorld == 2 && u->raceState == 0 && minute == 0 && onTheMinute && !aciWorldLinkExist(1, 3, 0))
-        message(45);
+        message(AI_MSG_HINT_WORLD_2_LINK);
     if (CurrentWorld != 0) return;
 
     const int firstWorldVisits = WorldTable[1] ? WorldTable[1]->visits : 0;
@@ -120,17 +120,17 @@ void compas_hints() {
 
     if (minute != 0 || !onTheMinute) return;
     if (aciWorldLinkExist(0, 1, 1)) {
-        message(37);
+        message(AI_MSG_HINT_PASSAGE_OPEN);
         select_hint("Passage to Glorx");
         return;
     }
     if (CurrentCycle != 0) return;
     const int rating = ektDataValue(ELR_RATING);
     if (rating < 150) {
-        message(35);
+        message(AI_MSG_HINT_RATING_LOW);
         select_hint("Incubator");
     } else if (rating < 250) {
-        message(36);
+        message(AI_MSG_HINT_RATING_MIDDLE);
         select_hint("Incubator");
     }
 }

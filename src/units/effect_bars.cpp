@@ -35,7 +35,9 @@ void drawOxygen(int32_t oxygen, int32_t maximum) {
 void rigIndicator(const ActionDispatcher& d) {
     if (!d.playerUnit) return;
     for (const StuffObject* item : d.activeItems) {
-        if (!item || (item->itemCode != 14 && item->itemCode != 16 && item->itemCode != 18)) continue;
+        if (!item || (item->itemCode != ITEM_COPTER_RIG && item->itemCode != ITEM_CUTTER_RIG &&
+                      item->itemCode != ITEM_CROT_RIG))
+            continue;
         aciIndicators.rigCharge = item->charges;
         aciIndicators.rigMax = item_full_charge(item) + 1;
         return;

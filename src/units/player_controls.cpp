@@ -94,7 +94,7 @@ void nextSpyTarget() {
 void TovrelUnit::player_controls() {
     ActionDispatcher& d = actionDispatcher;
     if (held(30)) {
-        if (StuffObject* kit = find_item(60)) {
+        if (StuffObject* kit = find_item(ITEM_REPAIR)) {
             armor += REPAIR_ARMOR;
             discard_item(*this, kit);
         }
@@ -132,7 +132,7 @@ void TovrelUnit::player_controls() {
         for (int a = 1; a <= 10 && !driving; ++a) driving = held(a);
         if (driving) {
             Status &= ~STATUS_COMPUTER_DRIVEN;
-            aiMessageQueue.post(44, 0, 255, 0);
+            aiMessageQueue.post(AI_MSG_AUTOPILOT_OFF, 0, 255, 0);
         }
     }
 }

@@ -50,7 +50,7 @@ const ektTown* taskTown(int task) {
 }
 
 void describe(const StuffObject* item) {
-    if (item->itemCode == 72) {
+    if (item->itemCode == ITEM_TASK_LETTER_DONE) {
         aciShowMessage(tabutask_description(item).c_str());
         return;
     }
@@ -63,7 +63,7 @@ void describe(const StuffObject* item) {
 
 // The kinds whose use takes the item out of the vehicle: acid (four spots around the unit) and repair.
 void useUp(TovrelUnit& unit, StuffObject* item) {
-    if (item->itemCode == 56) {
+    if (item->itemCode == ITEM_ACID) {
         release_object(item, 1);
         static const int directions[3] = {0, 682, 1365};
         for (int a : directions) {
@@ -109,13 +109,13 @@ void player_item_event(int code, StuffObject* item, int position) {
     case ACI_ITEM_DESCRIBE: describe(item); break;
     case ACI_ITEM_USE:
         switch (item->itemCode) {
-        case 23:
+        case ITEM_DOLLY_RADAR_READ:
             item->param1 = 0;
             item->charges = 0;
             item->recompute_kind();
             aciRefreshItem(item);
             break;
-        case 24:
+        case ITEM_DOLLY_RADAR:
             // The dolly radar reads only while the vehicle touches the terrain.
             if (unit->dynamicState & (DS_GROUND | DS_WHEEL | DS_STEER_WHEEL)) {
                 int codes = 0, mask = 0;
@@ -124,17 +124,17 @@ void player_item_event(int code, StuffObject* item, int position) {
                 aciRefreshItem(item);
             }
             break;
-        case 42:
+        case ITEM_AUTOPILOT:
             if (unit->Status & STATUS_COMPUTER_DRIVEN) {
                 unit->Status &= ~STATUS_COMPUTER_DRIVEN;
-                aiMessageQueue.post(44, 0, 255, 0);
+                aiMessageQueue.post(AI_MSG_AUTOPILOT_OFF, 0, 255, 0);
             } else {
                 unit->Status |= STATUS_COMPUTER_DRIVEN;
-                aiMessageQueue.post(43, 0, 255, 0);
+                aiMessageQueue.post(AI_MSG_AUTOPILOT_ON, 0, 255, 0);
             }
             break;
-        case 56:
-        case 60: useUp(*unit, item); break;
+        case ITEM_ACID:
+        case ITEM_REPAIR: useUp(*unit, item); break;
         default:
             if (position < 0 || position >= ACTIVE_ITEMS) return;
             item->uiFlags |= 4;

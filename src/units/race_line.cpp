@@ -12,6 +12,7 @@
 #include "interface/aci_panel_displays.h"
 #include "network/net_connect.h"
 #include "network/net_connection.h"
+#include "network/net_game_params.h"
 #include "network/net_players.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
@@ -270,15 +271,15 @@ void typeGlory(const TovrelUnit& player) {
 void networkGame(TovrelUnit& player) {
     message_text_clear();
     switch (net_game_params.gameType) {
-    case 0:
+    case NET_GAME_KILLS:
         typeKills(player);
         aciSetRaceLine("TWR", message_text());
         break;
-    case 1:
+    case NET_GAME_WARES:
         typeTrade(player);
         aciSetRaceLine("MHS", message_text());
         break;
-    case 2:
+    case NET_GAME_CHECKPOINTS:
         typeGlory(player);
         aciSetRaceLine("PMB", message_text());
         break;

@@ -30,7 +30,9 @@ constexpr int32_t UNIT_ENERGY = 1 << 16;  // one unit of energy in 16.16
 
 bool isPlayer(const TovrelUnit& unit) { return &unit == actionDispatcher.playerUnit; }
 
-void post(const TovrelUnit& unit, int n, int color, int guard = 0) { aiMessageQueue.post(n, unit.speed, color, guard); }
+void post(const TovrelUnit& unit, aiMessageId n, int color, int guard = 0) {
+    aiMessageQueue.post(n, unit.speed, color, guard);
+}
 
 void sound(int id) { soundPlay(static_cast<SoundID>(id), 0, 0); }
 
@@ -140,7 +142,7 @@ bool stationActedBefore(TovrelUnit& unit) {
 // Type 12: random choices until one changes something. After RANDOM_STATION_TRIES tries the energy choice
 // ends it, so that a car with max energy of one unit or less cannot draw for ever.
 void randomStation(TovrelUnit& unit) {
-    post(unit, 27, 1);
+    post(unit, AI_MSG_RANDOM_STATION, 1);
     if (stationActedBefore(unit)) return;
     static const int codedFill[6] = {15, 19, 17, 14, 18, 16};
     static const int codedEmpty[3] = {14, 18, 16};
@@ -158,7 +160,7 @@ void randomStation(TovrelUnit& unit) {
             break;
         case 2:
             if (unit.energy < unit.maxEnergy - UNIT_ENERGY) {
-                post(unit, 25, 1);
+                post(unit, AI_MSG_ENERGY_RESTORED, 1);
                 unit.energy = unit.maxEnergy - UNIT_ENERGY;
                 ektCheckTabuTasks(EKT_TASK_EVENT_ENERGY_RESTORED, 0, 0, 0);
                 sound(41);
@@ -167,7 +169,7 @@ void randomStation(TovrelUnit& unit) {
             break;
         case 3:
             if (unit.energy > 0 || tries >= RANDOM_STATION_TRIES) {
-                post(unit, 24, 1);
+                post(unit, AI_MSG_ENERGY_DRAINED, 1);
                 unit.energy = 0;
                 sound(96);
                 return;
@@ -203,13 +205,13 @@ bool fill_items(TovrelUnit& unit, int kind, int fillOn) {
     const bool changed = fill(unit, kind, fillOn, false);
     if (!changed || !isPlayer(unit)) return changed;
     if (fillOn && (kind == 1 || kind == 2)) {
-        post(unit, 26, 1);
+        post(unit, AI_MSG_KINDS_1_2_FILLED, 1);
         sound(39);
     } else if (fillOn && (kind == 5 || kind == 6)) {
-        post(unit, 19, 2);
+        post(unit, AI_MSG_CHARGE_STATION, 2);
         sound(38);
     } else if (!fillOn && (kind == 5 || kind == 6)) {
-        post(unit, 22, 1);
+        post(unit, AI_MSG_CHARGES_EMPTIED, 1);
         sound(96);
     }
     return changed;
@@ -218,7 +220,7 @@ bool fill_items(TovrelUnit& unit, int kind, int fillOn) {
 bool fill_items_coded(TovrelUnit& unit, int kind, int fillOn) {
     const bool changed = fill(unit, kind, fillOn, true);
     if (!changed || !isPlayer(unit)) return changed;
-    post(unit, fillOn ? 21 : 23, fillOn ? 2 : 1);
+    post(unit, fillOn ? AI_MSG_RIG_STATION : AI_MSG_RIGS_EMPTIED, fillOn ? 2 : 1);
     sound(fillOn ? 43 : 96);
     return changed;
 }
@@ -239,27 +241,27 @@ void TovrelUnit::sensor_reaction(SensorDataType* sensor) {
         if (armor < 1) break;  // a wreck being destroyed is not mended back into a vehicle
         if (armor < maxArmor) {
             armor = maxArmor;
-            post(*this, 20, 2);
+            post(*this, AI_MSG_REPAIR_STATION, 2);
             sound(40);
         }
-        post(*this, 20, 1, 1);
+        post(*this, AI_MSG_REPAIR_STATION, 1, 1);
         break;
     case 9:
-        post(*this, 21, 1);
+        post(*this, AI_MSG_RIG_STATION, 1);
         if (!stationActedBefore(*this))
             for (int k : {15, 19, 17, 14, 18, 16}) fill_items_coded(*this, k, 1);
         break;
     case 10:
-        post(*this, 18, 1);
+        post(*this, AI_MSG_PASSAGE_STATION, 1);
         if (passageCount < passageMax) {
-            post(*this, 18, 2);
+            post(*this, AI_MSG_PASSAGE_STATION, 2);
             aciMarkWorldMenu();
             passageCount = passageMax;
             sound(42);
         }
         break;
     case 11:
-        post(*this, 19, 1);
+        post(*this, AI_MSG_CHARGE_STATION, 1);
         fill_items(*this, 5, 1);
         fill_items(*this, 6, 1);
         break;

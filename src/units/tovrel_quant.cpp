@@ -40,8 +40,8 @@ void TovrelUnit::cargo_scan() {
         case ITEM_RACE_1A: if (CurrentWorld == 1) raceState = 3; break;
         case ITEM_RACE_1B: if (CurrentWorld == 1) raceState = 2; break;
         case ITEM_RACE_2: if (CurrentWorld == 2) raceState = 4; break;
-        case ITEM_37: actionDispatcher.holderOfItem37 = this; break;
-        case ITEM_38: actionDispatcher.holderOfItem38 = this; break;
+        case ITEM_PROTRACTOR: actionDispatcher.holderOfItem37 = this; break;
+        case ITEM_VIVOVOZ: actionDispatcher.holderOfItem38 = this; break;
         default: break;
         }
     }

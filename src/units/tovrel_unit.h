@@ -25,20 +25,6 @@ constexpr int32_t AI_NO_STUCK_LIMIT = 1 << 24;
 // Status bits of units beyond the object system's own.
 constexpr int32_t STATUS_COMPUTER_DRIVEN = 0x4;  // the autopilot of the player's unit, and every AI unit
 
-// Item codes the vehicle step looks at.
-enum UnitItemCode : int32_t {
-    ITEM_COPTER_RIG = 14,
-    ITEM_CUTTER_RIG = 16,
-    ITEM_CROT_RIG = 18,
-    ITEM_SPY = 22,
-    ITEM_RACE_0 = 33,
-    ITEM_RACE_1A = 34,
-    ITEM_RACE_1B = 35,
-    ITEM_RACE_2 = 36,
-    ITEM_37 = 37,
-    ITEM_38 = 38,
-};
-
 class ektUnitType : public ektKernel {
 public:
     int32_t cargoCount = 0;

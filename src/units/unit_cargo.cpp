@@ -289,24 +289,24 @@ void TovrelUnit::ItemRemoved(StuffObject* item) {
         return n;
     };
     switch (item->itemCode) {
-    case 28:
-        if (countCode(28) >= 4) break;
+    case ITEM_RACE_2_KEEPER:
+        if (countCode(ITEM_RACE_2_KEEPER) >= 4) break;
         for (StuffObject* c : cargoItems(*this))
-            if (c->itemCode == 36) retype(c, 66, 37, c != item);
+            if (c->itemCode == ITEM_RACE_2) retype(c, 66, 37, c != item);
         break;
-    case 32:
-        if (countCode(32) >= 4) break;
+    case ITEM_RACE_0_KEEPER:
+        if (countCode(ITEM_RACE_0_KEEPER) >= 4) break;
         for (StuffObject* c : cargoItems(*this))
-            if (c->itemCode == 33) retype(c, 51, 34, c != item);
+            if (c->itemCode == ITEM_RACE_0) retype(c, 51, 34, c != item);
         break;
-    case 33: retype(item, 51, 34, false); break;
-    case 36: retype(item, 66, 37, false); break;
-    case 37: actionDispatcher.end_protractor_effects(this); break;
-    case 38: actionDispatcher.end_messiah_effects(this); break;
-    case 42:
+    case ITEM_RACE_0: retype(item, 51, 34, false); break;
+    case ITEM_RACE_2: retype(item, 66, 37, false); break;
+    case ITEM_PROTRACTOR: actionDispatcher.end_protractor_effects(this); break;
+    case ITEM_VIVOVOZ: actionDispatcher.end_messiah_effects(this); break;
+    case ITEM_AUTOPILOT:
         if ((Status & STATUS_DRIVEN_HERE) && (Status & STATUS_COMPUTER_DRIVEN)) {
             Status &= ~STATUS_COMPUTER_DRIVEN;
-            aiMessageQueue.post(44, 0, 255, 0);
+            aiMessageQueue.post(AI_MSG_AUTOPILOT_OFF, 0, 255, 0);
         }
         break;
     default: break;

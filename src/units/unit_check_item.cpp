@@ -25,6 +25,6 @@ int TovrelUnit::CheckItem(StuffObject* item) {
             complete_event(e);
             return 1;
         }
-    if (item->itemCode >= 57 && item->itemCode <= 59) return 1;
+    if (item->itemCode >= ITEM_HYPNOTISE_RUDDER && item->itemCode <= ITEM_HYPNOTISE_EXCHANGE) return 1;
     return 3;
 }

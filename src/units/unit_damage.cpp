@@ -27,9 +27,9 @@ int car_colour(const TovrelUnit& unit) {
 int network_kill_credited(const TovrelUnit& victim, const TovrelUnit& attacker) {
     const bool sameColour = car_colour(victim) == car_colour(attacker);
     switch (net_game_params.gameType) {
-    case 2: return 1;
-    case 0: return !(net_game_params.second != 0 && sameColour);
-    case 1: return !(net_game_params.fifth != 0 && sameColour);
+    case NET_GAME_CHECKPOINTS: return 1;
+    case NET_GAME_KILLS: return !(net_game_params.second != 0 && sameColour);
+    case NET_GAME_WARES: return !(net_game_params.fifth != 0 && sameColour);
     default: return 0;
     }
 }

@@ -42,11 +42,11 @@ void explode_sounds(const TovrelUnit& unit) {
 int32_t respawn_world() {
     const NetGameParams& p = net_game_params;
     switch (p.gameType) {
-    case 0:
+    case NET_GAME_KILLS:
         if (p.world == -1 || p.world == 255) return static_cast<int32_t>(gameRandom(3));
         return p.world;
-    case 1: return CurrentWorld;
-    case 2:
+    case NET_GAME_WARES: return CurrentWorld;
+    case NET_GAME_CHECKPOINTS:
         if (!gloryPlaces || gloryPlaceCount <= 0) return nextWorld;
         if (gloryPlaceIndex <= 0) return gloryPlaces[0].world;
         for (int i = std::min(gloryPlaceIndex, gloryPlaceCount) - 1; i >= 0; --i)
@@ -165,7 +165,7 @@ void TovrelUnit::destroy_outcome() {
         reborn(69, 10, 3, 10, 1);
         return;
     }
-    if (find_item(40)) {
+    if (find_item(ITEM_CONTINUATION)) {
         actionDispatcher.deathContinued = 1;
         ContinuationFlag = 1;
         nextWorld = 0;

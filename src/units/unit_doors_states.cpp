@@ -182,7 +182,7 @@ void world_jump_step(TovrelUnit& u) {
     if (u.doorTimer > 0) return;
     back_to_driving(u);
     u.UnloadCargo();
-    if (net_game_on && net_game_params.gameType == 2 && gloryPlaceIndex >= gloryPlaceCount) {
+    if (net_game_on && net_game_params.gameType == NET_GAME_CHECKPOINTS && gloryPlaceIndex >= gloryPlaceCount) {
         gameEndType = 8;
         u.Status |= STATUS_REMOVE;
         pendingRTOID = RTO_LOADING3_ID;

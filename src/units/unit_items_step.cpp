@@ -57,7 +57,7 @@ void carriedStep(TovrelUnit& unit, bool repairs) {
             item_update_owner(*item, 0);
             if (item->carrier != &unit) continue;
         }
-        if (repairs && item->itemCode == 60) {
+        if (repairs && item->itemCode == ITEM_REPAIR) {
             if (unit.armor < unit.maxArmor / 2) {
                 unit.armor += REPAIR_ARMOR;
                 discard_item(unit, item);

@@ -51,12 +51,12 @@ void net_stat_reset() {
     net_own_body[0] = 0;
     net_own_body[1] = 0;
     switch (net_game_params.gameType) {
-    case 0:
+    case NET_GAME_KILLS:
         clearWords(28, 40);
         killIntervals = deathIntervals = Intervals{};
         break;
-    case 1: clearWords(28, 48); break;
-    case 2: clearWords(28, 40); break;
+    case NET_GAME_WARES: clearWords(28, 48); break;
+    case NET_GAME_CHECKPOINTS: clearWords(28, 40); break;
     default: break;
     }
 }
@@ -67,11 +67,11 @@ void net_stat_event(int kind) {
     const int64_t t = netStatClock();
     NetPlayerBody& b = net_own_body;
     const int type = net_game_params.gameType;
-    if (type < 0 || type > 2) return;
+    if (type < NET_GAME_KILLS || type > NET_GAME_CHECKPOINTS) return;
     if (kind == NET_STAT_KILL) b[0] = static_cast<uint8_t>(b[0] + 1);
     if (kind == NET_STAT_DEATH) b[1] = static_cast<uint8_t>(b[1] + 1);
     switch (type) {
-    case 0:
+    case NET_GAME_KILLS:
         if (kind == NET_STAT_KILL) {
             body_put32(b, 36, intervalMeasure(killIntervals, absDiff(t, lastKillTime)));
             lastKillTime = t;
@@ -80,11 +80,11 @@ void net_stat_event(int kind) {
             lastDeathTime = t;
         }
         break;
-    case 1:
+    case NET_GAME_WARES:
         if (kind == NET_STAT_CHECK_POINT || kind == NET_STAT_FINISH)
             body_put32(b, 40, static_cast<int32_t>(absDiff(t, startTime)));
         break;
-    case 2:
+    case NET_GAME_CHECKPOINTS:
         if (kind == NET_STAT_CHECK_POINT || kind == NET_STAT_FINISH) {
             const int32_t s = static_cast<int32_t>(absDiff(t, startTime));
             body_put32(b, 32, gloryPlaceIndex);
@@ -107,12 +107,12 @@ void announce_player_leaving(NetPlayer& r) {
     message_text_clear();
     bool finished;
     switch (net_game_params.gameType) {
-    case 0: finished = false; break;
-    case 1:
+    case NET_GAME_KILLS: finished = false; break;
+    case NET_GAME_WARES:
         finished = int64_t(body_s32(r.body, 28)) + body_s32(r.body, 32) >=
                    int64_t(net_game_params.second) + net_game_params.third;  // the two trade targets
         break;
-    case 2: finished = body_s32(r.body, 32) >= net_game_params.gloryCount(); break;
+    case NET_GAME_CHECKPOINTS: finished = body_s32(r.body, 32) >= net_game_params.gloryCount(); break;
     default: return;
     }
     const bool ru = aciLanguage != 0;

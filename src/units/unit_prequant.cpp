@@ -72,7 +72,7 @@ void world3Rules(TovrelUnit& u) {
     d.world3DoorTouched = 0;
     forBand(u, VlcSorted.sensors, sensorCount(), true, [&](SensorDataType* s, Reach r) {
         if (named(s, "SpotDoor1") || named(s, "SpotDoor2")) {
-            if (r.box) aiMessageQueue.post(17, u.speed, 255, 0);
+            if (r.box) aiMessageQueue.post(AI_MSG_SPOT_DOOR, u.speed, 255, 0);
             if (d.world3DoorsOpen && r.within && s->active) {
                 touchAndReact(u, s);
                 d.world3DoorTouched = 1;

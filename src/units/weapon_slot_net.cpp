@@ -122,7 +122,7 @@ bool tovrel_state_receive(int code, int32_t id, XReader& body) {
         unit->killerClient = attacker;
         if (attacker == net_client_id) {
             net_stat_event(NET_STAT_KILL);
-            if (net_game_params.gameType == 0) {
+            if (net_game_params.gameType == NET_GAME_KILLS) {
                 const int type = unit->tovrel && unit->tovrel->car ? unit->tovrel->car->type : -1;
                 if (MechosTypeTable && type >= 0 && type < MechosTypeCount && MechosTypeTable[type])
                     aciCash += MechosTypeTable[type]->price;

@@ -186,7 +186,7 @@ void ektNetworkStart() {
             NetStartWorldRandom = 255;
     };
     switch (p.gameType) {
-    case 0:
+    case NET_GAME_KILLS:
         aciCash = p.startCash;
         if (p.world == 255 || p.world == -1)
             NetStartWorldRandom = p.world;
@@ -195,20 +195,20 @@ void ektNetworkStart() {
         if (p.third)
             NetCycleDrift = 1;
         break;
-    case 1:
+    case NET_GAME_WARES:
         aciCash = p.startCash;
         setWorld(p.world);
         NetTradeStep = p.fourth;
         NetCycleDrift = 1;
         break;
-    case 2:
+    case NET_GAME_CHECKPOINTS:
         aciCash = p.startCash;
         setWorld(p.second);
         break;
-    case 4:
+    case NET_GAME_CAR_PARTS:
         aciCash = p.startCash;
         break;
-    case 5: {
+    case NET_GAME_CAR_ASSEMBLY: {
         aciCash = p.startCash;
         const int third = MechosGroupCount[2];
         // The world field picks a third-group type; outside that group it picks the group's first type.
@@ -237,7 +237,7 @@ XLoadStatus ektNewUniverse() {
         net_stat_reset();
         net_stat_start();
         gameRandomState = static_cast<uint32_t>(net_game_params.seed) | 1u;
-        if (net_game_params.gameType == 5)
+        if (net_game_params.gameType == NET_GAME_CAR_ASSEMBLY)
             NetTargetCarType = 0;
     }
     TownTransition.clear();

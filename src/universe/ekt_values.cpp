@@ -191,7 +191,7 @@ void ektArrivalStatistics() {
         }
     }
     // Network game type 1: every goods type carried in greater number than before is reported.
-    if (net_game_on && net_game_params.gameType == 1) {
+    if (net_game_on && net_game_params.gameType == NET_GAME_WARES) {
         bool rose = false;
         for (int i = 0; i < 6; ++i)
             if (W[12 + i] > goodsBefore[i]) {

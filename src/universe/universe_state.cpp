@@ -162,12 +162,9 @@ void swapHeld(ektUniverseHold& h) {
     eachHeld(h, [](auto& live, auto& held) { std::swap(live, held); });
 }
 
-}  // namespace
-
-void ektSetUniverseAside(ektUniverseHold& hold) {
-    eachHeld(hold, [](auto& live, auto& held) { held = live; });
-    hold.held = true;
-    // The globals as ektFreeUniverse leaves them, without freeing what the hold now owns.
+// The universe's globals as ektFreeUniverse leaves them: the lists, the task table, the Gamer, the world table,
+// the item and car type tables empty. Frees nothing.
+void clearUniverseGlobals() {
     WorldList = nullptr;
     EscaveList = nullptr;
     SpotList = nullptr;
@@ -189,6 +186,15 @@ void ektSetUniverseAside(ektUniverseHold& hold) {
         c = 0;
 }
 
+}  // namespace
+
+void ektSetUniverseAside(ektUniverseHold& hold) {
+    eachHeld(hold, [](auto& live, auto& held) { held = live; });
+    hold.held = true;
+    // Without freeing what the hold now owns.
+    clearUniverseGlobals();
+}
+
 void ektPutUniverseBack(ektUniverseHold& hold) {
     if (!hold.held)
         return;
@@ -207,17 +213,7 @@ void ektFreeUniverseAside(ektUniverseHold& hold) {
 }
 
 void universeStateReset() {
-    WorldList = nullptr;
-    EscaveList = nullptr;
-    SpotList = nullptr;
-    PassageList = nullptr;
-    BunchList = nullptr;
-    TaskList = nullptr;
-    ElementList = nullptr;
-    DollyList = nullptr;
-    TaskTable = nullptr;
-    TaskCount = 0;
-    Gamer = nullptr;
+    clearUniverseGlobals();
     TovrelIdCounter = 1;
     DollyIdCounter = 1;
     TovrelCount = 0;
@@ -225,14 +221,8 @@ void universeStateReset() {
     UniquePoponkaColour = 0;
     GamerResult.reset();
 
-    for (ektWorld*& w : WorldTable) w = nullptr;
     worldNoCycleLeft = 0;
     CurrentCycle = 0;
-    ItemTypeTable = nullptr;
-    ItemTypeCount = 0;
-    MechosTypeTable = nullptr;
-    MechosTypeCount = 0;
-    for (int& c : MechosGroupCount) c = 0;
 
     ektClock.tick = ektClock.day = ektClock.hour = ektClock.minute = ektClock.second = 0;
     HalfStepToggle = CycleSwitched = CycleCheckRequest = 0;

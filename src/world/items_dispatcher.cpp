@@ -248,7 +248,7 @@ void ItemsDispatcher::quant() {
 void ItemsDispatcher::release_dolly_items() {
     for (BaseObject* p = tail; p; p = p->older) {
         auto* item = static_cast<StuffObject*>(p);
-        if (item->itemCode != 25) continue;
+        if (item->itemCode != ITEM_DOLLY_CAUGHT) continue;
         item->free_dolly();
     }
 }

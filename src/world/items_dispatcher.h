@@ -10,6 +10,7 @@
 #include "game/objects/object_pools.h"
 #include "lib/zurur/xreader.h"
 #include "terrain/object.h"
+#include "world/item_kind_codes.h"
 
 class Parser;
 class TovrelUnit;

@@ -83,7 +83,7 @@ void fullState(StuffObject& item, const StuffObject& prototype, int32_t id, bool
     item.set_kind_color();
     item.timer = 0;
     item.baitSet = 1;
-    item.jump_charge = (item.itemCode == 34 || item.itemCode == 35) ? 255 : 0;
+    item.jump_charge = (item.itemCode == ITEM_RACE_1A || item.itemCode == ITEM_RACE_1B) ? 255 : 0;
     item.carrier = nullptr;
     item.Status |= STATUS_OFF_MAP;
     if (item.ownerId) {

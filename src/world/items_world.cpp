@@ -130,7 +130,7 @@ void ItemsDispatcher::close_single() {
         auto* item = static_cast<StuffObject*>(p);
         p = p->older;
         bool keep = false;
-        if (item->itemCode == 25) {
+        if (item->itemCode == ITEM_DOLLY_CAUGHT) {
             item->free_dolly();
             keep = true;
         } else if (item->dropMode == DROP_HELD) {
@@ -230,7 +230,8 @@ int change_item_kind(int from, int to) {
             c = next;
         }
     }
-    if (playerChanged && to != -1 && from >= 34 && from <= 37) aiMessageQueue.post(38 + (from - 34), 0, 255, 0);
+    if (playerChanged && to != -1 && from >= 34 && from <= 37)
+        aiMessageQueue.post(AI_MSG_ITEM_RETYPED_FIRST + (from - 34), 0, 255, 0);
     return playerChanged;
 }
 

@@ -69,10 +69,18 @@ void StuffObject::recompute_kind() {
 
 void StuffObject::set_kind_color() {
     switch (itemCode) {
-    case 14: case 16: case 18: case 23: case 25: set_color_id(11); break;
-    case 15: case 17: case 19: case 24: case 26: case 72: set_color_id(10); break;
-    case 44: case 76: case 77: case 78: set_color_id(24); break;
-    case 71: set_color_id(7); break;
+    case ITEM_COPTER_RIG: case ITEM_CUTTER_RIG: case ITEM_CROT_RIG: case ITEM_DOLLY_RADAR_READ:
+    case ITEM_DOLLY_CAUGHT:
+        set_color_id(11);
+        break;
+    case ITEM_COPTER_RIG_UNCHARGED: case ITEM_CUTTER_RIG_UNCHARGED: case ITEM_CROT_RIG_UNCHARGED:
+    case ITEM_DOLLY_RADAR: case ITEM_DOLLY_BAIT: case ITEM_TASK_LETTER_DONE:
+        set_color_id(10);
+        break;
+    case ITEM_VANISHING_44: case ITEM_VANISHING_76: case ITEM_VANISHING_77: case ITEM_VANISHING_78:
+        set_color_id(24);
+        break;
+    case ITEM_TASK_LETTER_FAILED: set_color_id(7); break;
     default: break;
     }
 }
@@ -138,7 +146,7 @@ void StuffObject::CopyPrototype(const StuffObject& p) {
 void StuffObject::map_kind_setup() {
     set_kind_color();
     landing = 0;
-    if (itemCode == 34 || itemCode == 35) {
+    if (itemCode == ITEM_RACE_1A || itemCode == ITEM_RACE_1B) {
         jump_charge = 255;
     } else {
         jump_charge = 0;
@@ -243,7 +251,7 @@ void StuffObject::map_step() {
     if (net_game_on && (Status & STATUS_OFF_MAP)) item_update_owner(*this, 0);
     check_visible();
     if (!onMap || (Status & STATUS_OFF_MAP)) return;
-    if (itemCode == 25 && ektClock.hour != dropHour) free_dolly();
+    if (itemCode == ITEM_DOLLY_CAUGHT && ektClock.hour != dropHour) free_dolly();
     if (!Visibility) {
         if (vanishing_kind(itemCode)) Status |= STATUS_REMOVE;
         if (landing_kind(itemCode)) {
@@ -257,12 +265,12 @@ void StuffObject::map_step() {
     ++itemsDispatcher.seenItems;
     const bool grounded = (dynamicState & CONTACT_GROUND) != 0;
     ActionDispatcher& d = actionDispatcher;
-    if (itemCode == 25) {
+    if (itemCode == ITEM_DOLLY_CAUGHT) {
         if (!light) make_light(512, 2 * BaseObject::radius, 63, 3);
         if (LightPoint* l = own_light()) l->setPosition(x, y, 512);
-    } else if (itemCode == 26) {
+    } else if (itemCode == ITEM_DOLLY_BAIT) {
         if (!light) make_light(512, BaseObject::radius, 63, 2);
-    } else if (itemCode == 37 && CurrentWorld == 8) {
+    } else if (itemCode == ITEM_PROTRACTOR && CurrentWorld == 8) {
         if (d.signDone) {
             if (!light) make_light(z, 80, 63, 2);
             if (z <= 254) {
@@ -279,7 +287,7 @@ void StuffObject::map_step() {
             soundPlay(SOUND_SPOBS, 0, 0);
             d.lightTimer = 0;
         }
-    } else if (itemCode == 38 && CurrentWorld == 3) {
+    } else if (itemCode == ITEM_VIVOVOZ && CurrentWorld == 3) {
         if (d.ringTimer && !d.spot1Done && grounded && inside_sensor("Spot1")) {
             d.spot1Done = 1;
             paletteTransitionQueue.post(7, 50, nullptr);
@@ -317,7 +325,7 @@ void StuffObject::map_step() {
 
 void StuffObject::DrawQuant() {
     if (!onMap || (Status & STATUS_OFF_MAP)) return;
-    if (itemCode != 25 && itemCode != 26) {
+    if (itemCode != ITEM_DOLLY_CAUGHT && itemCode != ITEM_DOLLY_BAIT) {
         bobPhase = (bobPhase + 170) & 4095;
         scale_size = scale_size_copy * (1.0 + 0.125 * fixed_sin(bobPhase));
     }
@@ -362,7 +370,7 @@ void StuffObject::DropFromUnit(int px, int py, int pz, int isThrown, int tx, int
     thrown = isThrown;
     if (isThrown && net_game_on && unit && !(unit->Status & STATUS_DRIVEN_HERE)) {
         // Another player's throw: the bait digs where it is, the item flies to the target that player chose.
-        if (itemCode == 26) {
+        if (itemCode == ITEM_DOLLY_BAIT) {
             baitSet = 1;
             CraterProcess.start(x, y, z, 15, 8);
         }
@@ -376,7 +384,7 @@ void StuffObject::DropFromUnit(int px, int py, int pz, int isThrown, int tx, int
         place(1, x, y, z, 0, 0, 0);
         tx = x;
         ty = y;
-    } else if (itemCode == 26) {
+    } else if (itemCode == ITEM_DOLLY_BAIT) {
         x = (x + itemsDispatcher.dropOffset[0]) & 2047;
         y = wrap_y(y + itemsDispatcher.dropOffset[1]);
         place(4, x, y, 0, 0, 0, 0);
@@ -468,11 +476,11 @@ void GunDevice::PutInUnit() {
     TovrelUnit* unit = carrier;
     StuffObject::PutInUnit();
     if (hypnotise()) {
-        if (itemCode == 57 || itemCode == 58) {
+        if (itemCode == ITEM_HYPNOTISE_RUDDER || itemCode == ITEM_HYPNOTISE_SHRINK) {
             effectDispatcher.createDeform(Int3(unit->x, unit->y, unit->z), 0, 1);
             if (const TovrelUnit* player = actionDispatcher.playerUnit)
                 soundPlay(SOUND_SHOT1, 0, wrapDX(player->x - unit->x));
-        } else if (itemCode == 59) {
+        } else if (itemCode == ITEM_HYPNOTISE_EXCHANGE) {
             start_exchange(unit);
             charges = 0;
             recompute_kind();
@@ -499,9 +507,9 @@ void GunDevice::start_exchange(TovrelUnit* unit) {
 
 void GunDevice::DropFromUnit(int px, int py, int pz, int isThrown, int tx, int ty) {
     TovrelUnit* unit = carrier;
-    if (unit && hypnotise() && timer > 0 && (itemCode == 57 || itemCode == 58)) {
+    if (unit && hypnotise() && timer > 0 && (itemCode == ITEM_HYPNOTISE_RUDDER || itemCode == ITEM_HYPNOTISE_SHRINK)) {
         effectDispatcher.createDeform(Int3(unit->x, unit->y, unit->z), 0, 1);
-        if (itemCode == 58) unit->scale_size = unit->scale_size_copy;
+        if (itemCode == ITEM_HYPNOTISE_SHRINK) unit->scale_size = unit->scale_size_copy;
     }
     lastCarrier = unit;
     StuffObject::DropFromUnit(px, py, pz, isThrown, tx, ty);
@@ -510,16 +518,16 @@ void GunDevice::DropFromUnit(int px, int py, int pz, int isThrown, int tx, int t
 void GunDevice::CarriedQuant() {
     if (!hypnotise() || !carrier || timer <= 0) return;
     TovrelUnit* unit = carrier;
-    if (itemCode == 57) {
+    if (itemCode == ITEM_HYPNOTISE_RUDDER) {
         unit->rudder = 0;
-    } else if (itemCode == 58) {
+    } else if (itemCode == ITEM_HYPNOTISE_SHRINK) {
         unit->scale_size = unit->scale_size_copy * 0.5;
     } else {
         return;
     }
     if (--timer > 0) return;
     effectDispatcher.createDeform(Int3(unit->x, unit->y, unit->z), 0, 1);
-    if (itemCode == 58) unit->scale_size = unit->scale_size_copy;
+    if (itemCode == ITEM_HYPNOTISE_SHRINK) unit->scale_size = unit->scale_size_copy;
     charges = 0;
     recompute_kind();
     set_color_id(10);

@@ -32,6 +32,10 @@ Bytes body52(uint8_t fill) {
     return b;
 }
 
+// A stand-in for the socket's send that takes bytesTaken bytes at every call (set by the test that installs it).
+int bytesTaken = 0;
+int takeBytes(XSocket&, const void*, int) { return bytesTaken; }
+
 int leftCalls = 0;
 int leftClient = 0;
 void countLeaving(NetPlayer& p) {
@@ -113,18 +117,17 @@ TEST_F(NetCatalogueTest, ATimeMarkCarriesTheClockAndIsClosedByTheCaller) {
 }
 
 TEST_F(NetCatalogueTest, ANewerPositionReplacesOnlyOneWaitingInTheUnsentStretch) {
-    // A send that stopped short: 2 bytes of the first event went out, the second waits whole.
-    static int taken = 0;
-    const auto original = netSendFunction;
-    netSendFunction = [](XSocket&, const void*, int) { return taken; };
+    // A send that stopped short: 2 bytes of the first event went out, the second waits whole. (The program's
+    // reset puts the socket's own send back.)
+    bytesTaken = 0;
+    netSendFunction = takeBytes;
     net_send_buffer.send_code(0x91, net_socket);  // 3 bytes, none taken
     net_send_buffer.set_position(1, 1, 1);
-    taken = 2;
+    bytesTaken = 2;
     net_send_buffer.send(net_socket);  // [start, end) = the position event behind the rest of 0x91
     ASSERT_EQ(net_send_buffer.start, 1);
     ASSERT_EQ(net_send_buffer.end, 10);
     net_send_buffer.set_position(2, 2, 2);
-    netSendFunction = original;
     EXPECT_EQ(fixtures::sendBufferBytes(), (Bytes{0x91, 7, 0, 0x8D, 2, 0, 2, 0, 2, 0}));
     EXPECT_EQ(net_send_buffer.count, 1);  // the rest of 0x91 was counted as sent, the older position removed
 }

@@ -39,6 +39,17 @@ cases=(
   "world/horde_nest.cpp|void plantedU() { ektCheckTabuTasks((ektTaskEvent)2, 1, 0, 0); }|ektCheckTabuTasks((ektTaskEvent)2"
   "world/land_slide.cpp|void plantedX() { soundPlay(static_cast<SoundID>(44), 0, 0); }|soundPlay(static_cast<SoundID>(44)"
   "menus/iscreen_options.cpp|int plantedV() { return iscreen_option_value(1 + OPTION_SND_VOLUME); }|iscreen_option_value(1 + OPTION_SND_VOLUME"
+  # The network game type compared with a number or switched on with numbered cases.
+  "units/compas.cpp|bool plantedGA() { return net_game_params.gameType == 1; }|gameType == 1"
+  "universe/ekt_setup.cpp|bool plantedGB() { return ektNetGameType!=5; }|ektNetGameType!=5"
+  "menus/iscreen_multiplayer.cpp|int plantedGC() {\n    switch (iscreen_game_type) {\n    case 4: return 1;\n    }\n    return 0;\n}|case 4:"
+  # An item's kind code compared, switched on or looked up with a number.
+  "world/stuff_object.cpp|bool plantedIA(const StuffObject* s) { return s->itemCode == 25; }|itemCode == 25"
+  "units/unit_cargo.cpp|int plantedIB(const StuffObject& s) { switch (s.itemCode) { case 37: return 1; } return 0; }|case 37:"
+  "units/unit_destroy.cpp|bool plantedIC(const TovrelUnit& u) { return u.find_item(40) != nullptr; }|find_item(40"
+  # An on-screen message id as a number, also as a number with an offset.
+  "units/player_items.cpp|void plantedMA() { aiMessageQueue.post(44, 0, 255, 0); }|aiMessageQueue.post(44"
+  "world/items_world.cpp|void plantedMB(int k) { aiMessageQueue . post(38 + k, 0, 255, 0); }|post(38 + k"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file planted expected <<<"$c"

@@ -221,7 +221,7 @@ void free_game_data() {
         gameDataLoaded = 0;
     }
     if (net_game_on) {
-        if (net_game_params.gameType == 2) GloryPlace::free_all();
+        if (net_game_params.gameType == NET_GAME_CHECKPOINTS) GloryPlace::free_all();
         net_get_players();
         net_close();
         net_game_on = 0;

@@ -98,7 +98,7 @@ void open_world() {
 void close_world() {
     aciClearNetPlayersMenu();
     world_is_open = 0;
-    if (net_game_on && net_game_params.gameType == 2) GloryPlace::free_all();
+    if (net_game_on && net_game_params.gameType == NET_GAME_CHECKPOINTS) GloryPlace::free_all();
 
     Compas::close();
     actionDispatcher.close();

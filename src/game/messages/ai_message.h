@@ -21,6 +21,39 @@ constexpr int32_t AI_KIND_DOMINANCE = -2;
 constexpr int32_t AI_KIND_TABUTASK = -3;
 constexpr int32_t AI_KIND_NOTICE = -4;  // a line of the player's own doings (an item picked up, a cash change)
 
+// The records of "game.lst" the game posts by number.
+enum aiMessageId : int32_t {
+    AI_MSG_SPOT_DOOR = 17,           // near the spot's doors
+    // The stations (sensors 8 to 12) and what they did.
+    AI_MSG_PASSAGE_STATION = 18,     // in the passage station; again when it gave passages
+    AI_MSG_CHARGE_STATION = 19,      // in the station of kind codes 5 and 6; again when they were refilled
+    AI_MSG_REPAIR_STATION = 20,      // in the repair station; again when it mended the armour
+    AI_MSG_RIG_STATION = 21,         // in the rigs' station; again when rigs were refilled
+    AI_MSG_CHARGES_EMPTIED = 22,     // the items of kind codes 5 and 6 emptied
+    AI_MSG_RIGS_EMPTIED = 23,
+    AI_MSG_ENERGY_DRAINED = 24,
+    AI_MSG_ENERGY_RESTORED = 25,
+    AI_MSG_KINDS_1_2_FILLED = 26,    // the items of kind codes 1 and 2 refilled
+    AI_MSG_RANDOM_STATION = 27,      // in the station that draws what it does
+    // The hints of the first world and the armour's warning.
+    AI_MSG_HINT_ESCAVE_ITEM = 28,    // after leaving an escave without the item the hints ask for
+    AI_MSG_HINT_SPOT_ITEM = 29,      // after leaving a spot without the item the hints ask for
+    AI_MSG_HINT_STUCK_SPOT = 30,     // stuck after leaving a spot: Podish pointed at
+    AI_MSG_HINT_STUCK_ESCAVE = 31,   // stuck after leaving an escave: the Incubator pointed at
+    AI_MSG_CYCLE_HINT_FIRST = 32,    // 32 to 34: world 0's hint for cycle 0 to 2
+    AI_MSG_HINT_RATING_LOW = 35,     // world 0's rating below 150
+    AI_MSG_HINT_RATING_MIDDLE = 36,  // world 0's rating from 150 to 249
+    AI_MSG_HINT_PASSAGE_OPEN = 37,   // worlds 0 and 1 linked
+    AI_MSG_ITEM_RETYPED_FIRST = 38,  // 38 to 41: the player's items of type 34 to 37 became another type
+    AI_MSG_HINT_ARMOR_LOW = 42,      // the armour below half
+    AI_MSG_AUTOPILOT_ON = 43,        // the automatic driving takes the player's vehicle
+    AI_MSG_AUTOPILOT_OFF = 44,       // the player drives again
+    AI_MSG_HINT_WORLD_2_LINK = 45,   // in world 2 while worlds 1 and 3 are not linked
+    AI_MSG_HINT_WORLD_1_LINK = 46,   // in world 1 while worlds 1 and 2 are not linked, the dialogue's status 0
+    AI_MSG_HINT_WORLD_1_LINK_LATER = 47,  // the same with the dialogue's status 1
+    AI_MSG_HINT_ESCAVE_AGAIN = 51,   // after leaving an escave, every 11 minutes
+};
+
 // Frames within which a repeated post only refreshes the message's last-posted frame.
 constexpr int32_t AI_MESSAGE_REPOST_FRAMES = 20;
 

@@ -83,5 +83,5 @@ int next_map_marker(int* x, int* y) {
 
 int player_has_item_38() {
     const TovrelUnit* player = actionDispatcher.playerUnit;
-    return player && player->find_item(38) ? 1 : 0;
+    return player && player->find_item(ITEM_VIVOVOZ) ? 1 : 0;
 }

@@ -95,8 +95,8 @@ void worldQuant(GameObjectDispatcher& objects) {
     }
     traceFrameStep(FrameStep::TovrelUnitMarksQuant);
     for (BaseObject* p = actionDispatcher.tail; p; p = p->older) static_cast<TovrelUnit*>(p)->marks_quant();
-    if (net_game_on && net_game_params.gameType == 2 && gloryPlaceIndex >= 0 && gloryPlaceIndex < gloryPlaceCount &&
-        gloryPlaces) {
+    if (net_game_on && net_game_params.gameType == NET_GAME_CHECKPOINTS && gloryPlaceIndex >= 0 &&
+        gloryPlaceIndex < gloryPlaceCount && gloryPlaces) {
         traceFrameStep(FrameStep::GloryPlaceQuant);
         gloryPlaces[gloryPlaceIndex].Quant();
     }

@@ -25,4 +25,5 @@ void xsocketStateReset() {
     ping_last = ping_average = ping_stamp = ping_count = 0;
     ping_total = 0;
     XSocketHostName = xt_host_name;
+    xsocket_init_reset();
 }

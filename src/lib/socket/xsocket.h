@@ -75,5 +75,8 @@ int ping_start();
 // On the answer: updates the last and the average time.
 void ping_stop();
 
-// As at start-up: no request timed, the platform's host name. The network layer, once started, stays started.
+// As at start-up: no request timed, the platform's host name, the own address not known (the next XSocketInit
+// looks for it again). The network layer, once started, stays started.
 void xsocketStateReset();
+// The own address not known and XSocketInit not yet succeeded (the part of xsocketStateReset kept with it).
+void xsocket_init_reset();

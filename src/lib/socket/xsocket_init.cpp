@@ -48,3 +48,8 @@ int XSocketInit(int verbose) {
     socketsReady = true;
     return 1;
 }
+
+void xsocket_init_reset() {
+    socketsReady = false;
+    XSocketOwnAddress = IPaddress{0, 0};
+}
