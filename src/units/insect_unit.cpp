@@ -188,7 +188,7 @@ void InsectUnit::Touch(GeneralObject* other) {
 
 int InsectUnit::TestCollisions() {
     for (BaseObject* p = actionDispatcher.tail; p; p = p->older)
-        if (p->Visibility == 1) collide(*static_cast<Object*>(p));
+        if (p->Visibility == 1) collide(*static_cast<MovingObject*>(p));
     return 0;
 }
 
