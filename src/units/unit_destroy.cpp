@@ -6,7 +6,7 @@
 #include "game/effects/particle_objects.h"
 #include "game/flow/game_rto.h"
 #include "game/net/net_start.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "game/objects/object_pools.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"

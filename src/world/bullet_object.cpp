@@ -12,7 +12,7 @@
 #include "game/effects/light_point.h"
 #include "game/effects/particle_objects.h"
 #include "game/effects/sprite_set.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"

@@ -6,7 +6,7 @@
 #include "game/effects/effect_dispatcher.h"
 #include "game/effects/light_point.h"
 #include "game/net/net_start.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "network/net_catalogue.h"
 #include "network/net_game_params.h"

@@ -4,7 +4,7 @@
 
 #include "core/game_random.h"
 #include "game/effects/effect_dispatcher.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "terrain/terrain_edit.h"
 #include "terrain/terrain_marks.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "game/effects/light_point.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "lib/zurur/xerrh.h"
 #include "terrain/object.h"
 #include "terrain/parser.h"

@@ -7,7 +7,7 @@
 #include "core/game_random.h"
 #include "game/effects/effect_dispatcher.h"
 #include "game/effects/light_point.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "interface/aci_operations.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "terrain/vmap.h"
 
 void DeformObject::Init(ObjectStack* pool) {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "game/effects/effect_dispatcher.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "core/object_lists.h"
 #include "terrain/vmap.h"
 #include "world/local_map_process.h"

@@ -2,7 +2,7 @@
 #include "game/effects/fireball.h"
 
 #include "game/effects/effect_dispatcher.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "core/object_lists.h"
 #include "terrain/vmap.h"
 #include "world/local_map_process.h"

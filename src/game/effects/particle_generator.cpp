@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "core/game_random.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "game/effects/particle_steps.h"
 #include "terrain/vmap.h"
 

@@ -8,7 +8,7 @@
 #include "core/current_world.h"
 #include "game/effects/effect_dispatcher.h"
 #include "core/game_random.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "core/object_lists.h"
 #include "game/effects/particle_random.h"
 #include "game/effects/particle_steps.h"

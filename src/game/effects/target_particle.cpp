@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "game/effects/particle_steps.h"
 #include "terrain/vmap.h"
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "core/object_lists.h"
 #include "game/effects/particle_random.h"
 #include "game/effects/particle_steps.h"

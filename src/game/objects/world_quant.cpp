@@ -10,7 +10,7 @@
 #include "game/view/game_view.h"
 #include "game/view/vehicle_controls_frame.h"
 #include "game/net/net_start.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "core/object_lists.h"
 #include "core/view_state.h"
 #include "core/world_open.h"
