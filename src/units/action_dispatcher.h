@@ -6,7 +6,7 @@
 
 #include "game/effects/light_point.h"
 #include "core/object_lists.h"
-#include "game/objects/object_pools.h"
+#include "core/object_pools.h"
 #include "units/device_effect.h"
 
 class TovrelUnit;

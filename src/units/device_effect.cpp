@@ -10,7 +10,7 @@
 #include "core/view_state.h"
 #include "game/effects/effect_dispatcher.h"
 #include "game/effects/particle_objects.h"
-#include "game/objects/object_pools.h"
+#include "core/object_pools.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "network/net_connect.h"

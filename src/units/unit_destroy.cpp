@@ -7,7 +7,7 @@
 #include "game/flow/game_rto.h"
 #include "game/net/net_start.h"
 #include "terrain/map_geometry.h"
-#include "game/objects/object_pools.h"
+#include "core/object_pools.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "network/net_catalogue.h"

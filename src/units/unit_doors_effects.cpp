@@ -2,7 +2,7 @@
 // body gathering again from a ring around it.
 #include "game/effects/effect_dispatcher.h"
 #include "core/game_random.h"
-#include "game/objects/object_pools.h"
+#include "core/object_pools.h"
 #include "game/effects/particle_objects.h"
 #include "terrain/color_id.h"
 #include "terrain/fixed_tables.h"

@@ -8,7 +8,7 @@
 
 #include "core/object_lists.h"
 #include "dynamics/moving_object.h"
-#include "game/objects/object_pools.h"
+#include "core/object_pools.h"
 #include "lib/zurur/xreader.h"
 #include "terrain/object.h"
 

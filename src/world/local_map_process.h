@@ -7,7 +7,7 @@
 
 #include "game/effects/particle_process.h"
 #include "core/object_lists.h"
-#include "game/objects/object_pools.h"
+#include "core/object_pools.h"
 #include "terrain/map_process_keys.h"
 
 class Parser;
