@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/effects/light_point.h"
+#include "world/effects/light_point.h"
 #include "core/object_lists.h"
 #include "core/object_pools.h"
 #include "units/device_effect.h"

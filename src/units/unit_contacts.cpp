@@ -4,8 +4,8 @@
 
 #include "terrain/object_dynamics.h"
 #include "core/current_world.h"
-#include "game/effects/effect_dispatcher.h"
-#include "game/effects/particle_objects.h"
+#include "world/effects/effect_dispatcher.h"
+#include "world/effects/particle_objects.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "core/view_state.h"

@@ -2,8 +2,8 @@
 // water, silent frames out of view), then its removal, the player's respawn, the continued death or the game's end.
 #include "core/current_world.h"
 #include "core/game_random.h"
-#include "game/effects/effect_dispatcher.h"
-#include "game/effects/particle_objects.h"
+#include "world/effects/effect_dispatcher.h"
+#include "world/effects/particle_objects.h"
 #include "game/flow/game_rto.h"
 #include "game/net/net_start.h"
 #include "terrain/map_geometry.h"

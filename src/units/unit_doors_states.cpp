@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/current_world.h"
-#include "game/effects/effect_dispatcher.h"
+#include "world/effects/effect_dispatcher.h"
 #include "core/game_random.h"
 #include "game/flow/game_rto.h"
 #include "terrain/map_geometry.h"

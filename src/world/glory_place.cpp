@@ -3,8 +3,8 @@
 
 #include "core/current_world.h"
 #include "core/game_random.h"
-#include "game/effects/effect_dispatcher.h"
-#include "game/effects/light_point.h"
+#include "world/effects/effect_dispatcher.h"
+#include "world/effects/light_point.h"
 #include "game/net/net_start.h"
 #include "terrain/map_geometry.h"
 #include "core/sound_effects.h"

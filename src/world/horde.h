@@ -6,7 +6,7 @@
 
 #include "core/math3d.h"
 #include "dynamics/moving_object.h"
-#include "game/effects/particle_objects.h"
+#include "world/effects/particle_objects.h"
 #include "core/object_lists.h"
 #include "terrain/object.h"
 

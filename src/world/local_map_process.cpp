@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "game/effects/light_point.h"
+#include "world/effects/light_point.h"
 #include "terrain/map_geometry.h"
 #include "lib/zurur/xerrh.h"
 #include "terrain/object.h"

@@ -5,8 +5,8 @@
 
 #include "core/current_world.h"
 #include "core/game_random.h"
-#include "game/effects/effect_dispatcher.h"
-#include "game/effects/light_point.h"
+#include "world/effects/effect_dispatcher.h"
+#include "world/effects/light_point.h"
 #include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"

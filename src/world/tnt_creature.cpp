@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/current_world.h"
-#include "game/effects/effect_dispatcher.h"
+#include "world/effects/effect_dispatcher.h"
 #include "core/game_random.h"
 #include "core/object_lists.h"
 #include "core/sin_tables.h"

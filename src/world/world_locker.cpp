@@ -3,7 +3,7 @@
 
 #include "core/current_world.h"
 #include "core/game_random.h"
-#include "game/effects/effect_dispatcher.h"
+#include "world/effects/effect_dispatcher.h"
 #include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "terrain/model_catalogue.h"

@@ -1,7 +1,7 @@
 // The real steps of the game's run-time objects.
 #include "game/flow/rto_steps.h"
 
-#include "game/effects/effect_dispatcher.h"
+#include "world/effects/effect_dispatcher.h"
 #include "game/data/game_data.h"
 #include "game/flow/game_start.h"
 #include "game/sound/sound_game.h"

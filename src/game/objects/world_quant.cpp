@@ -5,7 +5,7 @@
 #include "game/objects/world_quant.h"
 
 #include "core/current_world.h"
-#include "game/effects/effect_dispatcher.h"
+#include "world/effects/effect_dispatcher.h"
 #include "game/messages/ai_message.h"
 #include "game/view/game_view.h"
 #include "game/view/vehicle_controls_frame.h"

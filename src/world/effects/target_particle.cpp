@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "terrain/map_geometry.h"
-#include "game/effects/particle_steps.h"
+#include "world/effects/particle_steps.h"
 #include "terrain/vmap.h"
 
 TargetParticleObject::TargetParticleObject(int pointCapacity)

@@ -1,5 +1,5 @@
 // Deformations: removed when off screen or at the last frame, one frame drawn per game frame.
-#include "game/effects/deform.h"
+#include "world/effects/deform.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 
 #include "core/game_random.h"
 #include "terrain/map_geometry.h"
-#include "game/effects/particle_steps.h"
+#include "world/effects/particle_steps.h"
 #include "terrain/vmap.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "core/object_lists.h"
 #include "core/object_pools.h"
-#include "game/effects/sprite_set.h"
+#include "world/effects/sprite_set.h"
 #include "core/math3d.h"
 
 class Parser;
