@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "terrain/common_params.h"
+#include "dynamics/moving_object.h"
 #include "fixtures/box_vehicle.h"
 #include "fixtures/view_setup.h"
 #include "fixtures/world_builder.h"
@@ -18,7 +19,7 @@ constexpr int kBodies = 100;
 struct World {
     fixtures::WorldBuilder world{11};
     std::vector<std::unique_ptr<fixtures::BoxVehicle>> boxes;
-    std::vector<std::unique_ptr<Object>> bodies;
+    std::vector<std::unique_ptr<MovingObject>> bodies;
 
     explicit World(int half) {
         world.rollingHills();
@@ -42,8 +43,8 @@ struct World {
         c.V_drag_z = 0.99;
         for (int i = 0; i < kBodies; ++i) {
             boxes.push_back(std::make_unique<fixtures::BoxVehicle>(half));
-            bodies.push_back(std::make_unique<Object>());
-            Object& o = *bodies.back();
+            bodies.push_back(std::make_unique<MovingObject>());
+            MovingObject& o = *bodies.back();
             boxes.back()->attach(o);
             o.ID = i % 4 == 0 ? ID_JUMP_BALL : ID_DEBRIS;
             o.buoyancy_level = 256;

@@ -1,5 +1,5 @@
-// Object-to-object collisions: every pair of 40 box vehicles in a crowd (780 calls of Object::collide a round),
-// most of them out of reach, some overlapping with impulses; and the separating-axis test alone.
+// Object-to-object collisions: every pair of 40 box vehicles in a crowd (780 calls of MovingObject::collide a
+// round, most of them out of reach, some overlapping with impulses); and the separating-axis test alone.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dynamics/collisions.h"
+#include "dynamics/moving_object.h"
 #include "terrain/common_params.h"
 #include "fixtures/box_vehicle.h"
 #include "fixtures/view_setup.h"
@@ -20,7 +21,7 @@ constexpr int kVehicles = 40;
 struct Crowd {
     fixtures::WorldBuilder world{8};
     std::vector<std::unique_ptr<fixtures::BoxVehicle>> boxes;
-    std::vector<std::unique_ptr<Object>> vehicles;
+    std::vector<std::unique_ptr<MovingObject>> vehicles;
 
     explicit Crowd(int spacing) {
         fixtures::flatView(1024, 128, 800, 600);
@@ -29,8 +30,8 @@ struct Crowd {
         commonParameters.strong_double_collision_threshould = 1e9;
         for (int i = 0; i < kVehicles; ++i) {
             boxes.push_back(std::make_unique<fixtures::BoxVehicle>(10));
-            vehicles.push_back(std::make_unique<Object>());
-            Object& o = *vehicles.back();
+            vehicles.push_back(std::make_unique<MovingObject>());
+            MovingObject& o = *vehicles.back();
             boxes.back()->attach(o);
             o.scale_box = 1;
             o.place(1, 900 + (i % 8) * spacing, 100 + (i / 8) * spacing, 60, 0, (i * 300) & 4095, 0);
@@ -38,7 +39,7 @@ struct Crowd {
     }
     void round() {
         for (int i = 0; i < kVehicles; ++i) {
-            Object& a = *vehicles[i];
+            MovingObject& a = *vehicles[i];
             a.V = Real3(0, 2, 0);
             for (int j = i + 1; j < kVehicles; ++j)
                 a.collide(*vehicles[j]);
@@ -53,7 +54,7 @@ void BM_CollideCrowd(benchmark::State& state) {
     int inReach = 0;
     for (int i = 0; i < kVehicles; ++i)
         for (int j = i + 1; j < kVehicles; ++j) {
-            const Object &a = *crowd.vehicles[i], &b = *crowd.vehicles[j];
+            const MovingObject &a = *crowd.vehicles[i], &b = *crowd.vehicles[j];
             const int64_t dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z, r = int64_t{a.radius} + b.radius;
             inReach += dx * dx + dy * dy + dz * dz < r * r;
         }

@@ -11,7 +11,7 @@
 #include "fixtures/tempdir.h"
 #include "fixtures/view_setup.h"
 #include "fixtures/world_builder.h"
-#include "game/effects/effect_dispatcher.h"
+#include "world/effects/effect_dispatcher.h"
 #include "terrain/fire_palette.h"
 #include "core/object_lists.h"
 #include "terrain/color_tables.h"

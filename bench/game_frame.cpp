@@ -15,7 +15,7 @@
 #include "terrain/common_params.h"
 #include "fixtures/world_builder.h"
 #include "game/view/game_view.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "core/object_lists.h"
 #include "game/flow/game_start.h"
 #include "core/sin_tables.h"

@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "fixtures/world_builder.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "core/object_lists.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include "fixtures/world_builder.h"
 #include "core/game_random.h"
-#include "game/effects/light_point.h"
+#include "world/effects/light_point.h"
 #include "terrain/light_tables.h"
-#include "game/effects/particle_process.h"
+#include "world/effects/particle_process.h"
 #include "terrain/background_stack.h"
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "terrain/common_params.h"
+#include "dynamics/moving_object.h"
 #include "dynamics/vehicle_motion.h"
 #include "fixtures/box_vehicle.h"
 #include "fresh_scene.h"
@@ -32,7 +33,7 @@ struct World {
     FreshStart fresh;
     fixtures::WorldBuilder world{11};  // 2048 rows
     std::vector<std::unique_ptr<fixtures::BoxVehicle>> boxes;
-    std::vector<std::unique_ptr<Object>> vehicles;
+    std::vector<std::unique_ptr<MovingObject>> vehicles;
 
     explicit World(int half) {
         world.rollingHills();
@@ -48,8 +49,8 @@ struct World {
         c.traction_decrement = 4;
         for (int i = 0; i < kVehicles; ++i) {
             boxes.push_back(std::make_unique<fixtures::BoxVehicle>(half, 4));
-            vehicles.push_back(std::make_unique<Object>());
-            Object& o = *vehicles.back();
+            vehicles.push_back(std::make_unique<MovingObject>());
+            MovingObject& o = *vehicles.back();
             boxes.back()->attach(o);
             o.place(16, 100 + (i % 10) * 190, 100 + (i / 10) * 390, 200, 0, (i * 700) & 4095, 0);
         }

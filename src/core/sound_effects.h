@@ -1,4 +1,5 @@
-// The game's sound effects: the effect table, sample loading, play and stop, engine sounds and the sound step.
+// The game's sound effects: the effect table, sample loading, play and stop, engine sounds and the sound switches
+// (the start of the sound, its per-frame step and the menu's options are the game's: game/sound/sound_game.h).
 #pragma once
 
 #include "core/sound_ids.h"
@@ -19,6 +20,7 @@ constexpr int SoundClassWorld = 1;   // released when the game is left, reloaded
 constexpr int SoundClassTown = 2;    // released when a town is left
 constexpr int SoundEngineSets = 7;
 constexpr int SoundRate = 44100;
+constexpr int SoundChannels = 16;  // the sound layer's effect channels
 
 // Bits of `loopRequest` / `loopPlaying`.
 constexpr int SoundLoopCopter = 1;
@@ -45,8 +47,6 @@ extern int eventVariants;     // loaded samples among the event sounds 21..26
 extern int stepVariants;      // ... among the step sounds 81..83
 extern int scratchVariants;   // ... among the scratch sounds 85..86
 
-// Starts the sound layer at 44100 Hz; on failure the game runs mute.
-void soundInit();
 // Loads every sample found in `directory` (the engine rows only from the common effects directory);
 // with `reload`, the world samples are released first.
 void soundLoadEffects(const char* directory, int reload);
@@ -62,14 +62,7 @@ void soundOn(int);
 void soundSetVolume(int volume);
 void soundFreeWorld();
 void soundFreeEscave();
-// The per-frame sound step: world music replay, the vehicle's looping sounds, channel volumes.
-void soundQuant();
-
 // The sound switches from the menu triggers (0 = on): panning, mechanical and background sounds.
 void soundApplyOptions(int panningTrig, int mechanicalTrig, int backgroundTrig);
-// The same from the current menu options 26, 30 and 31.
-void soundApplyMenuOptions();
 // At a game start: a set sound trigger mutes the game, else the effects volume follows the volume scroller.
 void soundGameStart(int soundTrig, int volumeValue, int volumeMax);
-// The same from the current menu options 0, 1 and 2.
-void soundGameStartMenuOptions();

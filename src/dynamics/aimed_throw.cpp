@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "dynamics/moving_object.h"
 #include "terrain/common_params.h"
 #include "terrain/terrain_sampling.h"
 #include "terrain/object.h"
@@ -55,7 +56,7 @@ double throw_fall_steps(double dz, double G, double k) {
     return N;
 }
 
-void Object::throw_to(int px, int py, int pz, int tx, int ty) {
+void MovingObject::throw_to(int px, int py, int pz, int tx, int ty) {
     const CommonParameters& c = commonParameters;
     const double dt = (ID & ID_TOVREL) ? c.dt0 : c.dt_debris;
     double k = c.V_drag_stuff;

@@ -5,6 +5,7 @@
 #include "terrain/common_params.h"
 #include "dynamics/contact_scan.h"
 #include "dynamics/motion_scale.h"
+#include "dynamics/moving_object.h"
 #include "terrain/terrain_sampling.h"
 #include "dynamics/vehicle_motion.h"
 #include "terrain/fixed_tables.h"
@@ -154,7 +155,7 @@ void polygonContact(Object& o, BodyStep& s, const ModelPolygon& p, int x0, int y
 
 }  // namespace
 
-void Object::body_motion(double dt) {
+void MovingObject::body_motion(double dt) {
     const int n = commonParameters.num_calls_analysis_debris;
     for (int i = 0; i < (n > 1 ? n : 1); ++i)
         body_step(dt);
@@ -163,7 +164,7 @@ void Object::body_motion(double dt) {
     frame_distance = round_to_int(V.norm() * dt * commonParameters.num_calls_analysis);
 }
 
-void Object::body_step(double dt) {
+void MovingObject::body_step(double dt) {
     const CommonParameters& c = commonParameters;
     init_fixed_tables();
     BodyStep s;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "dynamics/moving_object.h"
 #include "terrain/common_params.h"
 #include "dynamics/contact_scan.h"
 #include "terrain/terrain_sampling.h"
@@ -116,7 +117,7 @@ Real3 box_contact_point(const Real3& T, const Real3 hIn[3], const Real3& a) {
     return p;
 }
 
-int Object::runs_over(const Object& small) const {
+int MovingObject::runs_over(const Object& small) const {
     if (std::fabs(V.y) < 2)
         return 0;
     const double w = scale;
@@ -133,7 +134,7 @@ int Object::runs_over(const Object& small) const {
     return 0;
 }
 
-void Object::collide(Object& other) {
+void MovingObject::collide(MovingObject& other) {
     const CommonParameters& c = commonParameters;
 
     // Step 1 (reach): the int positions closer than the sum of the radii.
@@ -145,7 +146,7 @@ void Object::collide(Object& other) {
 
     // Step 2: light pairs only touch; a vehicle touches a small object only when it runs it over.
     if ((ID | other.ID) & LIGHT_KINDS) {
-        Object* vehicle = nullptr;
+        MovingObject* vehicle = nullptr;
         Object* victim = nullptr;
         if (isSmall(*this) && other.ID == ID_TOVREL) {
             vehicle = &other;

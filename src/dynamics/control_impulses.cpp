@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "terrain/common_params.h"
+#include "dynamics/moving_object.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"
 
@@ -12,7 +13,7 @@ int sign(int v) { return (v > 0) - (v < 0); }
 
 }  // namespace
 
-void Object::step_traction(int direction) {
+void MovingObject::step_traction(int direction) {
     const int s0 = sign(traction);
     const int inc = commonParameters.traction_increment;
     if (direction == 1) {
@@ -26,7 +27,7 @@ void Object::step_traction(int direction) {
         traction = 0;
 }
 
-void Object::step_rudder(int direction) {
+void MovingObject::step_rudder(int direction) {
     const int step = 2 * commonParameters.rudder_step, max = commonParameters.rudder_max;
     if (direction == 1) {
         rudder += step;
@@ -39,12 +40,12 @@ void Object::step_rudder(int direction) {
     }
 }
 
-void Object::brake() {
+void MovingObject::brake() {
     traction /= 2;
     brake_flag = 1;
 }
 
-void Object::side_impulse(int side) {
+void MovingObject::side_impulse(int side) {
     const CommonParameters& c = commonParameters;
     if (crot_rig_counter)
         return;
@@ -60,7 +61,7 @@ void Object::side_impulse(int side) {
     W += J_inv * Real3(0, r, 0);
 }
 
-void Object::push(const Real3& direction, int power, int spin) {
+void MovingObject::push(const Real3& direction, int power, int spin) {
     // An object without parameters has no mass to divide by.
     if (R.z > 450 || !(mass > 0))
         return;
@@ -81,14 +82,14 @@ void Object::push(const Real3& direction, int power, int spin) {
     }
 }
 
-void Object::push_by_angles(int azimuth, int power, int polar, int spin) {
+void MovingObject::push_by_angles(int azimuth, int power, int polar, int spin) {
     init_fixed_tables();
     double sc = fixed_sin(polar), cc = fixed_cos(polar);
     Real3 u(-sc * fixed_sin(azimuth), -sc * fixed_cos(azimuth), cc);
     push(u, power, spin);
 }
 
-void Object::jump() {
+void MovingObject::jump() {
     if (R.z > 450 || !(mass > 0))
         return;
     init_fixed_tables();

@@ -4,6 +4,7 @@
 
 #include "terrain/common_params.h"
 #include "dynamics/contact_scan.h"
+#include "dynamics/moving_object.h"
 #include "terrain/terrain_sampling.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
@@ -36,7 +37,7 @@ Matrix33 turnZ(double t) {
 
 }  // namespace
 
-void Object::fish_step(double t) {
+void MovingObject::fish_step(double t) {
     const CommonParameters& c = commonParameters;
     V_drag = c.V_drag_float;
     W_drag = 0.85;
@@ -128,7 +129,7 @@ void Object::fish_step(double t) {
     frame_distance = round_to_int(V.norm());
 }
 
-void Object::insect_step() {
+void MovingObject::insect_step() {
     const CommonParameters& c = commonParameters;
     const double tr = traction * c.k_traction_insect / 256;
     dynamicState = 0;
@@ -177,7 +178,7 @@ void Object::insect_step() {
     frame_distance = round_to_int(V.norm());
 }
 
-void Object::skyfarmer_start(int px, int py, int heading) {
+void MovingObject::skyfarmer_start(int px, int py, int heading) {
     skyfarmer_state = 1;
     scale_size = 0;
     R = Real3(px, py, 0);
@@ -187,14 +188,14 @@ void Object::skyfarmer_start(int px, int py, int heading) {
     A_g2l = turnZ(-alpha) * D;
 }
 
-void Object::skyfarmer_heading(const Real3& v) {
+void MovingObject::skyfarmer_heading(const Real3& v) {
     const double l = v.norm();
     skyfarmer_direction = l > 1e-15 ? Real3(v.x / l, v.y / l, 0) : Real3();
 }
 
-void Object::skyfarmer_leave() { skyfarmer_state = -1; }
+void MovingObject::skyfarmer_leave() { skyfarmer_state = -1; }
 
-void Object::skyfarmer_step(double t) {
+void MovingObject::skyfarmer_step(double t) {
     const CommonParameters& c = commonParameters;
     const Real3 up = column(A_g2l, 2);
     Real3 F, K;

@@ -5,6 +5,7 @@
 
 #include "terrain/common_params.h"
 #include "dynamics/motion_scale.h"
+#include "dynamics/moving_object.h"
 #include "dynamics/vehicle_controls.h"
 #include "dynamics/vehicle_motion.h"
 #include "core/sound_effects.h"
@@ -23,7 +24,7 @@ int32_t advancePhase(int32_t phase, int32_t step) {
 }
 
 // Step 4: the copter rig's lift, drive and turn.
-void copterRig(Object& o) {
+void copterRig(MovingObject& o) {
     const CommonParameters& c = commonParameters;
     const int use = c.max_helicopter_height > 0 ? o.copter_height * 256 / c.max_helicopter_height : 256;
     if (!o.CopterRig(use))
@@ -67,7 +68,7 @@ void copterRig(Object& o) {
 
 }  // namespace
 
-void Object::motion_quant() {
+void MovingObject::motion_quant() {
     if (analysis_off) {
         TestCollisions();
         update_position(0);
@@ -116,7 +117,7 @@ void Object::motion_quant() {
     update_position(0);
 }
 
-void Object::vehicle_motion(double dt) {
+void MovingObject::vehicle_motion(double dt) {
     const CommonParameters& c = commonParameters;
     const double t = dt * ViewState::frameFactor;
     const int contactBits = DS_GROUND | DS_WHEEL | DS_STEER_WHEEL;

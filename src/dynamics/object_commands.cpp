@@ -6,6 +6,7 @@
 
 #include "terrain/common_params.h"
 #include "dynamics/contact_scan.h"
+#include "dynamics/moving_object.h"
 #include "dynamics/vehicle_controls.h"
 #include "dynamics/vehicle_motion.h"
 #include "core/sound_effects.h"
@@ -54,7 +55,7 @@ bool anyBoundPolygon(Object& o, Test test) {
 
 }  // namespace
 
-void Object::command(int code, int value) {
+void MovingObject::command(int code, int value) {
     const CommonParameters& c = commonParameters;
     if (code < 0 || code > CMD_CROT_START)
         return;
@@ -182,7 +183,7 @@ void Object::command(int code, int value) {
 }
 
 // The player's controls of the frame as driving commands; the charge the jump gauge shows is kept on the vehicle.
-void Object::keyboard_commands() {
+void MovingObject::keyboard_commands() {
     const VehicleControls& k = playerControls;
     if (k.forward) {
         if (traction < 0) {
@@ -236,7 +237,7 @@ void Object::keyboard_commands() {
     jump_gauge_max = commonParameters.max_jump_power;
 }
 
-int Object::bound_touches(int type) {
+int MovingObject::bound_touches(int type) {
     if (!bound)
         return 0;
     return anyBoundPolygon(*this, [type](const ModelPolygon& p, int x0, int y0, int level) {
@@ -244,18 +245,10 @@ int Object::bound_touches(int type) {
     }) ? 1 : 0;
 }
 
-int Object::bound_free() {
+int MovingObject::bound_free() {
     if (!bound)
         return 0;
     return anyBoundPolygon(*this, [](const ModelPolygon& p, int x0, int y0, int level) {
         return scan_is_free(p, x0, y0, level) == 0;
     }) ? 0 : 1;
-}
-
-// Motion analysis on or off: the controls and the motion stop, and the vehicle's looping sounds are asked off.
-void Object::switch_analysis(int off) {
-    analysis_off = off;
-    traction = rudder = 0;
-    V = W = Real3();
-    loopRequest = 0;
 }

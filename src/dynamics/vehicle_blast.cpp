@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "terrain/common_params.h"
+#include "dynamics/moving_object.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"
 #include "world/debris.h"
@@ -16,7 +17,7 @@ int spinDraw() { return static_cast<int>((static_cast<int64_t>(random_value()) *
 
 }  // namespace
 
-int Object::blast(int spread, int value) {
+int MovingObject::blast(int spread, int value) {
     const CommonParameters& c = commonParameters;
     const int N = n_debris;
     if (N <= 0 || !debris_models || !debris_bounds)

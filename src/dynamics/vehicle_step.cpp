@@ -5,6 +5,7 @@
 
 #include "terrain/common_params.h"
 #include "dynamics/contact_scan.h"
+#include "dynamics/moving_object.h"
 #include "terrain/terrain_sampling.h"
 #include "dynamics/vehicle_motion.h"
 #include "dynamics/vehicle_step_state.h"
@@ -283,7 +284,7 @@ void vehicle_step_contacts(Object& o, VehicleSubStep& s) {
         polygonStep(o, s, o.bound->polygons[i], x0, y0, k);
 }
 
-void Object::vehicle_step(double dt, int final) {
+void MovingObject::vehicle_step(double dt, int final) {
     VehicleSubStep s;
     vehicle_step_contacts(*this, s);
     vehicle_step_finish(*this, s, dt, final);

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "game/effects/sprite_set.h"
+#include "world/effects/sprite_set.h"
 #include "interface/aci_dispatcher.h"
 #include "media/aci_font.h"
 

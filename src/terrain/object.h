@@ -119,50 +119,19 @@ public:
     // other given: keeps a copy of this object's state and takes other's model side and physical parameters;
     // none: puts the kept shape back. Then the position data are recomputed.
     void borrow_shape(const Object* other);
-    // Physical parameters and motion state (src/dynamics).
+    // Physical parameters and motion state (parameter_files.cpp, object_position.cpp); the motion itself is
+    // dynamics/moving_object.h.
     // Reads the model's parameter file (or the default one) and "common.prm", then resets the motion state.
     void load_parameters(const char* fileName);
     void read_parameters(const char* fileName);
     int estimate_jump_distance();
     void set_active(int on);
+    // Motion analysis on or off: the controls and the motion stop, the looping sounds are asked off.
     void switch_analysis(int off);
     // Wraps and caps the position, rebuilds the integer position and the drawing data; returns the tilt.
     int update_position(int keep_previous);
     // Puts the object on the map (mode 2 keeps the height, 4/8/16 on the terrain, else z as given).
     int place(int mode, int x, int y, int z, int dz, int heading, int speed);
-    // Control impulses.
-    void step_traction(int direction);
-    void step_rudder(int direction);
-    void brake();
-    void side_impulse(int side);
-    void push(const Real3& direction, int power, int spin);
-    void push_by_angles(int azimuth, int power, int polar, int spin);
-    void jump();
-    // Motion: the per-frame entry, the vehicle driver and its sub-step, the other kinds' steps.
-    void motion_quant();
-    void vehicle_motion(double dt);
-    void vehicle_step(double dt, int final);
-    void body_motion(double dt);
-    void body_step(double dt);
-    void insect_step();
-    void skyfarmer_step(double timeScale);
-    void skyfarmer_start(int x, int y, int heading);
-    void skyfarmer_heading(const Real3& direction);
-    void skyfarmer_leave();
-    void fish_step(double timeScale);
-    // Gives a thrown item the launch state that lands it on the target point.
-    void throw_to(int x, int y, int z, int targetX, int targetY);
-    // Object-to-object contact: touches, the impulse of two solid bodies, damage between vehicles.
-    void collide(Object& other);
-    // 1 when one of this vehicle's wheels drives over the small object.
-    int runs_over(const Object& small) const;
-    // Breaks the vehicle into debris objects; the number made.
-    int blast(int spread, int value);
-    // Driving commands (codes 0..20), the player's keys, and the bound model against the terrain.
-    void command(int code, int value);
-    void keyboard_commands();
-    int bound_touches(int type);
-    int bound_free();
 
     // Drawing (object_render.cpp).
     void render();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/sound_effects.h"
 #include "terrain/object_dynamics.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"
@@ -243,4 +244,12 @@ void Object::set_active(int on) {
     else
         ID = ID_TOVREL;
     read_parameters(parameter_file);
+}
+
+// Motion analysis on or off: the controls and the motion stop, and the vehicle's looping sounds are asked off.
+void Object::switch_analysis(int off) {
+    analysis_off = off;
+    traction = rudder = 0;
+    V = W = Real3();
+    loopRequest = 0;
 }

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "game/effects/light_point.h"
+#include "world/effects/light_point.h"
 #include "core/object_lists.h"
-#include "game/objects/object_pools.h"
+#include "core/object_pools.h"
 #include "units/device_effect.h"
 
 class TovrelUnit;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/effects/sprite_set.h"
+#include "world/effects/sprite_set.h"
 #include "core/view_state.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/vmap.h"

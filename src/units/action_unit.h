@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/math3d.h"
+#include "dynamics/moving_object.h"
 #include "terrain/object.h"
 #include "units/track_network.h"
 
@@ -13,7 +14,7 @@ class DeformSet;
 
 constexpr int UNIT_WHEEL_MARKS = 6;
 
-class ActionUnit : public Object {
+class ActionUnit : public MovingObject {
 public:
     int32_t attackRadius = 0;
     int32_t heading = 0;            // 0..4095 in the ground plane (hides the dynamics' own heading word)

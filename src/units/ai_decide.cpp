@@ -7,7 +7,7 @@
 
 #include "core/current_world.h"
 #include "core/game_random.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"

@@ -6,10 +6,10 @@
 
 #include "core/current_world.h"
 #include "core/view_state.h"
-#include "game/effects/effect_dispatcher.h"
-#include "game/effects/sprite_set.h"
+#include "world/effects/effect_dispatcher.h"
+#include "world/effects/sprite_set.h"
 #include "game/net/net_start.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "media/aci_text.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/zurur/xrto.h"

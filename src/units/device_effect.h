@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/effects/wave_ring.h"
+#include "world/effects/wave_ring.h"
 
 class TovrelUnit;
 

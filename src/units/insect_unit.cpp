@@ -8,7 +8,7 @@
 
 #include "core/current_world.h"
 #include "core/game_random.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "interface/aci_trade.h"
@@ -188,7 +188,7 @@ void InsectUnit::Touch(GeneralObject* other) {
 
 int InsectUnit::TestCollisions() {
     for (BaseObject* p = actionDispatcher.tail; p; p = p->older)
-        if (p->Visibility == 1) collide(*static_cast<Object*>(p));
+        if (p->Visibility == 1) collide(*static_cast<MovingObject*>(p));
     return 0;
 }
 

@@ -1,7 +1,7 @@
 // The particle burst at a vehicle that leaves the map: a whirl of sparks around it.
 #include "units/leave_burst.h"
 
-#include "game/effects/effect_dispatcher.h"
+#include "world/effects/effect_dispatcher.h"
 #include "units/tovrel_unit.h"
 
 void tovrel_leave_burst(TovrelUnit& unit) {

@@ -6,7 +6,7 @@
 #include "core/math3d.h"
 #include "game/data/game_data.h"
 #include "game/messages/ai_message.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "game/view/controls.h"
 #include "interface/aci_operations.h"

@@ -4,8 +4,8 @@
 
 #include "terrain/object_dynamics.h"
 #include "core/current_world.h"
-#include "game/effects/effect_dispatcher.h"
-#include "game/effects/particle_objects.h"
+#include "world/effects/effect_dispatcher.h"
+#include "world/effects/particle_objects.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "core/view_state.h"
@@ -52,13 +52,13 @@ int32_t wrapY(int32_t d) {
     return d > MapRows / 2 ? d - MapRows : d;
 }
 
-// Object::collide with every in-view object of a list, oldest first.
-void collide_list(Object& unit, BaseObject* tail) {
+// MovingObject::collide with every in-view object of a list, oldest first.
+void collide_list(MovingObject& unit, BaseObject* tail) {
     BaseObject* first = tail;
     while (first && first->older) first = first->older;
     for (BaseObject* p = first; p; p = p->newer) {
         if (p->Visibility != 1 || p == &unit) continue;
-        unit.collide(*static_cast<Object*>(p));
+        unit.collide(*static_cast<MovingObject*>(p));
     }
 }
 
@@ -157,7 +157,7 @@ int TovrelUnit::TestCollisions() {
         while (first && first->older) first = first->older;
         for (BaseObject* p = first; p; p = p->newer) {
             if (p->Visibility != 1) continue;
-            Object* item = static_cast<Object*>(p);
+            MovingObject* item = static_cast<MovingObject*>(p);
             if (rigRunning && item->analysis_off) continue;
             collide(*item);
         }

@@ -2,7 +2,7 @@
 #include "units/unit_creation.h"
 
 #include "core/current_world.h"
-#include "game/effects/effect_dispatcher.h"
+#include "world/effects/effect_dispatcher.h"
 #include "core/game_random.h"
 #include "core/view_state.h"
 #include "network/net_connect.h"

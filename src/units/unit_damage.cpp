@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/math3d.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "network/net_connect.h"

@@ -6,7 +6,7 @@
 
 #include "core/current_world.h"
 #include "core/game_random.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "game/sound/music_tracks.h"
 #include "core/sound_effects.h"
 #include "terrain/palette_transition.h"

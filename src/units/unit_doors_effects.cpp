@@ -1,9 +1,9 @@
 // The two particle effects of a unit going through a passage: the body dissolving into a point and the
 // body gathering again from a ring around it.
-#include "game/effects/effect_dispatcher.h"
+#include "world/effects/effect_dispatcher.h"
 #include "core/game_random.h"
-#include "game/objects/object_pools.h"
-#include "game/effects/particle_objects.h"
+#include "core/object_pools.h"
+#include "world/effects/particle_objects.h"
 #include "terrain/color_id.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/vmap.h"

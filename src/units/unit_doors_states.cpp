@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "core/current_world.h"
-#include "game/effects/effect_dispatcher.h"
+#include "world/effects/effect_dispatcher.h"
 #include "core/game_random.h"
 #include "game/flow/game_rto.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "game/net/net_start.h"
 #include "core/sound_effects.h"
 #include "core/view_state.h"

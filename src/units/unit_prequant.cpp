@@ -6,7 +6,7 @@
 #include "core/current_world.h"
 #include "game/data/game_data.h"
 #include "game/messages/ai_message.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "network/net_connect.h"
 #include "terrain/terrain_marks.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/game_random.h"
-#include "game/effects/effect_dispatcher.h"
+#include "world/effects/effect_dispatcher.h"
 #include "game/sound/music_tracks.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"

@@ -2,7 +2,7 @@
 // and ammunition tests.
 #include <cstdint>
 
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "network/net_connect.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_matrix.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "interface/aci_operations.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/vmap.h"

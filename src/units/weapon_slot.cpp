@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "interface/aci_trade.h"
 #include "interface/aci_operations.h"

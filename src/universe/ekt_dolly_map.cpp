@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_dolly.h"
 #include "universe/ekt_random.h"

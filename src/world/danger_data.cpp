@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "core/current_world.h"
-#include "game/effects/effect_dispatcher.h"
+#include "world/effects/effect_dispatcher.h"
 #include "core/game_random.h"
-#include "game/effects/particle_objects.h"
+#include "world/effects/particle_objects.h"
 #include "core/sin_tables.h"
 #include "core/sound_effects.h"
 #include "network/net_connect.h"

@@ -5,12 +5,13 @@
 #include <cstdint>
 
 #include "core/object_lists.h"
+#include "dynamics/moving_object.h"
 #include "terrain/object.h"
 
 // Frames a part lives before leaving the screen removes it.
 constexpr int32_t DEBRIS_MIN_FRAMES = 100;
 
-class DebrisObject : public Object {
+class DebrisObject : public MovingObject {
 public:
     int32_t partValue = 0;   // the value the blast passed on
     int32_t partIndex = 0;   // which debris model of the vehicle the part is

@@ -7,7 +7,7 @@
 #include "core/current_world.h"
 #include "core/game_random.h"
 #include "dynamics/vehicle_motion.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "network/net_connect.h"
 #include "network/net_game_params.h"
 #include "terrain/fixed_tables.h"

@@ -6,6 +6,7 @@
 
 #include "core/math3d.h"
 #include "core/object_lists.h"
+#include "dynamics/moving_object.h"
 #include "terrain/object.h"
 
 class TovrelUnit;
@@ -13,7 +14,7 @@ class TovrelUnit;
 enum FishWarriorMode : int32_t { FISH_ROAM = 0, FISH_HUNT = 1, FISH_CHASE = 2 };
 enum FishWarriorState : int32_t { FISH_ALIVE = 0, FISH_DEAD = 1 };
 
-class FishWarrior : public Object {
+class FishWarrior : public MovingObject {
 public:
     int32_t mode = FISH_ROAM;
     int32_t speedLimit = 0;

@@ -3,10 +3,10 @@
 
 #include "core/current_world.h"
 #include "core/game_random.h"
-#include "game/effects/effect_dispatcher.h"
-#include "game/effects/light_point.h"
+#include "world/effects/effect_dispatcher.h"
+#include "world/effects/light_point.h"
 #include "game/net/net_start.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "network/net_catalogue.h"
 #include "network/net_game_params.h"

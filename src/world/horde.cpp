@@ -8,7 +8,7 @@
 #include "core/game_random.h"
 #include "core/view_state.h"
 #include "game/data/game_data.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "network/net_connect.h"
 #include "terrain/fixed_tables.h"

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 #include "core/math3d.h"
-#include "game/effects/particle_objects.h"
+#include "dynamics/moving_object.h"
+#include "world/effects/particle_objects.h"
 #include "core/object_lists.h"
 #include "terrain/object.h"
 
@@ -87,7 +88,7 @@ public:
 extern HordeList hordeList;
 
 // A horde nest: sits on the ground, pulses, and releases a horde where it stood when something hits it.
-class HordeSource : public Object {
+class HordeSource : public MovingObject {
 public:
     int32_t hordeValue = 0;    // handed on to its horde
     int32_t hordeRadius = 0;

@@ -4,7 +4,7 @@
 
 #include "core/current_world.h"
 #include "terrain/object_dynamics.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "network/net_connect.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/model_catalogue.h"

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "interface/aci_notice.h"

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "core/object_lists.h"
-#include "game/objects/object_pools.h"
+#include "dynamics/moving_object.h"
+#include "core/object_pools.h"
 #include "lib/zurur/xreader.h"
 #include "terrain/object.h"
 #include "world/item_kind_codes.h"
@@ -30,7 +31,7 @@ constexpr int32_t ITEM_POOL_MAX = 4096;
 constexpr int32_t ITEM_QUEUE_LIMIT = 500;
 
 // The plain item ("Other" devices); ObjectID 0x1000.
-class StuffObject : public Object {
+class StuffObject : public MovingObject {
 public:
     int32_t deviceClass = DEVICE_OTHER;
     int32_t model = 0;                  // index in the model list

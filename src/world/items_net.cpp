@@ -8,7 +8,7 @@
 #include "interface/aci_operations.h"
 #include "terrain/model_catalogue.h"
 #include "network/net_buffers.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"

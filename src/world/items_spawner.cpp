@@ -6,7 +6,7 @@
 #include "core/sin_tables.h"
 #include "core/view_state.h"
 #include "game/data/crypts.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "universe/ekt_items.h"

@@ -6,7 +6,7 @@
 #include "core/view_state.h"
 #include "game/data/crypts.h"
 #include "game/messages/ai_message.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "interface/aci_operations.h"

@@ -7,8 +7,8 @@
 
 #include "core/game_random.h"
 #include "terrain/object_dynamics.h"
-#include "game/effects/effect_dispatcher.h"
-#include "game/objects/map_geometry.h"
+#include "world/effects/effect_dispatcher.h"
+#include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/model_catalogue.h"

@@ -4,13 +4,14 @@
 #include <cstdint>
 
 #include "core/object_lists.h"
+#include "dynamics/moving_object.h"
 #include "terrain/object.h"
 
 struct BulletControlType;
 struct WeaponSlot;
 class TovrelUnit;
 
-class JumpBallObject : public Object {
+class JumpBallObject : public MovingObject {
 public:
     int32_t recordIndex = 0;
     int32_t mode = 0;         // the record's "TargetMode": 1 throws backwards and burns, others burst

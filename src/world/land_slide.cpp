@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/game_random.h"
-#include "game/effects/effect_dispatcher.h"
-#include "game/objects/map_geometry.h"
+#include "world/effects/effect_dispatcher.h"
+#include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "terrain/terrain_edit.h"
 #include "terrain/terrain_marks.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "game/effects/light_point.h"
-#include "game/objects/map_geometry.h"
+#include "world/effects/light_point.h"
+#include "terrain/map_geometry.h"
 #include "lib/zurur/xerrh.h"
 #include "terrain/object.h"
 #include "terrain/parser.h"

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "game/effects/particle_process.h"
+#include "world/effects/particle_process.h"
 #include "core/object_lists.h"
-#include "game/objects/object_pools.h"
+#include "core/object_pools.h"
 #include "terrain/map_process_keys.h"
 
 class Parser;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"

@@ -8,7 +8,7 @@
 
 #include "core/current_world.h"
 #include "core/game_random.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "terrain/model_catalogue.h"
 #include "terrain/vmap.h"
 #include "universe/ekt_actors.h"

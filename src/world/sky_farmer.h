@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/object_lists.h"
+#include "dynamics/moving_object.h"
 #include "lib/zurur/xreader.h"
 #include "terrain/object.h"
 
@@ -17,7 +18,7 @@ constexpr const char* BAD_SKY_FARMER_OBJECT = "Bad Sky Farmer Object";
 // Fewest waypoints a patrol needs (keys 0 and count - 1 are its turning ends, 1 to count - 2 its start keys).
 constexpr int32_t SKY_FARMER_MIN_WAYPOINTS = 3;
 
-class SkyFarmerObject : public Object {
+class SkyFarmerObject : public MovingObject {
 public:
     int32_t stepX = 0, stepY = 0;     // the fly farmer's step, kept for the universe
     int32_t cropType = 0;             // a universe item type

@@ -5,9 +5,9 @@
 
 #include "core/current_world.h"
 #include "core/game_random.h"
-#include "game/effects/effect_dispatcher.h"
-#include "game/effects/light_point.h"
-#include "game/objects/map_geometry.h"
+#include "world/effects/effect_dispatcher.h"
+#include "world/effects/light_point.h"
+#include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "interface/aci_operations.h"

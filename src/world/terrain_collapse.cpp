@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/game_random.h"
-#include "game/effects/effect_dispatcher.h"
+#include "world/effects/effect_dispatcher.h"
 #include "terrain/vmap.h"
 #include "world/terrain_brush.h"
 

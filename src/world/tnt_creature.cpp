@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/current_world.h"
-#include "game/effects/effect_dispatcher.h"
+#include "world/effects/effect_dispatcher.h"
 #include "core/game_random.h"
 #include "core/object_lists.h"
 #include "core/sin_tables.h"
@@ -196,7 +196,7 @@ void TntCreature::explode(int send) {
             const int dx = wrapDx(o->x - x), dy = wrapDy(o->y - y), dz = o->z - z;
             const int d = static_cast<int>(std::sqrt(double(dx) * dx + double(dy) * dy + double(dz) * dz));
             if (d < 1 || d > reach) continue;
-            Object* body = static_cast<Object*>(o);
+            MovingObject* body = static_cast<MovingObject*>(o);
             body->push(Real3(dx, dy, dz), (base - 50 * d) / d, 0);
             if (o->ID == ID_TOVREL) static_cast<TovrelUnit*>(body)->hit(15 << 16, nullptr);
         }

@@ -3,8 +3,8 @@
 
 #include "core/current_world.h"
 #include "core/game_random.h"
-#include "game/effects/effect_dispatcher.h"
-#include "game/objects/map_geometry.h"
+#include "world/effects/effect_dispatcher.h"
+#include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "terrain/model_catalogue.h"
 #include "terrain/vmap.h"

@@ -3,9 +3,10 @@
 #pragma once
 
 #include "core/object_lists.h"
+#include "dynamics/moving_object.h"
 #include "terrain/object.h"
 
-class ClefObject : public Object {
+class ClefObject : public MovingObject {
 public:
     // ObjectID 0x200, Status 0.
     void Init() override;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dynamics/aimed_throw.h"
+#include "dynamics/moving_object.h"
 #include "fixtures/world_builder.h"
 #include "terrain/object.h"
 #include "vehicle_motion_guard.h"
@@ -51,7 +52,7 @@ TEST(AimedThrow, ClosedFormAgreesWithTheStepRule) {
             commonParameters.g = g;
             commonParameters.dt_debris = dt;
             commonParameters.V_drag_stuff = k;
-            Object o;
+            MovingObject o;
             o.ID = ID_ITEM;
             o.A_l2g = o.A_g2l = Matrix33(1, 0, 0, 0, -1, 0, 0, 0, 1);
             o.throw_to(1000, 100, 20 + dz, 1030, 60);
@@ -94,7 +95,7 @@ TEST(AimedThrow, NoDragAndNoHeightHaveFiniteAnswers) {
     commonParameters.g = 0.5;
     commonParameters.dt_debris = 2.0;
     commonParameters.V_drag_stuff = 1.0;
-    Object o;
+    MovingObject o;
     o.ID = ID_ITEM;
     // 110 to fall with G = 2: N (N + 1) = 110, N = 10; 50 across in 10 steps of dt 2: speed 2.5.
     o.throw_to(1000, 100, 130, 1050, 100);
@@ -115,7 +116,7 @@ TEST(AimedThrow, StartHeightAndTarget) {
     commonParameters.g = 0.5;
     commonParameters.dt_debris = 1.0;
     commonParameters.V_drag_stuff = 0.9;
-    Object o;
+    MovingObject o;
     o.ID = ID_ITEM;
     o.throw_to(1000, 100, 50, 1050, 100);
     EXPECT_EQ(o.R, Real3(1000, 100, 170));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fixtures/world_builder.h"
+#include "dynamics/moving_object.h"
 #include "terrain/object.h"
 #include "vehicle_motion_guard.h"
 #include "world/danger_data.h"
@@ -28,13 +29,13 @@ void bodyPhysics() {
 }
 
 // A debris box of half 10 at (1000, 100, z), body axes the world's with y reversed.
-void putBody(Object& o, BoxVehicle& box, double z, int kind = ID_DEBRIS) {
+void putBody(MovingObject& o, BoxVehicle& box, double z, int kind = ID_DEBRIS) {
     box.attach(o);
     o.ID = kind;
     o.place(1, 1000, 100, static_cast<int>(z), 0, 1024, 0);
 }
 
-class CountingBody : public Object {
+class CountingBody : public MovingObject {
 public:
     int tests = 0;
     int TestCollisions() override {
@@ -80,7 +81,7 @@ TEST(BodyStep, SlowBodyComesToRestButAJumpBallNever) {
     WorldBuilder world(8);
     world.fill(50);
     BoxVehicle box(10);
-    Object o;
+    MovingObject o;
     putBody(o, box, 59);
     o.V = Real3(0.05, 0, 0);
     o.body_step(1.0);
@@ -90,7 +91,7 @@ TEST(BodyStep, SlowBodyComesToRestButAJumpBallNever) {
 
     c.V_drag_spring_jumpball = 0.5;
     BoxVehicle ballBox(10);
-    Object ball;
+    MovingObject ball;
     putBody(ball, ballBox, 59, ID_JUMP_BALL);
     ball.V = Real3(0.05, 0, 0);
     ball.W = Real3(0, 0, 0.001);
@@ -110,7 +111,7 @@ TEST(BodyStep, LargeSpringSumShrinksTheStep) {
     WorldBuilder world(8);
     world.fill(50);
     BoxVehicle box(10);
-    Object o;
+    MovingObject o;
     putBody(o, box, 56);
     o.body_step(1.0);
     EXPECT_NEAR((o.A_l2g * o.V).z, 1.5 / 17, 1e-12);
@@ -128,7 +129,7 @@ TEST(BodyStep, MissingRowKeepsOnlyHorizontalMotion) {
     for (int y = 88; y <= 112; ++y)
         world.unload(y);
     BoxVehicle box(10);
-    Object o;
+    MovingObject o;
     putBody(o, box, 59);
     o.V = o.A_g2l * Real3(1, 0, -3);
     o.W = o.A_g2l * Real3(0.01, 0, 0.02);
@@ -152,7 +153,7 @@ TEST(BodyStep, FloatsExceptInsideASwamp) {
     world.fill(10, 0);  // water ground
     world.waterLevel(100);
     BoxVehicle box(10);
-    Object o;
+    MovingObject o;
     putBody(o, box, 50);
     o.buoyancy_level = 256;
     o.body_step(1.0);
@@ -164,7 +165,7 @@ TEST(BodyStep, FloatsExceptInsideASwamp) {
     swamp.y = 100;
     swamp.radius = 100;
     swamp.kind = 0;
-    Object p;
+    MovingObject p;
     putBody(p, box, 50);
     p.buoyancy_level = 256;
     p.zone = &swamp;
@@ -173,7 +174,7 @@ TEST(BodyStep, FloatsExceptInsideASwamp) {
     EXPECT_NEAR((p.A_l2g * p.V).z, -0.5, 1e-12);
     // A swamp without a radius is its own border: still no buoyancy, and nothing divides by zero.
     swamp.radius = 0;
-    Object q;
+    MovingObject q;
     putBody(q, box, 50);
     q.buoyancy_level = 256;
     q.zone = &swamp;
@@ -188,7 +189,7 @@ TEST(BodyStep, UpwardPolygonsOnlyMeetCeilings) {
     WorldBuilder world(8);
     world.fill(50);
     BoxVehicle box(10);
-    Object o;
+    MovingObject o;
     putBody(o, box, 55);  // the bottom face would be 5 deep
     // Every normal turned up.
     for (int i = 0; i < box.bound().num_poly; ++i) {
@@ -221,7 +222,7 @@ TEST(BodyStep, FieldZonePullsABodyInWater) {
     field.radius = 50;
     field.kind = 1;
     BoxVehicle box(10);
-    Object o;
+    MovingObject o;
     putBody(o, box, 50);
     o.zone = &field;
     o.dynamicState = DS_UNDER_WATER;
@@ -232,7 +233,7 @@ TEST(BodyStep, FieldZonePullsABodyInWater) {
     EXPECT_NEAR(v.z, -0.5 - 0.5 * std::sqrt(0.1), 1e-12);
     EXPECT_EQ(o.dynamicState & DS_UNDER_WATER, DS_UNDER_WATER);
 
-    Object p;
+    MovingObject p;
     putBody(p, box, 50);
     p.zone = &field;
     p.body_step(1.0);
@@ -262,7 +263,7 @@ TEST(BodyStep, MapBorderFieldPushesAwayFromTheFirstAndLastRows) {
         SCOPED_TRACE(testing::Message() << "y " << c.y << " field " << c.field);
         motionWorldGroup = static_cast<uint8_t>(c.field);
         BoxVehicle box(10);
-        Object o;
+        MovingObject o;
         box.attach(o);
         o.ID = ID_DEBRIS;
         o.place(1, 1000, c.y, 200, 0, 1024, 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dynamics/collisions.h"
+#include "dynamics/moving_object.h"
 #include "fixtures/world_builder.h"
 #include "terrain/object.h"
 #include "vehicle_motion_guard.h"
@@ -17,7 +18,7 @@ using vehicle_test::MotionGuard;
 namespace {
 
 // Records touches and damage.
-class Probe : public Object {
+class Probe : public MovingObject {
 public:
     std::vector<std::string>* log = nullptr;
     std::string name;
@@ -37,7 +38,7 @@ public:
 };
 
 // The object placed with heading 1024 (body axes: world x, world y reversed, world z) at (x, y, z).
-void put(Object& o, int x, int y, int z) { o.place(1, x, y, z, 0, 1024, 0); }
+void put(MovingObject& o, int x, int y, int z) { o.place(1, x, y, z, 0, 1024, 0); }
 
 Matrix33 turnZ(double t) { return Matrix33(std::cos(t), -std::sin(t), 0, std::sin(t), std::cos(t), 0, 0, 0, 1); }
 Matrix33 turnX(double t) { return Matrix33(1, 0, 0, 0, std::cos(t), -std::sin(t), 0, std::sin(t), std::cos(t)); }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "terrain/common_params.h"
+#include "dynamics/moving_object.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"
 #include "dynamics/dynamics_state.h"
@@ -22,7 +23,7 @@ struct ParamGuard {
 TEST(ControlImpulses, ThrottleStopsAtZeroBeforeReversing) {
     ParamGuard guard;
     commonParameters.traction_increment = 44;
-    Object o;
+    MovingObject o;
     struct Step {
         int start, direction, expected;
     } steps[] = {
@@ -50,7 +51,7 @@ TEST(ControlImpulses, RudderStepsTwiceTheStepWithinTheMaximum) {
     ParamGuard guard;
     commonParameters.rudder_step = 5;
     commonParameters.rudder_max = 12;
-    Object o;
+    MovingObject o;
     o.step_rudder(1);
     EXPECT_EQ(o.rudder, 10);
     o.step_rudder(1);
@@ -67,7 +68,7 @@ TEST(ControlImpulses, SideImpulseWindowAndContact) {
     commonParameters.f_spring_impulse = 2;
     commonParameters.side_impulse_delay = 10;
     commonParameters.side_impulse_duration = 3;
-    Object o;
+    MovingObject o;
     o.xmax_real = 10;
     o.J_inv = Matrix33(0.5, 0, 0, 0, 0.25, 0, 0, 0, 1);
     o.A_g2l = Matrix33(1, 0, 0, 0, -1, 0, 0, 0, 1);
@@ -97,7 +98,7 @@ TEST(ControlImpulses, SideImpulseWindowAndContact) {
 TEST(ControlImpulses, PushAlongADirectionWithSpin) {
     ParamGuard guard;
     commonParameters.k_distance_to_force = 2;
-    Object o;
+    MovingObject o;
     o.mass = 4;
     o.A_g2l = Matrix33(1, 0, 0, 0, -1, 0, 0, 0, 1);
     // Length 2 * 3 / sqrt(4) along the direction, in body axes.
@@ -128,7 +129,7 @@ TEST(ControlImpulses, PushAlongADirectionWithSpin) {
 TEST(ControlImpulses, PushByAngles) {
     ParamGuard guard;
     commonParameters.k_distance_to_force = 1;
-    Object o;
+    MovingObject o;
     o.mass = 1;
     o.push_by_angles(700, 10, 0, 0);  // straight up whatever the azimuth
     EXPECT_NEAR(o.V.x, 0, 1e-6);
@@ -147,7 +148,7 @@ TEST(ControlImpulses, PushByAngles) {
 TEST(ControlImpulses, JumpFromTheCharge) {
     ParamGuard guard;
     commonParameters.k_distance_to_force = 1;
-    Object o;
+    MovingObject o;
     o.mass = 1;
     o.zone_factor = 1;
     o.jump();  // no charge: nothing

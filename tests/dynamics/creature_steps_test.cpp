@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fixtures/world_builder.h"
+#include "dynamics/moving_object.h"
 #include "terrain/object.h"
 #include "vehicle_motion_guard.h"
 
@@ -32,7 +33,7 @@ TEST(SkyFarmer, GrowsThenClimbsWithoutThrustBelowItsLevel) {
     MotionGuard guard;
     fixtures::WorldBuilder world(8);
     skyPhysics();
-    Object o;
+    MovingObject o;
     o.ID = ID_SKY_FARMER;
     o.scale_size_copy = 1.0;
     o.radius = 10;
@@ -65,7 +66,7 @@ TEST(SkyFarmer, FliesAndTurnsTowardTheHeadingAtItsLevel) {
     MotionGuard guard;
     fixtures::WorldBuilder world(8);
     skyPhysics();
-    Object o;
+    MovingObject o;
     o.ID = ID_SKY_FARMER;
     o.radius = 10;
     o.J_inv = Matrix33(0.1, 0, 0, 0, 0.1, 0, 0, 0, 0.1);
@@ -109,7 +110,7 @@ TEST(InsectStep, RudderTurnsAndRunsDown) {
     c.k_elastic_insect = 0;
     c.K_insect = 0;
     c.V_drag_insect = c.W_drag_insect = 1;
-    Object o;
+    MovingObject o;
     o.ID = ID_INSECT;
     o.place(1, 1000, 100, 60, 0, 1024, 0);
     o.ymax_real = 20;
@@ -138,7 +139,7 @@ TEST(InsectStep, WaterUnderTheCentre) {
     fixtures::WorldBuilder world(8);
     world.fill(20, 0);
     world.waterLevel(80);
-    Object o;
+    MovingObject o;
     o.ID = ID_INSECT;
     o.place(1, 1000, 100, 60, 0, 1024, 0);
     o.radius = 9;
@@ -158,7 +159,7 @@ TEST(FishStep, BothProbesMissDriftsUnderGravityAndBuoyancy) {
     c.g = 0.5;
     c.k_archimedean_fish = 0.01;
     c.V_drag_float = 1;
-    Object o;
+    MovingObject o;
     o.ID = ID_FISH_WARRIOR;
     o.place(1, 1000, 100, 50, 0, 1024, 0);
     o.xmax_real = 6;
@@ -183,7 +184,7 @@ TEST(FishStep, TouchingAnObjectSnapsBack) {
     world.waterLevel(100);
     commonParameters.g = 0.5;
     commonParameters.V_drag_float = 1;
-    class Blocked : public Object {
+    class Blocked : public MovingObject {
     public:
         int TestCollisions() override { return 1; }
     } o;
@@ -214,7 +215,7 @@ TEST(FishStep, OneProbeInTheGroundIsPushedBackWithoutSpring) {
     c.V_drag_float = 1;
     c.V_drag_spring_debris = c.W_drag_spring_debris = 1;
     c.k_elastic_fish = 1;
-    Object o;
+    MovingObject o;
     o.ID = ID_FISH_WARRIOR;
     o.place(1, 1000, 100, 50, 0, 1024, 0);
     o.xmax = o.ymax = o.zmax = 10;

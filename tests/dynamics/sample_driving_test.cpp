@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fixtures/sample_tree.h"
+#include "dynamics/moving_object.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/test_random.h"
 #include "fixtures/world_builder.h"
@@ -133,7 +134,7 @@ bool finite(const Real3& v) { return std::isfinite(v.x) && std::isfinite(v.y) &&
 
 // One vehicle of the tree at a point of the first world, driven frame by frame with the held keys.
 struct SampleVehicle {
-    Object o;
+    MovingObject o;
     explicit SampleVehicle(const std::string& root, const CatalogueEntry& entry, int x, int y) {
         fixtures::ScopedChdir here(root);
         o.ID = 64;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fixtures/world_builder.h"
+#include "dynamics/moving_object.h"
 #include "terrain/object.h"
 #include "vehicle_motion_guard.h"
 #include "world/debris.h"
@@ -31,7 +32,7 @@ TEST(VehicleBlast, OneDebrisObjectPerDebrisModel) {
     pieces[0].rmax = 7;
     pieces[1].volume = 0;
     BoxVehicle box(10);
-    Object car;
+    MovingObject car;
     box.attach(car);
     car.place(1, 1000, 100, 60, 0, 1024, 0);
     car.mass = 10;
@@ -66,7 +67,7 @@ TEST(VehicleBlast, OneDebrisObjectPerDebrisModel) {
     // Offset (4, 0, 2) from the mirrored frame: world (1004, 100, 62).
     EXPECT_EQ(first->R, Real3(1004, 100, 62));
     EXPECT_EQ(first->x, 1004);
-    for (const Object* p : {static_cast<const Object*>(first), static_cast<const Object*>(second)}) {
+    for (const MovingObject* p : {static_cast<const MovingObject*>(first), static_cast<const MovingObject*>(second)}) {
         for (double v : {p->V.x, p->V.y, p->V.z}) {
             const double n = v / 0.5;
             EXPECT_EQ(n, std::floor(n));

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fixtures/world_builder.h"
+#include "dynamics/moving_object.h"
 #include "dynamics/vehicle_controls.h"
 #include "terrain/object.h"
 #include "vehicle_motion_guard.h"
@@ -17,7 +18,7 @@ using vehicle_test::MotionGuard;
 namespace {
 
 // Rigs that answer as told, and counters of the operations asked.
-class RigVehicle : public Object {
+class RigVehicle : public MovingObject {
 public:
     int copter = 0, crot = 0, cutter = 0;
     int crotStarts = 0, collisionTests = 0, lastCopterUse = -1;
@@ -49,7 +50,7 @@ struct Keys {
 TEST(VehicleCommands, BrakeCounterSequenceFrameByFrame) {
     MotionGuard guard;
     Keys keys;
-    Object o;
+    MovingObject o;
     o.traction = -100;
     keys.hold(&VehicleControls::forward);
     struct Frame {
@@ -89,7 +90,7 @@ TEST(VehicleCommands, KeyboardTurboJumpAndIndicators) {
     MotionGuard guard;
     Keys keys;
     commonParameters.max_jump_power = 30;
-    Object o;
+    MovingObject o;
     o.dynamicState = DS_GROUND;
     o.mass = 1;
     o.keyboard_commands();
@@ -371,7 +372,7 @@ TEST(VehicleMotion, MapBorderFieldAtTheEdges) {
     commonParameters.num_calls_analysis = 1;
     commonParameters.g = 0;
     BoxVehicle box(10);
-    Object o;
+    MovingObject o;
     box.attach(o);
     struct Case {
         double y, ay;

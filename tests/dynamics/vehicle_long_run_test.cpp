@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fixtures/test_random.h"
+#include "dynamics/moving_object.h"
 #include "fixtures/world_builder.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
@@ -93,7 +94,7 @@ TEST(VehicleLongRun, RandomDrivingOverHillsWaterAndBridges) {
     motionWorldGroup = 1;
 
     BoxVehicle box(10, 4);
-    Object o;
+    MovingObject o;
     box.attach(o);
     o.z_offset_of_mass_center = -3;
     o.k_archimedean = 2;

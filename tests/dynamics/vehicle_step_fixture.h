@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/box_vehicle.h"
+#include "dynamics/moving_object.h"
 #include "fixtures/world_builder.h"
 #include "terrain/object.h"
 #include "vehicle_motion_guard.h"
@@ -20,7 +21,7 @@ protected:
     fixtures::BoxVehicle wheeledBox{10, 4};
 
     // At (1000, 100, z) with heading 1024: the body axes are the world axes with y reversed.
-    static void placeBox(Object& o, double z) { o.place(1, 1000, 100, static_cast<int>(z), 0, 1024, 0); }
+    static void placeBox(MovingObject& o, double z) { o.place(1, 1000, 100, static_cast<int>(z), 0, 1024, 0); }
     // A hazard zone of `kind` and `radius` centred under the placed box.
     static DangerDataType zoneUnderBox(int kind, int radius = 0) {
         DangerDataType zone;

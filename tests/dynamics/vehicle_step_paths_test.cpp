@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dynamics/vehicle_step_state.h"
+#include "dynamics/moving_object.h"
 #include "vehicle_step_fixture.h"
 #include "world/danger_data.h"
 
@@ -29,7 +30,7 @@ TEST_F(VehicleStepPaths, DepthAndGroundFactorsAtTheirBounds) {
 // The same factor as the swamp zone's depth factor of a vehicle in the swamp's middle.
 TEST_F(VehicleStepPaths, SwampZoneFactorFollowsTheGroundDepth) {
     world.fill(0);
-    Object o;
+    MovingObject o;
     box.attach(o);
     placeBox(o, 200);
     DangerDataType swamp = zoneUnderBox(2, 10);
@@ -48,14 +49,14 @@ TEST_F(VehicleStepPaths, SwampZoneFactorFollowsTheGroundDepth) {
 namespace {
 
 // A box in the air over flat ground, body axes the world's.
-void placeLevel(Object& o, double z) {
+void placeLevel(MovingObject& o, double z) {
     o.R = Real3(1000, 100, z);
     o.A_g2l = o.A_l2g = Matrix33(1, 0, 0, 0, 1, 0, 0, 0, 1);
     o.V = o.W = Real3();
 }
 
 // Rigs that answer as told and remember what they were asked.
-class RigBox : public Object {
+class RigBox : public MovingObject {
 public:
     int crot = 1, cutter = 0, cutterAsked = -1;
     int CrotRig(int) override { return crot; }
@@ -81,7 +82,7 @@ TEST_F(VehicleStepPaths, WheelDragOfTheForwardSpeed) {
     } cases[] = {{DS_WHEEL, 1, 7.5}, {DS_STEER_WHEEL, 2, 5.625}, {0, 1, 10}, {DS_GROUND, 1, 10}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
-        Object o;
+        MovingObject o;
         box.attach(o);
         o.speed_factor = 4;
         placeLevel(o, 200);
@@ -116,7 +117,7 @@ TEST_F(VehicleStepPaths, WaterDriveOfAFloatingVehicle) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.traction << " " << c.rudder);
-        Object o;
+        MovingObject o;
         box.attach(o);
         placeLevel(o, 200);
         o.buoyancy_level = c.buoyancy;
@@ -158,7 +159,7 @@ TEST_F(VehicleStepPaths, GravityTorqueOnlyWithContactOrUnderWater) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Object o;
+        MovingObject o;
         box.attach(o);
         placeLevel(o, 200);
         o.A_g2l = c.A;
@@ -189,7 +190,7 @@ TEST_F(VehicleStepPaths, RollingByTheContactBalance) {
     } cases[] = {{1, 0, 1, 1001.5}, {0, 1, -1, 1000.5}, {1, 1, 0, 1001}, {0, 0, 0, 1001}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.balance);
-        Object o;
+        MovingObject o;
         box.attach(o, 0.0);
         placeLevel(o, 200);
         o.radius = 10;
@@ -224,7 +225,7 @@ TEST_F(VehicleStepPaths, WallResponseTowardAndAwayFromAWall) {
     } cases[] = {{Real3(2, 0, 0), -1, true}, {Real3(-2, 0, 0), -2, false}, {Real3(1, 0, -3), 1, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.v.x);
-        Object o;
+        MovingObject o;
         box.attach(o);
         placeBox(o, 59);
         o.V = o.A_g2l * c.v;
@@ -251,7 +252,7 @@ TEST_F(VehicleStepPaths, TippedOverContactBlendsFriction) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.f);
         commonParameters.k_friction_impulse = c.f;
-        Object o;
+        MovingObject o;
         box.attach(o, 0.0);
         o.R = Real3(1000, 100, 54);  // the polygon's centre 6 lower, at 48
         o.A_g2l = tipped;
@@ -274,7 +275,7 @@ TEST_F(VehicleMotionPaths, JumpChargeOfStatusBitFourGrowsAndJumps) {
     world.fill(0);
     commonParameters.max_jump_power = 6;
     commonParameters.k_distance_to_force = 1;
-    Object o;
+    MovingObject o;
     box.attach(o);
     placeBox(o, 300);
     o.Status = 4;
@@ -362,7 +363,7 @@ TEST_F(VehicleMotionPaths, JumpDistanceEstimateWithDrag) {
         SCOPED_TRACE(testing::Message() << k.free << " " << k.speed);
         c.V_drag_free = k.free;
         c.V_drag_speed = k.speed;
-        Object o;
+        MovingObject o;
         o.mass = 1;
         EXPECT_EQ(o.estimate_jump_distance(), k.distance);
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dynamics/vehicle_step_state.h"
+#include "dynamics/moving_object.h"
 #include "vehicle_step_fixture.h"
 #include "world/danger_data.h"
 
@@ -12,7 +13,7 @@ using fixtures::BoxVehicle;
 namespace {
 
 // Counts the calls of the operations the motion code asks of a vehicle.
-class ProbeVehicle : public Object {
+class ProbeVehicle : public MovingObject {
 public:
     int terrainContacts = 0, collisionTests = 0;
     int lastContactX = 0, lastContactWheel = -1;
@@ -55,7 +56,7 @@ TEST_F(VehicleStep, BoxAtRestOnFlatGroundStaysAtRest) {
 // speed, and it comes to rest where the spring equals gravity: one unit deep, R.z in [58.5, 59.5).
 TEST_F(VehicleStep, BoxDroppedFromHeight100SettlesOnTheGround) {
     world.fill(50);
-    Object o;
+    MovingObject o;
     box.attach(o);
     placeBox(o, 160);
     int firstContact = -1;
@@ -89,7 +90,7 @@ TEST_F(VehicleStep, SubStepsPerFrame) {
     } cases[] = {{3, -1.5, 197.0}, {2, -1.0, 198.5}, {1, -0.5, 199.5}, {0, -0.5, 199.5}, {-4, -0.5, 199.5}};
     for (const Case& c : cases) {
         commonParameters.num_calls_analysis = c.calls;
-        Object o;
+        MovingObject o;
         box.attach(o);
         placeBox(o, 200);
         o.motion_quant();
@@ -99,7 +100,7 @@ TEST_F(VehicleStep, SubStepsPerFrame) {
     // With frame factor 2 each sub-step is twice as long: 2 sub-steps of dt 2.
     ViewState::frameFactor = 2.0;
     commonParameters.num_calls_analysis = 2;
-    Object o;
+    MovingObject o;
     box.attach(o);
     placeBox(o, 200);
     o.motion_quant();
@@ -145,7 +146,7 @@ TEST_F(VehicleStep, DragTractionAndTheCountsOfTheModel) {
     world.fill(0);
     commonParameters.W_drag_speed = 0.5;
     commonParameters.V_drag_speed = 0.5;
-    Object o;
+    MovingObject o;
     wheeledBox.attach(o);
     placeBox(o, 200);
     o.W = Real3(0, 0, 2);  // |W|^2 = 4
@@ -191,7 +192,7 @@ TEST_F(VehicleStep, DragTractionAndTheCountsOfTheModel) {
 TEST_F(VehicleStep, WaterDepthSubmersionAndBuoyancy) {
     world.fill(0, 0);  // water everywhere, ground at 0
     world.waterLevel(100);
-    Object o;
+    MovingObject o;
     box.attach(o);
     placeBox(o, 95);  // centres: bottom 85, top 105, sides 95
     o.buoyancy_level = 256;
@@ -215,7 +216,7 @@ TEST_F(VehicleStep, WaterDepthSubmersionAndBuoyancy) {
 // factor at its radius; a swamp of radius 0 is its own border. The crot-rig state sinks only above 900 depth.
 TEST_F(VehicleStep, SwampZonesAndTheCrotRigBlock) {
     world.fill(0);
-    Object o;
+    MovingObject o;
     wheeledBox.attach(o);
     placeBox(o, 200);
     DangerDataType swamp = zoneUnderBox(2, 10);
@@ -269,7 +270,7 @@ TEST_F(VehicleStep, SwampZonesAndTheCrotRigBlock) {
 // A field zone acts only while the renderer has marked the vehicle under water (bit 0x10).
 TEST_F(VehicleStep, FieldZoneNeedsTheUnderWaterBit) {
     world.fill(0);
-    Object o;
+    MovingObject o;
     box.attach(o);
     placeBox(o, 200);
     DangerDataType field = zoneUnderBox(1);
@@ -295,7 +296,7 @@ TEST_F(VehicleStep, CeilingSpringIsCappedAt2) {
         for (int x = 960; x < 1040; x += 2)
             world.twoLevel(x, y, 0, 100, 5);  // ceiling at 48
     commonParameters.k_elastic_spring = 0.5;
-    Object o;
+    MovingObject o;
     box.attach(o);
     placeBox(o, 44);  // top polygon at 54: 6 into the ceiling
     VehicleSubStep s;
@@ -313,7 +314,7 @@ TEST_F(VehicleStep, CeilingSpringIsCappedAt2) {
 TEST_F(VehicleStep, HandBrakeDriftAndCollisionSuspendGrip) {
     world.fill(50);
     commonParameters.k_wheel = 1.0;
-    Object o;
+    MovingObject o;
     wheeledBox.attach(o);
     auto sideSpeedAfter = [&](int handBrake, int rudder, int collision) {
         placeBox(o, 59);
@@ -349,7 +350,7 @@ TEST_F(VehicleStep, MissingRowsKeepOnlyHorizontalMotion) {
     world.fill(50);
     for (int y = 80; y < 120; ++y)
         world.unload(y);
-    Object o;
+    MovingObject o;
     box.attach(o);
     placeBox(o, 59);
     o.V = Real3(1, 2, -3);

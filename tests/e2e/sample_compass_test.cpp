@@ -19,7 +19,7 @@
 #include "fixtures/sample_game_run.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "game/view/controls.h"
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xgame.h"

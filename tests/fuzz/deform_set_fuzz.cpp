@@ -5,7 +5,7 @@
 
 #include "fixtures/memory_frame.h"
 #include "fixtures/view_setup.h"
-#include "game/effects/sprite_set.h"
+#include "world/effects/sprite_set.h"
 #include "terrain/world_palette.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,7 +7,7 @@
 #include "fixtures/effect_files_writer.h"
 #include "fixtures/memory_frame.h"
 #include "fixtures/view_setup.h"
-#include "game/effects/sprite_set.h"
+#include "world/effects/sprite_set.h"
 #include "terrain/world_palette.h"
 
 namespace {

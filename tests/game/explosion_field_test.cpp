@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/game_random.h"
-#include "game/effects/particle_map.h"
+#include "world/effects/particle_map.h"
 
 namespace {
 

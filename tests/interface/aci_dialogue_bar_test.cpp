@@ -9,7 +9,7 @@
 
 #include "fixtures/aci_picture_writer.h"
 #include "core/sound_effects.h"
-#include "game/sound/sound_layer.h"
+#include "core/sound_layer.h"
 #include "interface/aci_dialogue.h"
 #include "interface/aci_dialogue_bar.h"
 #include "interface/aci_dispatcher.h"

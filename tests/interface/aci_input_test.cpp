@@ -10,7 +10,7 @@
 #include "fixtures/memory_frame.h"
 #include "fixtures/tempdir.h"
 #include "core/sound_effects.h"
-#include "game/sound/sound_layer.h"
+#include "core/sound_layer.h"
 #include "game/view/controls.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"

@@ -16,7 +16,7 @@
 #include "fixtures/terrain_mark_files.h"
 #include "game/messages/ai_message.h"
 #include "core/current_world.h"
-#include "game/effects/light_point.h"
+#include "world/effects/light_point.h"
 #include "core/object_lists.h"
 #include "interface/aci_panel_displays.h"
 #include "network/net_buffers.h"

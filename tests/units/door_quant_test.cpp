@@ -9,9 +9,9 @@
 
 #include "core/core_state.h"
 #include "core/current_world.h"
-#include "game/effects/effect_dispatcher.h"
+#include "world/effects/effect_dispatcher.h"
 #include "core/object_lists.h"
-#include "game/effects/particle_objects.h"
+#include "world/effects/particle_objects.h"
 #include "core/game_random.h"
 #include "game/flow/game_flow_state.h"
 #include "game/flow/game_rto.h"
@@ -41,7 +41,7 @@
 #include "network/network_state.h"
 #include "terrain/terrain_state.h"
 #include "units/units_state.h"
-#include "game/effects/game_effects_state.h"
+#include "world/effects/game_effects_state.h"
 
 namespace {
 

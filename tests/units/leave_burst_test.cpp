@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/core_state.h"
-#include "game/effects/effect_dispatcher.h"
-#include "game/effects/game_effects_state.h"
-#include "game/effects/particle_objects.h"
+#include "world/effects/effect_dispatcher.h"
+#include "world/effects/game_effects_state.h"
+#include "world/effects/particle_objects.h"
 #include "core/object_lists.h"
 #include "lib/zurur/xreader.h"
 #include "network/net_connect.h"

@@ -26,7 +26,7 @@
 #include "universe/universe_state.h"
 #include "world/items_dispatcher.h"
 #include "world/local_map_process.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/game_random.h"
 #include "fixtures/golden_frame.h"
 #include "game/effects/effects_env.h"
-#include "game/effects/particle_random.h"
+#include "world/effects/particle_random.h"
 #include "terrain/fixed_tables.h"
 #include "world/bullet_object.h"
 

@@ -3,7 +3,7 @@
 
 #include "core/current_world.h"
 #include "game/effects/effects_env.h"
-#include "game/effects/particle_objects.h"
+#include "world/effects/particle_objects.h"
 #include "world/danger_data.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/current_world.h"
 #include "core/game_random.h"
 #include "fixtures/world_builder.h"
-#include "game/effects/light_point.h"
+#include "world/effects/light_point.h"
 #include "game/net/net_start.h"
 #include "network/net_game_params.h"
 #include "terrain/background_stack.h"

@@ -37,7 +37,7 @@
 #include "units/units_state.h"
 #include "universe/universe_state.h"
 #include "world/world_state.h"
-#include "game/effects/light_point.h"
+#include "world/effects/light_point.h"
 #include "terrain/background_stack.h"
 #include "terrain/terrain_marks.h"
 #include "terrain/vmap.h"

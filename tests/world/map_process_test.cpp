@@ -11,7 +11,7 @@
 #include "core/game_random.h"
 #include "core/sin_tables.h"
 #include "fixtures/world_builder.h"
-#include "game/effects/light_point.h"
+#include "world/effects/light_point.h"
 #include "terrain/background_stack.h"
 #include "terrain/parser.h"
 #include "terrain/vmap.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "terrain/common_params.h"
+#include "dynamics/moving_object.h"
 #include "fixtures/child.h"
 #include "fixtures/net_event_writer.h"
 #include "fixtures/tempdir.h"
@@ -461,9 +462,9 @@ TEST(TntCreature, ExplosionPushesOnlyVehiclesInViewWithinReach) {
     ASSERT_EQ(t.y, 23);
     const CommonParameters saved = commonParameters;
     commonParameters.k_distance_to_force = 1;
-    Object near, far, hidden, atPoint;
+    MovingObject near, far, hidden, atPoint;
     const struct {
-        Object* o;
+        MovingObject* o;
         int x, y, visible;
     } vehicles[] = {{&near, 133, 23, 1}, {&far, 253, 23, 1}, {&hidden, 133, 33, 0}, {&atPoint, 103, 23, 1}};
     BaseObject* newer = nullptr;

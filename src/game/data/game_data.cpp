@@ -7,7 +7,7 @@
 #include "game/messages/ai_message.h"
 #include "game/data/crypts.h"
 #include "core/current_world.h"
-#include "game/effects/effect_dispatcher.h"
+#include "world/effects/effect_dispatcher.h"
 #include "game/data/loading_picture.h"
 #include "core/object_lists.h"
 #include "game/data/world_life.h"

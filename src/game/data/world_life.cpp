@@ -3,7 +3,7 @@
 
 #include "game/data/compass_targets.h"
 #include "core/current_world.h"
-#include "game/effects/effect_dispatcher.h"
+#include "world/effects/effect_dispatcher.h"
 #include "game/messages/map_markers.h"
 #include "game/net/net_start.h"
 #include "core/object_lists.h"

@@ -15,6 +15,7 @@
 #include "game/flow/picture_screen.h"
 #include "game/net/chat_window.h"
 #include "game/net/net_start.h"
+#include "game/sound/sound_game.h"
 #include "game/view/game_view.h"
 #include "game/flow/palette_fade.h"
 #include "core/sin_tables.h"

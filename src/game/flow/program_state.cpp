@@ -4,7 +4,7 @@
 #include "core/core_state.h"
 #include "dynamics/dynamics_state.h"
 #include "game/data/game_data_state.h"
-#include "game/effects/game_effects_state.h"
+#include "world/effects/game_effects_state.h"
 #include "game/flow/game_flow_state.h"
 #include "game/messages/game_messages_state.h"
 #include "game/net/game_net_state.h"

@@ -1,9 +1,10 @@
 // The real steps of the game's run-time objects.
 #include "game/flow/rto_steps.h"
 
-#include "game/effects/effect_dispatcher.h"
+#include "world/effects/effect_dispatcher.h"
 #include "game/data/game_data.h"
 #include "game/flow/game_start.h"
+#include "game/sound/sound_game.h"
 #include "game/view/game_view.h"
 #include "terrain/light_tables.h"
 #include "game/flow/loading_banner.h"

@@ -3,7 +3,7 @@
 
 #include "game/sound/music_tracks.h"
 #include "core/sound_effects.h"
-#include "game/sound/sound_layer.h"
+#include "core/sound_layer.h"
 
 void soundStateReset() {
     for (SoundEffect& row : soundTable)

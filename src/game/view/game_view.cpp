@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/sound/sound_game.h"
 #include "terrain/common_params.h"
 #include "game/view/bitmap_font.h"
 #include "core/object_lists.h"

@@ -13,13 +13,13 @@
 #include "fixtures/tempdir.h"
 #include "fixtures/view_setup.h"
 #include "fixtures/world_builder.h"
-#include "game/effects/effect_dispatcher.h"
+#include "world/effects/effect_dispatcher.h"
 #include "terrain/fire_palette.h"
 #include "core/object_lists.h"
 #include "terrain/color_tables.h"
 #include "terrain/parser.h"
 #include "terrain/world_palette.h"
-#include "game/effects/game_effects_state.h"
+#include "world/effects/game_effects_state.h"
 #include "game/objects/objects_state.h"
 
 namespace effects_test {

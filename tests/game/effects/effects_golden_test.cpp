@@ -8,8 +8,8 @@
 
 #include "fixtures/golden_frame.h"
 #include "game/effects/effects_env.h"
-#include "game/effects/explosion.h"
-#include "game/effects/fireball.h"
+#include "world/effects/explosion.h"
+#include "world/effects/fireball.h"
 #include "core/game_random.h"
 
 using namespace effects_test;

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "fixtures/child.h"
-#include "game/effects/deform.h"
-#include "game/effects/effect_blit.h"
-#include "game/effects/explosion.h"
-#include "game/effects/fireball.h"
+#include "world/effects/deform.h"
+#include "world/effects/effect_blit.h"
+#include "world/effects/explosion.h"
+#include "world/effects/fireball.h"
 #include "game/view/game_view.h"
 #include "terrain/shade_tables.h"
 #include "terrain/vmap.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/effects/dust_env.h"
-#include "game/effects/light_point.h"
+#include "world/effects/light_point.h"
 #include "terrain/light_tables.h"
 #include "units/action_dispatcher.h"
 

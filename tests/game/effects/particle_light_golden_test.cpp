@@ -7,10 +7,10 @@
 #include "fixtures/golden_frame.h"
 #include "game/effects/effects_env.h"
 #include "core/game_random.h"
-#include "game/effects/light_point.h"
+#include "world/effects/light_point.h"
 #include "terrain/light_tables.h"
-#include "game/effects/particle_objects.h"
-#include "game/effects/particle_random.h"
+#include "world/effects/particle_objects.h"
+#include "world/effects/particle_random.h"
 #include "terrain/background_stack.h"
 #include "terrain/vmap.h"
 

@@ -8,8 +8,8 @@
 
 #include "game/effects/effects_env.h"
 #include "core/game_random.h"
-#include "game/effects/particle_objects.h"
-#include "game/effects/particle_random.h"
+#include "world/effects/particle_objects.h"
+#include "world/effects/particle_random.h"
 #include "core/sin_tables.h"
 #include "terrain/fixed_tables.h"
 

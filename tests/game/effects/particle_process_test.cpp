@@ -5,7 +5,7 @@
 #include "fixtures/child.h"
 #include "game/effects/dust_env.h"
 #include "core/game_random.h"
-#include "game/effects/particle_process.h"
+#include "world/effects/particle_process.h"
 
 using namespace dust_test;
 

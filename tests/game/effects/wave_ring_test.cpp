@@ -6,7 +6,7 @@
 
 #include "fixtures/memory_frame.h"
 #include "fixtures/view_setup.h"
-#include "game/effects/wave_ring.h"
+#include "world/effects/wave_ring.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "fixtures/memory_frame.h"
 #include "fixtures/world_builder.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "core/object_lists.h"
 #include "core/view_state.h"
 #include "lib/dozuve/xgraph.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/child.h"
-#include "game/objects/object_pools.h"
+#include "core/object_pools.h"
 #include "core/world_object.h"
 
 TEST(ObjectStack, PopOnEmptyYieldsNone) {

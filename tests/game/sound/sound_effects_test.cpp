@@ -11,6 +11,7 @@
 #include "core/current_world.h"
 #include "game/sound/music_tracks.h"
 #include "core/sound_effects.h"
+#include "game/sound/sound_game.h"
 #include "game/sound/sound_recorder.h"
 #include "terrain/palette_animation.h"
 #include "terrain/terrain_shaping.h"

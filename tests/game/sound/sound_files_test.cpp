@@ -15,7 +15,8 @@
 #include "core/current_world.h"
 #include "game/sound/music_tracks.h"
 #include "core/sound_effects.h"
-#include "game/sound/sound_layer.h"
+#include "core/sound_layer.h"
+#include "game/sound/sound_game.h"
 #include "game/sound/sound_recorder.h"
 
 namespace {

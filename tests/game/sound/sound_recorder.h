@@ -10,7 +10,7 @@
 
 #include "game/sound/music_tracks.h"
 #include "core/sound_effects.h"
-#include "game/sound/sound_layer.h"
+#include "core/sound_layer.h"
 #include "terrain/palette_animation.h"
 #include "game/sound/sound_state.h"
 #include "terrain/terrain_state.h"

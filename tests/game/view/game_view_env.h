@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/current_world.h"
-#include "game/effects/effect_dispatcher.h"
+#include "world/effects/effect_dispatcher.h"
 #include "game/messages/ai_message.h"
 #include "game/flow/game_flow_state.h"
 #include "game/flow/game_rto.h"

@@ -14,7 +14,7 @@
 #include "fixtures/memory_frame.h"
 #include "fixtures/model_files.h"
 #include "game/view/game_view_env.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "core/view_state.h"
 #include "terrain/render_golden.h"
 #include "terrain/object.h"

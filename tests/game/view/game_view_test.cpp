@@ -13,7 +13,7 @@
 #include "fixtures/memory_frame.h"
 #include "fixtures/world_builder.h"
 #include "game/view/game_view_env.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "game/objects/world_quant.h"
 #include "core/view_state.h"
 #include "units/tovrel_unit.h"

@@ -1,5 +1,5 @@
 // The particles' own random generator.
-#include "game/effects/particle_random.h"
+#include "world/effects/particle_random.h"
 
 #include "core/game_random.h"
 

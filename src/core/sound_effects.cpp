@@ -4,11 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "game/sound/music_tracks.h"
-#include "game/sound/sound_layer.h"
-#include "menus/iscreen_options.h"
-#include "terrain/palette_animation.h"
-#include "terrain/terrain_shaping.h"
+#include "core/sound_layer.h"
 
 // channel, priority, mode, flags, class, name, sample
 SoundEffect soundTable[SOUND_COUNT] = {
@@ -143,7 +139,6 @@ int scratchVariants = 0;
 namespace {
 
 constexpr const char* CommonEffects = "resource/sound/effects";
-constexpr int EffectChannels = 16;
 constexpr int PanLimit = 10000;
 
 bool validId(int id) { return id >= 0 && id < SOUND_COUNT; }
@@ -195,40 +190,7 @@ int panFromDistance(int distance) {
     return int(pan);
 }
 
-void loopSwitch(int bit, SoundID id) {
-    if (!((loopRequest ^ loopPlaying) & bit))
-        return;
-    if (loopRequest & bit)
-        soundPlay(id, 1, 0);
-    else
-        soundStop(id);
-}
-
-// The terrain's sounds: the palette animation's ambient sounds and the dent of a hard landing.
-void linkTerrainSounds() {
-    terrainDentSound = [](int pan) { soundPlay(SOUND_THRU, 0, pan); };
-    paletteSoundLink.soundOn = [] { return effectsOn; };
-    paletteSoundLink.eventVariants = [] { return eventVariants; };
-    paletteSoundLink.ambientLoopAllowed = [] { return backgroundSounds; };
-    paletteSoundLink.play = [](int id, int loop, int pan) {
-        if (validId(id))
-            soundPlay(SoundID(id), loop, pan);
-    };
-}
-
 }  // namespace
-
-void soundInit() {
-    linkTerrainSounds();
-    if (soundLayer.init(SoundRate)) {
-        soundAvailable = 1;
-        effectsOn = 1;
-    } else {
-        std::printf("\nInitialization of sound failed, mute mode accepted...\n");
-        std::fflush(stdout);
-        soundMuted = 1;
-    }
-}
 
 void soundLoadEffects(const char* directory, int reload) {
     soundOff();
@@ -308,7 +270,7 @@ void soundStop(SoundID id) {
 void soundOff() {
     if (!soundAvailable || !effectsOn)
         return;
-    for (int c = 0; c < EffectChannels; c++)
+    for (int c = 0; c < SoundChannels; c++)
         soundLayer.stop(c);
     effectsOn = 0;
     loopPlaying = 0;
@@ -330,32 +292,10 @@ void soundFreeWorld() { freeClass(SoundClassWorld); }
 
 void soundFreeEscave() { freeClass(SoundClassTown); }
 
-void soundQuant() {
-    if (!effectsOn)
-        return;
-    if (musicOn && musicTrackRanOut())
-        musicPlayWorld();
-    loopSwitch(SoundLoopCopter, SOUND_COPTERIG);
-    loopSwitch(SoundLoopCrot, SOUND_CROTRIG);
-    loopSwitch(SoundLoopCutter, SOUND_CUTTERIG);
-    loopSwitch(SoundLoopUnderwater, SOUND_UNDERWATER);
-    if (mechanicalSounds)
-        loopSwitch(SoundLoopEngine, SOUND_ENGINE);
-    loopPlaying = loopRequest;
-    for (int c = 0; c < EffectChannels; c++)
-        if (c != 9)
-            soundLayer.setVolume(c, effectsVolume);
-}
-
 void soundApplyOptions(int panningTrig, int mechanicalTrig, int backgroundTrig) {
     stereoPanning = panningTrig == 0;
     mechanicalSounds = mechanicalTrig == 0;
     backgroundSounds = backgroundTrig == 0;
-}
-
-void soundApplyMenuOptions() {
-    soundApplyOptions(iscreen_option_value(OPTION_PANNING_TRIG), iscreen_option_value(OPTION_MECH_SND_TRIG),
-                      iscreen_option_value(OPTION_BACK_SND_TRIG));
 }
 
 void soundGameStart(int soundTrig, int volumeValue, int volumeMax) {
@@ -374,9 +314,4 @@ void soundGameStart(int soundTrig, int volumeValue, int volumeMax) {
         return;
     long long volume = static_cast<long long>(volumeValue) * 256 / volumeMax;
     soundSetVolume(int(volume < 0 ? 0 : volume > 256 ? 256 : volume));
-}
-
-void soundGameStartMenuOptions() {
-    soundGameStart(iscreen_option_value(OPTION_SOUND_TRIG), iscreen_option_value(OPTION_SND_VOLUME),
-                   iscreen_option_value(OPTION_SND_VOLUME_MAX));
 }

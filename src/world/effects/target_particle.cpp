@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/objects/map_geometry.h"
-#include "game/effects/particle_steps.h"
+#include "terrain/map_geometry.h"
+#include "world/effects/particle_steps.h"
 #include "terrain/vmap.h"
 
 TargetParticleObject::TargetParticleObject(int pointCapacity)

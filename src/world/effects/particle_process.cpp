@@ -1,5 +1,5 @@
 // The dust cell automaton: seeding, the gather pass, the evolve rule, saving, drawing and restoring the colours.
-#include "game/effects/particle_process.h"
+#include "world/effects/particle_process.h"
 
 #include <algorithm>
 #include <cstring>

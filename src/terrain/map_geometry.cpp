@@ -1,5 +1,5 @@
 // Map geometry: the voxel tests, marches, line stamps, projections and the 3-D line over the current map.
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 
 #include <cmath>
 #include <cstdlib>

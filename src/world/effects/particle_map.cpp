@@ -1,5 +1,5 @@
 // Particle-map mask processes: mask loading and cache, scatter, flow and smooth steps, the phases of a cloud.
-#include "game/effects/particle_map.h"
+#include "world/effects/particle_map.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/effects/effect_blit.h"
+#include "world/effects/effect_blit.h"
 #include "core/game_random.h"
 #include "game/view/game_view.h"
 #include "terrain/vmap.h"

@@ -1,10 +1,10 @@
 // Explosions: start, the per-frame step on or off screen, the drawing through the particle-map process.
-#include "game/effects/explosion.h"
+#include "world/effects/explosion.h"
 
 #include <algorithm>
 
-#include "game/effects/effect_dispatcher.h"
-#include "game/objects/map_geometry.h"
+#include "world/effects/effect_dispatcher.h"
+#include "terrain/map_geometry.h"
 #include "core/object_lists.h"
 #include "terrain/vmap.h"
 #include "world/local_map_process.h"

@@ -1,12 +1,12 @@
 // The effect dispatcher: pools built from "game.lst", the create operations, the per-frame step and release.
-#include "game/effects/effect_dispatcher.h"
+#include "world/effects/effect_dispatcher.h"
 
 #include <string>
 
-#include "game/effects/deform.h"
-#include "game/effects/particle_objects.h"
-#include "game/effects/explosion.h"
-#include "game/effects/fireball.h"
+#include "world/effects/deform.h"
+#include "world/effects/particle_objects.h"
+#include "world/effects/explosion.h"
+#include "world/effects/fireball.h"
 #include "core/view_state.h"
 #include "lib/zurur/xerrh.h"
 #include "terrain/parser.h"

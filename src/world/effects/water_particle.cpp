@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "core/object_lists.h"
-#include "game/effects/particle_random.h"
-#include "game/effects/particle_steps.h"
+#include "world/effects/particle_random.h"
+#include "world/effects/particle_steps.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/vmap.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "game/effects/effect_dispatcher.h"
-#include "game/effects/particle_objects.h"
+#include "world/effects/effect_dispatcher.h"
+#include "world/effects/particle_objects.h"
 
 // Two's-complement sum and v·256 on the low 24 bits: the particles' arithmetic wraps instead of overflowing.
 inline int32_t wrapAdd(int32_t a, int32_t b) {

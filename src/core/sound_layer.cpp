@@ -1,5 +1,5 @@
 // The sound layer the effect table uses: the XSound channel functions.
-#include "game/sound/sound_layer.h"
+#include "core/sound_layer.h"
 
 constexpr SoundLayer xsoundLayer = {
     XSoundInit, XSoundLoad,       XSoundRelease,   XSoundPlay,         XSoundStop,

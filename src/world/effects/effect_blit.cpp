@@ -1,5 +1,5 @@
 // The explosions' scaled blit over the terrain: 17.15 stepping, clipping, the per-pixel terrain test.
-#include "game/effects/effect_blit.h"
+#include "world/effects/effect_blit.h"
 
 #include <algorithm>
 #include <cmath>

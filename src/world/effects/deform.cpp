@@ -1,9 +1,9 @@
 // Deformations: removed when off screen or at the last frame, one frame drawn per game frame.
-#include "game/effects/deform.h"
+#include "world/effects/deform.h"
 
 #include <algorithm>
 
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "terrain/vmap.h"
 
 void DeformObject::Init(ObjectStack* pool) {

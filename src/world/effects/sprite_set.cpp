@@ -1,11 +1,11 @@
 // Sprite sets and deformation sets: loading through the bounded reader, drawing, frame stepping, the typed text.
-#include "game/effects/sprite_set.h"
+#include "world/effects/sprite_set.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "game/effects/effect_dispatcher.h"
+#include "world/effects/effect_dispatcher.h"
 #include "core/view_state.h"
 #include "media/aci_font.h"
 #include "media/aci_text.h"

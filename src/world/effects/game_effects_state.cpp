@@ -1,11 +1,11 @@
 // The effects' globals put back to their values at program start.
-#include "game/effects/game_effects_state.h"
+#include "world/effects/game_effects_state.h"
 
-#include "game/effects/effect_dispatcher.h"
+#include "world/effects/effect_dispatcher.h"
 #include "terrain/light_tables.h"
-#include "game/effects/particle_map.h"
-#include "game/effects/particle_random.h"
-#include "game/effects/sprite_set.h"
+#include "world/effects/particle_map.h"
+#include "world/effects/particle_random.h"
+#include "world/effects/sprite_set.h"
 
 void gameEffectsStateReset() {
     effectDispatcher = EffectDispatcher();

@@ -1,5 +1,5 @@
 // Object pools: init, pop, push and free of ObjectStack.
-#include "game/objects/object_pools.h"
+#include "core/object_pools.h"
 
 #include "lib/zurur/xerrh.h"
 

@@ -1,6 +1,6 @@
 // Light points: the level of a fading or flickering light, saving the lit square, the disc and the ring of rays,
 // and putting the square back.
-#include "game/effects/light_point.h"
+#include "world/effects/light_point.h"
 
 #include <algorithm>
 #include <climits>

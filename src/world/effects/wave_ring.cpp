@@ -1,5 +1,5 @@
 // Wave rings: the midpoint ring, each point's colour drawn as a line toward the centre.
-#include "game/effects/wave_ring.h"
+#include "world/effects/wave_ring.h"
 
 #include <algorithm>
 

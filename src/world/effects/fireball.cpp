@@ -1,8 +1,8 @@
 // Fire balls: start with its light, one frame of the set per game frame on or off screen.
-#include "game/effects/fireball.h"
+#include "world/effects/fireball.h"
 
-#include "game/effects/effect_dispatcher.h"
-#include "game/objects/map_geometry.h"
+#include "world/effects/effect_dispatcher.h"
+#include "terrain/map_geometry.h"
 #include "core/object_lists.h"
 #include "terrain/vmap.h"
 #include "world/local_map_process.h"

@@ -1,7 +1,7 @@
 // Explosions: a particle-map cloud at a point or on a moving object, blended over the terrain.
 #pragma once
 
-#include "game/effects/particle_map.h"
+#include "world/effects/particle_map.h"
 #include "core/world_object.h"
 #include "core/math3d.h"
 

@@ -1,17 +1,17 @@
 // Particle clouds and vortices, and the visibility test and pixel plot shared by the particle effects.
-#include "game/effects/particle_objects.h"
+#include "world/effects/particle_objects.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "core/current_world.h"
-#include "game/effects/effect_dispatcher.h"
+#include "world/effects/effect_dispatcher.h"
 #include "core/game_random.h"
-#include "game/objects/map_geometry.h"
+#include "terrain/map_geometry.h"
 #include "core/object_lists.h"
-#include "game/effects/particle_random.h"
-#include "game/effects/particle_steps.h"
+#include "world/effects/particle_random.h"
+#include "world/effects/particle_steps.h"
 #include "core/sin_tables.h"
 #include "core/view_state.h"
 #include "lib/dozuve/xgraph.h"

@@ -1,7 +1,7 @@
 // Deformations: one deformation set played once around a world point, bending the picture already drawn.
 #pragma once
 
-#include "game/effects/sprite_set.h"
+#include "world/effects/sprite_set.h"
 #include "core/world_object.h"
 #include "core/math3d.h"
 

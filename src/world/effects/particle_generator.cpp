@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "core/game_random.h"
-#include "game/objects/map_geometry.h"
-#include "game/effects/particle_steps.h"
+#include "terrain/map_geometry.h"
+#include "world/effects/particle_steps.h"
 #include "terrain/vmap.h"
 
 namespace {

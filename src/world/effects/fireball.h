@@ -1,7 +1,7 @@
 // Fire balls: one sprite set played once at a point or on a moving object.
 #pragma once
 
-#include "game/effects/sprite_set.h"
+#include "world/effects/sprite_set.h"
 #include "core/world_object.h"
 #include "core/math3d.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "core/object_lists.h"
-#include "game/objects/object_pools.h"
-#include "game/effects/sprite_set.h"
+#include "core/object_pools.h"
+#include "world/effects/sprite_set.h"
 #include "core/math3d.h"
 
 class Parser;
