@@ -4,6 +4,7 @@
 
 #include "core/current_world.h"
 #include "core/language_flags.h"
+#include "world/item_kind_codes.h"
 #include "game/data/compass_targets.h"
 #include "game/messages/ai_message.h"
 #include "interface/aci_operations.h"

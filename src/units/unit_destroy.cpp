@@ -4,6 +4,7 @@
 #include "core/game_random.h"
 #include "world/effects/effect_dispatcher.h"
 #include "world/effects/particle_objects.h"
+#include "world/item_kind_codes.h"
 #include "game/flow/game_rto.h"
 #include "game/net/net_start.h"
 #include "terrain/map_geometry.h"

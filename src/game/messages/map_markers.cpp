@@ -5,6 +5,7 @@
 #include "game/view/game_view.h"
 #include "universe/ekt_values.h"
 #include "core/world_object.h"
+#include "world/item_kind_codes.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
