@@ -204,6 +204,17 @@ void steerAlong(const TovrelUnit* u) { fixtures::roadDriveStep(drive, u); }
 void driveIntoGate(std::vector<fixtures::MapPoint> before = {}) {
     fixtures::startRoadDrive(drive, fixtures::intoGateFromEast(gatePoint, std::move(before)), gateName);
 }
+// Podish's gates catch a car whose centre comes within about 53 of them, farther than the planner's berth: on the
+// way to the passage each gate but the target gets a ring of points around it, so that the way keeps clear of them.
+// (Each town entered on the way costs passes, and the drives that went back and forth by the gates tipped the car
+// over: the hop key held while it lay on its side spent its energy, and a car whose energy is low sheds the hold's
+// newest items one by one, the salt among them.)
+void keepClearOfGates() {
+    const size_t gates = drive.avoid.size();
+    for (size_t i = 0; i < gates; ++i)
+        for (const auto& [dx, dy] : {std::pair{24, 0}, {-24, 0}, {0, 24}, {0, -24}, {17, 17}, {17, -17}, {-17, 17}, {-17, -17}})
+            drive.avoid.push_back({drive.avoid[i].x + dx, drive.avoid[i].y + dy});
+}
 void letGo() {
     fixtures::letGoOfDriveKeys();
     heldKeys[SDL_SCANCODE_1] = 0;
@@ -229,11 +240,8 @@ void clickHoldCell(int column, int row) {
 // shop: "Trade", "Goods", "List", the salt's entry (its down arrow scrolls to it), and three crates bought with the
 // mouse, each by "Buy" and a click on a free place of the hold; "Back", and the town's exit (the runs' common leave).
 constexpr int SaltCrates = 3;
-// The job is played in the English edition; the Russian run still leaves Podish at once and ends after the second
-// entry into Lampasso: with the salt bought its drive to the passage goes astray (the way planner's part).
 int roadGood = -1;      // the code of the road's goods sold to keep a place for the letter
 bool detoured = false;  // driven into a town on the way to the passage and out again
-bool playsTheJob() { return !gameEdition.russian; }
 int podishStep = 0, podishWait = 0, podishTabs = 0, podishScrolls = 0, saltBought = 0, saltCode = -1;
 std::string podishLastPanel;
 std::string saltName() { return gameEdition.russian ? fixtures::toCp866("Соль") : std::string("Salt"); }
@@ -755,7 +763,7 @@ void firstRun() {
         }
         return;
     case LeavingPodish:  // Podish's salt, its exit (the runs' common town leave) and the vehicle at its gate
-        if (playsTheJob() && iscreen_in_town && iscreen_running && !world_is_open) podishScript();
+        if (iscreen_in_town && iscreen_running && !world_is_open) podishScript();
         if (world_is_open && player() && player()->doorState == 1) {
             fixtures::stayInTowns = true;
             std::printf("SCRIPT out-of-podish %d %d %d\n", player()->x, player()->y, aciCash);
@@ -774,7 +782,7 @@ void firstRun() {
             std::printf("SCRIPT next-town %d %d\n", aciCurLocationID, CurrentWorld);
             const aciLocationInfo* l = aciCurrentDispatcher ? aciCurrentDispatcher->curLocation : nullptr;
             std::printf("SCRIPT arrived-in %s\n", l ? l->name.c_str() : "-");
-            next(playsTheJob() ? LetterShop : SaveMenu);
+            next(LetterShop);
         }
         if (stage == ThirdIntoLampasso) {
             letGo();
@@ -785,7 +793,7 @@ void firstRun() {
         if (stage == ToGlorx && stagePass % 100 == 1) {
             // Driven into a town on the way: out again by its exit.
             fixtures::pushKeyPress(static_cast<SDL_Scancode>(fixtures::sampleTownExitKey));
-            std::printf("SCRIPT detour %d\n", aciCurLocationID);
+            std::printf("SCRIPT detour %d %d\n", aciCurLocationID, fixtures::holdCount(saltCode));
             detoured = true;
         }
         if (stage >= LampassoGate && stage <= LeaveLampasso) lampassoScript();
@@ -867,14 +875,17 @@ void firstRun() {
             letGo();
             findGate("F2G_gate");
             std::printf("SCRIPT passage-gate %d %d\n", haveGate ? gatePoint.x : -1, haveGate ? gatePoint.y : -1);
-            // North of Podish's gates first (a drive past them would take the car into the town), then west.
-            if (haveGate) driveIntoGate({{u->x - 40, 90}, {200, 60}, {gatePoint.x + 110, 40}});
+            // North first, over the map's top edge (its rows wrap), west along it and back over the edge to the
+            // passage gate: the way keeps well clear of Podish's gates, which catch a car that passes them.
+            if (haveGate) driveIntoGate({{u->x, 980}, {200, 990}, {gatePoint.x + 110, 30}});
+            keepClearOfGates();
         }
         if (detoured && haveGate && CurrentWorld == 0 && u->doorState == 1) {
             // Out of the town again by its gate: the way to the passage is planned anew from there.
             detoured = false;
             letGo();
-            driveIntoGate({{200, 60}, {gatePoint.x + 110, 40}});
+            driveIntoGate({{200, 130}, {240, 990}, {200, 990}, {gatePoint.x + 110, 30}});
+            keepClearOfGates();
         }
         if (haveGate && stageFrame > 3 && CurrentWorld == 0 && u->doorState == 1) steerAlong(u);
         if (u->doorState != 1) letGo();  // going into the passage
@@ -1049,7 +1060,7 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
     fixtures::sampleGamePace = watchPace();
     fixtures::sampleGamePaceCarry = 0;
     std::srand(1);
-    fixtures::stayInTowns = !gameEdition.russian;  // Podish is left by the run's own steps, once the salt is bought
+    fixtures::stayInTowns = true;  // Podish is left by the run's own steps, once the salt is bought
     const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), firstRun);
     fixtures::stayInTowns = false;
     expectCleanEnd(r);
@@ -1062,8 +1073,10 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
     }
     // In Podish Tab pages Old Bream's talk past his gift to his word on the salt Lampasso buys; three crates bought
     // with the mouse from the gift (Podish's price is below what Lampasso pays for fresh crates).
-    if (playsTheJob()) {
-        EXPECT_NE(line(r.out, "podish-salt-word").find("Lampasso"), std::string::npos) << r.out;
+    {
+        EXPECT_NE(line(r.out, "podish-salt-word").find(gameEdition.russian ? fixtures::toCp866("Лампассо") : "Lampasso"),
+                  std::string::npos)
+            << r.out;
         int saltCode = -1, crates = -1, podishCash = -1;
         ASSERT_EQ(std::sscanf(line(r.out, "podish-bought").c_str(), "%d %d %d", &saltCode, &crates, &podishCash), 3)
             << r.out;
@@ -1093,12 +1106,8 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
         ASSERT_EQ(std::sscanf(line(r.out, "sold-cargo").c_str(), "%d %d %d %d", &code, &earned, &left, &before), 4)
             << r.out;
         EXPECT_GT(earned, 0) << r.out;
-        if (playsTheJob()) {
-            EXPECT_EQ(before, 3) << r.out;  // the three crates bought in Podish
-            EXPECT_EQ(left, 1) << r.out;    // two sold, one kept
-        } else {
-            EXPECT_EQ(left, before - 1) << r.out;
-        }
+        EXPECT_EQ(before, 3) << r.out;  // the three crates bought in Podish
+        EXPECT_EQ(left, 1) << r.out;    // two sold, one kept
     }
     // Mother Quay's answer about the first subject while her head speaks.
     EXPECT_EQ(line(r.out, "subject"), gameEdition.russian ? fixtures::toCp866("Рейтинги") : "Ratings") << r.out;
@@ -1128,7 +1137,7 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
     EXPECT_EQ(line(r.out, "errand-after"),
               gameEdition.russian ? fixtures::toCp866("Кей пишет имя Ога на банках.") : "Quay writes Og's name on the jars.")
         << r.out;
-    if (playsTheJob()) {
+    {
         // Quay's job, within ten minutes of game time from NEW GAME. Back in Lampasso (two crates delivered): her word
         // on the letter of work; the letter bought from the shop's goods into the hold (a task of Lampasso's); out of the
         // town (the task active) and backed in with the third crate: the crate delivered on arrival, the letter done
@@ -1169,10 +1178,9 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
     EXPECT_EQ(line(r.out, "arrived-in"), "Lampasso") << r.out;
     EXPECT_EQ(line(r.out, "saved"), std::string("1 [") + SaveName + "]") << r.out;
     EXPECT_EQ(line(r.out, "main-menu"), "0") << r.out;
-    for (const char* label : {"title", "driving", "explosion", "gate", "shop", "head", "errand", "ingame_menu"})
+    for (const char* label :
+         {"title", "driving", "explosion", "gate", "shop", "head", "errand", "ingame_menu", "letter", "job_paid"})
         expectShot(dir, r, label);
-    if (playsTheJob())
-        for (const char* label : {"letter", "job_paid"}) expectShot(dir, r, label);
 
     // The second process on the same tree.
     const fixtures::ChildResult s = fixtures::runSampleGame(dir.path(), secondRun);

@@ -18,7 +18,13 @@
 #include "fixtures/key_press.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
+#include "core/current_world.h"
 #include "core/world_open.h"
+#include "interface/aci_dispatcher.h"
+#include "interface/aci_operations.h"
+#include "interface/fnc_menu.h"
+#include "units/action_dispatcher.h"
+#include "units/tovrel_unit.h"
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xgame.h"
 #include "lib/zurur/xrto.h"
@@ -66,11 +72,29 @@ int fakeNow = 1000;
 int fakeTicks() { return fakeNow; }
 void fakeDelay(int ms) { fakeNow += ms > 0 ? ms : 1; }
 
-// Passes of the loop with a world open: at `JumpPass` the Gamer goes through a passage to a world of the
-// other world folder; `EndPass` passes later the window is closed.
+// Passes of the loop with a world open: at `JumpPass` the player clicks the driving panel's worlds box, then, in the
+// worlds menu it opens, Glorx, a world of the other world folder (known by the passage from Oriel); a few passes
+// after the car has come down there, the window is closed (a horde of Glorx wrecks a car dropped there after
+// about 20 frames). `LastPass` ends a run whose jump did not come.
 constexpr int JumpPass = 10;
-constexpr int EndPass = 30;
-int openPasses = 0;
+constexpr int EndAfterLanding = 5;
+constexpr int LastPass = 1200;
+constexpr int WorldsBoxX = 612 + 176 / 2, WorldsBoxY = 222 + 110 / 2;  // the middle of the sample's worlds box
+int openPasses = 0, landedPass = 0, glorxClicked = 0;
+
+// A click on the worlds menu's entry of that name, when it is shown: true when clicked.
+bool clickWorldsEntry(const char* name) {
+    const fncMenu* m = aciCurrentDispatcher ? aciCurrentDispatcher->get_menu(ACI_WORLDS_MENU) : nullptr;
+    for (const aciElement* e = m ? m->items.tail : nullptr; e; e = aciNextLinked(e)) {
+        const auto* it = static_cast<const fncMenuItem*>(e);
+        if (it->str() == std::string(name) && (it->flags & FM_ITEM_VISIBLE)) {
+            fixtures::pushClick(m->x + it->x + it->width / 2, m->y + it->y + it->height / 2);
+            return true;
+        }
+        if (e == m->items.head) break;
+    }
+    return false;
+}
 
 // Return every 30 passes while the main menu runs: "New game" is selected when it starts.
 int menuPasses = 0;
@@ -86,16 +110,17 @@ void scriptPass() {
     }
     if (!world_is_open) return;
     ++openPasses;
-    if (openPasses == JumpPass && Gamer && Gamer->world) {
-        for (int i = 0; i < Gamer->world->passageCount; ++i) {
-            ektPassage* p = Gamer->world->passages[i];
-            if (p && p->to && p->to->index % 2 != Gamer->world->index % 2) {
-                Gamer->passage = p;
-                std::printf("JUMP %s %d\n", p->to->name.c_str(), Gamer->makeJump());
-                break;
-            }
-        }
-    } else if (openPasses == EndPass) {
+    const TovrelUnit* u = actionDispatcher.playerUnit;
+    if (openPasses == JumpPass) {
+        fixtures::pushClick(WorldsBoxX, WorldsBoxY);
+    } else if (openPasses == JumpPass + 4) {
+        glorxClicked = clickWorldsEntry("Glorx");
+    } else if (openPasses > JumpPass + 4 && !landedPass && CurrentWorld == 1 && u && u->doorState == 1) {
+        landedPass = openPasses;
+        std::printf("JUMP %s %d %d\n", Gamer && Gamer->world ? Gamer->world->name.c_str() : "-", CurrentWorld,
+                    glorxClicked);
+    }
+    if ((landedPass && openPasses == landedPass + EndAfterLanding) || openPasses == LastPass) {
         SDL_Event e{};
         e.type = SDL_QUIT;
         SDL_PushEvent(&e);
@@ -188,7 +213,7 @@ TEST(SampleFiles, EveryFileTheGameOpensThroughAWorldChangeWasWrittenByTheGenerat
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.log, "");
     // The jump reached the other world folder's world.
-    EXPECT_NE(r.out.find("JUMP Glorx 1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("JUMP Glorx 1 1\n"), std::string::npos) << r.out;
     const std::set<std::string> opened = openedFiles(r.out, tree.path());
     // Both world folders were read.
     EXPECT_EQ(opened.count("resource/worlds/w0/world.ini"), 1u) << r.out;

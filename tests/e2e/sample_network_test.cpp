@@ -51,6 +51,7 @@
 #include <utility>
 
 #include "fixtures/sample_game_run.h"
+#include "fixtures/sample_game_steps.h"
 #include "fixtures/child.h"
 #include "fixtures/key_press.h"
 #include "fixtures/sample_menu_script.h"
@@ -123,7 +124,7 @@ int fakeNetClock() {
 // the name client 2 types into that option, the line a server gives a new game, the name a game gets by default,
 // and the two parts of a departure's prompt.
 std::string defaultPlayerName() { return gameEdition.russian ? "\x92\xae\xa2\xe0\xa5\xab" : "Tovrel"; }
-constexpr const char* SecondPlayerName = "Vela";
+constexpr const char* SecondPlayerName = "vela";  // typed by the keys: the menus' fields take lower case
 std::string newGameRow() {
     return std::string(gameEdition.russian ? "\x8D\xAE\xA2\xA0\xEF \xA8\xA3\xE0\xA0 \xAD\xA0 " : "New Game on ") +
            "localhost";
@@ -322,6 +323,18 @@ std::string lastScreen;
 int screenPasses = 0;  // passes on the current screen
 int menuPasses = 0;
 bool searched = false;
+bool nameTyped = false, portTyped = false;
+
+// Keys typed into a menu's text field as a player types them: the old text rubbed out, the new one, Return. (The
+// menus' fields take the keys' own characters: lower-case letters and digits.)
+void typeIntoField(const std::string& text) {
+    for (int i = 0; i < 20; ++i) fixtures::pushKeyPress(SDL_SCANCODE_BACKSPACE);
+    for (char c : text)
+        fixtures::pushKeyPress(c >= 'a' && c <= 'z' ? static_cast<SDL_Scancode>(SDL_SCANCODE_A + (c - 'a'))
+                               : c == '0'           ? SDL_SCANCODE_0
+                                                    : static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (c - '1')));
+    fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
+}
 
 const char* currentScreen() {
     return iscreen_dispatcher && iscreen_dispatcher->curScreen ? iscreen_dispatcher->curScreen->name.c_str() : "";
@@ -374,24 +387,39 @@ void menuScript() {
     // Screens between game frames before the leave are the town's: nothing to do there.
     if (worldFrames > 0) return;
     if (screen == fixtures::sampleMenuFirstScreen) {
-        // "Network game" is the entry above "Quit": Up twice from "New game", then Return.
-        if (screenPasses == 40 || screenPasses == 50) fixtures::pushKeyPress(SDL_SCANCODE_UP);
-        if (screenPasses == 60) fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
+        // "Network game" is the entry above "Quit": Up from the entry chosen ("New game" at the start, the one
+        // left last when back from the "Player" screen) until it is chosen, then Return.
+        if (screenPasses >= 40 && screenPasses % 10 == 0 && !fixtures::returnOnChosenEntry("Network game") &&
+            iscreen_dispatcher && !iscreen_dispatcher->runningEvent)
+            fixtures::pushKeyPress(SDL_SCANCODE_UP);
     } else if (screen == fixtures::sampleMenuNetworkScreen) {
-        if (screenPasses == 10) clickObject(fixtures::sampleMenuNetworkScreen, "HostEntry");
-    } else if (screen == "INet Host screen") {
-        // The server's port into the port field (option 38) and applied (command 43); then the search, which
-        // client 2 starts only once client 1's game is there.
-        if (screenPasses == 10) {
-            // Client 2's player goes by a name of its own: the log-in's name option (20) holds it.
-            if (clientNumber == 2) iscreen_option_set_text(20, SecondPlayerName);
-            iscreen_option_set_text(38, std::to_string(serverPort).c_str());
-            iscreen_game_command(43, 0);
+        // Client 2's player gives a name of its own on the "Player" screen first (Escape leads back to the title).
+        if (screenPasses == 10)
+            clickObject(fixtures::sampleMenuNetworkScreen, clientNumber == 2 && !nameTyped ? "IdentEntry" : "HostEntry");
+    } else if (screen == fixtures::sampleMenuIdentScreen) {
+        if (screenPasses == 10) clickObject(fixtures::sampleMenuIdentScreen, "Name field");
+        if (screenPasses == 20) typeIntoField(SecondPlayerName);
+        if (screenPasses == 50) {
+            nameTyped = true;
+            std::printf("SCRIPT name typed [%s]\n", iscreen_option_text(20));
+            fixtures::pushKeyPress(SDL_SCANCODE_ESCAPE);
         }
+    } else if (screen == "INet Host screen") {
+        // The server's port typed on the "Port" screen (its field takes it once Return ends the typing; Escape
+        // comes back here); then the search, which client 2 starts only once client 1's game is there.
+        if (screenPasses == 10 && !portTyped) clickObject("INet Host screen", "PortEntry");
         if (clientNumber == 2 && !marked("created")) menuPasses = 0;
-        if (screenPasses >= 12 && !searched && (clientNumber == 1 || marked("created"))) {
+        if (portTyped && screenPasses >= 12 && !searched && (clientNumber == 1 || marked("created"))) {
             searched = true;
             clickObject("INet Host screen", "SearchEntry");
+        }
+    } else if (screen == "Port screen") {
+        if (screenPasses == 10) clickObject("Port screen", "PortStrID field");
+        if (screenPasses == 20) typeIntoField(std::to_string(serverPort));
+        if (screenPasses == 50) {
+            portTyped = true;
+            std::printf("SCRIPT port typed [%s]\n", iscreen_option_text(38));
+            fixtures::pushKeyPress(SDL_SCANCODE_ESCAPE);
         }
     } else if (screen == "iSearch server screen") {
         // The first row: "New Game on localhost" for client 1, client 1's game for client 2.
@@ -1169,6 +1197,11 @@ TEST_P(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     EXPECT_EQ(r2.exitCode, 0) << both;
     EXPECT_EQ(r1.log, "");
     EXPECT_EQ(r2.log, "");
+    // Each typed the server's port on the "Port" screen; client 2's player typed a name on the "Player" screen.
+    EXPECT_EQ(scriptValue(r1.out, "port typed"), "[" + std::to_string(serverPort) + "]") << both;
+    EXPECT_EQ(scriptValue(r2.out, "port typed"), "[" + std::to_string(serverPort) + "]") << both;
+    EXPECT_EQ(scriptValue(r2.out, "name typed"), std::string("[") + SecondPlayerName + "]") << both;
+    EXPECT_EQ(scriptValue(r1.out, "name typed"), "") << both;
     // Client 1 finds only the server's new game and takes it; client 2 finds client 1's game (unnamed) above it.
     EXPECT_EQ(scriptValue(r1.out, "servers"), "[" + newGameRow() + "] [] [] [] []") << both;
     EXPECT_EQ(scriptValue(r2.out, "servers"), "[" + unnamedGame() + "] [" + newGameRow() + "] [] [] []") << both;

@@ -1,5 +1,5 @@
 // The trigger places of the sample tree's second world: from NEW GAME the player's vehicle leaves the first town,
-// jumps through the passage into the second world, and is set down at the check sensors of its course in the
+// jumps into the second world by the driving panel's worlds box, and is set down at the check sensors of its course in the
 // order of the game-start draws (two passed, then a wrong one that pushes it and resets the course, then the
 // first seven: the crown is enabled; a screenshot), on the landslide trap's signal sensor twice (one landslide), and at the
 // ridge, whose opening lets the item generator behind it put its one item; the train's smoke holds the first
@@ -22,6 +22,9 @@
 #include "fixtures/sample_triggers.h"
 #include "fixtures/tempdir.h"
 #include "game/view/controls.h"
+#include "interface/aci_dispatcher.h"
+#include "interface/aci_operations.h"
+#include "interface/fnc_menu.h"
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xgame.h"
 #include "lib/zurur/xrto.h"
@@ -78,6 +81,22 @@ int generatedItems() {
     return n;
 }
 
+// The sample's worlds box on the driving panel (its middle) and the worlds menu it opens.
+constexpr int WorldsBoxX = 612 + 176 / 2, WorldsBoxY = 222 + 110 / 2;
+constexpr const char* SecondWorld = "Glorx";
+bool clickWorldsEntry(const char* name) {
+    const fncMenu* m = aciCurrentDispatcher ? aciCurrentDispatcher->get_menu(ACI_WORLDS_MENU) : nullptr;
+    for (const aciElement* e = m ? m->items.tail : nullptr; e; e = aciNextLinked(e)) {
+        const auto* it = static_cast<const fncMenuItem*>(e);
+        if (it->str() == std::string(name) && (it->flags & FM_ITEM_VISIBLE)) {
+            fixtures::pushClick(m->x + it->x + it->width / 2, m->y + it->y + it->height / 2);
+            return true;
+        }
+        if (e == m->items.head) break;
+    }
+    return false;
+}
+
 // The script in passes of the loop: NEW GAME, then steps of 6 passes counted in the second world.
 int menuPass = 0, firstPass = 0, secondPass = 0;
 bool jumped = false;
@@ -100,22 +119,15 @@ void scriptPass() {
         if (++menuPass == 40) fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
         return;
     }
-    // Out of the passage in the second world, the Gamer travels on.
-    if (jumped && CurrentWorld == 1 && Gamer->status == EKT_STATUS_IN_PASSAGE) {
-        std::printf("SCRIPT arrived at %d\n", allPasses);
-        Gamer->status = EKT_STATUS_TRAVELLING;
-    }
     const TovrelUnit* u = actionDispatcher.playerUnit;
     if (!world_is_open || !u || u->doorState != 1) return;
     if (!jumped) {
-        if (++firstPass < 10) return;
-        // Into the passage to the second world, as its gate leaves the Gamer there: the universe's next step jumps.
-        for (ektPassage* p = PassageList; p; p = static_cast<ektPassage*>(p->next))
-            if (p->from == Gamer->world && p->to && p->to->index == 1) Gamer->passage = p;
-        jumped = true;
-        std::printf("SCRIPT jump at %d\n", allPasses);
-        Gamer->status = EKT_STATUS_IN_PASSAGE;
-        Gamer->countdown = 1;
+        // Into the second world by the driving panel's worlds box: a click on the box, then on the world's entry.
+        if (++firstPass == 10) fixtures::pushClick(WorldsBoxX, WorldsBoxY);
+        if (firstPass == 14) {
+            jumped = clickWorldsEntry(SecondWorld);
+            std::printf("SCRIPT jump at %d %d\n", allPasses, jumped ? 1 : 0);
+        }
         return;
     }
     if (CurrentWorld != 1) return;
@@ -175,6 +187,10 @@ TEST(SampleTriggers, TheSecondWorldsCourseTrapGeneratorAndTrainRun) {
     const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), scriptPass);
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.signal, 0);
+    // The worlds menu's Glorx clicked.
+    const size_t jump = r.out.find("SCRIPT jump at ");
+    ASSERT_NE(jump, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.find('\n', jump) - 2, 2), " 1") << r.out;
     EXPECT_TRUE(has(r.out, "world 1")) << r.out;
     EXPECT_TRUE(has(r.out, "passed 2")) << r.out;
     EXPECT_TRUE(has(r.out, "wrong 0 1")) << r.out;   // reset: the first sensor is active again

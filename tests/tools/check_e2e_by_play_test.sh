@@ -30,7 +30,6 @@ cases=(
   "full_game_test.cpp|void plantedK(ektEscave* e) { e->tasksDone = 1; }|finished tasks"
   "sample_town_life_test.cpp|void plantedL() { Gamer->status = 3; }|record in the universe"
   "full_game_test.cpp|void plantedM() { debrisList.Close(); }|clears the world's debris"
-  "sample_cargo_test.cpp|void plantedN(TovrelUnit* u) { u->Status = 9; }|sample_cargo_test.cpp:"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file planted expected <<<"$c"
@@ -43,6 +42,22 @@ for c in "${cases[@]}"; do
   fi
   cp "$work/saved" "$work/e2e/$file"
 done
+
+# An exception whose text holds a bar ("|=") excuses its own line only: another write of the same field in the same
+# file is refused.
+cp "$work/e2e/sample_devices_test.cpp" "$work/saved"
+cp "$work/allowed.txt" "$work/allowed.saved"
+printf '%s\n' 'void plantedN1(TovrelUnit* u) { u->Status |= 2; }' 'void plantedN2(TovrelUnit* u) { u->Status = 9; }' \
+  >>"$work/e2e/sample_devices_test.cpp"
+printf '%s\n' 'sample_devices_test.cpp | u->Status |= 2 | a planted exception' >>"$work/allowed.txt"
+if bash "$check" "$work/e2e" "$work/allowed.txt" >"$work/out" 2>&1; then
+  echo "FAIL: an exception holding a bar excuses another line of its field"; failures=$((failures + 1))
+elif ! grep -qF -- "u->Status = 9" "$work/out" || grep -qF "plantedN1" "$work/out" ||
+  grep -qF "matches no line any more" "$work/out"; then
+  echo "FAIL: the report of the planted write beside an exception with a bar:"; cat "$work/out"; failures=$((failures + 1))
+fi
+cp "$work/saved" "$work/e2e/sample_devices_test.cpp"
+cp "$work/allowed.saved" "$work/allowed.txt"
 
 # Reading is not setting: comparisons and reads pass, and so do the words in comments and texts.
 printf '%s\n' 'bool plantedY(TovrelUnit* u) { return u->energy == u->maxEnergy && aciCash == 3500; }' \
@@ -62,4 +77,4 @@ if [ "$failures" -ne 0 ]; then
   echo "$failures case(s) failed"
   exit 1
 fi
-echo "the check passes the runs and refuses ${#cases[@]} planted set-up calls"
+echo "the check passes the runs and refuses $((${#cases[@]} + 1)) planted set-up calls"

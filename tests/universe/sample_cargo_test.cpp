@@ -1,6 +1,8 @@
 // The sample tree's cargo and tasks: its universe and game data loaded as the game loads them, the player's cargo
 // comes back at the same cells of the cargo matrix after a town visit, the rivals carry guns that their vehicles
-// mount when they come onto the map, and a rival destroyed by the player completes the sample's kill task.
+// mount when they come onto the map, and a rival destroyed by the player completes the sample's kill task. A test
+// of those mechanisms on the sample's data (no window, no game loop, no input): the records, units and hold are
+// set up by the test; the whole-game run plays cargo kept across town visits by keys and mouse.
 #include <gtest/gtest.h>
 
 #include <algorithm>
