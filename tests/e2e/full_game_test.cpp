@@ -215,6 +215,17 @@ void keepClearOfGates() {
         for (const auto& [dx, dy] : {std::pair{24, 0}, {-24, 0}, {0, 24}, {0, -24}, {17, 17}, {17, -17}, {-17, 17}, {-17, -17}})
             drive.avoid.push_back({drive.avoid[i].x + dx, drive.avoid[i].y + dy});
 }
+// Into the nearer of Lampasso's two gates (they lie one above the other: the nearer by rows).
+void nearerLampassoGate(const TovrelUnit* u) {
+    fixtures::MapPoint g0, g1;
+    const bool first = fixtures::sensorPoint("Lampasso_gate0", g0), second = fixtures::sensorPoint("Lampasso_gate1", g1);
+    haveGate = false;
+    if (first || second)
+        findGate(first && (!second || std::abs(g0.y - u->y) < std::abs(g1.y - u->y)) ? "Lampasso_gate0" : "Lampasso_gate1");
+    if (haveGate) driveIntoGate();
+}
+// Frames the car backs straight off the passage's gate in Glorx before it drives to the town.
+constexpr int BackOffPassage = 40;
 void letGo() {
     fixtures::letGoOfDriveKeys();
     heldKeys[SDL_SCANCODE_1] = 0;
@@ -894,9 +905,9 @@ void firstRun() {
         if (stageFrame > 3 && CurrentWorld == 1 && u->doorState == 1) {
             std::printf("SCRIPT glorx %d %d %d\n", CurrentWorld, u->x, u->y);
             std::printf("SCRIPT arrival-heading %d\n", u->heading);
-            // Out of the passage's gate first (it faces the way back): backed off it, then south-west to the gate.
-            if (findGate("Lampasso_gate1")) driveIntoGate();
-            drive.backFrames = 40;
+            // Out of the passage's gate first (it faces the way back): backed straight off it, west toward Lampasso,
+            // then into the nearer of the town's gates.
+            nearerLampassoGate(u);
             next(IntoLampasso);
         }
         if (stage == ToGlorx && stageFrame > 6000) {
@@ -914,6 +925,14 @@ void firstRun() {
             break;
         }
         if (stage != IntoLampasso && stageFrame == 120) letGo();
+        if (stage == IntoLampasso && stageFrame < BackOffPassage) {
+            heldKeys[SDL_SCANCODE_DOWN] = u->doorState == 1;
+            break;
+        }
+        if (stage == IntoLampasso && stageFrame == BackOffPassage) {
+            letGo();
+            nearerLampassoGate(u);
+        }
         if (haveGate && stageFrame > 2 && u->doorState == 1) steerAlong(u);
         if (haveGate && stageFrame % 500 == 0)
             std::printf("SCRIPT on-the-way %d %d %d %d %zu\n", u->x, u->y, u->heading, u->doorState, drive.next);
@@ -928,14 +947,7 @@ void firstRun() {
         if (u->doorState == 1) {
             std::printf("SCRIPT %s %d %d %d %d\n", stage == LeaveLampasso ? "out-of-lampasso" : "out-again", CurrentWorld,
                         aciCash, u->cargoCount, mountedGuns());
-            // The nearer of the town's two gates.
-            fixtures::MapPoint g0, g1;
-            const bool first = fixtures::sensorPoint("Lampasso_gate0", g0), second = fixtures::sensorPoint("Lampasso_gate1", g1);
-            haveGate = false;
-            if (first || second)
-                findGate(first && (!second || std::abs(g0.y - u->y) < std::abs(g1.y - u->y)) ? "Lampasso_gate0"
-                                                                                             : "Lampasso_gate1");
-            if (haveGate) driveIntoGate();
+            nearerLampassoGate(u);
             next(stage == LeaveLampasso ? BackIntoLampasso : ThirdIntoLampasso);
         }
         break;
