@@ -30,8 +30,12 @@ constexpr int32_t UNIT_ENERGY = 1 << 16;  // one unit of energy in 16.16
 
 bool isPlayer(const TovrelUnit& unit) { return &unit == actionDispatcher.playerUnit; }
 
+// The car's speed still drives the queue's guard counter, but the queued message shows its first line: the
+// speed as a line mask would show nothing at a standstill and repeat or skip lines at other speeds (ruling).
 void post(const TovrelUnit& unit, aiMessageId n, int color, int guard = 0) {
     aiMessageQueue.post(n, unit.speed, color, guard);
+    aiMessageEntry* entry = aiMessageQueue.find(n);
+    if (entry && entry != aiMessageQueue.current) entry->mask = 1;
 }
 
 void sound(int id) { soundPlay(static_cast<SoundID>(id), 0, 0); }

@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "fixtures/dispatcher_units.h"
+#include "fixtures/sample_tree_copy.h"
+#include "fixtures/tempdir.h"
+#include "core/language_flags.h"
+#include "interface/aci_prompt.h"
+#include "terrain/parser.h"
 #include "fixtures/item_prototypes.h"
 #include "fixtures/world_builder.h"
 #include "fixtures/aci_panel_builder.h"
@@ -388,6 +393,60 @@ TEST_F(SensorReactionsTest, TheRandomStationEndsOnAChoiceThatChangesSomething) {
         EXPECT_EQ(u.energy, energy) << c.seed;
         EXPECT_EQ(gameRandomState, state) << c.seed;
     }
+    actionDispatcher.playerUnit = player;
+}
+
+// The sample tree's message table in both editions: the random station's draining of the car's energy shows
+// its line whatever the car's speed (a speed of 0, of one bit or of several bits, or backwards) — once.
+TEST_F(SensorReactionsTest, TheSampleRandomStationSaysItDrainedTheEnergyAtEverySpeed) {
+    struct Edition {
+        bool russian;
+        const char* drained;
+        const char* random;
+        const char* restored;
+    } editions[] = {
+        {false, "The station drained your energy.", "Random station.", "Energy restored."},
+        {true,
+         "\x91\xE2\xA0\xAD\xE6\xA8\xEF \xA7\xA0\xA1\xE0\xA0\xAB\xA0 \xA2\xA0\xE8\xE3 \xED\xAD\xA5\xE0\xA3\xA8\xEE.",
+         "\x91\xAB\xE3\xE7\xA0\xA9\xAD\xA0\xEF \xE1\xE2\xA0\xAD\xE6\xA8\xEF.",
+         "\x9D\xAD\xA5\xE0\xA3\xA8\xEF \xA2\xAE\xE1\xE1\xE2\xA0\xAD\xAE\xA2\xAB\xA5\xAD\xA0."},
+    };
+    const std::string text = fixtures::readFile(fixtures::cachedSampleTree() + "/game.lst");
+    aciPrompt.alloc(16);
+    for (const Edition& ed : editions) {
+        russianTexts = ed.russian;
+        Parser parser(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()), nullptr);
+        ASSERT_TRUE(load_ai_messages(parser)) << ed.russian;
+        ASSERT_EQ(aiMessageCount, 45) << ed.russian;
+        ASSERT_EQ(aiMessages[24].stringCount, 1);
+        EXPECT_STREQ(aiMessages[24].strings[0], ed.drained);
+        EXPECT_STREQ(aiMessages[25].strings[0], ed.restored);
+        EXPECT_STREQ(aiMessages[27].strings[0], ed.random);
+        for (int record : {18, 19, 20, 21}) EXPECT_EQ(aiMessages[record].stringCount, 1) << record;
+        for (int32_t speed : {0, 1, 2, 3, 7, 12, 40, -5}) {
+            TovrelUnit& u = unit(STATUS_DRIVEN_HERE);
+            actionDispatcher.playerUnit = &u;
+            u.speed = speed;
+            u.energy = 0;
+            u.maxEnergy = U;  // nothing else can change: the draw ends on the drain (message 24)
+            CountingSensor& station = sensor(12);
+            aiMessageQueue.clear();
+            aiMessageGuard = 0;
+            frameCount += 100;
+            u.sensor_reaction(&station);
+            ASSERT_EQ(queued(), (std::vector<std::string>{"27/1", "24/1"})) << speed;
+            aiMessageQueue.quant();  // the newest entry first
+            ASSERT_EQ(aciPrompt.count, 1) << speed;
+            EXPECT_EQ(aciPrompt.strings[0], ed.drained) << speed;
+            for (int q = 0; q < 200 && !(aiMessageQueue.current && aiMessageQueue.current->kind == 27); ++q)
+                aiMessageQueue.quant();
+            ASSERT_EQ(aciPrompt.count, 1) << speed;
+            EXPECT_EQ(aciPrompt.strings[0], ed.random) << speed;
+        }
+    }
+    russianTexts = false;
+    aiMessageQueue.clear();
+    aciPrompt.free();
     actionDispatcher.playerUnit = player;
 }
 
