@@ -763,6 +763,9 @@ void enterTownAndTrade() {
     std::printf("SCRIPT visit %d %d %d %d %d %d %d %d %d\n", e ? e->gamerVisits : -1, world_is_open ? 1 : 0,
                 listOf(aciGamerItems, 26), listOf(aciShopItems, 26), listOf(aciShopItems, 30),
                 listOf(aciShopItems, 31), listOf(aciShopItems, 0), shopOf(26), aciCash);
+    // The levels of cirt the town counted from the Gamer's cirt containers (the universe's result word 34; -1 when
+    // none was handed in).
+    std::printf("SCRIPT cirt %d\n", GamerResult.words[34]);
     // The guns (type 0) the Gamer brought into the town: the vehicle's pickups from the crypts by the gates.
     std::printf("SCRIPT carried %d\n", listOf(aciGamerItems, 0));
     int sold = -1, paid = -1;
@@ -1431,14 +1434,18 @@ TEST_F(SampleFirstWorldRun, TheVisitIsCountedWithTheShopsRestockAndOffers) {
     EXPECT_EQ(visit[6], before->shopGuns) << out();
     EXPECT_GE(visit[6], 1) << out();
     EXPECT_EQ(visit[7], 0) << out();  // the shop's goods are in the list while the Gamer is in town
-    // The cash as it was, and the worth of the insects the vehicle ran over on its way into the gate.
+    // The cash as it was, the worth of the insects the vehicle ran over on its way into the gate, and 400 for every
+    // level of cirt the town counted when the vehicle brought in a cirt container found on the road.
     const size_t from = lines().indexOf("before"), to = lines().indexOf("visit");
     int caughtOnTheWay = 0;
     for (const ScriptLines::Line* l : lines().all("insect-caught")) {
         const std::vector<int> v = ScriptLines::numbersOf(l->text, 4);  // frame, kind, cash before, cash after
         if (from != ScriptLines::npos && l->index > from && l->index < to && !v.empty()) caughtOnTheWay += v[3] - v[2];
     }
-    EXPECT_EQ(visit[8], before->cash + caughtOnTheWay) << out();
+    const std::vector<int> cirt = lines().values("cirt", 1);
+    ASSERT_FALSE(cirt.empty()) << out();
+    const int cirtLevels = cirt[0] > 0 ? cirt[0] : 0;
+    EXPECT_EQ(visit[8], before->cash + caughtOnTheWay + 400 * cirtLevels) << out();
 }
 
 TEST_F(SampleFirstWorldRun, TheTradeSellsTheCrateBuysTheGunAndIsSettledOnLeaving) {
