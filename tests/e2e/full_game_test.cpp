@@ -867,8 +867,9 @@ void firstRun() {
             letGo();
             findGate("F2G_gate");
             std::printf("SCRIPT passage-gate %d %d\n", haveGate ? gatePoint.x : -1, haveGate ? gatePoint.y : -1);
-            // North of Podish's gates first (a drive past them would take the car into the town), then west.
-            if (haveGate) driveIntoGate({{u->x - 40, 90}, {200, 60}, {gatePoint.x + 110, 40}});
+            // North of Podish's gates first, well north of them along the map's top rows (a drive past them would
+            // take the car into the town), then west.
+            if (haveGate) driveIntoGate({{u->x, 55}, {200, 40}, {gatePoint.x + 110, 40}});
         }
         if (detoured && haveGate && CurrentWorld == 0 && u->doorState == 1) {
             // Out of the town again by its gate: the way to the passage is planned anew from there.
