@@ -77,6 +77,14 @@ void ActionUnit::ground_place() {
 
 void ActionUnit::Place() { ground_place(); }
 
+void ActionUnit::take_body_axes() {
+    const Matrix33& r = A_l2g;
+    groundMatrix = Matrix33(r(0, 1), -r(0, 0), r(0, 2), r(1, 1), -r(1, 0), r(1, 2), r(2, 1), -r(2, 0), r(2, 2));
+    heading = roundAway(std::atan2(-r(0, 0), r(0, 1)) * 4096.0 / (2.0 * M_PI)) & 4095;
+    const double c = fixed_cos(heading), s = fixed_sin(heading);
+    headingMatrix = Matrix33(c, -s, 0, s, c, 0, 0, 0, 1);
+}
+
 void ActionUnit::action_quant() {
     desiredHeading = 0;
     acceleration = 0;
@@ -84,11 +92,7 @@ void ActionUnit::action_quant() {
     if (inView) {
         if (!previousInView) Place();
         motion_quant();
-        const Matrix33& r = A_l2g;
-        groundMatrix = Matrix33(r(0, 1), -r(0, 0), r(0, 2), r(1, 1), -r(1, 0), r(1, 2), r(2, 1), -r(2, 0), r(2, 2));
-        heading = roundAway(std::atan2(-r(0, 0), r(0, 1)) * 4096.0 / (2.0 * M_PI)) & 4095;
-        const double c = fixed_cos(heading), s = fixed_sin(heading);
-        headingMatrix = Matrix33(c, -s, 0, s, c, 0, 0, 0, 1);
+        take_body_axes();
         speed = static_cast<int32_t>(V.y);
         x &= MAP_WIDTH_MASK;
         y &= MapRowMask;

@@ -59,6 +59,11 @@ public:
 
     // The common step (the dynamics in view, the stored heading out of view).
     void action_quant();
+    // In view: the ground matrix, heading and heading matrix from the body's axes (the body drives along its own
+    // y axis; the ground matrix's column 0 is that forward axis, the one the weapons shoot along). The heading reads
+    // row 0 alone: it agrees with that axis because the dynamics keep the body's matrix mirrored in the ground plane
+    // (a car driving north has (1 0 0 / 0 -1 0 / 0 0 1)), which the weapons' four-heading test pins.
+    void take_body_axes();
     // Whether the unit's position lies in the current view, widened by twice its radius.
     bool in_view_test() const;
     void ground_place();

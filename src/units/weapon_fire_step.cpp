@@ -82,7 +82,7 @@ void WeaponSlot::launch() {
                 unit->ItemRemoved(thrown);
             }
             const Int3 from = raisedPoint(*unit, 4);
-            const Real3 ahead = unit->A_l2g * Real3(100, 0, 0);
+            const Real3 ahead = unit->groundMatrix * Real3(100, 0, 0);
             const Int3 to = wrapped(unit->x + round_to_int(ahead.x), unit->y + round_to_int(ahead.y),
                                    unit->z + round_to_int(ahead.z));
             thrown->carrier = unit;
@@ -103,7 +103,7 @@ void WeaponSlot::fire_step() {
     if (!owner || !bulletType) return;
     if (state == SLOT_SHOT_REQUESTED) {
         frames = 0;
-        launchOrientation = owner->A_l2g;
+        launchOrientation = owner->groundMatrix;  // column 0 the forward axis
         launch();
         if (usedUp) {
             usedUp = 0;
@@ -147,7 +147,7 @@ int WeaponSlot::in_sight(BaseObject* aim) {
         }
     }
     const int64_t reach = std::min<int64_t>(range, 1 << 20);
-    const Real3 ahead = owner->A_l2g * Real3(static_cast<double>(reach), 0, 0);
+    const Real3 ahead = owner->groundMatrix * Real3(static_cast<double>(reach), 0, 0);
     const Int3 end = from + Int3(round_to_int(ahead.x), round_to_int(ahead.y), round_to_int(ahead.z));
     int32_t length2 = 0;
     if (!segment_closest_point(from, end, to, aim->radius, length2)) return 0;

@@ -5,11 +5,11 @@
 // (forward, a turn, then rolling to a stop) over an item lying by the road, which it picks up, and, having lost half
 // its armor, through the repair station across the road, which mends it, while the view follows it; then it drops
 // the item through the interface's drop command (the item lands on the map), and two guns of the tree are mounted
-// on it through the interface's use command and fired by their bound keys (fire balls that fly, jump balls that
-// burst where they land and leave a crater) while it waits by the town until a rival leaves the town's gate and drives
-// along the track, takes a screenshot (F11) of the rival, then takes up a spy and the homing gun "Seeker" and
-// destroys that rival (a screenshot of its blast); then it is steered back into a gate of Podish, the world
-// closes and the town visit is settled (it sells a crate of goods and buys a gun there; the interface's hold goes
+// on it through the interface's use command and fired by their bound keys in a burst (fire balls that fly ahead of
+// it, jump balls that burst where they land and leave a crater); it waits by the town until a rival leaves the
+// town's gate and drives along the track, takes a screenshot (F11) of the rival, then takes up a spy and the homing
+// gun "Seeker" and destroys that rival (a screenshot of its blast); then it is steered back into a gate of Podish,
+// the world closes and the town visit is settled (it sells a crate of goods and buys a gun there; the interface's hold goes
 // through the town's templates and back with its items at their cells), it leaves by the gate into the game frame
 // again (a screenshot of the return, the world's insects about it; the automatic save of that entry into the town
 // after the trade is loaded by a second process from the main menu and saved again the same), drives through the
@@ -267,13 +267,17 @@ void mountGuns() {
                 u && u->slots[1].item == hopper ? 1 : 0);
 }
 
-// Every frame after the guns were mounted the fire keys of both positions (1 and 2) are held; the bullets, jump
-// balls and map points are watched, and a screenshot shows the shots in flight.
-constexpr int ShotsScreenFrame = ShotFrame + 12;
+// Once the guns are mounted the fire keys of both positions (1 and 2) are held, as a player tries new guns: a burst
+// that lasts until a jump ball has left its crater and the shots in flight are photographed; then both keys are let
+// go, so that the shots, which leave ahead of the car (east), dig no line of craters where it will drive back. The
+// bullets, jump balls and map points are watched. The screenshot is taken while the first fire ball flies off the
+// car's front (it lands a few frames later).
+constexpr int ShotsScreenFrame = ShotFrame + 3;
+bool burstOver = false;
 void watchShots() {
     if (frameCount == ShotsScreenFrame) fixtures::pushKeyPress(SDL_SCANCODE_F11);
-    heldKeys[SDL_SCANCODE_1] = 1;
-    heldKeys[SDL_SCANCODE_2] = 1;
+    heldKeys[SDL_SCANCODE_1] = !burstOver;
+    heldKeys[SDL_SCANCODE_2] = !burstOver;
     if (!watched && bulletList.tail) {
         watched = static_cast<const BulletObject*>(bulletList.tail);
         watchedX = watched->x;
@@ -299,10 +303,15 @@ void watchShots() {
     // Applied since the last frame: the crater is reported with the heights before and after.
     if (localMapProcess.appliedPoints != appliedSeen) {
         appliedSeen = localMapProcess.appliedPoints;
-        for (int i = 0; i < pendingCount; ++i)
+        for (int i = 0; i < pendingCount; ++i) {
             if (craterReports++ < 8)
                 std::printf("SCRIPT crater %d %d %d %d %d %d\n", frameCount, pending[i].kind, pending[i].x,
                             pending[i].y, pending[i].before, groundAt(pending[i].x, pending[i].y));
+            if (pending[i].kind == 9 && frameCount > ShotsScreenFrame && !burstOver) {
+                burstOver = true;
+                std::printf("SCRIPT burst-over %d\n", frameCount);
+            }
+        }
         pendingCount = 0;
     }
 }
@@ -754,6 +763,9 @@ void enterTownAndTrade() {
     std::printf("SCRIPT visit %d %d %d %d %d %d %d %d %d\n", e ? e->gamerVisits : -1, world_is_open ? 1 : 0,
                 listOf(aciGamerItems, 26), listOf(aciShopItems, 26), listOf(aciShopItems, 30),
                 listOf(aciShopItems, 31), listOf(aciShopItems, 0), shopOf(26), aciCash);
+    // The levels of cirt the town counted from the Gamer's cirt containers (the universe's result word 34; -1 when
+    // none was handed in).
+    std::printf("SCRIPT cirt %d\n", GamerResult.words[34]);
     // The guns (type 0) the Gamer brought into the town: the vehicle's pickups from the crypts by the gates.
     std::printf("SCRIPT carried %d\n", listOf(aciGamerItems, 0));
     int sold = -1, paid = -1;
@@ -1301,14 +1313,23 @@ TEST_F(SampleFirstWorldRun, TheDroppedItemLiesOnTheMapByTheVehicle) {
 
 TEST_F(SampleFirstWorldRun, TheMountedGunsFireAndTheJumpBallsLeaveCraters) {
     // The guns: mounted in the player's slots 0 and 1 through the interface's use command and fired by their bound
-    // keys (1 and 2); a fire ball flew (its position changed from one frame to the next) and jump balls were thrown
-    // and burst where they landed, each leaving a crater (map point 9, the ground at its centre lowered) within 150
-    // of the vehicle.
+    // keys (1 and 2); a fire ball flew (its position changed from one frame to the next) ahead of the vehicle, the
+    // way it faces, and jump balls were thrown and burst where they landed, each leaving a crater (map point 9, the
+    // ground at its centre lowered) within 150 of the vehicle.
     EXPECT_TRUE(lines().has("mounted", "1 1")) << out();
-    EXPECT_NE(lines().first("bullet-flew"), nullptr) << out();
+    const std::vector<int> launched = lines().values("bullet-launched", 3),  // frame, x, y
+        flew = lines().values("bullet-flew", 3);                              // frame, x, y
+    ASSERT_FALSE(launched.empty()) << out();
+    ASSERT_FALSE(flew.empty()) << out();
     EXPECT_NE(lines().first("jump-balls"), nullptr) << out();
     const std::vector<int> stopped = vehicleAt("stopped");
     ASSERT_FALSE(stopped.empty()) << out();
+    // Within 45 degrees of the heading (0 east, 1024 south, of 4096): the flight's part along the heading is more
+    // than its part across it.
+    const double h = stopped[2] * 2.0 * M_PI / 4096.0;
+    const double fx = wrapped(flew[1] - launched[1], 2048), fy = wrapped(flew[2] - launched[2], 1024);
+    const double along = fx * std::cos(h) + fy * std::sin(h), across = -fx * std::sin(h) + fy * std::cos(h);
+    EXPECT_GT(along, std::abs(across)) << "heading " << stopped[2] << ", flew " << fx << "," << fy << "\n" << out();
     int craters = 0, lowered = 0;
     for (const ScriptLines::Line* l : lines().all("crater")) {
         // frame, kind, x, y, ground before, ground after
@@ -1322,8 +1343,8 @@ TEST_F(SampleFirstWorldRun, TheMountedGunsFireAndTheJumpBallsLeaveCraters) {
             if (v[5] >= 0 && v[5] < v[4]) ++lowered;
         }
     }
-    // The vehicle stops on the slope south of the northern gate's road and rolls after its own balls: the first
-    // lands and leaves its crater, the later ones burst on the vehicle that threw them (a ball touches any vehicle).
+    // The vehicle stops facing east, and its balls, thrown ahead, leave their craters east of it; the burst ends
+    // with the first of them.
     EXPECT_GE(craters, 1) << out();
     EXPECT_GE(lowered, 1) << out();
 }
@@ -1411,14 +1432,18 @@ TEST_F(SampleFirstWorldRun, TheVisitIsCountedWithTheShopsRestockAndOffers) {
     EXPECT_EQ(visit[6], before->shopGuns) << out();
     EXPECT_GE(visit[6], 1) << out();
     EXPECT_EQ(visit[7], 0) << out();  // the shop's goods are in the list while the Gamer is in town
-    // The cash as it was, and the worth of the insects the vehicle ran over on its way into the gate.
+    // The cash as it was, the worth of the insects the vehicle ran over on its way into the gate, and 400 for every
+    // level of cirt the town counted when the vehicle brought in a cirt container found on the road.
     const size_t from = lines().indexOf("before"), to = lines().indexOf("visit");
     int caughtOnTheWay = 0;
     for (const ScriptLines::Line* l : lines().all("insect-caught")) {
         const std::vector<int> v = ScriptLines::numbersOf(l->text, 4);  // frame, kind, cash before, cash after
         if (from != ScriptLines::npos && l->index > from && l->index < to && !v.empty()) caughtOnTheWay += v[3] - v[2];
     }
-    EXPECT_EQ(visit[8], before->cash + caughtOnTheWay) << out();
+    const std::vector<int> cirt = lines().values("cirt", 1);
+    ASSERT_FALSE(cirt.empty()) << out();
+    const int cirtLevels = cirt[0] > 0 ? cirt[0] : 0;
+    EXPECT_EQ(visit[8], before->cash + caughtOnTheWay + 400 * cirtLevels) << out();
 }
 
 TEST_F(SampleFirstWorldRun, TheTradeSellsTheCrateBuysTheGunAndIsSettledOnLeaving) {

@@ -264,6 +264,73 @@ TEST_F(WeaponFireTest, LaunchPointOnTheMountPointWithTheOwnersSpeed) {
     EXPECT_EQ(gun.slotIndex, -1);
 }
 
+TEST_F(WeaponFireTest, AShotLeavesAlongTheDirectionTheCarDrives) {
+    // The body drives along its own y axis (its forward speed is V.y); its matrix, as the dynamics leave it on level
+    // ground, has that axis in column 1 and the body's x axis in column 0 (a car driving north, toward -y, has the
+    // matrix (1 0 0 / 0 -1 0 / 0 0 1)). In each of the four headings, from (500, 300, 100): a rocket of speed 10
+    // leaves along the drive direction, the sight test (reach 10 x 20 = 200) sees a car 100 ahead and not one 100
+    // to the body's side, and the hypnotising device is thrown toward the point 100 ahead.
+    fixtures::WorldBuilder world(10);
+    unit.y = 300;
+    struct Case {
+        const char* name;
+        Matrix33 body;
+        int heading;
+        Int3 velocity;
+        Int3 ahead, aside;
+    };
+    const Case cases[] = {
+        {"driving east", Matrix33(0, 1, 0, 1, 0, 0, 0, 0, 1), 0, Int3(10, 0, 0), Int3(600, 300, 100),
+         Int3(500, 400, 100)},
+        {"driving south", Matrix33(-1, 0, 0, 0, 1, 0, 0, 0, 1), 1024, Int3(0, 10, 0), Int3(500, 400, 100),
+         Int3(400, 300, 100)},
+        {"driving west", Matrix33(0, -1, 0, -1, 0, 0, 0, 0, 1), 2048, Int3(-10, 0, 0), Int3(400, 300, 100),
+         Int3(500, 200, 100)},
+        {"driving north", Matrix33(1, 0, 0, 0, -1, 0, 0, 0, 1), 3072, Int3(0, -10, 0), Int3(500, 200, 100),
+         Int3(600, 300, 100)},
+    };
+    const BulletControlType hypnotise = kind(BULLET_HYPNOTISE, 3, 0, 10, 90);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unit.A_l2g = c.body;
+        unit.take_body_axes();
+        EXPECT_EQ(unit.heading, c.heading);
+        gun.bulletRecord = &rocket;
+        gun.itemCode = 73;
+        WeaponSlot slot;
+        slot.init(0, &unit, 0);
+        slot.mount(&gun);
+        slot.fire();
+        slot.fire_step();
+        const auto* b = static_cast<const BulletObject*>(bulletList.tail);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(Int3(b->vx, b->vy, b->vz), c.velocity);
+        bulletList.Close();
+
+        TovrelUnit other;
+        other.radius = 5;
+        other.x = c.ahead.x, other.y = c.ahead.y, other.z = c.ahead.z;
+        EXPECT_EQ(slot.in_sight(&other), 1);
+        other.x = c.aside.x, other.y = c.aside.y, other.z = c.aside.z;
+        EXPECT_EQ(slot.in_sight(&other), 0);
+        slot.unmount();
+
+        gun.bulletRecord = &hypnotise;
+        gun.itemCode = 74;
+        setCargo(unit, {&gun});
+        WeaponSlot thrower;
+        thrower.init(0, &unit, 0);
+        thrower.mount(&gun);
+        thrower.fire();
+        thrower.fire_step();
+        ASSERT_EQ(gun.onMap, 1);
+        EXPECT_EQ(gun.targetX, c.ahead.x);
+        EXPECT_EQ(gun.targetY, c.ahead.y);
+        release_object(&gun, 0);
+        itemsDispatcher.disconnect_item(&gun);
+    }
+}
+
 TEST_F(WeaponFireTest, JumpBallsAreThrownFromAboveTheUnit) {
     fixtures::WorldBuilder world(6);
     struct Case {
