@@ -855,6 +855,10 @@ void startReturn(TovrelUnit* u) {
     reportUniverse("before");
 }
 
+constexpr int TurnPoints = 4;
+constexpr int ReturnTurn[TurnPoints][2] = {{540, 190}, {560, 130}, {480, 100}, {380, 150}};
+int turnPoint = 0;
+
 void returnScript() {
     if (++returnFrames >= LastReturnFrame) {
         const TovrelUnit* v = actionDispatcher.playerUnit;
@@ -878,11 +882,17 @@ void returnScript() {
         }
         const int dx = wrappedDelta(ApproachX - u->x, 2048), dy = wrappedDelta(GateY - u->y, 1024);
         if (!throughApproach && dx * dx + dy * dy < 24 * 24) throughApproach = true;
-        double a = throughApproach ? steerAngle(u, GateX - 40, GateY) : steerAngle(u, ApproachX, GateY);
-        // A point behind the vehicle is turned to by the north (the low ground south of the road holds it fast).
-        if (a > 2.6) a = -a;
-        // A car that the hard turn laid on its side is brought back onto its wheels by the side-hop key alone, as a
-        // player does, before it drives on.
+        // The car stopped facing east, away from the town: it comes round on a wide left turn by points north of
+        // the road (the steering keys turn the wheels at a pace and the car turns on a wide circle), then west
+        // along the road to the approach and through the gate.
+        while (turnPoint < TurnPoints) {
+            const int tx = wrappedDelta(ReturnTurn[turnPoint][0] - u->x, 2048), ty = wrappedDelta(ReturnTurn[turnPoint][1] - u->y, 1024);
+            if (tx * tx + ty * ty > 32 * 32) break;
+            ++turnPoint;
+        }
+        double a = throughApproach ? steerAngle(u, GateX - 40, GateY)
+                   : turnPoint < TurnPoints ? steerAngle(u, ReturnTurn[turnPoint][0], ReturnTurn[turnPoint][1])
+                                            : steerAngle(u, ApproachX, GateY);
         heldKeys[SDL_SCANCODE_END] = u->A_l2g(2, 2) < 0.5;
         heldKeys[SDL_SCANCODE_UP] = !heldKeys[SDL_SCANCODE_END];
         heldKeys[SDL_SCANCODE_RIGHT] = a > 0.1;
