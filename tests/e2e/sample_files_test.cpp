@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fixtures/sample_game_run.h"
+#include "fixtures/sample_game_steps.h"
 #include "fixtures/child.h"
 #include "fixtures/key_press.h"
 #include "fixtures/sample_tree.h"
@@ -79,22 +80,7 @@ void fakeDelay(int ms) { fakeNow += ms > 0 ? ms : 1; }
 constexpr int JumpPass = 10;
 constexpr int EndAfterLanding = 5;
 constexpr int LastPass = 1200;
-constexpr int WorldsBoxX = 612 + 176 / 2, WorldsBoxY = 222 + 110 / 2;  // the middle of the sample's worlds box
 int openPasses = 0, landedPass = 0, glorxClicked = 0;
-
-// A click on the worlds menu's entry of that name, when it is shown: true when clicked.
-bool clickWorldsEntry(const char* name) {
-    const fncMenu* m = aciCurrentDispatcher ? aciCurrentDispatcher->get_menu(ACI_WORLDS_MENU) : nullptr;
-    for (const aciElement* e = m ? m->items.tail : nullptr; e; e = aciNextLinked(e)) {
-        const auto* it = static_cast<const fncMenuItem*>(e);
-        if (it->str() == std::string(name) && (it->flags & FM_ITEM_VISIBLE)) {
-            fixtures::pushClick(m->x + it->x + it->width / 2, m->y + it->y + it->height / 2);
-            return true;
-        }
-        if (e == m->items.head) break;
-    }
-    return false;
-}
 
 // Return every 30 passes while the main menu runs: "New game" is selected when it starts.
 int menuPasses = 0;
@@ -112,9 +98,9 @@ void scriptPass() {
     ++openPasses;
     const TovrelUnit* u = actionDispatcher.playerUnit;
     if (openPasses == JumpPass) {
-        fixtures::pushClick(WorldsBoxX, WorldsBoxY);
+        fixtures::clickWorldsBox();
     } else if (openPasses == JumpPass + 4) {
-        glorxClicked = clickWorldsEntry("Glorx");
+        glorxClicked = fixtures::clickWorldsEntry("Glorx");
     } else if (openPasses > JumpPass + 4 && !landedPass && CurrentWorld == 1 && u && u->doorState == 1) {
         landedPass = openPasses;
         std::printf("JUMP %s %d %d\n", Gamer && Gamer->world ? Gamer->world->name.c_str() : "-", CurrentWorld,

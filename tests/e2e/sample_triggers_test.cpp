@@ -18,6 +18,7 @@
 #include "fixtures/child.h"
 #include "fixtures/key_press.h"
 #include "fixtures/sample_game_run.h"
+#include "fixtures/sample_game_steps.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/sample_triggers.h"
 #include "fixtures/tempdir.h"
@@ -81,22 +82,8 @@ int generatedItems() {
     return n;
 }
 
-// The sample's worlds box on the driving panel (its middle) and the worlds menu it opens.
-constexpr int WorldsBoxX = 612 + 176 / 2, WorldsBoxY = 222 + 110 / 2;
+// The world the run goes into by the driving panel's worlds box.
 constexpr const char* SecondWorld = "Glorx";
-bool clickWorldsEntry(const char* name) {
-    const fncMenu* m = aciCurrentDispatcher ? aciCurrentDispatcher->get_menu(ACI_WORLDS_MENU) : nullptr;
-    for (const aciElement* e = m ? m->items.tail : nullptr; e; e = aciNextLinked(e)) {
-        const auto* it = static_cast<const fncMenuItem*>(e);
-        if (it->str() == std::string(name) && (it->flags & FM_ITEM_VISIBLE)) {
-            fixtures::pushClick(m->x + it->x + it->width / 2, m->y + it->y + it->height / 2);
-            return true;
-        }
-        if (e == m->items.head) break;
-    }
-    return false;
-}
-
 // The script in passes of the loop: NEW GAME, then steps of 6 passes counted in the second world.
 int menuPass = 0, firstPass = 0, secondPass = 0;
 bool jumped = false;
@@ -123,9 +110,9 @@ void scriptPass() {
     if (!world_is_open || !u || u->doorState != 1) return;
     if (!jumped) {
         // Into the second world by the driving panel's worlds box: a click on the box, then on the world's entry.
-        if (++firstPass == 10) fixtures::pushClick(WorldsBoxX, WorldsBoxY);
+        if (++firstPass == 10) fixtures::clickWorldsBox();
         if (firstPass == 14) {
-            jumped = clickWorldsEntry(SecondWorld);
+            jumped = fixtures::clickWorldsEntry(SecondWorld);
             std::printf("SCRIPT jump at %d %d\n", allPasses, jumped ? 1 : 0);
         }
         return;

@@ -20,6 +20,7 @@
 #include "fixtures/golden_frame.h"
 #include "fixtures/key_press.h"
 #include "fixtures/sample_game_run.h"
+#include "fixtures/sample_game_steps.h"
 #include "fixtures/sample_items.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
@@ -74,19 +75,7 @@ void reportMenu(const char* what) {
 }
 
 void clickEntry(const char* name) {
-    const fncMenu* m = aciCurrentDispatcher ? aciCurrentDispatcher->get_menu(ACI_WORLDS_MENU) : nullptr;
-    if (!m)
-        return;
-    for (const aciElement* e = m->items.tail; e; e = aciNextLinked(e)) {
-        const auto* it = static_cast<const fncMenuItem*>(e);
-        if (it->str() == std::string(name) && (it->flags & FM_ITEM_VISIBLE)) {
-            fixtures::pushClick(m->x + it->x + it->width / 2, m->y + it->y + it->height / 2);
-            clickedWorld = true;
-            return;
-        }
-        if (e == m->items.head)
-            break;
-    }
+    if (fixtures::clickWorldsEntry(name)) clickedWorld = true;
 }
 
 void scriptPass() {
