@@ -302,3 +302,15 @@ void placeEffect(BaseObject& effect, const Int3& point, const BaseObject* follow
     effect.x &= 2047;
     effect.y &= MapRowMask;
 }
+
+void followEffect(BaseObject& effect, BaseObject*& followed) {
+    if (!followed)
+        return;
+    if (followed->Status & STATUS_REMOVE) {
+        followed = nullptr;
+        return;
+    }
+    effect.x = followed->x;
+    effect.y = followed->y;
+    effect.z = followed->z + 50;
+}

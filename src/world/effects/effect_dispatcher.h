@@ -94,3 +94,6 @@ int32_t particleVelocity(int32_t v, int32_t s);
 
 // Puts a starting effect at the followed object (at the point when none), 50 above it, wrapped onto the map.
 void placeEffect(BaseObject& effect, const Int3& point, const BaseObject* followed);
+
+// Keeps a running effect 50 above the object it follows; lets go of the object once it is being removed.
+void followEffect(BaseObject& effect, BaseObject*& followed);

@@ -43,15 +43,7 @@ void ExplosionObject::Quant() {
     scale = static_cast<int32_t>(static_cast<int64_t>(scale) + growth);
     if (old > 0)
         radius = static_cast<int32_t>((static_cast<int64_t>(scale) * maskSize) >> 15);
-    if (followed) {
-        if (followed->Status & STATUS_REMOVE) {
-            followed = nullptr;
-        } else {
-            x = followed->x;
-            y = followed->y;
-            z = followed->z + 50;
-        }
-    }
+    followEffect(*this, followed);
     if (Visibility == 1)
         return;
     if (process.step(0, 0, 0, 1, z, x & 2047, y & MapRowMask))

@@ -35,15 +35,7 @@ void FireBallObject::Quant() {
     check_visible();
     scale = static_cast<int32_t>(static_cast<int64_t>(scale) + growth);
     radius = static_cast<int32_t>((static_cast<int64_t>(scale) * setWidth) >> 8);
-    if (followed) {
-        if (followed->Status & STATUS_REMOVE) {
-            followed = nullptr;
-        } else {
-            x = followed->x;
-            y = followed->y;
-            z = followed->z + 50;
-        }
-    }
+    followEffect(*this, followed);
     if (Visibility == 1)
         return;
     if (!set || set->nextFrame(framePosition))
