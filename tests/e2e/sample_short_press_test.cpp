@@ -35,27 +35,8 @@ void next(Stage s) {
     stageFrame = 0;
 }
 
-void quit() {
-    SDL_Event e{};
-    e.type = SDL_QUIT;
-    SDL_PushEvent(&e);
-}
-
 void script() {
-    ++pass;
-    ++stagePass;
-    if (pass == 20000) {
-        std::printf("SCRIPT stuck %d\n", stage);
-        quit();
-    }
-    if (stage == Menu) {
-        if (stagePass >= 40 && fixtures::returnOnChosenEntry("New game")) next(Leaving);
-        return;
-    }
-    if (stage == Done) {
-        if (stagePass == 5) quit();
-        return;
-    }
+    if (!fixtures::stagedScriptHead(pass, stagePass, stage, 20000, Menu, Leaving, Done, next)) return;
     if (!world_is_open || frameCount == frames) return;
     frames = frameCount;
     ++stageFrame;

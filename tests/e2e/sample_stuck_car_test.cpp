@@ -37,12 +37,6 @@ void next(Stage s) {
     stageFrame = 0;
 }
 
-void quit() {
-    SDL_Event e{};
-    e.type = SDL_QUIT;
-    SDL_PushEvent(&e);
-}
-
 // The body's up axis against the world's vertical: 1 on its wheels on level ground, about 0 on its side.
 double upright(const TovrelUnit* u) { return u->A_l2g(2, 2); }
 
@@ -58,20 +52,7 @@ int driveFrames = 0, firingFrames = 0;
 constexpr int RestFrames = 100, HopFrames = 40, SettleFrames = 60, DriveFrames = 60;
 
 void script() {
-    ++pass;
-    ++stagePass;
-    if (pass == 20000) {
-        std::printf("SCRIPT stuck %d\n", stage);
-        quit();
-    }
-    if (stage == Menu) {
-        if (stagePass >= 40 && fixtures::returnOnChosenEntry("New game")) next(Leaving);
-        return;
-    }
-    if (stage == Done) {
-        if (stagePass == 5) quit();
-        return;
-    }
+    if (!fixtures::stagedScriptHead(pass, stagePass, stage, 20000, Menu, Leaving, Done, next)) return;
     if (!world_is_open || frameCount == frames) return;
     frames = frameCount;
     ++stageFrame;

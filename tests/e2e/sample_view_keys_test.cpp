@@ -43,12 +43,6 @@ void next(Stage s) {
     stageFrame = 0;
 }
 
-void quit() {
-    SDL_Event e{};
-    e.type = SDL_QUIT;
-    SDL_PushEvent(&e);
-}
-
 int wrapped(int d, int size) { return ((d % size) + size + size / 2) % size - size / 2; }
 
 void releaseDriving() {
@@ -57,20 +51,7 @@ void releaseDriving() {
 }
 
 void script() {
-    ++pass;
-    ++stagePass;
-    if (pass == 40000) {
-        std::printf("SCRIPT stuck %d\n", stage);
-        quit();
-    }
-    if (stage == Menu) {
-        if (stagePass >= 40 && fixtures::returnOnChosenEntry("New game")) next(Leaving);
-        return;
-    }
-    if (stage == Done) {
-        if (stagePass == 5) quit();
-        return;
-    }
+    if (!fixtures::stagedScriptHead(pass, stagePass, stage, 40000, Menu, Leaving, Done, next)) return;
     if (!world_is_open || frameCount == frames) return;
     frames = frameCount;
     ++stageFrame;
@@ -250,20 +231,7 @@ bool pressSeries(SDL_Scancode code, int count) {
 }
 
 void script() {
-    ++pass;
-    ++stagePass;
-    if (pass == 40000) {
-        std::printf("SCRIPT stuck %d\n", stage);
-        quit();
-    }
-    if (stage == Menu) {
-        if (stagePass >= 40 && fixtures::returnOnChosenEntry("New game")) next(Leaving);
-        return;
-    }
-    if (stage == Done) {
-        if (stagePass == 5) quit();
-        return;
-    }
+    if (!fixtures::stagedScriptHead(pass, stagePass, stage, 40000, Menu, Leaving, Done, next)) return;
     if (!world_is_open) {
         if (stage != Leaving && !closedReported) {
             closedReported = true;
