@@ -51,7 +51,8 @@ void BM_TextureUpload(benchmark::State& state) {
 }
 BENCHMARK(BM_TextureUpload)->Unit(benchmark::kMicrosecond);
 
-// The whole flush with the cursor: save, draw, convert, render copy and present (software renderer), restore.
+// The whole flush with the cursor: save, draw, the frame through the palette into the window (software renderer,
+// a window of the frame's size: written straight into the window's pixels), present, restore.
 void BM_Flush(benchmark::State& state) {
     openScreen();
     xgrMouse.init(400, 300, 0, 0, 1, nullptr);
@@ -59,5 +60,17 @@ void BM_Flush(benchmark::State& state) {
         xgrScreen.flush();
 }
 BENCHMARK(BM_Flush)->Unit(benchmark::kMicrosecond);
+
+// The same flush through the texture, as with a hardware renderer, the full screen or a window of another size:
+// convert into the locked texture, clear the renderer, draw the texture, present.
+void BM_FlushThroughTheTexture(benchmark::State& state) {
+    openScreen();
+    xgrMouse.init(400, 300, 0, 0, 1, nullptr);
+    xgrWindowDirectOn = false;
+    for (auto _ : state)
+        xgrScreen.flush();
+    xgrWindowDirectOn = true;
+}
+BENCHMARK(BM_FlushThroughTheTexture)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

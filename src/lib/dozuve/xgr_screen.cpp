@@ -17,6 +17,7 @@ int XGR_ScreenHeight = 0;
 int XGR_FullScreen = 0;
 
 XGR_Screen xgrScreen;
+bool xgrWindowDirectOn = true;
 
 namespace {
 
@@ -246,10 +247,12 @@ void XGR_Screen::set_fullscreen(bool on) {
     XGR_FullScreen = on ? 1 : 0;
 }
 
-void XGR_Screen::convert_frame(Uint32* dst, int dstPitch) const {
+void XGR_Screen::convert_frame(Uint32* dst, int dstPitch) const { convert_frame(colorMap, dst, dstPitch); }
+
+void XGR_Screen::convert_frame(const Uint32* table, Uint32* dst, int dstPitch) const {
     // A local copy of the table: the stores into dst cannot alias it, so it stays in registers and cache.
     Uint32 map[256];
-    std::memcpy(map, colorMap, sizeof map);
+    std::memcpy(map, table, sizeof map);
     const int words = dstPitch / 4;
     const int w = xsize;
     for (int y = 0; y < ysize; ++y) {
@@ -276,6 +279,30 @@ void XGR_Screen::convert_frame(Uint32* dst, int dstPitch) const {
     }
 }
 
+SDL_Surface* XGR_Screen::direct_window_surface(Uint32& mask) const {
+    if (!xgrWindowDirectOn || XGR_FullScreen || !renderer || !window || SDL_GetRenderTarget(renderer))
+        return nullptr;
+    if (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))
+        return nullptr;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
+        return nullptr;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w != xsize || h != ysize)
+        return nullptr;
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!s || s->w != xsize || s->h != ysize || SDL_MUSTLOCK(s) || !s->pixels)
+        return nullptr;
+    // The texture's ARGB pixels drawn opaque: copied whole into ARGB, without their alpha byte into RGB.
+    if (s->format->format == SDL_PIXELFORMAT_ARGB8888)
+        mask = 0xffffffffu;
+    else if (s->format->format == SDL_PIXELFORMAT_RGB888)
+        mask = 0x00ffffffu;
+    else
+        return nullptr;
+    return s;
+}
+
 void XGR_Screen::flush() {
     if (!(flags & XGR_INIT))
         return;
@@ -283,6 +310,25 @@ void XGR_Screen::flush() {
     if (mouseOn) {
         xgrMouse.save();
         xgrMouse.draw();
+    }
+
+    // The software renderer draws the texture opaque and one to one over the whole window it has just cleared
+    // (the frame covers the window: windowed, window and frame of one size), so every window pixel ends as the
+    // frame's palette colour and the clear shows nowhere. Then those pixels are written once, straight from the
+    // frame, instead of converted into the texture, cleared and copied; drawing still queued in the renderer is
+    // done first (the clear would cover it), the logical size is set as below, and the present is the same.
+    Uint32 mask = 0;
+    if (SDL_Surface* direct = direct_window_surface(mask)) {
+        SDL_RenderFlush(renderer);
+        SDL_RenderSetLogicalSize(renderer, xsize, ysize);
+        Uint32 table[256];
+        for (int i = 0; i < 256; ++i)
+            table[i] = colorMap[i] & mask;
+        convert_frame(table, static_cast<Uint32*>(direct->pixels), direct->pitch);
+        SDL_RenderPresent(renderer);
+        if (mouseOn)
+            xgrMouse.restore();
+        return;
     }
 
     void* texPixels = nullptr;

@@ -11,6 +11,7 @@ void xgrStateReset() {
     xgrPromptTextWidth = XGR_TextWidth;
     xgrPromptTextHeight = XGR_TextHeight;
     XGR_FullScreen = 0;
+    xgrWindowDirectOn = true;
     xgrMouse.reset();
     // The base library's reset took the present hook away; an open screen keeps presenting, with its own size and
     // its whole frame as the clip.

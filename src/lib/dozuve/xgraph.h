@@ -12,6 +12,9 @@ extern int XGR_FullScreen;
 void xgrScreenPresentReset();
 // The frame's size and clip as the screen sets them: the open screen's whole frame, nothing before it opens.
 void xgrScreenSizeReset();
+// The flush writes the window's pixels straight from the frame where the software renderer would draw the frame
+// one to one over the whole window (see XGR_Screen::flush); off, every flush goes through the texture. On at start.
+extern bool xgrWindowDirectOn;
 
 // XGR_Screen flags.
 enum : int {
@@ -88,6 +91,11 @@ public:
 
     // Maps the 8-bit frame through the palette into 32-bit XRGB pixels (dst rows `dstPitch` bytes apart).
     void convert_frame(Uint32* dst, int dstPitch) const;
+    // The same through a given 256-entry pixel table.
+    void convert_frame(const Uint32* table, Uint32* dst, int dstPitch) const;
+    // The window's own surface when the software renderer would draw the frame one to one over all of it and its
+    // pixels are 32-bit RGB (with or without alpha); null otherwise. `mask` = the bits a drawn pixel keeps.
+    SDL_Surface* direct_window_surface(Uint32& mask) const;
 };
 
 extern XGR_Screen xgrScreen;

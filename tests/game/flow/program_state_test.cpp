@@ -115,6 +115,7 @@ TEST(ProgramState, WhatTheFixturesSetAboveTheBaseLibraryReturnsToItsStartValues)
     xgrScreen.xsize = 8;
     xgrScreen.ysize = 6;
     xgrScreen.set_clip(1, 1, 5, 5);
+    xgrWindowDirectOn = false;
     // The network's hooks, the statistics clock, the contact index switch.
     netSendFunction = noSend;
     netClockFunction = stoppedClock;
@@ -150,6 +151,7 @@ TEST(ProgramState, WhatTheFixturesSetAboveTheBaseLibraryReturnsToItsStartValues)
     EXPECT_EQ(xgrScreen.clipTop, 0);
     EXPECT_EQ(xgrScreen.clipRight, 0);
     EXPECT_EQ(xgrScreen.clipBottom, 0);
+    EXPECT_TRUE(xgrWindowDirectOn);
     EXPECT_NE(netSendFunction, &noSend);
     EXPECT_EQ(netClockFunction, &net_process_clock);
     EXPECT_EQ(netFrameFunction(), 0);

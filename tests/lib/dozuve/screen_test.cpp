@@ -141,6 +141,90 @@ TEST(ScreenInit, ConvertFrameMapsEveryPixelOfAWidthNotAMultipleOfEight) {
     EXPECT_EQ(r.exitCode, 0) << r.out;
 }
 
+// The window's pixels when the frame covers the window one to one: written straight from the frame they are
+// word for word those the texture drawn over the cleared window leaves (every one of the 256 colours, the cursor
+// in it); a window wider than the frame keeps the cleared black beside the frame.
+TEST(ScreenInit, TheWindowWrittenStraightFromTheFrameMatchesTheTextureDrawnOverTheClear) {
+    fixtures::ChildResult r = fixtures::runInChild([] {
+        if (!xtMessageBuffer)
+            xtMessageBuffer = new XMessageBuffer;
+        xgrScreen.init(800, 600, 1);
+        unsigned char pal[768];
+        for (int i = 0; i < 768; ++i)
+            pal[i] = static_cast<unsigned char>((i * 5) % 64);
+        xgrScreen.setpal(pal, 0, 256);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                xgrScreen.line(y)[x] = static_cast<unsigned char>((x * 7 + y * 3) & 0xff);
+        xgrMouse.init(100, 100, 0, 0, 1, nullptr);
+        SDL_Surface* ws = SDL_GetWindowSurface(xgrScreen.window);
+        if (!ws || ws->w != 800 || ws->h != 600)
+            std::exit(50);
+        auto windowWords = [](SDL_Surface* s) {
+            std::vector<Uint32> v;
+            for (int y = 0; y < s->h; ++y) {
+                const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(s->pixels) + y * s->pitch);
+                v.insert(v.end(), row, row + s->w);
+            }
+            return v;
+        };
+        auto scribble = [](SDL_Surface* s) {
+            for (int y = 0; y < s->h; ++y)
+                std::fill_n(reinterpret_cast<Uint32*>(static_cast<unsigned char*>(s->pixels) + y * s->pitch), s->w,
+                            0x12345678u);
+        };
+        scribble(ws);
+        xgrWindowDirectOn = false;
+        xgrScreen.flush();
+        const std::vector<Uint32> through = windowWords(ws);
+        // The texture marked: the direct write leaves it as it is.
+        void* tex = nullptr;
+        int texPitch = 0;
+        if (SDL_LockTexture(xgrScreen.sdlTexture, nullptr, &tex, &texPitch) != 0)
+            std::exit(51);
+        static_cast<Uint32*>(tex)[0] = 0x00abcdefu;
+        SDL_UnlockTexture(xgrScreen.sdlTexture);
+        scribble(ws);
+        xgrWindowDirectOn = true;
+        xgrScreen.flush();
+        const std::vector<Uint32> direct = windowWords(SDL_GetWindowSurface(xgrScreen.window));
+        for (size_t i = 0; i < through.size(); ++i)
+            if (direct[i] != through[i]) {
+                std::printf("pixel %zu,%zu: %08x, through the texture %08x\n", i % 800, i / 800, direct[i], through[i]);
+                std::exit(52);
+            }
+        if (SDL_LockTexture(xgrScreen.sdlTexture, nullptr, &tex, &texPitch) != 0)
+            std::exit(53);
+        const Uint32 mark = static_cast<Uint32*>(tex)[0];
+        SDL_UnlockTexture(xgrScreen.sdlTexture);
+        if (mark != 0x00abcdefu)
+            std::exit(54);
+        // Pixel (0, 0) has colour 0: (0, 5 * 4, 10 * 4); pixel (3, 2) colour 27: (21 * 4, 26 * 4, 31 * 4); the
+        // cursor's arrow (colour 255: (49 * 4, 54 * 4, 59 * 4)) at (101, 105).
+        if ((direct[0] & 0xffffff) != 0x001428u || (direct[2 * 800 + 3] & 0xffffff) != 0x54687cu ||
+            (direct[105 * 800 + 101] & 0xffffff) != 0xc4d8ecu)
+            std::exit(55);
+        // A window wider than the frame: the frame is drawn in the middle, the cleared black beside it.
+        SDL_SetWindowSize(xgrScreen.window, 1000, 600);
+        SDL_Surface* wide = SDL_GetWindowSurface(xgrScreen.window);
+        if (!wide || wide->w != 1000 || wide->h != 600)
+            std::exit(56);
+        scribble(wide);
+        xgrScreen.flush();
+        const std::vector<Uint32> framed = windowWords(SDL_GetWindowSurface(xgrScreen.window));
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 1000; ++x) {
+                const Uint32 got = framed[static_cast<size_t>(y) * 1000 + x] & 0xffffff;
+                const Uint32 want = x < 100 || x >= 900 ? 0 : through[static_cast<size_t>(y) * 800 + x - 100] & 0xffffff;
+                if (got != want) {
+                    std::printf("wide window pixel %d,%d: %06x, not %06x\n", x, y, got, want);
+                    std::exit(57);
+                }
+            }
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.log;
+}
+
 class Present : public ::testing::Test {
 protected:
     void SetUp() override {
