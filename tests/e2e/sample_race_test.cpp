@@ -5,7 +5,8 @@
 // until the race begins while the Gamer is in Podish. The race goods are offered at Podish's prices, the Gamer is
 // registered with a place, and rivals join the race (at its start those resting in Podish with a car that may
 // race, later others on their own step while goods are left) with its goods and the race's destination, B-Zone,
-// as their order; the player takes the goods and leaves. On the road the Gamer's departure has given the start
+// as their order; the player takes the goods by the mouse ("Trade" hands them over, a click puts them into the hold)
+// and leaves. On the road the Gamer's departure has given the start
 // signal: after their start delay the racers drive out of Podish's gates toward B-Zone (a screenshot of the
 // first), headless, on a clock of the test's own; the screenshot is kept as a golden.
 #include <gtest/gtest.h>
@@ -20,12 +21,19 @@
 #include "core/world_open.h"
 #include "fixtures/golden_frame.h"
 #include "fixtures/key_press.h"
+#include "fixtures/sample_actint.h"
 #include "fixtures/sample_game_run.h"
+#include "fixtures/sample_game_steps.h"
+#include "fixtures/sample_shop_steps.h"
+#include "fixtures/sample_shops.h"
+#include "fixtures/sample_talk_steps.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "game/flow/rto_steps.h"
 #include "game/view/game_view.h"
 #include "interface/aci_ml.h"
+#include "interface/aci_trade.h"
+#include "menus/iml_object.h"
 #include "interface/aci_panel_displays.h"
 #include "menus/iscreen_game.h"
 #include "units/action_dispatcher.h"
@@ -102,10 +110,35 @@ void waitForTheRace() {
                     carried(t->cargo, RaceGoods), aimsAtDestination(t) ? 1 : 0);
     }
     std::printf("SCRIPT racers %d\n", racers);
-    // The player takes the goods offered: the record joins its goods.
-    if (ektActInt* r = aciPendingItems) {
-        ektUnlink(aciPendingItems, r);
-        ektLink(aciGamerItems, r);
+}
+
+// In Podish the player takes the goods by the mouse, one step every `Wait` passes once no event of the screen runs:
+// "Trade" opens the trade screen, which hands the goods offered into the hand; a click puts them into a free cell of
+// the hold; "Back", and out by the town's exit.
+constexpr int Wait = 20;
+int townStep = 0, townWait = 0;
+void clickShop(const char* what) { fixtures::clickScreenObject(fixtures::sampleShopName("Podish", what)); }
+bool headBusy() {
+    return iMLDispatcher && (iMLDispatcher->channels[0].count || iml_object_running(fixtures::sampleHeadSlot));
+}
+void townScript() {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d || ++townWait < Wait || fixtures::buttonEventRunning() || headBusy()) return;
+    townWait = 0;
+    switch (townStep) {
+    case 0: clickShop("trade"); ++townStep; break;
+    case 1:
+        std::printf("SCRIPT in-hand %d %d\n", d->itemInHand ? d->itemInHand->id : -1, aciPendingItems ? 1 : 0);
+        fixtures::clickFreeHoldCell();
+        ++townStep;
+        break;
+    case 2:
+        std::printf("SCRIPT took %d %d\n", d->itemInHand ? 1 : 0, fixtures::holdCount(ektItemCode(RaceGoods)));
+        clickShop("back");
+        ++townStep;
+        break;
+    case 3: fixtures::stayInTowns = false; ++townStep; break;
+    default: break;
     }
 }
 
@@ -127,7 +160,8 @@ bool racerGone = false;
 
 void scriptPass() {
     if (iscreen_running && !world_is_open) {
-        if (++menuPass == 40) fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
+        if (iscreen_in_town) townScript();
+        else if (++menuPass == 40) fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
         return;
     }
     if (endPass >= 0) {
@@ -217,7 +251,9 @@ TEST(SampleRace, RivalsJoinPodishsRaceAndLeaveTowardItsDestination) {
     fixtures::writeSampleTree(dir.path());
     gameFlowSteps.iscreenEscaveOpen = waitForTheRace;
     std::srand(1);
+    fixtures::stayInTowns = true;
     const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), scriptPass);
+    fixtures::stayInTowns = false;
     gameFlowSteps = gameFlowDefaultSteps();
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.signal, 0);
@@ -256,6 +292,10 @@ TEST(SampleRace, RivalsJoinPodishsRaceAndLeaveTowardItsDestination) {
     }
     EXPECT_EQ(withGoods, std::min<long>(racers[0], 2)) << r.out;
     EXPECT_EQ(start[3], 2 - withGoods) << r.out;
+    // "Trade" handed the goods offered (their code 33) into the hand and emptied the offer; a click put them into
+    // the hold.
+    EXPECT_TRUE(has(r.out, "in-hand 33 0")) << r.out;
+    EXPECT_TRUE(has(r.out, "took 0 1")) << r.out;
     // On the road the player's vehicle carries the goods it took, the Gamer's departure counted them and gave the
     // start signal.
     EXPECT_TRUE(has(r.out, "road 1 1 1")) << r.out;
