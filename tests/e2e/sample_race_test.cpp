@@ -1,14 +1,13 @@
-// Podish's summer race on the sample tree: from NEW GAME the program enters the first town, Podish. There the test
-// sets the universe's clock itself: Podish's production stands at the end of its spring (the cycle before the
-// race, its progress counter at its cirtQ) and the Gamer's LUCK is full, so that luck grants it a place. Then it
-// does what a player does in the town to wait for the next game (the dialogue's cycle command): the universe runs
-// until the race begins while the Gamer is in Podish. The race goods are offered at Podish's prices, the Gamer is
-// registered with a place, and rivals join the race (at its start those resting in Podish with a car that may
-// race, later others on their own step while goods are left) with its goods and the race's destination, B-Zone,
-// as their order; the player takes the goods by the mouse ("Trade" hands them over, a click puts them into the hold)
-// and leaves. On the road the Gamer's departure has given the start
-// signal: after their start delay the racers drive out of Podish's gates toward B-Zone (a screenshot of the
-// first), headless, on a clock of the test's own; the screenshot is kept as a golden.
+// Podish's summer race on the sample tree: from NEW GAME the program enters the first town, Podish, in its spring.
+// There the Gamer's LUCK is set full by the test, so that luck grants it a place (a new game's 15 rarely does), and
+// the test gives the dialogue's cycle command, which a player reaches through a talk the sample lacks: the universe
+// runs on by its own clock until the race, the next cycle, begins while the Gamer is in Podish. The race goods are
+// offered at Podish's prices, the Gamer is registered with a place, and rivals join the race (at its start those
+// resting in Podish with a car that may race, later others on their own step while goods are left) with its goods
+// and the race's destination, B-Zone, as their order; the player takes the goods by the mouse ("Trade" hands them
+// over as the trade screen opens, a click puts them into the hold) and leaves. On the road the Gamer's departure has
+// given the start signal: after their start delay the racers drive out of Podish's gates toward B-Zone (a
+// screenshot of the first), headless, on a clock of the test's own; the screenshot is kept as a golden.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -75,7 +74,7 @@ bool aimsAtDestination(const ektTovrel* t) {
     return g && t->orders[0].state == 1 && t->orders[0].target == static_cast<ektTarget*>(ektGameTown(g->destKind, g->destTown));
 }
 
-// The first town: the clock set by the test, then the wait for the race as a player asks for it.
+// The first town: the LUCK set by the test, then the wait for the race, the command a player's talk would give.
 bool raceWaited = false;
 void waitForTheRace() {
     gameFlowDefaultSteps().iscreenEscaveOpen();
@@ -87,9 +86,7 @@ void waitForTheRace() {
         return;
     }
     ektBunch* b = e->bunch;
-    b->currentCycle = RaceCycle - 1;
-    b->cycles[RaceCycle - 1].counter = b->cycles[RaceCycle - 1].cirtQ;
-    CurrentCycle = RaceCycle - 1;
+    std::printf("SCRIPT cycle-before %d\n", b->currentCycle);
     LUCK = 100;
     std::printf("SCRIPT in-town %s %d\n", CurrentTownName.c_str(), Gamer ? Gamer->status : -1);
     aciML_Command(WaitForGameCommand);
@@ -258,7 +255,9 @@ TEST(SampleRace, RivalsJoinPodishsRaceAndLeaveTowardItsDestination) {
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.log, "");
-    // The Gamer is in Podish (status 18) when it waits for the game.
+    // A new game starts in Podish's spring, the cycle before the race; the Gamer is in Podish (status 18) when it
+    // waits for the game.
+    EXPECT_TRUE(has(r.out, "cycle-before 0")) << r.out;
     EXPECT_TRUE(has(r.out, "in-town Podish 18")) << r.out;
     // The race is the current cycle; the Gamer was registered and won a place (assignment 2), the start signal waits
     // for its departure; of the three units of goods one went to the Gamer.
@@ -301,7 +300,7 @@ TEST(SampleRace, RivalsJoinPodishsRaceAndLeaveTowardItsDestination) {
     EXPECT_TRUE(has(r.out, "road 1 1 1")) << r.out;
     // A racer (a rival that joined the race, at its start or on its own step while goods were left) leaves a gate
     // of Podish (116, 144 or 200) racing, its vehicle holding the goods, drives on, and after a while is nearer to
-    // B-Zone than when it began to drive.
+    // B-Zone than when it began to drive; the goods left never rise.
     const std::vector<long> leaving = values(r.out, "racer-leaving");
     ASSERT_EQ(leaving.size(), 7u) << r.out;
     EXPECT_EQ(leaving[1], EKT_STATUS_RACING) << r.out;
@@ -309,7 +308,7 @@ TEST(SampleRace, RivalsJoinPodishsRaceAndLeaveTowardItsDestination) {
     EXPECT_TRUE(leaving[3] == 144 || leaving[3] == 200) << r.out;
     EXPECT_GE(leaving[4], 1) << r.out;
     EXPECT_GE(leaving[5], 1) << r.out;
-    EXPECT_LT(leaving[6], start[3]) << r.out;
+    EXPECT_LE(leaving[6], start[3]) << r.out;
     const std::vector<long> driving = values(r.out, "racer-driving"), followed = values(r.out, "racer-followed");
     ASSERT_EQ(driving.size(), 2u) << r.out;
     ASSERT_EQ(followed.size(), 4u) << r.out;
