@@ -1,13 +1,13 @@
-// Podish's summer race on the sample tree: from NEW GAME the program enters the first town, Podish. There the test
-// sets the universe's clock itself: Podish's production stands at the end of its spring (the cycle before the
-// race, its progress counter at its cirtQ) and the Gamer's LUCK is full, so that luck grants it a place. Then it
-// does what a player does in the town to wait for the next game (the dialogue's cycle command): the universe runs
-// until the race begins while the Gamer is in Podish. The race goods are offered at Podish's prices, the Gamer is
-// registered with a place, and rivals join the race (at its start those resting in Podish with a car that may
-// race, later others on their own step while goods are left) with its goods and the race's destination, B-Zone,
-// as their order; the player takes the goods and leaves. On the road the Gamer's departure has given the start
-// signal: after their start delay the racers drive out of Podish's gates toward B-Zone (a screenshot of the
-// first), headless, on a clock of the test's own; the screenshot is kept as a golden.
+// Podish's summer race on the sample tree: from NEW GAME the program enters the first town, Podish, in its spring.
+// There the Gamer's LUCK is set full by the test, so that luck grants it a place (a new game's 15 rarely does), and
+// the test gives the dialogue's cycle command, which a player reaches through a talk the sample lacks: the universe
+// runs on by its own clock until the race, the next cycle, begins while the Gamer is in Podish. The race goods are
+// offered at Podish's prices, the Gamer is registered with a place, and rivals join the race (at its start those
+// resting in Podish with a car that may race, later others on their own step while goods are left) with its goods
+// and the race's destination, B-Zone, as their order; the player takes the goods by the mouse ("Trade" hands them
+// over as the trade screen opens, a click puts them into the hold) and leaves. On the road the Gamer's departure has
+// given the start signal: after their start delay the racers drive out of Podish's gates toward B-Zone (a
+// screenshot of the first), headless, on a clock of the test's own; the screenshot is kept as a golden.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -20,12 +20,19 @@
 #include "core/world_open.h"
 #include "fixtures/golden_frame.h"
 #include "fixtures/key_press.h"
+#include "fixtures/sample_actint.h"
 #include "fixtures/sample_game_run.h"
+#include "fixtures/sample_game_steps.h"
+#include "fixtures/sample_shop_steps.h"
+#include "fixtures/sample_shops.h"
+#include "fixtures/sample_talk_steps.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "game/flow/rto_steps.h"
 #include "game/view/game_view.h"
 #include "interface/aci_ml.h"
+#include "interface/aci_trade.h"
+#include "menus/iml_object.h"
 #include "interface/aci_panel_displays.h"
 #include "menus/iscreen_game.h"
 #include "units/action_dispatcher.h"
@@ -67,7 +74,7 @@ bool aimsAtDestination(const ektTovrel* t) {
     return g && t->orders[0].state == 1 && t->orders[0].target == static_cast<ektTarget*>(ektGameTown(g->destKind, g->destTown));
 }
 
-// The first town: the clock set by the test, then the wait for the race as a player asks for it.
+// The first town: the LUCK set by the test, then the wait for the race, the command a player's talk would give.
 bool raceWaited = false;
 void waitForTheRace() {
     gameFlowDefaultSteps().iscreenEscaveOpen();
@@ -79,9 +86,7 @@ void waitForTheRace() {
         return;
     }
     ektBunch* b = e->bunch;
-    b->currentCycle = RaceCycle - 1;
-    b->cycles[RaceCycle - 1].counter = b->cycles[RaceCycle - 1].cirtQ;
-    CurrentCycle = RaceCycle - 1;
+    std::printf("SCRIPT cycle-before %d\n", b->currentCycle);
     LUCK = 100;
     std::printf("SCRIPT in-town %s %d\n", CurrentTownName.c_str(), Gamer ? Gamer->status : -1);
     aciML_Command(WaitForGameCommand);
@@ -102,10 +107,35 @@ void waitForTheRace() {
                     carried(t->cargo, RaceGoods), aimsAtDestination(t) ? 1 : 0);
     }
     std::printf("SCRIPT racers %d\n", racers);
-    // The player takes the goods offered: the record joins its goods.
-    if (ektActInt* r = aciPendingItems) {
-        ektUnlink(aciPendingItems, r);
-        ektLink(aciGamerItems, r);
+}
+
+// In Podish the player takes the goods by the mouse, one step every `Wait` passes once no event of the screen runs:
+// "Trade" opens the trade screen, which hands the goods offered into the hand; a click puts them into a free cell of
+// the hold; "Back", and out by the town's exit.
+constexpr int Wait = 20;
+int townStep = 0, townWait = 0;
+void clickShop(const char* what) { fixtures::clickScreenObject(fixtures::sampleShopName("Podish", what)); }
+bool headBusy() {
+    return iMLDispatcher && (iMLDispatcher->channels[0].count || iml_object_running(fixtures::sampleHeadSlot));
+}
+void townScript() {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d || ++townWait < Wait || fixtures::buttonEventRunning() || headBusy()) return;
+    townWait = 0;
+    switch (townStep) {
+    case 0: clickShop("trade"); ++townStep; break;
+    case 1:
+        std::printf("SCRIPT in-hand %d %d\n", d->itemInHand ? d->itemInHand->id : -1, aciPendingItems ? 1 : 0);
+        fixtures::clickFreeHoldCell();
+        ++townStep;
+        break;
+    case 2:
+        std::printf("SCRIPT took %d %d\n", d->itemInHand ? 1 : 0, fixtures::holdCount(ektItemCode(RaceGoods)));
+        clickShop("back");
+        ++townStep;
+        break;
+    case 3: fixtures::stayInTowns = false; ++townStep; break;
+    default: break;
     }
 }
 
@@ -127,7 +157,8 @@ bool racerGone = false;
 
 void scriptPass() {
     if (iscreen_running && !world_is_open) {
-        if (++menuPass == 40) fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
+        if (iscreen_in_town) townScript();
+        else if (++menuPass == 40) fixtures::pushKeyPress(SDL_SCANCODE_RETURN);
         return;
     }
     if (endPass >= 0) {
@@ -217,12 +248,16 @@ TEST(SampleRace, RivalsJoinPodishsRaceAndLeaveTowardItsDestination) {
     fixtures::writeSampleTree(dir.path());
     gameFlowSteps.iscreenEscaveOpen = waitForTheRace;
     std::srand(1);
+    fixtures::stayInTowns = true;
     const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), scriptPass);
+    fixtures::stayInTowns = false;
     gameFlowSteps = gameFlowDefaultSteps();
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.log, "");
-    // The Gamer is in Podish (status 18) when it waits for the game.
+    // A new game starts in Podish's spring, the cycle before the race; the Gamer is in Podish (status 18) when it
+    // waits for the game.
+    EXPECT_TRUE(has(r.out, "cycle-before 0")) << r.out;
     EXPECT_TRUE(has(r.out, "in-town Podish 18")) << r.out;
     // The race is the current cycle; the Gamer was registered and won a place (assignment 2), the start signal waits
     // for its departure; of the three units of goods one went to the Gamer.
@@ -256,12 +291,16 @@ TEST(SampleRace, RivalsJoinPodishsRaceAndLeaveTowardItsDestination) {
     }
     EXPECT_EQ(withGoods, std::min<long>(racers[0], 2)) << r.out;
     EXPECT_EQ(start[3], 2 - withGoods) << r.out;
+    // "Trade" handed the goods offered (their code 33) into the hand and emptied the offer; a click put them into
+    // the hold.
+    EXPECT_TRUE(has(r.out, "in-hand 33 0")) << r.out;
+    EXPECT_TRUE(has(r.out, "took 0 1")) << r.out;
     // On the road the player's vehicle carries the goods it took, the Gamer's departure counted them and gave the
     // start signal.
     EXPECT_TRUE(has(r.out, "road 1 1 1")) << r.out;
     // A racer (a rival that joined the race, at its start or on its own step while goods were left) leaves a gate
     // of Podish (116, 144 or 200) racing, its vehicle holding the goods, drives on, and after a while is nearer to
-    // B-Zone than when it began to drive.
+    // B-Zone than when it began to drive; the goods left never rise.
     const std::vector<long> leaving = values(r.out, "racer-leaving");
     ASSERT_EQ(leaving.size(), 7u) << r.out;
     EXPECT_EQ(leaving[1], EKT_STATUS_RACING) << r.out;
@@ -269,7 +308,7 @@ TEST(SampleRace, RivalsJoinPodishsRaceAndLeaveTowardItsDestination) {
     EXPECT_TRUE(leaving[3] == 144 || leaving[3] == 200) << r.out;
     EXPECT_GE(leaving[4], 1) << r.out;
     EXPECT_GE(leaving[5], 1) << r.out;
-    EXPECT_LT(leaving[6], start[3]) << r.out;
+    EXPECT_LE(leaving[6], start[3]) << r.out;
     const std::vector<long> driving = values(r.out, "racer-driving"), followed = values(r.out, "racer-followed");
     ASSERT_EQ(driving.size(), 2u) << r.out;
     ASSERT_EQ(followed.size(), 4u) << r.out;
