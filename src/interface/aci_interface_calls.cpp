@@ -1,5 +1,6 @@
 // The interface fills the tables of its operations that the layers below it call: the world's, the vehicles' and
-// the universe's table, and the menus' calls of its mouse callbacks, world map, exit picture and animation layer.
+// the universe's table, and the menus' calls of its mouse callbacks, world map, exit picture and animation layer,
+// and the dialogue's commands to the animation layer.
 #include "interface/aci_cursors.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
@@ -10,7 +11,8 @@
 #include "interface/aci_prompt.h"
 #include "interface/aci_start.h"
 #include "interface/aci_world_map.h"
-#include "menus/iscreen_game.h"
+#include "menus/iscreen_interface_calls.h"
+#include "universe/diagen_query.h"
 #include "world/interface_calls.h"
 
 void aciLinkInterfaceCalls() {
@@ -32,7 +34,6 @@ void aciLinkInterfaceCalls() {
         aciShowPrompt(&prompt);
     };
     c.language = [] { return static_cast<int>(aciLanguage); };
-    c.mlCommand = aciML_Command;
     c.inTown = [] { return aciCurrentDispatcher && (aciCurrentDispatcher->flags & ACI_TOWN) ? 1 : 0; };
     c.sendEvent = [](aciEventCode code, StuffObject* object, int value) { aciSendEvent(code, object, value); };
     c.pendingEvents = [] { return static_cast<int>(aciEvents.count); };
@@ -63,8 +64,9 @@ void aciLinkInterfaceCalls() {
     c.deactivateItemFunction = aciDeactivateItemFunction;
     c.changeItems = aciChangeItems;
     c.changeItemAt = aciChangeItemAt;
+    dgInterfaceCommand = aciML_Command;
 
-    iScreenGameCalls& g = iscreen_game_calls;
+    iScreenInterfaceCalls& g = iscreen_interface_calls;
     g.townMousePress = [](int button, int x, int y) {
         if (button == 1)
             aciMouseButton1Press(0, x, y);

@@ -15,6 +15,7 @@
 #include "menus/iscreen_game_commands.h"
 #include "menus/iscreen_multiplayer.h"
 #include "menus/iscreen_input.h"
+#include "menus/iscreen_interface_calls.h"
 #include "menus/iscreen_load.h"
 #include "menus/iscreen_mouse.h"
 #include "menus/iscreen_options.h"
@@ -288,7 +289,7 @@ int iscreen_quant() {
             callIf(g.acsQuit);
         else
             saveFiles();
-        callIf(g.prepareExitImage);
+        callIf(iscreen_interface_calls.prepareExitImage);
         d->exitCode = 0;
         xgrMouse.hide();
         return 1;

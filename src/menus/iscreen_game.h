@@ -60,13 +60,6 @@ struct iScreenGameCalls {
     int (*itemInHand)() = nullptr;             // the interface holds an item in hand
     int (*saveScreen)() = nullptr;             // the current location's save screen
     int (*townScreenId)(char* out, int size) = nullptr;  // the current location's screen name; 0 when none
-    // The interface's mouse callbacks while the player is in a town (button 1 left, 2 right).
-    void (*townMousePress)(int button, int x, int y) = nullptr;
-    void (*townMouseRelease)(int button, int x, int y) = nullptr;
-    void (*townMouseMove)(int x, int y) = nullptr;
-    void (*prepareExitImage)() = nullptr;      // the exit picture shown as the program ends
-    int (*curWorldFlags)() = nullptr;          // the interface world map's flags of the current location's world
-    void (*mlFlushRect)(int x, int y, int w, int h) = nullptr;  // a rectangle of the animation layer flushed
 };
 extern iScreenGameCalls iscreen_game_calls;
 

@@ -6,6 +6,7 @@
 #include "menus/cursor_pictures.h"
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_game.h"
+#include "menus/iscreen_interface_calls.h"
 
 int32_t iscreen_mouse_x = 0, iscreen_mouse_y = 0;
 int32_t iscreen_prev_mouse_x = 0, iscreen_prev_mouse_y = 0;
@@ -32,13 +33,13 @@ void brush(int on) {
 
 // The interface's callbacks take the mouse while the player is in a town.
 void townPress(int button, int x, int y) {
-    if (iscreen_in_town && iscreen_game_calls.townMousePress)
-        iscreen_game_calls.townMousePress(button, x, y);
+    if (iscreen_in_town && iscreen_interface_calls.townMousePress)
+        iscreen_interface_calls.townMousePress(button, x, y);
 }
 
 void townRelease(int button, int x, int y) {
-    if (iscreen_in_town && iscreen_game_calls.townMouseRelease)
-        iscreen_game_calls.townMouseRelease(button, x, y);
+    if (iscreen_in_town && iscreen_interface_calls.townMouseRelease)
+        iscreen_interface_calls.townMouseRelease(button, x, y);
 }
 
 void runToPressedFrame() { xgrMouse.set_animation(0, 1, 1, 1); }
@@ -126,8 +127,8 @@ void iscreen_mouse_move(int, int x, int y) {
     iscreen_prev_mouse_y = iscreen_mouse_y;
     iscreen_mouse_x = x;
     iscreen_mouse_y = y;
-    if (iscreen_in_town && iscreen_game_calls.townMouseMove)
-        iscreen_game_calls.townMouseMove(x, y);
+    if (iscreen_in_town && iscreen_interface_calls.townMouseMove)
+        iscreen_interface_calls.townMouseMove(x, y);
 }
 
 void iscreen_get_palette(unsigned char* buffer) { xgrScreen.getpal(buffer); }

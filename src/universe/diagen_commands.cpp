@@ -16,7 +16,7 @@
 #include "universe/universe_state.h"
 #include "universe/world_table.h"
 
-void (*dgInterfaceCommand)(int command) = [](int command) { interfaceCalls.mlCommand(command); };
+void (*dgInterfaceCommand)(int command) = [](int) {};
 
 namespace {
 
@@ -165,5 +165,5 @@ void diagenStateReset() {
     dgMood = dgTownDead = dgRoomClosed = dgAborted = dgLoading = dgExactAnswers = 0;
     diagenTalkEnded = diagenChoiceOpen = 0;
     dgRandom = std::rand;
-    dgInterfaceCommand = [](int command) { interfaceCalls.mlCommand(command); };
+    dgInterfaceCommand = [](int) {};
 }

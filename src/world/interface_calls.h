@@ -21,8 +21,6 @@ struct InterfaceCalls {
         [](const char* const*, int, int, int) {};
     // The interface's language flag (1 Russian); 0 until the interface starts.
     int (*language)() = [] { return 0; };
-    // A command of the dialogue to the interface's animation layer.
-    void (*mlCommand)(int command) = [](int) {};
     // 1 while the interface is in a town.
     int (*inTown)() = [] { return 0; };
 

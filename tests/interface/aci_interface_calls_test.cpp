@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstring>
 
-#include "menus/iscreen_game.h"
+#include "menus/iscreen_interface_calls.h"
+#include "menus/menus_state.h"
 #include "world/interface_calls.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -28,7 +30,11 @@ TEST(InterfaceCallTables, TheProgramsResetGivesEveryEntryToTheInterface) {
     // The test program resets the state before each test.
     EXPECT_EQ(entriesLeftEmpty(InterfaceCalls{}), static_cast<int>(sizeof(InterfaceCalls) / sizeof(AnyCall)));
     EXPECT_EQ(entriesLeftEmpty(interfaceCalls), 0);
-    const iScreenGameCalls& g = iscreen_game_calls;
+    // The resets of the layers below keep what the interface filled in.
+    worldStateReset();
+    menusStateReset();
+    EXPECT_EQ(entriesLeftEmpty(interfaceCalls), 0);
+    const iScreenInterfaceCalls& g = iscreen_interface_calls;
     EXPECT_NE(g.townMousePress, nullptr);
     EXPECT_NE(g.townMouseRelease, nullptr);
     EXPECT_NE(g.townMouseMove, nullptr);
