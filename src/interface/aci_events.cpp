@@ -21,10 +21,6 @@
 aciEventBuffer aciEvents;
 int32_t aciPickupItems = 1;
 int32_t aciPickupWeapons = 1;
-int32_t playerDeviceRequestA = 0;
-int32_t playerDeviceRequestB = 0;
-int aciWorldJumpRequest = -1;
-int aciVehicleRequest = 0;
 // The calls the game answers from the start: the player vehicle's item command and the menu brush's radius.
 static aciGameCalls gameCallsAtStart() {
     aciGameCalls calls;
@@ -73,9 +69,6 @@ void aciSendEventValue(aciEventCode code, int value) { aciSendEvent(code, nullpt
 void aciEventsReset() {
     aciEvents.clear();
     aciPickupItems = aciPickupWeapons = 1;
-    playerDeviceRequestA = playerDeviceRequestB = 0;
-    aciWorldJumpRequest = -1;
-    aciVehicleRequest = 0;
     aciGame = gameCallsAtStart();
 }
 

@@ -4,7 +4,7 @@
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/inv_matrix.h"
-#include "menus/iscreen_town.h"
+#include "interface/iscreen_town.h"
 #include "universe/ekt_items.h"
 #include "universe/interface_lists.h"
 

@@ -9,7 +9,6 @@
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 
-aciIndicatorValues aciIndicators;
 int32_t aciQuantTick = 0;
 int32_t aciQuantTickMax = 64;
 int32_t aciOccupiedCells = 0;

@@ -8,20 +8,9 @@
 
 #include "interface/aci_list.h"
 #include "media/aci_picture.h"
+#include "units/panel_values.h"  // the values the vehicles write for the indicators
 
 struct invMatrix;
-
-// The values the vehicles and the driving step write for the indicators (each indicator shows a value against
-// its maximum).
-struct aciIndicatorValues {
-    int32_t energy = 0, armor = 0;              // the player vehicle's two condition values, whole units
-    int32_t maxEnergy = 64, maxArmor = 64;      // their maxima plus one
-    int32_t rigCharge = 0, rigMax = 1;          // the device in use: its charges, its full charge plus one
-    int32_t oxygen = 0, oxygenMax = 1;          // the shown oxygen and its maximum
-    int32_t passageCount = 0, passageMax = 5;   // the passage counter and its maximum plus one
-    int32_t unused = 0, unusedMax = 1;          // a value that nothing writes
-};
-extern aciIndicatorValues aciIndicators;
 
 // The driving step's counter (0 to 64, then again from 0).
 extern int32_t aciQuantTick;

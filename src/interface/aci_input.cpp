@@ -25,7 +25,7 @@
 #include "menus/iscreen_game.h"
 #include "menus/iscreen_input.h"
 #include "menus/iscreen_mouse.h"
-#include "menus/iscreen_town.h"
+#include "interface/iscreen_town.h"
 #include "network/net_connect.h"
 #include "world/items_dispatcher.h"
 

@@ -28,7 +28,7 @@
 #include "menus/imap.h"
 #include "menus/iscreen_game.h"
 #include "menus/iscreen_input.h"
-#include "menus/iscreen_town.h"
+#include "interface/iscreen_town.h"
 #include "menus/iscreen_mouse.h"
 #include "menus/palette_fades.h"
 #include "terrain/palette_file.h"

@@ -12,7 +12,7 @@
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_game.h"
 #include "menus/iscreen_records.h"
-#include "menus/iscreen_town.h"
+#include "interface/iscreen_town.h"
 
 iML_Dispatcher* iMLDispatcher = nullptr;
 int32_t iMLBrushFlag = 0;

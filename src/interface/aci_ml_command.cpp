@@ -7,7 +7,7 @@
 #include "interface/aci_ml.h"
 #include "interface/aci_trade.h"
 #include "menus/iscreen_game.h"
-#include "menus/iscreen_town.h"
+#include "interface/iscreen_town.h"
 #include "universe/ekt_quant.h"
 
 namespace {

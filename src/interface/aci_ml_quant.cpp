@@ -10,7 +10,7 @@
 #include "menus/imap_brush.h"
 #include "menus/iml_object.h"
 #include "menus/iscreen_mouse.h"
-#include "menus/iscreen_town.h"
+#include "interface/iscreen_town.h"
 
 namespace {
 

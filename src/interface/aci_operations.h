@@ -112,6 +112,6 @@ int aciChangeItemAt(int type, int newType, int x, int y);
 // the item before the new visit's records are given out).
 void aciForgetRecord(const void* record);
 
-
-// The universe's index of the current production cycle of the current world's main town.
-int aciGetWorldState();
+// Fills the table of the operations above that the world, the vehicles and the universe call
+// (world/interface_calls.h); the game's start and the program's reset run it.
+void aciLinkInterfaceCalls();

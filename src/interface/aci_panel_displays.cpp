@@ -19,35 +19,13 @@
 #include "units/unit_net.h"
 #include "universe/ekt_clock.h"
 
-char aciRaceLabel[ACI_RACE_TEXT_SIZE] = {};
-char aciRaceText[ACI_RACE_TEXT_SIZE] = {};
-int32_t aciRaceLineShown = 0;
-
 namespace {
 
 // The driving info panels of the readout and the clock.
 constexpr int luckPanelID = 5;
 constexpr int clockPanelID = 4;
 
-void copyCut(char (&out)[ACI_RACE_TEXT_SIZE], const char* text) {
-    size_t n = 0;
-    if (text)
-        while (n + 1 < sizeof out && text[n])
-            ++n;
-    if (n)
-        std::memcpy(out, text, n);
-    out[n] = 0;
-}
-
 }  // namespace
-
-void aciSetRaceLine(const char* label, const char* text) {
-    copyCut(aciRaceLabel, label);
-    copyCut(aciRaceText, text);
-    aciRaceLineShown = 1;
-}
-
-void aciHideRaceLine() { aciRaceLineShown = 0; }
 
 void aciDrawRaceLine(const actIntDispatcher& d) {
     if (!aciRaceLineShown)
@@ -165,8 +143,4 @@ void aciClockText() {
         p->redraw();
 }
 
-void aciPanelDisplaysReset() {
-    aciRaceLabel[0] = 0;
-    aciRaceText[0] = 0;
-    aciRaceLineShown = 0;
-}
+void aciPanelDisplaysReset() { aciRaceLineReset(); }

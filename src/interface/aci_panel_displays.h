@@ -4,18 +4,9 @@
 
 #include <cstdint>
 
-class actIntDispatcher;
+#include "units/panel_values.h"  // the race line's texts the vehicles write
 
-// The race line's two texts (the label, then the standing), each at most 9 characters, written by the vehicles
-// every frame, and whether the line is shown this frame.
-constexpr int ACI_RACE_TEXT_SIZE = 10;
-extern char aciRaceLabel[ACI_RACE_TEXT_SIZE];
-extern char aciRaceText[ACI_RACE_TEXT_SIZE];
-extern int32_t aciRaceLineShown;
-// Writes both texts, each cut to its buffer (null writes an empty text), and shows the line.
-void aciSetRaceLine(const char* label, const char* text);
-// Hides the line (the vehicles' step does it every frame before the line is computed).
-void aciHideRaceLine();
+class actIntDispatcher;
 
 // The race line's font, colours of the two texts, letter spacing and its distance from the background's corner.
 constexpr int ACI_RACE_FONT = 7;

@@ -19,7 +19,7 @@
 #include "interface/aci_location.h"
 #include "interface/aci_notice.h"
 #include "media/aci_packed_file.h"
-#include "interface/aci_slot_header.h"
+#include "menus/aci_slot_header.h"
 #include "interface/aci_texts.h"
 #include "interface/aci_trade.h"
 #include "interface/inv_matrix.h"

@@ -30,7 +30,7 @@
 #include "lib/zurur/xreader.h"
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_game.h"
-#include "menus/iscreen_town.h"
+#include "interface/iscreen_town.h"
 #include "network/net_connect.h"
 #include "universe/interface_lists.h"
 

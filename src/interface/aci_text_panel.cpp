@@ -7,7 +7,6 @@
 #include "media/aci_text.h"
 #include "lib/dozuve/xgraph.h"
 
-int32_t aciTextPanelDone = 0;
 
 void aciTextPanel::clear() {
     pageIndex = revealed = 0;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "units/panel_values.h"  // aciTextPanelDone
+
 // aciTextPanel flags.
 enum : uint32_t {
     TP_HAS_TEXT = 1,
@@ -46,6 +48,3 @@ struct aciTextPanel {
     int next_page();
 };
 
-// Set when the player has paged past the last page of the message panel; cleared by whoever shows the next
-// phrase.
-extern int32_t aciTextPanelDone;

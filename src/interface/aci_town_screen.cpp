@@ -19,7 +19,7 @@
 #include "menus/imap.h"
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_records.h"
-#include "menus/iscreen_town.h"
+#include "interface/iscreen_town.h"
 #include "universe/interface_lists.h"
 
 namespace {

@@ -21,8 +21,6 @@
 #include "universe/ekt_values.h"
 #include "universe/interface_lists.h"
 
-int32_t aciCash = 0;
-
 namespace {
 
 bool inList(const ektActInt* head, const ektActInt* r) {

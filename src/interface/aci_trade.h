@@ -4,14 +4,13 @@
 
 #include <cstdint>
 
+#include "units/player_cash.h"  // aciCash
+
 struct aciElement;
 struct InfoPanel;
 struct invItem;
 struct invMatrix;
 class ektActInt;
-
-// The player's cash (the dialogue calls it BEEBS).
-extern int32_t aciCash;
 
 // The shop's list: 0 none, 1 weapons, 2 items, 3 vehicles, 4 nothing to show, 5 to 7 lists 1 to 3 with the shop
 // menu open, 8 vehicles after an exchange or a construction, 9 items and 10 weapons after a return. It is the menu

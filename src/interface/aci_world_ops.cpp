@@ -152,5 +152,3 @@ void aciPrepareWorldsMenu() {
 }
 
 void aciUpdateWorldsMenu() { aciPrepareWorldsMenu(); }
-
-int aciGetWorldState() { return CurrentCycle; }

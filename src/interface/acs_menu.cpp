@@ -11,9 +11,9 @@
 #include "interface/aci_cursors.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_save_game.h"
-#include "interface/aci_slot_header.h"
+#include "menus/aci_slot_header.h"
 #include "interface/aci_texts.h"
-#include "interface/aci_turbo.h"
+#include "menus/aci_turbo.h"
 #include "interface/acs_engine.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"
@@ -24,7 +24,7 @@
 #include "menus/iscreen_mouse.h"
 #include "menus/iscreen_options.h"
 #include "menus/iscreen_records.h"
-#include "menus/iscreen_town.h"
+#include "interface/iscreen_town.h"
 #include "network/net_connect.h"
 
 int32_t acsMenuActive = 0;

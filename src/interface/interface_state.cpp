@@ -17,7 +17,6 @@
 #include "interface/aci_operations.h"
 #include "interface/aci_panel_displays.h"
 #include "interface/aci_prompt.h"
-#include "interface/aci_turbo.h"
 #include "interface/fnc_menu.h"
 #include "lib/dozuve/xfont.h"
 #include "lib/dozuve/xmouse.h"
@@ -29,12 +28,10 @@ void interfaceStateReset() {
     XGR_SetPromptOutput(XGR_OutText);
     XGR_SetPromptTextWidth(XGR_TextWidth);
     XGR_SetPromptTextHeight(XGR_TextHeight);
-    aciCash = 0;
     aciNoticeReset();
     aciShopStateReset();
     aciViewRecord = aciViewRecordData{};
     aciPrompt.free();
-    turboInverted = 0;
     aciCursorStateReset();
     aciCurrentDispatcher = nullptr;
     aciIndicatorValuesReset();
@@ -60,4 +57,6 @@ void interfaceStateReset() {
     aciLocationMapName.clear();
     aciLocationScreenName.clear();
     aciPanelDisplaysReset();
+    // The operations the layers below call are the interface's again.
+    aciLinkInterfaceCalls();
 }

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "interface/aci_ml.h"
-#include "interface/aci_operations.h"
 #include "lib/dozuve/xgraph.h"
 #include "menus/imap.h"
+#include "menus/iscreen_interface_calls.h"
 #include "menus/iscreen_cur_world_flags.h"
 #include "universe/ekt_quant.h"
+#include "universe/world_table.h"
 
 std::vector<BrushOffset> brushRings[BRUSH_RINGS];
 uint8_t brushTerrainTable[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
@@ -193,7 +193,8 @@ void terrain_brush(int x, int y, int r, int c, int p, int d) {
         h = 2 * r + 1;
     else
         h = r + XGR_ScreenHeight - y - 1;
-    if (iMLDispatcher) iMLDispatcher->flush_rect(x - r - 48, y - r < 0 ? 0 : y - r, 2 * r + 49, h);
+    if (iscreen_interface_calls.mlFlushRect)
+        iscreen_interface_calls.mlFlushRect(x - r - 48, y - r < 0 ? 0 : y - r, 2 * r + 49, h);
 }
 
 void terrain_brush_apply(int x, int y) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "interface/aci_ml.h"
 #include "lib/zurur/xerrh.h"
 #include "menus/imap.h"
+#include "menus/iscreen_interface_calls.h"
 #include "terrain/ml3_file.h"
 #include "terrain/rle.h"
 
@@ -75,7 +75,7 @@ void redrawFrame(const IMLFrame& f) {
         imap_redraw_lines(f.x & imapXMask, f.y, f.x + f.sx, y1);
     else
         imap_redraw_lines(0, f.y, imapWidth - 1, y1);  // the frame spans every column
-    if (iMLDispatcher) iMLDispatcher->flush_rect(f.x - 48, f.y, f.sx + 48, f.sy);
+    if (iscreen_interface_calls.mlFlushRect) iscreen_interface_calls.mlFlushRect(f.x - 48, f.y, f.sx + 48, f.sy);
 }
 
 bool planeOf(const IMLFrame& f) { return f.terrain > 15; }
@@ -284,7 +284,8 @@ void IMLObject::seek(int v) {
         else
             imap_redraw_lines(0, y0, imapWidth - 1, lines);
     }
-    if (iMLDispatcher) iMLDispatcher->flush_rect(x0 - 48, y0, x1 - x0 + 49, y1 - y0 + 1);
+    if (iscreen_interface_calls.mlFlushRect)
+        iscreen_interface_calls.mlFlushRect(x0 - 48, y0, x1 - x0 + 49, y1 - y0 + 1);
     target = keptTarget;
 }
 

@@ -1,14 +1,8 @@
-// The flags word of the interface world map's entry for the current location's world.
+// The flags word of the interface world map's entry for the current location's world, which the interface gives.
 #include "menus/iscreen_cur_world_flags.h"
 
-#include "interface/aci_dispatcher.h"
-#include "interface/aci_location.h"
-#include "interface/aci_world_map.h"
+#include "menus/iscreen_interface_calls.h"
 
 int iscreen_cur_world_flags() {
-    const actIntDispatcher* d = aciCurrentDispatcher;
-    if (!d || !d->curLocation || !d->worldMap) return 0;
-    const int world = d->curLocation->world;
-    if (world < 0 || world >= ACI_WORLD_MAX || !d->worldMap->byIndex[world]) return 0;
-    return d->worldMap->byIndex[world]->flags;
+    return iscreen_interface_calls.curWorldFlags ? iscreen_interface_calls.curWorldFlags() : 0;
 }

@@ -5,17 +5,17 @@
 #include "core/language_flags.h"
 #include "game/view/controls.h"
 #include "game/view/screenshot.h"
-#include "interface/aci_cursors.h"
 #include "media/aci_font.h"
-#include "interface/aci_start.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"
 #include "lib/zurur/xerrh.h"
+#include "menus/cursor_pictures.h"
 #include "menus/imap.h"
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_game_commands.h"
 #include "menus/iscreen_multiplayer.h"
 #include "menus/iscreen_input.h"
+#include "menus/iscreen_interface_calls.h"
 #include "menus/iscreen_load.h"
 #include "menus/iscreen_mouse.h"
 #include "menus/iscreen_options.h"
@@ -289,7 +289,7 @@ int iscreen_quant() {
             callIf(g.acsQuit);
         else
             saveFiles();
-        aciPrepareExitImage();
+        callIf(iscreen_interface_calls.prepareExitImage);
         d->exitCode = 0;
         xgrMouse.hide();
         return 1;

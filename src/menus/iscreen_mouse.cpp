@@ -1,11 +1,12 @@
 // The menus' cursor operations, their mouse callbacks and the palette read.
 #include "menus/iscreen_mouse.h"
 
-#include "interface/aci_cursors.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"
+#include "menus/cursor_pictures.h"
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_game.h"
+#include "menus/iscreen_interface_calls.h"
 
 int32_t iscreen_mouse_x = 0, iscreen_mouse_y = 0;
 int32_t iscreen_prev_mouse_x = 0, iscreen_prev_mouse_y = 0;
@@ -28,6 +29,17 @@ void menuFlag(int32_t flag) {
 void brush(int on) {
     if (iscreen_calls.setBrushFlag)
         iscreen_calls.setBrushFlag(on);
+}
+
+// The interface's callbacks take the mouse while the player is in a town.
+void townPress(int button, int x, int y) {
+    if (iscreen_in_town && iscreen_interface_calls.townMousePress)
+        iscreen_interface_calls.townMousePress(button, x, y);
+}
+
+void townRelease(int button, int x, int y) {
+    if (iscreen_in_town && iscreen_interface_calls.townMouseRelease)
+        iscreen_interface_calls.townMouseRelease(button, x, y);
 }
 
 void runToPressedFrame() { xgrMouse.set_animation(0, 1, 1, 1); }
@@ -79,8 +91,7 @@ void iscreen_button1_press(int, int x, int y) {
     iscreen_mouse_y = y;
     iscreen_left_held = 1;
     brush(1);
-    if (iscreen_in_town)
-        aciMouseButton1Press(0, x, y);
+    townPress(1, x, y);
     runToPressedFrame();
 }
 
@@ -89,8 +100,7 @@ void iscreen_button2_press(int, int x, int y) {
     iscreen_mouse_x = x;
     iscreen_mouse_y = y;
     iscreen_right_held = 1;
-    if (iscreen_in_town)
-        aciMouseButton2Press(0, x, y);
+    townPress(2, x, y);
     runToPressedFrame();
 }
 
@@ -99,8 +109,7 @@ void iscreen_button1_release(int, int x, int y) {
     iscreen_mouse_y = y;
     iscreen_left_held = 0;
     brush(0);
-    if (iscreen_in_town)
-        aciMouseButton1Release(0, x, y);
+    townRelease(1, x, y);
     runToLastFrame();
 }
 
@@ -108,8 +117,7 @@ void iscreen_button2_release(int, int x, int y) {
     iscreen_mouse_x = x;
     iscreen_mouse_y = y;
     iscreen_right_held = 0;
-    if (iscreen_in_town)
-        aciMouseButton2Release(0, x, y);
+    townRelease(2, x, y);
     runToLastFrame();
 }
 
@@ -119,8 +127,8 @@ void iscreen_mouse_move(int, int x, int y) {
     iscreen_prev_mouse_y = iscreen_mouse_y;
     iscreen_mouse_x = x;
     iscreen_mouse_y = y;
-    if (iscreen_in_town)
-        aciMouseMove(0, x, y);
+    if (iscreen_in_town && iscreen_interface_calls.townMouseMove)
+        iscreen_interface_calls.townMouseMove(x, y);
 }
 
 void iscreen_get_palette(unsigned char* buffer) { xgrScreen.getpal(buffer); }

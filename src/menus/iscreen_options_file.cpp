@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "interface/aci_turbo.h"
+#include "menus/aci_turbo.h"
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_options.h"
 #include "lib/zurur/xtrace.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "interface/aci_slot_header.h"
+#include "menus/aci_slot_header.h"
 #include "menus/iscreen_game.h"
 #include "menus/iscreen_records.h"
 

@@ -12,6 +12,8 @@
 #include "menus/iscreen_mouse.h"
 #include "menus/iscreen_window.h"
 #include "menus/iscreen_game.h"
+#include "menus/aci_turbo.h"
+#include "menus/cursor_pictures.h"
 #include "menus/script_file.h"
 #include "menus/sfont.h"
 
@@ -28,6 +30,8 @@ void menusStateReset() {
     iscreen_last_input_key = 0;
     iscreen_cursor_blink = 0;
     iscreen_mouse_reset();
+    aciCursorPicturesReset();
+    turboInverted = 0;
 
     // The menu map and its tables.
     delete imapMap;

@@ -8,7 +8,7 @@
 #include "game/messages/ai_message.h"
 #include "core/current_world.h"
 #include "game/data/game_data.h"
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "menus/iscreen_options.h"
 #include "network/net_buffers.h"
 #include "network/net_connect.h"
@@ -136,10 +136,10 @@ void ActionDispatcher::cycle_hint() {
 
 void ActionDispatcher::allow_item37() {
     item37Allowed = 1;
-    aciActivateItemFunction(37, 8);
+    interfaceCalls.activateItemFunction(37, 8);
 }
 
 void ActionDispatcher::allow_item38() {
     item38Allowed = 1;
-    aciActivateItemFunction(38, 6);
+    interfaceCalls.activateItemFunction(38, 6);
 }

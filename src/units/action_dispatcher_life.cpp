@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "core/current_world.h"
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "lib/zurur/xreader.h"
 #include "network/net_connect.h"
 #include "terrain/parser.h"
@@ -90,13 +90,13 @@ void ActionDispatcher::open(Parser& levelList) {
     protractorByte = messiahByte = 0;
     lightTimer = ringTimer = 0;
     if (item37Allowed)
-        aciActivateItemFunction(37, 8);
+        interfaceCalls.activateItemFunction(37, 8);
     else
-        aciDeactivateItemFunction(37, 8);
+        interfaceCalls.deactivateItemFunction(37, 8);
     if (item38Allowed)
-        aciActivateItemFunction(38, 6);
+        interfaceCalls.activateItemFunction(38, 6);
     else
-        aciDeactivateItemFunction(38, 6);
+        interfaceCalls.deactivateItemFunction(38, 6);
     touchSide = 1;
     touchPrevSide = 0;
     for (auto& side : touchCounts) std::fill(std::begin(side), std::end(side), 0);

@@ -1,10 +1,8 @@
 // The dispatcher's per-frame step: touch queues, the race line, the player's unit first, the camera, every other
 // unit, then the removals, the device effects, the compass hints and the phrases of the speaking door; the spy
 // marker.
-#include "interface/aci_indicator.h"
-#include "interface/aci_operations.h"
-#include "interface/aci_panel_displays.h"
-#include "interface/aci_text_panel.h"
+#include "units/panel_values.h"
+#include "world/interface_calls.h"
 #include "network/net_connect.h"
 #include "terrain/terrain_marks.h"
 #include "units/unit_sight_grid.h"
@@ -120,6 +118,6 @@ void ActionDispatcher::quant() {
     if (threall_open && aciTextPanelDone) {
         aciTextPanelDone = 0;
         if (const dgText phrase = diagenNextPhrase())
-            aciShowMessage(phrase.get());
+            interfaceCalls.showMessage(phrase.get());
     }
 }

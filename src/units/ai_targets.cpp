@@ -6,7 +6,7 @@
 
 #include "core/current_world.h"
 #include "core/game_random.h"
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
 #include "units/compas.h"
@@ -134,7 +134,7 @@ void TovrelUnit::choose_player_target() {
     CompasTarget* t = compas.current;
     if (!t && compas.head) {
         compas.current = t = compas.head;
-        aciUpdateTargetMenu();
+        interfaceCalls.updateTargetMenu();
     }
     if (!t) return;
     int32_t type = 0;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "interface/aci_events.h"
+#include "world/interface_calls.h"
 #include "network/net_connect.h"
 #include "network/net_connection.h"
 #include "network/net_players.h"
@@ -184,7 +184,7 @@ void TovrelUnit::take_universe_cargo() {
     // this frame. A record that finds no room goes back to the universe's stock.
     int room = CARGO_LOAD_LIMIT;
     if (player) {
-        const int ring = ACI_EVENT_RING - EVENT_RING_RESERVE - aciEvents.count;
+        const int ring = ACI_EVENT_RING - EVENT_RING_RESERVE - interfaceCalls.pendingEvents();
         if (ring < room) room = ring > 0 ? ring : 0;
     }
     for (ektItem* r = v->cargo; r; r = ektNext(r)) {
@@ -199,7 +199,7 @@ void TovrelUnit::take_universe_cargo() {
         --room;
         if (player) {
             item->slotIndex = -1;
-            aciSendEvent(ACI_EVENT_PUT_ITEM, item);
+            interfaceCalls.sendEvent(ACI_EVENT_PUT_ITEM, item, 0);
         }
     }
     ektFreeItemList(v->cargo);

@@ -2,8 +2,8 @@
 // record announces a new car; model, car values, weapon slots, cargo and the door and AI fields start anew.
 #include <vector>
 
-#include "interface/aci_indicator.h"
-#include "interface/aci_operations.h"
+#include "units/panel_values.h"
+#include "world/interface_calls.h"
 #include "menus/iscreen_options.h"
 #include "network/net_catalogue.h"
 #include "network/net_connect.h"
@@ -86,7 +86,7 @@ bool TovrelUnit::take_car_type() {
     // 6. The player's interface shows the hold of the new car.
     if (own) {
         cargoInterface.setCurMatrix(ektMechosModel(type));
-        aciRequestRedraw();
+        interfaceCalls.requestRedraw();
     }
     // 7. The place (the partner's, except for another player's vehicle), the model and the body.
     if (!remote) {
@@ -112,7 +112,7 @@ bool TovrelUnit::take_car_type() {
     }
     init_weapon_slots(*this);
     // 9. The worlds menu and the cargo the universe holds for the vehicle.
-    if (own) aciUpdateWorldsMenu();
+    if (own) interfaceCalls.updateWorldsMenu();
     if (!net_game_on) {
         take_universe_cargo();
     } else if (own) {

@@ -8,7 +8,7 @@
 #include "core/current_world.h"
 #include "core/language_flags.h"
 #include "game/net/net_start.h"
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "lib/zurur/xerrh.h"
 #include "network/net_connect.h"
 #include "network/net_game_params.h"
@@ -160,7 +160,7 @@ int compas_add(int type, void* object, int y, int z, const char* sourceName, con
     e->next = compas.head;
     if (compas.head) compas.head->prev = e;
     compas.head = e;
-    aciAddTarget(e->displayName);
+    interfaceCalls.addTarget(e->displayName);
     return 1;
 }
 
@@ -172,7 +172,7 @@ int compas_add_named(int type, const char* sourceName, const char* displayName) 
 void compas_delete(CompasTarget* e) {
     if (!e) return;
     if (compas.current == e) compas.current = nullptr;
-    aciRemoveTarget(e->displayName);
+    interfaceCalls.removeTarget(e->displayName);
     delete[] e->sourceName;
     delete[] e->displayName;
     if (e->prev)
@@ -202,7 +202,7 @@ void compas_add_item(StuffObject* item) {
 }
 
 void compas_remove_item(StuffObject* item) {
-    if (delete_of_type(COMPAS_ITEM, item, false)) aciUpdateTargetMenu();
+    if (delete_of_type(COMPAS_ITEM, item, false)) interfaceCalls.updateTargetMenu();
 }
 
 void compas_add_net_player(NetPlayer* player) {
@@ -211,11 +211,11 @@ void compas_add_net_player(NetPlayer* player) {
 }
 
 void compas_remove_net_player(NetPlayer* player) {
-    if (delete_of_type(COMPAS_NET_PLAYER, player, false)) aciUpdateTargetMenu();
+    if (delete_of_type(COMPAS_NET_PLAYER, player, false)) interfaceCalls.updateTargetMenu();
 }
 
 void compas_remove_tasks() {
-    if (delete_of_type(COMPAS_TASK, nullptr, true)) aciUpdateTargetMenu();
+    if (delete_of_type(COMPAS_TASK, nullptr, true)) interfaceCalls.updateTargetMenu();
 }
 
 void compas_task_name(int number, char* out, int size) {
@@ -233,7 +233,7 @@ void compas_tasks() {
         // A name already taken (by an entry of an earlier target) adds and selects nothing.
         if (!compas_add(COMPAS_TASK, task->place, 0, 0, nullptr, name)) continue;
         compas_select(name);
-        aciUpdateTargetMenu();
+        interfaceCalls.updateTargetMenu();
     }
 }
 
@@ -265,5 +265,5 @@ void compas_check_point() {
                     nullptr, name))
         return;
     compas_select(name);
-    aciUpdateTargetMenu();
+    interfaceCalls.updateTargetMenu();
 }

@@ -7,8 +7,7 @@
 #include "world/item_kind_codes.h"
 #include "game/data/compass_targets.h"
 #include "game/messages/ai_message.h"
-#include "interface/aci_operations.h"
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "menus/iscreen_options.h"
 #include "network/net_connect.h"
 #include "terrain/vmap.h"
@@ -40,7 +39,7 @@ const char* hint_name(const char* english) {
 void select_hint(const char* english) {
     if (compas.current && compas.current->displayName) return;
     compas_select(hint_name(english));
-    aciUpdateTargetMenu();
+    interfaceCalls.updateTargetMenu();
 }
 
 int32_t wrap_y(int32_t d) {
@@ -106,13 +105,14 @@ void compas_hints() {
     const bool onTheMinute = second == 0;
 
     if (u->armor < u->maxArmor / 2 && onTheMinute && minute % 2 == 1) message(AI_MSG_HINT_ARMOR_LOW);
-    if (CurrentWorld == 1 && u->raceState == 0 && onTheMinute && minute % 30 == 0 && !aciWorldLinkExist(1, 2, 0)) {
+    if (CurrentWorld == 1 && u->raceState == 0 && onTheMinute && minute % 30 == 0 &&
+        !interfaceCalls.worldLinkExist(1, 2, 0)) {
         if (bStatus == 0)
             message(AI_MSG_HINT_WORLD_1_LINK);
         else if (bStatus == 1)
             message(AI_MSG_HINT_WORLD_1_LINK_LATER);
     }
-    if (CurrentWorld == 2 && u->raceState == 0 && minute == 0 && onTheMinute && !aciWorldLinkExist(1, 3, 0))
+    if (CurrentWorld == 2 && u->raceState == 0 && minute == 0 && onTheMinute && !interfaceCalls.worldLinkExist(1, 3, 0))
         message(AI_MSG_HINT_WORLD_2_LINK);
     if (CurrentWorld != 0) return;
 
@@ -120,7 +120,7 @@ void compas_hints() {
     if (u->raceState == 0 && firstWorldVisits == 0 && !first_exits(a, *u, minute, second)) return;
 
     if (minute != 0 || !onTheMinute) return;
-    if (aciWorldLinkExist(0, 1, 1)) {
+    if (interfaceCalls.worldLinkExist(0, 1, 1)) {
         message(AI_MSG_HINT_PASSAGE_OPEN);
         select_hint("Passage to Glorx");
         return;

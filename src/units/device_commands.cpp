@@ -5,7 +5,7 @@
 #include "game/sound/music_tracks.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
-#include "interface/aci_events.h"
+#include "world/interface_calls.h"
 #include "network/net_clock.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"
@@ -14,6 +14,7 @@
 #include "units/tovrel_unit.h"
 #include "units/unit_doors.h"
 #include "units/unit_doors_internal.h"
+#include "units/unit_requests.h"
 #include "units/leave_burst.h"
 #include "universe/universe_state.h"
 #include "world/local_map_process.h"
@@ -183,7 +184,7 @@ void final_teleport(int kind) {
     if (!Gamer || !p) return;
     p->doorState = DOOR_FINAL_EXIT;
     p->doorTimer = 120;
-    aciSendEvent(ACI_EVENT_OPEN_INPUT_OVERLAY);
+    interfaceCalls.sendEvent(ACI_EVENT_OPEN_INPUT_OVERLAY, nullptr, 0);
     tovrel_leave_burst(*p);
     camera_fly_to(p->x, p->y, 128, 0, 0, 121);
     doors::palette_transition(3, 120);

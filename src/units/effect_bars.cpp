@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/view_state.h"
-#include "interface/aci_indicator.h"
+#include "units/panel_values.h"
 #include "lib/dozuve/xgraph.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"

@@ -9,7 +9,7 @@
 #include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "game/view/controls.h"
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "network/net_clock.h"
 #include "network/net_connect.h"
 #include "terrain/vmap.h"
@@ -53,7 +53,7 @@ void noGunLine(int bit, bool down, bool armed, int position) {
     }
     if (fireKeyLatch & mask) return;
     fireKeyLatch |= mask;
-    if (!armed) aciShowInfoLine(no_gun_text(position));
+    if (!armed) interfaceCalls.showInfoLine(no_gun_text(position));
 }
 
 // Action 33, on the frame its key goes down: the spy item into the first active position, the item there back
@@ -68,12 +68,12 @@ void spyKey(TovrelUnit& unit) {
         }
     StuffObject* spy = unit.find_item(ITEM_SPY);
     if (!first) {
-        if (spy) aciSendEvent(ACI_EVENT_EQUIP_ITEM, spy);
+        if (spy) interfaceCalls.sendEvent(ACI_EVENT_EQUIP_ITEM, spy, 0);
         return;
     }
-    aciSendEvent(ACI_EVENT_REMOVE_ITEM, first);
-    if (first->itemCode != ITEM_SPY && spy) aciSendEvent(ACI_EVENT_EQUIP_ITEM, spy);
-    aciSendEvent(ACI_EVENT_PUT_ITEM, first);
+    interfaceCalls.sendEvent(ACI_EVENT_REMOVE_ITEM, first, 0);
+    if (first->itemCode != ITEM_SPY && spy) interfaceCalls.sendEvent(ACI_EVENT_EQUIP_ITEM, spy, 0);
+    interfaceCalls.sendEvent(ACI_EVENT_PUT_ITEM, first, 0);
 }
 
 // Action 19: the spy marker moves to the next candidate.

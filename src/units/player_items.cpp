@@ -5,7 +5,7 @@
 #include "core/sin_tables.h"
 #include "game/messages/ai_message.h"
 #include "core/sound_effects.h"
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "units/action_dispatcher.h"
 #include "units/release_object.h"
 #include "units/tovrel_unit.h"
@@ -51,14 +51,15 @@ const ektTown* taskTown(int task) {
 
 void describe(const StuffObject* item) {
     if (item->itemCode == ITEM_TASK_LETTER_DONE) {
-        aciShowMessage(tabutask_description(item).c_str());
+        interfaceCalls.showMessage(tabutask_description(item).c_str());
         return;
     }
     int kind = 0, number = 0;
     const char* name = nullptr;
     const char* name2 = nullptr;
     if (!ektItemInfo(item->itemType, item->charges, kind, number, name, name2) || !diagenDispatcher) return;
-    if (const dgText text = diagenDispatcher->getInventoryText(kind, number, name, name2)) aciShowMessage(text.get());
+    if (const dgText text = diagenDispatcher->getInventoryText(kind, number, name, name2))
+        interfaceCalls.showMessage(text.get());
 }
 
 // The kinds whose use takes the item out of the vehicle: acid (four spots around the unit) and repair.
@@ -113,7 +114,7 @@ void player_item_event(int code, StuffObject* item, int position) {
             item->param1 = 0;
             item->charges = 0;
             item->recompute_kind();
-            aciRefreshItem(item);
+            interfaceCalls.refreshItem(item);
             break;
         case ITEM_DOLLY_RADAR:
             // The dolly radar reads only while the vehicle touches the terrain.
@@ -121,7 +122,7 @@ void player_item_event(int code, StuffObject* item, int position) {
                 int codes = 0, mask = 0;
                 ektDollyRadar(unit->x, unit->y, codes, mask);
                 item->take_dolly_reading(codes, mask);
-                aciRefreshItem(item);
+                interfaceCalls.refreshItem(item);
             }
             break;
         case ITEM_AUTOPILOT:

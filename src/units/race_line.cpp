@@ -9,7 +9,7 @@
 #include "game/flow/game_rto.h"
 #include "game/net/net_start.h"
 #include "core/object_lists.h"
-#include "interface/aci_panel_displays.h"
+#include "units/panel_values.h"
 #include "network/net_connect.h"
 #include "network/net_connection.h"
 #include "network/net_game_params.h"

@@ -2,8 +2,7 @@
 #include "units/release_object.h"
 
 #include "core/current_world.h"
-#include "interface/acs_menu.h"
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "network/net_buffers.h"
 #include "network/net_connect.h"
 #include "network/net_players.h"
@@ -34,17 +33,17 @@ void invalidate_touches(const GeneralObject* object, bool sources) {
 
 // The vehicles menu: every former vehicle of the player on the map, then in worlds 0 to 2 a new vehicle.
 void rebuild_vehicles_menu() {
-    aciClearNetPlayersMenu();
+    interfaceCalls.clearNetPlayersMenu();
     int added = 0;
     int32_t code = 83001;
     for (BaseObject* p = actionDispatcher.tail; p; p = p->older) {
         auto* unit = static_cast<TovrelUnit*>(p);
         if (!unit->tovrel || unit->tovrel->kind != EKT_FORMER_GAMER) continue;
-        aciAddNetPlayerItem(ektMechosModel(unit->tovrel->car ? unit->tovrel->car->type : 0), code);
+        interfaceCalls.addNetPlayerItem(ektMechosModel(unit->tovrel->car ? unit->tovrel->car->type : 0), code);
         unit->netMenuCode = code++;
         ++added;
     }
-    if (CurrentWorld >= 0 && CurrentWorld <= 2 && added <= 5) aciAddNetPlayerItem(-1, 83000);
+    if (CurrentWorld >= 0 && CurrentWorld <= 2 && added <= 5) interfaceCalls.addNetPlayerItem(-1, 83000);
 }
 
 namespace {

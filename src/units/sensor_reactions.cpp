@@ -5,7 +5,7 @@
 #include "core/game_random.h"
 #include "game/messages/ai_message.h"
 #include "core/sound_effects.h"
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "core/current_world.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
@@ -67,7 +67,7 @@ bool fill(TovrelUnit& unit, int kind, int fillOn, bool coded) {
         changed = true;
         if (!coded) continue;
         item->recompute_kind();
-        if (isPlayer(unit)) aciRefreshItem(item);
+        if (isPlayer(unit)) interfaceCalls.refreshItem(item);
     }
     return changed;
 }
@@ -259,7 +259,7 @@ void TovrelUnit::sensor_reaction(SensorDataType* sensor) {
         post(*this, AI_MSG_PASSAGE_STATION, 1);
         if (passageCount < passageMax) {
             post(*this, AI_MSG_PASSAGE_STATION, 2);
-            aciMarkWorldMenu();
+            interfaceCalls.markWorldMenu();
             passageCount = passageMax;
             sound(42);
         }

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "core/current_world.h"
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "network/net_buffers.h"
 #include "network/net_protocol.h"
 #include "terrain/terrain_marks.h"
@@ -106,15 +106,15 @@ int rig_available(TovrelUnit& unit, int itemCode, int rigFlag, int use) {
                 if (item->charges <= 0) {
                     item->charges = 0;
                     item->recompute_kind();
-                    aciRefreshItem(item);
-                    aciSendEvent(ACI_EVENT_REMOVE_ITEM, item);
-                    aciSendEvent(ACI_EVENT_PUT_ITEM, item);
+                    interfaceCalls.refreshItem(item);
+                    interfaceCalls.sendEvent(ACI_EVENT_REMOVE_ITEM, item, 0);
+                    interfaceCalls.sendEvent(ACI_EVENT_PUT_ITEM, item, 0);
                 }
             }
             return 1;
         }
         if (StuffObject* carried = unit.find_item(itemCode)) {
-            aciSendEvent(ACI_EVENT_EQUIP_ITEM, carried);
+            interfaceCalls.sendEvent(ACI_EVENT_EQUIP_ITEM, carried, 0);
             return 1;
         }
         return 0;

@@ -1,7 +1,6 @@
 // The arrival states of a new unit: leaving a town through a gate, coming out of a passage, arriving at a map
 // point; the player's armor and energy kept from its previous unit come back.
 #include "core/sound_effects.h"
-#include "interface/aci_dispatcher.h"
 #include "network/net_clock.h"
 #include "network/net_connect.h"
 #include "network/net_players.h"
@@ -12,6 +11,7 @@
 #include "units/unit_creation.h"
 #include "units/unit_net.h"
 #include "world/entry_engine.h"
+#include "world/interface_calls.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ void TovrelUnit::arrive_at_point() {
     collisionsOn = 0;
     switch_analysis(1);
     materialise(Int3(x, y, z), 500);
-    if (!net_game_on || !aciCurrentDispatcher || !(aciCurrentDispatcher->flags & ACI_TOWN))
+    if (!net_game_on || !interfaceCalls.inTown())
         paletteTransitionQueue.post(2, 120, nullptr);
     restoreSaved(*this);
     place(1, x, y, 255, 0, -heading, 0);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/messages/ai_message.h"
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "network/net_connect.h"
 #include "game/net/chat_window.h"
 #include "terrain/terrain_marks.h"
@@ -24,8 +24,16 @@
 #include "world/items_dispatcher.h"
 
 CargoInterfaceCalls cargo_interface_default() {
-    return {aciPutItem,       aciReInitItem, aciReInitItemXY, aciGetItemCell,   aciGetItemCellByType,
-            aciRemoveItem,    aciUnlinkItems, aciSetCurMatrix, aciDropItemInHand};
+    // Through the interface's table, which it fills as the game starts.
+    return {[](int type, int x, int y) { return interfaceCalls.putItem(type, x, y); },
+            [](StuffObject* item) { return interfaceCalls.reInitItem(item); },
+            [](StuffObject* item, int x, int y) { return interfaceCalls.reInitItemXY(item, x, y); },
+            [](StuffObject* item, int& x, int& y) { interfaceCalls.getItemCell(item, x, y); },
+            [](int type, int& x, int& y) { return interfaceCalls.getItemCellByType(type, x, y); },
+            [](StuffObject* item) { interfaceCalls.removeItem(item); },
+            [] { interfaceCalls.unlinkItems(); },
+            [](int id) { interfaceCalls.setCurMatrix(id); },
+            [] { interfaceCalls.dropItemInHand(); }};
 }
 CargoInterfaceCalls cargoInterface = cargo_interface_default();
 
@@ -280,7 +288,7 @@ void TovrelUnit::ItemRemoved(StuffObject* item) {
         c->recompute_kind();
         if (own) {
             ektLuckMinus10();
-            if (refresh) aciRefreshItem(c);
+            if (refresh) interfaceCalls.refreshItem(c);
         }
     };
     auto countCode = [this](int code) {

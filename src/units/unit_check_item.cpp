@@ -1,6 +1,6 @@
 // The touch decision of a vehicle for a map item: take it, merge it into a carried item of its type, or
 // leave it lying.
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "universe/ekt_shop.h"
@@ -16,7 +16,7 @@ int TovrelUnit::CheckItem(StuffObject* item) {
     }
     if (armor <= 0 || energy <= energyLow) return 3;
     if (Status & STATUS_DRIVEN_HERE) {
-        if (!aciItemPickupAllowed(item)) return 3;
+        if (!interfaceCalls.itemPickupAllowed(item)) return 3;
         ektItemEffect(type, 1, 0);
         return 1;
     }

@@ -14,7 +14,7 @@
 #include "units/camera.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_doors_internal.h"
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_tabu_tasks.h"
 #include "universe/universe_state.h"
@@ -41,11 +41,15 @@ void universe_event(ektTovrel* tovrel, ektTovrelEvent code) {
 // The door events are the interface's own overlay events.
 static_assert(static_cast<int>(DOOR_EVENT_OPEN_OVERLAY) == ACI_EVENT_OPEN_INPUT_OVERLAY);
 static_assert(static_cast<int>(DOOR_EVENT_CLOSE_OVERLAY) == ACI_EVENT_CLOSE_INPUT_OVERLAY);
-void interface_event(DoorInterfaceEvent code) { aciSendEvent(static_cast<aciEventCode>(code), nullptr); }
+void interface_event(DoorInterfaceEvent code) {
+    interfaceCalls.sendEvent(static_cast<aciEventCode>(code), nullptr, 0);
+}
+
+int world_link_exist(int a, int b, int needFlag) { return interfaceCalls.worldLinkExist(a, b, needFlag); }
 
 }  // namespace
 
-DoorCalls door_calls_default() { return DoorCalls{universe_event, interface_event, aciWorldLinkExist}; }
+DoorCalls door_calls_default() { return DoorCalls{universe_event, interface_event, world_link_exist}; }
 DoorCalls doorCalls = door_calls_default();
 
 int final_exit_end_type(int finalTeleport, int signDone, int spot1Done) {

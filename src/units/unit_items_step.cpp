@@ -4,7 +4,7 @@
 
 #include "core/game_random.h"
 #include "terrain/common_params.h"
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"
 #include "units/release_object.h"
@@ -44,7 +44,7 @@ void leaveOntoMap(TovrelUnit& unit, StuffObject* item, int lift) {
     unit.ItemRemoved(item);
     if (isPlayer(unit)) {
         actionDispatcher.release_item(item);
-        aciSendEvent(ACI_EVENT_REMOVE_ITEM, item);
+        interfaceCalls.sendEvent(ACI_EVENT_REMOVE_ITEM, item, 0);
     }
     item->DropFromUnit(unit.x, unit.y, unit.z + lift * unit.radius, 0, -1, -1);
 }
@@ -78,7 +78,7 @@ void discard_item(TovrelUnit& unit, StuffObject* item) {
     unit.ItemRemoved(item);
     if (isPlayer(unit)) {
         actionDispatcher.release_item(item);
-        aciSendEvent(ACI_EVENT_REMOVE_ITEM, item);
+        interfaceCalls.sendEvent(ACI_EVENT_REMOVE_ITEM, item, 0);
     }
     cargo_remove(unit, item);
     itemsDispatcher.remove_item(item);
@@ -161,7 +161,7 @@ void TovrelUnit::ItemsQuant() {
                     dropTimer = dropPeriod;
                     // The player sheds the item placed last in the hold (the interface's newest), others their
                     // first cargo item.
-                    StuffObject* shed = isPlayer(*this) ? aciGetLastItem() : cargo;
+                    StuffObject* shed = isPlayer(*this) ? interfaceCalls.getLastItem() : cargo;
                     if (shed) drop_item(shed);
                 }
             }

@@ -5,7 +5,7 @@
 #include "core/current_world.h"
 #include "core/view_state.h"
 #include "core/world_object.h"
-#include "interface/aci_trade.h"
+#include "units/player_cash.h"
 #include "network/net_buffers.h"
 #include "network/net_catalogue.h"
 #include "network/net_clock.h"

@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "interface/aci_prompt.h"
-#include "interface/aci_start.h"
 #include "network/net_clock.h"
 #include "network/net_connection.h"
 #include "network/net_game_params.h"
@@ -15,6 +13,7 @@
 #include "units/tovrel_unit.h"
 #include "units/unit_net.h"
 #include "universe/universe_state.h"
+#include "world/interface_calls.h"
 #include "game/net/net_start.h"
 
 namespace {
@@ -115,31 +114,23 @@ void announce_player_leaving(NetPlayer& r) {
     case NET_GAME_CHECKPOINTS: finished = body_s32(r.body, 32) >= net_game_params.gloryCount(); break;
     default: return;
     }
-    const bool ru = aciLanguage != 0;
-    aciPromptData prompt;
-    auto line = [&prompt](int i, const char* text) {
-        prompt.set_string(i, text);
-        prompt.colours[i] = 143;
-        prompt.lifetimes[i] = 200;
-    };
+    const bool ru = interfaceCalls.language() != 0;
     // The name is cut to the message buffer, whatever a peer sent.
     message_text_put(r.name.c_str());
     if (finished) {
-        prompt.alloc(3);
-        prompt.count = 3;
         message_text_put(ru ? " \xAE\xAA\xAE\xAD\xE7\xA8\xAB \xA8\xA3\xE0\xE3!" : " has just finished the game!");
-        line(0, ru ? "\x92\xAE\xE0\xAE\xAF\xA8\xE1\xEC, \xAC\xA5\xE5\xA0\xAD\xA8\xAA!" : "Hurry up, fitters!");
-        line(1, message_text());
-        line(2, ru ? "\x92\xEB \xE5\xAE\xE7\xA5\xE8\xEC \xA1\xEB\xE2\xEC \xAF\xAE\xE1\xAB\xA5\xA4\xAD\xA8\xAC?"
-                   : "You don't want to be last do you?");
+        const char* const lines[] = {
+            ru ? "\x92\xAE\xE0\xAE\xAF\xA8\xE1\xEC, \xAC\xA5\xE5\xA0\xAD\xA8\xAA!" : "Hurry up, fitters!",
+            message_text(),
+            ru ? "\x92\xEB \xE5\xAE\xE7\xA5\xE8\xEC \xA1\xEB\xE2\xEC \xAF\xAE\xE1\xAB\xA5\xA4\xAD\xA8\xAC?"
+               : "You don't want to be last do you?"};
+        interfaceCalls.showPrompt(lines, 3, 143, 200);
     } else {
-        prompt.alloc(2);
-        prompt.count = 2;
         message_text_put(ru ? " \xAF\xAE\xAA\xA8\xAD\xE3\xAB" : " has departed from the");
-        line(0, message_text());
-        line(1, ru ? "\x96\xA5\xAF\xEC \x8C\xA8\xE0\xAE\xA2..." : "Reziv id Odadid.");
+        const char* const lines[] = {message_text(),
+                                     ru ? "\x96\xA5\xAF\xEC \x8C\xA8\xE0\xAE\xA2..." : "Reziv id Odadid."};
+        interfaceCalls.showPrompt(lines, 2, 143, 200);
     }
-    aciShowPrompt(&prompt);
 }
 
 void game_clock(int* day, int* hour, int* minute, int* second) {

@@ -7,7 +7,7 @@
 #include "game/sound/music_tracks.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
-#include "interface/aci_events.h"
+#include "world/interface_calls.h"
 #include "network/net_clock.h"
 #include "terrain/fixed_tables.h"
 #include "units/tovrel_unit.h"
@@ -18,6 +18,11 @@
 #include "units/leave_burst.h"
 #include "universe/ekt_actors.h"
 #include "universe/world_table.h"
+
+int32_t playerDeviceRequestA = 0;
+int32_t playerDeviceRequestB = 0;
+int aciWorldJumpRequest = -1;
+int aciVehicleRequest = 0;
 
 namespace {
 

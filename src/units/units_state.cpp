@@ -8,6 +8,8 @@
 #include "units/camera_state.h"
 #include "units/compas.h"
 #include "units/insect_unit.h"
+#include "units/panel_values.h"
+#include "units/player_cash.h"
 #include "units/unit_items.h"
 #include "units/unit_net.h"
 #include "units/unit_sight_grid.h"
@@ -16,6 +18,7 @@
 #include "units/unit_creation.h"
 #include "units/unit_doors.h"
 #include "units/unit_net_step.h"
+#include "units/unit_requests.h"
 
 int32_t furyLevel = 0;
 
@@ -94,6 +97,11 @@ void unitsStateReset() {
     doorCalls = door_calls_default();
     nextWorld = -1;
     furyLevel = 0;
+    aciCash = 0;
+    panelValuesReset();
+    playerDeviceRequestA = playerDeviceRequestB = 0;
+    aciWorldJumpRequest = -1;
+    aciVehicleRequest = 0;
     Compas::close();
     compas = Compas{};
     // The swarm's array goes; the object record is the game's to reset.

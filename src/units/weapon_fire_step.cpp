@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "terrain/map_geometry.h"
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
@@ -77,7 +77,7 @@ void WeaponSlot::launch() {
             if (unit == actionDispatcher.playerUnit) {
                 actionDispatcher.release_item(thrown);
                 unit->ItemRemoved(thrown);
-                aciSendEvent(ACI_EVENT_REMOVE_ITEM, thrown);
+                interfaceCalls.sendEvent(ACI_EVENT_REMOVE_ITEM, thrown, 0);
             } else {
                 unit->ItemRemoved(thrown);
             }

@@ -6,8 +6,8 @@
 
 #include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
-#include "interface/aci_trade.h"
-#include "interface/aci_operations.h"
+#include "units/player_cash.h"
+#include "world/interface_calls.h"
 #include "network/net_buffers.h"
 #include "network/net_catalogue.h"
 #include "network/net_connect.h"
@@ -32,7 +32,7 @@ void discardItem(TovrelUnit& unit, StuffObject* item) {
     if (ownUnit(unit)) {
         for (StuffObject*& active : actionDispatcher.activeItems)
             if (active == item) active = nullptr;
-        aciSendEvent(ACI_EVENT_REMOVE_ITEM, item);
+        interfaceCalls.sendEvent(ACI_EVENT_REMOVE_ITEM, item, 0);
     }
     unit.remove_item(item);
     if (item->owner) item->owner->push(item);

@@ -7,7 +7,7 @@
 
 #include "core/world_open.h"
 #include "game/messages/ai_message.h"
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "universe/ekt_quant.h"
 #include "universe/ekt_setup.h"
 #include "universe/ekt_shop.h"
@@ -106,7 +106,7 @@ void raceStart(ektBunch* bunch, ektCycleGame* g) {
 int turnIntoEndGoods(const ektCycleGame* g) {
     if (world_is_open)
         return change_item_kind(g->goods, g->endGoods);
-    return aciChangeItems(ektItemCode(g->goods), ektItemCode(g->endGoods));
+    return interfaceCalls.changeItems(ektItemCode(g->goods), ektItemCode(g->endGoods));
 }
 
 // Every item of the type leaves the lying items of all worlds and every tovrel's cargo.

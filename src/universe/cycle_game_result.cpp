@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "game/messages/ai_message.h"
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "universe/cycle_game.h"
 #include "universe/ekt_tabu_tasks.h"
 #include "universe/ekt_town_visit.h"
@@ -46,7 +46,7 @@ int raceFinish(ektTovrel* gamer, ektCycleGame* g, const char* townName) {
         return 0;
     }
     const int code = ektItemCode(g->finishGoods);
-    aciChangeItems(code, -1);
+    interfaceCalls.changeItems(code, -1);
     const ektTown* dest = ektGameTown(g->destKind, g->destTown);
     if (dest && dest->shop && g->finishGoods >= 0 && g->finishGoods < dest->shop->typeCount)
         ektPayGamer(static_cast<int64_t>(d - 1) * const_cast<ektShop*>(dest->shop)->sellRow()[g->finishGoods]);
@@ -95,7 +95,7 @@ int harvestDelivery(ektTovrel* gamer, ektCycleGame* g) {
     if (countType(gamer->cargo, g->goods) > 0) {
         const int code = ektItemCode(g->goods);
         dropGoodsRecords(code);
-        aciChangeItems(code, -1);
+        interfaceCalls.changeItems(code, -1);
         ektDeleteItemsOfType(gamer->cargo, g->goods);
     }
     return amount;

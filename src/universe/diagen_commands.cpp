@@ -4,10 +4,8 @@
 
 #include "core/edition.h"
 #include "game/data/world_life.h"
-#include "interface/aci_trade.h"
-#include "interface/aci_ml.h"
-#include "interface/aci_notice.h"
-#include "interface/aci_operations.h"
+#include "units/player_cash.h"
+#include "world/interface_calls.h"
 #include "units/action_dispatcher.h"
 #include "units/units_state.h"
 #include "universe/cycle_game.h"
@@ -18,7 +16,7 @@
 #include "universe/universe_state.h"
 #include "universe/world_table.h"
 
-void (*dgInterfaceCommand)(int command) = aciML_Command;
+void (*dgInterfaceCommand)(int command) = [](int) {};
 
 namespace {
 
@@ -47,7 +45,7 @@ void execute(int code, dgCell* cell) {
     const int32_t before = aciCash;
     change(code, cell);
     if (aciCash != before)
-        aciReportCash(static_cast<int>(static_cast<int64_t>(aciCash) - before));
+        interfaceCalls.reportCash(static_cast<int>(static_cast<int64_t>(aciCash) - before));
 }
 
 void change(int code, dgCell* cell) {
@@ -75,7 +73,7 @@ void change(int code, dgCell* cell) {
     case 12: RaceWaitBase = RaceWaitBase * 5 / 6; break;
     case 13: aciCash += 3000; break;
     case 14: case 15: case 16: case 17: case 18: case 19: case 20: case 21:
-        aciOpenWorldLink(links[code - 14][0], links[code - 14][1]);
+        interfaceCalls.openWorldLink(links[code - 14][0], links[code - 14][1]);
         break;
     case 22: dgInterfaceCommand(10); break;
     case 23: if (aciCash > 600) aciCash = 600; break;
@@ -167,5 +165,5 @@ void diagenStateReset() {
     dgMood = dgTownDead = dgRoomClosed = dgAborted = dgLoading = dgExactAnswers = 0;
     diagenTalkEnded = diagenChoiceOpen = 0;
     dgRandom = std::rand;
-    dgInterfaceCommand = aciML_Command;
+    dgInterfaceCommand = [](int) {};
 }

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "network/net_game_data.h"
 #include "units/action_dispatcher.h"
 #include "universe/diagen_model.h"
@@ -238,9 +238,9 @@ int dgEvalAtom(dgFile& f, const char* kindToken) {
     case 19: value = dgRandom() % 100 < ektDataValue(codeLuck) ? 1 : 0; break;
     case 20: value = dgRandom() % 60 >= ektDataValue(codeLuck) ? 1 : 0; break;
     case 21: value = actionDispatcher.get_death_flag(); break;
-    case 22: value = aciWorldLinkExist(0, 1, 0); break;
-    case 23: value = aciWorldLinkExist(2, 9, 0); break;
-    case 24: value = aciWorldLinkExist(2, 5, 0); break;
+    case 22: value = interfaceCalls.worldLinkExist(0, 1, 0); break;
+    case 23: value = interfaceCalls.worldLinkExist(2, 9, 0); break;
+    case 24: value = interfaceCalls.worldLinkExist(2, 5, 0); break;
     case 25: value = dgRubeecated; break;
     default: break;
     }

@@ -8,7 +8,8 @@ struct dgCell;
 
 // The random source of the dialogue's random conditions (the C library's rand in the game).
 extern int (*dgRandom)();
-// The interface's command entry as the dialogue's commands reach it (aciML_Command in the game).
+// The interface's command entry as the dialogue's commands reach it (aciML_Command, which the interface sets as the
+// game starts and at the program's reset; until then a command does nothing).
 extern void (*dgInterfaceCommand)(int command);
 
 // The comparison of a query value with a number; "Wrong operation" for an unknown comparison token.

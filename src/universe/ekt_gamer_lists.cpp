@@ -6,9 +6,8 @@
 
 #include "core/current_world.h"
 #include "game/messages/ai_message.h"
-#include "interface/aci_notice.h"
-#include "interface/aci_operations.h"
-#include "interface/aci_trade.h"
+#include "world/interface_calls.h"
+#include "units/player_cash.h"
 #include "universe/cycle_game.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"
@@ -39,7 +38,7 @@ bool passengerDelivered(const ektItem* it, int code) {
     if (!dest || dest->name != CurrentTownName || dgAborted)
         return false;
     ektPayGamer(passengerFare(it->type));
-    aciRemoveItemAt(code, it->x, it->y);
+    interfaceCalls.removeItemAt(code, it->x, it->y);
     return true;
 }
 
@@ -93,7 +92,7 @@ void ektPayGamer(int64_t amount) {
     const int64_t v = static_cast<int64_t>(aciCash) + amount;
     aciCash = static_cast<int>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
     if (aciCash != before)
-        aciReportCash(static_cast<int>(static_cast<int64_t>(aciCash) - before));
+        interfaceCalls.reportCash(static_cast<int>(static_cast<int64_t>(aciCash) - before));
 }
 
 void ektGamerLists(int isEscave, ektTown* town) {

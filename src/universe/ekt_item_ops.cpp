@@ -1,6 +1,6 @@
 // Item operations across the game: interface codes, the effects of gained items, cargo room, and new Gamers.
 #include "game/messages/ai_message.h"
-#include "interface/aci_trade.h"
+#include "units/player_cash.h"
 #include "lib/zurur/xerrh.h"
 #include "universe/ekt_random.h"
 #include "universe/ekt_shop.h"

@@ -6,7 +6,7 @@
 #include "game/net/net_start.h"
 #include "core/sound_effects.h"
 #include "core/world_open.h"
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"
 #include "universe/cycle_game.h"
@@ -91,7 +91,7 @@ void ageInterfaceItems(int w) {
             soundPlay(SoundID(soundTaskFailed), 0, 0);
             code = 'G';
         }
-        aciChangeItemAt(rec->code, code, rec->ui[0], rec->ui[1]);
+        interfaceCalls.changeItemAt(rec->code, code, rec->ui[0], rec->ui[1]);
         rec->code = code;
     }
 }

@@ -6,7 +6,7 @@
 
 #include "core/current_world.h"
 #include "core/game_random.h"
-#include "interface/aci_trade.h"
+#include "units/player_cash.h"
 #include "lib/zurur/xerrh.h"
 #include "lib/zurur/xrto.h"
 #include "network/net_connect.h"

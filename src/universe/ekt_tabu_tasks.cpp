@@ -10,7 +10,7 @@
 #include "game/messages/ai_message.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "units/action_dispatcher.h"
 #include "universe/diagen_model.h"
 #include "universe/ekt_setup.h"
@@ -151,7 +151,7 @@ void takeItems(ektItem*& cargo, int type, int n) {
         next = ektNext(i);
         if (i->type != type) continue;
         if (ektActInt* r = recordOf(i)) {
-            aciRemoveItemAt(r->code, r->ui[0], r->ui[1]);
+            interfaceCalls.removeItemAt(r->code, r->ui[0], r->ui[1]);
             ektUnlink(aciGamerItems, r);
             delete r;
         }
@@ -235,7 +235,7 @@ void ektTaskOutcome(int task, int outcome) {
             r->code = 'G';
             soundPlay(SOUND_FAILED, 0, 0);
         }
-        aciChangeItemAt(before, r->code, r->ui[0], r->ui[1]);
+        interfaceCalls.changeItemAt(before, r->code, r->ui[0], r->ui[1]);
     }
     if (world_is_open) refresh_type30_items(task, outcome);
     for (ektWorld* w = WorldList; w; w = ektNext(w))

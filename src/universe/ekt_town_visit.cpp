@@ -10,7 +10,7 @@
 #include "game/data/world_life.h"
 #include "game/messages/ai_message.h"
 #include "core/sound_effects.h"
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "network/net_connect.h"
 #include "terrain/vmap.h"
 #include "universe/cycle_game.h"
@@ -67,7 +67,7 @@ void treasureDelivery(ektTown* town) {
             ektPayGamer(town->shop->sellRow()[treasure->type]);
         raiseDominance(5);
     }
-    aciChangeItems(ektSetItemType(carried), -1);
+    interfaceCalls.changeItems(ektSetItemType(carried), -1);
     dropCargo(carried);
     treasure->param1 = 0;
 }
@@ -234,7 +234,7 @@ void ektLarvaDelivery(int isEscave) {
     show_luck_change(LUCK - before);
     soundPlay(SOUND_ENDCYCLE, 0, 0);
     // The delivered larva leaves its own cell of the hold; another larva carried stays.
-    aciRemoveItemAt(code, larva->x, larva->y);
+    interfaceCalls.removeItemAt(code, larva->x, larva->y);
     b->cycles[cycle].dolly->state = 2;
     dropCargo(larva);
     b->Quant();

@@ -7,7 +7,7 @@
 #include "core/world_open.h"
 #include "game/messages/ai_message.h"
 #include "game/messages/map_markers.h"
-#include "interface/aci_trade.h"
+#include "units/player_cash.h"
 #include "lib/zurur/xerrh.h"
 #include "network/net_catalogue.h"
 #include "network/net_connect.h"

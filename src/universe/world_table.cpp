@@ -8,6 +8,8 @@ ektWorld* WorldTable[10] = {};
 int worldNoCycleLeft = 0;
 int CurrentCycle = 0;
 
+int aciGetWorldState() { return CurrentCycle; }
+
 ektShop* ektNewShop() {
     auto* shop = new ektShop;
     int n = ItemTypeCount;

@@ -171,3 +171,5 @@ extern int worldNoCycleLeft;
 inline int& NoCycleLeft = worldNoCycleLeft;
 // Current cycle of the main town of the Gamer's world (0 when that world has no escave).
 extern int CurrentCycle;
+// The same index as the menus' terrain brush asks for it.
+int aciGetWorldState();

@@ -9,8 +9,7 @@
 #include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
-#include "interface/aci_notice.h"
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "terrain/parser.h"
 #include "units/action_dispatcher.h"
 #include "units/release_object.h"
@@ -225,7 +224,7 @@ void ItemsDispatcher::quant() {
                 d.add_touch(TOUCH_ITEM_TAKEN, item->ID, unit, item);
             if (player) {
                 item->slotIndex = -1;
-                aciSendEvent(ACI_EVENT_PUT_ITEM, item);
+                interfaceCalls.sendEvent(ACI_EVENT_PUT_ITEM, item, 0);
             }
         } else if (answer == 2) {
             release_object(item, 0);
@@ -240,7 +239,7 @@ void ItemsDispatcher::quant() {
         }
         if ((answer == 1 || answer == 2) && player) {
             soundPlay(SOUND_ITEM, 0, wrapDX(item->x - unit->x));
-            aciReportPickup(item->itemCode);
+            interfaceCalls.reportPickup(item->itemCode);
         }
     }
 }

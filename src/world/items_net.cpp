@@ -4,8 +4,7 @@
 
 #include "core/game_random.h"
 #include "core/world_object.h"
-#include "interface/aci_events.h"
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "terrain/model_catalogue.h"
 #include "network/net_buffers.h"
 #include "terrain/map_geometry.h"
@@ -33,7 +32,7 @@ void leaveCarrier(StuffObject& item) {
     c->ItemRemoved(&item);
     if (ownUnit(c)) {
         actionDispatcher.release_item(&item);
-        aciRemoveItem(&item);
+        interfaceCalls.removeItem(&item);
     }
     cargo_remove(*c, &item);
 }
@@ -307,7 +306,7 @@ void item_update_owner(StuffObject& item, int placeIfFree) {
         item.PutInUnit();
         if (ownUnit(u)) {
             item.slotIndex = -1;
-            aciSendEvent(ACI_EVENT_PUT_ITEM, &item);
+            interfaceCalls.sendEvent(ACI_EVENT_PUT_ITEM, &item, 0);
         }
     } else if (item.carrier) {
         if (item.onMap) {

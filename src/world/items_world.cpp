@@ -9,7 +9,7 @@
 #include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"
 #include "units/release_object.h"
@@ -176,8 +176,8 @@ void ItemsDispatcher::late_day_emptying() {
                 return;
             }
     };
-    if (gameRandom(3) == 0 && !aciWorldLinkExist(0, 6, 0) && !aciWorldLinkExist(1, 4, 0) &&
-        !aciWorldLinkExist(2, 5, 0) && !aciWorldLinkExist(2, 9, 0))
+    if (gameRandom(3) == 0 && !interfaceCalls.worldLinkExist(0, 6, 0) && !interfaceCalls.worldLinkExist(1, 4, 0) &&
+        !interfaceCalls.worldLinkExist(2, 5, 0) && !interfaceCalls.worldLinkExist(2, 9, 0))
         empty_first(5);
     if (gameRandom(3) == 0) empty_first(3);
 }
@@ -216,14 +216,14 @@ int change_item_kind(int from, int to) {
                     unit->ItemRemoved(c);
                     if (unit == player) {
                         actionDispatcher.release_item(c);
-                        aciRemoveItem(c);
+                        interfaceCalls.removeItem(c);
                     }
                     cargo_remove(*unit, c);
                     d.remove_item(c);
                 } else {
                     c->itemType = to;
                     c->recompute_kind();
-                    if (unit == player) aciRefreshItem(c);
+                    if (unit == player) interfaceCalls.refreshItem(c);
                 }
                 if (unit == player) playerChanged = 1;
             }
@@ -246,7 +246,7 @@ void refresh_one(StuffObject* item, bool onMap, bool players) {
         if (item->itemCode == 'H') soundPlay(SOUND_SUCCESS, 0, 0);
     }
     if (onMap && (item->itemCode == 'G' || item->itemCode == 'H')) item->set_kind_color();
-    if (players) aciRefreshItem(item);
+    if (players) interfaceCalls.refreshItem(item);
 }
 
 template <class Step>

@@ -5,7 +5,7 @@
 
 #include "core/current_world.h"
 #include "game/data/world_life.h"
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "network/net_connect.h"
 #include "universe/diagen_model.h"
 #include "world/mobile_location.h"
@@ -128,7 +128,7 @@ void DoorEngine::Quant() {
         if (state != ENGINE_ACTIVE && !(LockFlag & 1)) {
             if (threallDoor(*this)) {
                 diagenEnterThreall();
-                if (const dgText phrase = diagenNextPhrase()) aciShowMessage(phrase.get());
+                if (const dgText phrase = diagenNextPhrase()) interfaceCalls.showMessage(phrase.get());
                 threall_open = 1;
             }
             state = ENGINE_ACTIVE;
@@ -139,7 +139,7 @@ void DoorEngine::Quant() {
         touches = 0;
     } else if (state != ENGINE_DEACTIVE && !(LockFlag & 2)) {
         if (threallDoor(*this)) {
-            aciSendEvent(ACI_EVENT_HIDE_TEXT_PANEL, nullptr);
+            interfaceCalls.sendEvent(ACI_EVENT_HIDE_TEXT_PANEL, nullptr, 0);
             diagenLeaveRoom();
             threall_open = 0;
         }

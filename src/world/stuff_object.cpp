@@ -10,7 +10,7 @@
 #include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
-#include "interface/aci_operations.h"
+#include "world/interface_calls.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/model_catalogue.h"
 #include "terrain/palette_transition.h"
@@ -280,8 +280,8 @@ void StuffObject::map_step() {
             }
         } else if (grounded && d.lightTimer && inside_sensor("SIGN")) {
             d.signDone = 1;
-            aciOpenWorldLink(7, 7);
-            aciPrepareWorldsMenu();
+            interfaceCalls.openWorldLink(7, 7);
+            interfaceCalls.prepareWorldsMenu();
             paletteTransitionQueue.post(8, 50, nullptr);
             camera_start_vibration();
             soundPlay(SOUND_SPOBS, 0, 0);
@@ -293,7 +293,7 @@ void StuffObject::map_step() {
             paletteTransitionQueue.post(7, 50, nullptr);
             Status |= STATUS_REMOVE;
             d.world3DoorsOpen = 0;
-            aciOpenWorldLink(7, 7);
+            interfaceCalls.openWorldLink(7, 7);
             camera_start_vibration();
             d.ringTimer = 0;
             soundPlay(SOUND_SPOBS, 0, 0);
@@ -531,5 +531,5 @@ void GunDevice::CarriedQuant() {
     charges = 0;
     recompute_kind();
     set_color_id(10);
-    if (unit == actionDispatcher.playerUnit) aciRefreshItem(this);
+    if (unit == actionDispatcher.playerUnit) interfaceCalls.refreshItem(this);
 }

@@ -35,7 +35,7 @@
 #include "lib/zurur/xrto.h"
 #include "core/world_open.h"
 #include "interface/aci_dispatcher.h"
-#include "interface/aci_turbo.h"
+#include "menus/aci_turbo.h"
 #include "menus/iscreen_game.h"
 #include "menus/iscreen_options.h"
 #include "menus/iscreen_records.h"

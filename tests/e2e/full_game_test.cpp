@@ -57,7 +57,7 @@
 #include "interface/aci_location.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_save_game.h"
-#include "interface/aci_slot_header.h"
+#include "menus/aci_slot_header.h"
 #include "interface/aci_trade.h"
 #include "lib/dozuve/xmouse.h"
 #include "interface/acs_engine.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "menus/iscreen_records.h"
-#include "menus/iscreen_town.h"
+#include "interface/iscreen_town.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     iScrBitmapElement e;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "interface/aci_slot_header.h"
+#include "menus/aci_slot_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     aciSlotHeader h;

@@ -20,7 +20,7 @@
 #include "interface/aci_location.h"
 #include "interface/aci_notice.h"
 #include "interface/aci_save_game.h"
-#include "interface/aci_slot_header.h"
+#include "menus/aci_slot_header.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_trade.h"
 #include "interface/inv_matrix.h"

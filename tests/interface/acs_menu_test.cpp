@@ -18,7 +18,7 @@
 #include "game/flow/game_rto.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_texts.h"
-#include "interface/aci_turbo.h"
+#include "menus/aci_turbo.h"
 #include "interface/acs_engine.h"
 #include "interface/acs_menu.h"
 #include "interface/acs_script.h"

@@ -14,7 +14,7 @@
 #include "fixtures/option_table.h"
 #include "fixtures/tempdir.h"
 #include "interface/aci_operations.h"
-#include "interface/aci_turbo.h"
+#include "menus/aci_turbo.h"
 #include "interface/interface_state.h"
 #include "lib/dozuve/xgraph.h"
 #include "menus/iscreen_events.h"

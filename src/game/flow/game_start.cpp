@@ -17,6 +17,7 @@
 #include "game/net/net_start.h"
 #include "game/sound/sound_game.h"
 #include "game/view/game_view.h"
+#include "interface/aci_operations.h"
 #include "game/flow/palette_fade.h"
 #include "core/sin_tables.h"
 #include "core/sound_effects.h"
@@ -91,6 +92,8 @@ int gameInit() {
     else
         std::printf("\"TOVRELS: Ulvarine\" by Quorvel (SDL Version)\nRelease (ENG)\n");
     std::fflush(stdout);
+    // The layers below the interface reach its operations through the table it fills.
+    aciLinkInterfaceCalls();
     gameRandomState = 83;
     gameStartTables();
     loadBitmapFonts();

@@ -16,7 +16,7 @@
 #include "lib/zurur/xreader.h"
 #include "menus/iscreen_input.h"
 #include "menus/iscreen_game.h"
-#include "menus/iscreen_town.h"
+#include "interface/iscreen_town.h"
 #include "menus/palette_fades.h"
 #include "terrain/terrain_marks.h"
 #include "terrain/vmap.h"

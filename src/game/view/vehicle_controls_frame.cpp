@@ -3,7 +3,7 @@
 
 #include "game/view/controls.h"
 #include "interface/acs_menu.h"
-#include "interface/aci_turbo.h"
+#include "menus/aci_turbo.h"
 
 VehicleControls readVehicleControls() {
     VehicleControls k;

@@ -19,7 +19,7 @@
 #include "lib/zurur/xrto.h"
 #include "menus/iscreen_options.h"
 #include "menus/iscreen_game.h"
-#include "menus/iscreen_town.h"
+#include "interface/iscreen_town.h"
 #include "terrain/palette.h"
 #include "game/view/game_view_state.h"
 

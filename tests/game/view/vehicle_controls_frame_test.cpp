@@ -13,7 +13,7 @@
 #include "game/objects/world_quant.h"
 #include "game/view/controls.h"
 #include "game/view/vehicle_controls_frame.h"
-#include "interface/aci_turbo.h"
+#include "menus/aci_turbo.h"
 #include "interface/acs_menu.h"
 #include "world/debris.h"
 

@@ -1,4 +1,4 @@
-// The interface's turbo setting, kept as the last word of "options.dat".
+// The turbo setting of the in-game menu's switch, kept as the last word of "options.dat".
 #pragma once
 
 #include <cstdint>

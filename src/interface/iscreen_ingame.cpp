@@ -9,7 +9,7 @@
 #include "menus/imap.h"
 #include "menus/iscreen_game.h"
 #include "menus/iscreen_records.h"
-#include "menus/iscreen_town.h"
+#include "interface/iscreen_town.h"
 #include "menus/palette_fades.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The town screens' shutter sequences: gates at the entry, around the in-game menu and at the end of the town
 // screen, and the matrix shutters of a vehicle exchange.
-#include "menus/iscreen_town.h"
+#include "interface/iscreen_town.h"
 
 #include <algorithm>
 #include <cstdio>

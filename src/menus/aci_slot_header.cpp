@@ -1,5 +1,5 @@
 // The plain head of a saved-game file: the header word, the slot name and the info line, read without unpacking.
-#include "interface/aci_slot_header.h"
+#include "menus/aci_slot_header.h"
 
 #include <cstdio>
 #include <vector>

@@ -22,7 +22,7 @@
 #include "lib/zurur/xrto.h"
 #include "menus/iscreen_game.h"
 #include "menus/iscreen_records.h"
-#include "menus/iscreen_town.h"
+#include "interface/iscreen_town.h"
 
 namespace {
 
