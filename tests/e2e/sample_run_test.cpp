@@ -1,37 +1,40 @@
 // The whole program on the sample resource tree: start-up, the main menu (its title screen saved as a screenshot,
 // then Down and Return to the options, a click on the music switch, Escape back, Up and Return on "New game"),
-// the loading steps, the game frame
+// the loading steps, Podish's screen at the new game's start (Tab pages the keeper's talk to his gift, and two guns
+// of the shop, "Thumper", which throws jump balls, and "Longshot", which fires homing rockets, are chosen in the
+// shop's menu by name, bought and put into the hold's weapon slots by the mouse, which mounts them), the game frame
 // of the first world where the player's vehicle leaves the Gamer's first town, is driven with the bound keys
 // (forward, a turn, then rolling to a stop) over an item lying by the road, which it picks up, and, having lost half
 // its armor, through the repair station across the road, which mends it, while the view follows it; then it drops
-// the item through the interface's drop command (the item lands on the map), and two guns of the tree are mounted
-// on it through the interface's use command and fired by their bound keys in a burst (fire balls that fly ahead of
-// it, jump balls that burst where they land and leave a crater); it waits by the town until a rival leaves the
-// town's gate and drives along the track, takes a screenshot (F11) of the rival, then takes up a spy and the homing
-// gun "Seeker" and destroys that rival (a screenshot of its blast); then it is steered back into a gate of Podish,
-// the world closes and the town visit is settled (it sells a crate of goods and buys a gun there; the interface's hold goes
-// through the town's templates and back with its items at their cells), it leaves by the gate into the game frame
-// again (a screenshot of the return, the world's insects about it; the automatic save of that entry into the town
-// after the trade is loaded by a second process from the main menu and saved again the same), drives through the
-// lure's point on the road where the insects gather until it catches one (the cash rises by its worth), waits
-// until another rival has driven on the map and its universe position has followed, and closes the window, headless and on a clock of the test's own. The
-// loading banner of the new game, which shows the edition's title, and the shots in flight are saved as
-// screenshots too: each edition has its own six golden frames; the game frames show the 3-D view inside the
-// interface's panel of the sample
-// script (its layout's view rectangle, the cash counter, the buttons, the dials in the view's corners and the
-// worlds menu's face, with the edition's captions; the luck readout, the radar and the clock, which are checked at
-// the rival's screenshot). Two further runs end in the main menu: the leave key (F10) and a click on "Quit",
+// the item through the interface's drop command (the item lands on the map), and fires the car's own rocket gun and
+// the Thumper by their bound keys in a burst (rockets that fly ahead of it, jump balls that burst where they land
+// and leave a crater); it waits by the town until a rival leaves the town's gate and drives along the track, takes
+// a screenshot (F11) of the rival, then takes up a spy and fires the Longshot's homing rockets at that rival until
+// it is destroyed (a screenshot of its blast); then it is driven back by the bound keys on a way planned over the
+// map into a gate of Podish, the world closes and the town visit is settled; on the town's screen it sells the
+// Thumper and buys a "Spitter" into its slot by the mouse (the interface's hold goes through the town's templates
+// with its items at their cells); it leaves by the gate into the game frame again (a screenshot of the return, the
+// world's insects about it; the automatic save of that entry into the town is loaded by a second process from the
+// main menu and saved again the same), drives through the lure's point on the road where the insects gather until
+// it catches one (the cash rises by its worth), waits until another rival has driven on the map and its universe
+// position has followed, and closes the window, headless and on a clock of the test's own. The loading banner of
+// the new game, which shows the edition's title, and the shots in flight are saved as screenshots too: each
+// edition has its own six golden frames; the game frames show the 3-D view inside the interface's panel of the
+// sample script (its layout's view rectangle, the cash counter, the buttons, the dials in the view's corners and
+// the worlds menu's face, with the edition's captions; the luck readout, the radar and the clock, which are checked
+// at the rival's screenshot). Two further runs end in the main menu: the leave key (F10) and a click on "Quit",
 // each through the exit picture.
 //
-// The interface's town screens are not built yet: a town screen ends at once, so in the town the script does
-// what a player does there through the interface's lists of the universe; the visit's settlement (the arrival,
-// the restock and offers, the departure's accounting) is the universe's own and is read back from its state.
-// The script holds the fire keys 1 to 3 (the default bindings of
-// the fire actions) like a player. The crater a shot leaves
-// is dug by the map processes: the ground under the shot's end is read back from the map before and after. So are
-// the traces the player's wheels leave on the sand road east of the gates (the ground around each queued line
-// stamp, before and after the quant that applies it), and the hazards by that road: the lava spot's map process,
-// the land hole opening its crust and closing it again.
+// What the run still arranges by script, each listed with its reason in tools/e2e_setup_allowed.txt: the spy (no
+// item of the sample has its code), the rival worn down for the hunt (the sample's shots barely dent a rival's
+// energy, which comes back), and the drop of the item picked up (through the interface's command, not the mouse).
+// A crate delivered for pay, the delivery total and a town's finished task are earned by play and checked in the
+// whole-game run (FullGame), not here.
+// The script holds the fire keys 1 to 3 (the default bindings of the fire actions) like a player. The crater a
+// shot leaves is dug by the map processes: the ground under the shot's end is read back from the map before and
+// after. So are the traces the player's wheels leave on the sand road east of the gates (the ground around each
+// queued line stamp, before and after the quant that applies it), and the hazards by that road: the lava spot's map
+// process, the land hole opening its crust and closing it again.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -231,9 +234,7 @@ void bannerAndShot(int clear) {
 
 using fixtures::wrappedDelta;
 
-// The two guns of the tree mounted on the player's vehicle: "Blazer" (fire balls, shot kind 1) in active
-// position 0 and "Hopper" (jump balls, shot kind 3) in position 1; each fires whenever it is ready while it has
-// charges (40, enough to fire all through the wait for the rival, so shots fly in the screenshot).
+// The jump-ball gun bought in Podish, once seen mounted; the first bullet of the burst is followed.
 StuffObject* hopper = nullptr;
 const BulletObject* watched = nullptr;  // the first bullet seen, followed while it flies
 int watchedX = 0, watchedY = 0;
@@ -354,11 +355,10 @@ void podishShopScript() {
     }
 }
 
-// Once the guns are mounted the fire keys of both positions (1 and 2) are held, as a player tries new guns: a burst
-// that lasts until a jump ball has left its crater and the shots in flight are photographed; then both keys are let
-// go, so that the shots, which leave ahead of the car (east), dig no line of craters where it will drive back. The
-// bullets, jump balls and map points are watched. The screenshot is taken while the first fire ball flies off the
-// car's front (it lands a few frames later).
+// Once the car has stopped the fire keys of the car's own rocket gun (1) and of the jump-ball gun are held, as a
+// player tries new guns: a burst that lasts until a jump ball has left its crater and the shots in flight are
+// photographed; then the keys are let go. The bullets, jump balls and map points are watched. The screenshot is
+// taken while the first rocket flies off the car's front.
 constexpr int ShotsScreenFrame = ShotFrame + 3;
 bool burstOver = false;
 void watchShots() {
@@ -409,9 +409,8 @@ bool rivalOnMap() {
     return false;
 }
 
-// The hunt: the frame after the rival's screenshot the player takes up the spy (position 3) and the gun "Seeker"
-// (homing rockets, shot kind 4) in position 2, picks the rival as the spy's target and fires whenever the gun is
-// ready. The rival is kept worn down while it is hunted (its armor at most one point, its energy gone), so that
+// The hunt: the frame after the rival's screenshot the player takes up the spy (position 3), picks the rival as
+// the spy's target and holds the fire key of the bought "Longshot" (homing rockets, shot kind 4, in position 2). The rival is kept worn down while it is hunted (its armor at most one point, its energy gone), so that
 // the first rocket that reaches it destroys it. Its destruction is followed to the blast (the tenth step, screenshot) and
 // its removal, when the wreck parts the blast threw are counted.
 // The driving panel's displays at the rival's screenshot: the clock panel's time line, the luck readout's two
@@ -656,15 +655,10 @@ void waitForRivals() {
     if (rivalShot && !returning) huntRival();
 }
 
-// The return to Podish after the hunt: the test's own items leave the vehicle (they are not the game's), a crate
-// of the goods Lampasso sends to Podish (type 26) goes into its cargo, and the bound keys steer it back west
-// toward the gate it left, (116, 200), by way of a point east of it, until it drives into a gate of Podish (door
-// state 8); the world closes and the town visit is settled. The town screen ends at once, so the script does
-// what a player does there through the interface's lists: it sells the crate and buys the shop's first gun
-// (type 0). Then the player leaves by a gate into the game frame again (a screenshot once it drives), and a
-// rival driving on the map is watched moving.
-// As though the Gamer had delivered two of world 0's goods before and one of Podish's tasks were done, the
-// return finds Podish offering a task and a passenger.
+// The return to Podish after the hunt: the spy is taken off again, and the bound keys drive the car on a way
+// planned over the map into a gate of Podish from the east (door state 8); the world closes and the town visit is
+// settled. On the town's screen the player trades by the mouse (tradeScript), then leaves by a gate into the game
+// frame again (a screenshot once it drives), and a rival driving on the map is watched moving.
 constexpr int GateY = 200;
 constexpr int LastReturnFrame = 3000;  // game frames after the return began (with the chase of an insect)
 int returnFrames = 0, returnFrame = -1, intoGateFrame = -1, backFrame = -1, returnShotFrame = -1;
@@ -760,9 +754,9 @@ int boughtCode = -1;  // the code of the gun bought on the return
 // puts them back before it saves the loaded game again.
 const char* const BunchTimersFile = "bunch-timers.txt";
 
-// The town entry after the trade: the gun goes into the hold, the automatic save writes slot 8, and the script
-// tells what it holds; later entries save as the game does.
-void autoSaveAfterTrade() {
+// The town entry on the return: the automatic save writes slot 8, and the script tells what it holds; later
+// entries save as the game does.
+void autoSaveAtEntry() {
     iscreen_town_autosave = aciAutoSave;
     aciAutoSave();
     aciSlotHeader h;
@@ -815,7 +809,7 @@ void loadedRunSetUp() {
     loadSavedGame();
 }
 
-// The town screen's entry from the game, then what the player does in the town through the interface's lists.
+// The town screen's entry from the game: what the visit found, then the entry's automatic save and the trade.
 void enterTownAndTrade() {
     // The new game's first entry into Podish wrote the automatic save.
     aciSlotHeader first;
@@ -833,7 +827,7 @@ void enterTownAndTrade() {
     // The guns (type 0) the Gamer brought into the town: the vehicle's pickups from the crypts by the gates.
     std::printf("SCRIPT carried %d\n", listOf(aciGamerItems, 0));
     // The game is saved by the automatic save of the town's entry; then the player trades on the town's screen.
-    iscreen_town_autosave = autoSaveAfterTrade;
+    iscreen_town_autosave = autoSaveAtEntry;
     fixtures::stayInTowns = true;
     visitDone = true;
 }
@@ -968,12 +962,9 @@ void startReturn(TovrelUnit* u) {
     returning = true;
     returnFrame = frameCount;
     insectCash = -1;  // the swarm is made anew when the world opens again
-    // The vehicle has stood still on the sand road through the hunt and rests on its body: a shove forward (as a
-    // blast nearby would give it) sets it going again.
     for (int k = SDL_SCANCODE_1; k <= SDL_SCANCODE_3; ++k) heldKeys[k] = 0;
     player_item_event(5, &spy, 3);
     actionDispatcher.spyTarget = nullptr;
-    // The wreck's parts are taken off the road: the drive back does not depend on where the parts came to rest.
     std::printf("SCRIPT return %d %d %d %d\n", returnFrame, u->x, u->y, cargoOf(26));
     reportUniverse("before");
 }
@@ -1216,6 +1207,7 @@ fixtures::ChildResult runFirstWorld(const fixtures::TempDir& dir) {
         // The C library's generator as at program start (the banner's title line is drawn from it), whatever the
         // tests run before in this process drew from it.
         std::srand(1);
+        std::setvbuf(stdout, nullptr, _IONBF, 0);  // what the run wrote is kept when a deadline ends it
         xtTicksFunction = fakeTicks;
         xtDelayFunction = fakeDelay;
         controlsKeyboardState = fakeKeyboard;
@@ -1696,7 +1688,7 @@ TEST_F(SampleFirstWorldRun, TheScreenshotsMatchTheEditionsGoldenFrames) {
 }
 
 TEST_F(SampleFirstWorldRun, ASecondProcessLoadsTheAutomaticSaveAndSavesItAgainTheSame) {
-    // The game saved automatically when the player came back into Podish after the trade survives the end of the
+    // The game saved automatically when the player came back into Podish (before the trade) survives the end of the
     // program: a second process on the same tree loads the automatic save's slot from the main menu and, entering
     // Podish, has the Gamer's world, cash, goods, car and cargo, the clock, every tovrel's position, the hold and
     // the world map back as they were saved.
