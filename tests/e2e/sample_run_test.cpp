@@ -5,10 +5,10 @@
 // shop's menu by name, bought and put into the hold's weapon slots by the mouse, which mounts them), the game frame
 // of the first world where the player's vehicle leaves the Gamer's first town, is driven with the bound keys
 // (forward, a turn, then rolling to a stop) over an item lying by the road, which it picks up, and, having lost half
-// its armor, through the repair station across the road, which mends it, while the view follows it; then it drops
-// the item through the interface's drop command (the item lands on the map), and fires the car's own rocket gun and
-// the Thumper by their bound keys in a burst (rockets that fly ahead of it, jump balls that burst where they land
-// and leave a crater); it waits by the town until a rival leaves the town's gate and drives along the track, takes
+// its armor, through the repair station across the road, which mends it, while the view follows it; then it fires
+// the car's own rocket gun and the Thumper by their bound keys in a burst (rockets that fly ahead of it, jump balls
+// that burst where they land and leave a crater), and throws the item it picked up out of the hold by the mouse
+// (the panel's mode button, the item into the hand, a click on the view: it lands on the map); it waits by the town until a rival leaves the town's gate and drives along the track, takes
 // a screenshot (F11) of the rival, then takes up a spy and fires the Longshot's homing rockets at that rival until
 // it is destroyed (a screenshot of its blast); then it is driven back by the bound keys on a way planned over the
 // map into a gate of Podish, the world closes and the town visit is settled; on the town's screen it sells the
@@ -26,8 +26,8 @@
 // each through the exit picture.
 //
 // What the run still arranges by script, each listed with its reason in tools/e2e_setup_allowed.txt: the spy (no
-// item of the sample has its code), the rival worn down for the hunt (the sample's shots barely dent a rival's
-// energy, which comes back), and the drop of the item picked up (through the interface's command, not the mouse).
+// item of the sample has its code) and the rival worn down for the hunt (the sample's shots barely dent a rival's
+// energy, which comes back).
 // A crate delivered for pay, the delivery total and a town's finished task are earned by play and checked in the
 // whole-game run (FullGame), not here.
 // The script holds the fire keys 1 to 3 (the default bindings of the fire actions) like a player. The crater a
@@ -101,6 +101,7 @@
 #include "interface/aci_trade.h"
 #include "interface/aci_world_map.h"
 #include "interface/aci_dispatcher.h"
+#include "interface/aci_button.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_save_game.h"
 #include "interface/aci_slot_header.h"
@@ -140,6 +141,9 @@ constexpr int ShotFrame = StartFrame + ForwardFrames + TurnFrames + StopFrames;
 int passesAfterShot = -1;
 int forwardHeading = 0, turnMost = 0;  // the heading when the turn begins, its largest change while it lasts
 int phaseFrame = -1;  // the last game frame whose script step ran
+// The run's own count of the game frames its script has seen: the game's frame counter starts anew when the
+// interface's panel changes its mode (the hold shown while driving), the run's goes on.
+int runFrame = -1;  // 0 in the first frame the script sees, as the game counts it
 int createdFrame = -1, drivingFrame = -1;
 // The wait by the town for the rival to hunt: no longer than this frame.
 constexpr int LastWaitFrame = 4000;
@@ -362,25 +366,25 @@ void podishShopScript() {
 constexpr int ShotsScreenFrame = ShotFrame + 3;
 bool burstOver = false;
 void watchShots() {
-    if (frameCount == ShotsScreenFrame) fixtures::pushKeyPress(SDL_SCANCODE_F11);
+    if (runFrame == ShotsScreenFrame) fixtures::pushKeyPress(SDL_SCANCODE_F11);
     heldKeys[SDL_SCANCODE_1] = !burstOver;
     heldKeys[fireKey(hopperAt)] = !burstOver;
     if (!watched && bulletList.tail) {
         watched = static_cast<const BulletObject*>(bulletList.tail);
         watchedX = watched->x;
         watchedY = watched->y;
-        std::printf("SCRIPT bullet-launched %d %d %d\n", frameCount, watchedX, watchedY);
+        std::printf("SCRIPT bullet-launched %d %d %d\n", runFrame, watchedX, watchedY);
     } else if (watched && !flewReported) {
         bool alive = false;
         for (BaseObject* p = bulletList.tail; p; p = p->older) alive = alive || p == watched;
         if (alive && (watched->x != watchedX || watched->y != watchedY)) {
-            std::printf("SCRIPT bullet-flew %d %d %d\n", frameCount, watched->x, watched->y);
+            std::printf("SCRIPT bullet-flew %d %d %d\n", runFrame, watched->x, watched->y);
             flewReported = true;
         }
     }
     if (jumpBallList.count > jumpBallsSeen) {
         jumpBallsSeen = jumpBallList.count;
-        std::printf("SCRIPT jump-balls %d %d\n", frameCount, jumpBallsSeen);
+        std::printf("SCRIPT jump-balls %d %d\n", runFrame, jumpBallsSeen);
     }
     // Map points waiting for the next quant of the map processes: the ground height under each is noted.
     for (int i = 0; i < localMapProcess.mapPoints.depth && pendingCount < 8; ++i) {
@@ -392,11 +396,11 @@ void watchShots() {
         appliedSeen = localMapProcess.appliedPoints;
         for (int i = 0; i < pendingCount; ++i) {
             if (craterReports++ < 8)
-                std::printf("SCRIPT crater %d %d %d %d %d %d\n", frameCount, pending[i].kind, pending[i].x,
+                std::printf("SCRIPT crater %d %d %d %d %d %d\n", runFrame, pending[i].kind, pending[i].x,
                             pending[i].y, pending[i].before, groundAt(pending[i].x, pending[i].y));
-            if (pending[i].kind == 9 && frameCount > ShotsScreenFrame && !burstOver) {
+            if (pending[i].kind == 9 && runFrame > ShotsScreenFrame && !burstOver) {
                 burstOver = true;
-                std::printf("SCRIPT burst-over %d\n", frameCount);
+                std::printf("SCRIPT burst-over %d\n", runFrame);
             }
         }
         pendingCount = 0;
@@ -435,12 +439,12 @@ void printPanelDisplays() {
 void huntRival() {
     if (goneFrame >= 0) return;
     if (!rivalOnMap()) {
-        goneFrame = frameCount;
+        goneFrame = runFrame;
         std::printf("SCRIPT rival-gone %d %d\n", goneFrame, debrisList.count);
         return;
     }
     if (huntFrame < 0) {
-        huntFrame = frameCount;
+        huntFrame = runFrame;
         spy.deviceClass = 2;
         spy.itemCode = ITEM_SPY;
         player_item_event(4, &spy, 3);
@@ -457,13 +461,13 @@ void huntRival() {
         rival->energy = 0;
         if (rival->armor > (1 << 14)) rival->armor = 1 << 14;
         if (rival->destroyStep > 0) {
-            destroyFrame = frameCount;
+            destroyFrame = runFrame;
             std::printf("SCRIPT rival-destroyed %d %d %d\n", destroyFrame, rival->inView, rival->destroyStep);
         }
     }
     if (destroyFrame >= 0) heldKeys[fireKey(seekerAt)] = 0;
     if (blastFrame < 0 && rival->destroyStep >= 10) {
-        blastFrame = frameCount;
+        blastFrame = runFrame;
         fixtures::pushKeyPress(SDL_SCANCODE_F11);
         std::printf("SCRIPT rival-blast %d %d\n", blastFrame, rival->destroyStep);
     }
@@ -483,15 +487,15 @@ void watchInsects() {
     int visible = 0;
     for (int i = 0; i < insectList.insectCount; ++i) visible += insectList.insects[i].Visibility;
     if (insectsSeenFrame < 0 && visible > 0) {
-        insectsSeenFrame = frameCount;
-        std::printf("SCRIPT insects-seen %d %d %d\n", frameCount, insectList.count, visible);
+        insectsSeenFrame = runFrame;
+        std::printf("SCRIPT insects-seen %d %d %d\n", runFrame, insectList.count, visible);
     }
     for (int i = 0; i < insectList.insectCount; ++i) {
         const InsectUnit& in = insectList.insects[i];
         const int dx = wrappedDelta(in.x - insectX[i], 2048), dy = wrappedDelta(in.y - insectY[i], 1024);
         if (insectCash >= 0 && dx * dx + dy * dy > 40 * 40 && aciCash - insectCash == INSECT_WORTH[in.kind] &&
             insectCatches++ < 16)
-            std::printf("SCRIPT insect-caught %d %d %d %d\n", frameCount, in.kind, insectCash, aciCash);
+            std::printf("SCRIPT insect-caught %d %d %d %d\n", runFrame, in.kind, insectCash, aciCash);
         insectX[i] = in.x;
         insectY[i] = in.y;
     }
@@ -531,7 +535,7 @@ void watchTraces() {
         const PendingTrace& t = pendingTraces[i];
         const uint32_t now = groundDigest(t.x0, t.y0, t.x1, t.y1);
         if (traceReports++ < 12)
-            std::printf("SCRIPT trace %d %d %d %d %d %d\n", frameCount, t.x0, t.y0, t.x1, t.y1,
+            std::printf("SCRIPT trace %d %d %d %d %d %d\n", runFrame, t.x0, t.y0, t.x1, t.y1,
                         t.digest != 0 && now != 0 && now != t.digest ? 1 : 0);
     }
     pendingTraceCount = 0;
@@ -555,21 +559,21 @@ void watchHazards() {
         GeneralObject* o = localMapProcess.live[i];
         if (lavaSeen < 0 && dynamic_cast<MapLavaSpot*>(o) && std::abs(wrappedDelta(o->x - LavaX, 2048)) < 48 &&
             std::abs(o->y - LavaY) < 48) {
-            lavaSeen = frameCount;
-            std::printf("SCRIPT lava-spot %d %d %d\n", frameCount, o->x, o->y);
+            lavaSeen = runFrame;
+            std::printf("SCRIPT lava-spot %d %d %d\n", runFrame, o->x, o->y);
         }
         if (holeSeen < 0 && dynamic_cast<MapLandHole*>(o)) {
-            holeSeen = frameCount;
-            std::printf("SCRIPT land-hole %d %d %d\n", frameCount, o->x, o->y);
+            holeSeen = runFrame;
+            std::printf("SCRIPT land-hole %d %d %d\n", runFrame, o->x, o->y);
         }
     }
     if (holeSeen >= 0 && holeOpen < 0 && crustAt(HoleX, HoleY) == 0) {
-        holeOpen = frameCount;
-        std::printf("SCRIPT hole-open %d\n", frameCount);
+        holeOpen = runFrame;
+        std::printf("SCRIPT hole-open %d\n", runFrame);
     }
     if (holeOpen >= 0 && holeClosed < 0 && crustAt(HoleX, HoleY) == 1) {
-        holeClosed = frameCount;
-        std::printf("SCRIPT hole-closed %d\n", frameCount);
+        holeClosed = runFrame;
+        std::printf("SCRIPT hole-closed %d\n", runFrame);
     }
 }
 
@@ -579,36 +583,66 @@ int32_t damagedArmor = -1;
 bool repairedReported = false;
 void watchRepair(TovrelUnit* u) {
     if (!u) return;
-    if (frameCount == StartFrame) {
+    if (runFrame == StartFrame) {
         u->Damage(u->maxArmor / 2, nullptr);
         damagedArmor = u->armor;
-        std::printf("SCRIPT damaged %d %d %d\n", frameCount, u->armor, u->maxArmor);
+        std::printf("SCRIPT damaged %d %d %d\n", runFrame, u->armor, u->maxArmor);
     } else if (damagedArmor >= 0 && !repairedReported && u->armor > damagedArmor) {
         repairedReported = true;
-        std::printf("SCRIPT repaired %d %d %d %d %d\n", frameCount, u->x, u->y, u->armor, u->maxArmor);
+        std::printf("SCRIPT repaired %d %d %d %d %d\n", runFrame, u->x, u->y, u->armor, u->maxArmor);
     }
 }
 
-// The item picked up by the road is dropped through the interface's drop command when the vehicle has stopped;
-// it is followed until it lies on the map.
+// The item picked up by the road is thrown out of the hold by the mouse once the burst is over, as a player does:
+// a click on the panel's mode button shows the hold, a click on the item takes it into the hand, a click on the
+// view a little east of the car drops it there, and the mode button shows the info panel again; a step every six
+// frames. It is followed until it lies on the map. The mouse reports the hot spot of the cursor drawn at the
+// platform's pointer: the pointer is put that far up and left of the point wanted.
 StuffObject* droppedItem = nullptr;
-int dropFrame = -1;
+int dropFrame = -1, dropStep = 0, dropStepFrame = -1;
 bool droppedReported = false;
+void clickDrivingPanel(int x, int y) { pushClick(x - xgrMouse.hotX, y - xgrMouse.hotY); }
+void clickModeButton() {
+    const aciButton* b = aciCurrentDispatcher ? aciCurrentDispatcher->get_button(1) : nullptr;
+    if (b) clickDrivingPanel(b->x + b->sizeX / 2, b->y + b->sizeY / 2);
+}
 void dropItem(TovrelUnit* u) {
-    if (!u || !u->cargo) return;
-    droppedItem = u->cargo;
-    dropFrame = frameCount;
-    // The interface's drop: the item leaves the hold, then the game lets it fall.
-    aciRemoveItem(droppedItem);
-    player_item_event(2, droppedItem, 0);
-    std::printf("SCRIPT drop %d %d %d\n", frameCount, u->cargoCount, droppedItem->onMap);
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    if (!u || !d || dropStep > 3 || runFrame < dropStepFrame + 6) return;
+    dropStepFrame = runFrame;
+    switch (dropStep++) {
+    case 0:  // the hold
+        droppedItem = u->cargo;
+        clickModeButton();
+        break;
+    case 1:  // the item into the hand
+        for (const aciElement* e = d->curMatrix ? d->curMatrix->items.head : nullptr; e; e = e->next) {
+            const auto* it = static_cast<const invItem*>(e);
+            if (it->gameItem != droppedItem || !droppedItem) continue;
+            int x = 0, y = 0;
+            aciCellCentre(aciCellSize, it->column, it->row, x, y);
+            clickDrivingPanel(d->curMatrix->x + x, d->curMatrix->y + y);
+            break;
+        }
+        break;
+    case 2:  // out of the vehicle: a click on the view
+        std::printf("SCRIPT drop-in-hand %d\n", d->itemInHand && d->itemInHand->gameItem == droppedItem ? 1 : 0);
+        clickDrivingPanel(370, 240);  // the view, a little east of the car (it would take up again what lies under it)
+        break;
+    case 3:  // the info panel again
+        dropFrame = runFrame;
+        std::printf("SCRIPT drop %d %d %d %d\n", runFrame, u->cargoCount, droppedItem ? droppedItem->onMap : -1, d->mode);
+        clickModeButton();
+        break;
+    default: break;
+    }
 }
 void watchDropped(const TovrelUnit* u) {
-    if (!droppedItem || droppedReported || !u || frameCount < dropFrame + 20) return;
+    if (!droppedItem || dropFrame < 0 || droppedReported || !u || runFrame < dropFrame + 20) return;
     droppedReported = true;
     bool listed = false;
     for (BaseObject* p = itemsDispatcher.tail; p; p = p->older) listed = listed || p == droppedItem;
-    std::printf("SCRIPT dropped %d %d %d %d %d %d %d %d\n", frameCount, droppedItem->onMap, listed ? 1 : 0,
+    std::printf("SCRIPT dropped %d %d %d %d %d %d %d %d\n", runFrame, droppedItem->onMap, listed ? 1 : 0,
                 droppedItem->x, droppedItem->y, droppedItem->z, u->x, u->y);
 }
 
@@ -621,14 +655,14 @@ void waitForRivals() {
         if (!(u->Status & STATUS_COMPUTER_DRIVEN) || !u->tovrel) continue;
         if (!rival && u->inView && (u->doorState == 5 || u->doorState == 6)) {
             rival = u;
-            std::printf("SCRIPT rival-leaving %d %d %d %d\n", frameCount, u->x, u->y, u->doorState);
+            std::printf("SCRIPT rival-leaving %d %d %d %d\n", runFrame, u->x, u->y, u->doorState);
         }
         // Once the first rival is gone its unit is free for the next rival the universe sends out.
         if (returned && (u != rival || goneFrame >= 0) && !away && u->doorState == 1) {
             away = u;
             awayX = u->tovrel->x;
             awayY = u->tovrel->y;
-            std::printf("SCRIPT away-seen %d %d %d %d\n", frameCount, awayX, awayY, u->inView);
+            std::printf("SCRIPT away-seen %d %d %d %d\n", runFrame, awayX, awayY, u->inView);
         }
     }
     if (rival && !rivalShot) {
@@ -640,7 +674,7 @@ void waitForRivals() {
         const int dx = wrappedDelta(rival->x - rivalStartX, 2048), dy = wrappedDelta(rival->y - rivalStartY, 1024);
         const int length = 2 * rival->ymax_real;
         if (rivalDriving && rival->inView && dx * dx + dy * dy > length * length) {
-            std::printf("SCRIPT rival-moved %d %d %d %d %d %d %d\n", frameCount, rivalStartX, rivalStartY, rival->x,
+            std::printf("SCRIPT rival-moved %d %d %d %d %d %d %d\n", runFrame, rivalStartX, rivalStartY, rival->x,
                         rival->y, length, rival->trackLink.state);
             printPanelDisplays();
             fixtures::pushKeyPress(SDL_SCANCODE_F11);
@@ -649,7 +683,7 @@ void waitForRivals() {
     }
     if (away && !awayMoved && (away->tovrel->x != awayX || away->tovrel->y != awayY)) {
         awayMoved = true;
-        std::printf("SCRIPT away-moved %d %d %d %d %d %d\n", frameCount, away->tovrel->x, away->tovrel->y, away->x,
+        std::printf("SCRIPT away-moved %d %d %d %d %d %d\n", runFrame, away->tovrel->x, away->tovrel->y, away->x,
                     away->y, away->inView);
     }
     if (rivalShot && !returning) huntRival();
@@ -960,7 +994,7 @@ void chaseInsect(const TovrelUnit* u) {
 
 void startReturn(TovrelUnit* u) {
     returning = true;
-    returnFrame = frameCount;
+    returnFrame = runFrame;
     insectCash = -1;  // the swarm is made anew when the world opens again
     for (int k = SDL_SCANCODE_1; k <= SDL_SCANCODE_3; ++k) heldKeys[k] = 0;
     player_item_event(5, &spy, 3);
@@ -1003,6 +1037,13 @@ void returnScript() {
             if (first || second)
                 fixtures::startRoadDrive(returnDrive, fixtures::intoGateFromEast(useFirst ? g0 : g1),
                                          useFirst ? "Podish_gate0" : "Podish_gate1", heldKeys);
+            // A gate catches a car whose centre comes within about 53 of it, farther than the planner's berth: each
+            // gate but the target gets a ring of points around it (as the whole-game run keeps clear of them).
+            const size_t gates = returnDrive.avoid.size();
+            for (size_t i = 0; i < gates; ++i)
+                for (const auto& [dx, dy] : {std::pair{24, 0}, {-24, 0}, {0, 24}, {0, -24}, {17, 17}, {17, -17},
+                                             {-17, 17}, {-17, -17}})
+                    returnDrive.avoid.push_back({returnDrive.avoid[i].x + dx, returnDrive.avoid[i].y + dy});
         }
         fixtures::roadDriveStep(returnDrive, u);
         return;
@@ -1049,57 +1090,59 @@ void scriptPass() {
             // The frame counter starts anew when a world opens: the return counts the passes of its own.
             if (frameCount != phaseFrame) {
                 phaseFrame = frameCount;
+                ++runFrame;
                 returnScript();
             }
             return;
         }
         if (!world_is_open || frameCount == phaseFrame) return;
         phaseFrame = frameCount;
+        ++runFrame;
         // The first frame with the player's vehicle and the first in which it drives (door state 1).
         const TovrelUnit* u = actionDispatcher.playerUnit;
         if (u && createdFrame < 0) {
-            createdFrame = frameCount;
+            createdFrame = runFrame;
             report("created");
             std::printf("SCRIPT leaving %d\n", u->doorTimer);
         }
         if (u && u->doorState == 1 && drivingFrame < 0) {
-            drivingFrame = frameCount;
+            drivingFrame = runFrame;
             std::printf("SCRIPT frames %d %d\n", createdFrame, drivingFrame);
         }
-        if (frameCount > StartFrame && frameCount <= ShotFrame) watchTraces();
+        if (runFrame > StartFrame && runFrame <= ShotFrame) watchTraces();
         watchHazards();
         watchInsects();
         watchRepair(actionDispatcher.playerUnit);
         watchDropped(u);
-        if (frameCount == StartFrame + ForwardFrames && u) forwardHeading = u->heading;
-        if (frameCount > StartFrame + ForwardFrames && frameCount <= StartFrame + ForwardFrames + TurnFrames && u) {
+        if (runFrame == StartFrame + ForwardFrames && u) forwardHeading = u->heading;
+        if (runFrame > StartFrame + ForwardFrames && runFrame <= StartFrame + ForwardFrames + TurnFrames && u) {
             const int d = u->heading - forwardHeading, change = std::abs((d + 6144) % 4096 - 2048);
             if (change > turnMost) turnMost = change;
         }
-        if (frameCount == StartFrame) {
+        if (runFrame == StartFrame) {
             report("start");
             std::printf("SCRIPT start-cargo %d\n", u ? u->cargoCount : -1);
             heldKeys[SDL_SCANCODE_UP] = 1;
-        } else if (frameCount == StartFrame + ForwardFrames) {
+        } else if (runFrame == StartFrame + ForwardFrames) {
             report("forward");
             heldKeys[SDL_SCANCODE_RIGHT] = 1;
-        } else if (frameCount == StartFrame + ForwardFrames + TurnFrames) {
+        } else if (runFrame == StartFrame + ForwardFrames + TurnFrames) {
             report("turned");
             std::printf("SCRIPT turn-most %d\n", turnMost);
             heldKeys[SDL_SCANCODE_UP] = 0;
             heldKeys[SDL_SCANCODE_RIGHT] = 0;
-        } else if (frameCount == ShotFrame) {
+        } else if (runFrame == ShotFrame) {
             report("stopped");
             std::printf("SCRIPT cargo %d\n", u ? u->cargoCount : -1);
-            dropItem(actionDispatcher.playerUnit);
             mountGuns();
-        } else if (frameCount > ShotFrame) {
+        } else if (runFrame > ShotFrame) {
             watchShots();
+            if (burstOver) dropItem(actionDispatcher.playerUnit);
             waitForRivals();
             if (goneFrame >= 0) {
                 startReturn(actionDispatcher.playerUnit);
-            } else if (frameCount >= LastWaitFrame) {
-                std::printf("SCRIPT waited %d\n", frameCount);
+            } else if (runFrame >= LastWaitFrame) {
+                std::printf("SCRIPT waited %d\n", runFrame);
                 passesAfterShot = 0;
             }
         }
@@ -1423,8 +1466,9 @@ TEST_F(SampleFirstWorldRun, TheRepairStationMendsTheHalvedArmor) {
 }
 
 TEST_F(SampleFirstWorldRun, TheDroppedItemLiesOnTheMapByTheVehicle) {
-    // The item picked up by the road is dropped through the interface's command: it leaves the cargo at once and
-    // lies in the items' map list by the vehicle 20 frames later.
+    // The item picked up by the road is thrown out of the hold by the mouse (taken into the hand, a click on the
+    // view): it has left the cargo by the next step and lies in the items' map list by the vehicle 20 frames later.
+    EXPECT_TRUE(lines().has("drop-in-hand", "1")) << out();
     const std::vector<int> cargo = lines().values("cargo", 1),
                            drop = lines().values("drop", 3),        // frame, cargo after, on the map
                            dropped = lines().values("dropped", 8);  // frame, on the map, listed, item x y z, unit x y
