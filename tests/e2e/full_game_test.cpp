@@ -231,21 +231,7 @@ void letGo() {
     heldKeys[SDL_SCANCODE_1] = 0;
 }
 
-// A click on the hold's item, or on the cell (column, row) with the item in hand anchored there. The game reads
-// the pointer plus the cursor's hot spot (with an item in hand, the centre of its picture, drawn from the pointer
-// down and right): the pointer goes that far up and left of the point wanted, as a player puts the item's picture
-// over the cells.
-void clickHoldCell(int column, int row) {
-    const actIntDispatcher* d = aciCurrentDispatcher;
-    const int c = aciCellSize;
-    int px = column * c + (row % 2 ? c / 2 : 0) + c / 2, py = row * (c - c / 4) + c / 2;
-    if (const invItem* h = d->itemInHand) {
-        px -= h->anchorX - h->picWidth / 2;
-        py -= h->anchorY - h->picHeight / 2;
-    }
-    fixtures::pushClick(d->curMatrix->x + px - (iscreen_window_x - 800) - xgrMouse.hotX,
-                        d->curMatrix->y + py - xgrMouse.hotY);
-}
+using fixtures::clickHoldCell;
 
 // Podish, before the road: Tab pages Old Bream's talk past his gift to his word on the salt Lampasso buys; then the
 // shop: "Trade", "Goods", "List", the salt's entry (its down arrow scrolls to it), and three crates bought with the
@@ -283,25 +269,12 @@ void podishScript() {
     case 1: clickPodish("trade"); ++podishStep; break;
     case 2: clickPodish("goods"); ++podishStep; break;
     case 3: clickPodish("list"); ++podishStep; break;
-    case 4: {  // the salt's entry in the shop's menu
-        const fncMenu* m = d->get_town_menu(1);
-        const fncMenuItem* wanted = nullptr;
-        bool hidden = false;
+    case 4: {  // the salt's entry in the shop's menu (its down arrow scrolls to it)
         std::string names;
-        for (const aciElement* e = m ? m->items.head : nullptr; e; e = e->next) {
-            const auto* item = static_cast<const fncMenuItem*>(e);
-            names += std::string(" ") + item->str();
-            if (item->str() == saltName()) {
-                if (item->flags & FM_ITEM_VISIBLE) wanted = item;
-                else hidden = true;
-            }
-        }
-        if (wanted) {
-            fixtures::pushClick(m->x + wanted->x + wanted->width / 2, m->y + wanted->y + wanted->height / 2);
+        const fixtures::TownMenuStep step = fixtures::clickTownMenuEntry(saltName(), podishScrolls, &names);
+        if (step == fixtures::TownMenuStep::Clicked) {
             ++podishStep;
-        } else if (hidden && m->downArrow && ++podishScrolls < m->items.count) {
-            fixtures::pushClick(m->x + m->sizeX / 2, m->y + m->downArrow->y + m->downArrow->height / 2);
-        } else {
+        } else if (step == fixtures::TownMenuStep::Missing) {
             std::printf("SCRIPT podish-no-salt%s\n", names.c_str());
             podishStep = 7;
         }
@@ -600,25 +573,12 @@ void jobScript() {
     case LetterPick: {  // the letter's entry in the shop's menu (its down arrow scrolls to it)
         if (stagePass < 20 || fixtures::buttonEventRunning()) break;
         stagePass = 0;
-        const fncMenu* m = d->get_town_menu(1);
-        const fncMenuItem* wanted = nullptr;
-        bool hidden = false;
         std::string names;
-        for (const aciElement* e = m ? m->items.head : nullptr; e; e = e->next) {
-            const auto* item = static_cast<const fncMenuItem*>(e);
-            names += std::string(" ") + item->str();
-            if (item->str() == letterName()) {
-                if (item->flags & FM_ITEM_VISIBLE) wanted = item;
-                else hidden = true;
-            }
-        }
-        if (wanted) {
+        const fixtures::TownMenuStep step = fixtures::clickTownMenuEntry(letterName(), letterScrolls, &names);
+        if (step == fixtures::TownMenuStep::Clicked) {
             std::printf("SCRIPT letter-list%s\n", names.c_str());
-            fixtures::pushClick(m->x + wanted->x + wanted->width / 2, m->y + wanted->y + wanted->height / 2);
             next(LetterBuy);
-        } else if (hidden && m->downArrow && ++letterScrolls < m->items.count) {
-            fixtures::pushClick(m->x + m->sizeX / 2, m->y + m->downArrow->y + m->downArrow->height / 2);
-        } else {
+        } else if (step == fixtures::TownMenuStep::Missing) {
             std::printf("SCRIPT no-letter%s\n", names.c_str());
             next(LetterBack);
         }

@@ -78,19 +78,7 @@ bool headBusy() {
     return iMLDispatcher && (iMLDispatcher->channels[0].count || iml_object_running(fixtures::sampleHeadSlot));
 }
 
-// A click on the hold's cell (column, row) for the item in hand: the pointer goes up and left of the cell by the
-// item's anchor, as a player puts the item's picture over the cells.
-void clickHoldCell(int column, int row) {
-    const actIntDispatcher* d = aciCurrentDispatcher;
-    const int c = aciCellSize;
-    int px = column * c + (row % 2 ? c / 2 : 0) + c / 2, py = row * (c - c / 4) + c / 2;
-    if (const invItem* h = d->itemInHand) {
-        px -= h->anchorX - h->picWidth / 2;
-        py -= h->anchorY - h->picHeight / 2;
-    }
-    fixtures::pushClick(d->curMatrix->x + px - (iscreen_window_x - 800) - xgrMouse.hotX,
-                        d->curMatrix->y + py - xgrMouse.hotY);
-}
+using fixtures::clickHoldCell;
 
 // The town: the gift, then the shop's steps, one every `Wait` passes once no event of the screen runs.
 constexpr int Wait = 20;
@@ -113,24 +101,11 @@ void townScript() {
     case 2: clickShop("weapons"); ++townStep; break;
     case 3: clickShop("list"); ++townStep; break;
     case 4: {  // the Hypnotiser's entry in the shop's menu (its down arrow scrolls to it)
-        const fncMenu* m = d->get_town_menu(1);
-        const fncMenuItem* wanted = nullptr;
-        bool hidden = false;
         std::string names;
-        for (const aciElement* e = m ? m->items.head : nullptr; e; e = e->next) {
-            const auto* item = static_cast<const fncMenuItem*>(e);
-            names += std::string(" ") + item->str();
-            if (item->str() == std::string("Hypnotiser")) {
-                if (item->flags & FM_ITEM_VISIBLE) wanted = item;
-                else hidden = true;
-            }
-        }
-        if (wanted) {
-            fixtures::pushClick(m->x + wanted->x + wanted->width / 2, m->y + wanted->y + wanted->height / 2);
+        const fixtures::TownMenuStep step = fixtures::clickTownMenuEntry("Hypnotiser", scrolls, &names);
+        if (step == fixtures::TownMenuStep::Clicked) {
             ++townStep;
-        } else if (hidden && m->downArrow && ++scrolls < m->items.count) {
-            fixtures::pushClick(m->x + m->sizeX / 2, m->y + m->downArrow->y + m->downArrow->height / 2);
-        } else {
+        } else if (step == fixtures::TownMenuStep::Missing) {
             std::printf("SCRIPT no-entry%s\n", names.c_str());
             quit();
             townStep = 99;

@@ -1,37 +1,40 @@
 // The whole program on the sample resource tree: start-up, the main menu (its title screen saved as a screenshot,
 // then Down and Return to the options, a click on the music switch, Escape back, Up and Return on "New game"),
-// the loading steps, the game frame
+// the loading steps, Podish's screen at the new game's start (Tab pages the keeper's talk to his gift, and two guns
+// of the shop, "Thumper", which throws jump balls, and "Longshot", which fires homing rockets, are chosen in the
+// shop's menu by name, bought and put into the hold's weapon slots by the mouse, which mounts them), the game frame
 // of the first world where the player's vehicle leaves the Gamer's first town, is driven with the bound keys
 // (forward, a turn, then rolling to a stop) over an item lying by the road, which it picks up, and, having lost half
-// its armor, through the repair station across the road, which mends it, while the view follows it; then it drops
-// the item through the interface's drop command (the item lands on the map), and two guns of the tree are mounted
-// on it through the interface's use command and fired by their bound keys in a burst (fire balls that fly ahead of
-// it, jump balls that burst where they land and leave a crater); it waits by the town until a rival leaves the
-// town's gate and drives along the track, takes a screenshot (F11) of the rival, then takes up a spy and the homing
-// gun "Seeker" and destroys that rival (a screenshot of its blast); then it is steered back into a gate of Podish,
-// the world closes and the town visit is settled (it sells a crate of goods and buys a gun there; the interface's hold goes
-// through the town's templates and back with its items at their cells), it leaves by the gate into the game frame
-// again (a screenshot of the return, the world's insects about it; the automatic save of that entry into the town
-// after the trade is loaded by a second process from the main menu and saved again the same), drives through the
-// lure's point on the road where the insects gather until it catches one (the cash rises by its worth), waits
-// until another rival has driven on the map and its universe position has followed, and closes the window, headless and on a clock of the test's own. The
-// loading banner of the new game, which shows the edition's title, and the shots in flight are saved as
-// screenshots too: each edition has its own six golden frames; the game frames show the 3-D view inside the
-// interface's panel of the sample
-// script (its layout's view rectangle, the cash counter, the buttons, the dials in the view's corners and the
-// worlds menu's face, with the edition's captions; the luck readout, the radar and the clock, which are checked at
-// the rival's screenshot). Two further runs end in the main menu: the leave key (F10) and a click on "Quit",
+// its armor, through the repair station across the road, which mends it, while the view follows it; then it fires
+// the car's own rocket gun and the Thumper by their bound keys in a burst (rockets that fly ahead of it, jump balls
+// that burst where they land and leave a crater), and throws the item it picked up out of the hold by the mouse
+// (the panel's mode button, the item into the hand, a click on the view: it lands on the map); it waits by the town until a rival leaves the town's gate and drives along the track, takes
+// a screenshot (F11) of the rival, then takes up a spy and fires the Longshot's homing rockets at that rival until
+// it is destroyed (a screenshot of its blast); then it is driven back by the bound keys on a way planned over the
+// map into a gate of Podish, the world closes and the town visit is settled; on the town's screen it sells the
+// Thumper and buys a "Spitter" into its slot by the mouse (the interface's hold goes through the town's templates
+// with its items at their cells); it leaves by the gate into the game frame again (a screenshot of the return, the
+// world's insects about it; the automatic save of that entry into the town is loaded by a second process from the
+// main menu and saved again the same), drives through the lure's point on the road where the insects gather until
+// it catches one (the cash rises by its worth), waits until another rival has driven on the map and its universe
+// position has followed, and closes the window, headless and on a clock of the test's own. The loading banner of
+// the new game, which shows the edition's title, and the shots in flight are saved as screenshots too: each
+// edition has its own six golden frames; the game frames show the 3-D view inside the interface's panel of the
+// sample script (its layout's view rectangle, the cash counter, the buttons, the dials in the view's corners and
+// the worlds menu's face, with the edition's captions; the luck readout, the radar and the clock, which are checked
+// at the rival's screenshot). Two further runs end in the main menu: the leave key (F10) and a click on "Quit",
 // each through the exit picture.
 //
-// The interface's town screens are not built yet: a town screen ends at once, so in the town the script does
-// what a player does there through the interface's lists of the universe; the visit's settlement (the arrival,
-// the restock and offers, the departure's accounting) is the universe's own and is read back from its state.
-// The script holds the fire keys 1 to 3 (the default bindings of
-// the fire actions) like a player. The crater a shot leaves
-// is dug by the map processes: the ground under the shot's end is read back from the map before and after. So are
-// the traces the player's wheels leave on the sand road east of the gates (the ground around each queued line
-// stamp, before and after the quant that applies it), and the hazards by that road: the lava spot's map process,
-// the land hole opening its crust and closing it again.
+// What the run still arranges by script, each listed with its reason in tools/e2e_setup_allowed.txt: the spy (no
+// item of the sample has its code) and the rival worn down for the hunt (the sample's shots barely dent a rival's
+// energy, which comes back).
+// A crate delivered for pay, the delivery total and a town's finished task are earned by play and checked in the
+// whole-game run (FullGame), not here.
+// The script holds the fire keys 1 to 3 (the default bindings of the fire actions) like a player. The crater a
+// shot leaves is dug by the map processes: the ground under the shot's end is read back from the map before and
+// after. So are the traces the player's wheels leave on the sand road east of the gates (the ground around each
+// queued line stamp, before and after the quant that applies it), and the hazards by that road: the lava spot's map
+// process, the land hole opening its crust and closing it again.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -51,6 +54,14 @@
 
 #include "fixtures/sample_game_run.h"
 #include "fixtures/sample_game_steps.h"
+#include "fixtures/sample_shops.h"
+#include "fixtures/road_planner.h"
+#include "fixtures/sample_talk_steps.h"
+#include "fixtures/sample_actint.h"
+#include "fixtures/dialogue_writer.h"
+#include "lib/dozuve/xmouse.h"
+#include "menus/iml_object.h"
+#include "interface/aci_ml.h"
 #include "fixtures/child.h"
 #include "fixtures/golden_frame.h"
 #include "fixtures/key_press.h"
@@ -90,6 +101,7 @@
 #include "interface/aci_trade.h"
 #include "interface/aci_world_map.h"
 #include "interface/aci_dispatcher.h"
+#include "interface/aci_button.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_save_game.h"
 #include "menus/aci_slot_header.h"
@@ -129,6 +141,9 @@ constexpr int ShotFrame = StartFrame + ForwardFrames + TurnFrames + StopFrames;
 int passesAfterShot = -1;
 int forwardHeading = 0, turnMost = 0;  // the heading when the turn begins, its largest change while it lasts
 int phaseFrame = -1;  // the last game frame whose script step ran
+// The run's own count of the game frames its script has seen: the game's frame counter starts anew when the
+// interface's panel changes its mode (the hold shown while driving), the run's goes on.
+int runFrame = -1;  // 0 in the first frame the script sees, as the game counts it
 int createdFrame = -1, drivingFrame = -1;
 // The wait by the town for the rival to hunt: no longer than this frame.
 constexpr int LastWaitFrame = 4000;
@@ -223,10 +238,7 @@ void bannerAndShot(int clear) {
 
 using fixtures::wrappedDelta;
 
-// The two guns of the tree mounted on the player's vehicle: "Blazer" (fire balls, shot kind 1) in active
-// position 0 and "Hopper" (jump balls, shot kind 3) in position 1; each fires whenever it is ready while it has
-// charges (40, enough to fire all through the wait for the rival, so shots fly in the screenshot).
-StuffObject* blazer = nullptr;
+// The jump-ball gun bought in Podish, once seen mounted; the first bullet of the burst is followed.
 StuffObject* hopper = nullptr;
 const BulletObject* watched = nullptr;  // the first bullet seen, followed while it flies
 int watchedX = 0, watchedY = 0;
@@ -244,56 +256,135 @@ int groundAt(int x, int y) {
     return row ? row[x & 2047] : -1;
 }
 
-GunDevice guns[3];
 // The spy the player carries for the hunt (an item of kind 22 in an active position): it lets the player pick the
 // rival as the target that the homing rockets follow.
 StuffObject spy;
 
-StuffObject* makeGun(GunDevice* gun, int shotKind, int charges) {
-    gun->deviceClass = 0;
-    gun->itemCode = 1;
-    gun->charges = charges;
-    gun->bulletRecord = shotKind < bulletTypeCount ? &bulletTypes[shotKind] : nullptr;
-    return gun;
+// The active position of the player's gun firing shots of kind `shotKind` (the gun itself in `gun`), or -1.
+int gunPosition(int shotKind, StuffObject** gun = nullptr) {
+    for (int i = 0; i < ACTIVE_ITEMS; ++i) {
+        const auto* g = dynamic_cast<const GunDevice*>(actionDispatcher.activeItems[i]);
+        if (g && shotKind < bulletTypeCount && g->bulletRecord == &bulletTypes[shotKind]) {
+            if (gun) *gun = actionDispatcher.activeItems[i];
+            return i;
+        }
+    }
+    return -1;
 }
+// The fire key of an active position (keys 1 to 3 fire positions 0 to 2), or none.
+SDL_Scancode fireKey(int position) {
+    return position >= 0 && position < 3 ? static_cast<SDL_Scancode>(SDL_SCANCODE_1 + position) : SDL_SCANCODE_UNKNOWN;
+}
+int hopperAt = -1, seekerAt = -1;
 
+// The guns bought in Podish before the drive are in the car's active positions: where each is.
 void mountGuns() {
-    blazer = makeGun(&guns[0], 1, 40);
-    hopper = makeGun(&guns[1], 3, 40);
-    player_item_event(4, blazer, 0);
-    player_item_event(4, hopper, 1);
-    const TovrelUnit* u = actionDispatcher.playerUnit;
-    std::printf("SCRIPT mounted %d %d\n", u && u->slots[0].item == blazer ? 1 : 0,
-                u && u->slots[1].item == hopper ? 1 : 0);
+    hopperAt = gunPosition(3, &hopper);
+    seekerAt = gunPosition(4);
+    std::printf("SCRIPT mounted %d %d\n", hopperAt, seekerAt);
 }
 
-// Once the guns are mounted the fire keys of both positions (1 and 2) are held, as a player tries new guns: a burst
-// that lasts until a jump ball has left its crater and the shots in flight are photographed; then both keys are let
-// go, so that the shots, which leave ahead of the car (east), dig no line of craters where it will drive back. The
-// bullets, jump balls and map points are watched. The screenshot is taken while the first fire ball flies off the
-// car's front (it lands a few frames later).
+// Podish at the new game's start: Tab pages the keeper's talk until his gift comes; then the shop: "Trade",
+// "Weapons", "List", and each gun of the drive chosen by name in the shop's menu, bought by "Buy" and put by a click
+// into a free weapon slot of the hold (a cell of the gun's own kind), where it is mounted; "Back", and the town's
+// exit. One step every few passes, once no event of the screen runs and the keeper's head is silent.
+const char* const ShopGuns[] = {"Thumper", "Longshot"};
+const char* const ShopGunsRu[] = {"Бухалка", "Дальнобой"};
+constexpr int ShopGunCount = 2;
+int shopStep = 0, shopWait = 0, shopTabs = 0, shopScrolls = 0, shopGun = 0, shopPaid = 0;
+int shopGunCode[2] = {-1, -1};  // the hold's codes of the guns bought
+bool shopDone = false;
+std::string shopGunName(int i) { return gameEdition.russian ? fixtures::toCp866(ShopGunsRu[i]) : ShopGuns[i]; }
+void clickPodishShop(const char* what) { fixtures::clickScreenObject(fixtures::sampleShopName("Podish", what)); }
+void podishShopScript() {
+    actIntDispatcher* d = aciCurrentDispatcher;
+    const bool headBusy =
+        iMLDispatcher && (iMLDispatcher->channels[0].count || iml_object_running(fixtures::sampleHeadSlot));
+    if (!d || shopDone || ++shopWait < 20 || fixtures::buttonEventRunning() || headBusy) return;
+    shopWait = 0;
+    switch (shopStep) {
+    case 0:  // Tab until the keeper's gift (a new game's 500 buy no more than a gun)
+        if (aciCash != 500 || shopTabs == 8) {
+            std::printf("SCRIPT gift %d\n", aciCash);
+            ++shopStep;
+        } else {
+            fixtures::pushKeyPress(SDL_SCANCODE_TAB);
+            ++shopTabs;
+        }
+        break;
+    case 1: clickPodishShop("trade"); ++shopStep; break;
+    case 2: clickPodishShop("weapons"); ++shopStep; break;
+    case 3: clickPodishShop("list"); ++shopStep; break;
+    case 4: {  // the gun's entry in the shop's menu (its down arrow scrolls to it)
+        std::string names;
+        const fixtures::TownMenuStep step = fixtures::clickTownMenuEntry(shopGunName(shopGun), shopScrolls, &names);
+        if (step == fixtures::TownMenuStep::Clicked) {
+            ++shopStep;
+        } else if (step == fixtures::TownMenuStep::Missing) {
+            std::printf("SCRIPT shop-no-gun %d%s\n", shopGun, names.c_str());
+            shopStep = 7;
+        }
+        break;
+    }
+    case 5:  // "Buy": the gun into the hand
+        shopPaid = aciCash;
+        clickPodishShop("buy");
+        ++shopStep;
+        break;
+    case 6: {  // a free weapon slot of the hold, from the top
+        const invItem* h = d->itemInHand;
+        bool put = false;
+        for (int r = 0; h && d->curMatrix && r < d->curMatrix->msizeY && !put; ++r)
+            for (int c = 0; c < d->curMatrix->msizeX && !put; ++c)
+                if (d->curMatrix->cell(c, r)->slotType == h->slotType && d->curMatrix->fits(c, r, *h)) {
+                    fixtures::clickHoldCell(c, r);
+                    put = true;
+                }
+        if (h) shopGunCode[shopGun] = h->id;
+        std::printf("SCRIPT shop-bought %d %d %d %d\n", shopGun, h ? h->id : -1, shopPaid - aciCash, put ? 1 : 0);
+        shopScrolls = 0;
+        shopStep = put && ++shopGun < ShopGunCount ? 4 : 7;
+        break;
+    }
+    case 7:
+        std::printf("SCRIPT shop-done %d %d\n", shopGun, aciCash);
+        clickPodishShop("back");
+        ++shopStep;
+        break;
+    case 8:  // out by the exit (the runs' common leave)
+        fixtures::stayInTowns = false;
+        shopDone = true;
+        break;
+    default: break;
+    }
+}
+
+// Once the car has stopped the fire keys of the car's own rocket gun (1) and of the jump-ball gun are held, as a
+// player tries new guns: a burst that lasts until a jump ball has left its crater and the shots in flight are
+// photographed; then the keys are let go. The bullets, jump balls and map points are watched. The screenshot is
+// taken while the first rocket flies off the car's front.
 constexpr int ShotsScreenFrame = ShotFrame + 3;
 bool burstOver = false;
 void watchShots() {
-    if (frameCount == ShotsScreenFrame) fixtures::pushKeyPress(SDL_SCANCODE_F11);
+    if (runFrame == ShotsScreenFrame) fixtures::pushKeyPress(SDL_SCANCODE_F11);
     heldKeys[SDL_SCANCODE_1] = !burstOver;
-    heldKeys[SDL_SCANCODE_2] = !burstOver;
+    heldKeys[fireKey(hopperAt)] = !burstOver;
     if (!watched && bulletList.tail) {
         watched = static_cast<const BulletObject*>(bulletList.tail);
         watchedX = watched->x;
         watchedY = watched->y;
-        std::printf("SCRIPT bullet-launched %d %d %d\n", frameCount, watchedX, watchedY);
+        std::printf("SCRIPT bullet-launched %d %d %d\n", runFrame, watchedX, watchedY);
     } else if (watched && !flewReported) {
         bool alive = false;
         for (BaseObject* p = bulletList.tail; p; p = p->older) alive = alive || p == watched;
         if (alive && (watched->x != watchedX || watched->y != watchedY)) {
-            std::printf("SCRIPT bullet-flew %d %d %d\n", frameCount, watched->x, watched->y);
+            std::printf("SCRIPT bullet-flew %d %d %d\n", runFrame, watched->x, watched->y);
             flewReported = true;
         }
     }
     if (jumpBallList.count > jumpBallsSeen) {
         jumpBallsSeen = jumpBallList.count;
-        std::printf("SCRIPT jump-balls %d %d\n", frameCount, jumpBallsSeen);
+        std::printf("SCRIPT jump-balls %d %d\n", runFrame, jumpBallsSeen);
     }
     // Map points waiting for the next quant of the map processes: the ground height under each is noted.
     for (int i = 0; i < localMapProcess.mapPoints.depth && pendingCount < 8; ++i) {
@@ -305,11 +396,11 @@ void watchShots() {
         appliedSeen = localMapProcess.appliedPoints;
         for (int i = 0; i < pendingCount; ++i) {
             if (craterReports++ < 8)
-                std::printf("SCRIPT crater %d %d %d %d %d %d\n", frameCount, pending[i].kind, pending[i].x,
+                std::printf("SCRIPT crater %d %d %d %d %d %d\n", runFrame, pending[i].kind, pending[i].x,
                             pending[i].y, pending[i].before, groundAt(pending[i].x, pending[i].y));
-            if (pending[i].kind == 9 && frameCount > ShotsScreenFrame && !burstOver) {
+            if (pending[i].kind == 9 && runFrame > ShotsScreenFrame && !burstOver) {
                 burstOver = true;
-                std::printf("SCRIPT burst-over %d\n", frameCount);
+                std::printf("SCRIPT burst-over %d\n", runFrame);
             }
         }
         pendingCount = 0;
@@ -322,9 +413,8 @@ bool rivalOnMap() {
     return false;
 }
 
-// The hunt: the frame after the rival's screenshot the player takes up the spy (position 3) and the gun "Seeker"
-// (homing rockets, shot kind 4) in position 2, picks the rival as the spy's target and fires whenever the gun is
-// ready. The rival is kept worn down while it is hunted (its armor at most one point, its energy gone), so that
+// The hunt: the frame after the rival's screenshot the player takes up the spy (position 3), picks the rival as
+// the spy's target and holds the fire key of the bought "Longshot" (homing rockets, shot kind 4, in position 2). The rival is kept worn down while it is hunted (its armor at most one point, its energy gone), so that
 // the first rocket that reaches it destroys it. Its destruction is followed to the blast (the tenth step, screenshot) and
 // its removal, when the wreck parts the blast threw are counted.
 // The driving panel's displays at the rival's screenshot: the clock panel's time line, the luck readout's two
@@ -349,16 +439,15 @@ void printPanelDisplays() {
 void huntRival() {
     if (goneFrame >= 0) return;
     if (!rivalOnMap()) {
-        goneFrame = frameCount;
+        goneFrame = runFrame;
         std::printf("SCRIPT rival-gone %d %d\n", goneFrame, debrisList.count);
         return;
     }
     if (huntFrame < 0) {
-        huntFrame = frameCount;
+        huntFrame = runFrame;
         spy.deviceClass = 2;
         spy.itemCode = ITEM_SPY;
         player_item_event(4, &spy, 3);
-        player_item_event(4, makeGun(&guns[2], 4, 10), 2);
         // Worn down to less than one rocket's hit: its full armor too, so a repair station it drives over
         // mends it no further than that.
         rival->energy = 0;
@@ -367,18 +456,18 @@ void huntRival() {
     }
     if (destroyFrame < 0) {
         actionDispatcher.spyTarget = rival;
-        heldKeys[SDL_SCANCODE_3] = 1;
+        heldKeys[fireKey(seekerAt)] = 1;
         // It stays worn down while hunted.
         rival->energy = 0;
         if (rival->armor > (1 << 14)) rival->armor = 1 << 14;
         if (rival->destroyStep > 0) {
-            destroyFrame = frameCount;
+            destroyFrame = runFrame;
             std::printf("SCRIPT rival-destroyed %d %d %d\n", destroyFrame, rival->inView, rival->destroyStep);
         }
     }
-    if (destroyFrame >= 0) heldKeys[SDL_SCANCODE_3] = 0;
+    if (destroyFrame >= 0) heldKeys[fireKey(seekerAt)] = 0;
     if (blastFrame < 0 && rival->destroyStep >= 10) {
-        blastFrame = frameCount;
+        blastFrame = runFrame;
         fixtures::pushKeyPress(SDL_SCANCODE_F11);
         std::printf("SCRIPT rival-blast %d %d\n", blastFrame, rival->destroyStep);
     }
@@ -398,15 +487,15 @@ void watchInsects() {
     int visible = 0;
     for (int i = 0; i < insectList.insectCount; ++i) visible += insectList.insects[i].Visibility;
     if (insectsSeenFrame < 0 && visible > 0) {
-        insectsSeenFrame = frameCount;
-        std::printf("SCRIPT insects-seen %d %d %d\n", frameCount, insectList.count, visible);
+        insectsSeenFrame = runFrame;
+        std::printf("SCRIPT insects-seen %d %d %d\n", runFrame, insectList.count, visible);
     }
     for (int i = 0; i < insectList.insectCount; ++i) {
         const InsectUnit& in = insectList.insects[i];
         const int dx = wrappedDelta(in.x - insectX[i], 2048), dy = wrappedDelta(in.y - insectY[i], 1024);
         if (insectCash >= 0 && dx * dx + dy * dy > 40 * 40 && aciCash - insectCash == INSECT_WORTH[in.kind] &&
             insectCatches++ < 16)
-            std::printf("SCRIPT insect-caught %d %d %d %d\n", frameCount, in.kind, insectCash, aciCash);
+            std::printf("SCRIPT insect-caught %d %d %d %d\n", runFrame, in.kind, insectCash, aciCash);
         insectX[i] = in.x;
         insectY[i] = in.y;
     }
@@ -446,7 +535,7 @@ void watchTraces() {
         const PendingTrace& t = pendingTraces[i];
         const uint32_t now = groundDigest(t.x0, t.y0, t.x1, t.y1);
         if (traceReports++ < 12)
-            std::printf("SCRIPT trace %d %d %d %d %d %d\n", frameCount, t.x0, t.y0, t.x1, t.y1,
+            std::printf("SCRIPT trace %d %d %d %d %d %d\n", runFrame, t.x0, t.y0, t.x1, t.y1,
                         t.digest != 0 && now != 0 && now != t.digest ? 1 : 0);
     }
     pendingTraceCount = 0;
@@ -470,21 +559,21 @@ void watchHazards() {
         GeneralObject* o = localMapProcess.live[i];
         if (lavaSeen < 0 && dynamic_cast<MapLavaSpot*>(o) && std::abs(wrappedDelta(o->x - LavaX, 2048)) < 48 &&
             std::abs(o->y - LavaY) < 48) {
-            lavaSeen = frameCount;
-            std::printf("SCRIPT lava-spot %d %d %d\n", frameCount, o->x, o->y);
+            lavaSeen = runFrame;
+            std::printf("SCRIPT lava-spot %d %d %d\n", runFrame, o->x, o->y);
         }
         if (holeSeen < 0 && dynamic_cast<MapLandHole*>(o)) {
-            holeSeen = frameCount;
-            std::printf("SCRIPT land-hole %d %d %d\n", frameCount, o->x, o->y);
+            holeSeen = runFrame;
+            std::printf("SCRIPT land-hole %d %d %d\n", runFrame, o->x, o->y);
         }
     }
     if (holeSeen >= 0 && holeOpen < 0 && crustAt(HoleX, HoleY) == 0) {
-        holeOpen = frameCount;
-        std::printf("SCRIPT hole-open %d\n", frameCount);
+        holeOpen = runFrame;
+        std::printf("SCRIPT hole-open %d\n", runFrame);
     }
     if (holeOpen >= 0 && holeClosed < 0 && crustAt(HoleX, HoleY) == 1) {
-        holeClosed = frameCount;
-        std::printf("SCRIPT hole-closed %d\n", frameCount);
+        holeClosed = runFrame;
+        std::printf("SCRIPT hole-closed %d\n", runFrame);
     }
 }
 
@@ -494,36 +583,66 @@ int32_t damagedArmor = -1;
 bool repairedReported = false;
 void watchRepair(TovrelUnit* u) {
     if (!u) return;
-    if (frameCount == StartFrame) {
+    if (runFrame == StartFrame) {
         u->Damage(u->maxArmor / 2, nullptr);
         damagedArmor = u->armor;
-        std::printf("SCRIPT damaged %d %d %d\n", frameCount, u->armor, u->maxArmor);
+        std::printf("SCRIPT damaged %d %d %d\n", runFrame, u->armor, u->maxArmor);
     } else if (damagedArmor >= 0 && !repairedReported && u->armor > damagedArmor) {
         repairedReported = true;
-        std::printf("SCRIPT repaired %d %d %d %d %d\n", frameCount, u->x, u->y, u->armor, u->maxArmor);
+        std::printf("SCRIPT repaired %d %d %d %d %d\n", runFrame, u->x, u->y, u->armor, u->maxArmor);
     }
 }
 
-// The item picked up by the road is dropped through the interface's drop command when the vehicle has stopped;
-// it is followed until it lies on the map.
+// The item picked up by the road is thrown out of the hold by the mouse once the burst is over, as a player does:
+// a click on the panel's mode button shows the hold, a click on the item takes it into the hand, a click on the
+// view a little east of the car drops it there, and the mode button shows the info panel again; a step every six
+// frames. It is followed until it lies on the map. The mouse reports the hot spot of the cursor drawn at the
+// platform's pointer: the pointer is put that far up and left of the point wanted.
 StuffObject* droppedItem = nullptr;
-int dropFrame = -1;
+int dropFrame = -1, dropStep = 0, dropStepFrame = -1;
 bool droppedReported = false;
+void clickDrivingPanel(int x, int y) { pushClick(x - xgrMouse.hotX, y - xgrMouse.hotY); }
+void clickModeButton() {
+    const aciButton* b = aciCurrentDispatcher ? aciCurrentDispatcher->get_button(1) : nullptr;
+    if (b) clickDrivingPanel(b->x + b->sizeX / 2, b->y + b->sizeY / 2);
+}
 void dropItem(TovrelUnit* u) {
-    if (!u || !u->cargo) return;
-    droppedItem = u->cargo;
-    dropFrame = frameCount;
-    // The interface's drop: the item leaves the hold, then the game lets it fall.
-    aciRemoveItem(droppedItem);
-    player_item_event(2, droppedItem, 0);
-    std::printf("SCRIPT drop %d %d %d\n", frameCount, u->cargoCount, droppedItem->onMap);
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    if (!u || !d || dropStep > 3 || runFrame < dropStepFrame + 6) return;
+    dropStepFrame = runFrame;
+    switch (dropStep++) {
+    case 0:  // the hold
+        droppedItem = u->cargo;
+        clickModeButton();
+        break;
+    case 1:  // the item into the hand
+        for (const aciElement* e = d->curMatrix ? d->curMatrix->items.head : nullptr; e; e = e->next) {
+            const auto* it = static_cast<const invItem*>(e);
+            if (it->gameItem != droppedItem || !droppedItem) continue;
+            int x = 0, y = 0;
+            aciCellCentre(aciCellSize, it->column, it->row, x, y);
+            clickDrivingPanel(d->curMatrix->x + x, d->curMatrix->y + y);
+            break;
+        }
+        break;
+    case 2:  // out of the vehicle: a click on the view
+        std::printf("SCRIPT drop-in-hand %d\n", d->itemInHand && d->itemInHand->gameItem == droppedItem ? 1 : 0);
+        clickDrivingPanel(370, 240);  // the view, a little east of the car (it would take up again what lies under it)
+        break;
+    case 3:  // the info panel again
+        dropFrame = runFrame;
+        std::printf("SCRIPT drop %d %d %d %d\n", runFrame, u->cargoCount, droppedItem ? droppedItem->onMap : -1, d->mode);
+        clickModeButton();
+        break;
+    default: break;
+    }
 }
 void watchDropped(const TovrelUnit* u) {
-    if (!droppedItem || droppedReported || !u || frameCount < dropFrame + 20) return;
+    if (!droppedItem || dropFrame < 0 || droppedReported || !u || runFrame < dropFrame + 20) return;
     droppedReported = true;
     bool listed = false;
     for (BaseObject* p = itemsDispatcher.tail; p; p = p->older) listed = listed || p == droppedItem;
-    std::printf("SCRIPT dropped %d %d %d %d %d %d %d %d\n", frameCount, droppedItem->onMap, listed ? 1 : 0,
+    std::printf("SCRIPT dropped %d %d %d %d %d %d %d %d\n", runFrame, droppedItem->onMap, listed ? 1 : 0,
                 droppedItem->x, droppedItem->y, droppedItem->z, u->x, u->y);
 }
 
@@ -536,14 +655,14 @@ void waitForRivals() {
         if (!(u->Status & STATUS_COMPUTER_DRIVEN) || !u->tovrel) continue;
         if (!rival && u->inView && (u->doorState == 5 || u->doorState == 6)) {
             rival = u;
-            std::printf("SCRIPT rival-leaving %d %d %d %d\n", frameCount, u->x, u->y, u->doorState);
+            std::printf("SCRIPT rival-leaving %d %d %d %d\n", runFrame, u->x, u->y, u->doorState);
         }
         // Once the first rival is gone its unit is free for the next rival the universe sends out.
         if (returned && (u != rival || goneFrame >= 0) && !away && u->doorState == 1) {
             away = u;
             awayX = u->tovrel->x;
             awayY = u->tovrel->y;
-            std::printf("SCRIPT away-seen %d %d %d %d\n", frameCount, awayX, awayY, u->inView);
+            std::printf("SCRIPT away-seen %d %d %d %d\n", runFrame, awayX, awayY, u->inView);
         }
     }
     if (rival && !rivalShot) {
@@ -555,7 +674,7 @@ void waitForRivals() {
         const int dx = wrappedDelta(rival->x - rivalStartX, 2048), dy = wrappedDelta(rival->y - rivalStartY, 1024);
         const int length = 2 * rival->ymax_real;
         if (rivalDriving && rival->inView && dx * dx + dy * dy > length * length) {
-            std::printf("SCRIPT rival-moved %d %d %d %d %d %d %d\n", frameCount, rivalStartX, rivalStartY, rival->x,
+            std::printf("SCRIPT rival-moved %d %d %d %d %d %d %d\n", runFrame, rivalStartX, rivalStartY, rival->x,
                         rival->y, length, rival->trackLink.state);
             printPanelDisplays();
             fixtures::pushKeyPress(SDL_SCANCODE_F11);
@@ -564,25 +683,20 @@ void waitForRivals() {
     }
     if (away && !awayMoved && (away->tovrel->x != awayX || away->tovrel->y != awayY)) {
         awayMoved = true;
-        std::printf("SCRIPT away-moved %d %d %d %d %d %d\n", frameCount, away->tovrel->x, away->tovrel->y, away->x,
+        std::printf("SCRIPT away-moved %d %d %d %d %d %d\n", runFrame, away->tovrel->x, away->tovrel->y, away->x,
                     away->y, away->inView);
     }
     if (rivalShot && !returning) huntRival();
 }
 
-// The return to Podish after the hunt: the test's own items leave the vehicle (they are not the game's), a crate
-// of the goods Lampasso sends to Podish (type 26) goes into its cargo, and the bound keys steer it back west
-// toward the gate it left, (116, 200), by way of a point east of it, until it drives into a gate of Podish (door
-// state 8); the world closes and the town visit is settled. The town screen ends at once, so the script does
-// what a player does there through the interface's lists: it sells the crate and buys the shop's first gun
-// (type 0). Then the player leaves by a gate into the game frame again (a screenshot once it drives), and a
-// rival driving on the map is watched moving.
-// As though the Gamer had delivered two of world 0's goods before and one of Podish's tasks were done, the
-// return finds Podish offering a task and a passenger.
-constexpr int GateX = 116, GateY = 200, ApproachX = 200;
+// The return to Podish after the hunt: the spy is taken off again, and the bound keys drive the car on a way
+// planned over the map into a gate of Podish from the east (door state 8); the world closes and the town visit is
+// settled. On the town's screen the player trades by the mouse (tradeScript), then leaves by a gate into the game
+// frame again (a screenshot once it drives), and a rival driving on the map is watched moving.
+constexpr int GateY = 200;
 constexpr int LastReturnFrame = 3000;  // game frames after the return began (with the chase of an insect)
 int returnFrames = 0, returnFrame = -1, intoGateFrame = -1, backFrame = -1, returnShotFrame = -1;
-bool throughApproach = false, visitDone = false;
+bool visitDone = false;
 
 ektEscave* podish() { return ektFindByName(EscaveList, "Podish"); }
 // The Gamer's items of the type: in the universe while it is in a town, in its vehicle's cargo on the map.
@@ -607,11 +721,6 @@ int listOf(const ektActInt* list, int type) {
     for (const ektActInt* r = list; r; r = ektNext(r))
         n += ektItemTypeByCode(r->code) == type;
     return n;
-}
-ektActInt* firstOf(ektActInt* list, int type) {
-    for (ektActInt* r = list; r; r = ektNext(r))
-        if (ektItemTypeByCode(r->code) == type) return r;
-    return nullptr;
 }
 
 // The interface's hold: every item as id@column,row#serial, by serial (none without a hold).
@@ -673,33 +782,16 @@ std::string worldMapText() {
 // the world map.
 std::string autoSavedText() { return savedGameText() + " hold " + holdText() + " map " + worldMapText(); }
 
-// The gun the player buys in Podish: its record goes with the Gamer's goods at once, its item into the hold when
-// the town's screen has its hold (as a purchase ends when the item in hand is put down).
-ektActInt* boughtGun = nullptr;
-void putBoughtGunInHold() {
-    actIntDispatcher* d = aciCurrentDispatcher;
-    const invItem* t = d && d->curMatrix && boughtGun ? d->get_town_item(boughtGun->code) : nullptr;
-    if (!t) return;
-    invItem* it = t->copy();
-    if (!d->curMatrix->auto_put_item(it)) {
-        d->free_item(it);
-        return;
-    }
-    it->universeItem = boughtGun;
-    boughtGun->ui[0] = it->column;
-    boughtGun->ui[1] = it->row;
-    boughtGun = nullptr;
-}
+int boughtCode = -1;  // the code of the gun bought on the return
 
 // The bunches' rest timers at the save, in the tree: the universe's loader draws them anew, so the second process
 // puts them back before it saves the loaded game again.
 const char* const BunchTimersFile = "bunch-timers.txt";
 
-// The town entry after the trade: the gun goes into the hold, the automatic save writes slot 8, and the script
-// tells what it holds; later entries save as the game does.
-void autoSaveAfterTrade() {
+// The town entry on the return: the automatic save writes slot 8, and the script tells what it holds; later
+// entries save as the game does.
+void autoSaveAtEntry() {
     iscreen_town_autosave = aciAutoSave;
-    putBoughtGunInHold();
     aciAutoSave();
     aciSlotHeader h;
     const bool saved = aciReadSlotFile(aciAutoSaveSlot, h) && h.name == aciText(ACI_TEXT_AUTOSAVE);
@@ -751,7 +843,7 @@ void loadedRunSetUp() {
     loadSavedGame();
 }
 
-// The town screen's entry from the game, then what the player does in the town through the interface's lists.
+// The town screen's entry from the game: what the visit found, then the entry's automatic save and the trade.
 void enterTownAndTrade() {
     // The new game's first entry into Podish wrote the automatic save.
     aciSlotHeader first;
@@ -768,34 +860,102 @@ void enterTownAndTrade() {
     std::printf("SCRIPT cirt %d\n", GamerResult.words[34]);
     // The guns (type 0) the Gamer brought into the town: the vehicle's pickups from the crypts by the gates.
     std::printf("SCRIPT carried %d\n", listOf(aciGamerItems, 0));
-    int sold = -1, paid = -1;
-    if (ektActInt* crate = firstOf(aciGamerItems, 26)) {
-        // The crate leaves the hold with its record, as a sale in the shop takes it.
-        if (actIntDispatcher* d = aciCurrentDispatcher; d && d->curMatrix)
-            for (aciElement* el = d->curMatrix->items.head; el; el = el->next) {
-                auto* it = static_cast<invItem*>(el);
-                if (it->id == crate->code && it->column == crate->ui[0] && it->row == crate->ui[1]) {
-                    d->curMatrix->remove(it, 1);
-                    d->free_item(it);
-                    break;
-                }
-            }
-        ektUnlink(aciGamerItems, crate);
-        ektLink(aciShopItems, crate);
-        sold = crate->sellPrice;
-        aciCash += sold;
-    }
-    if (ektActInt* gun = firstOf(aciShopItems, 0)) {
-        ektUnlink(aciShopItems, gun);
-        ektLink(aciGamerItems, gun);
-        paid = gun->price;
-        aciCash -= paid;
-        boughtGun = gun;
-    }
-    std::printf("SCRIPT traded %d %d %d\n", sold, paid, aciCash);
-    // The game is saved after the trade, by the automatic save of the town's entry.
-    iscreen_town_autosave = autoSaveAfterTrade;
+    // The game is saved by the automatic save of the town's entry; then the player trades on the town's screen.
+    iscreen_town_autosave = autoSaveAtEntry;
+    fixtures::stayInTowns = true;
     visitDone = true;
+}
+
+// The trade on the town's screen, by the mouse: "Trade", the jump-ball gun "Thumper" taken from its weapon slot
+// into the hand and sold ("Sell"); then "Weapons", "List", the rocket gun "Spitter" chosen by name, bought ("Buy")
+// and put into the weapon slot the sold gun left; "Back", and out by the town's exit. A step every few passes once
+// no event of the screen runs (the keeper still speaks his greeting: his toll is taken only when it ends, and the
+// player leaves before).
+int tradeStep = 0, tradeWait = 0, tradeScrolls = 0, tradeCash = 0, soldFor = -1, paidFor = -1, sellCode = -1;
+int sellColumn = -1, sellRow = -1;
+bool tradeDone = false;
+const char* const SellGun[2] = {"Thumper", "Бухалка"};
+const char* const BuyGun[2] = {"Spitter", "Плевун"};
+std::string editionName(const char* const names[2]) {
+    return gameEdition.russian ? fixtures::toCp866(names[1]) : std::string(names[0]);
+}
+void tradeScript() {
+    actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d || tradeDone || ++tradeWait < 20 || fixtures::buttonEventRunning()) return;
+    tradeWait = 0;
+    switch (tradeStep) {
+    case 0:
+        tradeCash = aciCash;
+        clickPodishShop("trade");
+        ++tradeStep;
+        break;
+    case 1: {  // the gun to sell, from its slot into the hand
+        for (const aciElement* e = d->curMatrix ? d->curMatrix->items.head : nullptr; e; e = e->next) {
+            const auto* it = static_cast<const invItem*>(e);
+            if (it->id == shopGunCode[0]) {
+                sellCode = it->id;
+                sellColumn = it->column;
+                sellRow = it->row;
+                fixtures::clickHoldCell(it->column, it->row);
+                break;
+            }
+        }
+        std::printf("SCRIPT sell-taken %d %d %d %d\n", sellCode, sellColumn, sellRow, d->itemInHand ? 1 : 0);
+        ++tradeStep;
+        break;
+    }
+    case 2:
+        clickPodishShop("sell");
+        ++tradeStep;
+        break;
+    case 3:
+        soldFor = aciCash - tradeCash;
+        std::printf("SCRIPT sold %d %d %d %d\n", sellCode, soldFor, fixtures::holdCount(sellCode), d->itemInHand ? 1 : 0);
+        clickPodishShop("weapons");
+        ++tradeStep;
+        break;
+    case 4: clickPodishShop("list"); ++tradeStep; break;
+    case 5: {
+        std::string names;
+        const fixtures::TownMenuStep step = fixtures::clickTownMenuEntry(editionName(BuyGun), tradeScrolls, &names);
+        if (step == fixtures::TownMenuStep::Clicked) {
+            ++tradeStep;
+        } else if (step == fixtures::TownMenuStep::Missing) {
+            std::printf("SCRIPT trade-no-gun%s\n", names.c_str());
+            tradeStep = 8;
+        }
+        break;
+    }
+    case 6:
+        tradeCash = aciCash;
+        clickPodishShop("buy");
+        ++tradeStep;
+        break;
+    case 7: {  // into the weapon slot the sold gun left
+        const invItem* h = d->itemInHand;
+        const bool fits = h && d->curMatrix && sellColumn >= 0 && d->curMatrix->fits(sellColumn, sellRow, *h);
+        if (fits) fixtures::clickHoldCell(sellColumn, sellRow);
+        std::printf("SCRIPT buy-in-hand %d %d\n", h ? h->id : -1, fits ? 1 : 0);
+        ++tradeStep;
+        break;
+    }
+    case 8: {
+        const invItem* h = d->itemInHand;
+        paidFor = tradeCash - aciCash;
+        boughtCode = -1;
+        if (const auto* t = dynamic_cast<const invItem*>(aciShopEntry)) boughtCode = t->id;
+        std::printf("SCRIPT traded %d %d %d %d %d\n", soldFor, paidFor, aciCash, boughtCode, h ? 1 : 0);
+        std::printf("SCRIPT trade-hold %s\n", holdText().c_str());
+        clickPodishShop("back");
+        ++tradeStep;
+        break;
+    }
+    case 9:  // out by the exit (the runs' common leave)
+        fixtures::stayInTowns = false;
+        tradeDone = true;
+        break;
+    default: break;
+    }
 }
 
 using fixtures::steerAngle;
@@ -834,36 +994,23 @@ void chaseInsect(const TovrelUnit* u) {
 
 void startReturn(TovrelUnit* u) {
     returning = true;
-    returnFrame = frameCount;
+    returnFrame = runFrame;
     insectCash = -1;  // the swarm is made anew when the world opens again
-    // The vehicle has stood still on the sand road through the hunt and rests on its body: a shove forward (as a
-    // blast nearby would give it) sets it going again.
-    u->V.y += 2.0;
     for (int k = SDL_SCANCODE_1; k <= SDL_SCANCODE_3; ++k) heldKeys[k] = 0;
-    player_item_event(5, blazer, 0);
-    player_item_event(5, hopper, 1);
-    player_item_event(5, &guns[2], 2);
     player_item_event(5, &spy, 3);
     actionDispatcher.spyTarget = nullptr;
-    // The wreck's parts are taken off the road: the drive back does not depend on where the parts came to rest.
-    debrisList.Close();
-    debrisList.Open();
-    const StuffObject* crate = itemsDispatcher.place_item(u->x, u->y, u->z, 26, 0, ItemTypeTable[26]->param2, u, 0);
-    GamerResult.words[25] = 2;
-    if (ektEscave* e = podish()) e->tasksDone = 1;
-    std::printf("SCRIPT return %d %d %d %d\n", returnFrame, u->x, u->y, crate ? 1 : 0);
+    std::printf("SCRIPT return %d %d %d %d\n", returnFrame, u->x, u->y, cargoOf(26));
     reportUniverse("before");
 }
 
-constexpr int TurnPoints = 4;
-constexpr int ReturnTurn[TurnPoints][2] = {{540, 190}, {560, 130}, {480, 100}, {380, 150}};
-int turnPoint = 0;
+fixtures::RoadDrive returnDrive;
+bool driveStarted = false;
 
 void returnScript() {
     if (++returnFrames >= LastReturnFrame) {
         const TovrelUnit* v = actionDispatcher.playerUnit;
         std::printf("SCRIPT return-ended %d %d %d %d\n", v ? v->x : -1, v ? v->y : -1, v ? v->doorState : -1,
-                    throughApproach ? 1 : 0);
+                    returnDrive.plans);
         std::printf("SCRIPT waited %d\n", returnFrames);
         passesAfterShot = 0;
         return;
@@ -874,29 +1021,31 @@ void returnScript() {
         if (!u || intoGateFrame >= 0) return;
         if (u->doorState == 8) {
             intoGateFrame = returnFrames;
-            heldKeys[SDL_SCANCODE_UP] = heldKeys[SDL_SCANCODE_LEFT] = heldKeys[SDL_SCANCODE_RIGHT] = 0;
-            heldKeys[SDL_SCANCODE_END] = 0;
+            fixtures::letGoOfDriveKeys(heldKeys);
             std::printf("SCRIPT into-gate %d %d %d\n", returnFrames, u->x, u->y);
             std::printf("SCRIPT hold-in %s\n", holdText().c_str());
             return;
         }
-        const int dx = wrappedDelta(ApproachX - u->x, 2048), dy = wrappedDelta(GateY - u->y, 1024);
-        if (!throughApproach && dx * dx + dy * dy < 24 * 24) throughApproach = true;
-        // The car stopped facing east, away from the town: it comes round on a wide left turn by points north of
-        // the road (the steering keys turn the wheels at a pace and the car turns on a wide circle), then west
-        // along the road to the approach and through the gate.
-        while (turnPoint < TurnPoints) {
-            const int tx = wrappedDelta(ReturnTurn[turnPoint][0] - u->x, 2048), ty = wrappedDelta(ReturnTurn[turnPoint][1] - u->y, 1024);
-            if (tx * tx + ty * ty > 32 * 32) break;
-            ++turnPoint;
+        // The way back is planned over the map (around the gates that are not its target) into the nearer of
+        // Podish's gates from the east, and driven by the bound keys.
+        if (!driveStarted) {
+            driveStarted = true;
+            fixtures::MapPoint g0, g1;
+            const bool first = fixtures::sensorPoint("Podish_gate0", g0), second = fixtures::sensorPoint("Podish_gate1", g1);
+            const bool useFirst = first && (!second || std::abs(g0.y - u->y) < std::abs(g1.y - u->y));
+            std::printf("SCRIPT return-gate %d %d\n", first ? 1 : 0, second ? 1 : 0);
+            if (first || second)
+                fixtures::startRoadDrive(returnDrive, fixtures::intoGateFromEast(useFirst ? g0 : g1),
+                                         useFirst ? "Podish_gate0" : "Podish_gate1", heldKeys);
+            // A gate catches a car whose centre comes within about 53 of it, farther than the planner's berth: each
+            // gate but the target gets a ring of points around it (as the whole-game run keeps clear of them).
+            const size_t gates = returnDrive.avoid.size();
+            for (size_t i = 0; i < gates; ++i)
+                for (const auto& [dx, dy] : {std::pair{24, 0}, {-24, 0}, {0, 24}, {0, -24}, {17, 17}, {17, -17},
+                                             {-17, 17}, {-17, -17}})
+                    returnDrive.avoid.push_back({returnDrive.avoid[i].x + dx, returnDrive.avoid[i].y + dy});
         }
-        double a = throughApproach ? steerAngle(u, GateX - 40, GateY)
-                   : turnPoint < TurnPoints ? steerAngle(u, ReturnTurn[turnPoint][0], ReturnTurn[turnPoint][1])
-                                            : steerAngle(u, ApproachX, GateY);
-        heldKeys[SDL_SCANCODE_END] = u->A_l2g(2, 2) < 0.5;
-        heldKeys[SDL_SCANCODE_UP] = !heldKeys[SDL_SCANCODE_END];
-        heldKeys[SDL_SCANCODE_RIGHT] = a > 0.1;
-        heldKeys[SDL_SCANCODE_LEFT] = a < -0.1;
+        fixtures::roadDriveStep(returnDrive, u);
         return;
     }
     if (!world_is_open || !u) return;
@@ -928,62 +1077,72 @@ void scriptPass() {
         menuScript();
         return;
     }
+    if (!shopDone && iscreen_running && iscreen_in_town) {
+        podishShopScript();
+        return;
+    }
+    if (visitDone && !tradeDone && iscreen_running && iscreen_in_town) {
+        tradeScript();
+        return;
+    }
     if (passesAfterShot < 0) {
         if (returning) {
             // The frame counter starts anew when a world opens: the return counts the passes of its own.
             if (frameCount != phaseFrame) {
                 phaseFrame = frameCount;
+                ++runFrame;
                 returnScript();
             }
             return;
         }
         if (!world_is_open || frameCount == phaseFrame) return;
         phaseFrame = frameCount;
+        ++runFrame;
         // The first frame with the player's vehicle and the first in which it drives (door state 1).
         const TovrelUnit* u = actionDispatcher.playerUnit;
         if (u && createdFrame < 0) {
-            createdFrame = frameCount;
+            createdFrame = runFrame;
             report("created");
             std::printf("SCRIPT leaving %d\n", u->doorTimer);
         }
         if (u && u->doorState == 1 && drivingFrame < 0) {
-            drivingFrame = frameCount;
+            drivingFrame = runFrame;
             std::printf("SCRIPT frames %d %d\n", createdFrame, drivingFrame);
         }
-        if (frameCount > StartFrame && frameCount <= ShotFrame) watchTraces();
+        if (runFrame > StartFrame && runFrame <= ShotFrame) watchTraces();
         watchHazards();
         watchInsects();
         watchRepair(actionDispatcher.playerUnit);
         watchDropped(u);
-        if (frameCount == StartFrame + ForwardFrames && u) forwardHeading = u->heading;
-        if (frameCount > StartFrame + ForwardFrames && frameCount <= StartFrame + ForwardFrames + TurnFrames && u) {
+        if (runFrame == StartFrame + ForwardFrames && u) forwardHeading = u->heading;
+        if (runFrame > StartFrame + ForwardFrames && runFrame <= StartFrame + ForwardFrames + TurnFrames && u) {
             const int d = u->heading - forwardHeading, change = std::abs((d + 6144) % 4096 - 2048);
             if (change > turnMost) turnMost = change;
         }
-        if (frameCount == StartFrame) {
+        if (runFrame == StartFrame) {
             report("start");
             std::printf("SCRIPT start-cargo %d\n", u ? u->cargoCount : -1);
             heldKeys[SDL_SCANCODE_UP] = 1;
-        } else if (frameCount == StartFrame + ForwardFrames) {
+        } else if (runFrame == StartFrame + ForwardFrames) {
             report("forward");
             heldKeys[SDL_SCANCODE_RIGHT] = 1;
-        } else if (frameCount == StartFrame + ForwardFrames + TurnFrames) {
+        } else if (runFrame == StartFrame + ForwardFrames + TurnFrames) {
             report("turned");
             std::printf("SCRIPT turn-most %d\n", turnMost);
             heldKeys[SDL_SCANCODE_UP] = 0;
             heldKeys[SDL_SCANCODE_RIGHT] = 0;
-        } else if (frameCount == ShotFrame) {
+        } else if (runFrame == ShotFrame) {
             report("stopped");
             std::printf("SCRIPT cargo %d\n", u ? u->cargoCount : -1);
-            dropItem(actionDispatcher.playerUnit);
             mountGuns();
-        } else if (frameCount > ShotFrame) {
+        } else if (runFrame > ShotFrame) {
             watchShots();
+            if (burstOver) dropItem(actionDispatcher.playerUnit);
             waitForRivals();
             if (goneFrame >= 0) {
                 startReturn(actionDispatcher.playerUnit);
-            } else if (frameCount >= LastWaitFrame) {
-                std::printf("SCRIPT waited %d\n", frameCount);
+            } else if (runFrame >= LastWaitFrame) {
+                std::printf("SCRIPT waited %d\n", runFrame);
                 passesAfterShot = 0;
             }
         }
@@ -1091,6 +1250,7 @@ fixtures::ChildResult runFirstWorld(const fixtures::TempDir& dir) {
         // The C library's generator as at program start (the banner's title line is drawn from it), whatever the
         // tests run before in this process drew from it.
         std::srand(1);
+        std::setvbuf(stdout, nullptr, _IONBF, 0);  // what the run wrote is kept when a deadline ends it
         xtTicksFunction = fakeTicks;
         xtDelayFunction = fakeDelay;
         controlsKeyboardState = fakeKeyboard;
@@ -1098,6 +1258,7 @@ fixtures::ChildResult runFirstWorld(const fixtures::TempDir& dir) {
         gameFlowSteps.ektEnterEscave = enterTownAndTrade;
         xt_add_quant_function(scriptPass, 29001);
         fixtures::leaveTownsByExit();
+        fixtures::stayInTowns = true;  // the guns are bought in Podish before the drive
         xtMessageBuffer = new XMessageBuffer;
         const int first = gameInit();
         xt_run_loop(first);
@@ -1234,12 +1395,12 @@ TEST_F(SampleFirstWorldRun, ItDrivesForwardTurnsAndRollsToAStopWithTheViewFollow
 
 TEST_F(SampleFirstWorldRun, ItPicksUpTheItemLyingByTheRoad) {
     // The road east of the gates has an item lying on each gate's line: the vehicle drives over one and holds
-    // it afterwards (it starts with its own gun alone, the start item of tovrels.prm).
+    // it afterwards (it starts with its own gun, the start item of tovrels.prm, and the two guns bought in Podish).
     const std::vector<int> startCargo = lines().values("start-cargo", 1), cargo = lines().values("cargo", 1);
     ASSERT_FALSE(startCargo.empty()) << out();
     ASSERT_FALSE(cargo.empty()) << out();
-    EXPECT_EQ(startCargo[0], 1) << out();
-    EXPECT_GE(cargo[0], 2) << out();
+    EXPECT_EQ(startCargo[0], 3) << out();
+    EXPECT_GE(cargo[0], 4) << out();
 }
 
 TEST_F(SampleFirstWorldRun, ARivalLeavesTheGateAndAnotherCarriesItsUniversePositionAlong) {
@@ -1265,7 +1426,7 @@ TEST_F(SampleFirstWorldRun, ARivalLeavesTheGateAndAnotherCarriesItsUniversePosit
 }
 
 TEST_F(SampleFirstWorldRun, TheHomingGunDestroysTheRivalInView) {
-    // The hunt: a homing rocket of "Seeker" reaches the worn-down rival, which is destroyed in view; its blast (the
+    // The hunt: a homing rocket of "Longshot" reaches the worn-down rival, which is destroyed in view; its blast (the
     // tenth of its 28 steps) is photographed, it leaves the map at the end of its sequence, and the blast made
     // wreck parts.
     const std::vector<int> hunt = lines().values("hunt", 1),
@@ -1305,8 +1466,9 @@ TEST_F(SampleFirstWorldRun, TheRepairStationMendsTheHalvedArmor) {
 }
 
 TEST_F(SampleFirstWorldRun, TheDroppedItemLiesOnTheMapByTheVehicle) {
-    // The item picked up by the road is dropped through the interface's command: it leaves the cargo at once and
-    // lies in the items' map list by the vehicle 20 frames later.
+    // The item picked up by the road is thrown out of the hold by the mouse (taken into the hand, a click on the
+    // view): it has left the cargo by the next step and lies in the items' map list by the vehicle 20 frames later.
+    EXPECT_TRUE(lines().has("drop-in-hand", "1")) << out();
     const std::vector<int> cargo = lines().values("cargo", 1),
                            drop = lines().values("drop", 3),        // frame, cargo after, on the map
                            dropped = lines().values("dropped", 8);  // frame, on the map, listed, item x y z, unit x y
@@ -1322,11 +1484,17 @@ TEST_F(SampleFirstWorldRun, TheDroppedItemLiesOnTheMapByTheVehicle) {
 }
 
 TEST_F(SampleFirstWorldRun, TheMountedGunsFireAndTheJumpBallsLeaveCraters) {
-    // The guns: mounted in the player's slots 0 and 1 through the interface's use command and fired by their bound
-    // keys (1 and 2); a fire ball flew (its position changed from one frame to the next) ahead of the vehicle, the
-    // way it faces, and jump balls were thrown and burst where they landed, each leaving a crater (map point 9, the
-    // ground at its centre lowered) within 150 of the vehicle.
-    EXPECT_TRUE(lines().has("mounted", "1 1")) << out();
+    // The guns: bought in Podish's shop by the mouse and put into the hold's weapon slots, which mount them in the
+    // active positions after the car's own rocket gun (0): "Thumper" (jump balls) in 1, "Longshot" (homing rockets)
+    // in 2. The fire keys of the first two positions (1 and 2) are held: a rocket of the car's own gun flew (its
+    // position changed from one frame to the next) ahead of the vehicle, the way it faces, and jump balls were
+    // thrown and burst where they landed, each leaving a crater (map point 9, the ground at its centre lowered)
+    // within 150 of the vehicle.
+    const std::vector<int> bought = lines().values("shop-bought", 4);  // gun, code, (unused), put in a slot
+    ASSERT_FALSE(bought.empty()) << out();
+    EXPECT_EQ(bought[3], 1) << out();
+    EXPECT_TRUE(lines().has("shop-done", "2 2450")) << out();  // the gift's 3500 less 450 and 600
+    EXPECT_TRUE(lines().has("mounted", "1 2")) << out();
     const std::vector<int> launched = lines().values("bullet-launched", 3),  // frame, x, y
         flew = lines().values("bullet-flew", 3);                              // frame, x, y
     ASSERT_FALSE(launched.empty()) << out();
@@ -1398,33 +1566,32 @@ TEST_F(SampleFirstWorldRun, TheMainMenuReachesTheSoundScreenAndComesBack) {
 }
 
 TEST_F(SampleFirstWorldRun, TheVehicleReturnsIntoAGateOfPodishWithItsHold) {
-    // The return: after the hunt the vehicle, with a crate of goods of type 26 in its cargo, is steered back
-    // into a gate of Podish; the world closes and the visit is settled by the universe.
-    const std::vector<int> ret = lines().values("return", 4),  // frame, x, y, crates
+    // The return: after the hunt the vehicle is driven back by the bound keys on a way planned over the map into
+    // a gate of Podish; the world closes and the visit is settled by the universe.
+    const std::vector<int> ret = lines().values("return", 1),  // frame
         gone = lines().values("rival-gone", 1);
     ASSERT_FALSE(ret.empty()) << out();
     ASSERT_FALSE(gone.empty()) << out();
-    EXPECT_EQ(ret[3], 1) << out();
     EXPECT_GE(ret[0], gone[0]) << out();
-    const std::optional<Universe> before = universeAt("before");
-    ASSERT_TRUE(before) << out();
-    EXPECT_EQ(before->crates, 1) << out();
     // Into the gate (door state 8), after less than the return's last frame.
     const std::vector<int> into = lines().values("into-gate", 3);  // frame, x, y
     ASSERT_FALSE(into.empty()) << out();
+    EXPECT_LT(into[0], LastReturnFrame) << out();
     EXPECT_LT(std::abs(wrapped(into[1] - 116, 2048)), 80) << out();
-    // The hold goes into the town's templates and back: every item it held before the gate is there again at its
-    // anchor with its serial number (what the visit bought comes after them).
-    const std::string holdIn = lines().text("hold-in"), holdOut = lines().text("hold-out");
+    // The hold goes into the town's templates: every item it held before the gate is there at its anchor with its
+    // serial number when the town's entry saves the game, before the trade.
+    const std::string holdIn = lines().text("hold-in"), saved = lines().text("saved");
     EXPECT_NE(holdIn, "") << out();
     EXPECT_NE(holdIn, "none") << out();
-    EXPECT_EQ(holdOut.compare(0, holdIn.size(), holdIn), 0) << holdIn << " / " << holdOut;
+    EXPECT_NE(saved.find(" hold " + holdIn + " map "), std::string::npos) << holdIn << " / " << saved;
 }
 
 TEST_F(SampleFirstWorldRun, TheVisitIsCountedWithTheShopsRestockAndOffers) {
-    // In the town: the world is closed, the visit counted; the Gamer's crate is in its priced list, the shop's
-    // list holds the crates restocked for it (Podish asks for type 26, which Lampasso sends: 8 to 12 of them;
-    // the shop had none left), one task letter and one passenger offered, and the gun.
+    // In the town: the world is closed, the visit counted; the shop's list holds the crates restocked for it
+    // (Podish asks for type 26, which Lampasso sends: 8 to 12 of them; the shop had none left), and its guns.
+    // A crate delivered for pay, the delivery total and the town's offers of a task and a passenger that follow
+    // from it are earned by play and checked by the whole-game run (FullGame: the salt bought in Podish is sold in
+    // Lampasso, and Quay's letter of work is taken, done and paid); this run carries no crate.
     const std::optional<Universe> before = universeAt("before");
     ASSERT_TRUE(before) << out();
     // visits, world open, the Gamer's crates, the list's crates, letters, passengers, the list's guns, the shop's
@@ -1433,14 +1600,11 @@ TEST_F(SampleFirstWorldRun, TheVisitIsCountedWithTheShopsRestockAndOffers) {
     ASSERT_FALSE(visit.empty()) << out();
     EXPECT_EQ(visit[0], before->visits + 1) << out();
     EXPECT_EQ(visit[1], 0) << out();
-    EXPECT_EQ(visit[2], 1) << out();
+    EXPECT_EQ(visit[2], 0) << out();
     EXPECT_EQ(before->shopCrates, 0) << out();
     EXPECT_GE(visit[3], 8) << out();
     EXPECT_LE(visit[3], 12) << out();
-    EXPECT_EQ(visit[4], 1) << out();
-    EXPECT_EQ(visit[5], 1) << out();
     EXPECT_EQ(visit[6], before->shopGuns) << out();
-    EXPECT_GE(visit[6], 1) << out();
     EXPECT_EQ(visit[7], 0) << out();  // the shop's goods are in the list while the Gamer is in town
     // The cash as it was, the worth of the insects the vehicle ran over on its way into the gate, and 400 for every
     // level of cirt the town counted when the vehicle brought in a cirt container found on the road.
@@ -1456,39 +1620,45 @@ TEST_F(SampleFirstWorldRun, TheVisitIsCountedWithTheShopsRestockAndOffers) {
     EXPECT_EQ(visit[8], before->cash + caughtOnTheWay + 400 * cirtLevels) << out();
 }
 
-TEST_F(SampleFirstWorldRun, TheTradeSellsTheCrateBuysTheGunAndIsSettledOnLeaving) {
+TEST_F(SampleFirstWorldRun, TheTradeSellsAGunBuysAnotherAndIsSettledOnLeaving) {
     const std::optional<Universe> before = universeAt("before"), after = universeAt("after");
     ASSERT_TRUE(before) << out();
     ASSERT_TRUE(after) << out();
     const std::vector<int> visit = lines().values("visit", 9);
     ASSERT_FALSE(visit.empty()) << out();
     const int cashIn = visit[8];
-    // The trade: the crate sold (new goods to a town that asks: twice the shop's second price of 120, within the
-    // shop's spread, and no more than its first price), the gun bought.
-    const std::vector<int> traded = lines().values("traded", 3);  // sold for, paid, cash after
+    // The trade on the town's screen by the mouse: "Thumper" taken from its weapon slot into the hand and sold
+    // for no more than Podish's second price of it (220); "Spitter" chosen in the shop's menu, bought for more than
+    // Podish's second price of it (150) and no more than its first (300), and put into the slot the sold gun left.
+    const std::vector<int> taken = lines().values("sell-taken", 4);  // code, column, row, (unused)
+    ASSERT_FALSE(taken.empty()) << out();
+    EXPECT_GE(taken[0], 0) << out();
+    const std::vector<int> sold = lines().values("sold", 4);  // code, cash gained, left in the hold, in hand
+    ASSERT_FALSE(sold.empty()) << out();
+    EXPECT_EQ(sold[0], taken[0]) << out();
+    EXPECT_GT(sold[1], 0) << out();
+    EXPECT_LE(sold[1], 220) << out();
+    EXPECT_EQ(sold[2], 0) << out();
+    EXPECT_EQ(sold[3], 0) << out();
+    const std::vector<int> traded = lines().values("traded", 5);  // sold for, paid, cash after, code, in hand
     ASSERT_FALSE(traded.empty()) << out();
-    EXPECT_GT(traded[0], 120) << out();
-    EXPECT_LE(traded[0], 315) << out();
-    EXPECT_GT(traded[1], 0) << out();
+    EXPECT_EQ(lines().values("buy-in-hand", 2), (std::vector<int>{traded[3], 1})) << out();
+    EXPECT_GT(traded[1], 150) << out();
+    EXPECT_LE(traded[1], 300) << out();
     EXPECT_EQ(traded[2], cashIn + traded[0] - traded[1]) << out();
-    // Settled when the player left: the visit counted once, the cash as traded, the crate gone and the gun in the
-    // cargo, the stored count of crates 0 and the delivery total of crates up by the one sold; the gun left the
-    // shop (the goods offered are not taken back).
+    EXPECT_EQ(traded[4], 0) << out();
+    // The bought gun lies in the sold one's slot.
+    const std::string hold = lines().text("trade-hold");
+    EXPECT_NE(hold.find(std::to_string(traded[3]) + "@" + std::to_string(taken[1]) + "," + std::to_string(taken[2]) + "#"),
+              std::string::npos)
+        << hold;
+    // Settled when the player left: the visit counted once, the cash as traded. The interface entered the
+    // keeper's room and his greeting names Podish's road toll of a thousand beebs for a driver with a heavy purse;
+    // the toll is taken when that talk of his ends, and the run leaves by the exit while he still speaks it, so
+    // the cash stays as traded.
     EXPECT_EQ(after->visits, before->visits + 1) << out();
-    // The interface entered the keeper's room after the trade and his greeting names Podish's road toll of a
-    // thousand beebs for a driver with a heavy purse; the toll is taken when that talk of his ends, and the run
-    // leaves by the exit while he still speaks it, so the cash stays as traded.
     EXPECT_EQ(after->cash, traded[2]) << out();
-    EXPECT_EQ(after->crates, 0) << out();
-    const std::vector<int> carried = lines().values("carried", 1);
-    ASSERT_FALSE(carried.empty()) << out();
-    // The gun by the gate is taken on the way in or not, as the craters of the hunt turn the vehicle.
-    EXPECT_GE(carried[0], 0) << out();
-    EXPECT_LE(carried[0], 1) << out();
-    EXPECT_EQ(after->guns, before->guns + carried[0] + 1) << out();
-    EXPECT_EQ(after->storedCrates, 0) << out();
-    EXPECT_EQ(after->delivered, before->delivered + 1) << out();
-    EXPECT_EQ(after->shopGuns, before->shopGuns - 1) << out();
+    EXPECT_EQ(lines().text("hold-out"), hold) << out();
 }
 
 TEST_F(SampleFirstWorldRun, ThePlayerLeavesByAGateOfPodishAgainAndDrivesOn) {
@@ -1562,7 +1732,7 @@ TEST_F(SampleFirstWorldRun, TheScreenshotsMatchTheEditionsGoldenFrames) {
 }
 
 TEST_F(SampleFirstWorldRun, ASecondProcessLoadsTheAutomaticSaveAndSavesItAgainTheSame) {
-    // The game saved automatically when the player came back into Podish after the trade survives the end of the
+    // The game saved automatically when the player came back into Podish (before the trade) survives the end of the
     // program: a second process on the same tree loads the automatic save's slot from the main menu and, entering
     // Podish, has the Gamer's world, cash, goods, car and cargo, the clock, every tovrel's position, the hold and
     // the world map back as they were saved.
