@@ -9,8 +9,10 @@
 // client sends in a frame is there for the other's next frame, however loaded the machine is. In the world each
 // client sees the other's vehicle appear and move (both drive on by the forward key from the town's spawn point where
 // they arrive, clear of its gates); client 1
-// drops an item of its cargo (the script puts it there), which lies on client 2's map, and client 2 picks it up:
-// it leaves client 1's map for the cargo of client 2's vehicle there. Client 1 opens the chat (F12), types
+// throws the gun every new game's car carries out of its hold by the mouse (the mode button shows the hold, a click
+// takes the gun into the hand, a click on the view throws it toward that point), which lies on client 2's map, and
+// client 2 picks it up: it leaves client 1's map for the cargo of client 2's vehicle there. Client 2 throws its own
+// gun out of its hold the same way. Client 1 opens the chat (F12), types
 // "hello" and sends it to all; client 2's history shows it, its beep sounded once and its statistics say
 // "Connection ok"; each client knows the other by the name its log-in gave (client 2 types one of its own into
 // the name option, client 1 keeps the edition's default). The server then drops both connections: each client
@@ -67,6 +69,12 @@
 #include "interface/aci_operations.h"
 #include "interface/acs_menu.h"
 #include "core/view_state.h"
+#include "interface/aci_button.h"
+#include "interface/aci_scheme.h"
+#include "interface/inv_matrix.h"
+#include "lib/dozuve/xmouse.h"
+#include "media/aci_picture.h"
+#include "terrain/map_geometry.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/zurur/xbuffer.h"
 #include "lib/zurur/xevent.h"
@@ -626,8 +634,7 @@ bool drive() {
     return true;
 }
 
-// The item client 1 drops: the first item type whose device line makes a plain item.
-constexpr int DropType = 0;
+// The item client 1 drops: the gun every new game's car carries in its hold, thrown from the hold by the mouse.
 StuffObject* dropped = nullptr;
 int32_t droppedId = 0, droppedStuffId = 0;
 
@@ -651,6 +658,111 @@ StuffObject* mapItem(int32_t id) {
     for (BaseObject* o = itemsDispatcher.tail; o; o = o->older)
         if (o->NetID == id && !(o->Status & STATUS_OFF_MAP)) return static_cast<StuffObject*>(o);
     return nullptr;
+}
+
+// ---- the hold, worked by the mouse ----
+
+// The mouse reports the hot spot of the cursor drawn at the platform's pointer: the pointer is put that far up and
+// left of the point wanted.
+void pushMove(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x - xgrMouse.hotX;
+    e.motion.y = y - xgrMouse.hotY;
+    SDL_PushEvent(&e);
+}
+void pushMouseClick(int x, int y) {
+    pushMove(x, y);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x - xgrMouse.hotX;
+    e.button.y = y - xgrMouse.hotY;
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&e);
+}
+
+// The hold's item that stands for a game item other than the one of stuff id `except`, or null.
+invItem* holdItemBut(int32_t except) {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d || !d->curMatrix) return nullptr;
+    for (aciElement* e = d->curMatrix->items.head; e; e = e->next) {
+        auto* it = static_cast<invItem*>(e);
+        const auto* item = static_cast<const StuffObject*>(it->gameItem);
+        if (item && item->StuffID != except) return it;
+    }
+    return nullptr;
+}
+
+// The point of the driving view whose map point lies (dx, dy) from the view's centre (the nearest the view has):
+// where a player points the mouse to throw an item that far from the vehicle.
+std::pair<int, int> viewPointAt(int dx, int dy) {
+    const ibsObject* ibs = aciCurrentDispatcher ? aciCurrentDispatcher->curIBS() : nullptr;
+    std::pair<int, int> best{400, 200};
+    long bestMiss = -1;
+    if (!ibs) return best;
+    for (int sy = ibs->CenterY - ibs->SideY; sy < ibs->CenterY + ibs->SideY; ++sy)
+        for (int sx = ibs->CenterX - ibs->SideX; sx < ibs->CenterX + ibs->SideX; ++sx) {
+            int mx = 0, my = 0;
+            screen_to_map(sx, sy, mx, my);
+            const long ex = wrappedDx(mx - ViewState::cameraX) - dx, ey = my - ViewState::cameraY - dy;
+            if (bestMiss < 0 || ex * ex + ey * ey < bestMiss) {
+                bestMiss = ex * ex + ey * ey;
+                best = {sx, sy};
+            }
+        }
+    return best;
+}
+
+// A throw from the hold by the mouse, a frame at a time (true once the item has left the hold): the mode button
+// shows the hold, a click takes the item (another than `except`) into the hand, the pointer goes to the point of
+// the view (dx, dy) from its centre, and a click there throws the item out toward it. `thrown` is the game item.
+struct HoldThrow {
+    int stage = 0, wait = 0;
+    StuffObject* thrown = nullptr;
+};
+HoldThrow clientThrow;
+bool throwFromHold(HoldThrow& t, int32_t except, int dx, int dy) {
+    actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d || ++t.wait < 6) return false;
+    t.wait = 0;
+    switch (t.stage) {
+    case 0:  // the hold
+        if (d->mode != ACI_INVENTORY_MODE) {
+            if (const aciButton* b = d->get_button(1)) pushMouseClick(b->x + b->sizeX / 2, b->y + b->sizeY / 2);
+            return false;
+        }
+        ++t.stage;
+        return false;
+    case 1: {  // the item into the hand
+        if (d->itemInHand) {
+            ++t.stage;
+            return false;
+        }
+        invItem* it = holdItemBut(except);
+        if (!it) giveUp("no item in the hold to throw");
+        t.thrown = static_cast<StuffObject*>(it->gameItem);
+        int x = 0, y = 0;
+        aciCellCentre(aciCellSize, it->column, it->row, x, y);
+        pushMouseClick(d->curMatrix->x + x, d->curMatrix->y + y);
+        return false;
+    }
+    case 2: {  // the pointer over the view where the item is to go
+        const auto [x, y] = viewPointAt(dx, dy);
+        pushMove(x, y);
+        ++t.stage;
+        return false;
+    }
+    case 3: {  // thrown out
+        const auto [x, y] = viewPointAt(dx, dy);
+        pushMouseClick(x, y);
+        ++t.stage;
+        return false;
+    }
+    default:
+        return !d->itemInHand;
+    }
 }
 
 // A special shot starts the car's special-shot counter again: a unit fired one in the last frame when its counter
@@ -691,10 +803,10 @@ void client1Frame() {
         if (!own) break;  // in a town's gate: the next frame
         // The car comes to rest first: coasting on, it ran over the item it threw ahead and took it back.
         if (own->speed != 0) break;
-        if (!dropped) dropped = itemsDispatcher.place_item(own->x, own->y, own->z, DropType, 0, 0, own, 0);
-        if (!dropped) giveUp("no item for the cargo");
-        // The interface's drop throws it: toward the point the world view keeps (83 east of the vehicle).
-        player_item_event(2, dropped, 0);
+        // The interface's throw: toward the point of the view the mouse points at (83 east of its centre).
+        if (!throwFromHold(clientThrow, 0, 83, 0)) break;
+        dropped = clientThrow.thrown;
+        if (!dropped) giveUp("no item thrown from the hold");
         droppedId = dropped->NetID;
         droppedStuffId = dropped->StuffID;
         std::printf("SCRIPT dropped %d\n", onMap(droppedId));
@@ -794,7 +906,11 @@ bool droppedIds() {
     return false;
 }
 
-int lagAtChat = -1;  // the lag the statistics showed when the chat line came
+int lagAtChat = -1;
+// Frames the item client 1 threw lies still on this map before the vehicle touches it.
+constexpr int StillBeforeTouch = 40;
+int stillFrames = 0;
+bool pickedLiesReported = false;  // the lag the statistics showed when the chat line came
 void client2Frame() {
     watchRemote(1);
     static bool restoreMarked = false;
@@ -863,7 +979,10 @@ void client2Frame() {
         // may be nudged a unit now and then).
         const bool still = lying && std::abs(at.first - landedAt.first) <= 2 && std::abs(at.second - landedAt.second) <= 2;
         landedAt = at;
-        if (!still) break;
+        // It lies still for a while first: the thrower's own map, which moved it there by itself, has let it
+        // come to rest too.
+        stillFrames = still ? stillFrames + 1 : 0;
+        if (stillFrames < StillBeforeTouch) break;
         for (BaseObject* o = itemsDispatcher.tail; o && own; o = o->older)
             if (o->NetID == droppedId) {
                 auto* item = static_cast<StuffObject*>(o);
@@ -880,15 +999,19 @@ void client2Frame() {
             }
         break;
     }
-    case 5: {  // an item of this player's own onto the map: into the cargo (the script puts it there) and
-               // thrown back toward the town, away from client 1's vehicle (the world view's offset, 83 west)
+    case 5: {  // an item of this player's own onto the map, thrown back toward the town, away from client 1's
+               // vehicle
         TovrelUnit* own = actionDispatcher.playerUnit;
         if (!own) break;
-        std::printf("SCRIPT picked-lies %d %d\n", landedAt.first, landedAt.second);
-        StuffObject* item = itemsDispatcher.place_item(own->x, own->y, own->z, DropType, 0, 0, own, 0);
-        if (!item) giveUp("no item for the cargo");
-        itemsDispatcher.dropOffset[0] = -83;
-        player_item_event(2, item, 0);
+        if (!pickedLiesReported) {
+            pickedLiesReported = true;
+            std::printf("SCRIPT picked-lies %d %d\n", landedAt.first, landedAt.second);
+        }
+        // The car's own gun (not the item it picked up), thrown from the hold by the mouse toward the point of the
+        // view 83 west of its centre.
+        if (!throwFromHold(clientThrow, droppedStuffId, -83, 0)) break;
+        StuffObject* item = clientThrow.thrown;
+        if (!item) giveUp("no item thrown from the hold");
         secondThrown = item->NetID;
         std::printf("SCRIPT own-thrown %d %d %d\n", onMap(secondThrown), wrappedDx(item->targetX - own->x),
                     item->targetY - own->y);
