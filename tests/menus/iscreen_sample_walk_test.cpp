@@ -259,9 +259,11 @@ TEST_F(SampleWalk, TradeAndBackSwitchTheTradeOnTheTownsOneScreen) {
     ASSERT_NE(disp->runningEvent, nullptr);
     quants(12);
     iscreen_calls.sendEventValue = nullptr;
-    // Scene off (61); trade mode (22), the matrix pictures (27), the full redraw (29), the first shop list (35)
-    // and the shop's buttons (55), all with the window at the town screen's x 0.
-    const std::vector<std::pair<int, int>> expected = {{61, 0}, {22, 0}, {27, 0}, {29, 0}, {35, 0}, {55, 0}};
+    // Scene off (61); trade mode (22), the matrix pictures (27), the full redraw (29), the first shop list (35),
+    // the shop's buttons (55) and the town's race goods offered into the hand (48), all with the window at the town
+    // screen's x 0.
+    const std::vector<std::pair<int, int>> expected = {{61, 0}, {22, 0}, {27, 0}, {29, 0}, {35, 0}, {55, 0},
+                                                       {48, 0}};
     EXPECT_EQ(posted, expected);
     EXPECT_EQ(disp->curScreen, podish);
     // "Back": trade mode off (23), then the scene on (62).
