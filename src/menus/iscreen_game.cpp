@@ -3,8 +3,8 @@
 #include "menus/iscreen_game.h"
 
 #include "core/language_flags.h"
-#include "game/view/controls.h"
-#include "game/view/screenshot.h"
+#include "core/controls.h"
+#include "media/screenshot.h"
 #include "interface/aci_cursors.h"
 #include "media/aci_font.h"
 #include "interface/aci_start.h"

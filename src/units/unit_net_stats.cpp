@@ -15,7 +15,7 @@
 #include "units/tovrel_unit.h"
 #include "units/unit_net.h"
 #include "universe/universe_state.h"
-#include "game/net/net_start.h"
+#include "world/glory_place.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/edition.h"
-#include "game/data/world_life.h"
+#include "world/world_flags.h"
 #include "interface/aci_trade.h"
 #include "interface/aci_ml.h"
 #include "interface/aci_notice.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/current_world.h"
-#include "game/messages/ai_message.h"
+#include "world/ai_message.h"
 #include "interface/aci_notice.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_trade.h"

@@ -1,5 +1,5 @@
 // Item operations across the game: interface codes, the effects of gained items, cargo room, and new Gamers.
-#include "game/messages/ai_message.h"
+#include "world/ai_message.h"
 #include "interface/aci_trade.h"
 #include "lib/zurur/xerrh.h"
 #include "universe/ekt_random.h"

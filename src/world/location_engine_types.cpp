@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/current_world.h"
-#include "game/data/world_life.h"
+#include "world/world_flags.h"
 #include "interface/aci_operations.h"
 #include "network/net_connect.h"
 #include "universe/diagen_model.h"

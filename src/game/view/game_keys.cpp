@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "game/view/controls.h"
+#include "core/controls.h"
 #include "game/view/game_view.h"
-#include "game/view/screenshot.h"
+#include "media/screenshot.h"
 #include "interface/aci_operations.h"
 #include "interface/acs_menu.h"
 #include "lib/zurur/xrto.h"
