@@ -208,3 +208,8 @@ void open_world_network() {
         ektFreeItemList(WorldTable[world]->items);
 }
 
+// The menus' network screen attaches by this.
+static const bool menusNetInitLinked = [] {
+    iscreenNetInit = NetInit;
+    return true;
+}();

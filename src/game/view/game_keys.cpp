@@ -10,6 +10,7 @@
 #include "media/screenshot.h"
 #include "interface/aci_operations.h"
 #include "interface/acs_menu.h"
+#include "menus/iscreen_town.h"
 #include "lib/zurur/xrto.h"
 #include "units/camera_state.h"
 #include "lib/zurur/xtrace.h"
@@ -102,3 +103,9 @@ int gameKeyHandler(int KeyCode) {
     aciKeyPush(KeyCode);
     return 0;
 }
+
+// The town mode installs this handler again as it gives the screen back.
+static const bool townKeyHandlerLinked = [] {
+    iscreenGameKeyHandler = gameKeyHandler;
+    return true;
+}();
