@@ -52,7 +52,7 @@ CALLS = {
 # Calls of one named object's member whose first argument is a named code; a number with an offset (38 + k) is
 # refused there too: the first of a run of codes has a name.
 OBJECT_CALLS = {
-    ("aiMessageQueue", "post"): "aiMessageId (game/messages/ai_message.h)",
+    ("aiMessageQueue", "post"): "aiMessageId (world/ai_message.h)",
 }
 
 # Values that hold a named code wherever they stand: compared with a number, or switched on with numbered cases.

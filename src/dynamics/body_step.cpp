@@ -11,7 +11,7 @@
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
-#include "world/danger_data.h"
+#include "dynamics/hazard_zone.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ struct BodyStep {
 // Step 2: the hazard zone's field or swamp, or the plain ground drag.
 void zoneRule(Object& o, BodyStep& s) {
     const CommonParameters& c = commonParameters;
-    const DangerDataType* zone = o.zone;
+    const HazardZone* zone = o.zone;
     const int kind = zone ? zone->kind : -1;
     double h0 = 1.0;
     int dx = 0, dy = 0;

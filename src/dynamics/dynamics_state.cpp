@@ -1,6 +1,8 @@
 // The shared state of src/dynamics put back to its values at program start.
 #include "dynamics/dynamics_state.h"
 
+#include "dynamics/dynamics_links.h"
+
 #include "terrain/common_params.h"
 #include "dynamics/motion_scale.h"
 #include "terrain/terrain_sampling.h"
@@ -8,6 +10,7 @@
 #include "dynamics/vehicle_motion.h"
 
 VehicleControls playerControls;
+DynamicsLinks dynamicsLinks;
 
 void dynamicsStateReset() {
     commonParameters = CommonParameters{};

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "terrain/common_params.h"
+#include "dynamics/dynamics_links.h"
 #include "dynamics/motion_scale.h"
 #include "dynamics/moving_object.h"
 #include "dynamics/vehicle_controls.h"
@@ -14,7 +15,6 @@
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
-#include "units/unit_items.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ void MovingObject::vehicle_motion(double dt) {
             if (jump_charge > c.max_jump_power)
                 jump();
         }
-    } else if (jump_charge && jump_charge_step(this)) {
+    } else if (jump_charge && (!dynamicsLinks.jumpChargeStep || dynamicsLinks.jumpChargeStep(this))) {
         jump();
         if (active)
             soundPlay(SOUND_KIDPUSH, 0, 0);

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "terrain/common_params.h"
+#include "dynamics/dynamics_links.h"
 #include "dynamics/moving_object.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"
-#include "world/debris.h"
 
 namespace {
 
@@ -20,11 +20,11 @@ int spinDraw() { return static_cast<int>((static_cast<int64_t>(random_value()) *
 int MovingObject::blast(int spread, int value) {
     const CommonParameters& c = commonParameters;
     const int N = n_debris;
-    if (N <= 0 || !debris_models || !debris_bounds)
+    if (N <= 0 || !debris_models || !debris_bounds || !dynamicsLinks.newBlastPart)
         return 0;
     const double M = mass / (5.0 * N);
     for (int i = 0; i < N; ++i) {
-        DebrisObject* part = debrisList.create_debris();
+        MovingObject* part = dynamicsLinks.newBlastPart();
         part->copy_state(*this);
         part->active = 0;
 
@@ -79,7 +79,8 @@ int MovingObject::blast(int spread, int value) {
         w.x = c.W_explosion * spinDraw();
         part->W = w;
         part->update_position(0);
-        part->init_part(value, i);
+        if (dynamicsLinks.startBlastPart)
+            dynamicsLinks.startBlastPart(*part, value, i);
     }
     return N;
 }

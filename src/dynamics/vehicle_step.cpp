@@ -13,7 +13,7 @@
 #include "terrain/fixed_tables.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
-#include "world/danger_data.h"
+#include "dynamics/hazard_zone.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ void zoneStep(Object& o, VehicleSubStep& s) {
     const CommonParameters& c = commonParameters;
     s.F = s.T = Real3();
     s.s_el = 1.0;
-    const DangerDataType* zone = o.zone;
+    const HazardZone* zone = o.zone;
     const int kind = zone ? zone->kind : -1;
     int dx = 0, dy = 0;
     if (zone) {

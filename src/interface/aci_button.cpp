@@ -1,7 +1,7 @@
 // The interface's buttons: frames, keys and the press and release steps.
 #include "interface/aci_button.h"
 
-#include "game/view/controls.h"
+#include "core/controls.h"
 #include "lib/dozuve/xgraph.h"
 
 XLoadStatus aciButton::load_frames() {

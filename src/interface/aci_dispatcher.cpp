@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/current_world.h"
-#include "game/view/game_view.h"
+#include "core/game_view_links.h"
 #include "interface/aci_button.h"
 #include "interface/aci_counter.h"
 #include "interface/aci_cursors.h"
@@ -310,7 +310,7 @@ void aciSetMode(int layout) {
     xtAbortOnFailure(d->select_IBS(layout));
     d->flags &= ~ACI_DRAWN;
     const ibsObject* ibs = d->curIBS();
-    changeGameMap(ibs->SideX, ibs->SideY, 0, ibs->CenterX, ibs->CenterY);
+    gameViewChange(ibs->SideX, ibs->SideY, 0, ibs->CenterX, ibs->CenterY);
 }
 
 fncMenu* actIntDispatcher::get_menu(int type) const {

@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "core/game_random.h"
-#include "game/flow/game_rto.h"
-#include "game/net/chat_window.h"
+#include "core/game_switch.h"
+#include "interface/chat_window.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
-#include "game/view/controls.h"
-#include "game/view/game_view.h"
+#include "core/controls.h"
+#include "core/frame_state.h"
 #include "interface/aci_notice.h"
 #include "interface/aci_button.h"
 #include "interface/aci_counter.h"

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "game/net/chat_window.h"
+#include "interface/chat_window.h"
 #include "interface/aci_events.h"
 #include "interface/aci_ml.h"
 #include "menus/iscreen_game.h"

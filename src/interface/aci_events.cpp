@@ -2,8 +2,8 @@
 // event codes and the full-screen overlay's opening and closing.
 #include "interface/aci_events.h"
 
-#include "game/view/game_view.h"
-#include "game/net/chat_window.h"
+#include "core/game_view_links.h"
+#include "interface/chat_window.h"
 #include "interface/aci_button.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_indicator.h"
@@ -91,7 +91,7 @@ void actIntDispatcher::open_overlay() {
 
 void actIntDispatcher::overlay_opened() {
     const int w = xgrScreen.xsize, h = xgrScreen.ysize;
-    changeGameMap(w / 2, h / 2, 0, w / 2, h / 2);
+    gameViewChange(w / 2, h / 2, 0, w / 2, h / 2);
     xgrMouse.promptList = nullptr;
     xgrMouse.hide();
 }
@@ -106,7 +106,7 @@ void actIntDispatcher::close_overlay() {
 void actIntDispatcher::overlay_closed() {
     flags &= ~ACI_DRAWN;
     if (const ibsObject* ibs = curIBS())
-        changeGameMap(ibs->SideX, ibs->SideY, 0, ibs->CenterX, ibs->CenterY);
+        gameViewChange(ibs->SideX, ibs->SideY, 0, ibs->CenterX, ibs->CenterY);
     xgrMouse.show();
     if (mode == ACI_INVENTORY_MODE)
         xgrMouse.promptList = &invPrompts;

@@ -6,7 +6,7 @@
 #include "core/edition.h"
 #include "game/flow/game_rto.h"
 #include "game/flow/picture_screen.h"
-#include "game/sound/music_tracks.h"
+#include "core/music_tracks.h"
 #include "interface/aci_start.h"
 #include "interface/aci_text_panel.h"
 #include "lib/dozuve/xgraph.h"

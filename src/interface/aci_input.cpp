@@ -7,7 +7,7 @@
 #include "core/game_random.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
-#include "game/view/controls.h"
+#include "core/controls.h"
 #include "interface/aci_button.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/current_world.h"
-#include "game/flow/loading_banner.h"
+#include "universe/loading_banner.h"
 #include "core/sound_effects.h"
-#include "game/view/game_view.h"
+#include "core/frame_state.h"
 #include "interface/aci_counter.h"
 #include "interface/aci_cursors.h"
 #include "interface/aci_dialogue.h"

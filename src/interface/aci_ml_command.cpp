@@ -1,5 +1,5 @@
 // The dialogue's hooks into the interface: the commands by number that its phrases carry.
-#include "game/flow/game_rto.h"
+#include "core/game_switch.h"
 #include "interface/aci_dialogue.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "core/language_flags.h"
-#include "game/messages/ai_message.h"
+#include "world/ai_message.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_trade.h"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "world/ai_message.h"
 #include "world/effects/sprite_set.h"
 #include "interface/aci_dispatcher.h"
 #include "media/aci_font.h"
@@ -116,3 +117,22 @@ void aciShowPrompt(const aciPromptData* prompt) {
     if (aciCurrentDispatcher && prompt)
         aciCurrentDispatcher->promptLines.copy(*prompt);
 }
+
+// The game's messages are shown in this prompt.
+static const bool aiMessagePromptLinked = [] {
+    aiMessageLinks.promptLines = [] { return static_cast<int>(aciPrompt.strings.size()); };
+    aiMessageLinks.setPromptLine = [](int line, const char* text, int32_t lifetime, int32_t colour) {
+        aciPrompt.set_string(line, text);
+        if (line >= 0 && line < static_cast<int>(aciPrompt.lifetimes.size()) &&
+            line < static_cast<int>(aciPrompt.colours.size())) {
+            aciPrompt.lifetimes[static_cast<size_t>(line)] = lifetime;
+            aciPrompt.colours[static_cast<size_t>(line)] = colour;
+        }
+    };
+    aiMessageLinks.showPrompt = [](int count, int align) {
+        aciPrompt.align = align;
+        aciPrompt.count = count;
+        aciShowPrompt(&aciPrompt);
+    };
+    return true;
+}();

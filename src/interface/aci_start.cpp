@@ -5,7 +5,7 @@
 
 
 #include "core/edition.h"
-#include "game/flow/game_rto.h"
+#include "core/game_switch.h"
 #include "interface/aci_trade.h"
 #include "interface/aci_cursors.h"
 #include "interface/aci_dialogue.h"

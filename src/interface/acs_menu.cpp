@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/language_flags.h"
-#include "game/flow/game_rto.h"
+#include "core/game_switch.h"
 #include "core/sound_effects.h"
 #include "interface/aci_cursors.h"
 #include "interface/aci_dispatcher.h"

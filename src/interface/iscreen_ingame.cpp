@@ -1,6 +1,5 @@
 // Town mode of the menus: the town's map and screen taken up at the interface's location entry and given back at
 // its exit.
-#include "game/view/game_keys.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_location.h"
@@ -11,6 +10,8 @@
 #include "menus/iscreen_records.h"
 #include "interface/iscreen_town.h"
 #include "menus/palette_fades.h"
+
+int (*iscreenGameKeyHandler)(int keyCode) = nullptr;
 
 namespace {
 
@@ -42,7 +43,7 @@ void iscreen_enter_ingame() {
 void iscreen_leave_ingame() {
     if (iscreen_prepared) {
         iscreen_finit();
-        xt_set_key_handlers(gameKeyHandler, nullptr);
+        xt_set_key_handlers(iscreenGameKeyHandler, nullptr);
         palette_fade_out(iscreen_menu_palette, 16);
         if (aciRanInDriving)
             iscreen_flush_screen();

@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "game/sound/music_tracks.h"
+#include "core/music_tracks.h"
 #include "core/sound_effects.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_location.h"

@@ -62,3 +62,6 @@ extern void (*iscreen_town_autosave)();
 void iscreen_enter_ingame();
 // Town mode off: the town screen ends behind its gates and the game's keys return (the location exit).
 void iscreen_leave_ingame();
+// The game frame's key handler, which iscreen_leave_ingame installs again: set by the game's key handler as the
+// program starts; while null no key handler is installed. A link to code, not state: the program reset leaves it.
+extern int (*iscreenGameKeyHandler)(int keyCode);

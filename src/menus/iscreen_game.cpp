@@ -3,8 +3,8 @@
 #include "menus/iscreen_game.h"
 
 #include "core/language_flags.h"
-#include "game/view/controls.h"
-#include "game/view/screenshot.h"
+#include "core/controls.h"
+#include "media/screenshot.h"
 #include "media/aci_font.h"
 #include "lib/dozuve/xgraph.h"
 #include "lib/dozuve/xmouse.h"

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/sound/music_tracks.h"
+#include "core/music_tracks.h"
 #include "core/sound_effects.h"
-#include "game/view/controls.h"
+#include "core/controls.h"
 #include "lib/dozuve/xmouse.h"
 #include "lib/joystick/xjoystick.h"
 #include "lib/socket/xsocket.h"

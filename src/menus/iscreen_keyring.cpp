@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/view/controls.h"
+#include "core/controls.h"
 #include "lib/zurur/xevent.h"
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_input.h"
@@ -190,6 +190,12 @@ void iscreen_refresh_key_names() {
             setFieldText(e, name.c_str());
     }
 }
+
+// Bindings read from "controls.dat" refresh the names shown here.
+static const bool keyNamesLinked = [] {
+    controlsKeyNamesRefresh = iscreen_refresh_key_names;
+    return true;
+}();
 
 void iscreen_unbind_code(int32_t code, int keptIndex) {
     if (!iscreen_key_objects)

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "core/language_flags.h"
-#include "game/net/net_start.h"
 #include "menus/iscreen_events.h"
 #include "menus/iscreen_game.h"
 #include "menus/iscreen_game_commands.h"
@@ -26,7 +25,7 @@ int iscreen_hall_type = 0;
 NetGameEntry* iscreen_server_head = nullptr;
 std::vector<NetPlayer*> iscreen_sorted_players;
 std::vector<double> iscreen_sorted_scores;
-int (*iscreenNetInit)(NetGameEntry* entry) = NetInit;
+int (*iscreenNetInit)(NetGameEntry* entry) = nullptr;
 
 namespace {
 

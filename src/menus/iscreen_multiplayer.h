@@ -52,7 +52,8 @@ void iscreen_connect_server();
 // gives (empty for NET_END_NONE), in the edition's language; and putting a text there.
 const char* iscreen_connect_state_text(int end);
 void iscreen_show_connect_state(const char* text);
-// The attach and log-in of the game (NetInit); tests replace it.
+// The attach and log-in of the game (NetInit), set by the network game's start as the program starts; tests
+// replace it. While null nothing attaches. A link to code: the program reset leaves it.
 extern int (*iscreenNetInit)(NetGameEntry* entry);
 
 void iscreen_sort_players(int byType);

@@ -16,6 +16,7 @@
 #include "network/net_time_sync.h"
 
 int32_t net_world_status = 0;
+int32_t netWorldEntryStatus = 0;
 
 int net_set_world(int world, int value) {
     net_send_buffer.set_world(world, value);

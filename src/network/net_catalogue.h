@@ -6,6 +6,9 @@
 
 // The status of the last world entry (the server's answer to 0x8B).
 extern int32_t net_world_status;
+// The status the game kept when it entered the current world (the network game's world opening sets it, the
+// program reset clears it); 0: another client populates the world.
+extern int32_t netWorldEntryStatus;
 
 // Enters `world` on the server (0x8B with `value`), awaits its answer and returns its status; the client is
 // then in the world and the lag ring is empty.

@@ -5,7 +5,7 @@
 
 #include "core/math3d.h"
 
-class DangerDataType;
+class HazardZone;
 
 // The block a borrowed shape carries along with the model side: mass, inverse inertia, the values of the
 // model's parameter file (scale_size itself lives with the model side) and the jump estimate.
@@ -60,7 +60,7 @@ struct ObjectDynamicState {
     int32_t strafe_flag = 0;
     int32_t copter_phase = 0, copter_circle_phase = 0;
     int32_t skyfarmer_state = 0;         // 1 growing, 0 flying, -1 leaving
-    DangerDataType* zone = nullptr;      // the hazard zone the vehicle is in
+    HazardZone* zone = nullptr;          // the hazard zone the vehicle is in
     int32_t crot_rig_moving = 0;         // 1 while the crot rig digs forward
 };
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/messages/ai_message.h"
+#include "world/ai_message.h"
 #include "core/current_world.h"
-#include "game/data/game_data.h"
+#include "world/game_lists.h"
 #include "world/interface_calls.h"
 #include "menus/iscreen_options.h"
 #include "network/net_buffers.h"
@@ -20,6 +20,15 @@
 #include "world/sky_farmer.h"
 
 ActionDispatcher actionDispatcher;
+
+// The game's messages are posted while the player's unit is on the map.
+static const bool aiMessagePlayerLinked = [] {
+    aiMessageLinks.playerPresent = [] {
+        const TovrelUnit* player = actionDispatcher.playerUnit;
+        return player && player->presence;
+    };
+    return true;
+}();
 
 int32_t terrainLoadRequest = 0;
 int32_t passageRecordA = -1, passageRecordB = -1;

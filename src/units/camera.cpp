@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "terrain/common_params.h"
-#include "game/view/game_view.h"
+#include "core/game_view_links.h"
 #include "core/view_state.h"
 #include "lib/zurur/xrto.h"
 #include "menus/iscreen_options.h"
@@ -35,7 +35,7 @@ int32_t dy(int32_t d) { return wrapDelta(d, MapRows); }
 // Shortest angle difference, -2048..2048.
 int32_t angleDelta(int32_t d) { return wrapDelta(d, 4096); }
 
-int32_t baseZoom() { return iGameMapPtr ? iGameMapPtr->xsize : 0; }
+int32_t baseZoom() { return gameViewWidth(); }
 
 // Advances an integer value by R(velocity x dt + remainder), keeping the fraction R left.
 int32_t advance(double velocity, double dt, double& rest) {
@@ -60,7 +60,7 @@ void flight_step(double dt) {
     ViewState::slope += advance(c.velocitySlope, dt, c.restSlope);
     ViewState::turn += advance(c.velocityTurn, dt, c.restTurn);
     if (ViewState::slope < SLOPE_FLOOR) ViewState::slope = SLOPE_FLOOR;
-    calcViewProjection();
+    gameViewProjection();
 }
 
 void shake_step(double dt) {
@@ -169,7 +169,7 @@ void camera_follow(int32_t targetX, int32_t targetY, int32_t targetTurn, int32_t
     if (absolute(angleDelta(ViewState::turn)) <= ANGLE_SNAP) ViewState::turn = 0;
 
     // 6.
-    calcViewProjection();
+    gameViewProjection();
 }
 
 void camera_quant() {

@@ -7,9 +7,9 @@
 
 #include "core/current_world.h"
 #include "core/language_flags.h"
-#include "game/net/net_start.h"
 #include "world/interface_calls.h"
 #include "lib/zurur/xerrh.h"
+#include "world/ai_message.h"
 #include "network/net_connect.h"
 #include "network/net_game_params.h"
 #include "network/net_players.h"
@@ -217,6 +217,12 @@ void compas_remove_net_player(NetPlayer* player) {
 void compas_remove_tasks() {
     if (delete_of_type(COMPAS_TASK, nullptr, true)) interfaceCalls.updateTargetMenu();
 }
+
+// A tabutask's result shown takes the task targets away.
+static const bool aiMessageTasksLinked = [] {
+    aiMessageLinks.removeTaskTargets = compas_remove_tasks;
+    return true;
+}();
 
 void compas_task_name(int number, char* out, int size) {
     if (!out || size <= 0) return;

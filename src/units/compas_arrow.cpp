@@ -8,7 +8,6 @@
 #include "core/view_state.h"
 #include "world/effects/effect_dispatcher.h"
 #include "world/effects/sprite_set.h"
-#include "game/net/net_start.h"
 #include "terrain/map_geometry.h"
 #include "media/aci_text.h"
 #include "lib/dozuve/xgraph.h"

@@ -2,7 +2,7 @@
 // light and ring timers, the pending commands of the Protractor and the Ziru. Vivovoz, every running effect; and
 // the final teleport.
 #include "core/view_state.h"
-#include "game/sound/music_tracks.h"
+#include "core/music_tracks.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "world/interface_calls.h"

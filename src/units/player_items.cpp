@@ -3,7 +3,7 @@
 
 #include "core/language_flags.h"
 #include "core/sin_tables.h"
-#include "game/messages/ai_message.h"
+#include "world/ai_message.h"
 #include "core/sound_effects.h"
 #include "world/interface_calls.h"
 #include "units/action_dispatcher.h"

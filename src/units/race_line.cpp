@@ -6,8 +6,7 @@
 #include <cstring>
 
 #include "core/current_world.h"
-#include "game/flow/game_rto.h"
-#include "game/net/net_start.h"
+#include "core/game_switch.h"
 #include "core/object_lists.h"
 #include "units/panel_values.h"
 #include "network/net_connect.h"

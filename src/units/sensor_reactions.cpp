@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/game_random.h"
-#include "game/messages/ai_message.h"
+#include "world/ai_message.h"
 #include "core/sound_effects.h"
 #include "world/interface_calls.h"
 #include "core/current_world.h"

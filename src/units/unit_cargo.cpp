@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "game/messages/ai_message.h"
+#include "world/ai_message.h"
 #include "world/interface_calls.h"
 #include "network/net_connect.h"
-#include "game/net/chat_window.h"
+#include "interface/chat_window.h"
 #include "terrain/terrain_marks.h"
 #include "units/action_dispatcher.h"
 #include "units/release_object.h"

@@ -7,7 +7,7 @@
 #include "core/current_world.h"
 #include "core/game_random.h"
 #include "terrain/map_geometry.h"
-#include "game/sound/music_tracks.h"
+#include "core/music_tracks.h"
 #include "core/sound_effects.h"
 #include "terrain/palette_transition.h"
 #include "units/action_dispatcher.h"

@@ -4,6 +4,7 @@
 
 #include "core/game_random.h"
 #include "terrain/common_params.h"
+#include "dynamics/dynamics_links.h"
 #include "world/interface_calls.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"
@@ -182,3 +183,9 @@ int jump_charge_step(Object* vehicle) {
     ++unit->jump_charge;
     return unit->jump_charge > power ? 1 : 0;
 }
+
+// The dynamics charge a vehicle's jump by this step.
+static const bool jumpChargeLinked = [] {
+    dynamicsLinks.jumpChargeStep = jump_charge_step;
+    return true;
+}();

@@ -1,9 +1,12 @@
-// The vehicles' slot matrices: reading, the size sort, the children table and the node counts.
+// The vehicles' slot matrices: their table of "game.lst", reading, the size sort, the children table, node counts.
 #include "units/unit_matrix.h"
 
 #include <vector>
 
 #include "terrain/parser.h"
+
+int32_t unitMatrixCount = 0;
+UnitMatrix* unitMatrices = nullptr;
 
 namespace {
 

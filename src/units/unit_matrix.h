@@ -35,3 +35,7 @@ struct UnitMatrix {
 XLoadStatus link_unit_matrices(UnitMatrix* table, int32_t count);
 // The matrix index of a car type (-1: the car type keeps the matrix it has).
 int unit_matrix_of_car_type(int carType);
+
+// The unit matrices of "game.lst" (the game data read and release them).
+extern int32_t unitMatrixCount;
+extern UnitMatrix* unitMatrices;

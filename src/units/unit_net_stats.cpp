@@ -13,8 +13,8 @@
 #include "units/tovrel_unit.h"
 #include "units/unit_net.h"
 #include "universe/universe_state.h"
+#include "world/glory_place.h"
 #include "world/interface_calls.h"
-#include "game/net/net_start.h"
 
 namespace {
 

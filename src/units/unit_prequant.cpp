@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/current_world.h"
-#include "game/data/game_data.h"
-#include "game/messages/ai_message.h"
+#include "world/game_lists.h"
+#include "world/ai_message.h"
 #include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "network/net_connect.h"

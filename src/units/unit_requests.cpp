@@ -4,7 +4,7 @@
 
 #include "core/game_random.h"
 #include "world/effects/effect_dispatcher.h"
-#include "game/sound/music_tracks.h"
+#include "core/music_tracks.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "world/interface_calls.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/current_world.h"
-#include "game/data/game_data.h"
+#include "world/game_lists.h"
 #include "core/game_random.h"
 #include "core/world_object.h"
 #include "menus/iscreen_options.h"

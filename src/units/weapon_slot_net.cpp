@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "game/data/game_data.h"
+#include "world/game_lists.h"
 #include "core/object_lists.h"
 #include "core/sound_ids.h"
 #include "lib/zurur/xreader.h"

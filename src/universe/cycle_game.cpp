@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/world_open.h"
-#include "game/messages/ai_message.h"
+#include "world/ai_message.h"
 #include "world/interface_calls.h"
 #include "universe/ekt_quant.h"
 #include "universe/ekt_setup.h"

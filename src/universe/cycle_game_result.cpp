@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/messages/ai_message.h"
+#include "world/ai_message.h"
 #include "world/interface_calls.h"
 #include "universe/cycle_game.h"
 #include "universe/ekt_tabu_tasks.h"

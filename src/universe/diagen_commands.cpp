@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "core/edition.h"
-#include "game/data/world_life.h"
 #include "units/player_cash.h"
 #include "world/interface_calls.h"
+#include "world/world_flags.h"
 #include "units/action_dispatcher.h"
 #include "units/units_state.h"
 #include "universe/cycle_game.h"

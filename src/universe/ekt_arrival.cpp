@@ -1,5 +1,5 @@
 // A tovrel arriving in a spot or an escave: the task hooks, the game delivery, the cirt hand-over and the goods.
-#include "game/messages/ai_message.h"
+#include "world/ai_message.h"
 #include "universe/ekt_travel_util.h"
 #include "universe/ekt_tabu_tasks.h"
 

@@ -1,7 +1,7 @@
 // The game clock: the game-second step, the ageing of idle cycles, the hourly sales and the day's work.
 #include "universe/ekt_clock.h"
 
-#include "game/messages/ai_message.h"
+#include "world/ai_message.h"
 #include "lib/zurur/xstream.h"
 #include "network/net_connect.h"
 #include "universe/ekt_shop.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/current_world.h"
-#include "game/messages/ai_message.h"
-#include "world/interface_calls.h"
 #include "units/player_cash.h"
+#include "world/ai_message.h"
+#include "world/interface_calls.h"
 #include "universe/cycle_game.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"

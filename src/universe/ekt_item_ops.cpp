@@ -1,6 +1,6 @@
 // Item operations across the game: interface codes, the effects of gained items, cargo room, and new Gamers.
-#include "game/messages/ai_message.h"
 #include "units/player_cash.h"
+#include "world/ai_message.h"
 #include "lib/zurur/xerrh.h"
 #include "universe/ekt_random.h"
 #include "universe/ekt_shop.h"

@@ -1,14 +1,13 @@
 // The tovrel life cycle: the emulated travel, the event reactions, the step by kind and status, passage jumps.
 #include <cstdlib>
 
-#include "game/messages/ai_message.h"
+#include "world/ai_message.h"
 #include "core/current_world.h"
-#include "game/flow/game_rto.h"
-#include "game/data/loading_picture.h"
-#include "game/sound/music_tracks.h"
-#include "game/net/net_start.h"
+#include "core/game_switch.h"
+#include "core/music_tracks.h"
 #include "core/sound_effects.h"
-#include "game/data/world_life.h"
+#include "universe/ekt_quant.h"
+#include "universe/universe_links.h"
 #include "core/world_open.h"
 #include "network/net_connect.h"
 #include "units/unit_creation.h"
@@ -216,7 +215,7 @@ void ektTovrel::gamerStep() {
             ektGamerVisitsWorld(world);
             cycleGlobalsOf(world);
             townNameOf(world);
-            change_world_with_picture(world->index, 1);
+            universeChangeWorldWithPicture(world->index, 1);
             create_tovrel_at_point(this, x, y, 1);
             ektPlaceWorldTovrels(world->index);
         }
@@ -226,13 +225,13 @@ void ektTovrel::gamerStep() {
         if (world) {
             ektGamerVisitsWorld(world);
             cycleGlobalsOf(world);
-            change_world_with_picture(world->index, 0);
+            universeChangeWorldWithPicture(world->index, 0);
         }
         status = EKT_STATUS_ENTERING_TOWN;
         countdown = 1;
         break;
     case EKT_STATUS_TOOK_OVER:
-        change_world();
+        universeChangeWorld();
         create_tovrel_at_point(this, x, y, 1);
         if (world)
             ektPlaceWorldTovrels(world->index);
@@ -429,7 +428,7 @@ int ektTovrel::gamerJump() {
     ektGamerVisitsWorld(w);
     cycleGlobalsOf(w);
     townNameOf(w);
-    change_world_with_picture(w->index, 1);
+    universeChangeWorldWithPicture(w->index, 1);
     create_tovrel_from_passage(this, passage, 1);
     ektPlaceWorldTovrels(w->index);
     return 1;

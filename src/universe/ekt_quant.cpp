@@ -2,10 +2,9 @@
 #include "universe/ekt_quant.h"
 
 #include "core/current_world.h"
-#include "game/net/net_routing.h"
-#include "game/net/net_start.h"
 #include "core/sound_effects.h"
 #include "core/world_open.h"
+#include "network/net_buffers.h"
 #include "world/interface_calls.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"
@@ -15,6 +14,7 @@
 #include "universe/ekt_shop.h"
 #include "universe/interface_lists.h"
 #include "universe/ekt_tabu_tasks.h"
+#include "universe/universe_links.h"
 #include "world/items_dispatcher.h"
 
 int HalfStepToggle = 0;
@@ -174,7 +174,7 @@ void ektBunch::Quant() {
 }
 
 void ektQuant() {
-    process_net_events();
+    universeProcessNetEvents();
     if (net_game_on && ektClock.day == 1 && ektClock.hour == 0 && ektClock.minute == 0 && ektClock.second == 0) {
         for (ektBunch* b = BunchList; b; b = ektNext(b))
             if (b->escave && b->escave->world)
@@ -289,3 +289,20 @@ int ektIsCycleItem(int itemType) {
 int ektBunchFinished(int) { return NoCycleLeft; }
 
 int ektWorldHasCycles(int w) { return w >= 0 && w < 10 && WorldTable[w] && WorldTable[w]->escaveCount > 0; }
+
+void send_world_event(int32_t* id, int world, int count, int cycle) {
+    const int32_t eventId = netIdWorldEvent(world);
+    net_send_buffer.create_object(eventId, 0, 0, 0, 0);
+    if (id)
+        *id = eventId;
+    net_send_buffer.put32(cycle);
+    net_send_buffer.put32(count);
+    net_send_buffer.end_event();
+}
+
+void send_object_event(int32_t id, int count, int cycle) {
+    net_send_buffer.update_object(id, 0, 0, 0);
+    net_send_buffer.put32(cycle);
+    net_send_buffer.put32(count);
+    net_send_buffer.end_event();
+}

@@ -1,5 +1,5 @@
-// The universe step: ektQuant with the production cycles' step, the runs to a town's next cycle and the cycle
-// queries.
+// The universe step: ektQuant with the production cycles' step, the runs to a town's next cycle, the cycle
+// queries and the world production events on the network.
 #pragma once
 
 #include "universe/ekt_clock.h"  // ektClock
@@ -33,3 +33,8 @@ int ektCheckItemTask(int type, int& param1, int& param2, int world);
 void ektAgeSpecialItems(int world);
 // Upper bound of the steps a run to the next cycle takes for a cycle that ends at `cirtQ`.
 long ektRunUntilLimit(int cirtQ);
+
+// World production events: a create event for world << 22 | 83 (the identifier is stored through `id`),
+// and an update event for an identifier, each with the body int32 cycle index, int32 count.
+void send_world_event(int32_t* id, int world, int count, int cycle);
+void send_object_event(int32_t id, int count, int cycle);

@@ -7,7 +7,7 @@
 
 #include "core/current_world.h"
 #include "core/world_open.h"
-#include "game/messages/ai_message.h"
+#include "world/ai_message.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "world/interface_calls.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/current_world.h"
-#include "game/flow/game_rto.h"
-#include "game/messages/ai_message.h"
+#include "core/game_switch.h"
+#include "world/ai_message.h"
 #include "core/sound_effects.h"
 #include "lib/zurur/xerrh.h"
 #include "network/net_catalogue.h"

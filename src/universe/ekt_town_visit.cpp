@@ -7,8 +7,8 @@
 
 #include "core/current_world.h"
 #include "core/world_open.h"
-#include "game/data/world_life.h"
-#include "game/messages/ai_message.h"
+#include "universe/universe_links.h"
+#include "world/ai_message.h"
 #include "core/sound_effects.h"
 #include "world/interface_calls.h"
 #include "network/net_connect.h"
@@ -344,7 +344,7 @@ void ektTownArrive(int trade) {
 
 void ektEnterEscave() {
     if (world_is_open)
-        close_world();
+        universeCloseWorld();
     ektTownArrive(1);
     MobileLocation::reset_all();
     if (vMap)

@@ -1,7 +1,7 @@
 // Tovrel travel with goods: buying, leaving a town toward the next one, aggression, thefts and deliveries.
 #include <cstring>
 
-#include "game/messages/ai_message.h"
+#include "world/ai_message.h"
 #include "universe/ekt_travel_util.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "core/current_world.h"
 #include "core/world_open.h"
-#include "game/messages/ai_message.h"
-#include "game/messages/map_markers.h"
 #include "units/player_cash.h"
+#include "universe/map_markers.h"
+#include "world/ai_message.h"
 #include "lib/zurur/xerrh.h"
 #include "network/net_catalogue.h"
 #include "network/net_connect.h"

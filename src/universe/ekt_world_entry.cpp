@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "core/current_world.h"
-#include "game/flow/loading_banner.h"
-#include "game/sound/music_tracks.h"
-#include "game/data/world_life.h"
+#include "universe/loading_banner.h"
+#include "core/music_tracks.h"
+#include "universe/universe_links.h"
 #include "core/world_open.h"
 #include "network/net_connect.h"
 #include "units/unit_items.h"
-#include "game/view/palette_prepare.h"
+#include "universe/palette_prepare.h"
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
 #include "units/unit_creation.h"
@@ -66,7 +66,7 @@ ektWorld* ektPrepareWorld(int loaded) {
     return ektTownLeave();
 }
 
-void ektLoadWorld() { open_world(); }
+void ektLoadWorld() { universeOpenWorld(); }
 
 void ektPlaceTovrels() {
     ektWorld* world = currentWorldRecord();
@@ -106,7 +106,7 @@ void ektEnterWorld() {
     // The town screens leave no current world: the Gamer's world is the one to open.
     if (CurrentWorld < 0 && Gamer && Gamer->world)
         CurrentWorld = Gamer->world->index;
-    open_world();
+    universeOpenWorld();
     ektWorld* world = currentWorldRecord();
     if (world && world->escaveCount > 0) {
         const ektBunch* b = world->mainTown()->bunch;

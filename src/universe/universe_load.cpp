@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/current_world.h"
-#include "game/view/palette_prepare.h"
+#include "universe/palette_prepare.h"
 #include "terrain/world_palette.h"
 #include "universe/ekt_clock.h"
 #include "universe/ekt_quant.h"

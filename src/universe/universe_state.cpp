@@ -10,9 +10,12 @@
 #include "universe/ekt_quant.h"
 #include "universe/ekt_setup.h"
 #include "universe/ekt_values.h"
+#include "universe/universe_links.h"
 #include "universe/interface_lists.h"
 #include "universe/ekt_tabu_tasks.h"
 #include "universe/ekt_town_visit.h"
+
+UniverseLinks universeLinks;
 
 ektWorld* WorldList = nullptr;
 ektEscave* EscaveList = nullptr;

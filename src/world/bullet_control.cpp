@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "game/data/game_data.h"
+#include "world/game_lists.h"
 #include "terrain/parser.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/current_world.h"
 #include "core/game_random.h"
 #include "core/sin_tables.h"
-#include "game/data/game_data.h"
+#include "world/game_lists.h"
 #include "world/effects/effect_dispatcher.h"
 #include "world/effects/light_point.h"
 #include "world/effects/particle_objects.h"

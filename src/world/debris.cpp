@@ -1,6 +1,7 @@
 // Debris: setting up a wreck part, its step, and the list that makes them.
 #include "world/debris.h"
 
+#include "dynamics/dynamics_links.h"
 #include "terrain/vmap.h"
 
 DebrisList debrisList;
@@ -43,3 +44,12 @@ DebrisObject* DebrisList::create_debris() {
     Connect(part);
     return part;
 }
+
+// A vehicle blast's parts are debris of this list.
+static const bool blastPartsLinked = [] {
+    dynamicsLinks.newBlastPart = []() -> MovingObject* { return debrisList.create_debris(); };
+    dynamicsLinks.startBlastPart = [](MovingObject& part, int value, int index) {
+        static_cast<DebrisObject&>(part).init_part(value, index);
+    };
+    return true;
+}();

@@ -1,11 +1,10 @@
-// Glory places: where each lies, its light, and the player taking it.
+// Glory places: their list, where each lies, its light, and the player taking it.
 #include "world/glory_place.h"
 
 #include "core/current_world.h"
 #include "core/game_random.h"
 #include "world/effects/effect_dispatcher.h"
 #include "world/effects/light_point.h"
-#include "game/net/net_start.h"
 #include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "network/net_catalogue.h"
@@ -107,6 +106,18 @@ void GloryPlace::init(int n) {
 void GloryPlace::free() {
     if (light && lightIsLive(light)) light->stop();
     light = nullptr;
+}
+
+int32_t gloryPlaceCount = 0;
+GloryPlace* gloryPlaces = nullptr;
+int32_t gloryPlaceIndex = 0;
+int32_t gloryRandomState = 0;
+
+void free_glory_places() {
+    delete[] gloryPlaces;
+    gloryPlaces = nullptr;
+    gloryPlaceCount = 0;
+    gloryPlaceIndex = 0;
 }
 
 void GloryPlace::free_all() {

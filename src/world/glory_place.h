@@ -29,3 +29,14 @@ public:
     // free() of every glory place of the game.
     static void free_all();
 };
+
+// Glory places of network game type 2: count, array, the current one and the generator state.
+extern int32_t gloryPlaceCount;
+extern GloryPlace* gloryPlaces;
+extern int32_t gloryPlaceIndex;
+extern int32_t gloryRandomState;
+// Most glory places the game settings may ask for; a larger count is taken as this many.
+constexpr int32_t GLORY_PLACE_MAX = 256;
+
+// Releases the glory places.
+void free_glory_places();

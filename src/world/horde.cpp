@@ -7,7 +7,7 @@
 #include "core/current_world.h"
 #include "core/game_random.h"
 #include "core/view_state.h"
-#include "game/data/game_data.h"
+#include "world/game_lists.h"
 #include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "network/net_connect.h"

@@ -5,7 +5,7 @@
 #include "core/game_random.h"
 #include "core/sin_tables.h"
 #include "core/view_state.h"
-#include "game/data/crypts.h"
+#include "world/crypt_tables.h"
 #include "terrain/map_geometry.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"

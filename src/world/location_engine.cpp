@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "core/current_world.h"
-#include "game/data/game_data.h"
-#include "game/net/net_start.h"
+#include "world/game_lists.h"
+#include "network/net_catalogue.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "core/view_state.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/current_world.h"
-#include "game/data/world_life.h"
 #include "world/interface_calls.h"
+#include "world/world_flags.h"
 #include "network/net_connect.h"
 #include "universe/diagen_model.h"
 #include "world/mobile_location.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/current_world.h"
-#include "game/data/game_data.h"
+#include "world/game_lists.h"
 #include "core/game_random.h"
 #include "terrain/vmap.h"
 #include "world/mobile_location.h"

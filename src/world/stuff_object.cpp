@@ -29,7 +29,7 @@
 #include "universe/ekt_values.h"
 #include "universe/ekt_items.h"
 #include "universe/ekt_shop.h"
-#include "game/data/game_data.h"
+#include "world/game_lists.h"
 #include "world/bullet_control.h"
 #include "world/items_dispatcher.h"
 #include "world/local_map_process.h"

@@ -4,7 +4,7 @@
 
 #include "core/current_world.h"
 #include "core/game_random.h"
-#include "game/data/world_life.h"
+#include "world/world_flags.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
 #include "units/shuffle_letters.h"

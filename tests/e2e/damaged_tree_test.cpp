@@ -29,7 +29,7 @@
 #include "fixtures/sample_menu_script.h"
 #include "fixtures/sample_tree_copy.h"
 #include "fixtures/tempdir.h"
-#include "game/view/controls.h"
+#include "core/controls.h"
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xgame.h"
 #include "lib/zurur/xrto.h"

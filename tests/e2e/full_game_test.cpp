@@ -51,7 +51,7 @@
 #include "game/flow/picture_screen.h"
 #include "game/flow/rto_steps.h"
 #include "game/view/game_view.h"
-#include "game/view/screenshot.h"
+#include "media/screenshot.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_dialogue_bar.h"
 #include "interface/aci_location.h"

@@ -20,7 +20,7 @@
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "terrain/map_geometry.h"
-#include "game/view/controls.h"
+#include "core/controls.h"
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xgame.h"
 #include "lib/zurur/xrto.h"

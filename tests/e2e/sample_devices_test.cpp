@@ -18,7 +18,7 @@
 #include "fixtures/sample_game_run.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
-#include "game/view/controls.h"
+#include "core/controls.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "lib/zurur/xevent.h"

@@ -20,7 +20,7 @@
 #include "fixtures/tempdir.h"
 #include "game/flow/game_rto.h"
 #include "game/flow/picture_screen.h"
-#include "game/view/controls.h"
+#include "core/controls.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_text_panel.h"

@@ -15,7 +15,7 @@
 #include "fixtures/sample_menu_script.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
-#include "game/view/screenshot.h"
+#include "media/screenshot.h"
 #include "menus/iscreen_game.h"
 #include "menus/iscreen_records.h"
 

@@ -63,7 +63,7 @@
 #include "core/edition.h"
 #include "core/world_open.h"
 #include "game/flow/game_rto.h"
-#include "game/net/chat_window.h"
+#include "interface/chat_window.h"
 #include "game/view/game_view.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_operations.h"

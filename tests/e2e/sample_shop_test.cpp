@@ -22,7 +22,7 @@
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "core/world_open.h"
-#include "game/view/screenshot.h"
+#include "media/screenshot.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_scheme.h"
 #include "interface/aci_trade.h"

@@ -21,7 +21,7 @@
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "game/flow/rto_steps.h"
-#include "game/view/screenshot.h"
+#include "media/screenshot.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_location.h"
 #include "interface/aci_ml.h"

@@ -25,7 +25,7 @@
 #include "fixtures/sample_towns.h"
 #include "menus/iscreen_records.h"
 #include "fixtures/tempdir.h"
-#include "game/view/screenshot.h"
+#include "media/screenshot.h"
 #include "interface/aci_dialogue_bar.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_ml.h"

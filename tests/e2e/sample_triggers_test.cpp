@@ -22,7 +22,7 @@
 #include "fixtures/sample_tree.h"
 #include "fixtures/sample_triggers.h"
 #include "fixtures/tempdir.h"
-#include "game/view/controls.h"
+#include "core/controls.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_operations.h"
 #include "interface/fnc_menu.h"

@@ -1,7 +1,7 @@
 // Tests of the Russian edition's compass target names (code page 866; the keys stay the same).
 #include <gtest/gtest.h>
 
-#include "game/data/compass_targets.h"
+#include "units/compass_targets.h"
 
 TEST(CompassTargetsRussian, EditionNamesAreTheRussianOnes) {
     auto w3 = compass_targets_of(3, 0);

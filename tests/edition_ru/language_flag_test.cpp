@@ -5,7 +5,7 @@
 
 TEST(LanguageFlag, RussianEditionPresetsRussianTexts) { EXPECT_EQ(russianTexts, 1); }
 
-#include "game/messages/ai_message.h"
+#include "world/ai_message.h"
 #include "interface/aci_operations.h"
 #include "interface/aci_prompt.h"
 #include "network/net_connect.h"

@@ -1,7 +1,7 @@
 // The Russian edition's music durations: track 10 and the final piece.
 #include <gtest/gtest.h>
 
-#include "game/sound/music_tracks.h"
+#include "core/music_tracks.h"
 
 TEST(RussianEditionMusic, Track10AndTheFinalPieceRunLonger) {
     EXPECT_EQ(musicTrackDuration(MUSIC_TRACK10), 200);

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "game/flow/loading_banner.h"
+#include "universe/loading_banner.h"
 
 TEST(RussianEdition, TitleUsesItsPrefixAndNeverTheSixthLine) {
     std::set<std::string> seen;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/messages/ai_message.h"
+#include "world/ai_message.h"
 #include "core/language_flags.h"
 #include "terrain/parser.h"
 

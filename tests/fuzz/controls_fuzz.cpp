@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/view/controls.h"
+#include "core/controls.h"
 
 namespace {
 // A short keyboard state, so that a binding past its end would show as a read out of bounds.

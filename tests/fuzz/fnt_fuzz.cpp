@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "fixtures/memory_frame.h"
-#include "game/view/bitmap_font.h"
+#include "media/bitmap_font.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20))

@@ -12,7 +12,7 @@
 #include "fixtures/picture_writer.h"
 #include "fixtures/aci_picture_writer.h"
 #include "fixtures/tempdir.h"
-#include "game/net/chat_window.h"
+#include "interface/chat_window.h"
 #include "game/view/game_view.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_world_map.h"

@@ -11,7 +11,7 @@
 #include "fixtures/tempdir.h"
 #include "core/sound_effects.h"
 #include "core/sound_layer.h"
-#include "game/view/controls.h"
+#include "core/controls.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_operations.h"

@@ -16,7 +16,7 @@
 #include "fixtures/child.h"
 #include "fixtures/picture_writer.h"
 #include "fixtures/tempdir.h"
-#include "game/view/controls.h"
+#include "core/controls.h"
 #include "interface/aci_button.h"
 #include "interface/aci_trade.h"
 #include "interface/aci_counter.h"

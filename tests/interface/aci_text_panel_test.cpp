@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fixtures/memory_frame.h"
-#include "game/view/controls.h"
+#include "core/controls.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
 #include "interface/aci_text_panel.h"

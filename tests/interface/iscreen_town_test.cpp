@@ -8,7 +8,7 @@
 #include "fixtures/aci_picture_writer.h"
 #include "fixtures/memory_frame.h"
 #include "fixtures/tempdir.h"
-#include "game/sound/music_tracks.h"
+#include "core/music_tracks.h"
 #include "core/sound_effects.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_location.h"

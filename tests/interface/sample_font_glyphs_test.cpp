@@ -15,7 +15,7 @@
 #include "fixtures/sample_areas.h"
 #include "fixtures/sample_ingame_menu.h"
 #include "fixtures/tempdir.h"
-#include "game/view/bitmap_font.h"
+#include "media/bitmap_font.h"
 #include "media/aci_font.h"
 #include "menus/hfont.h"
 

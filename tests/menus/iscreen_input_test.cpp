@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fixtures/menu_map_writer.h"
-#include "game/view/controls.h"
+#include "core/controls.h"
 #include "lib/dozuve/xmouse.h"
 #include "menus/hfont.h"
 #include "menus/imap.h"

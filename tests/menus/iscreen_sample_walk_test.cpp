@@ -20,7 +20,7 @@
 #include "fixtures/sample_menu_script.h"
 #include "fixtures/save_slot_writer.h"
 #include "fixtures/tempdir.h"
-#include "game/view/controls.h"
+#include "core/controls.h"
 #include "interface/aci_cursors.h"
 #include "interface/interface_state.h"
 #include "lib/dozuve/xgraph.h"

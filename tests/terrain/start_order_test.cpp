@@ -14,7 +14,7 @@
 #include "terrain/render_perspective.h"
 #include "terrain/terrain_render.h"
 #include "terrain/vmap.h"
-#include "game/view/palette_prepare.h"
+#include "universe/palette_prepare.h"
 #include "terrain/world_palette.h"
 
 namespace {

@@ -21,6 +21,8 @@ cases=(
   'src/network/net_clock.cpp|#include "network/../game/net/net_routing.h"|network/../game/net/net_routing.h'
   'src/media/aci_font.cpp|#include </work/src/menus/hfont.h>|#include </work/src/menus/hfont.h>'
   'tests/terrain/c3d_model_test.cpp|#include "../../src/interface/aci_events.h"|tests/terrain/c3d_model_test.cpp:'
+  'src/dynamics/vehicle_blast.cpp|#include "../world/debris.h"|src/dynamics/vehicle_blast.cpp:'
+  'src/dynamics/dynamics_links.h|#include "dynamics/../units/unit_items.h"|dynamics/../units/unit_items.h'
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file planted expected <<<"$c"

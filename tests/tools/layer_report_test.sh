@@ -20,7 +20,7 @@ grep -v '^upward_bodies ' "$counts" >"$work/counts"
 cp -r "$top/src" "$work/src"
 # planted lines ("file>line", ";" between them) | the figure the report must name
 cases=(
-  "dynamics/motion_scale.cpp>#include \"game/view/controls.h\"|upward_includes"
+  "dynamics/motion_scale.cpp>#include \"game/view/game_view.h\"|upward_includes"
   "world/barrier.cpp>int plantedA() { return net_receive_buffer.current_event(); }|receive_buffer_uses"
   "dynamics/motion_scale.h>#include \"units/tovrel_unit.h\";units/tovrel_unit.h>#include \"dynamics/motion_scale.h\"|largest_cycle_folders"
 )

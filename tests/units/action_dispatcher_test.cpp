@@ -14,7 +14,7 @@
 #include "fixtures/option_table.h"
 #include "fixtures/tempdir.h"
 #include "fixtures/terrain_mark_files.h"
-#include "game/messages/ai_message.h"
+#include "world/ai_message.h"
 #include "core/current_world.h"
 #include "world/effects/light_point.h"
 #include "core/object_lists.h"

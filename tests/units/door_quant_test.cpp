@@ -17,6 +17,7 @@
 #include "game/flow/game_rto.h"
 #include "game/view/game_view.h"
 #include "game/net/net_start.h"
+#include "world/glory_place.h"
 #include "core/view_state.h"
 #include "interface/aci_events.h"
 #include "network/net_game_params.h"

@@ -22,7 +22,7 @@
 #include "core/view_state.h"
 #include "terrain/common_params.h"
 #include "game/data/game_data_state.h"
-#include "game/view/controls.h"
+#include "core/controls.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_notice.h"
 #include "interface/info_panel.h"

@@ -26,7 +26,7 @@
 #include "core/game_random.h"
 #include "core/view_state.h"
 #include "game/data/game_data_state.h"
-#include "game/messages/ai_message.h"
+#include "world/ai_message.h"
 #include "game/view/game_view.h"
 #include "network/net_connect.h"
 #include "terrain/terrain_state.h"

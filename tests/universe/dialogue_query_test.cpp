@@ -6,7 +6,7 @@
 
 #include "dialogue_fixture.h"
 #include "fixtures/child.h"
-#include "game/messages/ai_message.h"
+#include "world/ai_message.h"
 #include "interface/aci_trade.h"
 #include "interface/aci_ml.h"
 #include "units/shuffle_letters.h"

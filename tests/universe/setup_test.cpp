@@ -18,7 +18,7 @@
 #include "game/flow/game_start.h"
 #include "game/data/world_life.h"
 #include "core/world_open.h"
-#include "game/view/palette_prepare.h"
+#include "universe/palette_prepare.h"
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
 #include "interface/aci_trade.h"

@@ -9,8 +9,6 @@
 #include "world/sensor_data.h"
 #include "world/vlc_tables.h"
 
-CryptTable cryptTables[CRYPT_WORLD_COUNT];
-
 namespace {
 
 const int32_t cryptType3Contents[8] = {53, 54, 55, 56, 58, 59, 60, 62};

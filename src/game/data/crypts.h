@@ -1,23 +1,12 @@
-// The crypt tables: per world the treasure boxes of "resource/crypts/crypt<n>.vlc" with their contents.
+// The crypt lists: reading the treasure boxes of "resource/crypts/crypt<n>.vlc" into the crypt tables, their
+// contents and their release.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "lib/zurur/xreader.h"
-
-class SensorDataType;
-
-constexpr int CRYPT_WORLD_COUNT = 10;
-// Most crypts one world's table may hold; larger counts mark a damaged file.
-constexpr int32_t CRYPT_MAX_COUNT = 4096;
-
-struct CryptTable {
-    int32_t count = 0;
-    SensorDataType* records = nullptr;  // count records, null when count is 0
-};
-
-extern CryptTable cryptTables[CRYPT_WORLD_COUNT];
+#include "world/crypt_tables.h"
 
 // "resource/crypts/crypt" + n + ".vlc".
 std::string cryptFileName(int world);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "dynamics/motion_scale.h"
-#include "game/messages/ai_message.h"
+#include "world/ai_message.h"
 #include "game/data/crypts.h"
 #include "core/current_world.h"
 #include "world/effects/effect_dispatcher.h"
@@ -23,7 +23,7 @@
 #include "terrain/model_catalogue.h"
 #include "terrain/parser.h"
 #include "terrain/vmap.h"
-#include "game/view/palette_prepare.h"
+#include "universe/palette_prepare.h"
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
 #include "units/ai_factor.h"
@@ -37,12 +37,6 @@
 #include "world/mobile_location.h"
 #include "world/world_lists.h"
 
-int32_t UnitTimeConst = 0, WeaponWaitTime = 0, MaxOxigenBar = 0, TotalTovrelSpeed = 0;
-SkipTable skipTables[SKIP_WORLD_COUNT];
-int32_t unitMatrixCount = 0;
-UnitMatrix* unitMatrices = nullptr;
-int32_t bulletTypeCount = 0;
-BulletControlType* bulletTypes = nullptr;
 int gameDataLoaded = 0;
 
 namespace {

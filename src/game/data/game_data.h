@@ -4,30 +4,11 @@
 #include <cstdint>
 
 #include "lib/zurur/xreader.h"
+#include "world/game_lists.h"
 
 class Parser;
 struct aiMessage;
-struct UnitMatrix;
-struct BulletControlType;
 
-// Game constants of "game.lst".
-extern int32_t UnitTimeConst, WeaponWaitTime, MaxOxigenBar, TotalTovrelSpeed;
-
-// Per world: the mobile locations to skip and the real location count.
-struct SkipTable {
-    int32_t count = 0;
-    int32_t realCount = 0;      // 0 in a network game
-    int32_t* ids = nullptr;     // count entries, null when count is 0
-    char** names = nullptr;     // count copies
-    int32_t* order = nullptr;   // count entries filled by the mobile-location loader
-};
-constexpr int SKIP_WORLD_COUNT = 10;
-extern SkipTable skipTables[SKIP_WORLD_COUNT];
-
-extern int32_t unitMatrixCount;
-extern UnitMatrix* unitMatrices;
-extern int32_t bulletTypeCount;
-extern BulletControlType* bulletTypes;
 // 1 from load_game_data to free_game_data: what free_game_data may release.
 extern int gameDataLoaded;
 

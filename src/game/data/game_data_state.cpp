@@ -5,6 +5,7 @@
 #include "game/data/game_data.h"
 #include "game/data/loading_picture.h"
 #include "game/data/world_life.h"
+#include "units/unit_matrix.h"
 
 void gameDataStateReset() {
     // The values of the definitions in game_data.cpp.

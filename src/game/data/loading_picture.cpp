@@ -18,7 +18,8 @@
 #include "lib/dozuve/xmouse.h"
 #include "lib/zurur/xstream.h"
 #include "terrain/vmap.h"
-#include "game/view/palette_prepare.h"
+#include "universe/palette_prepare.h"
+#include "universe/universe_links.h"
 #include "terrain/world_palette.h"
 #include "units/action_dispatcher.h"
 #include "units/camera.h"
@@ -202,3 +203,9 @@ void change_world_with_picture(int world, int openNow) {
     aciLoadMapBMP(world);
     loadingPictureShown = -1;
 }
+
+// The universe changes the world behind its picture by this.
+static const bool universeWorldChangeLinked = [] {
+    universeLinks.changeWorldWithPicture = change_world_with_picture;
+    return true;
+}();

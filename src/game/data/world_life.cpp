@@ -1,10 +1,10 @@
-// The world life cycle: open_world, close_world, change_world and the world flags.
+// The world life cycle: open_world, close_world and change_world.
 #include "game/data/world_life.h"
 
-#include "game/data/compass_targets.h"
+#include "units/compass_targets.h"
 #include "core/current_world.h"
 #include "world/effects/effect_dispatcher.h"
-#include "game/messages/map_markers.h"
+#include "universe/map_markers.h"
 #include "game/net/net_start.h"
 #include "core/object_lists.h"
 #include "interface/aci_operations.h"
@@ -23,6 +23,7 @@
 #include "units/track_network.h"
 #include "universe/ekt_quant.h"
 #include "universe/ekt_values.h"
+#include "universe/universe_links.h"
 #include "universe/universe_state.h"
 #include "universe/world_table.h"
 #include "world/items_dispatcher.h"
@@ -34,19 +35,12 @@
 #include "world/world_locker.h"
 
 int world_open_pending = 0;
-int32_t worldFlags[WORLD_FLAG_COUNT] = {};
 
 namespace {
 
 int clampTo(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 }  // namespace
-
-void set_world_flag(int world, int flag) {
-    // Only worlds 0 and 1 have flags; other indices would write outside the four words.
-    if (world < 0 || world > 1 || flag < 0 || flag > 1) return;
-    worldFlags[world * 2 + flag] = 1;
-}
 
 void open_world() {
     effectiveLuck = clampTo(LUCK + LuckBonus, 0, 100);
@@ -131,3 +125,11 @@ void change_world() {
         WorldCycleFactor = WorldCycleFactorTable[CurrentWorld][WorldCycleIndex];
     }
 }
+
+// The universe opens, closes and changes the world by these.
+static const bool universeWorldLifeLinked = [] {
+    universeLinks.openWorld = open_world;
+    universeLinks.closeWorld = close_world;
+    universeLinks.changeWorld = change_world;
+    return true;
+}();

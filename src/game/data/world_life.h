@@ -1,19 +1,14 @@
-// The world life cycle: opening and closing a world, the change of world without a picture, the world flags.
+// The world life cycle: opening and closing a world, the change of world without a picture (the world flags are the
+// world's, in world/world_flags.h).
 #pragma once
 
 #include <cstdint>
 
 #include "core/world_open.h"
+#include "world/world_flags.h"
 
 // 1 while a change of world has loaded the new world but not opened it yet; open_world clears it.
 extern int world_open_pending;
-
-// Two flags for each of worlds 0 and 1, index world * 2 + flag; saved with the game.
-constexpr int WORLD_FLAG_COUNT = 4;
-extern int32_t worldFlags[WORLD_FLAG_COUNT];
-
-// worldFlags[world * 2 + flag] := 1 (worlds 0 and 1, flags 0 and 1; anything else is ignored).
-void set_world_flag(int world, int flag);
 
 // Opens the current world: its "level.lst", the lists and dispatchers, the compass targets.
 void open_world();

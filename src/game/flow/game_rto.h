@@ -1,25 +1,12 @@
-// The game's run-time objects: their base with flags and next identifier, the identifiers, every state object
-// of the game and the shared variables through which the game asks for a switch.
+// The game's run-time objects: their base with flags and next identifier, every state object of the game and the
+// game flow's shared variables (the identifiers and the switch requests are in core/game_switch.h).
 #pragma once
 
 #include <cstdint>
 
+#include "core/game_switch.h"
 #include "lib/zurur/xrto.h"
 #include "menus/iscreen_game.h"  // iscreen_load_requested: the menus chose a saved game
-
-enum RTOID : int {
-    RTO_GAME_QUANT_ID = 1,
-    RTO_LOADING1_ID = 2,
-    RTO_LOADING2_ID = 3,
-    RTO_LOADING3_ID = 4,
-    RTO_MAIN_MENU_ID = 5,
-    RTO_FIRST_ESCAVE_ID = 6,
-    RTO_FIRST_ESCAVE_OUT_ID = 7,
-    RTO_ESCAVE_ID = 8,
-    RTO_ESCAVE_OUT_ID = 9,
-    RTO_PALETTE_TRANSFORM_ID = 10,
-    RTO_SHOW_IMAGE_ID = 11,
-};
 
 // Slots of the run-time object table (12 and 13 stay empty).
 constexpr int RTO_TABLE_SLOTS = 13;
@@ -119,18 +106,10 @@ public:
     int Quant() override;
 };
 
-// 0, or the identifier the game frame switches to at the end of the current frame: RTO_LOADING3_ID to leave the
-// game (the vehicles, the universe, the interface), RTO_ESCAVE_ID to enter a town (the universe) or
-// RTO_SHOW_IMAGE_ID to quit to the exit picture (the interface only).
-extern int32_t pendingRTOID;
-// Why the game is being left, set together with pendingRTOID = RTO_LOADING3_ID.
-extern int32_t gameEndType;
 // The copy of gameEndType that the leaving object keeps for the picture object; -1 once used.
 extern int32_t endTypeCopy;
 // The leave mode of the next game release: 0 game data only, 1 close the world, 2 also free the map; 1 after use.
 extern int32_t gameFinishMode;
-// 1 when the player has chosen to leave the game from a town.
-extern int32_t townLeaveRequest;
 // Done flag of the palette transformations the run-time objects start; cleared when one ends.
 extern int32_t fadeDone;
 // The game view's half sizes, taken from the interface's view record when a game starts.

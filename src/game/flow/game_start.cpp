@@ -4,16 +4,16 @@
 #include <memory>
 #include <vector>
 
-#include "game/view/bitmap_font.h"
+#include "media/bitmap_font.h"
 #include "core/current_world.h"
 #include "core/edition.h"
 #include "core/game_random.h"
 #include "game/flow/game_rto.h"
 #include "game/flow/game_start.h"
-#include "game/flow/loading_banner.h"
-#include "game/sound/music_tracks.h"
+#include "universe/loading_banner.h"
+#include "core/music_tracks.h"
 #include "game/flow/picture_screen.h"
-#include "game/net/chat_window.h"
+#include "interface/chat_window.h"
 #include "game/net/net_start.h"
 #include "game/sound/sound_game.h"
 #include "game/view/game_view.h"
@@ -36,7 +36,7 @@
 #include "terrain/view3d.h"
 #include "terrain/vmap.h"
 #include "universe/ekt_quant.h"
-#include "game/view/palette_prepare.h"
+#include "universe/palette_prepare.h"
 #include "terrain/world_palette.h"
 #include "lib/zurur/xtrace.h"
 

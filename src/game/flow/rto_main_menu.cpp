@@ -10,7 +10,6 @@
 
 int32_t endTypeCopy = -1;
 int32_t gameFinishMode = 1;
-int32_t townLeaveRequest = 0;
 int32_t fadeDone = 1;
 void (*rtoInitTrace)(int, int) = nullptr;
 

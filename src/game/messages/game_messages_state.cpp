@@ -1,8 +1,8 @@
 // The message globals put back to their values at program start.
 #include "game/messages/game_messages_state.h"
 
-#include "game/messages/ai_message.h"
-#include "game/messages/map_markers.h"
+#include "world/ai_message.h"
+#include "universe/map_markers.h"
 
 void gameMessagesStateReset() {
     aiMessageQueue.clear();

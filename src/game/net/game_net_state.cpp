@@ -3,6 +3,7 @@
 
 #include "game/net/net_routing.h"
 #include "game/net/net_start.h"
+#include "world/glory_place.h"
 
 void gameNetStateReset() {
     netWorldEntryStatus = 0;

@@ -10,6 +10,7 @@
 #include "units/action_dispatcher.h"
 #include "units/unit_net.h"
 #include "units/weapon_slot.h"
+#include "universe/universe_links.h"
 #include "universe/world_table.h"
 #include "world/items_dispatcher.h"
 #include "game/data/crypts.h"
@@ -105,3 +106,9 @@ void process_net_events() {
         route_net_events();
     net_game_end_quant();
 }
+
+// The universe step pumps the network by this.
+static const bool universeNetPumpLinked = [] {
+    universeLinks.processNetEvents = process_net_events;
+    return true;
+}();

@@ -34,12 +34,7 @@
 #include "world/tnt_creature.h"
 #include "lib/zurur/xtrace.h"
 
-int32_t netWorldEntryStatus = 0;
 int32_t netGameEndCountdown = -1;
-int32_t gloryPlaceCount = 0;
-GloryPlace* gloryPlaces = nullptr;
-int32_t gloryPlaceIndex = 0;
-int32_t gloryRandomState = 0;
 
 namespace {
 
@@ -115,13 +110,6 @@ void net_menus_quant() {
         net_game_on = 0;
         iscreen_show_connect_state(iscreen_connect_state_text(NET_END_NO_GREETING));
     }
-}
-
-void free_glory_places() {
-    delete[] gloryPlaces;
-    gloryPlaces = nullptr;
-    gloryPlaceCount = 0;
-    gloryPlaceIndex = 0;
 }
 
 int NetInit(NetGameEntry* entry) {
@@ -220,19 +208,8 @@ void open_world_network() {
         ektFreeItemList(WorldTable[world]->items);
 }
 
-void send_world_event(int32_t* id, int world, int count, int cycle) {
-    const int32_t eventId = netIdWorldEvent(world);
-    net_send_buffer.create_object(eventId, 0, 0, 0, 0);
-    if (id)
-        *id = eventId;
-    net_send_buffer.put32(cycle);
-    net_send_buffer.put32(count);
-    net_send_buffer.end_event();
-}
-
-void send_object_event(int32_t id, int count, int cycle) {
-    net_send_buffer.update_object(id, 0, 0, 0);
-    net_send_buffer.put32(cycle);
-    net_send_buffer.put32(count);
-    net_send_buffer.end_event();
-}
+// The menus' network screen attaches by this.
+static const bool menusNetInitLinked = [] {
+    iscreenNetInit = NetInit;
+    return true;
+}();

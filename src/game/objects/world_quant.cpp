@@ -6,7 +6,7 @@
 
 #include "core/current_world.h"
 #include "world/effects/effect_dispatcher.h"
-#include "game/messages/ai_message.h"
+#include "world/ai_message.h"
 #include "game/view/game_view.h"
 #include "game/view/vehicle_controls_frame.h"
 #include "game/net/net_start.h"

@@ -5,7 +5,7 @@
 
 #include "core/sound_effects.h"
 #include "core/sound_layer.h"
-#include "game/sound/music_tracks.h"
+#include "core/music_tracks.h"
 #include "menus/iscreen_options.h"
 #include "terrain/palette_animation.h"
 #include "terrain/terrain_shaping.h"

@@ -1,7 +1,7 @@
 // The sound and music globals put back to their values at program start.
 #include "game/sound/sound_state.h"
 
-#include "game/sound/music_tracks.h"
+#include "core/music_tracks.h"
 #include "core/sound_effects.h"
 #include "core/sound_layer.h"
 

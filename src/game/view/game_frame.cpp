@@ -9,9 +9,6 @@
 #include "terrain/palette_transition.h"
 #include "units/action_dispatcher.h"
 
-int32_t pendingRTOID = 0;
-int32_t gameEndType = 0;
-
 static int takePending() {
     const int id = pendingRTOID;
     pendingRTOID = 0;

@@ -5,14 +5,15 @@
 
 #include <cstdio>
 
-#include "game/view/controls.h"
+#include "core/controls.h"
 #include "game/view/game_view.h"
-#include "game/view/screenshot.h"
 #include "interface/aci_operations.h"
 #include "interface/acs_menu.h"
+#include "interface/iscreen_town.h"
 #include "lib/zurur/xrto.h"
-#include "units/camera_state.h"
 #include "lib/zurur/xtrace.h"
+#include "media/screenshot.h"
+#include "units/camera_state.h"
 
 namespace {
 
@@ -102,3 +103,9 @@ int gameKeyHandler(int KeyCode) {
     aciKeyPush(KeyCode);
     return 0;
 }
+
+// The town mode installs this handler again as it gives the screen back.
+static const bool townKeyHandlerLinked = [] {
+    iscreenGameKeyHandler = gameKeyHandler;
+    return true;
+}();

@@ -7,10 +7,11 @@
 
 #include "game/sound/sound_game.h"
 #include "terrain/common_params.h"
-#include "game/view/bitmap_font.h"
+#include "media/bitmap_font.h"
 #include "core/object_lists.h"
 #include "game/objects/world_quant.h"
 #include "core/sound_effects.h"
+#include "core/game_view_links.h"
 #include "core/view_state.h"
 #include "game/data/world_life.h"
 #include "interface/aci_dispatcher.h"
@@ -31,13 +32,6 @@
 
 iGameMap* iGameMapPtr = nullptr;
 
-int32_t pauseState = 0;
-int32_t frameCount = 0;
-int32_t fpsFrames = 0, fpsStart = 0;
-char fpsText[20] = {};
-int32_t fullRedraw = 1;
-int32_t skipOverlays = 1;
-int32_t interfacePaletteHold = 0;
 
 int32_t viewProjectionTick = 0;
 int viewProjectionTickSet = 0;
@@ -325,3 +319,11 @@ void iGameMap::draw() {
 void drawGameFrame() {
     if (iGameMapPtr) iGameMapPtr->draw();
 }
+
+// The camera and the interface reach the game view by these.
+static const bool gameViewLinked = [] {
+    gameViewLinks.change = changeGameMap;
+    gameViewLinks.projection = calcViewProjection;
+    gameViewLinks.width = []() -> int32_t { return iGameMapPtr ? iGameMapPtr->xsize : 0; };
+    return true;
+}();

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "core/frame_state.h"  // the game-frame globals
+
 class iGameMap {
 public:
     int32_t xc = 0, yc = 0;            // screen centre of the view
@@ -42,14 +44,6 @@ extern int viewProjectionTickSet;
 // The next projection is a first one again (frame factor 1.0).
 void viewProjectionRestart();
 
-// Game-frame globals.
-extern int32_t pauseState;            // 0 running, 1 pause requested, 2 and more paused
-extern int32_t frameCount;            // frames drawn since the last full-redraw request
-extern int32_t fpsFrames, fpsStart;   // frames since the last frame-rate update and its tick time
-extern char fpsText[20];              // the last frame rate as text
-extern int32_t fullRedraw;            // a full redraw was requested
-extern int32_t skipOverlays;          // the text overlays of this frame are not drawn
-extern int32_t interfacePaletteHold;  // the interface owns the palette
 
 // One chat line the view draws: position, colour and text.
 struct ChatLineDraw {

@@ -1,9 +1,9 @@
 // The game view's globals put back to their values at program start.
 #include "game/view/game_view_state.h"
 
-#include "game/view/controls.h"
+#include "core/controls.h"
 #include "game/view/game_view.h"
-#include "game/view/screenshot.h"
+#include "media/screenshot.h"
 
 void gameViewStateReset() {
     delete controlsTable;

@@ -1,7 +1,7 @@
 // The player's driving controls of a frame, read once from the held keys, their bindings and the menus.
 #include "game/view/vehicle_controls_frame.h"
 
-#include "game/view/controls.h"
+#include "core/controls.h"
 #include "interface/acs_menu.h"
 #include "menus/aci_turbo.h"
 

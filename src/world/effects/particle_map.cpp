@@ -10,7 +10,7 @@
 
 #include "world/effects/effect_blit.h"
 #include "core/game_random.h"
-#include "game/view/game_view.h"
+#include "core/frame_state.h"
 #include "terrain/vmap.h"
 
 const MaskType maskTypes[MASK_TYPE_COUNT] = {

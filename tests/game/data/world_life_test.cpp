@@ -10,7 +10,7 @@
 #include "fixtures/tempdir.h"
 #include "fixtures/track_writer.h"
 #include "dynamics/motion_scale.h"
-#include "game/data/compass_targets.h"
+#include "units/compass_targets.h"
 #include "core/current_world.h"
 #include "core/object_lists.h"
 #include "game/data/world_life.h"

@@ -11,7 +11,7 @@
 #include "core/game_random.h"
 #include "game/flow/game_rto.h"
 #include "game/flow/game_start.h"
-#include "game/net/chat_window.h"
+#include "interface/chat_window.h"
 #include "game/net/net_start.h"
 #include "menus/iscreen_game.h"
 #include "network/net_buffers.h"

@@ -9,8 +9,8 @@
 
 #include "fixtures/fnt_writer.h"
 #include "fixtures/memory_frame.h"
-#include "game/view/bitmap_font.h"
-#include "game/flow/loading_banner.h"
+#include "media/bitmap_font.h"
+#include "universe/loading_banner.h"
 
 namespace {
 

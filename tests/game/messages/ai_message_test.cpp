@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fixtures/child.h"
-#include "game/messages/ai_message.h"
+#include "world/ai_message.h"
 #include "game/view/game_view.h"
 #include "core/language_flags.h"
 #include "interface/aci_operations.h"

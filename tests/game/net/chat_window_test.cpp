@@ -16,7 +16,7 @@
 #include "media/aci_font.h"
 #include "interface/interface_test_helpers.h"
 #include "fixtures/net_loopback.h"
-#include "game/net/chat_window.h"
+#include "interface/chat_window.h"
 #include "lib/dozuve/xgraph.h"
 #include "network/net_buffers.h"
 #include "network/net_chat.h"

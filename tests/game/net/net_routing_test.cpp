@@ -14,6 +14,7 @@
 #include "network/net_buffers.h"
 #include "network/net_connect.h"
 #include "network/net_connection.h"
+#include "universe/ekt_quant.h"
 #include "universe/world_table.h"
 #include "game/data/crypts.h"
 #include "world/glory_place.h"

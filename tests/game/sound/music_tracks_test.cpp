@@ -6,7 +6,7 @@
 
 #include "fixtures/tempdir.h"
 #include "core/current_world.h"
-#include "game/sound/music_tracks.h"
+#include "core/music_tracks.h"
 #include "game/sound/sound_recorder.h"
 #include "core/core_state.h"
 

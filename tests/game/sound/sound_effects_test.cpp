@@ -9,7 +9,7 @@
 #include "fixtures/child.h"
 #include "fixtures/tempdir.h"
 #include "core/current_world.h"
-#include "game/sound/music_tracks.h"
+#include "core/music_tracks.h"
 #include "core/sound_effects.h"
 #include "game/sound/sound_game.h"
 #include "game/sound/sound_recorder.h"

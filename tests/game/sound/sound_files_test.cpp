@@ -13,7 +13,7 @@
 #include "fixtures/tempdir.h"
 #include "fixtures/wav_writer.h"
 #include "core/current_world.h"
-#include "game/sound/music_tracks.h"
+#include "core/music_tracks.h"
 #include "core/sound_effects.h"
 #include "core/sound_layer.h"
 #include "game/sound/sound_game.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/sound/music_tracks.h"
+#include "core/music_tracks.h"
 #include "core/sound_effects.h"
 #include "core/sound_layer.h"
 #include "terrain/palette_animation.h"

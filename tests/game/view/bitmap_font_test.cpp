@@ -8,7 +8,7 @@
 #include "fixtures/fnt_writer.h"
 #include "fixtures/memory_frame.h"
 #include "fixtures/tempdir.h"
-#include "game/view/bitmap_font.h"
+#include "media/bitmap_font.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "fixtures/child.h"
 #include "fixtures/le_bytes.h"
 #include "fixtures/tempdir.h"
-#include "game/view/controls.h"
+#include "core/controls.h"
 #include "lib/joystick/xjoystick.h"
 #include "lib/zurur/xevent.h"
 #include "game/view/game_view_state.h"

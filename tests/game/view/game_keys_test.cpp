@@ -8,10 +8,10 @@
 
 #include "fixtures/memory_frame.h"
 #include "fixtures/tempdir.h"
-#include "game/view/controls.h"
+#include "core/controls.h"
 #include "game/view/game_keys.h"
 #include "game/view/game_view.h"
-#include "game/view/screenshot.h"
+#include "media/screenshot.h"
 #include "interface/acs_menu.h"
 #include "lib/zurur/xrto.h"
 #include "units/camera_state.h"

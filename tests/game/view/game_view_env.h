@@ -8,7 +8,7 @@
 
 #include "core/current_world.h"
 #include "world/effects/effect_dispatcher.h"
-#include "game/messages/ai_message.h"
+#include "world/ai_message.h"
 #include "game/flow/game_flow_state.h"
 #include "game/flow/game_rto.h"
 #include "game/view/game_view.h"

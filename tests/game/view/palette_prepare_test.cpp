@@ -11,7 +11,7 @@
 #include "fixtures/tempdir.h"
 #include "fixtures/world_builder.h"
 #include "core/current_world.h"
-#include "game/view/palette_prepare.h"
+#include "universe/palette_prepare.h"
 #include "terrain/color_id.h"
 #include "terrain/color_tables.h"
 #include "terrain/palette.h"

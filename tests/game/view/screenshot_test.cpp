@@ -9,7 +9,7 @@
 #include "fixtures/child.h"
 #include "fixtures/memory_frame.h"
 #include "fixtures/tempdir.h"
-#include "game/view/screenshot.h"
+#include "media/screenshot.h"
 #include "lib/dozuve/xgraph.h"
 
 namespace {

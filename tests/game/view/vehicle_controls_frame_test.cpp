@@ -11,7 +11,7 @@
 #include "fixtures/world_builder.h"
 #include "game/view/game_view_env.h"
 #include "game/objects/world_quant.h"
-#include "game/view/controls.h"
+#include "core/controls.h"
 #include "game/view/vehicle_controls_frame.h"
 #include "menus/aci_turbo.h"
 #include "interface/acs_menu.h"

@@ -53,6 +53,9 @@ extern int32_t controlsResetDone;
 
 // Where the held keys are read from: SDL_GetKeyboardState (tests put a state of their own).
 extern const Uint8* (*controlsKeyboardState)(int* length);
+// Refreshes the key-binding screen's names after the bindings were read from "controls.dat": set by the menus as
+// the program starts; while null nothing is refreshed. A link to code, not state: the program reset leaves it.
+extern void (*controlsKeyNamesRefresh)();
 
 void controls_create();
 void controls_reset_defaults();

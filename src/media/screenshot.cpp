@@ -1,5 +1,5 @@
 // Screenshots of the 8-bit frame.
-#include "game/view/screenshot.h"
+#include "media/screenshot.h"
 
 #include <SDL.h>
 

@@ -1,5 +1,5 @@
 // The named compass targets of every world, with their English and Russian (code page 866) display names.
-#include "game/data/compass_targets.h"
+#include "units/compass_targets.h"
 
 #include "core/edition.h"
 #include "core/language_flags.h"

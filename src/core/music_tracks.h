@@ -18,6 +18,10 @@ extern const MusicStreamLayer xsoundMusicLayer;
 extern MusicStreamLayer musicLayer;
 // Calendar seconds (the C library's time()); tests put a fake clock in its place.
 extern int64_t (*musicClock)();
+// The flags of the interface world map's entry of the current location's world, which choose the world's track
+// outside a world: set by the menus as the program starts; while null 0. A link to code, not state: the program
+// reset leaves it.
+extern int (*musicWorldFlags)();
 
 constexpr int MusicTracks = 12;
 

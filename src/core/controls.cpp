@@ -1,16 +1,16 @@
 // Key bindings: the table, its defaults and resets, the held-state test and "controls.dat".
-#include "game/view/controls.h"
+#include "core/controls.h"
 
 #include <cstring>
 
 #include "lib/joystick/xjoystick.h"
 #include "lib/zurur/xevent.h"
 #include "lib/zurur/xstream.h"
-#include "menus/iscreen_input.h"
 
 ControlsTable* controlsTable = nullptr;
 int32_t controlsResetDone = 0;
 const Uint8* (*controlsKeyboardState)(int* length) = SDL_GetKeyboardState;
+void (*controlsKeyNamesRefresh)() = nullptr;
 
 namespace {
 
@@ -210,6 +210,6 @@ void controls_load() {
     file.close();
     XReader in(bytes, got);
     int entries = 0;
-    if (controls_read(in, controlsTable->current, entries).ok())
-        iscreen_refresh_key_names();
+    if (controls_read(in, controlsTable->current, entries).ok() && controlsKeyNamesRefresh)
+        controlsKeyNamesRefresh();
 }

@@ -1,6 +1,6 @@
 // The current world's palette: the main town's cycle palettes, their grey blend, the cycle or world palette with the
 // objects' entries, the grey ramp and the story shades, and the colour tables built from it.
-#include "game/view/palette_prepare.h"
+#include "universe/palette_prepare.h"
 
 #include <algorithm>
 #include <cstdio>

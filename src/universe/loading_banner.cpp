@@ -1,12 +1,12 @@
 // The start-up title text and the loading banner.
-#include "game/flow/loading_banner.h"
+#include "universe/loading_banner.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "game/view/bitmap_font.h"
+#include "media/bitmap_font.h"
 #include "core/edition.h"
 #include "lib/dozuve/xgraph.h"
 #include "universe/diagen_recode.h"

@@ -1,4 +1,5 @@
-// On-screen messages: the aiMessage records of "game.lst" and the queue that hands them to the message prompt.
+// On-screen messages: the aiMessage records of "game.lst" and the queue that hands them to the message prompt
+// (the interface's, reached by a link the interface sets).
 #pragma once
 
 #include <cstdint>
@@ -124,6 +125,21 @@ private:
 };
 
 extern aiMessageQueueType aiMessageQueue;
+
+// The links by which the messages reach the layers above the world, each set once as the program starts by the file
+// that owns the service. Links to code, not state: the program reset leaves them.
+struct AiMessageLinks {
+    // Whether the player's unit is on the map (units): a message is posted only then; while null none is.
+    bool (*playerPresent)() = nullptr;
+    // The interface's message prompt: how many lines it holds; one line's text, lifetime and colour (a line it
+    // does not hold is ignored); showing its first `count` lines with the alignment. While null nothing is shown.
+    int (*promptLines)() = nullptr;
+    void (*setPromptLine)(int line, const char* text, int32_t lifetime, int32_t colour) = nullptr;
+    void (*showPrompt)(int count, int align) = nullptr;
+    // Takes the compass's task targets away (units), as a tabutask's result is shown.
+    void (*removeTaskTargets)() = nullptr;
+};
+extern AiMessageLinks aiMessageLinks;
 // Limits guarded posts: a post with a mask sets it to 10, a post with mask 0 counts it down.
 extern int32_t aiMessageGuard;
 

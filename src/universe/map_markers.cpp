@@ -1,8 +1,7 @@
 // Markers of the current world's map and the player-item query.
-#include "game/messages/map_markers.h"
+#include "universe/map_markers.h"
 
 #include "core/current_world.h"
-#include "game/view/game_view.h"
 #include "universe/ekt_values.h"
 #include "core/world_object.h"
 #include "world/item_kind_codes.h"

@@ -1,6 +1,6 @@
 // On-screen messages: reading the aiMessage records, the message queue and the built-in luck, dominance and
 // task texts.
-#include "game/messages/ai_message.h"
+#include "world/ai_message.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -8,21 +8,16 @@
 #include <limits>
 #include <string>
 
-#include "game/view/game_view.h"
-#include "universe/universe_state.h"
+#include "core/frame_state.h"
 #include "core/language_flags.h"
-#include "interface/aci_operations.h"
-#include "interface/aci_prompt.h"
 #include "network/net_connect.h"
 #include "terrain/parser.h"
-#include "units/action_dispatcher.h"
-#include "units/compas.h"
-#include "units/tovrel_unit.h"
 
 int32_t aiMessageCount = 0;
 aiMessage* aiMessages = nullptr;
 aiMessageQueueType aiMessageQueue;
 int32_t aiMessageGuard = 0;
+AiMessageLinks aiMessageLinks;
 
 namespace {
 
@@ -58,11 +53,13 @@ int32_t addChange(int32_t sum, int delta) {
 }
 
 void setBuiltinLine(int line, const std::string& text) {
-    aciPrompt.set_string(line, text.c_str());
-    if (line < static_cast<int>(aciPrompt.lifetimes.size())) {
-        aciPrompt.lifetimes[line] = builtinLineTime;
-        aciPrompt.colours[line] = builtinLineColor;
-    }
+    if (aiMessageLinks.setPromptLine)
+        aiMessageLinks.setPromptLine(line, text.c_str(), builtinLineTime, builtinLineColor);
+}
+
+void showPrompt(int count, int align) {
+    if (aiMessageLinks.showPrompt)
+        aiMessageLinks.showPrompt(count, align);
 }
 
 }  // namespace
@@ -163,8 +160,7 @@ void aiMessageQueueType::unlink(aiMessageEntry* e) {
 void aiMessageQueueType::post(int n, int mask, int color, int guard) {
     if (n < 0 || n >= aiMessageCount)
         return;
-    const TovrelUnit* player = actionDispatcher.playerUnit;
-    if (!player || !player->presence)
+    if (!aiMessageLinks.playerPresent || !aiMessageLinks.playerPresent())
         return;
     if (mask)
         aiMessageGuard = 10;
@@ -196,52 +192,48 @@ void aiMessageQueueType::show(const aiMessageEntry& e) {
     if (e.kind >= 0) {
         int line = 0;
         int length = 0;
+        int align = 0;
         if (e.kind < aiMessageCount) {
             const aiMessage& m = aiMessages[e.kind];
-            for (int j = 0; j < m.stringCount && line < static_cast<int>(aciPrompt.strings.size()); ++j) {
+            const int lines =
+                aiMessageLinks.promptLines && aiMessageLinks.setPromptLine ? aiMessageLinks.promptLines() : 0;
+            for (int j = 0; j < m.stringCount && line < lines; ++j) {
                 if (!(e.mask & (1 << j)))
                     continue;
-                aciPrompt.set_string(line, m.strings[j]);
-                aciPrompt.lifetimes[line] = m.times[j];
-                aciPrompt.colours[line] = m.colors[j];
+                aiMessageLinks.setPromptLine(line, m.strings[j], m.times[j], m.colors[j]);
                 length += static_cast<int>(std::strlen(m.strings[j]));
                 ++line;
             }
-            aciPrompt.align = m.type;
-        } else {
-            aciPrompt.align = 0;
+            align = m.type;
         }
-        aciPrompt.count = line;
-        aciShowPrompt(&aciPrompt);
+        showPrompt(line, align);
         timer = length / 2 + 10;
         return;
     }
-    aciPrompt.align = 0;
+    int count = 1;
     switch (e.kind) {
     case AI_KIND_LUCK:
         setBuiltinLine(0, changeLine(luckText[lang], e.luck));
-        aciPrompt.count = 1;
         timer = 70;
         break;
     case AI_KIND_DOMINANCE:
         setBuiltinLine(0, changeLine(dominanceText[lang], e.dominance));
-        aciPrompt.count = 1;
         timer = 50;
         break;
     case AI_KIND_NOTICE:
         setBuiltinLine(0, e.text);
-        aciPrompt.count = 1;
         timer = 50;
         break;
     default:  // AI_KIND_TABUTASK
         setBuiltinLine(0, e.taskValue >= 0 ? taskDoneText[lang] : taskFailedText[lang]);
         setBuiltinLine(1, changeLine(luckText[lang], e.taskValue));
-        aciPrompt.count = 2;
-        compas_remove_tasks();
+        count = 2;
+        if (aiMessageLinks.removeTaskTargets)
+            aiMessageLinks.removeTaskTargets();
         timer = 50;
         break;
     }
-    aciShowPrompt(&aciPrompt);
+    showPrompt(count, 0);
 }
 
 void aiMessageQueueType::quant() {

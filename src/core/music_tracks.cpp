@@ -1,5 +1,5 @@
 // Music tracks on stream -1 of the sound context: track table, replay checks, world tracks and the fade-out.
-#include "game/sound/music_tracks.h"
+#include "core/music_tracks.h"
 
 #include <ctime>
 #include <exception>
@@ -9,7 +9,6 @@
 #include "core/edition.h"
 #include "lib/xsound/oggstream.h"
 #include "lib/xsound/xsound.h"
-#include "menus/iscreen_cur_world_flags.h"
 
 namespace {
 
@@ -83,6 +82,7 @@ constexpr MusicStreamLayer xsoundMusicLayer = {xsoundMusicStart, xsoundMusicPlay
                                                xsoundMusicVolume};
 MusicStreamLayer musicLayer = xsoundMusicLayer;
 int64_t (*musicClock)() = calendarSeconds;
+int (*musicWorldFlags)() = nullptr;
 
 int musicOn = 1;
 int musicStartMark = -1;
@@ -177,7 +177,7 @@ void musicPlayWorld() {
         return;
     int w = CurrentWorld;
     if (w == -1)
-        w = iscreen_cur_world_flags();
+        w = musicWorldFlags ? musicWorldFlags() : 0;
     if (w >= 0 && w <= 3) {
         musicSwitchTrack(MusicTrackID(MUSIC_TRACK03 + w));
         trackDuration = musicTrackDuration(MUSIC_TRACK03 + w);

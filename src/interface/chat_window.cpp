@@ -1,5 +1,5 @@
 // The chat window: opening and closing, the player buttons, the recipient buttons, keys, mouse and one pass.
-#include "game/net/chat_window.h"
+#include "interface/chat_window.h"
 
 #include <SDL.h>
 
@@ -8,7 +8,7 @@
 
 #include "core/net_settings.h"
 #include "core/sound_effects.h"
-#include "game/view/controls.h"
+#include "core/controls.h"
 #include "media/aci_font.h"
 #include "media/aci_text.h"
 #include "interface/acs_menu.h"

@@ -1,5 +1,5 @@
 // The game's 1-bit bitmap fonts: building from a ".fnt" image and drawing glyphs, strings and texts.
-#include "game/view/bitmap_font.h"
+#include "media/bitmap_font.h"
 
 #include <string>
 #include <utility>

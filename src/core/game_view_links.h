@@ -1,0 +1,26 @@
+// The links by which the layers below the game reach the game view (the camera's projection, the interface's
+// resizing of the view): set once by the game view as the program starts. Links to code, not state: the program
+// reset leaves them; while one is null its call does nothing (and the view's width is 0).
+#pragma once
+
+#include <cstdint>
+
+struct GameViewLinks {
+    // changeGameMap: resizes or moves the game view, then a full redraw.
+    void (*change)(int a, int b, int relative, int x, int y) = nullptr;
+    // calcViewProjection: the projection globals of ViewState from the camera values and the view's size.
+    void (*projection)() = nullptr;
+    // The game view's width in pixels (0 without a view).
+    int32_t (*width)() = nullptr;
+};
+extern GameViewLinks gameViewLinks;
+
+inline void gameViewChange(int a, int b, int relative, int x, int y) {
+    if (gameViewLinks.change)
+        gameViewLinks.change(a, b, relative, x, y);
+}
+inline void gameViewProjection() {
+    if (gameViewLinks.projection)
+        gameViewLinks.projection();
+}
+inline int32_t gameViewWidth() { return gameViewLinks.width ? gameViewLinks.width() : 0; }
