@@ -447,3 +447,61 @@ TEST(AiTargets, ADriverAtTheDollyRecordsItsReadingInTheCirtItems) {
     ItemTypeTable = nullptr;
     ItemTypeCount = 0;
 }
+
+// The escape point read through the network's cell index is the point the walk of the whole network finds: on a
+// grid of lanes (16 x 8 nodes 128 apart, sections every 16), from points all over the map (across both seams), for
+// reaches from none to the whole map and way values that make a few, many or no nodes lower than the own one.
+TEST(AiDirectDrive, TheEscapePointThroughTheCellIndexIsTheWalksPoint) {
+    fixtures::TrackFileSpec spec;
+    const int across = 16, down = 8;
+    for (int j = 0; j < down; ++j)
+        for (int i = 0; i < across; ++i) spec.nodes.push_back(fixtures::trackNodeAt(128 * i + 64, 128 * j + 64, 40));
+    auto node = [&](int i, int j) { return ((j + down) % down) * across + (i + across) % across; };
+    for (int j = 0; j < down; ++j)
+        for (int i = 0; i < across; ++i) {
+            std::vector<std::array<int32_t, 3>> east, south;
+            for (int k = 2; k <= 6; ++k) {
+                east.push_back({(128 * i + 64 + 16 * k) % 2048, 128 * j + 64, 40});
+                south.push_back({128 * i + 64, (128 * j + 64 + 16 * k) % 1024, 40});
+            }
+            fixtures::addLane(spec, node(i, j), node(i + 1, j), east, 24, 1024);
+            fixtures::addLane(spec, node(i, j), node(i, j + 1), south, 24, 1024);
+        }
+    fixtures::linkTrackNodes(spec, 30);
+    NetworkScope net(spec);
+    Driver d(130);
+    ASSERT_EQ(trackNetwork.node_count(), across * down);
+    struct IndexOn {
+        ~IndexOn() { trackNearIndexOn = true; }
+    } restore;
+    int compared = 0, foundNodes = 0, foundSections = 0;
+    for (const int pattern : {0, 1, 2}) {
+        // 0: the value falls toward node 0 (half the nodes lower), 1: every third node 1, the rest 9, 2: all equal.
+        for (int n = 0; n < across * down; ++n)
+            d.u.finishedWays[n] = pattern == 0 ? 1 + n : pattern == 1 ? (n % 3 == 0 ? 1 : 9) : 5;
+        for (const int32_t jumpRange : {0, 30, 100, 200, 450, 3000})
+            for (int32_t y = 3; y < 1024; y += 37)
+                for (int32_t x = 5; x < 2048; x += 61) {
+                    d.u.jumpRange = jumpRange;
+                    d.u.x = x;
+                    d.u.y = y;
+                    d.u.trackLink.node = &trackNetwork.nodes[static_cast<size_t>((x / 128 + 16 * (y / 128)) % 128)];
+                    int32_t walked[3] = {-1, -1, -1}, indexed[3] = {-1, -1, -1};
+                    trackNearIndexOn = false;
+                    const bool walkedFound = d.u.escape_point(walked[0], walked[1], walked[2]);
+                    trackNearIndexOn = true;
+                    const bool indexedFound = d.u.escape_point(indexed[0], indexed[1], indexed[2]);
+                    ASSERT_EQ(indexedFound, walkedFound) << pattern << " " << jumpRange << " " << x << " " << y;
+                    for (int k = 0; k < 3; ++k)
+                        ASSERT_EQ(indexed[k], walked[k]) << pattern << " " << jumpRange << " " << x << " " << y;
+                    const bool atNode = (walked[0] - 64) % 128 == 0 && (walked[1] - 64) % 128 == 0;
+                    if (walkedFound) ++(atNode ? foundNodes : foundSections);
+                    ++compared;
+                }
+    }
+    EXPECT_EQ(compared, 3 * 6 * 28 * 34);
+    // Both kinds of answer were compared, nodes and sections.
+    EXPECT_GT(foundNodes, 500);
+    EXPECT_GT(foundSections, 100);
+    EXPECT_GT(trackNetwork.nearIndex.cellsAcross, 0);  // the index served
+}
