@@ -253,46 +253,27 @@ bool TovrelUnit::escape_point(int32_t& px, int32_t& py, int32_t& pz) const {
     };
     int64_t best = 0;
     bool found = false;
-    auto takeNode = [&](const TrackNode& n) {
-        if (way_value(n.index) >= a) return;
+    for (const TrackNode& n : trackNetwork.nodes) {
+        if (way_value(n.index) >= a) continue;
         const int64_t d = manhattan(n.x, n.y);
         if (d > best && d < limit) {
             best = d;
             px = n.x, py = n.y, pz = n.z;
             found = true;
         }
-    };
-    auto lowerBranch = [&](const TrackBranch& b) {
-        return (b.begin && way_value(b.begin->index) < a) || (b.end && way_value(b.end->index) < a);
-    };
-    auto takeSection = [&](const TrackSection& s) {
-        const int64_t d = manhattan(s.centre[0], s.centre[1]);
-        if (d > best && d < limit) {
-            best = d;
-            px = s.centre[0], py = s.centre[1], pz = s.centre[2];
-            found = true;
-        }
-    };
-    TrackNetwork& net = trackNetwork;
-    // Only what lies nearer than the limit can be taken: the network's cell index gives those nodes, then those
-    // sections, in the walk's order (so the same first of the farthest wins) where it reads less than a walk of the
-    // whole network.
-    const TrackNearIndex& ix = net.nearIndex;
-    if (net.near_entries(x, y, limit - 1, false))
-        for (int32_t ni : ix.foundNodes) takeNode(net.nodes[static_cast<size_t>(ni)]);
-    else
-        for (const TrackNode& n : net.nodes) takeNode(n);
-    if (found) return true;
-    if (net.near_entries(x, y, limit - 1, true)) {
-        for (int32_t e : ix.foundSections) {
-            const TrackBranch& b = net.branches[static_cast<size_t>(ix.sectionBranch[static_cast<size_t>(e)])];
-            if (lowerBranch(b)) takeSection(b.sections[static_cast<size_t>(ix.sectionIndex[static_cast<size_t>(e)])]);
-        }
-        return found;
     }
-    for (const TrackBranch& b : net.branches) {
-        if (!lowerBranch(b)) continue;
-        for (const TrackSection& s : b.sections) takeSection(s);
+    if (found) return true;
+    for (const TrackBranch& b : trackNetwork.branches) {
+        const bool lower = (b.begin && way_value(b.begin->index) < a) || (b.end && way_value(b.end->index) < a);
+        if (!lower) continue;
+        for (const TrackSection& s : b.sections) {
+            const int64_t d = manhattan(s.centre[0], s.centre[1]);
+            if (d > best && d < limit) {
+                best = d;
+                px = s.centre[0], py = s.centre[1], pz = s.centre[2];
+                found = true;
+            }
+        }
     }
     return found;
 }

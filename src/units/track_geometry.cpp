@@ -185,35 +185,6 @@ void visitNearCells(const TrackNearIndex& ix, int64_t x, int64_t y, const int64_
 
 bool trackNearIndexOn = true;
 
-bool TrackNetwork::near_entries(int32_t x, int32_t y, int64_t reach, bool sections) {
-    if (!trackNearIndexOn || !inMap(x, y, MapRows)) return false;
-    if (!nearIndex.built || nearIndex.rows != MapRows || nearIndex.nodeCount != nodes.size() ||
-        nearIndex.branchCount != branches.size())
-        buildNearIndex(*this);
-    TrackNearIndex& ix = nearIndex;
-    if (ix.cellsAcross <= 0) return false;
-    // The walk is the cheaper where the square of cells around the point outnumbers what the network holds.
-    const int64_t side = 2 * (reach < 0 ? 0 : reach / NearCell + 1) + 1;
-    if (side * side > static_cast<int64_t>(sections ? ix.sectionOrder.size() : nodes.size())) return false;
-    ix.foundNodes.clear();
-    ix.foundSections.clear();
-    if (!sections) {
-        visitNearCells(ix, x, y, reach, [&](size_t cell) {
-            for (int32_t e = ix.nodeFirst[cell]; e < ix.nodeFirst[cell + 1]; ++e)
-                ix.foundNodes.push_back(ix.nodeIndex[static_cast<size_t>(e)]);
-        });
-        std::sort(ix.foundNodes.begin(), ix.foundNodes.end());
-        return true;
-    }
-    visitNearCells(ix, x, y, reach, [&](size_t cell) {
-        for (int32_t e = ix.sectionFirst[cell]; e < ix.sectionFirst[cell + 1]; ++e) ix.foundSections.push_back(e);
-    });
-    std::sort(ix.foundSections.begin(), ix.foundSections.end(), [&](int32_t a, int32_t b) {
-        return ix.sectionOrder[static_cast<size_t>(a)] < ix.sectionOrder[static_cast<size_t>(b)];
-    });
-    return true;
-}
-
 uint8_t TrackNetwork::find_near(TrackLinkType& link) {
     TrackBranch* bestBranch = nullptr;
     int32_t bestSection = 0;

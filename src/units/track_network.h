@@ -105,8 +105,6 @@ struct TrackNearIndex {
     std::vector<int32_t> sectionFirst, nodeFirst;  // per cell (and one past the last): where its entries start
     std::vector<int32_t> sectionBranch, sectionIndex, sectionOrder;  // branch, section, place in the full walk
     std::vector<int32_t> nodeIndex;
-    // What `near_entries` found: node indices (ascending) or section entries (in the order of the full walk).
-    std::vector<int32_t> foundNodes, foundSections;
 };
 
 struct TrackNetwork {
@@ -140,17 +138,12 @@ struct TrackNetwork {
     TrackSectionRef nearest_branch_point(int32_t x, int32_t y);
     // Places the link by its x and y: the nearest section or node; returns the new state.
     uint8_t find_near(TrackLinkType& link);
-    // Through the cell index (with `trackNearIndexOn`): every node (`sections` false) or every section (true) whose
-    // centre lies within the Manhattan distance `reach` of (x, y), the shorter way round, and some farther ones,
-    // into the index's found list; false (nothing listed) when the index cannot serve the point or the network, or
-    // when its square of cells outnumbers the nodes (or sections) of the network, which a walk reads more cheaply.
-    bool near_entries(int32_t x, int32_t y, int64_t reach, bool sections);
 };
 
 // The current world's network.
 extern TrackNetwork trackNetwork;
-// On: `find_near` and a driver's escape point read the network's cell index; off: they walk every branch and
-// node. Both choose the same section, node and point; off only to compare the two.
+// On: `find_near` reads the network's cell index; off: it walks every branch and node. Both choose the same
+// section and node; off only to compare the two.
 extern bool trackNearIndexOn;
 // On: a way build's relaxation passes over the nodes whose neighbours changed since their last pass (after a first
 // full pass); off: every pass goes over every node. Both make the same tables and change counts; off only to
