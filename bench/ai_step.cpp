@@ -133,11 +133,14 @@ void aiFrame(Drivers& d) {
     }
 }
 
+// The timed frame, not inlined, so that a profiler can take the timed frames apart from the settling ones.
+[[gnu::noinline]] void timedAiFrame(Drivers& d) { aiFrame(d); }
+
 void runAiFrames(benchmark::State& state, int count, int rows = 0) {
     Drivers d(count, rows);
     // Settled: the way tables of the first targets built (one relaxation pass a frame) before the timing.
     for (int frame = 0; frame < 100; ++frame) aiFrame(d);
-    for (auto _ : state) aiFrame(d);
+    for (auto _ : state) timedAiFrame(d);
     state.SetItemsProcessed(state.iterations() * count);
     int64_t contacts = 0;
     for (auto& u : d.units) contacts += u->contacts.count;

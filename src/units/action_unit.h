@@ -22,16 +22,12 @@ public:
     int32_t speedTarget = 0;
     int32_t desiredHeading = 0;     // what the driving code asks for; cleared every step
     int32_t acceleration = 0;
-    Matrix33 groundMatrix;
-    Matrix33 headingMatrix;
     int32_t frontPoint[3] = {};
     int32_t backPoint[3] = {};
     int32_t inView = 0;             // 1 while the unit is in the view
     int32_t previousInView = 0;
     int32_t underGround = 0;
     int32_t modelIndex = 0;
-    DeformSet* deformSet = nullptr;  // the splash animation drawn while the unit is in a liquid
-    int32_t deformFrame = 0;         // its frame position
     // Driving start values (set when the unit is created): the aim vector, the border steering (length,
     // angle) and its impulse count, the gear, the maximum, wander and base values of speed and acceleration.
     int32_t aimVector[3] = {};
@@ -41,6 +37,12 @@ public:
     // The driving commands issued since the unit's common step began this frame (the first 16 are listed).
     int32_t issuedCount = 0;
     int16_t issuedCode[16] = {}, issuedValue[16] = {};
+    // The ground and heading matrices and the splash animation come after the values a computer driver's frame
+    // reads, which so lie in neighbouring cache lines.
+    Matrix33 groundMatrix;
+    Matrix33 headingMatrix;
+    DeformSet* deformSet = nullptr;  // the splash animation drawn while the unit is in a liquid
+    int32_t deformFrame = 0;         // its frame position
 
     // Pool initialisation: the object's own Init, then Status 2 and attack radius 300.
     void Init(ObjectStack* pool) override;
@@ -83,17 +85,11 @@ public:
     // built, 8 the look-ahead must be seeded anew).
     TrackLinkType trackLink;
     int32_t directAim = 0;
-    TrackLinkType spareLink;
     TrackLinkType lookLink;
     int32_t* finishedWays = nullptr;
     int32_t* wayBlock = nullptr;
     int32_t* buildingWays = nullptr;
     int32_t* branchWeights = nullptr;
-    // The nodes the next relaxation passes over (one bit a node, two sets: this pass and the next), whether the
-    // next pass goes over every node (the first after a seed) and the network's generation of the last pass.
-    std::vector<uint64_t> wayPending;
-    bool wayFullPass = true;
-    uint32_t wayGeneration = 0;
     int32_t forcedDirection = -1;
     TrackLinkType targetLink;
     uint8_t direction = 1;
@@ -106,6 +102,14 @@ public:
     int32_t flight = 0;             // the AI's flight value (1: the copter rig may be used)
     int32_t wayRequest = 0;         // 1 turn back, 2 direct drive (set by the AI)
     int32_t trackNodeCount = 0, trackBranchCount = 0;  // sizes the way tables are allocated with
+    // The spare link and the relaxation's bit sets come after the values of every frame, which so lie in
+    // neighbouring cache lines.
+    TrackLinkType spareLink;
+    // The nodes the next relaxation passes over (one bit a node, two sets: this pass and the next), whether the
+    // next pass goes over every node (the first after a seed) and the network's generation of the last pass.
+    std::vector<uint64_t> wayPending;
+    bool wayFullPass = true;
+    uint32_t wayGeneration = 0;
     int32_t wheelTouched[UNIT_WHEEL_MARKS] = {};
     int32_t wheelContact[UNIT_WHEEL_MARKS] = {};
     int32_t wheelPrevX[UNIT_WHEEL_MARKS] = {};

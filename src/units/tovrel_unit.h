@@ -64,76 +64,21 @@ public:
 
 class TovrelUnit : public TrackUnit, public ektUnitType, public aiFactorType {
 public:
-    int32_t frameCounter = 0;
-    int32_t destroyStep = 0;
-    int32_t secondId = 0;
-    int32_t sendRequest = 0;
+    // The fields a computer driver's frame reads come first and together (its AI mode, the values the other
+    // drivers' scans and reactions read of it, its sight, its decisions and its driving), the weapon slots last:
+    // a frame reads a few neighbouring cache lines of the record, not lines spread over all of it. The race state
+    // (not 0 while the unit races), the collision switch (0: the unit meets nothing), the sight distances of
+    // units and items, the wanted item kinds and the copter rig's item.
     int32_t aiMode = 0;
-    int32_t rigFlags = 0;
-    StuffObject* copterItem = nullptr;
-    StuffObject* crotItem = nullptr;
-    StuffObject* cutterItem = nullptr;
     int32_t raceState = 0;
-    int32_t actionRequest = 0;
-    int32_t killerClient = 0;
-    MoleProcess* signProcesses[3] = {};
-    // A car exchange (car_exchange.cpp): the other vehicle (null: none) and the state (3 just started, 2 cargo
-    // handed over, 1 ready to rebuild, 0 done); the partner's car type, place, heading, armor, energy (16.16) and
-    // car colour taken at the start.
-    TovrelUnit* exchangePartner = nullptr;
-    int32_t exchangeState = 0;
-    int32_t newCarType = 0;
-    int32_t newPlace[3] = {};
-    int32_t newHeading = 0;
-    int32_t newArmor = 0, newEnergy = 0;
-    int32_t newColour = 0;
-    int32_t doorState = 1, doorTimer = 0, doorBusy = 0, collisionsOn = 1;
-    SensorDataType* doorEngine = nullptr;      // the sensor (or door end) the running door state works with
-    SensorDataType* previousSensor = nullptr;  // the door sensor of the previous frame
-    SensorDataType* currentSensor = nullptr;   // the door sensor touched this frame
-    int32_t pushSteps = 0, pushAngle = 0;
-    // An inactive town or passage sensor the unit stands at (the AI waits there), and its wait counter.
-    SensorDataType* waitingSensor = nullptr;
-    int32_t waitingCounter = 1;
+    int32_t collisionsOn = 1;
+    int32_t unitSight = 400, itemSight = 400;
+    int32_t wantedKind[2] = {-1, -1};
+    StuffObject* copterItem = nullptr;
     // The AI's current town or passage event: type 4 (object: the town's EnterCenter), 5 (object: the
     // ektPassage), 0 none.
     int32_t aiTargetType = 0;
     void* aiTargetObject = nullptr;
-    void* netRecord = nullptr;
-    int32_t lastSentArmor = 0, lastSentEnergy = 0;
-    int32_t taskFlags = 0;
-    int32_t light = 76800, lightMax = 76800, lightLevel = 0;
-    int32_t killedByPlayer = 0;
-    int32_t presence = 1;           // cleared and set by the door and passage logic
-    int32_t dustA = 0, dustB = 0;   // dust words of the terrain contacts
-    int32_t autoDrive = 0;          // the player's automatic driving is on
-    int32_t netMenuCode = 0;        // code of the unit's entry in the network players menu
-    int32_t specialMarker = 0;      // not 0: the map shows the unit with the special marker
-    // Network position updates: the pending flag and the tick time of the last update.
-    int32_t positionPending = 0;
-    int32_t lastPositionTime = 0;
-    // Frames left after the unit came up from under the ground (it meets no vehicles and no items meanwhile),
-    // and the dig depth of the last frame (0 on the surface, 256 fully dug in).
-    int32_t surfacingTimer = 0;
-    int32_t previousDigDepth = 0;
-    int32_t disguiseFlag = 0;       // set while the unit wears the insect shape of its device
-    // Creation and set-up: the colour class of the body, the AI sight distances and wanted item kinds, the
-    // AI start delay, the burrow flag and vehicles-menu code, the frame of the last station use, the state
-    // record's exchange and kept device bytes, the state record's four times, the last
-    // leave time received, the frame of the last impulse sound and the pre-step's previous action request.
-    int32_t colourClass = 0;
-    int32_t unitSight = 400, itemSight = 400;
-    int32_t wantedKind[2] = {-1, -1};
-    int32_t aiDelay = 0;
-    int32_t burrowFlag = 0, vehiclesMenuCode = 0;
-    int32_t lastStationFrame = -1;
-    uint8_t exchangeByte = 0, keptDeviceByte = 0;
-    int32_t stateTimes[4] = {};
-    int32_t lastLeaveTime = 0;
-    int32_t lastImpulseFrame = 0;
-    int32_t previousActionRequest = 0;
-    int32_t specialShotCounter = 0;  // frames since the last special shot
-
     // The computer driver's decisions (ai_decide.cpp, ai_targets.cpp): movement targets, attack targets and
     // contacts; the four scores; the status word rebuilt every frame (4 and 0x20 always, 8 may fly, 0x80
     // blocked ahead, 0x100 near target); impact and slow memories; the alarm timer and attack stamp; the
@@ -159,8 +104,6 @@ public:
     int32_t sightEntry = -1;  // the unit's entry in the dispatcher's sight grid (units/unit_sight_grid.h)
     int32_t damageRate = 0;
     int32_t shortestRange = 300;    // the smallest Speed x LifeTime of the mounted guns after arming
-    // The eight weapon slots; those of the unit matrix are set up when the unit takes its car type.
-    WeaponSlot slots[8];
     // The computer driver's driving (ai_drive.cpp): steer mode (1: the border force corrects the heading),
     // direct-aim sub-state (0 none, 1 fly, 2 jump), jump sub-state (0 ready, 1 jumped, 2 backing) and its
     // counter, the jump range, the speed sum and 30-frame average of the speed target, and the manoeuvre record
@@ -172,6 +115,69 @@ public:
     int32_t startPoint[3] = {};
     int64_t startDistance2 = 0;
     int32_t manoeuvreTimer = 0;
+    int32_t frameCounter = 0;
+    int32_t destroyStep = 0;
+    int32_t secondId = 0;
+    int32_t sendRequest = 0;
+    int32_t rigFlags = 0;
+    StuffObject* crotItem = nullptr;
+    StuffObject* cutterItem = nullptr;
+    int32_t actionRequest = 0;
+    int32_t killerClient = 0;
+    MoleProcess* signProcesses[3] = {};
+    // A car exchange (car_exchange.cpp): the other vehicle (null: none) and the state (3 just started, 2 cargo
+    // handed over, 1 ready to rebuild, 0 done); the partner's car type, place, heading, armor, energy (16.16) and
+    // car colour taken at the start.
+    TovrelUnit* exchangePartner = nullptr;
+    int32_t exchangeState = 0;
+    int32_t newCarType = 0;
+    int32_t newPlace[3] = {};
+    int32_t newHeading = 0;
+    int32_t newArmor = 0, newEnergy = 0;
+    int32_t newColour = 0;
+    int32_t doorState = 1, doorTimer = 0, doorBusy = 0;
+    SensorDataType* doorEngine = nullptr;      // the sensor (or door end) the running door state works with
+    SensorDataType* previousSensor = nullptr;  // the door sensor of the previous frame
+    SensorDataType* currentSensor = nullptr;   // the door sensor touched this frame
+    int32_t pushSteps = 0, pushAngle = 0;
+    // An inactive town or passage sensor the unit stands at (the AI waits there), and its wait counter.
+    SensorDataType* waitingSensor = nullptr;
+    int32_t waitingCounter = 1;
+    void* netRecord = nullptr;
+    int32_t lastSentArmor = 0, lastSentEnergy = 0;
+    int32_t taskFlags = 0;
+    int32_t light = 76800, lightMax = 76800, lightLevel = 0;
+    int32_t killedByPlayer = 0;
+    int32_t presence = 1;           // cleared and set by the door and passage logic
+    int32_t dustA = 0, dustB = 0;   // dust words of the terrain contacts
+    int32_t autoDrive = 0;          // the player's automatic driving is on
+    int32_t netMenuCode = 0;        // code of the unit's entry in the network players menu
+    int32_t specialMarker = 0;      // not 0: the map shows the unit with the special marker
+    // Network position updates: the pending flag and the tick time of the last update.
+    int32_t positionPending = 0;
+    int32_t lastPositionTime = 0;
+    // Frames left after the unit came up from under the ground (it meets no vehicles and no items meanwhile),
+    // and the dig depth of the last frame (0 on the surface, 256 fully dug in).
+    int32_t surfacingTimer = 0;
+    int32_t previousDigDepth = 0;
+    int32_t disguiseFlag = 0;       // set while the unit wears the insect shape of its device
+    // Creation and set-up: the colour class of the body, the AI sight distances and wanted item kinds, the
+    // AI start delay, the burrow flag and vehicles-menu code, the frame of the last station use, the state
+    // record's exchange and kept device bytes, the state record's four times, the last
+    // leave time received, the frame of the last impulse sound and the pre-step's previous action request.
+    int32_t colourClass = 0;
+    int32_t aiDelay = 0;
+    int32_t burrowFlag = 0, vehiclesMenuCode = 0;
+    int32_t lastStationFrame = -1;
+    uint8_t exchangeByte = 0, keptDeviceByte = 0;
+    int32_t stateTimes[4] = {};
+    int32_t lastLeaveTime = 0;
+    int32_t lastImpulseFrame = 0;
+    int32_t previousActionRequest = 0;
+    int32_t specialShotCounter = 0;  // frames since the last special shot
+
+    // The eight weapon slots; those of the unit matrix are set up when the unit takes its car type.
+    WeaponSlot slots[8];
 
     // The sign processes go with the unit.
     ~TovrelUnit() override;
