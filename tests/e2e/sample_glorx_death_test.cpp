@@ -1,29 +1,34 @@
 // The player's death in the sample tree's second world and what follows it: from NEW GAME the player clicks the
-// driving panel's worlds box and Glorx; the car comes out in Glorx and, with no key held, is wrecked there (the
-// horde of the nest near the landing point chases it). Without the continuation item the game is over: the game is
-// left, the game-over picture shows and a key goes on from it to the main menu, which a second key then leaves by
-// NEW GAME into a new game. Headless, on a clock of the test's own; every wait has a deadline that ends the run
-// naming what it waited for.
+// driving panel's worlds box and Glorx. The jump sets the car down at the map point it left, dropped from height
+// 255; in Glorx a horde nest hovers at height 270 near that point, the falling car touches it, and the horde it lets
+// out hits the car every frame (no attacker) until, with no key held, it is wrecked in the air. Without the
+// continuation item the game is over: the game is left and the game-over picture (img0) shows; it waits for the
+// player (no key for 200 passes: still the picture), a key goes on to the main menu, and NEW GAME there starts a
+// new game in Oriel. Headless, on a clock of the test's own; every wait has a deadline that ends the run naming
+// what it waited for.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/current_world.h"
 #include "core/world_open.h"
 #include "fixtures/child.h"
 #include "fixtures/key_press.h"
 #include "fixtures/sample_game_run.h"
+#include "fixtures/sample_end_pictures.h"
 #include "fixtures/sample_game_steps.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "game/flow/game_rto.h"
+#include "lib/dozuve/xgraph.h"
 #include "menus/iscreen_game.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
+#include "world/horde.h"
 
 namespace {
 
@@ -42,6 +47,21 @@ const char* waitName(Wait w) {
     return "?";
 }
 constexpr int Deadline = 3000;
+// Passes the game-over picture is left to stand without a key.
+constexpr int PictureWait = 200;
+
+// How many pixels of the frame differ from the sample's picture img<n>.
+int differsFromPicture(int n) {
+    const std::vector<uint8_t> picture = fixtures::sampleEndPicture(n);
+    const int w = fixtures::sampleEndPictureWidth, h = fixtures::sampleEndPictureHeight;
+    if (picture.size() != static_cast<size_t>(4 + w * h) || !xgrScreen.ScreenBuf || xgrScreen.xsize < w ||
+        xgrScreen.ysize < h)
+        return -1;
+    int differ = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) differ += xgrScreen.line(y)[x] != picture[static_cast<size_t>(4 + y * w + x)];
+    return differ;
+}
 
 Wait waiting = Wait::FirstGame;
 int waitPasses = 0, stepPass = 0, menuPass = 0;
@@ -86,6 +106,7 @@ void scriptPass() {
         case Wait::Wreck:
             if (u && u->armor <= 0) {
                 std::printf("SCRIPT wrecked in world %d\n", CurrentWorld);
+                std::printf("SCRIPT wreck hordes %d\n", hordeList.count);
                 started.clear();
                 next(Wait::Picture);
             }
@@ -94,6 +115,7 @@ void scriptPass() {
             // The leaving object hands over to the picture object (11).
             if (started.find(" 11<-4") != std::string::npos) {
                 std::printf("SCRIPT started%s\n", started.c_str());
+                std::printf("SCRIPT picture img0 differs in %d pixels\n", differsFromPicture(0));
                 next(Wait::MainMenu);
             }
             return;
@@ -105,8 +127,9 @@ void scriptPass() {
                 next(Wait::SecondGame);
                 return;
             }
-            if (std::getenv("X1_NOKEY")) { if (stepPass++ == 200) fixtures::pushQuit(); return; }
-            if (++stepPass % 40 == 0) fixtures::pushKeyPress(SDL_SCANCODE_SPACE);
+            // The picture waits for the player: 200 passes without a key, then a key every 40 passes.
+            if (++stepPass == PictureWait) std::printf("SCRIPT still the picture %d\n", started.find(" 5<-") == std::string::npos ? 1 : 0);
+            if (stepPass > PictureWait && stepPass % 40 == 0) fixtures::pushKeyPress(SDL_SCANCODE_SPACE);
             return;
         case Wait::SecondGame:
             if (!world_is_open) {
@@ -131,18 +154,23 @@ void startRun() {
 
 bool has(const std::string& out, const std::string& line) { return out.find("SCRIPT " + line + "\n") != std::string::npos; }
 
-TEST(SampleGlorxDeath, TheCarWreckedInGlorxEndsTheGameWithThePictureAndTheMainMenuStartsANewOne) {
+TEST(SampleGlorxDeath, TheCarWreckedInGlorxEndsTheGameWithThePictureAKeyGoesOnToTheMainMenuAndANewGame) {
     fixtures::TempDir dir;
     fixtures::writeSampleTree(dir.path());
     const fixtures::ChildResult r = fixtures::runSampleGame(dir.path(), startRun);
-    if (std::getenv("X1_DUMP")) std::fputs(r.out.c_str(), stderr);
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.out.find("SCRIPT waited"), std::string::npos) << r.out;
     EXPECT_TRUE(has(r.out, "clicked Glorx 1")) << r.out;
     EXPECT_TRUE(has(r.out, "wrecked in world 1")) << r.out;
+    EXPECT_TRUE(has(r.out, "wreck hordes 1")) << r.out;  // the one horde the touched nest let out
     EXPECT_TRUE(has(r.out, "reached the game-over picture")) << r.out;
-    EXPECT_TRUE(has(r.out, "reached the main menu")) << r.out;
+    // The picture of the vehicle destroyed, whole, in the frame; it stands until a key.
+    EXPECT_TRUE(has(r.out, "picture img0 differs in 0 pixels")) << r.out;
+    EXPECT_TRUE(has(r.out, "still the picture 1")) << r.out;
+    // The game frame (1) left by the leaving object (4) to the picture (11), and from it to the main menu (5).
+    EXPECT_TRUE(has(r.out, "started 4<-1 11<-4")) << r.out;
+    EXPECT_TRUE(has(r.out, "main menu after 4<-1 11<-4 5<-11")) << r.out;
     EXPECT_TRUE(has(r.out, "second game world 0")) << r.out;
 }
 
