@@ -1100,8 +1100,8 @@ TEST(FullGame, ANewUserPlaysFromTheTitleScreenToTheExitPicture) {
     EXPECT_EQ(line(r.out, "errand-choice"), gameEdition.russian ? fixtures::toCp866("Отвезти мёд") : "Carry the honey")
         << r.out;
     EXPECT_EQ(line(r.out, "errand-answer"),
-              gameEdition.russian ? "12 " + fixtures::toCp866("Хорошо: банки ждут в моей лавке, и Ог им обрадуется.")
-                                  : "12 Good: the jars wait in my shop, and Og will be glad of them.")
+              gameEdition.russian ? "22 " + fixtures::toCp866("Хорошо: банки ждут в моей лавке, и Ог им обрадуется.")
+                                  : "22 Good: the jars wait in my shop, and Og will be glad of them.")
         << r.out;
     // Within ten minutes of game time from NEW GAME.
     EXPECT_LE(std::atoi(line(r.out, "errand-at").c_str()), 600) << r.out;

@@ -457,4 +457,28 @@ TEST(SampleDialogue, BothEditionsLoad) {
     }
 }
 
+// An answer of a choice table is posted to the interface as its command as well as kept for the cells' conditions
+// (qcode): the sample's answers take values no interface command has (the commands are 1 to 16; 10 sells every
+// item of the hold, 12 and 13 unlock and lock the town's buttons), so that taking Quay's deal or her errand does
+// nothing but what the talk says.
+TEST(SampleDialogue, NoAnswerOfAChoiceIsAnInterfaceCommand) {
+    LanguageGuard lg;
+    for (const char* edition : {"eng", "rus"}) {
+        dgLanguage = std::strcmp(edition, "rus") == 0;
+        const std::vector<uint8_t> bytes = fixtures::sampleDialogueContainer(edition);
+        DiagenDispatcher d;
+        ASSERT_TRUE(d.init(reinterpret_cast<const char*>(bytes.data()), bytes.size()).ok()) << edition;
+        int answers = 0;
+        for (const auto& room : d.rooms)
+            for (const auto& m : room->molecules)
+                for (const dgPhrase& p : m->phrases)
+                    for (const dgChoice& c : p.choices) {
+                        ++answers;
+                        EXPECT_TRUE(c.value < 1 || c.value > 16)
+                            << edition << " " << room->name << " " << m->name << " answer " << c.value;
+                    }
+        EXPECT_EQ(answers, 4) << edition;  // Quay's deal and her errand, two answers each
+    }
+}
+
 }  // namespace
