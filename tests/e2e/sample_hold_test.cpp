@@ -21,6 +21,7 @@
 #include "fixtures/child.h"
 #include "fixtures/golden_frame.h"
 #include "fixtures/key_press.h"
+#include "fixtures/pointer_steps.h"
 #include "fixtures/sample_game_run.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
@@ -48,28 +49,6 @@ namespace {
 
 using fixtures::heldKeys;
 
-// The mouse reports the hot spot of the cursor drawn at the platform's pointer: the pointer is put that far up and
-// left of the point wanted.
-void pushMove(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x - xgrMouse.hotX;
-    e.motion.y = y - xgrMouse.hotY;
-    SDL_PushEvent(&e);
-}
-void pushClick(int x, int y) {
-    pushMove(x, y);
-    x -= xgrMouse.hotX;
-    y -= xgrMouse.hotY;
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-    e.type = SDL_MOUSEBUTTONUP;
-    SDL_PushEvent(&e);
-}
 
 // The item commands the interface sends to the player's vehicle, passed on to the game's own.
 void (*gameItemEvent)(int, StuffObject*, int) = nullptr;
@@ -94,11 +73,11 @@ void cellPoint(int column, int row, int& x, int& y) {
 void clickCell(int column, int row) {
     int x = 0, y = 0;
     cellPoint(column, row, x, y);
-    pushClick(x, y);
+    fixtures::pushPointerClick(x, y);
 }
 void clickButton(int id) {
     const aciButton* b = d().get_button(id);
-    if (b) pushClick(b->x + b->sizeX / 2, b->y + b->sizeY / 2);
+    if (b) fixtures::pushPointerClick(b->x + b->sizeX / 2, b->y + b->sizeY / 2);
 }
 
 // The hold's item that stands for a game item: the weapon (the gun) or another one (the goods).
@@ -213,8 +192,8 @@ void scriptPass() {
                 }
         int x = 0, y = 0;
         cellPoint(moveColumn, moveRow, x, y);
-        pushMove(x - 6, y - 3);
-        pushClick(x, y);
+        fixtures::pushPointerMove(x - 6, y - 3);
+        fixtures::pushPointerClick(x, y);
         break;
     }
     case 44: {
@@ -224,7 +203,7 @@ void scriptPass() {
         break;
     }
     case 50:
-        pushClick(400, 200);  // the view: out of the vehicle
+        fixtures::pushPointerClick(400, 200);  // the view: out of the vehicle
         break;
     case 56: {
         bool inCargo = false;
@@ -274,7 +253,7 @@ void scriptPass() {
         heldKeys[SDL_SCANCODE_LCTRL] = 0;
         std::printf("SCRIPT fired %d\n", gun && gun->charges < chargesBefore ? 1 : 0);
         const fncMenu* m = d().get_menu(0);
-        if (m) pushClick(m->x + m->sizeX / 2, m->y + m->sizeY / 2);
+        if (m) fixtures::pushPointerClick(m->x + m->sizeX / 2, m->y + m->sizeY / 2);
         break;
     }
     case 106: {
@@ -286,7 +265,7 @@ void scriptPass() {
     case 112: {
         fncMenu* m = d().get_menu(0);
         const fncMenuItem* e = m ? m->find_code(2) : nullptr;
-        if (e) pushClick(m->x + m->sizeX / 2, m->y + e->y + e->height / 2);
+        if (e) fixtures::pushPointerClick(m->x + m->sizeX / 2, m->y + e->y + e->height / 2);
         break;
     }
     case 118: {

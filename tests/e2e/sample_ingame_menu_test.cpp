@@ -13,6 +13,7 @@
 #include "fixtures/child.h"
 #include "fixtures/golden_frame.h"
 #include "fixtures/key_press.h"
+#include "fixtures/pointer_steps.h"
 #include "fixtures/sample_game_run.h"
 #include "fixtures/sample_ingame_menu.h"
 #include "fixtures/sample_tree.h"
@@ -32,27 +33,9 @@ namespace {
 // The game shows the menu's 640 x 480 panel at (80, 60).
 constexpr int panelX = 80, panelY = 60;
 
-void pushMove(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x - xgrMouse.hotX;
-    e.motion.y = y - xgrMouse.hotY;
-    SDL_PushEvent(&e);
-}
-void pushClick(int x, int y) {
-    pushMove(x, y);
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x - xgrMouse.hotX;
-    e.button.y = y - xgrMouse.hotY;
-    SDL_PushEvent(&e);
-    e.type = SDL_MOUSEBUTTONUP;
-    SDL_PushEvent(&e);
-}
 void clickObject(int id) {
     const fixtures::SampleIngameBox b = fixtures::sampleIngameMenuBox(id);
-    pushClick(panelX + b.x + b.w / 2, panelY + b.y + b.h / 2);
+    fixtures::pushPointerClick(panelX + b.x + b.w / 2, panelY + b.y + b.h / 2);
 }
 
 const char* fieldText(int id) {

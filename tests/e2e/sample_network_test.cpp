@@ -52,10 +52,11 @@
 #include <string>
 #include <utility>
 
-#include "fixtures/sample_game_run.h"
-#include "fixtures/sample_game_steps.h"
 #include "fixtures/child.h"
 #include "fixtures/key_press.h"
+#include "fixtures/pointer_steps.h"
+#include "fixtures/sample_game_run.h"
+#include "fixtures/sample_game_steps.h"
 #include "fixtures/sample_menu_script.h"
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
@@ -662,26 +663,6 @@ StuffObject* mapItem(int32_t id) {
 
 // ---- the hold, worked by the mouse ----
 
-// The mouse reports the hot spot of the cursor drawn at the platform's pointer: the pointer is put that far up and
-// left of the point wanted.
-void pushMove(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x - xgrMouse.hotX;
-    e.motion.y = y - xgrMouse.hotY;
-    SDL_PushEvent(&e);
-}
-void pushMouseClick(int x, int y) {
-    pushMove(x, y);
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x - xgrMouse.hotX;
-    e.button.y = y - xgrMouse.hotY;
-    SDL_PushEvent(&e);
-    e.type = SDL_MOUSEBUTTONUP;
-    SDL_PushEvent(&e);
-}
 
 // The hold's item that stands for a game item other than the one of stuff id `except`, or null.
 invItem* holdItemBut(int32_t except) {
@@ -730,7 +711,7 @@ bool throwFromHold(HoldThrow& t, int32_t except, int dx, int dy) {
     switch (t.stage) {
     case 0:  // the hold
         if (d->mode != ACI_INVENTORY_MODE) {
-            if (const aciButton* b = d->get_button(1)) pushMouseClick(b->x + b->sizeX / 2, b->y + b->sizeY / 2);
+            if (const aciButton* b = d->get_button(1)) fixtures::pushPointerClick(b->x + b->sizeX / 2, b->y + b->sizeY / 2);
             return false;
         }
         ++t.stage;
@@ -745,18 +726,18 @@ bool throwFromHold(HoldThrow& t, int32_t except, int dx, int dy) {
         t.thrown = static_cast<StuffObject*>(it->gameItem);
         int x = 0, y = 0;
         aciCellCentre(aciCellSize, it->column, it->row, x, y);
-        pushMouseClick(d->curMatrix->x + x, d->curMatrix->y + y);
+        fixtures::pushPointerClick(d->curMatrix->x + x, d->curMatrix->y + y);
         return false;
     }
     case 2: {  // the pointer over the view where the item is to go
         const auto [x, y] = viewPointAt(dx, dy);
-        pushMove(x, y);
+        fixtures::pushPointerMove(x, y);
         ++t.stage;
         return false;
     }
     case 3: {  // thrown out
         const auto [x, y] = viewPointAt(dx, dy);
-        pushMouseClick(x, y);
+        fixtures::pushPointerClick(x, y);
         ++t.stage;
         return false;
     }
