@@ -6,6 +6,8 @@
 #include "universe/diagen_query.h"
 #include "universe/ekt_town_visit.h"
 #include "universe/ekt_values.h"
+#include "world/interface_calls.h"
+#include "world/universe_calls.h"
 
 int32_t dgMood = 0, dgTownDead = 0, dgRoomClosed = 0, dgAborted = 0, dgLoading = 0, dgExactAnswers = 0;
 int32_t diagenTalkEnded = 0, diagenChoiceOpen = 0;
@@ -260,3 +262,13 @@ void diagenLeaveRoom() {
 }
 
 dgText diagenNextPhrase() { return diagenDispatcher ? diagenDispatcher->nextPhrase() : nullptr; }
+
+// The threall's door in the world enters and leaves the dialogue by these.
+static const bool worldThreallLinked = [] {
+    worldUniverseCalls.enterThreall = [] {
+        diagenEnterThreall();
+        if (const dgText phrase = diagenNextPhrase()) interfaceCalls.showMessage(phrase.get());
+    };
+    worldUniverseCalls.leaveThreall = diagenLeaveRoom;
+    return true;
+}();

@@ -9,6 +9,7 @@
 #include "universe/ekt_travel_util.h"
 #include "universe/universe_state.h"
 #include "universe/world_table.h"
+#include "world/universe_calls.h"
 
 namespace {
 
@@ -132,3 +133,30 @@ void ektFlyFarmer::GrowCorn() {
     else
         delete item;
 }
+
+// The world's sky farmers take the fly farmers of the current world when it opens and give them back when it
+// closes by these.
+static const bool worldFlyFarmersLinked = [] {
+    worldUniverseCalls.takeFlyFarmers = [] {
+        std::vector<FlyFarmerState> farmers;
+        ektWorld* world = CurrentWorld >= 0 && CurrentWorld < 10 ? WorldTable[CurrentWorld] : nullptr;
+        if (!world) return farmers;
+        for (ektFlyFarmer* f = world->flyFarmers; f; f = static_cast<ektFlyFarmer*>(f->next))
+            farmers.push_back({f->x, f->y, f->dx, f->dy, f->crop, f->cropLeft, f->steps});
+        ektFreeFlyFarmers(world->flyFarmers);
+        return farmers;
+    };
+    worldUniverseCalls.keepFlyFarmer = [](const FlyFarmerState& s) {
+        ektWorld* world = CurrentWorld >= 0 && CurrentWorld < 10 ? WorldTable[CurrentWorld] : nullptr;
+        if (!world) return;
+        auto* f = new ektFlyFarmer(world, s.crop);
+        f->steps = s.steps;
+        f->cropLeft = s.cropLeft;
+        f->dx = s.dx;
+        f->dy = s.dy;
+        f->x = s.x;
+        f->y = s.y;
+        f->link(world->flyFarmers);
+    };
+    return true;
+}();

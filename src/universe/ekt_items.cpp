@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "world/universe_calls.h"
+
 ektItemType** ItemTypeTable = nullptr;
 int ItemTypeCount = 0;
 ektMechosType** MechosTypeTable = nullptr;
@@ -64,3 +66,16 @@ void ektFreeMechosTypes() {
     MechosTypeCount = 0;
     MechosGroupCount[0] = MechosGroupCount[1] = MechosGroupCount[2] = 0;
 }
+
+// The world's item list reader names its devices' item types by these, and a peer's item codes are checked.
+static const bool worldItemTypesLinked = [] {
+    worldUniverseCalls.itemTypeByName = ektItemTypeByName;
+    worldUniverseCalls.itemCodeKnown = [](int code) -> int {
+        for (int i = 0; ItemTypeTable && i < ItemTypeCount; ++i)
+            if (ItemTypeTable[i] && (ItemTypeTable[i]->code == code || ItemTypeTable[i]->altCode == code)) return 1;
+        return 0;
+    };
+    worldUniverseCalls.itemTypeCount = [] { return ItemTypeCount; };
+    worldUniverseCalls.itemTypeCode = [](int type) -> int { return ItemTypeTable[type]->code; };
+    return true;
+}();

@@ -8,6 +8,7 @@
 #include "core/current_world.h"
 #include "core/world_open.h"
 #include "world/ai_message.h"
+#include "world/universe_calls.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "world/interface_calls.h"
@@ -530,3 +531,9 @@ void ektActInt::fill(int n) {
     price = sellPrice = 1;
     code = ektSetItemType(letterType, param1, param2);
 }
+
+// The world's objects report their task events by this.
+static const bool worldTaskEventsLinked = [] {
+    worldUniverseCalls.checkTabuTasks = ektCheckTabuTasks;
+    return true;
+}();

@@ -14,6 +14,10 @@
 #include "universe/interface_lists.h"
 #include "universe/ekt_tabu_tasks.h"
 #include "universe/ekt_town_visit.h"
+#include "universe/ekt_items.h"
+#include "universe/ekt_shop.h"
+#include "universe/world_table.h"
+#include "world/universe_calls.h"
 
 UniverseLinks universeLinks;
 
@@ -248,3 +252,78 @@ void universeStateReset() {
     ektUnresolvedTreasure = 0;
     aciActivatedLetterX = aciActivatedLetterY = aciActivatedLetterNoted = 0;
 }
+
+// The world's enter centres and passage engines link to their town and passage records by these.
+static const bool worldTownLinksLinked = [] {
+    worldUniverseCalls.linkTownCentre = [](int kind, const char* name, void* centre, int32_t*& busy) -> ektTarget* {
+        ektTown* town = nullptr;
+        if (kind == 0)
+            town = ektFindByName(EscaveList, name);
+        else
+            town = ektFindByName(SpotList, name);
+        if (!town) return nullptr;
+        busy = &town->busy;
+        town->location = centre;
+        return town;
+    };
+    worldUniverseCalls.linkPassage = [](const char* name, void* engine) -> ektPassage* {
+        ektPassage* passage = ektFindByName(PassageList, name);
+        if (!passage) return nullptr;
+        passage->location = engine;
+        passage->closed = 0;
+        return passage;
+    };
+    return true;
+}();
+
+// The world's items dispatcher, items and crypts reach the universe's items, clock, LUCK and tasks by these.
+static const bool worldItemsLinked = [] {
+    static auto current = []() -> ektWorld* {
+        return CurrentWorld >= 0 && CurrentWorld < 10 ? WorldTable[CurrentWorld] : nullptr;
+    };
+    static auto freeItems = [](ektWorld* world) {
+        while (world && world->items) {
+            ektItem* item = world->items;
+            ektUnlink(world->items, item);
+            delete item;
+        }
+    };
+    worldUniverseCalls.takeWorldItems = [] {
+        std::vector<WorldItemRecord> items;
+        ektWorld* world = current();
+        if (!world) return items;
+        for (ektItem* it = world->items; it; it = ektNext(it))
+            items.push_back({it->x, it->y, it->placement, it->type, it->param1, it->param2});
+        freeItems(world);
+        return items;
+    };
+    worldUniverseCalls.dropWorldItems = [] { freeItems(current()); };
+    worldUniverseCalls.currentWorldKnown = []() -> int { return current() != nullptr; };
+    worldUniverseCalls.createItem = [](int x, int y, int placement, int type, int world, bool withParams, int param1,
+                                       int param2) -> int {
+        ektItem* item = ektCreateItem(x, y, placement, type, world);
+        if (!item) return 0;
+        if (withParams) {
+            item->param1 = param1;
+            item->param2 = param2;
+        }
+        return 1;
+    };
+    worldUniverseCalls.randomItemType = ektRandomItemType;
+    worldUniverseCalls.setItemType = [](int type, int param1, int param2) {
+        return ektSetItemType(type, param1, param2);
+    };
+    worldUniverseCalls.returnItem = ektReturnItem;
+    worldUniverseCalls.freeDolly = ektFreeDolly;
+    worldUniverseCalls.luck = []() -> int { return effectiveLuck; };
+    worldUniverseCalls.clockTime = [] { return WorldClockTime{ektClock.day, ektClock.hour, ektClock.minute}; };
+    worldUniverseCalls.worldIndexByName = [](const char* name) {
+        int w = -1;
+        for (int i = 0; i < 10 && name; ++i)
+            if (WorldTable[i] && WorldTable[i]->name == name) w = i;
+        return w;
+    };
+    worldUniverseCalls.checkItemTask = ektCheckItemTask;
+    worldUniverseCalls.checkTaskItem = ektCheckTaskItem;
+    return true;
+}();

@@ -3,6 +3,7 @@
 
 #include "universe/ekt_actors.h"
 #include "universe/ekt_random.h"
+#include "world/universe_calls.h"
 
 ektWorld* WorldTable[10] = {};
 int worldNoCycleLeft = 0;
@@ -55,3 +56,13 @@ void ektFreeWorld(ektWorld* world) {
     }
     delete world;
 }
+
+// The world's glory places take a world's map size by this.
+static const bool worldMapSizeLinked = [] {
+    worldUniverseCalls.worldSize = [](int world, int& width, int& height) {
+        const ektWorld* w = world >= 0 && world < 10 ? WorldTable[world] : nullptr;
+        width = w ? w->width : 0;
+        height = w ? w->height : 0;
+    };
+    return true;
+}();

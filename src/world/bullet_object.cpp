@@ -20,7 +20,7 @@
 #include "units/action_dispatcher.h"
 #include "units/camera.h"
 #include "units/tovrel_unit.h"
-#include "universe/ekt_tabu_tasks.h"
+#include "world/universe_calls.h"
 #include "world/barrier.h"
 #include "world/local_map_process.h"
 #include "world/tnt_creature.h"
@@ -427,7 +427,7 @@ void BulletObject::explode(int reason) {
                 t->Touch(this);
                 ++touched;
                 if (shooter && shooter == actionDispatcher.playerUnit)
-                    ektCheckTabuTasks(EKT_TASK_EVENT_GRIB_HIT, 1, 0, 0);
+                    worldCheckTabuTasks(EKT_TASK_EVENT_GRIB_HIT, 1, 0, 0);
             }
             if (touched) return;
         }

@@ -10,10 +10,10 @@
 #include "network/net_connect.h"
 #include "terrain/parser.h"
 #include "terrain/vmap.h"
-#include "universe/universe_state.h"
 #include "world/entry_engine.h"
 #include "world/location_engine_types.h"
 #include "world/sensor_data.h"
+#include "world/universe_calls.h"
 #include "world/vlc_tables.h"
 
 EnterCenterTableType EnterCenterTable;
@@ -55,15 +55,11 @@ XLoadStatus EnterCenter::load(Parser& list) {
     const int32_t kind = keys.number("ektObjectType");
     const char* name = keys.text("ektObjectName");
     if (!keys.ok()) return keys.status;
-    ektTown* town = nullptr;
-    if (kind == 0)
-        town = ektFindByName(EscaveList, name);
-    else
-        town = ektFindByName(SpotList, name);
+    int32_t* busy = nullptr;
+    ektTarget* town = worldLinkTownCentre(kind, name, this, busy);
     if (!town) return XLoadStatus::failure(kind == 0 ? "Bad Escave Center Name" : "Bad Spot Center Name", name);
-    busyFlag = &town->busy;
+    busyFlag = busy;
     townTarget = town;
-    town->location = this;
 
     for (int i = 0; i < n; ++i) {
         const char* sensorName = keys.text("SensorName");

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "universe/universe_state.h"
 #include "world/mobile_location.h"
 #include "world/enter_center.h"
 #include "world/location_engine_types.h"
 #include "world/sensor_data.h"
+#include "world/universe_calls.h"
 #include "world/vlc_tables.h"
 
 namespace {
@@ -271,11 +271,9 @@ void PassageEngine::Close() {
 }
 
 void PassageEngine::Link(LocationKeys& keys) {
-    passage = ektFindByName(PassageList, passageName.c_str());
+    passage = worldLinkPassage(passageName.c_str(), this);
     if (!passage) {
         keys.fail("Bad ektPort", passageName.c_str());
         return;
     }
-    passage->location = this;
-    passage->closed = 0;
 }

@@ -14,7 +14,7 @@
 #include "units/action_dispatcher.h"
 #include "units/unit_net.h"
 #include "units/tovrel_unit.h"
-#include "universe/world_table.h"
+#include "world/universe_calls.h"
 #include "world/local_map_process.h"
 
 namespace {
@@ -95,8 +95,8 @@ void GloryPlace::init(int n) {
         do world = gloryRandom(10);
         while (world == 7 || (net_game_extra == 6 && world == 8));
     }
-    const ektWorld* w = WorldTable[world];
-    const int width = w ? w->width : 0, height = w ? w->height : 0;
+    int width = 0, height = 0;
+    worldMapSize(world, width, height);
     x = gloryRandom(width);
     if (world >= 3) y = gloryRandom(height);
     else if (height > 2 * GLORY_BORDER_ROWS) y = GLORY_BORDER_ROWS + gloryRandom(height - 2 * GLORY_BORDER_ROWS);

@@ -10,7 +10,7 @@
 #include "terrain/model_catalogue.h"
 #include "terrain/vmap.h"
 #include "units/tovrel_unit.h"
-#include "universe/ekt_tabu_tasks.h"
+#include "world/universe_calls.h"
 #include "world/bullet_object.h"
 #include "world/creature_population.h"
 #include "world/horde.h"
@@ -96,7 +96,7 @@ void HordeSource::Touch(GeneralObject* other) {
     if (!other || (Status & STATUS_REMOVE)) return;
     if (other->ID != ID_BULLET && other->ID != ID_TOVREL && other->ID != ID_JUMP_BALL) return;
     Status |= STATUS_REMOVE;
-    if (locallyOwned(other)) ektCheckTabuTasks(EKT_TASK_EVENT_HIVE_DESTROYED, 1, 0, 0);
+    if (locallyOwned(other)) worldCheckTabuTasks(EKT_TASK_EVENT_HIVE_DESTROYED, 1, 0, 0);
 }
 
 HordeSource* HordeSourceList::create_nest() {

@@ -14,7 +14,7 @@
 #include "units/action_dispatcher.h"
 #include "units/release_object.h"
 #include "units/tovrel_unit.h"
-#include "universe/ekt_items.h"
+#include "world/universe_calls.h"
 
 ItemsDispatcher itemsDispatcher;
 
@@ -80,7 +80,7 @@ XLoadStatus ItemsDispatcher::read_devices(Parser& devices) {
     for (StuffObject* old : prototypes) delete old;
     prototypes.clear();
     deviceCount = 0;
-    prototypeByType.assign(ItemTypeCount > 0 ? ItemTypeCount : 0, nullptr);
+    prototypeByType.assign(worldItemTypeCount() > 0 ? worldItemTypeCount() : 0, nullptr);
     for (int32_t i = 0; i < n; ++i) {
         if (!devices.try_find_key("DeviceID")) return missing("DeviceID");
         const char* kind = devices.next_token();
@@ -91,7 +91,7 @@ XLoadStatus ItemsDispatcher::read_devices(Parser& devices) {
         if (deviceClass < 0) return XLoadStatus::failure("Bad Device ID");
         if (!devices.try_find_key("EktDeviceName")) return missing("EktDeviceName");
         const char* name = devices.next_token();
-        const int type = name ? ektItemTypeByName(name) : -1;
+        const int type = name ? worldItemTypeByName(name) : -1;
         if (type < 0 || type >= static_cast<int>(prototypeByType.size()))
             return XLoadStatus::failure("Bad Item ID");
         StuffObject* proto = make_item(deviceClass);
@@ -100,7 +100,7 @@ XLoadStatus ItemsDispatcher::read_devices(Parser& devices) {
         proto->deviceClass = deviceClass;
         proto->deviceIndex = i;
         proto->itemType = type;
-        proto->itemCode = ItemTypeTable[type]->code;
+        proto->itemCode = worldItemTypeCode(type);
         s = proto->LoadParams(devices);
         if (!s) return s;
         prototypeByType[type] = proto;

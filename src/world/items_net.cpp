@@ -12,7 +12,7 @@
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "units/unit_cargo.h"
-#include "universe/ekt_items.h"
+#include "world/universe_calls.h"
 #include "world/items_dispatcher.h"
 
 namespace {
@@ -200,9 +200,7 @@ ItemNetBody item_net_body(const StuffObject& item, int32_t other) {
 
 bool item_kind_known(int kind) {
     if (kind == 'G' || kind == 'H') return true;
-    for (int i = 0; ItemTypeTable && i < ItemTypeCount; ++i)
-        if (ItemTypeTable[i] && (ItemTypeTable[i]->code == kind || ItemTypeTable[i]->altCode == kind)) return true;
-    return false;
+    return worldItemCodeKnown(kind) != 0;
 }
 
 void item_net_new_ids(StuffObject& item) {

@@ -9,9 +9,7 @@
 #include "terrain/map_geometry.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
-#include "universe/ekt_items.h"
-#include "universe/ekt_shop.h"
-#include "universe/world_table.h"
+#include "world/universe_calls.h"
 #include "world/items_dispatcher.h"
 #include "world/sensor_data.h"
 
@@ -57,15 +55,15 @@ void ItemsDispatcher::spawn_network_items() {
         const SensorDataType& s = table.records[i];
         if (!s.state) continue;
         if (s.sensorType == 1 || s.sensorType == 7) {
-            ektCreateItem(s.x, s.y, s.z, ektRandomItemType(s.sensorType), CurrentWorld);
+            worldCreateItem(s.x, s.y, s.z, worldRandomItemType(s.sensorType), CurrentWorld);
             continue;
         }
         for (uint32_t made = 0; draw() % 5 > made; ++made) {
-            const int type = ektRandomItemType(draw() % 10 == 0 ? 6 : 2);
+            const int type = worldRandomItemType(draw() % 10 == 0 ? 6 : 2);
             const int32_t a1 = draw() & 4095, a2 = draw() & 4095;
             const int iy = s.y + static_cast<int>((20LL * sinTable16[a1]) >> 16);
             const int ix = s.x + static_cast<int>((20LL * cosTable16[a2]) >> 16);
-            ektCreateItem(ix, iy, s.z, type, CurrentWorld);
+            worldCreateItem(ix, iy, s.z, type, CurrentWorld);
         }
     }
     place_world_items();

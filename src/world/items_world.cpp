@@ -14,19 +14,11 @@
 #include "units/action_dispatcher.h"
 #include "units/release_object.h"
 #include "units/tovrel_unit.h"
-#include "universe/ekt_clock.h"
-#include "universe/ekt_tabu_tasks.h"
-#include "universe/ekt_items.h"
-#include "universe/ekt_quant.h"
-#include "universe/ekt_values.h"
-#include "universe/ekt_shop.h"
-#include "universe/world_table.h"
+#include "world/universe_calls.h"
 #include "world/items_dispatcher.h"
 #include "world/sensor_data.h"
 
 namespace {
-
-ektWorld* current_world() { return CurrentWorld >= 0 && CurrentWorld < 10 ? WorldTable[CurrentWorld] : nullptr; }
 
 CryptTable* current_crypts() {
     return CurrentWorld >= 0 && CurrentWorld < CRYPT_WORLD_COUNT ? &cryptTables[CurrentWorld] : nullptr;
@@ -42,14 +34,6 @@ int32_t random_raw() {
     return static_cast<int32_t>(gameRandomState);
 }
 
-void delete_world_items(ektWorld* world) {
-    while (world && world->items) {
-        ektItem* item = world->items;
-        ektUnlink(world->items, item);
-        delete item;
-    }
-}
-
 }  // namespace
 
 void ItemsDispatcher::open(Parser& levelList) {
@@ -63,11 +47,8 @@ void ItemsDispatcher::open(Parser& levelList) {
 }
 
 void ItemsDispatcher::place_world_items() {
-    ektWorld* world = current_world();
-    if (!world) return;
-    for (ektItem* it = world->items; it; it = ektNext(it))
-        place_item(it->x, it->y, it->placement, it->type, it->param1, it->param2, nullptr, 0);
-    delete_world_items(world);
+    for (const WorldItemRecord& it : worldTakeItems())
+        place_item(it.x, it.y, it.placement, it.type, it.param1, it.param2, nullptr, 0);
 }
 
 void ItemsDispatcher::fill_crypts() {
@@ -78,31 +59,30 @@ void ItemsDispatcher::fill_crypts() {
         if (!c.state) continue;
         switch (c.sensorType) {
         case 1: case 7: {
-            ektItem* item = ektCreateItem(c.x, c.y, c.z, ektRandomItemType(c.sensorType), CurrentWorld);
-            (void)item;
+            worldCreateItem(c.x, c.y, c.z, worldRandomItemType(c.sensorType), CurrentWorld);
             break;
         }
         case 2: case 6:
             for (int t = 0; t < 5; ++t) {
                 const int32_t r = static_cast<int32_t>(gameRandom(100));
-                if (effectiveLuck < r) continue;
+                if (worldLuck() < r) continue;
                 const int32_t kindDraw = random_raw();
-                const int type = ektRandomItemType((kindDraw & 7) == 0 ? 6 : 2);
+                const int type = worldRandomItemType((kindDraw & 7) == 0 ? 6 : 2);
                 const int32_t a1 = random_raw() & 4095, a2 = random_raw() & 4095;
                 const int iy = c.y + static_cast<int>((20LL * sinTable16[a1]) >> 16);
                 const int ix = c.x + static_cast<int>((20LL * cosTable16[a2]) >> 16);
-                ektCreateItem(ix, iy, c.z, type, CurrentWorld);
+                worldCreateItem(ix, iy, c.z, type, CurrentWorld);
             }
             break;
         default:
-            ektCreateItem(c.x, c.y, c.z, c.contents, CurrentWorld);
+            worldCreateItem(c.x, c.y, c.z, c.contents, CurrentWorld);
             break;
         }
     }
 }
 
 void ItemsDispatcher::close() {
-    delete_world_items(current_world());
+    worldDropItems();
     if (net_game_on) {
         // Back to the pool without a delete event: the items stay on the maps of the players still in the world.
         for (BaseObject* p = tail; p;) {
@@ -125,7 +105,8 @@ void ItemsDispatcher::close_single() {
     if (table)
         for (int i = 0; i < table->count; ++i)
             if (refilling_crypt(table->records[i])) table->records[i].state = 0;
-    ektWorld* world = current_world();
+    const bool world = worldCurrentKnown() != 0;
+    const WorldClockTime clock = worldClockTime();
     for (BaseObject* p = tail; p;) {
         auto* item = static_cast<StuffObject*>(p);
         p = p->older;
@@ -146,23 +127,20 @@ void ItemsDispatcher::close_single() {
             if (k == 72 || k == 61) {
                 keep = true;
             } else if ((k >= 62 && k <= 64) || k == 68 || k == 71) {
-                ektReturnItem(item->itemType, item->param1, item->charges);
-            } else if (CurrentWorld >= 0 && CurrentWorld <= 3 && ektClock.hour != item->dropHour &&
-                       effectiveLuck <= r) {
-                ektReturnItem(item->itemType, item->param1, item->charges);
+                worldReturnItem(item->itemType, item->param1, item->charges);
+            } else if (CurrentWorld >= 0 && CurrentWorld <= 3 && clock.hour != item->dropHour &&
+                       worldLuck() <= r) {
+                worldReturnItem(item->itemType, item->param1, item->charges);
             } else {
                 keep = true;
             }
         }
         if (keep && world) {
-            if (ektItem* kept = ektCreateItem(item->x, item->y, 2048, item->itemType, CurrentWorld)) {
-                kept->param1 = item->param1;
-                kept->param2 = item->charges;
-            }
+            worldCreateItemWith(item->x, item->y, 2048, item->itemType, CurrentWorld, item->param1, item->charges);
         }
         remove_item(item);
     }
-    if (ektClock.day > 15) late_day_emptying();
+    if (worldClockTime().day > 15) late_day_emptying();
 }
 
 void ItemsDispatcher::late_day_emptying() {
@@ -172,7 +150,7 @@ void ItemsDispatcher::late_day_emptying() {
                 SensorDataType& c = cryptTables[w].records[i];
                 if (c.sensorType != type || !c.state) continue;
                 c.state = 0;
-                ektReturnItem(c.contents, 0, 0);
+                worldReturnItem(c.contents, 0, 0);
                 return;
             }
     };
@@ -266,20 +244,18 @@ void refresh_all(Step step) {
 }  // namespace
 
 void refresh_items_named(const char* name) {
-    int w = -1;
-    for (int i = 0; i < 10 && name; ++i)
-        if (WorldTable[i] && WorldTable[i]->name == name) w = i;
+    const int w = name ? worldIndexByName(name) : -1;
     if (w < 0) return;
     refresh_all([w](StuffObject& item) {
         const int p1 = item.param1, p2 = item.charges;
-        ektCheckItemTask(item.itemType, item.param1, item.charges, w);
+        worldCheckItemTask(item.itemType, item.param1, item.charges, w);
         return p1 != item.param1 || p2 != item.charges;
     });
 }
 
 void refresh_type30_items(int task, int outcome) {
     refresh_all([task, outcome](StuffObject& item) {
-        return item.itemType == 30 && ektCheckTaskItem(item.charges, task, outcome) != 0;
+        return item.itemType == 30 && worldCheckTaskItem(item.charges, task, outcome) != 0;
     });
 }
 

@@ -16,7 +16,7 @@
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
 #include "units/weapon_slot.h"
-#include "universe/ekt_tabu_tasks.h"
+#include "world/universe_calls.h"
 #include "world/barrier.h"
 #include "world/bullet_control.h"
 #include "world/bullet_object.h"
@@ -122,7 +122,7 @@ void JumpBallObject::burst() {
             if (dx * dx + dy * dy + dz * dz >= reach * reach) continue;
             t->Touch(this);
             Touch(t);
-            if (thrower && thrower == actionDispatcher.playerUnit) ektCheckTabuTasks(EKT_TASK_EVENT_GRIB_HIT, 1, 0, 0);
+            if (thrower && thrower == actionDispatcher.playerUnit) worldCheckTabuTasks(EKT_TASK_EVENT_GRIB_HIT, 1, 0, 0);
         }
     }
     Status |= STATUS_REMOVE;

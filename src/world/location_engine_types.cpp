@@ -7,9 +7,9 @@
 #include "world/interface_calls.h"
 #include "world/world_flags.h"
 #include "network/net_connect.h"
-#include "universe/diagen_model.h"
 #include "world/mobile_location.h"
 #include "world/sensor_data.h"
+#include "world/universe_calls.h"
 #include "world/vlc_tables.h"
 
 int location_flag_index(const MobileLocation* location) {
@@ -127,8 +127,7 @@ void DoorEngine::Quant() {
     if (touches) {
         if (state != ENGINE_ACTIVE && !(LockFlag & 1)) {
             if (threallDoor(*this)) {
-                diagenEnterThreall();
-                if (const dgText phrase = diagenNextPhrase()) interfaceCalls.showMessage(phrase.get());
+                worldEnterThreall();
                 threall_open = 1;
             }
             state = ENGINE_ACTIVE;
@@ -140,7 +139,7 @@ void DoorEngine::Quant() {
     } else if (state != ENGINE_DEACTIVE && !(LockFlag & 2)) {
         if (threallDoor(*this)) {
             interfaceCalls.sendEvent(ACI_EVENT_HIDE_TEXT_PANEL, nullptr, 0);
-            diagenLeaveRoom();
+            worldLeaveThreall();
             threall_open = 0;
         }
         state = ENGINE_DEACTIVE;

@@ -11,10 +11,9 @@
 #include "terrain/map_geometry.h"
 #include "terrain/model_catalogue.h"
 #include "terrain/vmap.h"
-#include "universe/ekt_actors.h"
-#include "universe/world_table.h"
 #include "world/items_dispatcher.h"
 #include "world/sensor_data.h"
+#include "world/universe_calls.h"
 #include "world/vlc_tables.h"
 
 SkyFarmerList skyFarmerList;
@@ -81,28 +80,24 @@ void SkyFarmerList::Open() {
     xtAbortOnFailure(read_waypoints(in, MapRows > 0 ? MapRowMask : 0));
 
     UnitBaseListType::Open();
-    ektWorld* world = CurrentWorld >= 0 && CurrentWorld < 10 ? WorldTable[CurrentWorld] : nullptr;
     // Without a patrol the fly farmers stay with the universe (unmoved while their world is open).
-    if (!world || waypointCount < SKY_FARMER_MIN_WAYPOINTS) return;
-    for (ektFlyFarmer* f = world->flyFarmers; f; f = static_cast<ektFlyFarmer*>(f->next))
-        create_sky_farmer(f->x, f->y, f->dx, f->dy, f->crop, f->cropLeft, f->steps);
-    ektFreeFlyFarmers(world->flyFarmers);
+    if (waypointCount < SKY_FARMER_MIN_WAYPOINTS) return;
+    for (const FlyFarmerState& f : worldTakeFlyFarmers())
+        create_sky_farmer(f.x, f.y, f.dx, f.dy, f.crop, f.cropLeft, f.steps);
 }
 
 void SkyFarmerList::Close() {
-    ektWorld* world = CurrentWorld >= 0 && CurrentWorld < 10 ? WorldTable[CurrentWorld] : nullptr;
     while (tail) {
         auto* farmer = static_cast<SkyFarmerObject*>(tail);
-        if (world) {
-            auto* f = new ektFlyFarmer(world, farmer->cropType);
-            f->steps = 0;
-            f->cropLeft = CROP_LEFT_ON_RETURN;
-            f->dx = farmer->stepX;
-            f->dy = farmer->stepY;
-            f->x = farmer->x;
-            f->y = farmer->y;
-            f->link(world->flyFarmers);
-        }
+        FlyFarmerState f;
+        f.crop = farmer->cropType;
+        f.steps = 0;
+        f.cropLeft = CROP_LEFT_ON_RETURN;
+        f.dx = farmer->stepX;
+        f.dy = farmer->stepY;
+        f.x = farmer->x;
+        f.y = farmer->y;
+        worldKeepFlyFarmer(f);
         FreeUnit(farmer);
     }
     count = 0;

@@ -24,11 +24,7 @@
 #include "units/car_exchange.h"
 #include "units/compas.h"
 #include "units/tovrel_unit.h"
-#include "universe/ekt_clock.h"
-#include "universe/ekt_tabu_tasks.h"
-#include "universe/ekt_values.h"
-#include "universe/ekt_items.h"
-#include "universe/ekt_shop.h"
+#include "world/universe_calls.h"
 #include "world/game_lists.h"
 #include "world/bullet_control.h"
 #include "world/items_dispatcher.h"
@@ -64,7 +60,7 @@ void StuffObject::Init(ObjectStack* pool) {
 
 void StuffObject::recompute_kind() {
     // An item whose type the universe does not hold keeps its code.
-    if (itemType >= 0 && itemType < ItemTypeCount) itemCode = ektSetItemType(itemType, param1, charges);
+    if (itemType >= 0 && itemType < worldItemTypeCount()) itemCode = worldSetItemType(itemType, param1, charges);
 }
 
 void StuffObject::set_kind_color() {
@@ -109,7 +105,7 @@ void StuffObject::take_dolly_reading(int codes, int mask) {
 }
 
 void StuffObject::free_dolly() {
-    ektFreeDolly(x, y, param1);
+    worldFreeDolly(x, y, param1);
     param1 = charges = 0;
     recompute_kind();
     baitSet = 0;
@@ -172,8 +168,9 @@ void StuffObject::place_on_map(int px, int py, int pz, const StuffObject& protot
     dropMode = mode;
     bobPhase = 0;
     light = nullptr;
-    dropHour = ektClock.hour;
-    dropMinute = ektClock.minute;
+    const WorldClockTime clock = worldClockTime();
+    dropHour = clock.hour;
+    dropMinute = clock.minute;
     timer = 0;
     baitSet = 0;
     targetX = x;
@@ -251,11 +248,11 @@ void StuffObject::map_step() {
     if (net_game_on && (Status & STATUS_OFF_MAP)) item_update_owner(*this, 0);
     check_visible();
     if (!onMap || (Status & STATUS_OFF_MAP)) return;
-    if (itemCode == ITEM_DOLLY_CAUGHT && ektClock.hour != dropHour) free_dolly();
+    if (itemCode == ITEM_DOLLY_CAUGHT && worldClockTime().hour != dropHour) free_dolly();
     if (!Visibility) {
         if (vanishing_kind(itemCode)) Status |= STATUS_REMOVE;
         if (landing_kind(itemCode)) {
-            ektReturnItem(itemType, param1, charges);
+            worldReturnItem(itemType, param1, charges);
             Status |= STATUS_REMOVE;
         }
         stop_light();
@@ -362,8 +359,9 @@ void StuffObject::DropFromUnit(int px, int py, int pz, int isThrown, int tx, int
     Status = 0;
     check_visible();
     bobPhase = 0;
-    dropHour = ektClock.hour;
-    dropMinute = ektClock.minute;
+    const WorldClockTime clock = worldClockTime();
+    dropHour = clock.hour;
+    dropMinute = clock.minute;
     dropMode = dropMode == DROP_HELD ? DROP_HELD_TAKEN : DROP_GROUND;
     switch_analysis(0);
     map_kind_setup();
