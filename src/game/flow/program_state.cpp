@@ -1,6 +1,8 @@
 // The whole program's state back to what a fresh process has, every layer in order.
 #include "game/flow/program_state.h"
 
+#include <cstdlib>
+
 #include "core/core_state.h"
 #include "dynamics/dynamics_state.h"
 #include "game/data/game_data_state.h"
@@ -25,6 +27,9 @@
 #include "world/world_state.h"
 
 void programStateReset() {
+    // The C library's generator as a fresh process has it (the dialogue's random conditions and the loading
+    // banner's title line draw from it).
+    std::srand(1);
     // The base library.
     xtStateReset();
     xgrStateReset();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "core/current_world.h"
 #include "core/edition.h"
 #include "core/game_random.h"
@@ -106,6 +108,17 @@ TEST(ProgramState, TheLayersAboveReturnToTheirStartValues) {
     programStateReset();
     EXPECT_EQ(CurrentWorld, 0);
     EXPECT_EQ(gameRandomState, 83u);
+}
+
+// The C library's generator, from which the dialogue's random conditions draw: a test that talked in a town drew
+// from it, and a game started after the reset (a child process made from this one) draws what a fresh process
+// draws. glibc's first draw after start-up (seed 1) is 1804289383, its second 846930886.
+TEST(ProgramState, TheCLibrarysGeneratorStartsAgainAsAtStartUp) {
+    std::srand(99);
+    (void)std::rand();
+    programStateReset();
+    EXPECT_EQ(std::rand(), 1804289383);
+    EXPECT_EQ(std::rand(), 846930886);
 }
 
 TEST(ProgramState, WhatTheFixturesSetAboveTheBaseLibraryReturnsToItsStartValues) {
