@@ -45,15 +45,11 @@ struct SampleDialogue : testing::Test {
         fixtures::writeSampleUniverseArea(tree);
         fixtures::writeSampleLandArea(tree);
         fixtures::writeSampleDialogueArea(tree);
-        coreStateReset();
     }
     void TearDown() override {
         delete diagenDispatcher;  // the one the loading made
         diagenDispatcher = nullptr;
         ektFreeUniverse();
-        coreStateReset();
-        universeStateReset();
-        gameFlowStateReset();
     }
 };
 

@@ -32,7 +32,6 @@ protected:
     void SetUp() override {
         iML_Replace(true);
     }
-    void TearDown() override { interfaceStateReset(); }
 };
 
 TEST_F(MapPieces, BadFrameDataIsRefused) {

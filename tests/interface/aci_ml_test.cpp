@@ -479,7 +479,6 @@ TEST_F(AnimationLayer, TheFiftyFirstPendingEventIsFatal) {
 
 class AnimationScript : public ::testing::Test {
 protected:
-    void SetUp() override { interfaceStateReset(); }
     void TearDown() override {
         aciFreeScript();
     }

@@ -40,8 +40,6 @@ int nextMarker(int* x, int* y) {
 
 class Radar : public ::testing::Test {
 protected:
-    void SetUp() override { interfaceStateReset(); }
-    void TearDown() override { interfaceStateReset(); }
     std::vector<uint8_t> pixels = picturePixels();
     aciRadarPicture picture{pixels.data(), W, H, P};
 };

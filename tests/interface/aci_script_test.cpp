@@ -39,7 +39,6 @@ using fixtures::AciScbWriter;
 
 class AciScript : public ::testing::Test {
 protected:
-    void SetUp() override { interfaceStateReset(); }
     void TearDown() override {
         aciFreeScript();
     }

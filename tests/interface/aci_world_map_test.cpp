@@ -41,7 +41,6 @@ protected:
         for (const char* n : {"s0.bmp", "s1.bmp", "s2.bmp"})
             writeBytes(dir.path() + "/" + n, encodeRawBmp(7, 7, px));
     }
-    void TearDown() override { interfaceStateReset(); }
 
     // A map of sx x sy with entries (id, name, x, y in thousandths, flags) and the three symbols.
     static std::unique_ptr<aciWorldMap> mapOf(int sx, int sy, const std::vector<WorldMapEntrySpec>& entries) {

@@ -41,7 +41,6 @@ protected:
         for (int i = 0; i < 56; ++i)
             aciColorSchemes[0][static_cast<size_t>(i)] = static_cast<uint8_t>(100 + i);
     }
-    void TearDown() override { interfaceStateReset(); }
 
     aciFont font = interface_test::fontOf(blockFont(), 0);
     interface_test::FontSlot slot{false, 0, font};

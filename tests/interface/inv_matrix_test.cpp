@@ -45,8 +45,6 @@ std::vector<std::pair<int, int>> cellsOf(const invMatrix& m, const invItem* it) 
 
 class Matrices : public ::testing::Test {
 protected:
-    void SetUp() override { interfaceStateReset(); }
-    void TearDown() override { interfaceStateReset(); }
 };
 
 TEST_F(Matrices, CellGeometryOfCellSizeTwenty) {

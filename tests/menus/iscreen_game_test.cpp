@@ -71,7 +71,6 @@ protected:
         tree.root = dir.path();
         fixtures::writeSampleMenusArea(tree);
         fixtures::writeSampleInterfaceArea(tree);
-        menusStateReset();
         std::memset(heldKeys, 0, sizeof heldKeys);
         controlsKeyboardState = fakeKeyboard;
         testing::internal::CaptureStdout();

@@ -29,7 +29,6 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(sdl.ok);
-        menusStateReset();
         disp = iscreen_dispatcher = new iScreenDispatcher;
         screen = new iScrScreen;
         disp->push_front(screen);

@@ -32,7 +32,6 @@ protected:
     void SetUp() override {
         fixtures::writeBlankMenuFont();  // every character 10 + space - 3 - 3 wide, 16 high
     }
-    void TearDown() override { menusStateReset(); }
 
     static XLoadStatus load(const ScbWriter& w) { return iscreen_load_script_bytes("t.scb", w.plainFile()); }
     static XLoadStatus loadRaw(const std::vector<uint8_t>& tokens) {

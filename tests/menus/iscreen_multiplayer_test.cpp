@@ -55,7 +55,6 @@ protected:
         tree.root = dir.path();
         fixtures::writeSampleMenusArea(tree);
         fixtures::writeSampleInterfaceArea(tree);
-        menusStateReset();
         testing::internal::CaptureStdout();
         iscreen_prepare();
         iscreen_init();

@@ -52,7 +52,6 @@ protected:
         fixtures::SampleTree tree;
         tree.root = dir.path();
         fixtures::writeSampleMenusArea(tree);
-        menusStateReset();
         iscreen_in_town = 0;
         iscreen_window_x = 0;
         testing::internal::CaptureStdout();

@@ -47,7 +47,6 @@ class NetCatalogueTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fixtures::openQuietSocket(net_socket));
-        networkStateReset();
         leftCalls = 0;
         leftClient = 0;
         netPlayerLeftFunction = countLeaving;
@@ -55,7 +54,6 @@ protected:
     void TearDown() override {
         fixtures::NetFakeClock::uninstall();
         net_socket.close();
-        networkStateReset();
     }
     // Feeds the bytes and parses them; the codes handed to the caller.
     static std::vector<int> parse(const Bytes& b) {

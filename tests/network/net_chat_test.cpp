@@ -40,7 +40,6 @@ class NetChatTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fixtures::openQuietSocket(net_socket));
-        networkStateReset();
         net_chat_list.clear_lines();
         net_chat_list.showCount = 0;
         net_chat_own_name = "Me";

@@ -52,7 +52,6 @@ protected:
         entry.address = fixtures::LOOPBACK;
         entry.port = script.port();
         net_socket.verbose = 0;
-        networkStateReset();
         net_extra_value = -1;
         fixtures::followScript(script);
     }

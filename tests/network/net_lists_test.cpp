@@ -175,7 +175,6 @@ protected:
     }
     void SetUp() override {
         net_socket.verbose = 0;
-        networkStateReset();
     }
     void TearDown() override {
         fixtures::NetFakeClock::uninstall();

@@ -37,8 +37,6 @@ class NetReceiveBufferTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fixtures::openQuietSocket(net_socket));
-        coreStateReset();
-        networkStateReset();
     }
     void TearDown() override {
         net_socket.close();

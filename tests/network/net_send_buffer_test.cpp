@@ -28,7 +28,6 @@ protected:
     XSocket socket;
     void SetUp() override {
         ASSERT_TRUE(fixtures::openQuietSocket(socket));
-        networkStateReset();
         taken.clear();
         takeLimit = 0;
         netSendFunction = takeSome;

@@ -31,7 +31,6 @@ class NetLagTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fixtures::openQuietSocket(net_socket));
-        networkStateReset();
         net_in_world = 1;
         netClockFunction = readClock;
     }
@@ -136,7 +135,6 @@ protected:
         fixtures::followScript(script);
         script.accept();
         ASSERT_EQ(net_socket.open(fixtures::LOOPBACK, script.port()), 1);
-        networkStateReset();
     }
     void TearDown() override {
         fixtures::NetFakeClock::uninstall();

@@ -54,7 +54,6 @@ class NetUnfriendlyServer : public ::testing::Test {
 protected:
     void SetUp() override {
         net_socket.verbose = 0;
-        networkStateReset();
     }
     void TearDown() override {
         fixtures::NetFakeClock::uninstall();

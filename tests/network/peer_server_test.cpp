@@ -57,7 +57,6 @@ protected:
         entry.address = fixtures::LOOPBACK;
         entry.port = server.port();
         net_socket.verbose = 0;
-        networkStateReset();
         fixtures::followServer(server, clockRuns);
     }
     void TearDown() override {

@@ -41,7 +41,6 @@ protected:
 
     void SetUp() override {
         gameStartTables();
-        terrainStateReset();  // the palette wave and sound link among them
         for (int t = 0; t < 8; ++t) {
             BeginColors[t] = static_cast<uint8_t>(16 * t);
             EndColors[t] = static_cast<uint8_t>(16 * t + 15);

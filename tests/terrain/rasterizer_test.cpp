@@ -47,9 +47,7 @@ class Rasterizer : public ::testing::Test {
 protected:
     void SetUp() override {
         gameViewTables();
-        terrainRenderStateReset();  // an empty object buffer, its shift and offsets
     }
-    void TearDown() override { terrainRenderStateReset(); }
     static int nonEmpty() {
         int n = 0;
         for (int i = 0; i < OBJECT_BUFFER_SIZE - 1; i += 2)

@@ -30,7 +30,6 @@ protected:
         t->kind = EKT_TRADER;
         t->speed = 5;
         DOMINANCE = 0;
-        gameFlowStateReset();
     }
     void TearDown() override {
         ektFreeUniverse();

@@ -36,7 +36,6 @@ protected:
     void SetUp() override {
         fixtures::SampleTree tree{dir.path(), {}, {}};
         fixtures::writeSampleUniverseArea(tree);
-        coreStateReset();
         uniTovrPrepare();
         podish = ektFindByName(EscaveList, "Podish");
         lampasso = ektFindByName(EscaveList, "Lampasso");
@@ -52,8 +51,6 @@ protected:
         ektFreeActIntList(aciGamerItems);
         ektFreeActIntList(aciGamerCar);
         ektFreeUniverse();
-        universeStateReset();
-        interfaceStateReset();
         CurrentWorld = 0;
         world_is_open = 0;
     }

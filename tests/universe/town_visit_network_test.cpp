@@ -26,7 +26,6 @@ class NetworkTownVisit : public VisitUniverse {
 protected:
     void SetUp() override {
         VisitUniverse::SetUp();
-        gameFlowStateReset();
         netStatClock = [] { return statNow; };
         statNow = 5000;
         CurrentWorld = 0;

@@ -27,11 +27,9 @@ protected:
 
     void SetUp() override {
         ektFreeUniverse();
-        universeStateReset();
     }
     void TearDown() override {
         ektFreeUniverse();
-        universeStateReset();
     }
     void write() { fixtures::writeUniverse(dir.path(), set); }
     void readOk(const char* file, XLoadStatus (*reader)(PrmFile&)) {

@@ -29,7 +29,6 @@ protected:
 
     void SetUp() override {
         ektFreeUniverse();
-        universeStateReset();
     }
     void TearDown() override {
         ektFreeUniverse();

@@ -180,8 +180,6 @@ protected:
         // The pump's lists are a fresh program's at every test's start.
         xt_add_quant_function(scenePass, 7201);
         paletteTransform = &transform;
-        gameFlowStateReset();
-        gameViewStateReset();
         gameFlowSteps = recordingSteps();
         rtoInitTrace = traceInit;
         gameRegisterRuntimeObjects();

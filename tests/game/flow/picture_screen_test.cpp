@@ -99,7 +99,6 @@ protected:
         // The pump's lists are a fresh program's at every test's start.
         xt_add_quant_function(pressPass, 7202);
         pressEveryPass = 0;
-        gameFlowStateReset();
         gameFlowSteps.musicPlay = [](int t) { trace->push_back("musicPlay " + std::to_string(t)); };
         gameFlowSteps.musicQuant = [] { trace->push_back("musicQuant"); };
         gameFlowSteps.paletteFadeOut = [](unsigned char*, int step) {

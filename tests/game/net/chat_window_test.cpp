@@ -52,7 +52,6 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(fixtures::openQuietSocket(net_socket));
-        networkStateReset();
         ichat_reset();
         net_chat_list.clear_lines();
         net_chat_own_name = "Me";

@@ -55,7 +55,6 @@ protected:
 
     void SetUp() override {
         routed.clear();
-        networkStateReset();
         netRouteObserver = observe;
         ASSERT_TRUE(fixtures::openQuietSocket(net_socket));
         net_in_world = 1;  // in world 0 on the server

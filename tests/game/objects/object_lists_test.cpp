@@ -54,10 +54,8 @@ class ListTest : public ::testing::Test {
 protected:
     void SetUp() override {
         journal.clear();
-        gameObjectsStateReset();
     }
     // The tests' objects live on the stack: none may stay in the all-objects list after the test.
-    void TearDown() override { gameObjectsStateReset(); }
 };
 
 }  // namespace

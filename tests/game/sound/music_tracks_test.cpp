@@ -26,7 +26,6 @@ class MusicTracks : public ::testing::Test {
 protected:
     void SetUp() override {
         soundtest::resetSoundState();
-        coreStateReset();
     }
     void TearDown() override {
         soundtest::resetSoundState();
