@@ -5,7 +5,11 @@
 # a rating or another word of the player's record written (`GamerResult.words[...] =`), the cash written
 # (`aciCash =`, `+=`, `-=`), a text the player types on a menu screen written (`iscreen_option_set_text(`), or a
 # field of a unit written (`->energy =`, `->x =` and the like), a vehicle pushed (`V.y +=`), a town's finished
-# tasks or the player's universe record written (`->tasksDone =`, `Gamer->status =`), or the debris cleared.
+# tasks or the player's universe record written (`->tasksDone =`, `Gamer->status =`), the debris cleared, a unit
+# damaged or touched by an item through a direct call (`->Damage(`, `->Touch(`), the homing rockets' target written
+# (`spyTarget =`), the luck or dominance written (`LUCK`, `DOMINANCE`, `LuckBonus`, `DominanceBonus`), or a command
+# of the interface or the dialogue given by the run itself (`aciML_Command(`, `aciSendEvent(`, `acsCommand(` and the
+# like) where a player gives it by a button, a key or a talk's answer.
 # Comments and texts are not looked at. The exceptions are the lines of tools/e2e_setup_allowed.txt ("file | text
 # of the line | reason"), each with its reason; an exception whose line is gone is reported too, so the list stays
 # short and true. Takes the folder of the runs (tests/e2e by default) and the list.
@@ -41,6 +45,15 @@ RULES = [
     (re.compile(r"->\s*tasksDone\s*(?:[-+*/|&]?=)(?!=)"), "writes a town's finished tasks"),
     (re.compile(r"\bGamer\s*->\s*\w+\s*(?:[-+*/|&]?=)(?!=)"), "writes the player's record in the universe"),
     (re.compile(r"\bdebrisList\s*\.\s*(?:Close|Open)\s*\("), "clears the world's debris"),
+    (re.compile(r"(?:\.|->)\s*(?:Damage|Touch)\s*\("),
+     "damages a unit or lets an item touch it by a direct call (Damage, Touch)"),
+    (re.compile(r"\bspyTarget\s*=(?!=)"), "writes the homing rockets' target (spyTarget)"),
+    (re.compile(r"\b(?:LUCK|DOMINANCE|LuckBonus|DominanceBonus)\s*(?:[-+*/|&]?=(?!=)|\+\+|--)"
+                r"|(?:\+\+|--)\s*(?:LUCK|DOMINANCE|LuckBonus|DominanceBonus)\b"),
+     "writes the player's luck or dominance (LUCK, DOMINANCE and their bonuses)"),
+    (re.compile(r"\b(?:aciML_Command|aciML_SendEvent|aciSendEvent|aciSendEventValue|acsCommand|acsCommandHandler|"
+                r"iscreen_game_command|dgRunCommandList)\s*\("),
+     "gives a command of the interface or the dialogue itself (aciML_Command and the like)"),
 ]
 
 

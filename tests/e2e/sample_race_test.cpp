@@ -1,13 +1,15 @@
 // Podish's summer race on the sample tree: from NEW GAME the program enters the first town, Podish, in its spring.
 // There the Gamer's LUCK is set full by the test, so that luck grants it a place (a new game's 15 rarely does), and
-// the test gives the dialogue's cycle command, which a player reaches through a talk the sample lacks: the universe
-// runs on by its own clock until the race, the next cycle, begins while the Gamer is in Podish. The race goods are
-// offered at Podish's prices, the Gamer is registered with a place, and rivals join the race (at its start those
-// resting in Podish with a car that may race, later others on their own step while goods are left) with its goods
-// and the race's destination, B-Zone, as their order; the player takes the goods by the mouse ("Trade" hands them
-// over as the trade screen opens, a click puts them into the hold) and leaves. On the road the Gamer's departure has
-// given the start signal: after their start delay the racers drive out of Podish's gates toward B-Zone (a
-// screenshot of the first), headless, on a clock of the test's own; the screenshot is kept as a golden.
+// the player talks with Old Bream: Tab pages his talk to the race, which he tells a lucky driver of with a choice;
+// "Talk" and "Ask" by the mouse take its first answer, "Wait for the race", whose event value is the dialogue's cycle
+// command: the universe runs on by its own clock until the race, the next cycle, begins while the Gamer is in Podish.
+// The race goods are offered at Podish's prices, the Gamer is registered with a place, and rivals join the race (at
+// its start those resting in Podish with a car that may race, later others on their own step while goods are left)
+// with its goods and the race's destination, B-Zone, as their order; the player takes the goods by the mouse
+// ("Trade" hands them over as the trade screen opens, a click puts them into the hold) and leaves. On the road the
+// Gamer's departure has given the start signal: after their start delay the racers drive out of Podish's gates
+// toward B-Zone (a screenshot of the first), headless, on a clock of the test's own; the screenshot is kept as a
+// golden.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -30,6 +32,8 @@
 #include "fixtures/tempdir.h"
 #include "game/flow/rto_steps.h"
 #include "game/view/game_view.h"
+#include "interface/aci_dialogue_bar.h"
+#include "interface/aci_dispatcher.h"
 #include "interface/aci_ml.h"
 #include "interface/aci_trade.h"
 #include "menus/iml_object.h"
@@ -39,6 +43,7 @@
 #include "units/tovrel_unit.h"
 #include "world/items_dispatcher.h"
 #include "universe/cycle_game.h"
+#include "universe/diagen_model.h"
 #include "universe/ekt_actors.h"
 #include "universe/ekt_items.h"
 #include "universe/ekt_quant.h"
@@ -52,7 +57,8 @@ namespace {
 
 // Podish's race: its cycle, the race goods (type 34) and the destination spot B-Zone at (700, 800).
 constexpr int RaceCycle = 1, RaceGoods = 34, DestX = 700, DestY = 800;
-// The dialogue's command that waits for the next cycle with a game the Gamer can join.
+// The dialogue's command that waits for the next cycle with a game the Gamer can join: the event value of the
+// keeper's answer "Wait for the race".
 constexpr int WaitForGameCommand = 6;
 // Frames on the road before the test gives up; frames a racer is followed after it left a gate.
 constexpr int LastFrame = 2500, FollowFrames = 300;
@@ -74,7 +80,8 @@ bool aimsAtDestination(const ektTovrel* t) {
     return g && t->orders[0].state == 1 && t->orders[0].target == static_cast<ektTarget*>(ektGameTown(g->destKind, g->destTown));
 }
 
-// The first town: the LUCK set by the test, then the wait for the race, the command a player's talk would give.
+// The first town: the LUCK set by the test as the town opens (before the talk, whose race hears only a lucky
+// driver).
 bool raceWaited = false;
 void waitForTheRace() {
     gameFlowDefaultSteps().iscreenEscaveOpen();
@@ -85,11 +92,16 @@ void waitForTheRace() {
         std::printf("SCRIPT no-podish\n");
         return;
     }
-    ektBunch* b = e->bunch;
-    std::printf("SCRIPT cycle-before %d\n", b->currentCycle);
+    std::printf("SCRIPT cycle-before %d\n", e->bunch->currentCycle);
     LUCK = 100;
     std::printf("SCRIPT in-town %s %d\n", CurrentTownName.c_str(), Gamer ? Gamer->status : -1);
-    aciML_Command(WaitForGameCommand);
+}
+
+// The race as the keeper's answer left it: the cycle, the Gamer's registration and place, the offer and the racers.
+void reportTheRace() {
+    ektEscave* e = podish();
+    if (!e || !e->bunch) return;
+    const ektBunch* b = e->bunch;
     const ektCycleGame* g = raceGame();
     std::printf("SCRIPT race-start %d %d %d %d %d %d\n", b->currentCycle, g ? g->registration : -1,
                 GamerResult.words[10], g ? g->goodsLeft : -1, g ? g->count : -1, g ? g->startSignal : -1);
@@ -109,32 +121,66 @@ void waitForTheRace() {
     std::printf("SCRIPT racers %d\n", racers);
 }
 
-// In Podish the player takes the goods by the mouse, one step every `Wait` passes once no event of the screen runs:
-// "Trade" opens the trade screen, which hands the goods offered into the hand; a click puts them into a free cell of
-// the hold; "Back", and out by the town's exit.
-constexpr int Wait = 20;
-int townStep = 0, townWait = 0;
+// In Podish the player talks with the keeper and then takes the goods by the mouse, one step every `Wait` passes
+// once no event of the screen runs: Tab pages the talk on to the keeper's race, whose phrase opens a choice table for
+// a lucky driver; "Talk" shows the choices, "Ask" takes the first ("Wait for the race", event value 6: the days run
+// on to the race); then "Trade" opens the trade screen, which hands the goods offered into the hand; a click puts
+// them into a free cell of the hold; "Back", and out by the town's exit.
+constexpr int Wait = 20, MaxTabs = 8;
+int townStep = 0, townWait = 0, tabs = 0, answerWait = 0;
+std::string lastPanel;
 void clickShop(const char* what) { fixtures::clickScreenObject(fixtures::sampleShopName("Podish", what)); }
 bool headBusy() {
     return iMLDispatcher && (iMLDispatcher->channels[0].count || iml_object_running(fixtures::sampleHeadSlot));
+}
+InfoPanel* phrasePanel() { return aciCurrentDispatcher ? aciCurrentDispatcher->get_info_panel(2, 1) : nullptr; }
+const char* barSubject(const actIntDispatcher* d) {
+    return d->dialogueBar && d->dialogueBar->subject_text() ? d->dialogueBar->subject_text() : "-";
 }
 void townScript() {
     const actIntDispatcher* d = aciCurrentDispatcher;
     if (!d || ++townWait < Wait || fixtures::buttonEventRunning() || headBusy()) return;
     townWait = 0;
     switch (townStep) {
-    case 0: clickShop("trade"); ++townStep; break;
-    case 1:
+    case 0:  // Tab until the keeper's phrase opens a choice table
+        if (diagenChoiceOpen) {
+            std::printf("SCRIPT race-talk %s\n", fixtures::panelText(phrasePanel()).c_str());
+            ++townStep;
+        } else if (tabs++ < MaxTabs) {
+            fixtures::pushKeyPress(SDL_SCANCODE_TAB);
+        } else {
+            std::printf("SCRIPT no-race-talk %s\n", fixtures::panelText(phrasePanel()).c_str());
+            townStep = 4;
+        }
+        break;
+    case 1:  // the choices into the bar
+        if (!d->dialogueBar || !(d->dialogueBar->flags & DB_PREPARED)) fixtures::clickTalk("Podish");
+        ++townStep;
+        break;
+    case 2:  // the first choice asked
+        std::printf("SCRIPT race-choice %s\n", barSubject(d));
+        lastPanel = fixtures::panelText(phrasePanel());
+        fixtures::clickAsk("Podish");
+        ++townStep;
+        break;
+    case 3:  // the keeper's answer: the days have run on to the race
+        if ((fixtures::panelText(phrasePanel()) == lastPanel || diagenChoiceOpen) && ++answerWait < 20) break;
+        std::printf("SCRIPT race-answer %d %s\n", dgLastChoice, fixtures::panelText(phrasePanel()).c_str());
+        reportTheRace();
+        ++townStep;
+        break;
+    case 4: clickShop("trade"); ++townStep; break;
+    case 5:
         std::printf("SCRIPT in-hand %d %d\n", d->itemInHand ? d->itemInHand->id : -1, aciPendingItems ? 1 : 0);
         fixtures::clickFreeHoldCell();
         ++townStep;
         break;
-    case 2:
+    case 6:
         std::printf("SCRIPT took %d %d\n", d->itemInHand ? 1 : 0, fixtures::holdCount(ektItemCode(RaceGoods)));
         clickShop("back");
         ++townStep;
         break;
-    case 3: fixtures::stayInTowns = false; ++townStep; break;
+    case 7: fixtures::stayInTowns = false; ++townStep; break;
     default: break;
     }
 }
@@ -259,6 +305,15 @@ TEST(SampleRace, RivalsJoinPodishsRaceAndLeaveTowardItsDestination) {
     // waits for the game.
     EXPECT_TRUE(has(r.out, "cycle-before 0")) << r.out;
     EXPECT_TRUE(has(r.out, "in-town Podish 18")) << r.out;
+    // Old Bream tells the lucky driver of the race; the first choice, asked by the square's buttons, gives the
+    // dialogue's command 6 as its event value, and he answers it.
+    EXPECT_NE(r.out.find("SCRIPT race-talk Summer brings the race: its racers carry Podish's race goods to B-Zone"),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(has(r.out, "race-choice Wait for the race")) << r.out;
+    EXPECT_TRUE(has(r.out, "race-answer " + std::to_string(WaitForGameCommand) +
+                              " The days pass in Podish; the race begins."))
+        << r.out;
     // The race is the current cycle; the Gamer was registered and won a place (assignment 2), the start signal waits
     // for its departure; of the three units of goods one went to the Gamer.
     const std::vector<long> start = values(r.out, "race-start");

@@ -30,6 +30,15 @@ cases=(
   "full_game_test.cpp|void plantedK(ektEscave* e) { e->tasksDone = 1; }|finished tasks"
   "sample_town_life_test.cpp|void plantedL() { Gamer->status = 3; }|record in the universe"
   "full_game_test.cpp|void plantedM() { debrisList.Close(); }|clears the world's debris"
+  "full_game_test.cpp|void plantedO(TovrelUnit* u) { u->Damage(100, nullptr); }|(Damage, Touch)"
+  "sample_hypnotise_test.cpp|void plantedP(StuffObject* s, TovrelUnit* u) { s->Touch(u); }|s->Touch(u)"
+  "full_game_test.cpp|void plantedQ(TovrelUnit* r) { actionDispatcher.spyTarget = r; }|(spyTarget)"
+  "sample_town_life_test.cpp|void plantedR() { LUCK = 100; }|luck or dominance"
+  "sample_town_life_test.cpp|void plantedS() { DOMINANCE += 20; }|DOMINANCE += 20"
+  "sample_town_life_test.cpp|void plantedT() { ++LuckBonus; }|++LuckBonus"
+  "sample_town_talk_test.cpp|void plantedU() { aciML_Command(6); }|(aciML_Command and the like)"
+  "sample_town_talk_test.cpp|void plantedV() { aciSendEventValue(ACI_EVENT_DEVICE_REQUEST_A, 2); }|aciSendEventValue"
+  "full_game_test.cpp|void plantedW() { acsCommand(0, 0, 0, 0); }|acsCommand(0"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file planted expected <<<"$c"
@@ -61,6 +70,8 @@ cp "$work/allowed.saved" "$work/allowed.txt"
 
 # Reading is not setting: comparisons and reads pass, and so do the words in comments and texts.
 printf '%s\n' 'bool plantedY(TovrelUnit* u) { return u->energy == u->maxEnergy && aciCash == 3500; }' \
+  'bool plantedY2(const TovrelUnit* r) { return LUCK == 15 && DOMINANCE >= 0 && actionDispatcher.spyTarget == r; }' \
+  '// aciML_Command(6) and u->Damage(1, nullptr) were the old way' \
   '// u->place(16, 1, 2, 0, 0, 0, 0) was the old way' 'const char* plantedZ = "GamerResult.words[3] = 7";' \
   >>"$work/e2e/full_game_test.cpp"
 if ! bash "$check" "$work/e2e" "$work/allowed.txt" >"$work/out" 2>&1; then

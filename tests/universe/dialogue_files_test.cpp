@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "core/edition.h"
 #include "dialogue_fixture.h"
@@ -460,8 +462,9 @@ TEST(SampleDialogue, BothEditionsLoad) {
 // An answer of a choice table is posted to the interface as its command as well as kept for the cells' conditions
 // (qcode): the sample's answers take values no interface command has (the commands are 1 to 16; 10 sells every
 // item of the hold, 12 and 13 unlock and lock the town's buttons), so that taking Quay's deal or her errand does
-// nothing but what the talk says.
-TEST(SampleDialogue, NoAnswerOfAChoiceIsAnInterfaceCommand) {
+// nothing but what the talk says. The one answer meant as a command is Podish's "Wait for the race", whose value 6
+// is the cycle check that runs the days on to the race.
+TEST(SampleDialogue, OnlyTheRaceAnswerIsAnInterfaceCommand) {
     LanguageGuard lg;
     for (const char* edition : {"eng", "rus"}) {
         dgLanguage = std::strcmp(edition, "rus") == 0;
@@ -469,15 +472,18 @@ TEST(SampleDialogue, NoAnswerOfAChoiceIsAnInterfaceCommand) {
         DiagenDispatcher d;
         ASSERT_TRUE(d.init(reinterpret_cast<const char*>(bytes.data()), bytes.size()).ok()) << edition;
         int answers = 0;
+        std::vector<std::string> commands;
         for (const auto& room : d.rooms)
             for (const auto& m : room->molecules)
                 for (const dgPhrase& p : m->phrases)
                     for (const dgChoice& c : p.choices) {
                         ++answers;
-                        EXPECT_TRUE(c.value < 1 || c.value > 16)
-                            << edition << " " << room->name << " " << m->name << " answer " << c.value;
+                        if (c.value >= 1 && c.value <= 16)
+                            commands.push_back(room->name + " " + m->name + " " + std::to_string(c.value));
                     }
-        EXPECT_EQ(answers, 4) << edition;  // Quay's deal and her errand, two answers each
+        // Quay's deal and her errand, Bream's race: two answers each.
+        EXPECT_EQ(answers, 6) << edition;
+        EXPECT_EQ(commands, std::vector<std::string>{"Podish Race 6"}) << edition;
     }
 }
 
