@@ -149,8 +149,8 @@ const DamageCase damageCases[] = {
      "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/iscreen/mainmenu.ini\n"},
     {"resource/iscreen/about.txt", Damage::Truncated,
      "Abbort: Bad packed file code:1 val:-1\nSubj:resource/iscreen/about.txt\n"},
-    // Cut inside the towns' locations: the reader cannot read a location's name.
-    {"resource/actint/aci_hi.scb", Damage::Truncated, "Abbort: Bad Location name... code:1 val:-1\nSubj:"},
+    // Cut in half: the half ends inside the items' function menus, before the towns' locations.
+    {"resource/actint/aci_hi.scb", Damage::Truncated, "Abbort: Unexpected end of script... code:1 val:37972\nSubj:"},
     {"resource/actint/acs_low.scb", Damage::Removed,
      "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/actint/acs_low.scb\n"},
     {"resource/actint/fonts/cfont01.bml", Damage::Truncated,
@@ -272,8 +272,8 @@ const DamageCase russianDamageCases[] = {
      "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/iscreen/mainmenu2.ini\n"},
     {"resource/iscreen/about2.txt", Damage::Truncated,
      "Abbort: Bad packed file code:1 val:-1\nSubj:resource/iscreen/about2.txt\n"},
-    // Cut inside the towns' locations: the reader cannot read a location's name.
-    {"resource/actint/aci_hi2.scb", Damage::Truncated, "Abbort: Bad Location name... code:1 val:-1\nSubj:"},
+    // Cut in half: the half ends inside the items' function menus, before the towns' locations.
+    {"resource/actint/aci_hi2.scb", Damage::Truncated, "Abbort: Unexpected end of script... code:1 val:37978\nSubj:"},
     {"resource/actint/acs_low2.scb", Damage::Removed,
      "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:resource/actint/acs_low2.scb\n"},
     {"resource/actint/800x600/panel2.bmp", Damage::Truncated,

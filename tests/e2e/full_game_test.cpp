@@ -880,8 +880,11 @@ void firstRun() {
     case BackIntoLampasso:
     case ThirdIntoLampasso:
         if (stage != IntoLampasso && stageFrame < 120) {
-            // Just out of the gate, facing away from it: backed straight in, as a player does.
-            heldKeys[SDL_SCANCODE_DOWN] = u->doorState == 1;
+            // Just out of the gate, facing away from it: backed off it a short way (a car held backing for the whole
+            // time gathers speed and ends some hundreds of cells west, from where the way back can pass other towns'
+            // gates), then driven back in.
+            const int off = (u->x - gatePoint.x) & MAP_WIDTH_MASK;
+            heldKeys[SDL_SCANCODE_DOWN] = u->doorState == 1 && std::min(off, MAP_WIDTH - off) < 100;
             break;
         }
         if (stage != IntoLampasso && stageFrame == 120) letGo();
