@@ -86,9 +86,8 @@ const DamageCase damageCases[] = {
     {"resource/pal/objects.pal", Damage::Truncated,
      "Abbort: Incorrect palette size code:1 val:384\nSubj:resource/pal/objects.pal\n"},
     {"game.lst", Damage::Removed, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:game.lst\n"},
-    // Cut inside a shot record, right at the end of its key "ShowID" (before the blank and the look's name): the
-    // parser does not find that key.
-    {"game.lst", Damage::Truncated, "Abbort: Parser: Name not found code:1 val:0\nSubj:ShowID\n"},
+    // Cut inside a shot record, right after its "ShowID", before the look's name.
+    {"game.lst", Damage::Truncated, "Abbort: Bad Name 2 Int code:1 val:-1\nSubj:\n"},
     {"jungle.lst", Damage::Removed, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:jungle.lst\n"},
     {"device.lst", Damage::Removed, "Abbort: CREATE/OPEN FAILURE code:1 val:0\nSubj:File name:device.lst\n"},
     {"resource/crypts/crypt0.vlc", Damage::Truncated, "Abbort: Bad CryptList Format code:1 val:-1\nSubj:"},
