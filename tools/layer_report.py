@@ -20,7 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cpp_text import blank_comments_and_strings  # noqa: E402
 
 # The game library's folders, from the bottom layer up (README, Layout).
-GAME_ORDER = ["dynamics", "world", "units", "universe", "menus", "interface", "game"]
+GAME_ORDER = ["dynamics", "world", "universe", "units", "menus", "interface", "game"]
 # The layers below them, each a library of its own, from the bottom up.
 LOWER = ["lib", "core", "media", "network", "terrain"]
 # The libraries of each lower layer in the build folder (src/), and the game library's.
