@@ -2,7 +2,7 @@
 #include "dynamics/moving_object.h"
 #include "interface/aci_game_links.h"
 #include "interface/save_block_table.h"
-#include "menus/iscreen_options.h"
+#include "menus/aci_turbo.h"
 #include "units/action_dispatcher.h"
 #include "universe/universe_state.h"
 #include "world/interface_calls.h"
