@@ -3,6 +3,13 @@
 
 #include "lib/zurur/xerrh.h"
 
+void (*baseObjectVisibilityTest)(BaseObject& o) = nullptr;
+
+void BaseObject::check_visible() {
+    if (baseObjectVisibilityTest)
+        baseObjectVisibilityTest(*this);
+}
+
 void GeneralObject::Init(ObjectStack* pool) {
     owner = pool;
     heapBlock = nullptr;

@@ -83,9 +83,14 @@ public:
 
     virtual void DrawQuant() {}
 
-    // Visibility := 1 when the object (widened by twice its radius) lies in the visible map area.
+    // Visibility := 1 when the object (widened by twice its radius) lies in the visible map area: the game view's
+    // test, baseObjectVisibilityTest; while the game has set none the visibility stays as it was.
     void check_visible();
 };
+
+// The game view's test behind BaseObject::check_visible, set by the game's object system as the program starts. A
+// link to code, not state: the program reset leaves it.
+extern void (*baseObjectVisibilityTest)(BaseObject& o);
 
 // Base of the static location objects (trigger boxes, hazard zones, explosive barrels).
 class StaticObject : public GeneralObject {};

@@ -15,6 +15,7 @@
 #include "interface/aci_counter.h"
 #include "interface/aci_dialogue_bar.h"
 #include "interface/aci_dispatcher.h"
+#include "interface/aci_game_links.h"
 #include "interface/aci_events.h"
 #include "interface/aci_indicator.h"
 #include "interface/aci_ml.h"
@@ -192,7 +193,7 @@ void actIntDispatcher::flush_all() {
         aciPaletteBuffer.resize(768);
         palette_fade_out(aciPaletteBuffer.data(), fadeOutStep);
         acsCommand(ACS_COMMAND_QUIT, 0, 0, 0);  // the in-game menu's screens quit
-        aciPrepareExitImage();
+        aciShowExitImage();
         pendingRTOID = RTO_SHOW_IMAGE_ID;
         xgrMouse.hide();
         xgrScreen.flush();

@@ -4,6 +4,7 @@
 #include "interface/aci_cursors.h"
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_events.h"
+#include "interface/aci_game_links.h"
 #include "interface/aci_location.h"
 #include "interface/aci_ml.h"
 #include "interface/aci_notice.h"
@@ -11,6 +12,7 @@
 #include "interface/aci_prompt.h"
 #include "interface/aci_start.h"
 #include "interface/aci_world_map.h"
+#include "interface/chat_window.h"
 #include "menus/iscreen_interface_calls.h"
 #include "universe/diagen_query.h"
 #include "world/interface_calls.h"
@@ -64,6 +66,7 @@ void aciLinkInterfaceCalls() {
     c.deactivateItemFunction = aciDeactivateItemFunction;
     c.changeItems = aciChangeItems;
     c.changeItemAt = aciChangeItemAt;
+    c.closeChat = ichat_close;
     dgInterfaceCommand = aciML_Command;
 
     iScreenInterfaceCalls& g = iscreen_interface_calls;
@@ -80,7 +83,7 @@ void aciLinkInterfaceCalls() {
             aciMouseButton2Release(0, x, y);
     };
     g.townMouseMove = [](int x, int y) { aciMouseMove(0, x, y); };
-    g.prepareExitImage = aciPrepareExitImage;
+    g.prepareExitImage = aciShowExitImage;
     g.curWorldFlags = [] {
         const actIntDispatcher* d = aciCurrentDispatcher;
         if (!d || !d->curLocation || !d->worldMap) return 0;

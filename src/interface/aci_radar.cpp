@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/view_state.h"
-#include "universe/map_markers.h"
+#include "units/map_markers.h"
 #include "interface/aci_dispatcher.h"
 #include "lib/dozuve/xgraph.h"
 #include "terrain/vmap.h"

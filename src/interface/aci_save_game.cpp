@@ -12,7 +12,6 @@
 
 #include "core/current_world.h"
 #include "core/language_flags.h"
-#include "game/data/save_blocks.h"
 #include "interface/acs_engine.h"
 #include "interface/acs_menu.h"
 #include "interface/aci_dispatcher.h"
@@ -23,6 +22,7 @@
 #include "interface/aci_texts.h"
 #include "interface/aci_trade.h"
 #include "interface/inv_matrix.h"
+#include "interface/save_block_table.h"
 #include "menus/iscreen_game_commands.h"
 #include "network/net_connect.h"
 #include "universe/diagen_model.h"

@@ -20,12 +20,5 @@ void aciDropSinglePlayEntries(actIntDispatcher& d);
 void aciFinit();
 // Frees the six lists of universe records the interface shows.
 void aciFreeActIntLists();
-// Leaving the game: the ending picture of `gameEndType` (with the dialogue's final text as its pages), the
-// results screen's request (8), or straight to the main menu; `gameEndType` becomes 0.
-void aciPrepareImages();
-// One step of a picture with text pages: nonzero when its showing ends.
-int aciImageQuant();
-// Stops the music; the picture object shows the edition's exit picture and then ends the program.
-void aciPrepareExitImage();
 // The text pages of the ending pictures (made on first use).
 aciTextPanel* aciEndingTextPanel();

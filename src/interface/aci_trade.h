@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "units/player_cash.h"  // aciCash
+#include "universe/player_cash.h"  // aciCash
 
 struct aciElement;
 struct InfoPanel;

@@ -10,6 +10,7 @@
 #include "interface/aci_dispatcher.h"
 #include "interface/aci_notice.h"
 #include "interface/aci_events.h"
+#include "interface/aci_game_links.h"
 #include "interface/aci_text_panel.h"
 #include "interface/aci_texts.h"
 #include "interface/aci_location.h"
@@ -22,6 +23,8 @@
 #include "lib/dozuve/xmouse.h"
 #include "interface/acs_menu.h"
 #include "interface/acs_script.h"
+
+AciGameLinks aciGameLinks;
 
 void interfaceStateReset() {
     // The prompt text functions that the fonts' start gave to the screen library are its own again.

@@ -10,12 +10,20 @@
 #include "menus/iscreen_input.h"
 #include "menus/iscreen_load.h"
 #include "menus/iscreen_mouse.h"
+#include "menus/iscreen_options.h"
 #include "menus/iscreen_window.h"
 #include "menus/iscreen_game.h"
 #include "menus/aci_turbo.h"
 #include "menus/cursor_pictures.h"
 #include "menus/script_file.h"
 #include "menus/sfont.h"
+#include "units/menu_options.h"
+
+// The vehicles read the options through this link.
+static const bool unitsOptionsLinked = [] {
+    unitsOptionLink = iscreen_option_value;
+    return true;
+}();
 
 void menusStateReset() {
     iscreen_game_reset();

@@ -13,6 +13,19 @@ NetPlayer* net_own_player = nullptr;
 NetPlayerBody net_own_body;
 void (*netPlayerLeftFunction)(NetPlayer& player) = nullptr;
 
+int32_t body_s32(const NetPlayerBody& b, int o) {
+    return static_cast<int32_t>(uint32_t(b[o]) | uint32_t(b[o + 1]) << 8 | uint32_t(b[o + 2]) << 16 |
+                                uint32_t(b[o + 3]) << 24);
+}
+int16_t body_s16(const NetPlayerBody& b, int o) { return static_cast<int16_t>(b[o] | b[o + 1] << 8); }
+void body_put32(NetPlayerBody& b, int o, int32_t v) {
+    for (int i = 0; i < 4; ++i) b[o + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+}
+void body_put16(NetPlayerBody& b, int o, int v) {
+    b[o] = static_cast<uint8_t>(v);
+    b[o + 1] = static_cast<uint8_t>(v >> 8);
+}
+
 float NetPlayerBody::value() const {
     float v;
     std::memcpy(&v, bytes + 8, 4);

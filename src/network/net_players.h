@@ -31,6 +31,12 @@ struct NetPlayerBody {
 };
 static_assert(sizeof(NetPlayerBody) == 52);
 
+// Little-endian words of a player body.
+int32_t body_s32(const NetPlayerBody& body, int offset);
+int16_t body_s16(const NetPlayerBody& body, int offset);
+void body_put32(NetPlayerBody& body, int offset, int32_t value);
+void body_put16(NetPlayerBody& body, int offset, int value);
+
 // One player of the attached game.
 struct NetPlayer {
     int32_t clientId = 0;          // 1 to 31

@@ -9,7 +9,7 @@
 #include "core/current_world.h"
 #include "world/game_lists.h"
 #include "world/interface_calls.h"
-#include "menus/iscreen_options.h"
+#include "units/menu_options.h"
 #include "network/net_buffers.h"
 #include "network/net_connect.h"
 #include "terrain/palette_transition.h"
@@ -29,13 +29,6 @@ static const bool aiMessagePlayerLinked = [] {
     };
     return true;
 }();
-
-int32_t terrainLoadRequest = 0;
-int32_t passageRecordA = -1, passageRecordB = -1;
-int32_t savedArmor = -1, savedEnergy = -1;
-int32_t earthPassageFlag = 0;
-int32_t pendingPassage = -1;
-int32_t arrivalX = 0, arrivalY = 0;
 
 int32_t* SteerCubeRoot = nullptr;
 int32_t* SteerPow06 = nullptr;
@@ -135,7 +128,7 @@ void ActionDispatcher::world_cycle_changed(int value) {
 
 void ActionDispatcher::cycle_hint() {
     if (CurrentWorld != 0 || !playerUnit || cycleHints > 6 || net_game_on ||
-        iscreen_option_value(OPTION_TUTORIAL_TRIG) != 0)
+        unitsOptionValue(OPTION_TUTORIAL_TRIG) != 0)
         return;
     if (WorldTable[1] && WorldTable[1]->visits != 0) return;
     if (CurrentCycle < 0 || CurrentCycle > 2) return;

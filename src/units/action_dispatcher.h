@@ -8,6 +8,7 @@
 #include "core/object_lists.h"
 #include "core/object_pools.h"
 #include "units/device_effect.h"
+#include "universe/player_words.h"
 
 class TovrelUnit;
 class StuffObject;
@@ -138,13 +139,7 @@ private:
 
 extern ActionDispatcher actionDispatcher;
 
-// The player's vehicle state kept across worlds and saved games.
-extern int32_t terrainLoadRequest;   // the next placement of the player's unit loads the terrain around it
-extern int32_t passageRecordA, passageRecordB;  // the last passage record (-1 when none)
-extern int32_t savedArmor, savedEnergy;  // 16.16, -1 when none
-extern int32_t earthPassageFlag;
-extern int32_t pendingPassage;
-extern int32_t arrivalX, arrivalY;   // where the player arrives in the next world
+// The player's vehicle state kept across worlds and saved games: universe/player_words.h.
 
 // 1 when there is a player's unit and it is below the water level (contact bit 0x10), else 0.
 int player_below_level();

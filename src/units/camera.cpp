@@ -8,7 +8,7 @@
 #include "core/game_view_links.h"
 #include "core/view_state.h"
 #include "lib/zurur/xrto.h"
-#include "menus/iscreen_options.h"
+#include "units/menu_options.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
@@ -87,9 +87,9 @@ void camera_init() {
     c.velocityX = c.velocityY = c.velocityZoom = c.velocitySlope = c.velocityTurn = 0;
     c.restX = c.restY = c.restZoom = c.restSlope = c.restTurn = 0;
     c.flightCounter = 0;
-    cameraScaleMode = cameraScaleMode2 = iscreen_option_value(OPTION_CAMERA_SCALE);
-    cameraSlopeMode = iscreen_option_value(OPTION_CAMERA_SLOPE);
-    cameraTurnMode = iscreen_option_value(OPTION_CAMERA_TURN);
+    cameraScaleMode = cameraScaleMode2 = unitsOptionValue(OPTION_CAMERA_SCALE);
+    cameraSlopeMode = unitsOptionValue(OPTION_CAMERA_SLOPE);
+    cameraTurnMode = unitsOptionValue(OPTION_CAMERA_TURN);
 }
 
 void camera_follow(int32_t targetX, int32_t targetY, int32_t targetTurn, int32_t speed) {

@@ -4,7 +4,7 @@
 
 #include "units/panel_values.h"
 #include "world/interface_calls.h"
-#include "menus/iscreen_options.h"
+#include "units/menu_options.h"
 #include "network/net_catalogue.h"
 #include "network/net_connect.h"
 #include "network/net_players.h"
@@ -53,7 +53,7 @@ bool TovrelUnit::take_car_type() {
         type = record->body[12];
         colour = record->body[2];
     } else if (net_game_on) {
-        colour = iscreen_option_value(OPTION_COLOR_TRIG);
+        colour = unitsOptionValue(OPTION_COLOR_TRIG);
     }
     // A car type the car table does not hold (from a record or a peer) is refused before anything changes.
     if (!MechosTypeTable || type < 0 || type >= MechosTypeCount || !MechosTypeTable[type]) return false;

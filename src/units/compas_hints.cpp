@@ -8,7 +8,7 @@
 #include "units/compass_targets.h"
 #include "world/ai_message.h"
 #include "world/interface_calls.h"
-#include "menus/iscreen_options.h"
+#include "units/menu_options.h"
 #include "network/net_connect.h"
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
@@ -99,7 +99,7 @@ bool first_exits(ActionDispatcher& a, TovrelUnit& u, int minute, int second) {
 
 void compas_hints() {
     TovrelUnit* u = actionDispatcher.playerUnit;
-    if (net_game_on || iscreen_option_value(OPTION_TUTORIAL_TRIG) != 0 || !u) return;
+    if (net_game_on || unitsOptionValue(OPTION_TUTORIAL_TRIG) != 0 || !u) return;
     ActionDispatcher& a = actionDispatcher;
     const int minute = ektClock.minute, second = ektClock.second;
     const bool onTheMinute = second == 0;

@@ -11,7 +11,7 @@
 #include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
-#include "units/player_cash.h"
+#include "universe/player_cash.h"
 #include "lib/zurur/xrto.h"
 #include "network/net_catalogue.h"
 #include "network/net_connect.h"

@@ -8,7 +8,6 @@
 #include "world/ai_message.h"
 #include "world/interface_calls.h"
 #include "network/net_connect.h"
-#include "interface/chat_window.h"
 #include "terrain/terrain_marks.h"
 #include "units/action_dispatcher.h"
 #include "units/release_object.h"
@@ -207,7 +206,7 @@ void TovrelUnit::UnloadCargo() {
     if (!own) {
         ektUnitType::UnloadCargo();
     } else {
-        if (net_game_on) ichat_close();
+        if (net_game_on) interfaceCalls.closeChat();
         itemsDispatcher.release_dolly_items();
         if (v && v->car) v->car->kept = (armor & ~0xFF) | (passageCount & 0xFF);
         cargoInterface.dropItemInHand();

@@ -5,7 +5,7 @@
 #include "core/current_world.h"
 #include "core/view_state.h"
 #include "core/world_object.h"
-#include "units/player_cash.h"
+#include "universe/player_cash.h"
 #include "network/net_buffers.h"
 #include "network/net_catalogue.h"
 #include "network/net_clock.h"
@@ -28,19 +28,6 @@ constexpr int32_t CLASS_MASK = 0x3F0000;
 constexpr int32_t SECOND_CLASS = 0x30000;
 
 }  // namespace
-
-int32_t body_s32(const NetPlayerBody& b, int o) {
-    return static_cast<int32_t>(uint32_t(b[o]) | uint32_t(b[o + 1]) << 8 | uint32_t(b[o + 2]) << 16 |
-                                uint32_t(b[o + 3]) << 24);
-}
-int16_t body_s16(const NetPlayerBody& b, int o) { return static_cast<int16_t>(b[o] | b[o + 1] << 8); }
-void body_put32(NetPlayerBody& b, int o, int32_t v) {
-    for (int i = 0; i < 4; ++i) b[o + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
-}
-void body_put16(NetPlayerBody& b, int o, int v) {
-    b[o] = static_cast<uint8_t>(v);
-    b[o + 1] = static_cast<uint8_t>(v >> 8);
-}
 
 void TovrelUnitState::write(XBuffer& out) const {
     out.put(devices);

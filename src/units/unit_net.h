@@ -1,11 +1,13 @@
 // The network side of the vehicles: the state record, the creation events of the own unit, the copies of the
-// other players' vehicles, the statistics, the departure prompt and the network game clock.
+// other players' vehicles, the departure prompt and the network game clock.
 #pragma once
 
 #include <cstdint>
 
 #include "lib/zurur/xbuffer.h"
 #include "lib/zurur/xreader.h"
+#include "network/net_players.h"
+#include "universe/net_stats.h"
 
 class TovrelUnit;
 class ektPassage;
@@ -39,11 +41,6 @@ void unit_net_create(TovrelUnit& unit, ektPassage* passage, ektEscave* escave, e
 // The second identifier of a unit identifier (object class 3).
 int32_t unit_second_id(int32_t unitId);
 
-// Little-endian words of a player body.
-int32_t body_s32(const NetPlayerBody& body, int offset);
-int16_t body_s16(const NetPlayerBody& body, int offset);
-void body_put32(NetPlayerBody& body, int offset, int32_t value);
-void body_put16(NetPlayerBody& body, int offset, int value);
 
 // A record's unit states.
 enum NetUnitState { NET_UNIT_NONE = 0, NET_UNIT_VEHICLE = 1, NET_UNIT_ON_MAP = 2, NET_UNIT_GONE = 3 };
@@ -57,23 +54,6 @@ void unit_net_attach(TovrelUnit& unit, NetPlayer& record);
 // player's: its record to state 3, its cargo to the pools and its vehicle destroyed). At the dispatcher's
 // close the record of either kind goes back to state 0. Nothing outside a network game.
 void unit_net_remove(TovrelUnit& unit, bool closing);
-
-// Statistics of the own player: kills, deaths and the per-type body words.
-void net_stat_reset();
-void net_stat_start();
-// The statistics events of the own player.
-enum NetStatEvent : int {
-    NET_STAT_KILL = 0,
-    NET_STAT_DEATH = 1,
-    NET_STAT_CHECK_POINT = 2,
-    NET_STAT_FINISH = 3,
-};
-// One statistics event (NetStatEvent).
-void net_stat_event(int kind);
-// The calendar time in seconds the statistics read (tests replace it).
-extern int64_t (*netStatClock)();
-// Puts the calendar back into netStatClock.
-void net_stat_clock_reset();
 
 // The prompt of a player who left (or finished); called for a record whose status became gone.
 void announce_player_leaving(NetPlayer& record);

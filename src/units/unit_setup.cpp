@@ -7,7 +7,7 @@
 #include "world/game_lists.h"
 #include "core/game_random.h"
 #include "core/world_object.h"
-#include "menus/iscreen_options.h"
+#include "units/menu_options.h"
 #include "network/net_connect.h"
 #include "units/ai_factor.h"
 #include "units/tovrel_unit.h"
@@ -83,7 +83,7 @@ void TovrelUnit::setup() {
         // identifier whose world is not theirs, so without the world bits a car outside world 0 is never seen.
         NetID = netIdBase | 0x90000 | serial;
         secondId = (NetID & ~NID_CLASS_MASK) | (NETCLASS_UNIT_SECOND << 16);
-        if (tovrel && tovrel->car) tovrel->car->colour = iscreen_option_value(OPTION_COLOR_TRIG);
+        if (tovrel && tovrel->car) tovrel->car->colour = unitsOptionValue(OPTION_COLOR_TRIG);
     } else {
         NetID = 0;
         secondId = 0;

@@ -8,8 +8,9 @@
 #include "units/camera_state.h"
 #include "units/compas.h"
 #include "units/insect_unit.h"
+#include "units/menu_options.h"
 #include "units/panel_values.h"
-#include "units/player_cash.h"
+#include "universe/player_cash.h"
 #include "units/unit_items.h"
 #include "units/unit_net.h"
 #include "units/unit_sight_grid.h"
@@ -19,8 +20,30 @@
 #include "units/unit_doors.h"
 #include "units/unit_net_step.h"
 #include "units/unit_requests.h"
+#include "units/map_markers.h"
+#include "universe/unit_links.h"
 
-int32_t furyLevel = 0;
+int (*unitsOptionLink)(int n) = nullptr;
+
+// The universe reaches the vehicles through these links.
+static const bool universeUnitsLinked = [] {
+    UniverseUnitLinks& l = universeUnitLinks;
+    l.createFromSpot = create_tovrel_from_spot;
+    l.createFromEscave = create_tovrel_from_escave;
+    l.createFromPassage = create_tovrel_from_passage;
+    l.createAtPoint = create_tovrel_at_point;
+    l.allowItem37 = [] { actionDispatcher.allow_item37(); };
+    l.allowItem38 = [] { actionDispatcher.allow_item38(); };
+    l.spot1FlagClear = [] { return actionDispatcher.spot1_flag_clear(); };
+    l.signFlagClear = [] { return actionDispatcher.sign_flag_clear(); };
+    l.deathFlag = [] { return actionDispatcher.get_death_flag(); };
+    l.worldCycleChanged = [](int value) { actionDispatcher.world_cycle_changed(value); };
+    l.playerBelowLevel = player_below_level;
+    l.playerHasItem38 = player_has_item_38;
+    l.findPlaceSpawn = find_place_spawn;
+    l.letters = get_letters;
+    return true;
+}();
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
-#include "units/player_cash.h"
+#include "universe/player_cash.h"
 #include "world/interface_calls.h"
 #include "network/net_buffers.h"
 #include "network/net_catalogue.h"

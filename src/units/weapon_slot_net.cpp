@@ -14,7 +14,7 @@
 #include "network/net_connection.h"
 #include "network/net_game_params.h"
 #include "network/net_players.h"
-#include "units/player_cash.h"
+#include "universe/player_cash.h"
 #include "units/action_dispatcher.h"
 #include "units/unit_net.h"
 #include "units/tovrel_unit.h"

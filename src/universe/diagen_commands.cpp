@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "core/edition.h"
-#include "units/player_cash.h"
+#include "universe/player_cash.h"
 #include "world/interface_calls.h"
 #include "world/world_flags.h"
-#include "units/action_dispatcher.h"
-#include "units/units_state.h"
+#include "universe/player_words.h"
+#include "universe/unit_links.h"
 #include "universe/cycle_game.h"
 #include "universe/diagen_model.h"
 #include "universe/diagen_query.h"
@@ -99,8 +99,8 @@ void change(int code, dgCell* cell) {
     }
     case 38: penalty(1000); break;
     case 39: penalty(10000); break;
-    case 40: actionDispatcher.allow_item37(); break;
-    case 41: actionDispatcher.allow_item38(); break;
+    case 40: universeAllowItem37(); break;
+    case 41: universeAllowItem38(); break;
     case 42: set_world_flag(0, 0); break;
     case 43: set_world_flag(0, 1); break;
     case 44: set_world_flag(1, 0); break;

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "units/shuffle_letters.h"
+#include "universe/unit_links.h"
 #include "universe/diagen_model.h"
 #include "universe/diagen_query.h"
 #include "universe/ekt_values.h"
@@ -32,8 +32,10 @@ std::string dgVariableValue(const std::string& name) {
             return std::string();
         return diagenDispatcher->cycleNames[dgLanguage ? 1 : 0][room->kind][cycle];
     }
-    if (name == "Boozeena Secret Code")
-        return shuffledLetters ? std::string(shuffledLetters, strnlen(shuffledLetters, 13)) : std::string();
+    if (name == "Boozeena Secret Code") {
+        const char* letters = universeLetters();
+        return letters ? std::string(letters, strnlen(letters, 13)) : std::string();
+    }
     return name;
 }
 

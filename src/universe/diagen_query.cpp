@@ -9,7 +9,7 @@
 
 #include "world/interface_calls.h"
 #include "network/net_game_data.h"
-#include "units/action_dispatcher.h"
+#include "universe/unit_links.h"
 #include "universe/diagen_model.h"
 #include "universe/ekt_values.h"
 
@@ -233,11 +233,11 @@ int dgEvalAtom(dgFile& f, const char* kindToken) {
     case 14: value = ektTownPassengers(first[0]); break;
     case 15: value = spectorsTask(); break;
     case 16: value = infernalsTask(); break;
-    case 17: value = actionDispatcher.spot1_flag_clear(); break;
-    case 18: value = actionDispatcher.sign_flag_clear(); break;
+    case 17: value = universeSpot1FlagClear(); break;
+    case 18: value = universeSignFlagClear(); break;
     case 19: value = dgRandom() % 100 < ektDataValue(codeLuck) ? 1 : 0; break;
     case 20: value = dgRandom() % 60 >= ektDataValue(codeLuck) ? 1 : 0; break;
-    case 21: value = actionDispatcher.get_death_flag(); break;
+    case 21: value = universeDeathFlag(); break;
     case 22: value = interfaceCalls.worldLinkExist(0, 1, 0); break;
     case 23: value = interfaceCalls.worldLinkExist(2, 9, 0); break;
     case 24: value = interfaceCalls.worldLinkExist(2, 5, 0); break;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "units/action_dispatcher.h"
+#include "universe/unit_links.h"
 #include "universe/diagen_model.h"
 #include "universe/diagen_query.h"
 
@@ -124,7 +124,7 @@ dgText DiagenDispatcher::getOutText() {
 dgText DiagenDispatcher::getDeadText() {
     if (!currentRoom)
         return nullptr;
-    const bool last = !currentRoom->name.empty() && currentRoom->name[0] == 'P' && actionDispatcher.get_death_flag();
+    const bool last = !currentRoom->name.empty() && currentRoom->name[0] == 'P' && universeDeathFlag();
     return firstPhraseOf(currentRoom, last ? "Last Letter" : "Dead Molecule");
 }
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "core/current_world.h"
-#include "units/player_cash.h"
+#include "universe/player_cash.h"
 #include "world/ai_message.h"
 #include "world/interface_calls.h"
 #include "universe/cycle_game.h"
 #include "network/net_connect.h"
-#include "units/action_dispatcher.h"
+#include "universe/player_words.h"
 #include "universe/diagen_model.h"
 #include "universe/ekt_setup.h"
 #include "universe/ekt_shop.h"

@@ -1,5 +1,5 @@
 // Item operations across the game: interface codes, the effects of gained items, cargo room, and new Gamers.
-#include "units/player_cash.h"
+#include "universe/player_cash.h"
 #include "world/ai_message.h"
 #include "lib/zurur/xerrh.h"
 #include "universe/ekt_random.h"

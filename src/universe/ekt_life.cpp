@@ -10,7 +10,7 @@
 #include "universe/universe_links.h"
 #include "core/world_open.h"
 #include "network/net_connect.h"
-#include "units/unit_creation.h"
+#include "universe/unit_links.h"
 #include "universe/ekt_setup.h"
 #include "universe/ekt_travel_util.h"
 #include "universe/ekt_world_entry.h"
@@ -166,9 +166,9 @@ void ektTovrel::leaveTown(int restStatus) {
     if (!ektStatusMoving(status) || !onScreen())
         return;
     if (restStatus == EKT_STATUS_IN_ESCAVE && escave)
-        create_tovrel_from_escave(this, escave, 0);
+        universeCreateFromEscave(this, escave, 0);
     else if (restStatus == EKT_STATUS_IN_SPOT && spot)
-        create_tovrel_from_spot(this, spot, 0);
+        universeCreateFromSpot(this, spot, 0);
 }
 
 void ektTovrel::jumpDone() {
@@ -177,7 +177,7 @@ void ektTovrel::jumpDone() {
         return;
     }
     if (ektStatusMoving(status) && onScreen() && passage)
-        create_tovrel_from_passage(this, passage, 0);
+        universeCreateFromPassage(this, passage, 0);
 }
 
 void ektTovrel::Quant() {
@@ -216,7 +216,7 @@ void ektTovrel::gamerStep() {
             cycleGlobalsOf(world);
             townNameOf(world);
             universeChangeWorldWithPicture(world->index, 1);
-            create_tovrel_at_point(this, x, y, 1);
+            universeCreateAtPoint(this, x, y, 1);
             ektPlaceWorldTovrels(world->index);
         }
         status = EKT_STATUS_TRAVELLING;
@@ -232,7 +232,7 @@ void ektTovrel::gamerStep() {
         break;
     case EKT_STATUS_TOOK_OVER:
         universeChangeWorld();
-        create_tovrel_at_point(this, x, y, 1);
+        universeCreateAtPoint(this, x, y, 1);
         if (world)
             ektPlaceWorldTovrels(world->index);
         status = EKT_STATUS_TRAVELLING;
@@ -264,14 +264,14 @@ void ektTovrel::rivalStep() {
         if (escave && !escave->busy && timerDone(countdown)) {
             status = EKT_STATUS_RACING;
             if (onScreen())
-                create_tovrel_from_escave(this, escave, 0);
+                universeCreateFromEscave(this, escave, 0);
         }
         return;
     case EKT_STATUS_START_DELAY_SPOT:
         if (spot && !spot->busy && timerDone(countdown)) {
             status = EKT_STATUS_RACING;
             if (onScreen())
-                create_tovrel_from_spot(this, spot, 0);
+                universeCreateFromSpot(this, spot, 0);
         }
         return;
     case EKT_STATUS_RACE_START_ESCAVE:
@@ -279,7 +279,7 @@ void ektTovrel::rivalStep() {
             escave->bunch->raceStartSignal(this) && timerDone(countdown)) {
             status = EKT_STATUS_RACING_FROM_START;
             if (onScreen())
-                create_tovrel_from_escave(this, escave, 0);
+                universeCreateFromEscave(this, escave, 0);
         }
         return;
     case EKT_STATUS_RACE_START_SPOT: {
@@ -288,7 +288,7 @@ void ektTovrel::rivalStep() {
             timerDone(countdown)) {
             status = EKT_STATUS_RACING_FROM_START;
             if (onScreen())
-                create_tovrel_from_spot(this, spot, 0);
+                universeCreateFromSpot(this, spot, 0);
         }
         return;
     }
@@ -429,7 +429,7 @@ int ektTovrel::gamerJump() {
     cycleGlobalsOf(w);
     townNameOf(w);
     universeChangeWorldWithPicture(w->index, 1);
-    create_tovrel_from_passage(this, passage, 1);
+    universeCreateFromPassage(this, passage, 1);
     ektPlaceWorldTovrels(w->index);
     return 1;
 }
@@ -443,7 +443,7 @@ void ektPlaceWorldTovrels(int i) {
         if (t->kind == EKT_GAMER || t->world != w || !ektStatusOnMap(t->status))
             continue;
         ektFinishedWorldRule(t);
-        create_tovrel_at_point(t, t->x, t->y, 0);
+        universeCreateAtPoint(t, t->x, t->y, 0);
     }
     CurrentWorld = i;
     cycleGlobalsOf(w);

@@ -7,7 +7,7 @@
 #include "network/net_buffers.h"
 #include "world/interface_calls.h"
 #include "network/net_connect.h"
-#include "units/action_dispatcher.h"
+#include "universe/unit_links.h"
 #include "universe/cycle_game.h"
 #include "universe/ekt_random.h"
 #include "universe/ekt_setup.h"
@@ -168,7 +168,7 @@ void ektBunch::Quant() {
         soundPlay(SoundID(soundCycleChange), 0, 0);
     }
     if (world && w == CurrentWorld)
-        actionDispatcher.world_cycle_changed(1);
+        universeWorldCycleChanged(1);
     if (cycles[next].game && !net_game_on)
         ektCycleGameStart(this);
 }

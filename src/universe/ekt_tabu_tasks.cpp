@@ -12,7 +12,7 @@
 #include "core/sound_effects.h"
 #include "core/sound_ids.h"
 #include "world/interface_calls.h"
-#include "units/action_dispatcher.h"
+#include "universe/unit_links.h"
 #include "universe/diagen_model.h"
 #include "universe/ekt_setup.h"
 #include "universe/ekt_shop.h"
@@ -396,7 +396,7 @@ int ektTaskLetterAge(int task, int age, int& param2) {
     if ((tt >= EKT_TARGET_ESCAVE && tt <= EKT_TARGET_PASSAGE) || (tt >= EKT_TARGET_BEEB && tt <= EKT_TARGET_SHEILD)) {
         expire(*t, param2);
     } else if (tt == EKT_TARGET_DOLLY) {
-        if (t->work == EKT_WORK_END_CYCLE_IN_WATER && player_below_level())
+        if (t->work == EKT_WORK_END_CYCLE_IN_WATER && universePlayerBelowLevel())
             doneByAge(task, param2);
         else
             expire(*t, param2);

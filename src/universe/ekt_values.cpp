@@ -5,15 +5,15 @@
 
 #include "core/current_world.h"
 #include "core/world_open.h"
-#include "units/player_cash.h"
-#include "universe/map_markers.h"
+#include "universe/player_cash.h"
+#include "universe/unit_links.h"
 #include "world/ai_message.h"
 #include "lib/zurur/xerrh.h"
 #include "network/net_catalogue.h"
 #include "network/net_connect.h"
 #include "network/net_game_params.h"
 #include "network/net_players.h"
-#include "units/unit_net.h"
+#include "universe/net_stats.h"
 #include "universe/ekt_setup.h"
 #include "universe/ekt_travel_util.h"
 
@@ -231,7 +231,7 @@ int ektDataValue(int code) {
     case 1: case 4: case 7: case 10: return W[1];
     case 27: return W[35] == 2 ? 1 : 0;
     case 28: return W[35] == 1 ? 1 : 0;
-    case 29: return world_is_open ? player_has_item_38() : W[52];
+    case 29: return world_is_open ? universePlayerHasItem38() : W[52];
     case 52: case 53: case 54: case 55: case 57: case 58: {
         const int t = hereTypes[code - 52];
         return ektTownTreasureState(t, 2) || ektTownTreasureState(t, 0) ? 1 : 0;

@@ -11,11 +11,10 @@
 #include "universe/universe_links.h"
 #include "core/world_open.h"
 #include "network/net_connect.h"
-#include "units/unit_items.h"
 #include "universe/palette_prepare.h"
 #include "terrain/world_palette.h"
-#include "units/action_dispatcher.h"
-#include "units/unit_creation.h"
+#include "universe/player_words.h"
+#include "universe/unit_links.h"
 #include "universe/ekt_town_visit.h"
 #include "universe/ekt_setup.h"
 #include "universe/universe_state.h"
@@ -77,14 +76,14 @@ void ektPlaceTovrels() {
             // a town without one gives its own point.
             int32_t x = town ? town->x : Gamer->x;
             int32_t y = town ? town->y : Gamer->y;
-            if (town) find_place_spawn(town->name.c_str(), x, y);
-            create_tovrel_at_point(Gamer, x, y, 1);
+            if (town) universeFindPlaceSpawn(town->name.c_str(), x, y);
+            universeCreateAtPoint(Gamer, x, y, 1);
         } else if (Gamer->escave) {
-            create_tovrel_from_escave(Gamer, Gamer->escave, 1);
+            universeCreateFromEscave(Gamer, Gamer->escave, 1);
         } else if (Gamer->spot) {
-            create_tovrel_from_spot(Gamer, Gamer->spot, 1);
+            universeCreateFromSpot(Gamer, Gamer->spot, 1);
         } else {
-            create_tovrel_at_point(Gamer, Gamer->x, Gamer->y, 1);
+            universeCreateAtPoint(Gamer, Gamer->x, Gamer->y, 1);
         }
     }
     for (ektElement* e = ElementList; e && world; e = e->next) {
@@ -94,7 +93,7 @@ void ektPlaceTovrels() {
         if (t->kind == EKT_GAMER || t->world != world || !ektStatusOnMap(t->status))
             continue;
         ektFinishedWorldRule(t);
-        create_tovrel_at_point(t, t->x, t->y, 0);
+        universeCreateAtPoint(t, t->x, t->y, 0);
     }
     musicPlayWorld();
 }

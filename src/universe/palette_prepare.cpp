@@ -15,7 +15,7 @@
 #include "terrain/shade_tables.h"
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"
-#include "units/action_dispatcher.h"
+#include "universe/unit_links.h"
 #include "universe/world_table.h"
 #include "lib/zurur/xtrace.h"
 
@@ -123,9 +123,9 @@ void PalettePrepare() {
         for (int p = 0; p < CyclePaletteCount; ++p)
             std::memcpy(CyclePalettes[p] + 3 * 128, WorldPalette + 3 * 128, 3 * 128);
 
-    if (w == 3 && actionDispatcher.spot1Done)
+    if (w == 3 && !universeSpot1FlagClear())
         shadeWorld3();
-    if (w == 8 && actionDispatcher.signDone)
+    if (w == 8 && !universeSignFlagClear())
         shadeWorld8();
 }
 

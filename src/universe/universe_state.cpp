@@ -10,6 +10,7 @@
 #include "universe/ekt_quant.h"
 #include "universe/ekt_setup.h"
 #include "universe/ekt_values.h"
+#include "universe/unit_links.h"
 #include "universe/universe_links.h"
 #include "universe/interface_lists.h"
 #include "universe/ekt_tabu_tasks.h"
@@ -20,6 +21,7 @@
 #include "world/universe_calls.h"
 
 UniverseLinks universeLinks;
+UniverseUnitLinks universeUnitLinks;
 
 ektWorld* WorldList = nullptr;
 ektEscave* EscaveList = nullptr;

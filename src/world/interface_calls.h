@@ -65,6 +65,8 @@ struct InterfaceCalls {
     void (*deactivateItemFunction)(int type, int n) = [](int, int) {};
     int (*changeItems)(int type, int newType) = [](int, int) { return 0; };
     int (*changeItemAt)(int type, int newType, int x, int y) = [](int, int, int, int) { return 0; };
+    // The network game's chat window closed (the player's own vehicle is unloaded).
+    void (*closeChat)() = [] {};
 };
 
 // The calls of the running interface (every entry empty until the interface fills them).

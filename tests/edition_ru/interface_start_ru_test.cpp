@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/flow/game_rto.h"
+#include "game/flow/picture_endings.h"
 #include "game/flow/picture_screen.h"
 #include "interface/aci_start.h"
 #include "lib/zurur/xrto.h"

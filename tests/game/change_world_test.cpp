@@ -12,7 +12,7 @@
 #include "fixtures/tempdir.h"
 #include "fixtures/track_writer.h"
 #include "core/current_world.h"
-#include "universe/map_markers.h"
+#include "units/map_markers.h"
 #include "core/object_lists.h"
 #include "game/data/world_life.h"
 #include "network/net_connect.h"

@@ -14,6 +14,7 @@
 #include "fixtures/sample_tree.h"
 #include "fixtures/tempdir.h"
 #include "game/flow/game_rto.h"
+#include "game/flow/picture_endings.h"
 #include "game/flow/picture_screen.h"
 #include "interface/aci_trade.h"
 #include "interface/aci_dispatcher.h"

@@ -4,8 +4,15 @@
 #include "game/data/crypts.h"
 #include "game/data/game_data.h"
 #include "game/data/loading_picture.h"
+#include "game/data/save_blocks.h"
 #include "game/data/world_life.h"
 #include "units/unit_matrix.h"
+
+// The interface's save file writes and reads the game's table of blocks (set here, in a file every program links).
+static const bool saveBlocksLinked = [] {
+    saveBlockTable = SaveBlockTable{saveBlocks, saveBlockCount};
+    return true;
+}();
 
 void gameDataStateReset() {
     // The values of the definitions in game_data.cpp.

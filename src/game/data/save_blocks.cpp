@@ -16,22 +16,3 @@ const SaveBlock saveBlocks[] = {
     {"dialogue", dgWriteSaveBlock, dgReadSaveBlock, dgCommitSaveBlock, dgDiscardSaveBlock},
 };
 const size_t saveBlockCount = sizeof saveBlocks / sizeof saveBlocks[0];
-
-void save_blocks_write(std::vector<uint8_t>& body) {
-    for (const SaveBlock& b : saveBlocks)
-        b.write(body);
-}
-
-XLoadStatus save_blocks_load(XReader& in) {
-    for (size_t k = 0; k < saveBlockCount; ++k) {
-        if (XLoadStatus s = saveBlocks[k].read(in); !s) {
-            // The blocks read so far are dropped, the last first.
-            for (size_t j = k + 1; j-- > 0;)
-                saveBlocks[j].discard();
-            return s;
-        }
-    }
-    for (const SaveBlock& b : saveBlocks)
-        b.commit();
-    return XLoadStatus::success();
-}

@@ -4,7 +4,7 @@
 #include "units/compass_targets.h"
 #include "core/current_world.h"
 #include "world/effects/effect_dispatcher.h"
-#include "universe/map_markers.h"
+#include "units/map_markers.h"
 #include "game/net/net_start.h"
 #include "core/object_lists.h"
 #include "interface/aci_operations.h"

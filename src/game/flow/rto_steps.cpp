@@ -4,6 +4,7 @@
 #include "world/effects/effect_dispatcher.h"
 #include "game/data/game_data.h"
 #include "game/flow/game_start.h"
+#include "game/flow/picture_endings.h"
 #include "game/sound/sound_game.h"
 #include "game/view/game_view.h"
 #include "terrain/light_tables.h"

@@ -2,7 +2,7 @@
 #include "game/messages/game_messages_state.h"
 
 #include "world/ai_message.h"
-#include "universe/map_markers.h"
+#include "units/map_markers.h"
 
 void gameMessagesStateReset() {
     aiMessageQueue.clear();

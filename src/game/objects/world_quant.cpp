@@ -141,19 +141,19 @@ static const bool netStateVisibilityLinked = [] {
     return true;
 }();
 
-void BaseObject::check_visible() {
+void worldCheckVisible(BaseObject& o) {
     using namespace ViewState;
-    const double dx = wrapDX(x - cameraX);
-    const double dy = wrapDY(y - cameraY);
+    const double dx = wrapDX(o.x - cameraX);
+    const double dy = wrapDY(o.y - cameraY);
     const Matrix33& M = rotation;
-    const double r2 = 2.0 * radius;
+    const double r2 = 2.0 * o.radius;
     double px, py, limitX, limitY;
     if (perspective) {
         const double sx = M[0] * dx + M[1] * dy;
         const double sy = M[3] * dx + M[4] * dy;
         const double sz = M[6] * dx + M[7] * dy + currentFocus;
         if (sz <= 0) {
-            Visibility = 0;
+            o.Visibility = 0;
             return;
         }
         const double k = focusReal / sz;
@@ -172,7 +172,7 @@ void BaseObject::check_visible() {
         limitX = halfZoomX;
         limitY = halfZoomY;
     }
-    Visibility = std::fabs(px) - r2 < limitX && std::fabs(py) - r2 < limitY ? 1 : 0;
+    o.Visibility = std::fabs(px) - r2 < limitX && std::fabs(py) - r2 < limitY ? 1 : 0;
 }
 
 void worldSortDraw(GameObjectDispatcher& objects) {

@@ -7,7 +7,7 @@
 #include "core/current_world.h"
 #include "game/view/game_view.h"
 #include "universe/ekt_values.h"
-#include "universe/map_markers.h"
+#include "units/map_markers.h"
 #include "network/net_connect.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"

@@ -1,5 +1,5 @@
 // Markers of the current world's map and the player-item query.
-#include "universe/map_markers.h"
+#include "units/map_markers.h"
 
 #include "core/current_world.h"
 #include "universe/ekt_values.h"

@@ -1,12 +1,14 @@
-// The interface's dressing of the full-screen picture object: the ending pictures by the game's end, their text
-// pages from the dialogue's final texts, the step that pages them, and the exit picture.
+// The dressing of the full-screen picture object: the ending pictures by the game's end, their text pages from the
+// dialogue's final texts (drawn with the interface's panel), the step that pages them, and the exit picture.
 #include <cstdio>
 #include <cstring>
 
 #include "core/edition.h"
 #include "game/flow/game_rto.h"
+#include "game/flow/picture_endings.h"
 #include "game/flow/picture_screen.h"
 #include "core/music_tracks.h"
+#include "interface/aci_game_links.h"
 #include "interface/aci_start.h"
 #include "interface/aci_text_panel.h"
 #include "lib/dozuve/xgraph.h"
@@ -15,17 +17,8 @@
 
 namespace {
 
-// The ending text pages: cfont 3, colour 0xEF with shift 1, 55 characters a line, 19 lines a page, lines 2
-// pixels closer than the font's height.
-constexpr int endingFont = 3;
-constexpr int endingColour = 0xEF | (1 << 16);
-constexpr int endingWrap = 55;
-constexpr int endingLines = 19;
-constexpr int endingSpacing = -2;
 // The ending that asks for the network results screen.
 constexpr int resultsEnding = 8;
-
-aciTextPanel* endingPanel = nullptr;
 
 ShowImageRTO* imageObject() { return static_cast<ShowImageRTO*>(rto_get(RTO_SHOW_IMAGE_ID)); }
 
@@ -39,17 +32,11 @@ void redrawPicture(const ShowImageRTO& show) {
 
 }  // namespace
 
-aciTextPanel* aciEndingTextPanel() {
-    if (!endingPanel) {
-        endingPanel = new aciTextPanel;
-        endingPanel->font = endingFont;
-        endingPanel->colour = endingColour;
-        endingPanel->wrapWidth = endingWrap;
-        endingPanel->linesPerPage = endingLines;
-        endingPanel->spacing = endingSpacing;
-    }
-    return endingPanel;
-}
+// The interface shows the exit picture through this link.
+static const bool exitImageLinked = [] {
+    aciGameLinks.prepareExitImage = aciPrepareExitImage;
+    return true;
+}();
 
 void aciPrepareImages() {
     ShowImageRTO* show = imageObject();

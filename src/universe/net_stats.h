@@ -1,0 +1,22 @@
+// The network statistics of the own player: kills, deaths and the per-type words of its body, against the
+// calendar.
+#pragma once
+
+#include <cstdint>
+
+// Statistics of the own player: kills, deaths and the per-type body words.
+void net_stat_reset();
+void net_stat_start();
+// The statistics events of the own player.
+enum NetStatEvent : int {
+    NET_STAT_KILL = 0,
+    NET_STAT_DEATH = 1,
+    NET_STAT_CHECK_POINT = 2,
+    NET_STAT_FINISH = 3,
+};
+// One statistics event (NetStatEvent).
+void net_stat_event(int kind);
+// The calendar time in seconds the statistics read (tests replace it).
+extern int64_t (*netStatClock)();
+// Puts the calendar back into netStatClock.
+void net_stat_clock_reset();

@@ -1,0 +1,6 @@
+// The vehicles, the universe and the world including the layers below them: compiles.
+#include "dynamics/moving_object.h"
+#include "units/action_dispatcher.h"
+#include "units/menu_options.h"
+#include "universe/unit_links.h"
+#include "world/interface_calls.h"
