@@ -23,7 +23,7 @@ from cpp_text import blank_comments_and_strings  # noqa: E402
 GAME_ORDER = ["dynamics", "world", "units", "universe", "menus", "interface", "game"]
 # The layers below them, each a library of its own, from the bottom up.
 LOWER = ["lib", "core", "media", "network", "terrain"]
-# The libraries of each lower layer in the build folder (src/), and the game library's.
+# The libraries of each lower layer in the build folder (src/).
 LOWER_LIBS = {
     "lib": ["libxt_zurur.a", "libxt_dozuve.a", "libxt_joystick.a", "libxt_xsound.a", "libxt_video.a",
             "libxt_socket.a"],
@@ -32,7 +32,8 @@ LOWER_LIBS = {
     "network": ["libtovrels_network.a"],
     "terrain": ["libtovrels_terrain.a"],
 }
-GAME_LIB = "libtovrels_game.a"
+# The libraries of the game's folders above the dynamics: the world's own and the game library.
+GAME_LIBS = ["libtovrels_world.a", "libtovrels_game.a"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
@@ -226,7 +227,7 @@ def upward_bodies(src, build):
     """Functions declared in a lower layer's header whose only body is in the game library."""
     libdir = os.path.join(build, "src")
     lower_defined = defined_functions(os.path.join(libdir, lib) for libs in LOWER_LIBS.values() for lib in libs)
-    game_defined = defined_functions([os.path.join(libdir, GAME_LIB)])
+    game_defined = defined_functions([os.path.join(libdir, lib) for lib in GAME_LIBS])
     classes, functions = lower_declarations(src)
     found = []
     for name in sorted(game_defined - lower_defined):

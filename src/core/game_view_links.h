@@ -1,5 +1,5 @@
 // The links by which the layers below the game reach the game view (the camera's projection, the interface's
-// resizing of the view): set once by the game view as the program starts. Links to code, not state: the program
+// resizing of the view, the window of the objects' visibility test): set once by the game view as the program starts. Links to code, not state: the program
 // reset leaves them; while one is null its call does nothing (and the view's width is 0).
 #pragma once
 
@@ -12,6 +12,8 @@ struct GameViewLinks {
     void (*projection)() = nullptr;
     // The game view's width in pixels (0 without a view).
     int32_t (*width)() = nullptr;
+    // The game view's half width and half height in pixels (0 without a view).
+    void (*halfSides)(int32_t& x, int32_t& y) = nullptr;
 };
 extern GameViewLinks gameViewLinks;
 
@@ -24,3 +26,8 @@ inline void gameViewProjection() {
         gameViewLinks.projection();
 }
 inline int32_t gameViewWidth() { return gameViewLinks.width ? gameViewLinks.width() : 0; }
+inline void gameViewHalfSides(int32_t& x, int32_t& y) {
+    x = y = 0;
+    if (gameViewLinks.halfSides)
+        gameViewLinks.halfSides(x, y);
+}

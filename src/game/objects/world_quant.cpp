@@ -141,40 +141,6 @@ static const bool netStateVisibilityLinked = [] {
     return true;
 }();
 
-void BaseObject::check_visible() {
-    using namespace ViewState;
-    const double dx = wrapDX(x - cameraX);
-    const double dy = wrapDY(y - cameraY);
-    const Matrix33& M = rotation;
-    const double r2 = 2.0 * radius;
-    double px, py, limitX, limitY;
-    if (perspective) {
-        const double sx = M[0] * dx + M[1] * dy;
-        const double sy = M[3] * dx + M[4] * dy;
-        const double sz = M[6] * dx + M[7] * dy + currentFocus;
-        if (sz <= 0) {
-            Visibility = 0;
-            return;
-        }
-        const double k = focusReal / sz;
-        px = std::round(sx * k);
-        py = std::round(sy * k);
-        limitX = iGameMapPtr ? iGameMapPtr->xside : 0;
-        limitY = iGameMapPtr ? iGameMapPtr->yside : 0;
-    } else {
-        if (turn) {
-            px = std::round(M[0] * dx + M[1] * dy);
-            py = std::round(M[3] * dx + M[4] * dy);
-        } else {
-            px = dx;
-            py = dy;
-        }
-        limitX = halfZoomX;
-        limitY = halfZoomY;
-    }
-    Visibility = std::fabs(px) - r2 < limitX && std::fabs(py) - r2 < limitY ? 1 : 0;
-}
-
 void worldSortDraw(GameObjectDispatcher& objects) {
     using namespace ViewState;
     const int32_t f = currentFocus;

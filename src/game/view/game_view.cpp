@@ -320,10 +320,14 @@ void drawGameFrame() {
     if (iGameMapPtr) iGameMapPtr->draw();
 }
 
-// The camera and the interface reach the game view by these.
+// The camera, the interface and the objects' visibility test reach the game view by these.
 static const bool gameViewLinked = [] {
     gameViewLinks.change = changeGameMap;
     gameViewLinks.projection = calcViewProjection;
     gameViewLinks.width = []() -> int32_t { return iGameMapPtr ? iGameMapPtr->xsize : 0; };
+    gameViewLinks.halfSides = [](int32_t& x, int32_t& y) {
+        x = iGameMapPtr ? iGameMapPtr->xside : 0;
+        y = iGameMapPtr ? iGameMapPtr->yside : 0;
+    };
     return true;
 }();
