@@ -32,8 +32,9 @@ LOWER_LIBS = {
     "network": ["libtovrels_network.a"],
     "terrain": ["libtovrels_terrain.a"],
 }
-# The libraries the game's folders above the dynamics are built into.
-GAME_LIBS = ["libtovrels_units.a", "libtovrels_menus.a", "libtovrels_interface.a", "libtovrels_game.a"]
+# The libraries the game's folders above the dynamics are built into, one a layer.
+GAME_LIBS = ["libtovrels_world.a", "libtovrels_universe.a", "libtovrels_units.a", "libtovrels_menus.a",
+             "libtovrels_interface.a", "libtovrels_game.a"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
@@ -227,7 +228,7 @@ def upward_bodies(src, build):
     """Functions declared in a lower layer's header whose only body is in the game library."""
     libdir = os.path.join(build, "src")
     lower_defined = defined_functions(os.path.join(libdir, lib) for libs in LOWER_LIBS.values() for lib in libs)
-    game_defined = defined_functions(os.path.join(libdir, lib) for lib in GAME_LIBS)
+    game_defined = defined_functions([os.path.join(libdir, lib) for lib in GAME_LIBS])
     classes, functions = lower_declarations(src)
     found = []
     for name in sorted(game_defined - lower_defined):

@@ -78,5 +78,3 @@ extern GameObjectDispatcher gameObjectDispatcher;
 extern int32_t net_world_time;
 extern int32_t view_projected;
 
-// The server time of this moment in 1/256 s: the process clock (ms) x 0.256, rounded, minus the network shift.
-int32_t net_time_now();

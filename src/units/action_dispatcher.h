@@ -9,6 +9,7 @@
 #include "core/object_pools.h"
 #include "units/device_effect.h"
 #include "universe/player_words.h"
+#include "world/touch_queues.h"  // TouchQueue
 
 class TovrelUnit;
 class StuffObject;
@@ -27,8 +28,6 @@ struct TouchEvent {
     GeneralObject* target = nullptr;   // the object acted on (for a bullet hit the bullet's owner)
 };
 
-// The touch queues: items leaving a unit, items taken from the map, vehicle contacts and bullet hits.
-enum TouchQueue : int { TOUCH_ITEM_DROPPED = 0, TOUCH_ITEM_TAKEN = 1, TOUCH_CONTACT = 2 };
 
 class ActionDispatcher : public UnitList {
 public:

@@ -12,6 +12,7 @@
 #include "terrain/vmap.h"
 #include "units/action_dispatcher.h"
 #include "units/tovrel_unit.h"
+#include "world/unit_calls.h"
 
 CameraState cameraState;
 
@@ -197,6 +198,13 @@ void camera_fly_to(int32_t x, int32_t y, int32_t zoom, int32_t turn, int32_t slo
     c.velocitySlope = static_cast<double>(-slope - ViewState::slope) / n;
     c.velocityTurn += static_cast<double>(angleDelta(turn - ViewState::turn)) / n * xtFrameRatio;
 }
+
+// The world's objects shake and kick the camera through the world's table of calls.
+static const bool worldCameraCallsLinked = [] {
+    worldUnitCalls.cameraTurnImpulse = camera_add_turn_impulse;
+    worldUnitCalls.cameraVibration = camera_start_vibration;
+    return true;
+}();
 
 void camera_start_vibration() { cameraState.vibrationCounter = 1; }
 

@@ -16,6 +16,7 @@
 #include "universe/ekt_items.h"
 #include "universe/ekt_values.h"
 #include "world/items_dispatcher.h"
+#include "world/unit_calls.h"
 
 namespace {
 
@@ -204,3 +205,14 @@ void TovrelUnit::take_universe_cargo() {
     }
     ektFreeItemList(v->cargo);
 }
+
+// A hypnotising device starts a car exchange through the world's table of calls.
+static const bool worldCarExchangeCallsLinked = [] {
+    worldUnitCalls.carExchangeRequest = [](TovrelUnit* unit, TovrelUnit* partner) {
+        car_exchange_request(*unit, *partner);
+    };
+    worldUnitCalls.carExchangeNetRequest = [](TovrelUnit* carrier, TovrelUnit* partner) {
+        car_exchange_net_request(*carrier, *partner);
+    };
+    return true;
+}();

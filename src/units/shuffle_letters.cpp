@@ -8,9 +8,7 @@
 #include "core/game_random.h"
 #include "universe/universe_state.h"
 
-int32_t letterOrder[13] = {};
 char* shuffledLetters = nullptr;
-GeneratorItem special_generator_items[GENERATOR_ITEM_COUNT] = {};
 
 namespace {
 

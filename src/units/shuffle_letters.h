@@ -3,22 +3,11 @@
 
 #include <cstdint>
 
-// The order of the check-point course: a permutation of 0..12, letter i of the alphabet "ABCDEFKLMNOPR"
-// naming check sensor i (letter_order).
-extern int32_t letterOrder[13];
+#include "world/course_letters.h"  // letterOrder, GeneratorItem, special_generator_items
+
 // The secret-code text: 13 letters and a terminator while the game's data are loaded (cut to 7 letters by a
 // zero at position 7), else null.
 extern char* shuffledLetters;
-
-// The item of a special item generator of worlds 0 and 1: its universe item type and two parameters.
-struct GeneratorItem {
-    int32_t type = 0;
-    int32_t param1 = 0;
-    int32_t param2 = 0;
-};
-// Indexed by world (0 or 1) x 2 + name index ("YLI1" 0, "YLI2" 1).
-constexpr int GENERATOR_ITEM_COUNT = 4;
-extern GeneratorItem special_generator_items[GENERATOR_ITEM_COUNT];
 
 // Allocates shuffledLetters, fills letterOrder and shuffles the generator items.
 void shuffle_letters();

@@ -1,4 +1,5 @@
-// TovrelUnit: pool initialisation, network events, placement, the rig slots and the cargo lookup.
+// TovrelUnit: pool initialisation, network events, placement, the rig slots, the cargo lookup, and the world's
+// table of calls into the vehicles.
 #include "units/tovrel_unit.h"
 
 #include <algorithm>
@@ -9,8 +10,63 @@
 #include "network/net_protocol.h"
 #include "terrain/terrain_marks.h"
 #include "units/action_dispatcher.h"
+#include "units/compas.h"
+#include "units/release_object.h"
+#include "units/unit_net.h"
 #include "universe/ekt_actors.h"
 #include "world/items_dispatcher.h"
+#include "world/unit_calls.h"
+
+// The world reaches the vehicles through its table of calls, set as the program starts (the camera and the car
+// exchange set their own entries: units/camera.cpp, units/car_exchange.cpp).
+static const bool worldUnitCallsLinked = [] {
+    WorldUnitCalls& c = worldUnitCalls;
+    c.player = []() -> TovrelUnit* { return actionDispatcher.playerUnit; };
+    c.body = [](TovrelUnit* unit) -> MovingObject* { return unit; };
+    c.unitOf = [](GeneralObject* object) -> TovrelUnit* { return static_cast<TovrelUnit*>(object); };
+    c.unitsTail = []() -> BaseObject* { return actionDispatcher.tail; };
+    c.remoteUnitsSeen = []() -> int32_t { return actionDispatcher.remoteUnitsSeen; };
+    c.storyWord = [](int word) -> int32_t* {
+        ActionDispatcher& d = actionDispatcher;
+        switch (word) {
+        case STORY_SIGN_DONE: return &d.signDone;
+        case STORY_SPOT1_DONE: return &d.spot1Done;
+        case STORY_LIGHT_TIMER: return &d.lightTimer;
+        case STORY_RING_TIMER: return &d.ringTimer;
+        case STORY_WORLD3_DOORS_OPEN: return &d.world3DoorsOpen;
+        case STORY_WORLD7_SENSORS: return &d.world7Sensors;
+        default: return nullptr;
+        }
+    };
+    c.creatureMayChase = [](const TovrelUnit* unit) -> int {
+        return unit->collisionsOn && unit->cloak == 1 && !unit->disguiseFlag;
+    };
+    c.disguised = [](const TovrelUnit* unit) -> int { return unit->disguiseFlag != 0; };
+    c.hit = [](TovrelUnit* unit, int32_t damage, GeneralObject* attacker) { unit->hit(damage, attacker); };
+    c.speed = [](const TovrelUnit* unit) -> int32_t { return unit->speed; };
+    c.netStatEvent = net_stat_event;
+    c.addTouch = [](int queue, int32_t kind, GeneralObject* source, GeneralObject* target) {
+        actionDispatcher.add_touch(queue, kind, source, target);
+    };
+    c.touchCount = [](int queue) -> int32_t {
+        return actionDispatcher.touchCounts[actionDispatcher.touchSide][queue];
+    };
+    c.cargo = [](TovrelUnit* unit) { return WorldCargo{&unit->cargo, &unit->cargoCount}; };
+    c.addItem = [](TovrelUnit* unit, StuffObject* item) { unit->add_item(item); };
+    c.itemRemoved = [](TovrelUnit* unit, StuffObject* item) { unit->ItemRemoved(item); };
+    c.checkItem = [](TovrelUnit* unit, StuffObject* item) -> int { return unit->CheckItem(item); };
+    c.releaseItem = [](StuffObject* item) { actionDispatcher.release_item(item); };
+    c.releaseObject = release_object;
+    c.findUnit = [](int32_t netId) -> TovrelUnit* {
+        return netId ? static_cast<TovrelUnit*>(actionDispatcher.find(netId)) : nullptr;
+    };
+    c.compassAddItem = compas_add_item;
+    c.compassRemoveItem = compas_remove_item;
+    c.inView = [](const TovrelUnit* unit) -> int { return unit->inView; };
+    c.readyToAim = [](const TovrelUnit* unit) -> int { return unit->armor > 0 && unit->energy >= unit->energyLow; };
+    c.checkCount = [](TovrelUnit* unit) -> int32_t* { return &unit->lightLevel; };
+    return true;
+}();
 
 StuffObject* ektUnitType::find_item(int32_t code) const {
     int guard = 0;

@@ -60,7 +60,8 @@ void WeaponSlot::launch() {
     case BULLET_JUMP_BALL: {
         launchPoint = raisedPoint(*owner, 2);
         const int count = r.targetMode == BULLET_TARGET_CONTROL ? r.tapeSize : 1;
-        for (int i = 0; i < count; ++i) jumpBallList.create_jump_ball()->launch_from_slot(*this, r);
+        for (int i = 0; i < count; ++i)
+            jumpBallList.create_jump_ball()->launch(launchPoint, launchOrientation, r, owner);
         state = SLOT_RELOADING;
         break;
     }

@@ -4,16 +4,11 @@
 
 #include <cstdint>
 
+#include "world/net_stat_events.h"  // NetStatEvent
+
 // Statistics of the own player: kills, deaths and the per-type body words.
 void net_stat_reset();
 void net_stat_start();
-// The statistics events of the own player.
-enum NetStatEvent : int {
-    NET_STAT_KILL = 0,
-    NET_STAT_DEATH = 1,
-    NET_STAT_CHECK_POINT = 2,
-    NET_STAT_FINISH = 3,
-};
 // One statistics event (NetStatEvent).
 void net_stat_event(int kind);
 // The calendar time in seconds the statistics read (tests replace it).

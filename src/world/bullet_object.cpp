@@ -7,6 +7,7 @@
 #include "core/current_world.h"
 #include "core/game_random.h"
 #include "core/sin_tables.h"
+#include "dynamics/moving_object.h"
 #include "world/game_lists.h"
 #include "world/effects/effect_dispatcher.h"
 #include "world/effects/light_point.h"
@@ -17,9 +18,8 @@
 #include "terrain/object.h"
 #include "terrain/vmap.h"
 #include "terrain/world_palette.h"
-#include "units/action_dispatcher.h"
-#include "units/camera.h"
-#include "units/tovrel_unit.h"
+#include "world/touch_queues.h"
+#include "world/unit_calls.h"
 #include "world/universe_calls.h"
 #include "world/barrier.h"
 #include "world/local_map_process.h"
@@ -56,12 +56,11 @@ bool overWater(const uint8_t* row, int x, int z) {
 // A vehicle that bullets cannot follow: no collisions, cloaked, or disguised.
 bool cannotAimAt(const BaseObject* o) {
     if (o->ID != ID_TOVREL) return false;
-    const auto* u = static_cast<const TovrelUnit*>(o);
-    return !u->collisionsOn || u->cloak != 1 || u->disguiseFlag;
+    return !worldCreatureMayChase(worldUnitOf(o));
 }
 
 bool disguisedVehicle(const GeneralObject* o) {
-    return o && o->ID == ID_TOVREL && static_cast<const TovrelUnit*>(o)->disguiseFlag;
+    return o && o->ID == ID_TOVREL && worldUnitDisguised(worldUnitOf(o));
 }
 
 void waterSplashAt(const Int3& p) {
@@ -312,15 +311,16 @@ void BulletObject::Quant() {
 void BulletObject::Touch(GeneralObject* other) {
     if (!other || other == shooter || disguisedVehicle(other)) return;
     if (other->ID == ID_TOVREL) {
-        auto* unit = static_cast<TovrelUnit*>(other);
-        if (shooter) actionDispatcher.add_touch(TOUCH_CONTACT, 1, unit, shooter);
+        TovrelUnit* unit = worldUnitOf(other);
+        MovingObject* body = worldUnitBody(unit);
+        if (shooter) worldAddTouch(TOUCH_CONTACT, 1, body, shooter);
         const bool crater = showId == BULLET_SHOW_CRATER;
         if (bulletMode & BULLET_IMPULSE) {
-            if (crater) unit->push(Real3(0, 0, 64), power / 36864, power / 81920);
-            else unit->push(Real3(vx, vy, vz), power / 147456, power / 327680);
+            if (crater) body->push(Real3(0, 0, 64), power / 36864, power / 81920);
+            else body->push(Real3(vx, vy, vz), power / 147456, power / 327680);
         }
-        if (crater && unit == actionDispatcher.playerUnit) camera_add_turn_impulse(256);
-        unit->hit(power, shooter);
+        if (crater && unit == worldPlayerUnit()) worldCameraTurnImpulse(256);
+        worldUnitHit(unit, power, shooter);
         if (!(bulletMode & BULLET_UNTOUCH)) explode(BULLET_END_VEHICLE);
     }
     prevX = savedX;
@@ -426,7 +426,7 @@ void BulletObject::explode(int reason) {
                 if (std::abs(dx) >= reach || vectorLength(dx, dy, dz) >= reach) continue;
                 t->Touch(this);
                 ++touched;
-                if (shooter && shooter == actionDispatcher.playerUnit)
+                if (shooter && shooter == worldPlayerBody())
                     worldCheckTabuTasks(EKT_TASK_EVENT_GRIB_HIT, 1, 0, 0);
             }
             if (touched) return;

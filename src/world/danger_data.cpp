@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/current_world.h"
+#include "dynamics/moving_object.h"
 #include "world/effects/effect_dispatcher.h"
 #include "core/game_random.h"
 #include "world/effects/particle_objects.h"
@@ -12,11 +13,10 @@
 #include "network/net_connect.h"
 #include "terrain/vmap.h"
 #include "terrain/object.h"
-#include "units/action_dispatcher.h"
-#include "units/tovrel_unit.h"
 #include "world/bullet_object.h"
 #include "world/local_map_process.h"
 #include "world/terrain_brush.h"
+#include "world/unit_calls.h"
 
 namespace {
 // Heights and radii from a table are kept within this bound, so that the steps' sums never overflow.
@@ -119,13 +119,13 @@ void turretStep(DangerDataType& d) {
     case 3: c = 800; a = 341; bullet = 4; break;
     case 5: c = 200; a = 512; bullet = 10; break;
     case 8:
-        if (actionDispatcher.signDone) return;  // the sign of world 8 is done
+        if (worldStoryWord(STORY_SIGN_DONE)) return;  // the sign of world 8 is done
         c = 500; a = 256;
         break;
     case 9: c = 1000; a = 341; bullet = 3; break;
     default: return;
     }
-    BaseObject* player = actionDispatcher.playerUnit;
+    BaseObject* player = worldPlayerBody();
     if (!player) return;
     if (gameRandom(0x7fffffff) % static_cast<uint32_t>(c) >= 5) return;
     const int turn = a / 2 - static_cast<int>(gameRandom(static_cast<uint32_t>(a)));

@@ -6,6 +6,7 @@
 
 #include "core/current_world.h"
 #include "core/game_random.h"
+#include "dynamics/moving_object.h"
 #include "dynamics/vehicle_motion.h"
 #include "terrain/map_geometry.h"
 #include "network/net_connect.h"
@@ -13,12 +14,11 @@
 #include "terrain/fixed_tables.h"
 #include "terrain/model_catalogue.h"
 #include "terrain/vmap.h"
-#include "units/action_dispatcher.h"
-#include "units/tovrel_unit.h"
 #include "world/barrier.h"
 #include "world/bullet_object.h"
 #include "world/creature_population.h"
 #include "world/horde.h"
+#include "world/unit_calls.h"
 
 FishWarriorList fishWarriorList;
 
@@ -40,7 +40,7 @@ uint32_t randomValue() {
     return gameRandomState;
 }
 
-const BaseObject& body(const TovrelUnit& unit) { return unit; }
+const BaseObject& body(const TovrelUnit& unit) { return *worldUnitBody(&unit); }
 
 // How many fish warriors the opening world holds.
 int population() {
@@ -54,7 +54,7 @@ int population() {
 }  // namespace
 
 bool FishWarrior::in_play(const TovrelUnit* unit) {
-    return unit && unit->collisionsOn && unit->cloak == 1 && !unit->disguiseFlag;
+    return worldCreatureMayChase(unit);
 }
 
 void FishWarrior::Init() {
@@ -131,14 +131,14 @@ void FishWarrior::Quant() {
                 }
             } else {
                 s = roam();
-                target = actionDispatcher.playerUnit;
+                target = worldPlayerUnit();
             }
             break;
         case FISH_CHASE:
             if (in_play(target)) {
                 s = toTarget();
             } else {
-                target = actionDispatcher.playerUnit;
+                target = worldPlayerUnit();
                 s = roam();
             }
             break;
@@ -206,9 +206,9 @@ void FishWarrior::Touch(GeneralObject* other) {
     if (!other || other->ID != ID_TOVREL) return;
     // One explosion only: a fish warrior already gone this pass (or dead in a network game) touches nothing.
     if ((Status & STATUS_REMOVE) || state == FISH_DEAD) return;
-    auto* unit = static_cast<TovrelUnit*>(other);
-    if (unit->disguiseFlag) return;
-    unit->hit(damage, nullptr);
+    TovrelUnit* unit = worldUnitOf(other);
+    if (worldUnitDisguised(unit)) return;
+    worldUnitHit(unit, damage, nullptr);
     explode();
     if (net_game_on) {
         state = FISH_DEAD;

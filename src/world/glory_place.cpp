@@ -3,6 +3,7 @@
 
 #include "core/current_world.h"
 #include "core/game_random.h"
+#include "dynamics/moving_object.h"
 #include "world/effects/effect_dispatcher.h"
 #include "world/effects/light_point.h"
 #include "terrain/map_geometry.h"
@@ -11,11 +12,11 @@
 #include "network/net_game_params.h"
 #include "network/net_players.h"
 #include "terrain/vmap.h"
-#include "units/action_dispatcher.h"
-#include "units/unit_net.h"
-#include "units/tovrel_unit.h"
+#include "terrain/object_dynamics.h"
 #include "world/universe_calls.h"
 #include "world/local_map_process.h"
+#include "world/net_stat_events.h"
+#include "world/unit_calls.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ void GloryPlace::Quant() {
         free();
         return;
     }
-    const TovrelUnit* player = actionDispatcher.playerUnit;
+    const MovingObject* player = worldPlayerBody();
     if (!player) return;
     if (!light) light = localMapProcess.create_light_point(x, y, GLORY_HEIGHT, GLORY_REACH, 32, 6);
     const int64_t dx = wrapDX(player->x - x), dy = wrapDY(player->y - y);
@@ -146,8 +147,8 @@ void GloryPlace::Quant() {
     }
     active = 0;
     ++gloryPlaceIndex;
-    net_stat_event(NET_STAT_CHECK_POINT);
-    if (gloryPlaceIndex == gloryPlaceCount) net_stat_event(NET_STAT_FINISH);
+    worldNetStatEvent(NET_STAT_CHECK_POINT);
+    if (gloryPlaceIndex == gloryPlaceCount) worldNetStatEvent(NET_STAT_FINISH);
     net_send_player_body(net_own_body.bytes);
     soundPlay(SOUND_SUCCESS, 0, 0);
 }

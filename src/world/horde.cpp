@@ -7,16 +7,16 @@
 #include "core/current_world.h"
 #include "core/game_random.h"
 #include "core/view_state.h"
+#include "dynamics/moving_object.h"
 #include "world/game_lists.h"
 #include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "network/net_connect.h"
 #include "terrain/fixed_tables.h"
 #include "terrain/vmap.h"
-#include "units/action_dispatcher.h"
-#include "units/tovrel_unit.h"
 #include "world/barrier.h"
 #include "world/creature_population.h"
+#include "world/unit_calls.h"
 
 HordeList hordeList;
 
@@ -35,7 +35,7 @@ uint32_t randomValue() {
     return gameRandomState;
 }
 
-const BaseObject& body(const TovrelUnit& unit) { return unit; }
+const BaseObject& body(const TovrelUnit& unit) { return *worldUnitBody(&unit); }
 
 }  // namespace
 
@@ -52,7 +52,7 @@ Int3 vector_div_round(const Int3& v, int divisor) {
 
 bool HordeObject::can_chase(const TovrelUnit& unit) {
     constexpr int32_t CONTACT_BITS = 0x01 | 0x02 | 0x04 | 0x10;
-    return !(unit.dynamicState & CONTACT_BITS) && unit.collisionsOn && unit.cloak == 1 && !unit.disguiseFlag;
+    return !(body(unit).dynamicState & CONTACT_BITS) && worldCreatureMayChase(&unit);
 }
 
 void HordeObject::Init() {
@@ -165,8 +165,8 @@ void HordeObject::find_target() {
     const int reach = sight - radius;
     TovrelUnit* best = nullptr;
     int bestDistance = 0;
-    for (BaseObject* p = actionDispatcher.tail; p; p = p->older) {
-        auto* unit = static_cast<TovrelUnit*>(p);
+    for (BaseObject* p = worldUnitsTail(); p; p = p->older) {
+        TovrelUnit* unit = worldUnitOf(p);
         if (p->Visibility != 1 || !can_chase(*unit)) continue;
         const double dx = wrapDX(p->x - x), dy = wrapDY(p->y - y);
         const int distance = static_cast<int>(std::round(std::sqrt(dx * dx + dy * dy)));
@@ -219,14 +219,14 @@ void HordeObject::Quant() {
 
 void HordeObject::Touch(GeneralObject* other) {
     if (!other || other->ID != ID_TOVREL) return;
-    auto* unit = static_cast<TovrelUnit*>(other);
-    if (unit->disguiseFlag) return;
-    unit->hit(damage, nullptr);
+    TovrelUnit* unit = worldUnitOf(other);
+    if (worldUnitDisguised(unit)) return;
+    worldUnitHit(unit, damage, nullptr);
 }
 
 void HordeObject::DrawQuant() {
     if (Status & STATUS_REMOVE) return;
-    if (const TovrelUnit* player = actionDispatcher.playerUnit)
+    if (const TovrelUnit* player = worldPlayerUnit())
         soundPlay(SOUND_HORDE, 0, wrapDX(body(*player).x - x));
     if (!points) return;
     for (int i = 0; i < pointCount; ++i) {

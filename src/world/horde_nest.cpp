@@ -9,7 +9,7 @@
 #include "terrain/fixed_tables.h"
 #include "terrain/model_catalogue.h"
 #include "terrain/vmap.h"
-#include "units/tovrel_unit.h"
+#include "world/unit_calls.h"
 #include "world/universe_calls.h"
 #include "world/bullet_object.h"
 #include "world/creature_population.h"
@@ -35,7 +35,7 @@ bool locallyOwned(const GeneralObject* object) {
     case ID_BULLET: owner = static_cast<const BulletObject*>(object)->shooter; break;
     case ID_JUMP_BALL: {
         const TovrelUnit* thrower = static_cast<const JumpBallObject*>(object)->thrower;
-        owner = thrower ? static_cast<const BaseObject*>(thrower) : nullptr;
+        owner = worldUnitBody(thrower);
         break;
     }
     default: break;

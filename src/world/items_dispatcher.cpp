@@ -2,6 +2,7 @@
 // three item pools, placing and removing items, the per-frame step with the touches, and the cargo lists.
 #include "world/items_dispatcher.h"
 
+#include "dynamics/moving_object.h"
 #include "network/net_connect.h"
 
 #include <cstring>
@@ -11,9 +12,8 @@
 #include "core/sound_ids.h"
 #include "world/interface_calls.h"
 #include "terrain/parser.h"
-#include "units/action_dispatcher.h"
-#include "units/release_object.h"
-#include "units/tovrel_unit.h"
+#include "world/touch_queues.h"
+#include "world/unit_calls.h"
 #include "world/universe_calls.h"
 
 ItemsDispatcher itemsDispatcher;
@@ -153,7 +153,7 @@ void ItemsDispatcher::disconnect_item(StuffObject* item) {
 
 void ItemsDispatcher::remove_item(StuffObject* item) {
     // No touch event or computer driver keeps the item once it is back in its pool.
-    if (item->onMap) release_object(item, 0);
+    if (item->onMap) worldReleaseObject(item, 0);
     item->stop_light();
     disconnect_item(item);
     item->carrier = nullptr;
@@ -201,7 +201,6 @@ void ItemsDispatcher::quant() {
         static_cast<StuffObject*>(p)->Quant();
         p = next;
     }
-    ActionDispatcher& d = actionDispatcher;
     for (BaseObject* p = tail; p;) {
         auto* item = static_cast<StuffObject*>(p);
         p = p->older;
@@ -216,19 +215,19 @@ void ItemsDispatcher::quant() {
             item->carrier = nullptr;
             continue;
         }
-        const int answer = unit->CheckItem(item);
-        const bool player = unit == d.playerUnit;
+        const int answer = worldUnitCheckItem(unit, item);
+        const bool player = unit == worldPlayerUnit();
         if (answer == 1) {
             item->PutInUnit();
-            if (d.touchCounts[d.touchSide][TOUCH_ITEM_TAKEN] < ITEM_QUEUE_LIMIT)
-                d.add_touch(TOUCH_ITEM_TAKEN, item->ID, unit, item);
+            if (worldTouchCount(TOUCH_ITEM_TAKEN) < ITEM_QUEUE_LIMIT)
+                worldAddTouch(TOUCH_ITEM_TAKEN, item->ID, worldUnitBody(unit), item);
             if (player) {
                 item->slotIndex = -1;
                 interfaceCalls.sendEvent(ACI_EVENT_PUT_ITEM, item, 0);
             }
         } else if (answer == 2) {
-            release_object(item, 0);
-            for (StuffObject* c = unit->cargo; c; c = c->cargoNext)
+            worldReleaseObject(item, 0);
+            for (StuffObject* c = *worldUnitCargo(unit).first; c; c = c->cargoNext)
                 if (c->itemType == item->itemType) {
                     c->charges += item->charges;
                     break;
@@ -238,7 +237,7 @@ void ItemsDispatcher::quant() {
             item->carrier = nullptr;
         }
         if ((answer == 1 || answer == 2) && player) {
-            soundPlay(SOUND_ITEM, 0, wrapDX(item->x - unit->x));
+            soundPlay(SOUND_ITEM, 0, wrapDX(item->x - worldUnitBody(unit)->x));
             interfaceCalls.reportPickup(item->itemCode);
         }
     }
@@ -253,23 +252,25 @@ void ItemsDispatcher::release_dolly_items() {
 }
 
 void cargo_add(TovrelUnit& unit, StuffObject* item) {
+    const WorldCargo cargo = worldUnitCargo(&unit);
     item->cargoPrevious = nullptr;
-    item->cargoNext = unit.cargo;
-    if (unit.cargo) unit.cargo->cargoPrevious = item;
-    unit.cargo = item;
-    ++unit.cargoCount;
+    item->cargoNext = *cargo.first;
+    if (*cargo.first) (*cargo.first)->cargoPrevious = item;
+    *cargo.first = item;
+    ++*cargo.count;
 }
 
 void cargo_remove(TovrelUnit& unit, StuffObject* item) {
+    const WorldCargo cargo = worldUnitCargo(&unit);
     bool found = false;
-    for (StuffObject* c = unit.cargo; c; c = c->cargoNext)
+    for (StuffObject* c = *cargo.first; c; c = c->cargoNext)
         if (c == item) found = true;
     if (!found) return;
     if (item->cargoPrevious)
         item->cargoPrevious->cargoNext = item->cargoNext;
     else
-        unit.cargo = item->cargoNext;
+        *cargo.first = item->cargoNext;
     if (item->cargoNext) item->cargoNext->cargoPrevious = item->cargoPrevious;
     item->cargoNext = item->cargoPrevious = nullptr;
-    --unit.cargoCount;
+    --*cargo.count;
 }

@@ -4,14 +4,13 @@
 
 #include "core/game_random.h"
 #include "core/world_object.h"
+#include "dynamics/moving_object.h"
 #include "world/interface_calls.h"
 #include "terrain/model_catalogue.h"
 #include "network/net_buffers.h"
 #include "terrain/map_geometry.h"
 #include "terrain/vmap.h"
-#include "units/action_dispatcher.h"
-#include "units/tovrel_unit.h"
-#include "units/unit_cargo.h"
+#include "world/unit_calls.h"
 #include "world/universe_calls.h"
 #include "world/items_dispatcher.h"
 
@@ -23,21 +22,21 @@ constexpr int UPDATE_CODE = 8;
 
 int wrap_y(int y) { return y & MapRowMask; }
 
-bool ownUnit(const TovrelUnit* u) { return u && (u->Status & STATUS_DRIVEN_HERE); }
+bool ownUnit(const TovrelUnit* u) { return u && (worldUnitBody(u)->Status & STATUS_DRIVEN_HERE); }
 
 // The item leaves its carrier as a deleted one does: the carrier lets it go and it leaves the cargo.
 void leaveCarrier(StuffObject& item) {
     TovrelUnit* c = item.carrier;
     if (!c) return;
-    c->ItemRemoved(&item);
+    worldUnitItemRemoved(c, &item);
     if (ownUnit(c)) {
-        actionDispatcher.release_item(&item);
+        worldReleaseActiveItem(&item);
         interfaceCalls.removeItem(&item);
     }
     cargo_remove(*c, &item);
 }
 
-TovrelUnit* unitOf(int32_t id) { return id ? static_cast<TovrelUnit*>(actionDispatcher.find(id)) : nullptr; }
+TovrelUnit* unitOf(int32_t id) { return id ? worldFindUnit(id) : nullptr; }
 
 void takeIdentities(StuffObject& item, int32_t id, bool byStuffId, int32_t other) {
     if (byStuffId) {
@@ -87,7 +86,7 @@ void fullState(StuffObject& item, const StuffObject& prototype, int32_t id, bool
     item.Status |= STATUS_OFF_MAP;
     if (item.ownerId) {
         if (TovrelUnit* u = unitOf(item.ownerId)) {
-            u->add_item(&item);
+            worldUnitAddItem(u, &item);
             item.carrier = u;
         } else {
             itemsDispatcher.connect_item(&item);
@@ -236,9 +235,10 @@ StuffObject* item_net_find(int32_t id, bool byStuffId) {
         return nullptr;
     };
     auto inCargo = [&]() -> StuffObject* {
-        for (BaseObject* p = actionDispatcher.tail; p; p = p->older) {
+        for (BaseObject* p = worldUnitsTail(); p; p = p->older) {
             int guard = 0;
-            for (StuffObject* s = static_cast<TovrelUnit*>(p)->cargo; s && guard < ITEM_POOL_MAX; s = s->cargoNext, ++guard)
+            StuffObject* first = *worldUnitCargo(worldUnitOf(p)).first;
+            for (StuffObject* s = first; s && guard < ITEM_POOL_MAX; s = s->cargoNext, ++guard)
                 if ((byStuffId ? s->StuffID : s->NetID) == id) return s;
         }
         return nullptr;
@@ -293,7 +293,7 @@ bool item_net_receive(int code, int32_t id, bool byStuffId, XReader& in, int hx,
 
 void item_update_owner(StuffObject& item, int placeIfFree) {
     if (item.ownerId) {
-        if (item.carrier && item.carrier->NetID == item.ownerId) {
+        if (item.carrier && worldUnitBody(item.carrier)->NetID == item.ownerId) {
             item.Status &= ~STATUS_OFF_MAP;
             return;
         }

@@ -5,10 +5,10 @@
 #include "core/game_random.h"
 #include "core/sin_tables.h"
 #include "core/view_state.h"
+#include "dynamics/moving_object.h"
 #include "world/crypt_tables.h"
 #include "terrain/map_geometry.h"
-#include "units/action_dispatcher.h"
-#include "units/tovrel_unit.h"
+#include "world/unit_calls.h"
 #include "world/universe_calls.h"
 #include "world/items_dispatcher.h"
 #include "world/sensor_data.h"
@@ -25,7 +25,7 @@ bool spawningCrypt(int type) { return type == 1 || type == 2 || type == 6 || typ
 }  // namespace
 
 bool ItemsDispatcher::spawn_gate_open() const {
-    TovrelUnit* p = actionDispatcher.playerUnit;
+    TovrelUnit* p = worldPlayerUnit();
     if (!p) return false;
     int mapItems = 0;
     for (BaseObject* o = tail; o; o = o->older) ++mapItems;
@@ -34,13 +34,13 @@ bool ItemsDispatcher::spawn_gate_open() const {
 
 void ItemsDispatcher::spawn_network_items() {
     if (!spawn_gate_open()) return;
-    TovrelUnit* p = actionDispatcher.playerUnit;
-    const int64_t c = actionDispatcher.remoteUnitsSeen;
+    TovrelUnit* p = worldPlayerUnit();
+    const int64_t c = worldRemoteUnitsSeen();
     const uint32_t r = draw();
     if (c > 0 && r % static_cast<uint32_t>(200 * c) != 0) return;
     if (CurrentWorld < 0 || CurrentWorld >= CRYPT_WORLD_COUNT) return;
     CryptTable& table = cryptTables[CurrentWorld];
-    const int64_t margin = int64_t(p->BaseObject::radius) + std::abs(p->speed);
+    const int64_t margin = int64_t(worldUnitBody(p)->BaseObject::radius) + std::abs(worldUnitSpeed(p));
     int marked = 0;
     for (int i = 0; i < table.count; ++i) {
         SensorDataType& s = table.records[i];

@@ -4,6 +4,7 @@
 #include "core/game_random.h"
 #include "core/sin_tables.h"
 #include "core/view_state.h"
+#include "dynamics/moving_object.h"
 #include "world/crypt_tables.h"
 #include "world/ai_message.h"
 #include "terrain/map_geometry.h"
@@ -11,9 +12,7 @@
 #include "core/sound_ids.h"
 #include "world/interface_calls.h"
 #include "network/net_connect.h"
-#include "units/action_dispatcher.h"
-#include "units/release_object.h"
-#include "units/tovrel_unit.h"
+#include "world/unit_calls.h"
 #include "world/universe_calls.h"
 #include "world/items_dispatcher.h"
 #include "world/sensor_data.h"
@@ -168,32 +167,32 @@ int change_item_kind(int from, int to) {
         auto* item = static_cast<StuffObject*>(p);
         p = p->older;
         if (item->itemType == from) {
-            release_object(item, 0);
+            worldReleaseObject(item, 0);
             d.remove_item(item);
         }
     }
     int playerChanged = 0;
-    TovrelUnit* player = actionDispatcher.playerUnit;
-    for (BaseObject* p = actionDispatcher.tail; p; p = p->older) {
-        auto* unit = static_cast<TovrelUnit*>(p);
+    TovrelUnit* player = worldPlayerUnit();
+    for (BaseObject* p = worldUnitsTail(); p; p = p->older) {
+        TovrelUnit* unit = worldUnitOf(p);
         if (to != -1) {
             const int guardKind = from == 34 ? 32 : (from == 37 ? 28 : -1);
             if (guardKind >= 0) {
                 int n = 0;
-                for (StuffObject* c = unit->cargo; c; c = c->cargoNext)
+                for (StuffObject* c = *worldUnitCargo(unit).first; c; c = c->cargoNext)
                     if (c->itemCode == guardKind) ++n;
                 if (n >= 3) continue;
             }
         }
-        for (StuffObject* c = unit->cargo; c;) {
+        for (StuffObject* c = *worldUnitCargo(unit).first; c;) {
             StuffObject* next = c->cargoNext;
             if (c->itemType == from) {
                 if (to == -1) {
                     // As a deleted item leaves its carrier: the player's also leaves its slot and position.
-                    release_object(c, 0);
-                    unit->ItemRemoved(c);
+                    worldReleaseObject(c, 0);
+                    worldUnitItemRemoved(unit, c);
                     if (unit == player) {
-                        actionDispatcher.release_item(c);
+                        worldReleaseActiveItem(c);
                         interfaceCalls.removeItem(c);
                     }
                     cargo_remove(*unit, c);
@@ -233,10 +232,10 @@ void refresh_all(Step step) {
         auto* item = static_cast<StuffObject*>(p);
         if (step(*item)) refresh_one(item, true, false);
     }
-    TovrelUnit* player = actionDispatcher.playerUnit;
-    for (BaseObject* p = actionDispatcher.tail; p; p = p->older) {
-        auto* unit = static_cast<TovrelUnit*>(p);
-        for (StuffObject* c = unit->cargo; c; c = c->cargoNext)
+    TovrelUnit* player = worldPlayerUnit();
+    for (BaseObject* p = worldUnitsTail(); p; p = p->older) {
+        TovrelUnit* unit = worldUnitOf(p);
+        for (StuffObject* c = *worldUnitCargo(unit).first; c; c = c->cargoNext)
             if (step(*c)) refresh_one(c, false, unit == player);
     }
 }
@@ -282,7 +281,7 @@ int item_kind_near_point(int sx, int sy) {
 }
 
 bool point_on_player(int sx, int sy) {
-    const TovrelUnit* player = actionDispatcher.playerUnit;
+    const MovingObject* player = worldPlayerBody();
     if (!player) return false;
     int mx = 0, my = 0;
     screen_to_map(sx, sy, mx, my);

@@ -13,9 +13,7 @@
 #include "terrain/fixed_tables.h"
 #include "terrain/model_catalogue.h"
 #include "terrain/vmap.h"
-#include "units/action_dispatcher.h"
-#include "units/tovrel_unit.h"
-#include "units/weapon_slot.h"
+#include "world/unit_calls.h"
 #include "world/universe_calls.h"
 #include "world/barrier.h"
 #include "world/bullet_control.h"
@@ -32,7 +30,7 @@ int seamDX(int d) { return ((d + 1024) & 2047) - 1024; }
 
 // A sound panned by the player's x minus the point's x the shorter way round; only with a player.
 void playPanned(int id, int x) {
-    const TovrelUnit* player = actionDispatcher.playerUnit;
+    const MovingObject* player = worldPlayerBody();
     if (!player) return;
     soundPlay(static_cast<SoundID>(id), 0, seamDX(player->x - x));
 }
@@ -51,10 +49,6 @@ void JumpBallObject::Init() {
     GeneralObject::Init();
     ID = ID_JUMP_BALL;
     Status = STATUS_REMOVE;
-}
-
-void JumpBallObject::launch_from_slot(const WeaponSlot& slot, const BulletControlType& r) {
-    launch(slot.launchPoint, slot.launchOrientation, r, slot.owner);
 }
 
 void JumpBallObject::launch(const Int3& point, const Matrix33& direction, const BulletControlType& r,
@@ -81,7 +75,7 @@ void JumpBallObject::launch(const Int3& point, const Matrix33& direction, const 
     jump_charge = 0;
     // The throw reaches the record's life time plus the thrower's speed along a direction of unit length:
     // forward, or in mode 1 backwards within 45 degrees either side.
-    const int distance = r.lifeTime + (by ? by->speed : 0);
+    const int distance = r.lifeTime + (by ? worldUnitSpeed(by) : 0);
     Real3 local(1, 0, 0);
     if (mode == BULLET_TARGET_CONTROL) {
         const int b = 512 - static_cast<int>(gameRandom(1024));
@@ -122,7 +116,7 @@ void JumpBallObject::burst() {
             if (dx * dx + dy * dy + dz * dz >= reach * reach) continue;
             t->Touch(this);
             Touch(t);
-            if (thrower && thrower == actionDispatcher.playerUnit) worldCheckTabuTasks(EKT_TASK_EVENT_GRIB_HIT, 1, 0, 0);
+            if (thrower && thrower == worldPlayerUnit()) worldCheckTabuTasks(EKT_TASK_EVENT_GRIB_HIT, 1, 0, 0);
         }
     }
     Status |= STATUS_REMOVE;
@@ -134,9 +128,9 @@ void JumpBallObject::burst() {
 
 void JumpBallObject::Touch(GeneralObject* other) {
     if (!other || other->ID != ID_TOVREL) return;
-    auto* unit = static_cast<TovrelUnit*>(other);
-    if (unit->disguiseFlag) return;
-    unit->hit(damage, thrower);
+    TovrelUnit* unit = worldUnitOf(other);
+    if (worldUnitDisguised(unit)) return;
+    worldUnitHit(unit, damage, worldUnitBody(thrower));
     Status |= STATUS_REMOVE;
     playPanned(SOUND_MUSHROOM, x);
     if (mode == BULLET_TARGET_CONTROL) {
@@ -145,7 +139,7 @@ void JumpBallObject::Touch(GeneralObject* other) {
         const int r2 = static_cast<int>(randomValue() & 63);
         const int r3 = static_cast<int>(randomValue() & 63);
         const int r4 = static_cast<int>(randomValue() & 63);
-        unit->push(Real3(32 - r4, 32 - r3, r2), power, 20);
+        worldUnitBody(unit)->push(Real3(32 - r4, 32 - r3, r2), power, 20);
         playPanned(SOUND_MUSHROOM, x);
     } else {
         effectDispatcher.createExplosion(Int3(x, y, z + 20), 2, nullptr, 0x8000, 0);

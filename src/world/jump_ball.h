@@ -8,7 +8,6 @@
 #include "terrain/object.h"
 
 struct BulletControlType;
-struct WeaponSlot;
 class TovrelUnit;
 
 class JumpBallObject : public MovingObject {
@@ -24,10 +23,9 @@ public:
     void Quant() override;
     void Touch(GeneralObject* other) override;
 
-    // Thrown from the slot's launch point along its launch orientation with the record's kind.
-    void launch_from_slot(const WeaponSlot& slot, const BulletControlType& record);
-    // The same from a point along a 3 by 3 direction matrix (column 0 the forward axis), by `thrower` or none
-    // whose speed adds to the throw.
+    // Thrown from a point along a 3 by 3 direction matrix (column 0 the forward axis) with the record's kind, by
+    // `thrower` or none whose speed adds to the throw (a weapon slot throws from its launch point along its launch
+    // orientation).
     void launch(const Int3& point, const Matrix33& direction, const BulletControlType& record, TovrelUnit* thrower);
 
 private:

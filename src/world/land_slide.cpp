@@ -3,16 +3,16 @@
 #include <cmath>
 
 #include "core/game_random.h"
+#include "dynamics/moving_object.h"
 #include "world/effects/effect_dispatcher.h"
 #include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "terrain/terrain_edit.h"
 #include "terrain/terrain_marks.h"
 #include "terrain/vmap.h"
-#include "units/action_dispatcher.h"
-#include "units/tovrel_unit.h"
 #include "world/map_processes.h"
 #include "world/terrain_brush.h"
+#include "world/unit_calls.h"
 
 uint8_t LandSlideBlob[30][30];
 
@@ -114,7 +114,8 @@ void LandSlideType::start(const int* xs, const int* ys) {
     }
     x = static_cast<int>(sx / 4) & MAP_WIDTH_MASK;
     y = MapRows > 0 ? static_cast<int>(sy / 4) & MapRowMask : static_cast<int>(sy / 4);
-    const int pan = actionDispatcher.playerUnit ? wrapDX(actionDispatcher.playerUnit->x - x) : 0;
+    const MovingObject* player = worldPlayerBody();
+    const int pan = player ? wrapDX(player->x - x) : 0;
     soundPlay(SOUND_CRASH, 0, pan);
     double longest = 0;
     for (int i = 0; i < 4; ++i) {

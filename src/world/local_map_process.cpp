@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "dynamics/moving_object.h"
 #include "world/effects/light_point.h"
 #include "terrain/map_geometry.h"
 #include "lib/zurur/xerrh.h"
@@ -11,11 +12,10 @@
 #include "terrain/parser.h"
 #include "terrain/terrain_marks.h"
 #include "terrain/vmap.h"
-#include "units/action_dispatcher.h"
-#include "units/tovrel_unit.h"
 #include "terrain/destruction_option.h"
 #include "world/map_processes.h"
 #include "world/terrain_brush.h"
+#include "world/unit_calls.h"
 
 LocalMapProcess localMapProcess;
 MoleProcess CraterProcess(0, 0, 0, 40, 0);
@@ -233,7 +233,7 @@ void LocalMapProcess::quant() {
         else
             stamp_map_line_update(t->x0, t->y0, t->x1, t->y1, 8, 3, -1, t->parameter1, t->parameter2, 3);
     }
-    if (terrainReshapeOn && actionDispatcher.playerUnit) actionDispatcher.playerUnit->move_terrain();
+    if (MovingObject* player = worldPlayerBody(); terrainReshapeOn && player) player->move_terrain();
     CraterProcess.quant_crater();
     while (const MapPointType* p = mapPoints.take()) {
         apply_map_point(*p);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/current_world.h"
+#include "dynamics/moving_object.h"
 #include "world/game_lists.h"
 #include "network/net_catalogue.h"
 #include "core/sound_effects.h"
@@ -18,11 +19,10 @@
 #include "network/net_connect.h"
 #include "terrain/parser.h"
 #include "terrain/vmap.h"
-#include "units/action_dispatcher.h"
-#include "units/tovrel_unit.h"
 #include "world/enter_center.h"
 #include "world/location_engine_types.h"
 #include "world/mobile_location.h"
+#include "world/unit_calls.h"
 #include "world/vlc_tables.h"
 
 LocationEngineTableType LocationEngineTable;
@@ -222,8 +222,9 @@ void LocationEngine::play_sound() {
     const int sound = location_engine_sound(SoundID, &panned);
     if (sound < 0) return;
     if (panned) {
-        if (!actionDispatcher.playerUnit) return;
-        soundPlay(static_cast<::SoundID>(sound), 0, shorter(actionDispatcher.playerUnit->x - x, 2048));
+        const MovingObject* player = worldPlayerBody();
+        if (!player) return;
+        soundPlay(static_cast<::SoundID>(sound), 0, shorter(player->x - x, 2048));
     } else {
         soundPlay(static_cast<::SoundID>(sound), 0, 0);
     }

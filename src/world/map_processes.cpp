@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "dynamics/moving_object.h"
 #include "terrain/map_geometry.h"
 #include "core/sound_effects.h"
 #include "terrain/vmap.h"
-#include "units/action_dispatcher.h"
-#include "units/tovrel_unit.h"
 #include "world/terrain_brush.h"
+#include "world/unit_calls.h"
 
 namespace {
 
@@ -136,8 +136,8 @@ void MapLandHole::Quant() {
         break;
     default:
         terrainRingHole(x, y, level, radius, 0, 2);
-        if (radius == maxRadius && actionDispatcher.playerUnit)
-            soundPlay(SOUND_TEAR, 0, wrapDX(actionDispatcher.playerUnit->x - x));
+        if (const MovingObject* player = worldPlayerBody(); radius == maxRadius && player)
+            soundPlay(SOUND_TEAR, 0, wrapDX(player->x - x));
         terrainRedrawCircle(x, y, radius + 1);
         if (radius == 0) Status |= STATUS_REMOVE;
         else --radius;

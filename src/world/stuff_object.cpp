@@ -5,6 +5,7 @@
 
 #include "core/current_world.h"
 #include "core/game_random.h"
+#include "dynamics/moving_object.h"
 #include "world/effects/effect_dispatcher.h"
 #include "world/effects/light_point.h"
 #include "terrain/map_geometry.h"
@@ -17,13 +18,10 @@
 #include "terrain/parser.h"
 #include "terrain/terrain_marks.h"
 #include "terrain/vmap.h"
-#include "units/action_dispatcher.h"
 #include "world/items_net.h"
 #include "network/net_connect.h"
-#include "units/camera.h"
-#include "units/car_exchange.h"
-#include "units/compas.h"
-#include "units/tovrel_unit.h"
+#include "world/touch_queues.h"
+#include "world/unit_calls.h"
 #include "world/universe_calls.h"
 #include "world/game_lists.h"
 #include "world/bullet_control.h"
@@ -146,7 +144,7 @@ void StuffObject::map_kind_setup() {
         jump_charge = 255;
     } else {
         jump_charge = 0;
-        if (compass_kind(itemCode)) compas_add_item(this);
+        if (compass_kind(itemCode)) worldCompassAddItem(this);
         if (landing_kind(itemCode)) landing = 1;
     }
 }
@@ -222,11 +220,11 @@ void StuffObject::place_in_unit(int px, int py, int pz, TovrelUnit* unit, const 
     thrown = 0;
     targetX = x;
     targetY = y;
-    ownerId = unit->NetID;
+    ownerId = worldUnitBody(unit)->NetID;
     timer = 0;
     baitSet = 0;
     slotIndex = -1;
-    if (net_game_on && (unit->Status & STATUS_DRIVEN_HERE)) {
+    if (net_game_on && (worldUnitBody(unit)->Status & STATUS_DRIVEN_HERE)) {
         item_net_new_ids(*this);
         item_net_announce_cargo(*this, x, y);
     }
@@ -261,38 +259,38 @@ void StuffObject::map_step() {
     }
     ++itemsDispatcher.seenItems;
     const bool grounded = (dynamicState & CONTACT_GROUND) != 0;
-    ActionDispatcher& d = actionDispatcher;
     if (itemCode == ITEM_DOLLY_CAUGHT) {
         if (!light) make_light(512, 2 * BaseObject::radius, 63, 3);
         if (LightPoint* l = own_light()) l->setPosition(x, y, 512);
     } else if (itemCode == ITEM_DOLLY_BAIT) {
         if (!light) make_light(512, BaseObject::radius, 63, 2);
     } else if (itemCode == ITEM_PROTRACTOR && CurrentWorld == 8) {
-        if (d.signDone) {
+        if (worldStoryWord(STORY_SIGN_DONE)) {
             if (!light) make_light(z, 80, 63, 2);
             if (z <= 254) {
                 const int spin = static_cast<int>(random_raw() & 7);
                 const int power = static_cast<int>(random_raw() % 15);
                 push(Real3(0, 0, 64), power, spin);
             }
-        } else if (grounded && d.lightTimer && inside_sensor("SIGN")) {
-            d.signDone = 1;
+        } else if (grounded && worldStoryWord(STORY_LIGHT_TIMER) && inside_sensor("SIGN")) {
+            worldStoryWord(STORY_SIGN_DONE) = 1;
             interfaceCalls.openWorldLink(7, 7);
             interfaceCalls.prepareWorldsMenu();
             paletteTransitionQueue.post(8, 50, nullptr);
-            camera_start_vibration();
+            worldCameraVibration();
             soundPlay(SOUND_SPOBS, 0, 0);
-            d.lightTimer = 0;
+            worldStoryWord(STORY_LIGHT_TIMER) = 0;
         }
     } else if (itemCode == ITEM_VIVOVOZ && CurrentWorld == 3) {
-        if (d.ringTimer && !d.spot1Done && grounded && inside_sensor("Spot1")) {
-            d.spot1Done = 1;
+        if (worldStoryWord(STORY_RING_TIMER) && !worldStoryWord(STORY_SPOT1_DONE) && grounded &&
+            inside_sensor("Spot1")) {
+            worldStoryWord(STORY_SPOT1_DONE) = 1;
             paletteTransitionQueue.post(7, 50, nullptr);
             Status |= STATUS_REMOVE;
-            d.world3DoorsOpen = 0;
+            worldStoryWord(STORY_WORLD3_DOORS_OPEN) = 0;
             interfaceCalls.openWorldLink(7, 7);
-            camera_start_vibration();
-            d.ringTimer = 0;
+            worldCameraVibration();
+            worldStoryWord(STORY_RING_TIMER) = 0;
             soundPlay(SOUND_SPOBS, 0, 0);
         }
     } else if (vanishing_kind(itemCode)) {
@@ -332,7 +330,7 @@ void StuffObject::DrawQuant() {
 void StuffObject::Touch(GeneralObject* other) {
     if (!onMap || (Status & STATUS_OFF_MAP) || !other || other->ID != ID_TOVREL || carrier) return;
     Status |= STATUS_TOUCHED;
-    carrier = static_cast<TovrelUnit*>(other);
+    carrier = worldUnitOf(other);
 }
 
 void StuffObject::PutInUnit() {
@@ -342,9 +340,9 @@ void StuffObject::PutInUnit() {
     Status = 0;
     stop_light();
     baitSet = 0;
-    ownerId = unit->NetID;
-    if (compass_kind(itemCode)) compas_remove_item(this);
-    if (net_game_on && (unit->Status & STATUS_DRIVEN_HERE)) {
+    ownerId = worldUnitBody(unit)->NetID;
+    if (compass_kind(itemCode)) worldCompassRemoveItem(this);
+    if (net_game_on && (worldUnitBody(unit)->Status & STATUS_DRIVEN_HERE)) {
         item_net_hand_over(NetID);
         item_net_announce_cargo(*this, targetX, targetY);
     }
@@ -366,7 +364,7 @@ void StuffObject::DropFromUnit(int px, int py, int pz, int isThrown, int tx, int
     switch_analysis(0);
     map_kind_setup();
     thrown = isThrown;
-    if (isThrown && net_game_on && unit && !(unit->Status & STATUS_DRIVEN_HERE)) {
+    if (isThrown && net_game_on && unit && !(worldUnitBody(unit)->Status & STATUS_DRIVEN_HERE)) {
         // Another player's throw: the bait digs where it is, the item flies to the target that player chose.
         if (itemCode == ITEM_DOLLY_BAIT) {
             baitSet = 1;
@@ -393,8 +391,7 @@ void StuffObject::DropFromUnit(int px, int py, int pz, int isThrown, int tx, int
     } else {
         place(1, x, y, z, 0, 0, 0);
         if (tx == -1) {
-            const bool aims = unit && unit == actionDispatcher.playerUnit && unit->armor > 0 &&
-                              unit->energy >= unit->energyLow;
+            const bool aims = unit && unit == worldPlayerUnit() && worldUnitReadyToAim(unit);
             if (aims) {
                 tx = (x + itemsDispatcher.dropOffset[0]) & 2047;
                 ty = wrap_y(y + itemsDispatcher.dropOffset[1]);
@@ -407,8 +404,8 @@ void StuffObject::DropFromUnit(int px, int py, int pz, int isThrown, int tx, int
     }
     if (unit) {
         cargo_remove(*unit, this);
-        if (actionDispatcher.touchCounts[actionDispatcher.touchSide][TOUCH_ITEM_DROPPED] < ITEM_QUEUE_LIMIT)
-            actionDispatcher.add_touch(TOUCH_ITEM_DROPPED, ID, unit, this);
+        if (worldTouchCount(TOUCH_ITEM_DROPPED) < ITEM_QUEUE_LIMIT)
+            worldAddTouch(TOUCH_ITEM_DROPPED, ID, worldUnitBody(unit), this);
     }
     itemsDispatcher.connect_item(this);
     ownerId = 0;
@@ -421,7 +418,7 @@ void StuffObject::DropFromUnit(int px, int py, int pz, int isThrown, int tx, int
     }
     wasVisible = Visibility;
     carrier = nullptr;
-    if (net_game_on && unit && (unit->Status & STATUS_DRIVEN_HERE)) {
+    if (net_game_on && unit && (worldUnitBody(unit)->Status & STATUS_DRIVEN_HERE)) {
         item_net_hand_over(StuffID);
         item_net_announce_map(*this);
     }
@@ -475,9 +472,10 @@ void GunDevice::PutInUnit() {
     StuffObject::PutInUnit();
     if (hypnotise()) {
         if (itemCode == ITEM_HYPNOTISE_RUDDER || itemCode == ITEM_HYPNOTISE_SHRINK) {
-            effectDispatcher.createDeform(Int3(unit->x, unit->y, unit->z), 0, 1);
-            if (const TovrelUnit* player = actionDispatcher.playerUnit)
-                soundPlay(SOUND_SHOT1, 0, wrapDX(player->x - unit->x));
+            const MovingObject* body = worldUnitBody(unit);
+            effectDispatcher.createDeform(Int3(body->x, body->y, body->z), 0, 1);
+            if (const MovingObject* player = worldPlayerBody())
+                soundPlay(SOUND_SHOT1, 0, wrapDX(player->x - body->x));
         } else if (itemCode == ITEM_HYPNOTISE_EXCHANGE) {
             start_exchange(unit);
             charges = 0;
@@ -490,24 +488,25 @@ void GunDevice::PutInUnit() {
 
 void GunDevice::start_exchange(TovrelUnit* unit) {
     TovrelUnit* dropper = lastCarrier;
-    if (!dropper || dropper == unit || !dropper->inView) return;
+    if (!dropper || dropper == unit || !worldUnitInView(dropper)) return;
     if (net_game_on) {
-        car_exchange_net_request(*unit, *dropper);
+        worldCarExchangeNetRequest(unit, dropper);
         return;
     }
-    if (!unit->inView) return;
-    TovrelUnit* player = actionDispatcher.playerUnit;
+    if (!worldUnitInView(unit)) return;
+    TovrelUnit* player = worldPlayerUnit();
     if (unit != player && dropper != player) return;
-    if (player) soundPlay(SOUND_SHOT1, 0, wrapDX(player->x - unit->x));
-    car_exchange_request(*unit, *dropper);
-    car_exchange_request(*dropper, *unit);
+    if (player) soundPlay(SOUND_SHOT1, 0, wrapDX(worldUnitBody(player)->x - worldUnitBody(unit)->x));
+    worldCarExchangeRequest(unit, dropper);
+    worldCarExchangeRequest(dropper, unit);
 }
 
 void GunDevice::DropFromUnit(int px, int py, int pz, int isThrown, int tx, int ty) {
     TovrelUnit* unit = carrier;
     if (unit && hypnotise() && timer > 0 && (itemCode == ITEM_HYPNOTISE_RUDDER || itemCode == ITEM_HYPNOTISE_SHRINK)) {
-        effectDispatcher.createDeform(Int3(unit->x, unit->y, unit->z), 0, 1);
-        if (itemCode == ITEM_HYPNOTISE_SHRINK) unit->scale_size = unit->scale_size_copy;
+        MovingObject* body = worldUnitBody(unit);
+        effectDispatcher.createDeform(Int3(body->x, body->y, body->z), 0, 1);
+        if (itemCode == ITEM_HYPNOTISE_SHRINK) body->scale_size = body->scale_size_copy;
     }
     lastCarrier = unit;
     StuffObject::DropFromUnit(px, py, pz, isThrown, tx, ty);
@@ -516,18 +515,19 @@ void GunDevice::DropFromUnit(int px, int py, int pz, int isThrown, int tx, int t
 void GunDevice::CarriedQuant() {
     if (!hypnotise() || !carrier || timer <= 0) return;
     TovrelUnit* unit = carrier;
+    MovingObject* body = worldUnitBody(unit);
     if (itemCode == ITEM_HYPNOTISE_RUDDER) {
-        unit->rudder = 0;
+        body->rudder = 0;
     } else if (itemCode == ITEM_HYPNOTISE_SHRINK) {
-        unit->scale_size = unit->scale_size_copy * 0.5;
+        body->scale_size = body->scale_size_copy * 0.5;
     } else {
         return;
     }
     if (--timer > 0) return;
-    effectDispatcher.createDeform(Int3(unit->x, unit->y, unit->z), 0, 1);
-    if (itemCode == ITEM_HYPNOTISE_SHRINK) unit->scale_size = unit->scale_size_copy;
+    effectDispatcher.createDeform(Int3(body->x, body->y, body->z), 0, 1);
+    if (itemCode == ITEM_HYPNOTISE_SHRINK) body->scale_size = body->scale_size_copy;
     charges = 0;
     recompute_kind();
     set_color_id(10);
-    if (unit == actionDispatcher.playerUnit) interfaceCalls.refreshItem(this);
+    if (unit == worldPlayerUnit()) interfaceCalls.refreshItem(this);
 }

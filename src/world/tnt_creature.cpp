@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/current_world.h"
+#include "dynamics/moving_object.h"
 #include "world/effects/effect_dispatcher.h"
 #include "core/game_random.h"
 #include "core/object_lists.h"
@@ -15,13 +16,11 @@
 #include "network/net_connect.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
-#include "units/action_dispatcher.h"
-#include "units/action_dispatcher.h"
-#include "units/tovrel_unit.h"
 #include "world/bullet_object.h"
 #include "world/local_map_process.h"
 #include "world/mobile_location.h"
 #include "world/terrain_brush.h"
+#include "world/unit_calls.h"
 
 TntTableType TntTable;
 
@@ -46,7 +45,7 @@ bool nearView(const TntCreature& t) {
 }
 
 void playPanned(int sound, const TntCreature& t) {
-    TovrelUnit* player = actionDispatcher.playerUnit;
+    const MovingObject* player = worldPlayerBody();
     if (!player) return;
     soundPlay(static_cast<SoundID>(sound), 0, wrapDx(player->x - t.x));
 }
@@ -111,7 +110,7 @@ void TntCreature::Quant() {
         return;
     }
     if (currentFrame < lastFrame) {
-        if (grow(*this) && actionDispatcher.playerUnit && nearView(*this)) playPanned(64, *this);
+        if (grow(*this) && worldPlayerUnit() && nearView(*this)) playPanned(64, *this);
         return;
     }
     if (CurrentWorld == 0) {
@@ -191,14 +190,14 @@ void TntCreature::explode(int send) {
         const bool wide = net_game_on && CurrentWorld == 1;
         const int reach = wide ? 199 : 99;
         const int base = wide ? 10000 : 5000;
-        for (BaseObject* o = actionDispatcher.tail; o; o = o->older) {
+        for (BaseObject* o = worldUnitsTail(); o; o = o->older) {
             if (o->Visibility != 1) continue;
             const int dx = wrapDx(o->x - x), dy = wrapDy(o->y - y), dz = o->z - z;
             const int d = static_cast<int>(std::sqrt(double(dx) * dx + double(dy) * dy + double(dz) * dz));
             if (d < 1 || d > reach) continue;
             MovingObject* body = static_cast<MovingObject*>(o);
             body->push(Real3(dx, dy, dz), (base - 50 * d) / d, 0);
-            if (o->ID == ID_TOVREL) static_cast<TovrelUnit*>(body)->hit(15 << 16, nullptr);
+            if (o->ID == ID_TOVREL) worldUnitHit(worldUnitOf(body), 15 << 16, nullptr);
         }
     }
     for (int i = 0; i < neighbourCount; ++i)

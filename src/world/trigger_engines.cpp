@@ -4,11 +4,12 @@
 
 #include "core/current_world.h"
 #include "core/game_random.h"
+#include "dynamics/moving_object.h"
+#include "world/unit_calls.h"
 #include "world/world_flags.h"
 #include "terrain/object.h"
 #include "terrain/vmap.h"
-#include "units/shuffle_letters.h"
-#include "units/tovrel_unit.h"
+#include "world/course_letters.h"
 #include "world/items_dispatcher.h"
 #include "world/local_map_process.h"
 #include "world/location_engine_types.h"
@@ -99,18 +100,19 @@ void CheckPointEngine::Link(LocationKeys&) {
 
 void CheckPointEngine::SensorEvent(GeneralObject* object, SensorDataType* sensor) {
     if (!object || object->ID != ID_TOVREL) return;
-    auto* unit = static_cast<TovrelUnit*>(object);
-    if (unit->lightLevel < 0 || unit->lightLevel > 6) return;
+    TovrelUnit* unit = worldUnitOf(object);
+    int32_t* passed = worldUnitCheckCount(unit);
+    if (!passed || *passed < 0 || *passed > 6) return;
     // An order read from a saved game may hold anything: a number outside the course expects no sensor.
-    const int32_t expected = letterOrder[unit->lightLevel];
+    const int32_t expected = letterOrder[*passed];
     const bool known = expected >= 0 && static_cast<size_t>(expected) < checkSensors.size();
     if (known && checkSensors[static_cast<size_t>(expected)] == sensor) {
         LocationEngine* engine = checkEngines.empty() ? nullptr : checkEngines[static_cast<size_t>(expected)];
         if (!engine) return;
         engine->enabled = 1;
         sensor->active = 0;
-        ++unit->lightLevel;
-        if (unit->lightLevel == 7 && mainEngine) mainEngine->enabled = 1;
+        ++*passed;
+        if (*passed == 7 && mainEngine) mainEngine->enabled = 1;
         return;
     }
     if (WrongCheckAction & 1) {
@@ -119,7 +121,7 @@ void CheckPointEngine::SensorEvent(GeneralObject* object, SensorDataType* sensor
         const int dz = 32 - static_cast<int>(gameRandom(64));
         const int power = static_cast<int>(gameRandom(5));
         const int spin = static_cast<int>(gameRandom(5));
-        unit->push(Real3(dx, dy, dz), power, spin);
+        worldUnitBody(unit)->push(Real3(dx, dy, dz), power, spin);
     }
     if (WrongCheckAction & 2) {
         for (size_t i = 0; i < checkSensors.size(); ++i) {
@@ -130,7 +132,7 @@ void CheckPointEngine::SensorEvent(GeneralObject* object, SensorDataType* sensor
             }
             if (checkSensors[i]) checkSensors[i]->active = 1;
         }
-        unit->lightLevel = 0;
+        *passed = 0;
     }
 }
 

@@ -8,10 +8,9 @@
 #include "core/sound_effects.h"
 #include "terrain/model_catalogue.h"
 #include "terrain/vmap.h"
-#include "units/action_dispatcher.h"
-#include "units/tovrel_unit.h"
 #include "world/bullet_object.h"
 #include "world/jump_ball.h"
+#include "world/unit_calls.h"
 
 ClefList clefList;
 
@@ -57,9 +56,9 @@ void ClefObject::Touch(GeneralObject* other) {
     // Once destroyed, later shots of the same frame pass.
     if (!other || other->ID != ID_BULLET || (Status & STATUS_REMOVE)) return;
     Status |= STATUS_REMOVE;
-    actionDispatcher.world7Sensors = 1;
+    worldStoryWord(STORY_WORLD7_SENSORS) = 1;
     effectDispatcher.createExplosion(Int3(x, y, z), 0, this, 0x8000, 2048);
-    if (const TovrelUnit* player = actionDispatcher.playerUnit) {
+    if (const MovingObject* player = worldPlayerBody()) {
         const int pan = wrapDX(player->x - x);
         soundPlay(SOUND_CRUSTEST, 0, pan);
         soundPlay(SOUND_EXPLODE2, 0, pan);

@@ -1,4 +1,4 @@
-// The vehicles, the universe and the world including the layers below them: compiles.
+// The vehicles including the layers below them (the universe, the world, the dynamics): compiles.
 #include "dynamics/moving_object.h"
 #include "units/action_dispatcher.h"
 #include "units/menu_options.h"

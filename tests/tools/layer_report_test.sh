@@ -18,11 +18,13 @@ fi
 # The include figures alone (no build folder) over a copy of the sources with something planted.
 grep -v '^upward_bodies ' "$counts" >"$work/counts"
 cp -r "$top/src" "$work/src"
-# planted lines ("file>line", ";" between them) | the figure the report must name
+# planted lines ("file>line", ";" between them) | the figure the report must name; the cycle joins the vehicles'
+# cycle and the interface's with the dynamics, so that it is the largest one
 cases=(
   "dynamics/motion_scale.cpp>#include \"game/view/game_view.h\"|upward_includes"
   "world/barrier.cpp>int plantedA() { return net_receive_buffer.current_event(); }|receive_buffer_uses"
-  "dynamics/motion_scale.h>#include \"units/tovrel_unit.h\";units/tovrel_unit.h>#include \"dynamics/motion_scale.h\"|largest_cycle_folders"
+  "dynamics/motion_scale.h>#include \"units/tovrel_unit.h\";units/tovrel_unit.h>#include \"dynamics/motion_scale.h\";\
+dynamics/motion_scale.h>#include \"interface/aci_dispatcher.h\";interface/aci_dispatcher.h>#include \"dynamics/motion_scale.h\"|largest_cycle_folders"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r plants expected <<<"$c"

@@ -44,13 +44,6 @@
 #include "world/location_engine.h"
 #include "world/mobile_location.h"
 
-// Read on the network client's clock (the process clock unless a test gives the network a clock of its own), so
-// that the frame's world time and the times the events carry (`net_time`) come from one clock.
-int32_t net_time_now() {
-    const double serverTicks = std::round(static_cast<double>(net_clock_ms()) * 0.256);
-    return static_cast<int32_t>(static_cast<int64_t>(serverTicks) - net_time_shift);
-}
-
 // The first quant after a world opened: the vehicles menu (the player's former vehicles, kind 8, and a new one in
 // worlds 0 to 2) and the task test of a held gun.
 static void firstQuantSetUp() {
@@ -68,7 +61,7 @@ static void firstQuantSetUp() {
         traceFrameStep(FrameStep::AciAddNetPlayerItem);
         aciAddNetPlayerItem(-1, 83000);
     }
-    gameObjectDispatcher.firstQuantTime = net_time_now();
+    gameObjectDispatcher.firstQuantTime = net_time();
     gameObjectDispatcher.firstQuantFlag = 0;
     if (world_is_open) {
         for (StuffObject* item : actionDispatcher.activeItems)
@@ -83,7 +76,7 @@ static void firstQuantSetUp() {
 void worldQuant(GameObjectDispatcher& objects) {
     buildPlayerControls();  // the player's controls of this frame, before anything moves
     view_projected = ViewState::turn != 0 || ViewState::perspective ? 1 : 0;
-    net_world_time = net_time_now();
+    net_world_time = net_time();
     if (net_game_on) {
         traceFrameStep(FrameStep::CreateRemoteUnits);
         create_remote_units();
