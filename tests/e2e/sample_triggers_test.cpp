@@ -194,6 +194,9 @@ void finalApproach(const TovrelUnit* u, const SensorDataType* s, const Trigger& 
     const double aimAlong = std::max(along - 40, 0.0);
     const double a = fixtures::steerAngle(u, s->x + static_cast<int>(std::lround(nx * aimAlong)),
                                           s->y + static_cast<int>(std::lround(ny * aimAlong)));
+    // Lined up: on the line, along it; off the line, toward the point it steers at (else going on would turn it
+    // away again at once).
+    const double face = std::fabs(lateral) > OffLine ? a : turn;
     const int lock = commonParameters.rudder_max > 0 ? commonParameters.rudder_max : 256;
     const int step = std::max(2 * commonParameters.rudder_step, 1);
     ++phasePasses;
@@ -207,7 +210,7 @@ void finalApproach(const TovrelUnit* u, const SensorDataType* s, const Trigger& 
     bool forward = false, back = false;
     switch (stretch) {
     case Stretch::Align:
-        if (std::fabs(turn) < 0.2) {
+        if (std::fabs(face) < 0.2) {
             newPhase(u, Stretch::Go);
             break;
         }
@@ -217,7 +220,7 @@ void finalApproach(const TovrelUnit* u, const SensorDataType* s, const Trigger& 
             turnForward = !turnForward;
             newPhase(u, Stretch::Align);
         }
-        wanted = (turn > 0) == turnForward ? -lock : lock;
+        wanted = (face > 0) == turnForward ? -lock : lock;
         forward = turnForward;
         back = !turnForward;
         break;
