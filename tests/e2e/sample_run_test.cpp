@@ -9,8 +9,8 @@
 // the car's own rocket gun and the Thumper by their bound keys in a burst (rockets that fly ahead of it, jump balls
 // that burst where they land and leave a crater), and throws the item it picked up out of the hold by the mouse
 // (the panel's mode button, the item into the hand, a click on the view: it lands on the map); it waits by the town until a rival leaves the town's gate and drives along the track, takes
-// a screenshot (F11) of the rival, then takes up a spy and fires the Longshot's homing rockets at that rival until
-// it is destroyed (a screenshot of its blast); then it is driven back by the bound keys on a way planned over the
+// a screenshot (F11) of the rival, then takes up a spy, whose mark Tab puts on the rival, and fires the Longshot's
+// homing rockets at that rival until it is destroyed (a screenshot of its blast); then it is driven back by the bound keys on a way planned over the
 // map into a gate of Podish, the world closes and the town visit is settled; on the town's screen it sells the
 // Thumper and buys a "Spitter" into its slot by the mouse (the interface's hold goes through the town's templates
 // with its items at their cells); it leaves by the gate into the game frame again (a screenshot of the return, the
@@ -259,6 +259,8 @@ int groundAt(int x, int y) {
 // The spy the player carries for the hunt (an item of kind 22 in an active position): it lets the player pick the
 // rival as the target that the homing rockets follow.
 StuffObject spy;
+// The frame the spy's mark was first on the rival, and the Tab presses it took.
+int spyMarkedFrame = -1, spyTabs = 0;
 
 // The active position of the player's gun firing shots of kind `shotKind` (the gun itself in `gun`), or -1.
 int gunPosition(int shotKind, StuffObject** gun = nullptr) {
@@ -413,10 +415,12 @@ bool rivalOnMap() {
     return false;
 }
 
-// The hunt: the frame after the rival's screenshot the player takes up the spy (position 3), picks the rival as
-// the spy's target and holds the fire key of the bought "Longshot" (homing rockets, shot kind 4, in position 2). The rival is kept worn down while it is hunted (its armor at most one point, its energy gone), so that
-// the first rocket that reaches it destroys it. Its destruction is followed to the blast (the tenth step, screenshot) and
-// its removal, when the wreck parts the blast threw are counted.
+// The hunt: the frame after the rival's screenshot the player takes up the spy (position 3), which marks a vehicle
+// in view; Tab moves the mark on until it is on the rival; then the player holds the fire key of the bought
+// "Longshot" (homing rockets, shot kind 4, in position 2), whose rockets follow the mark. The rival is kept worn
+// down while it is hunted (its armor at most one point, its energy gone), so that the first rocket that reaches it
+// destroys it. Its destruction is followed to the blast (the tenth step, screenshot) and its removal, when the
+// wreck parts the blast threw are counted.
 // The driving panel's displays at the rival's screenshot: the clock panel's time line, the luck readout's two
 // values with the luck the universe gives, and the view each closed view menu shows.
 void printPanelDisplays() {
@@ -455,8 +459,17 @@ void huntRival() {
         std::printf("SCRIPT hunt %d\n", huntFrame);
     }
     if (destroyFrame < 0) {
-        actionDispatcher.spyTarget = rival;
-        heldKeys[fireKey(seekerAt)] = 1;
+        // The spy marks a vehicle in view; Tab (the next target) is pressed for a frame, every other frame, until
+        // the mark is on the rival, and the homing rockets are fired only then.
+        const bool marked = actionDispatcher.spyTarget == rival;
+        if (marked && spyMarkedFrame < 0) {
+            spyMarkedFrame = runFrame;
+            std::printf("SCRIPT spy-marked %d %d\n", spyMarkedFrame, spyTabs);
+        }
+        const bool tab = !marked && !heldKeys[SDL_SCANCODE_TAB] && spyTabs < 16;
+        spyTabs += tab ? 1 : 0;
+        heldKeys[SDL_SCANCODE_TAB] = tab;
+        heldKeys[fireKey(seekerAt)] = marked;
         // It stays worn down while hunted.
         rival->energy = 0;
         if (rival->armor > (1 << 14)) rival->armor = 1 << 14;
@@ -465,7 +478,7 @@ void huntRival() {
             std::printf("SCRIPT rival-destroyed %d %d %d\n", destroyFrame, rival->inView, rival->destroyStep);
         }
     }
-    if (destroyFrame >= 0) heldKeys[fireKey(seekerAt)] = 0;
+    if (destroyFrame >= 0) heldKeys[fireKey(seekerAt)] = heldKeys[SDL_SCANCODE_TAB] = 0;
     if (blastFrame < 0 && rival->destroyStep >= 10) {
         blastFrame = runFrame;
         fixtures::pushKeyPress(SDL_SCANCODE_F11);
@@ -998,7 +1011,6 @@ void startReturn(TovrelUnit* u) {
     insectCash = -1;  // the swarm is made anew when the world opens again
     for (int k = SDL_SCANCODE_1; k <= SDL_SCANCODE_3; ++k) heldKeys[k] = 0;
     player_item_event(5, &spy, 3);
-    actionDispatcher.spyTarget = nullptr;
     std::printf("SCRIPT return %d %d %d %d\n", returnFrame, u->x, u->y, cargoOf(26));
     reportUniverse("before");
 }
@@ -1437,6 +1449,12 @@ TEST_F(SampleFirstWorldRun, TheHomingGunDestroysTheRivalInView) {
     ASSERT_FALSE(destroyed.empty()) << out();
     ASSERT_FALSE(blast.empty()) << out();
     ASSERT_FALSE(gone.empty()) << out();
+    // The spy's mark is put on the rival by Tab (or is there at once) before the rockets fly.
+    const std::vector<int> marked = lines().values("spy-marked", 2);  // frame, Tab presses
+    ASSERT_FALSE(marked.empty()) << out();
+    EXPECT_GE(marked[0], hunt[0]) << out();
+    EXPECT_LT(marked[0], destroyed[0]) << out();
+    EXPECT_LT(marked[1], 16) << out();
     EXPECT_GT(destroyed[0], hunt[0]) << out();
     EXPECT_EQ(destroyed[1], 1) << out();
     EXPECT_EQ(blast[1], 10) << out();
