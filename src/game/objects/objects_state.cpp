@@ -2,14 +2,6 @@
 #include "game/objects/objects_state.h"
 
 #include "core/object_lists.h"
-#include "core/world_object.h"
-#include "game/objects/world_quant.h"
-
-// The objects of every layer test their view through the game view (set here, in a file every program links).
-static const bool visibilityTestLinked = [] {
-    baseObjectVisibilityTest = worldCheckVisible;
-    return true;
-}();
 
 void gameObjectsStateReset() {
     gameObjectDispatcher.count = 0;

@@ -128,6 +128,13 @@ void worldQuant(GameObjectDispatcher& objects) {
     worldSortDraw(objects);
 }
 
+// The objects of every layer test their view through the game view: set beside the test, in the file of the frame's
+// quant and drawing, so that whatever draws the world's objects has it.
+static const bool visibilityTestLinked = [] {
+    baseObjectVisibilityTest = worldCheckVisible;
+    return true;
+}();
+
 // A vehicle's copy placed anew by a received motion state is tested for view at once.
 static const bool netStateVisibilityLinked = [] {
     netStateVisibilityCheck = [](Object& o) { o.check_visible(); };
