@@ -125,10 +125,6 @@ void clickHeld(int code) {
     }
 }
 
-bool headBusy() {
-    return iMLDispatcher && (iMLDispatcher->channels[0].count || iml_object_running(fixtures::sampleHeadSlot));
-}
-
 // The second run leaves at once, without Tab, and drives out over the road's items.
 bool leaveAtOnce = false;
 int pass = 0, stage = 0, stageStart = 0, tabs = 0, giftTabs = -1, gunCode = -1;
@@ -168,23 +164,27 @@ void townScript() {
         }
         break;
     case 1:  // Tab pages the talk until the keeper's gift comes, and then on to the end of his talk
-        if (giftTabs < 0 && (aciCash != 500 || tabs == MaxTabs)) {
-            std::printf("SCRIPT gift %d %s\n", aciCash, mainLines().c_str());
-            giftTabs = 0;
+        if (giftTabs < 0) {
+            const int before = tabs;
+            if (fixtures::tabUntilKeepersGift(tabs, MaxTabs, pass - stageStart >= ButtonWait)) {
+                std::printf("SCRIPT gift %d %s\n", aciCash, mainLines().c_str());
+                giftTabs = 0;
+            } else if (tabs != before) {
+                stageStart = pass;
+            }
         } else if (giftTabs >= TabsAfterGift) {
             // The gift came instead of the toll: no Tab after it takes the toll of a driver who is rich now.
             std::printf("SCRIPT after-gift %d\n", aciCash);
             next();
-        } else if (pass - stageStart >= ButtonWait && !headBusy() && !fixtures::buttonEventRunning()) {
+        } else if (pass - stageStart >= ButtonWait && !fixtures::keepersHeadSpeaks() &&
+                   !fixtures::buttonEventRunning()) {
             fixtures::pushKeyPress(SDL_SCANCODE_TAB);
-            ++tabs;
-            if (giftTabs >= 0)
-                ++giftTabs;
+            ++giftTabs;
             stageStart = pass;
         }
         break;
     case 2:
-        if (after(ButtonWait) && !headBusy())
+        if (after(ButtonWait) && !fixtures::keepersHeadSpeaks())
             click("trade");
         break;
     case 3:  // the shop: its counter and the gift's line in its panel

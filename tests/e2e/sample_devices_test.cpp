@@ -62,21 +62,15 @@ const std::string Town = "Podish";
 constexpr int Wait = 20;
 int townStep = 0, townWait = 0, tabs = 0, scrolls = 0, cashBefore = 0;
 void clickShop(const char* what) { fixtures::clickScreenObject(fixtures::sampleShopName(Town, what)); }
-bool headBusy() {
-    return iMLDispatcher && (iMLDispatcher->channels[0].count || iml_object_running(fixtures::sampleHeadSlot));
-}
 void townScript() {
     actIntDispatcher* d = aciCurrentDispatcher;
-    if (!d || ++townWait < Wait || fixtures::buttonEventRunning() || headBusy()) return;
+    if (!d || ++townWait < Wait || fixtures::buttonEventRunning() || fixtures::keepersHeadSpeaks()) return;
     townWait = 0;
     switch (townStep) {
     case 0:
-        if (aciCash != 500 || tabs == 8) {
+        if (fixtures::tabUntilKeepersGift(tabs, 8)) {
             std::printf("SCRIPT gift %d\n", aciCash);
             ++townStep;
-        } else {
-            fixtures::pushKeyPress(SDL_SCANCODE_TAB);
-            ++tabs;
         }
         break;
     case 1: clickShop("trade"); ++townStep; break;

@@ -74,9 +74,6 @@ void quit() {
 
 const std::string Town = "Podish";
 void clickShop(const char* what) { fixtures::clickScreenObject(fixtures::sampleShopName(Town, what)); }
-bool headBusy() {
-    return iMLDispatcher && (iMLDispatcher->channels[0].count || iml_object_running(fixtures::sampleHeadSlot));
-}
 
 using fixtures::clickHoldCell;
 
@@ -85,16 +82,13 @@ constexpr int Wait = 20;
 int townStep = 0, townWait = 0, tabs = 0, scrolls = 0, deviceCode = -1, cashBefore = 0;
 void townScript() {
     actIntDispatcher* d = aciCurrentDispatcher;
-    if (!d || ++townWait < Wait || fixtures::buttonEventRunning() || headBusy()) return;
+    if (!d || ++townWait < Wait || fixtures::buttonEventRunning() || fixtures::keepersHeadSpeaks()) return;
     townWait = 0;
     switch (townStep) {
     case 0:  // Tab pages the keeper's talk until his gift comes (a new game's 500 buy no Hypnotiser)
-        if (aciCash != 500 || tabs == 8) {
+        if (fixtures::tabUntilKeepersGift(tabs, 8)) {
             std::printf("SCRIPT gift %d\n", aciCash);
             ++townStep;
-        } else {
-            fixtures::pushKeyPress(SDL_SCANCODE_TAB);
-            ++tabs;
         }
         break;
     case 1: clickShop("trade"); ++townStep; break;

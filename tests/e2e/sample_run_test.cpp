@@ -306,12 +306,9 @@ void podishShopScript() {
     shopWait = 0;
     switch (shopStep) {
     case 0:  // Tab until the keeper's gift (a new game's 500 buy no more than a gun)
-        if (aciCash != 500 || shopTabs == 8) {
+        if (fixtures::tabUntilKeepersGift(shopTabs, 8)) {
             std::printf("SCRIPT gift %d\n", aciCash);
             ++shopStep;
-        } else {
-            fixtures::pushKeyPress(SDL_SCANCODE_TAB);
-            ++shopTabs;
         }
         break;
     case 1: clickPodishShop("trade"); ++shopStep; break;

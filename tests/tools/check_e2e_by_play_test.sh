@@ -39,6 +39,7 @@ cases=(
   "sample_town_talk_test.cpp|void plantedU() { aciML_Command(6); }|(aciML_Command and the like)"
   "sample_town_talk_test.cpp|void plantedV() { aciSendEventValue(ACI_EVENT_DEVICE_REQUEST_A, 2); }|aciSendEventValue"
   "full_game_test.cpp|void plantedW() { acsCommand(0, 0, 0, 0); }|acsCommand(0"
+  "sample_town_scene_test.cpp|void plantedX() { aciML_SendEvent(16, 0, 0); }|aciML_SendEvent(16"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file planted expected <<<"$c"
