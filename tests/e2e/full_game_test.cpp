@@ -243,12 +243,11 @@ int podishStep = 0, podishWait = 0, podishTabs = 0, podishScrolls = 0, saltBough
 std::string podishLastPanel;
 std::string saltName() { return gameEdition.russian ? fixtures::toCp866("Соль") : std::string("Salt"); }
 void clickPodish(const char* what) { fixtures::clickScreenObject(fixtures::sampleShopName("Podish", what)); }
-bool podishHeadBusy() {
-    return iMLDispatcher && (iMLDispatcher->channels[0].count || iml_object_running(fixtures::sampleHeadSlot));
-}
 void podishScript() {
     actIntDispatcher* d = aciCurrentDispatcher;
-    if (!d || ++podishWait < 8 || fixtures::buttonEventRunning() || (podishStep == 0 && podishHeadBusy())) return;
+    if (!d || ++podishWait < 8 || fixtures::buttonEventRunning() ||
+        (podishStep == 0 && fixtures::keepersHeadSpeaks()))
+        return;
     podishWait = 0;
     InfoPanel* phrase = d->get_info_panel(2, 1);
     switch (podishStep) {
@@ -334,11 +333,8 @@ void enterLocationWatchingTheGate() {
     }
 }
 
-// The keeper's phrase panel and whether his head still speaks.
+// The keeper's phrase panel.
 InfoPanel* phrasePanel() { return aciCurrentDispatcher ? aciCurrentDispatcher->get_info_panel(2, 1) : nullptr; }
-bool headBusy() {
-    return iMLDispatcher && (iMLDispatcher->channels[0].count || iml_object_running(fixtures::sampleHeadSlot));
-}
 
 // The town part: Lampasso's gate opens (a screenshot halfway), the shop, the talk, the exit.
 void lampassoScript() {
@@ -484,7 +480,7 @@ void lampassoScript() {
         break;
     case Errand: {  // Tab pages the talk on to Quay's errand, whose phrase opens a choice table
         InfoPanel* p = phrasePanel();
-        if (stagePass < 40 || headBusy() || fixtures::buttonEventRunning()) break;
+        if (stagePass < 40 || fixtures::keepersHeadSpeaks() || fixtures::buttonEventRunning()) break;
         if (diagenChoiceOpen) {
             std::printf("SCRIPT errand %s\n", panelText(p).c_str());
             next(ErrandChoices);
@@ -498,7 +494,7 @@ void lampassoScript() {
         break;
     }
     case ErrandChoices:  // the choices in the dialogue bar ("Talk" when the choice table has not filled it)
-        if (stagePass < 20 || headBusy() || fixtures::buttonEventRunning()) break;
+        if (stagePass < 20 || fixtures::keepersHeadSpeaks() || fixtures::buttonEventRunning()) break;
         if (!d->dialogueBar || !(d->dialogueBar->flags & DB_PREPARED)) fixtures::clickTalk(Town);
         next(ErrandAsk);
         break;
@@ -553,7 +549,7 @@ void jobScript() {
     if (!d) return;
     switch (stage) {
     case LetterShop:  // Quay's first words of the visit
-        if (stagePass < 60 || headBusy() || fixtures::buttonEventRunning() ||
+        if (stagePass < 60 || fixtures::keepersHeadSpeaks() || fixtures::buttonEventRunning() ||
             (panelText(phrasePanel()).empty() && stagePass < 600))
             break;
         std::printf("SCRIPT work-word %s\n", panelText(phrasePanel()).c_str());
@@ -621,7 +617,7 @@ void jobScript() {
         if (stagePass % 100 == 1) fixtures::pushKeyPress(static_cast<SDL_Scancode>(fixtures::sampleTownExitKey));
         break;
     case JobDone:  // the third visit: the crate delivered on arrival, Quay's thanks
-        if (stagePass < 60 || headBusy() || fixtures::buttonEventRunning() ||
+        if (stagePass < 60 || fixtures::keepersHeadSpeaks() || fixtures::buttonEventRunning() ||
             (panelText(phrasePanel()).empty() && stagePass < 600))
             break;
         std::printf("SCRIPT thanks-word %s\n", panelText(phrasePanel()).c_str());

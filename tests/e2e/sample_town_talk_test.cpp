@@ -47,10 +47,6 @@ const std::string Town = "Podish";
 using fixtures::panelText;
 using fixtures::pushClick;
 
-bool headBusy() {
-    return iMLDispatcher && (iMLDispatcher->channels[0].count || iml_object_running(fixtures::sampleHeadSlot));
-}
-
 int pass = 0, stage = 0, stageStart = 0;
 bool done = false;
 std::string lastText;
@@ -86,7 +82,7 @@ void townScript() {
         }
         break;
     case 1:  // the keeper finishes speaking; a click on "Talk"
-        if ((headBusy() || fixtures::buttonEventRunning()) && !late)
+        if ((fixtures::keepersHeadSpeaks() || fixtures::buttonEventRunning()) && !late)
             break;
         printBar("before", d);
         fixtures::clickTalk(Town);
@@ -141,7 +137,7 @@ void townScript() {
         next();
         break;
     case 6:  // Tab pages the talk once the head is done
-        if ((headBusy() || fixtures::buttonEventRunning()) && !late)
+        if ((fixtures::keepersHeadSpeaks() || fixtures::buttonEventRunning()) && !late)
             break;
         lastText = panelText(p);
         fixtures::pushKeyPress(SDL_SCANCODE_TAB);
