@@ -133,7 +133,8 @@ void reportTheRace() {
 
 // In Podish, one step every `Wait` passes once no event of the screen runs. The first visit: Tab pages the keeper's
 // talk until his gift comes (a new game's 500 buy no charm), then "Trade", "Goods", "List", and each charm by its
-// entry in the shop's menu, "Buy" and a free cell of the hold; "Back", and out by the town's exit to come back in.
+// entry in the shop's menu, "Buy" and a free place of the hold (from the bottom left); "Back", and out by the
+// town's exit to come back in.
 // The second visit: Tab pages the talk on to the keeper's race, whose phrase opens a choice table for a lucky driver;
 // "Talk" shows the choices, "Ask" takes the first ("Wait for the race", event value 6: the days run on to the race);
 // then "Trade" opens the trade screen, which hands the goods offered into the hand; a click puts them into a free
