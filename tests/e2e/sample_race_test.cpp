@@ -1,8 +1,12 @@
 // Podish's summer race on the sample tree: from NEW GAME the program enters the first town, Podish, in its spring.
-// There the Gamer's LUCK is set full by the test, so that luck grants it a place (a new game's 15 rarely does), and
-// the player talks with Old Bream: Tab pages his talk to the race, which he tells a lucky driver of with a choice;
-// "Talk" and "Ask" by the mouse take its first answer, "Wait for the race", whose event value is the dialogue's cycle
-// command: the universe runs on by its own clock until the race, the next cycle, begins while the Gamer is in Podish.
+// A new game's LUCK (15) rarely wins a place in the race, so the player first makes the driver lucky as the game
+// lets one: Old Bream's gift (Tab pages his talk) pays for the two charms Podish's shop sells, the Idol and the
+// Morpher, bought by the mouse and put into the hold; the car leaves by the town's exit carrying them, which raises
+// the luck bonus by 50 and 20, and is backed in again through the gate by the keys. On this second visit the
+// player talks with Old Bream: Tab pages his talk to the race, which he tells a lucky driver of with a choice;
+// "Talk" and "Ask" by the mouse take its first answer, "Wait for the race", whose event value is the dialogue's
+// cycle command: the universe runs on by its own clock until the race, the next cycle, begins while the Gamer is in
+// Podish, and its luck draw grants the Gamer a place.
 // The race goods are offered at Podish's prices, the Gamer is registered with a place, and rivals join the race (at
 // its start those resting in Podish with a car that may race, later others on their own step while goods are left)
 // with its goods and the race's destination, B-Zone, as their order; the player takes the goods by the mouse
@@ -48,6 +52,7 @@
 #include "universe/ekt_items.h"
 #include "universe/ekt_quant.h"
 #include "universe/ekt_setup.h"
+#include "universe/ekt_values.h"
 #include "universe/ekt_shop.h"
 #include "universe/ekt_travel_util.h"
 #include "universe/interface_lists.h"
@@ -57,6 +62,9 @@ namespace {
 
 // Podish's race: its cycle, the race goods (type 34) and the destination spot B-Zone at (700, 800).
 constexpr int RaceCycle = 1, RaceGoods = 34, DestX = 700, DestY = 800;
+// The charms the player buys in Podish: the Idol (type 44) raises its carrier's luck bonus by 50, the Morpher (type
+// 38) by 20.
+constexpr int Idol = 44, Morpher = 38;
 // The dialogue's command that waits for the next cycle with a game the Gamer can join: the event value of the
 // keeper's answer "Wait for the race".
 constexpr int WaitForGameCommand = 6;
@@ -80,21 +88,23 @@ bool aimsAtDestination(const ektTovrel* t) {
     return g && t->orders[0].state == 1 && t->orders[0].target == static_cast<ektTarget*>(ektGameTown(g->destKind, g->destTown));
 }
 
-// The first town: the LUCK set by the test as the town opens (before the talk, whose race hears only a lucky
-// driver).
-bool raceWaited = false;
+// Each opening of Podish's town screens is a visit: its number, the town, the Gamer's status there, the cycle of
+// Podish and the effective luck (LUCK and its bonus, the luck the race's draw compares with).
+int visit = 0, townStep = 0, townWait = 0, tabs = 0, scrolls = 0, answerWait = 0;
+bool comeBack = false;  // left the town to come back in by the gate
 void waitForTheRace() {
     gameFlowDefaultSteps().iscreenEscaveOpen();
-    if (raceWaited) return;
-    raceWaited = true;
+    ++visit;
+    townStep = townWait = tabs = scrolls = answerWait = 0;
+    comeBack = false;
+    fixtures::heldKeys[SDL_SCANCODE_UP] = fixtures::heldKeys[SDL_SCANCODE_DOWN] = 0;
     ektEscave* e = podish();
     if (!e || !e->bunch) {
         std::printf("SCRIPT no-podish\n");
         return;
     }
-    std::printf("SCRIPT cycle-before %d\n", e->bunch->currentCycle);
-    LUCK = 100;
-    std::printf("SCRIPT in-town %s %d\n", CurrentTownName.c_str(), Gamer ? Gamer->status : -1);
+    std::printf("SCRIPT visit %d %s %d %d %d\n", visit, CurrentTownName.c_str(), Gamer ? Gamer->status : -1,
+                e->bunch->currentCycle, ektEffectiveLuck());
 }
 
 // The race as the keeper's answer left it: the cycle, the Gamer's registration and place, the offer and the racers.
@@ -121,13 +131,19 @@ void reportTheRace() {
     std::printf("SCRIPT racers %d\n", racers);
 }
 
-// In Podish the player talks with the keeper and then takes the goods by the mouse, one step every `Wait` passes
-// once no event of the screen runs: Tab pages the talk on to the keeper's race, whose phrase opens a choice table for
-// a lucky driver; "Talk" shows the choices, "Ask" takes the first ("Wait for the race", event value 6: the days run
-// on to the race); then "Trade" opens the trade screen, which hands the goods offered into the hand; a click puts
-// them into a free cell of the hold; "Back", and out by the town's exit.
+// In Podish, one step every `Wait` passes once no event of the screen runs. The first visit: Tab pages the keeper's
+// talk until his gift comes (a new game's 500 buy no charm), then "Trade", "Goods", "List", and each charm by its
+// entry in the shop's menu, "Buy" and a free place of the hold (from the bottom left); "Back", and out by the
+// town's exit to come back in.
+// The second visit: Tab pages the talk on to the keeper's race, whose phrase opens a choice table for a lucky driver;
+// "Talk" shows the choices, "Ask" takes the first ("Wait for the race", event value 6: the days run on to the race);
+// then "Trade" opens the trade screen, which hands the goods offered into the hand; a click puts them into a free
+// cell of the hold; "Back", and out by the town's exit.
 constexpr int Wait = 20, MaxTabs = 8;
-int townStep = 0, townWait = 0, tabs = 0, answerWait = 0;
+const char* const Charms[] = {"Idol", "Morpher"};
+const int CharmTypes[] = {Idol, Morpher};
+constexpr int CharmCount = 2;
+int charm = 0, charmCode = -1;
 std::string lastPanel;
 void clickShop(const char* what) { fixtures::clickScreenObject(fixtures::sampleShopName("Podish", what)); }
 bool headBusy() {
@@ -137,10 +153,71 @@ InfoPanel* phrasePanel() { return aciCurrentDispatcher ? aciCurrentDispatcher->g
 const char* barSubject(const actIntDispatcher* d) {
     return d->dialogueBar && d->dialogueBar->subject_text() ? d->dialogueBar->subject_text() : "-";
 }
-void townScript() {
-    const actIntDispatcher* d = aciCurrentDispatcher;
-    if (!d || ++townWait < Wait || fixtures::buttonEventRunning() || headBusy()) return;
-    townWait = 0;
+// Out by the town's exit; `again`: to come back in by the gate.
+void leaveTown(bool again) {
+    fixtures::stayInTowns = false;
+    comeBack = again;
+    townStep = 99;
+}
+void buyTheCharms(const actIntDispatcher* d) {
+    switch (townStep) {
+    case 0:  // Tab pages the keeper's talk until his gift comes
+        if (aciCash != 500 || tabs == MaxTabs) {
+            std::printf("SCRIPT gift %d\n", aciCash);
+            ++townStep;
+        } else {
+            fixtures::pushKeyPress(SDL_SCANCODE_TAB);
+            ++tabs;
+        }
+        break;
+    case 1: clickShop("trade"); ++townStep; break;
+    case 2: clickShop("goods"); ++townStep; break;
+    case 3: clickShop("list"); ++townStep; break;
+    case 4: {  // the charm's entry in the shop's menu (its down arrow scrolls to it)
+        std::string names;
+        const fixtures::TownMenuStep step = fixtures::clickTownMenuEntry(Charms[charm], scrolls, &names);
+        if (step == fixtures::TownMenuStep::Clicked) {
+            ++townStep;
+        } else if (step == fixtures::TownMenuStep::Missing) {
+            std::printf("SCRIPT no-charm %s%s\n", Charms[charm], names.c_str());
+            townStep = 7;
+        }
+        break;
+    }
+    case 5: {  // "Buy": the charm into the hand
+        const auto* t = dynamic_cast<const invItem*>(aciShopEntry);
+        charmCode = t ? t->id : -1;
+        clickShop("buy");
+        ++townStep;
+        break;
+    }
+    case 6: {  // a free place of the hold where it fits, from the bottom left: the room at the right stays free
+               // for the race goods
+        bool put = false;
+        const invItem* h = d->itemInHand;
+        for (int r = d->curMatrix ? d->curMatrix->msizeY - 1 : -1; h && r >= 0 && !put; --r)
+            for (int c = 0; c < d->curMatrix->msizeX && !put; ++c)
+                if (d->curMatrix->fits(c, r, *h)) {
+                    fixtures::clickHoldCell(c, r);
+                    put = true;
+                }
+        std::printf("SCRIPT bought %s %d %d\n", Charms[charm], charmCode == ektItemCode(CharmTypes[charm]) ? 1 : 0,
+                    put ? 1 : 0);
+        scrolls = 0;
+        townStep = put && ++charm < CharmCount ? 4 : 7;
+        break;
+    }
+    case 7:  // what the hand and the hold hold, and the cash left
+        std::printf("SCRIPT charms %d %d %d %d\n", d->itemInHand ? 1 : 0, fixtures::holdCount(ektItemCode(Idol)),
+                    fixtures::holdCount(ektItemCode(Morpher)), aciCash);
+        clickShop("back");
+        ++townStep;
+        break;
+    case 8: leaveTown(true); break;
+    default: break;
+    }
+}
+void joinTheRace(const actIntDispatcher* d) {
     switch (townStep) {
     case 0:  // Tab until the keeper's phrase opens a choice table
         if (diagenChoiceOpen) {
@@ -180,9 +257,16 @@ void townScript() {
         clickShop("back");
         ++townStep;
         break;
-    case 7: fixtures::stayInTowns = false; ++townStep; break;
+    case 7: leaveTown(false); break;
     default: break;
     }
+}
+void townScript() {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d || ++townWait < Wait || fixtures::buttonEventRunning() || headBusy()) return;
+    townWait = 0;
+    if (visit == 1) buyTheCharms(d);
+    else joinTheRace(d);
 }
 
 // On the road: the player's vehicle stands by the gate; the first racer seen leaving a gate of Podish is followed
@@ -200,6 +284,10 @@ long distanceToDestination(const TovrelUnit* u) {
 
 long nearest = -1;
 bool racerGone = false;
+// The way back into Podish after the first visit: frames on by the forward key, frames at rest, and the frame the
+// run gives up backing in.
+constexpr int OnFrames = 30, RestFrames = 60, GiveUpBack = 600;
+int backFrame = 0;
 
 void scriptPass() {
     if (iscreen_running && !world_is_open) {
@@ -217,6 +305,22 @@ void scriptPass() {
     }
     if (!world_is_open || frameCount == lastFrame) return;
     lastFrame = frameCount;
+    // Out of the first visit, out of Podish's gate and facing away from it: a short way on by the forward key, a
+    // wait while the car comes to rest, then backed straight into the gate by the reverse key, as a player does.
+    if (comeBack) {
+        const TovrelUnit* u = actionDispatcher.playerUnit;
+        if (!u || u->doorState != 1) return;
+        fixtures::stayInTowns = true;
+        if (backFrame++ == 0) std::printf("SCRIPT out-of-podish %d %d\n", aciCash, ektEffectiveLuck());
+        fixtures::heldKeys[SDL_SCANCODE_UP] = backFrame <= OnFrames;
+        fixtures::heldKeys[SDL_SCANCODE_DOWN] = backFrame > OnFrames + RestFrames;
+        if (backFrame == GiveUpBack) {
+            std::printf("SCRIPT not-back-in %d %d %d\n", u->x, u->y, u->doorState);
+            comeBack = false;
+            endPass = 0;
+        }
+        return;
+    }
     if (roadFrame < 0) {
         roadFrame = frameCount;
         const TovrelUnit* u = actionDispatcher.playerUnit;
@@ -301,10 +405,20 @@ TEST(SampleRace, RivalsJoinPodishsRaceAndLeaveTowardItsDestination) {
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.log, "");
-    // A new game starts in Podish's spring, the cycle before the race; the Gamer is in Podish (status 18) when it
-    // waits for the game.
-    EXPECT_TRUE(has(r.out, "cycle-before 0")) << r.out;
-    EXPECT_TRUE(has(r.out, "in-town Podish 18")) << r.out;
+    // A new game starts in Podish's spring, the cycle before the race, with the new game's luck 15; the Gamer is in
+    // Podish (status 18).
+    EXPECT_TRUE(has(r.out, "visit 1 Podish 18 0 15")) << r.out;
+    // Old Bream's gift (3000 to the new game's 500) pays for the Idol and the Morpher at Podish's prices (1500 and
+    // 600): each is bought (the shop hands over the charm's code) and put into the hold.
+    EXPECT_TRUE(has(r.out, "gift 3500")) << r.out;
+    EXPECT_TRUE(has(r.out, "bought Idol 1 1")) << r.out;
+    EXPECT_TRUE(has(r.out, "bought Morpher 1 1")) << r.out;
+    EXPECT_TRUE(has(r.out, "charms 0 1 1 1400")) << r.out;
+    // Carried out of the town they raise the luck bonus by 50 and 20: the effective luck is 85 on the road and
+    // still when the car, backed in through the gate, opens Podish again in the same spring.
+    EXPECT_TRUE(has(r.out, "out-of-podish 1400 85")) << r.out;
+    EXPECT_EQ(r.out.find("SCRIPT not-back-in"), std::string::npos) << r.out;
+    EXPECT_TRUE(has(r.out, "visit 2 Podish 18 0 85")) << r.out;
     // Old Bream tells the lucky driver of the race; the first choice, asked by the square's buttons, gives the
     // dialogue's command 6 as its event value, and he answers it.
     EXPECT_NE(r.out.find("SCRIPT race-talk Summer brings the race: its racers carry Podish's race goods to B-Zone"),
@@ -379,7 +493,7 @@ TEST(SampleRace, RivalsJoinPodishsRaceAndLeaveTowardItsDestination) {
     EXPECT_GE(place, 1) << text;
     EXPECT_LE(place, count) << text;
     EXPECT_GE(count, 2) << text;
-    EXPECT_FALSE(has(r.out, "gave-up")) << r.out;
+    EXPECT_EQ(r.out.find("SCRIPT gave-up"), std::string::npos) << r.out;
     fixtures::expectGoldenShot(dir.file("Tovrels0000.bmp"), "sample_race_start_en.bmp", r.out);
 }
 
