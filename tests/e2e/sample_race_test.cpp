@@ -146,9 +146,6 @@ constexpr int CharmCount = 2;
 int charm = 0, charmCode = -1;
 std::string lastPanel;
 void clickShop(const char* what) { fixtures::clickScreenObject(fixtures::sampleShopName("Podish", what)); }
-bool headBusy() {
-    return iMLDispatcher && (iMLDispatcher->channels[0].count || iml_object_running(fixtures::sampleHeadSlot));
-}
 InfoPanel* phrasePanel() { return aciCurrentDispatcher ? aciCurrentDispatcher->get_info_panel(2, 1) : nullptr; }
 const char* barSubject(const actIntDispatcher* d) {
     return d->dialogueBar && d->dialogueBar->subject_text() ? d->dialogueBar->subject_text() : "-";
@@ -162,12 +159,9 @@ void leaveTown(bool again) {
 void buyTheCharms(const actIntDispatcher* d) {
     switch (townStep) {
     case 0:  // Tab pages the keeper's talk until his gift comes
-        if (aciCash != 500 || tabs == MaxTabs) {
+        if (fixtures::tabUntilKeepersGift(tabs, MaxTabs)) {
             std::printf("SCRIPT gift %d\n", aciCash);
             ++townStep;
-        } else {
-            fixtures::pushKeyPress(SDL_SCANCODE_TAB);
-            ++tabs;
         }
         break;
     case 1: clickShop("trade"); ++townStep; break;
@@ -263,7 +257,7 @@ void joinTheRace(const actIntDispatcher* d) {
 }
 void townScript() {
     const actIntDispatcher* d = aciCurrentDispatcher;
-    if (!d || ++townWait < Wait || fixtures::buttonEventRunning() || headBusy()) return;
+    if (!d || ++townWait < Wait || fixtures::buttonEventRunning() || fixtures::keepersHeadSpeaks()) return;
     townWait = 0;
     if (visit == 1) buyTheCharms(d);
     else joinTheRace(d);
