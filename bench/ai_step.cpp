@@ -5,7 +5,8 @@
 // relaxation passes alone, to give their share of the frame. The packed series crowds more drivers onto the same
 // map (each one sees a growing share of the others); the constant-density series grows the map with the drivers
 // (25 drivers a 2048 x 1024 map of a grid of lanes, 400 on 2048 x 16384), so that every driver keeps about the
-// same contacts, and its time a driver stays flat when the frame's cost is linear in the drivers.
+// same contacts, and its time a driver stays flat when the frame's cost is linear in the drivers. A third series
+// runs only some of the 400 drivers on the largest map, to part the growth of the network from that of the memory.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -163,6 +164,38 @@ void BM_AiFrameOfDriversSameDensity(benchmark::State& state) {
 }
 BENCHMARK(BM_AiFrameOfDriversSameDensity)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Arg(400)
     ->Unit(benchmark::kMicrosecond);
+
+// The parts of the density series' growth: 400 drivers on the map of 400 (the network of 400), but only `k` of
+// them, spread evenly over it, run their frames; the others stand as the run ones' contacts. At k = 25 the frame
+// reads what 25 drivers read on the large network (their way builds and escape points go over all of it) with
+// the memory of 25 drivers' frames; the time a driver that k = 400 adds on top is the memory of 400 drivers'
+// frames.
+[[gnu::noinline]] void timedSomeDrivers(const std::vector<TovrelUnit*>& run) {
+    for (TovrelUnit* u : run) {
+        u->ai_step();
+        u->track_quant();
+        u->border_force();
+        u->way_step();
+        u->ai_drive();
+    }
+}
+
+void BM_AiFrameOfSomeOf400Drivers(benchmark::State& state) {
+    constexpr int Count = 400;
+    const int k = static_cast<int>(state.range(0));
+    Drivers d(Count, 1024 * Count / 25);
+    for (int frame = 0; frame < 100; ++frame) aiFrame(d);
+    std::vector<TovrelUnit*> run;
+    for (int i = 0; i < k; ++i) run.push_back(d.units[static_cast<size_t>(i * Count / k)].get());
+    for (auto _ : state) timedSomeDrivers(run);
+    state.SetItemsProcessed(state.iterations() * k);
+    int64_t contacts = 0;
+    for (TovrelUnit* u : run) contacts += u->contacts.count;
+    state.counters["contacts_per_driver"] = static_cast<double>(contacts) / k;
+    // Drivers who see nobody measure no contact work.
+    if (contacts == 0) state.SkipWithError("no driver has a contact");
+}
+BENCHMARK(BM_AiFrameOfSomeOf400Drivers)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
 
 // The way tables' builds of the same drivers: each driver's table seeded for its target and relaxed one pass after
 // another until a pass changes nothing (the passes a build spreads over its frames), so that every iteration

@@ -228,10 +228,13 @@ void TovrelUnit::ai_scan_contacts() {
         scan = gameRandom(8) == 0;
     }
     flight = (aiStatus & 8) ? 1 : 0;
-    for (AiContact* c = contacts.head; c; c = c->next)
-        if (c->threat < aiMaxView) c->threat += aiAddView;
+    // Each contact on its own: the pool's slots in memory order, not a walk from node to node.
+    const int32_t maxView = aiMaxView, addView = aiAddView;
+    contacts.for_each_unordered([&](AiContact& c) {
+        if (c.threat < maxView) c.threat += addView;
+    });
     if (scan) {
-        for (AiContact* c = contacts.head; c; c = c->next) c->active = 0;
+        contacts.for_each_unordered([](AiContact& c) { c.active = 0; });
         // A unit seen again finds its contact through the index instead of a walk of the list: one walk of the
         // list per scan, not one per unit in sight. Each unit is in the dispatcher's list once, so the contacts
         // pushed during the walk are never looked up again.

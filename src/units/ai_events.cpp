@@ -50,8 +50,37 @@ void AiEventList::clear() {
     count = 0;
 }
 
+AiContactList::~AiContactList() {
+    clear();
+    while (blocks_) {
+        Block* next = blocks_->next;
+        delete blocks_;
+        blocks_ = next;
+    }
+}
+
+// The first free slot of the first block that has one (a new block at the end when all are full).
+AiContact* AiContactList::take_slot() {
+    Block** link = &blocks_;
+    while (*link && (*link)->used == FullBlock) link = &(*link)->next;
+    if (!*link) *link = new Block;
+    Block* b = *link;
+    const int i = __builtin_ctz(~b->used);
+    b->used |= 1u << i;
+    b->slots[i] = AiContact{};
+    return &b->slots[i];
+}
+
+void AiContactList::free_slot(AiContact* c) {
+    for (Block* b = blocks_; b; b = b->next)
+        if (c >= b->slots && c < b->slots + BlockSlots) {
+            b->used &= ~(1u << (c - b->slots));
+            return;
+        }
+}
+
 AiContact* AiContactList::push(int32_t type, GeneralObject* object, GeneralObject* other) {
-    AiContact* c = new AiContact;
+    AiContact* c = take_slot();
     c->type = type;
     c->active = 1;
     c->object = object;
@@ -67,7 +96,7 @@ void AiContactList::remove(AiContact* c) {
     if (c->previous) c->previous->next = c->next;
     else head = c->next;
     if (c->next) c->next->previous = c->previous;
-    delete c;
+    free_slot(c);
     --count;
 }
 
@@ -82,4 +111,16 @@ void AiContactList::remove_inactive() {
 void AiContactList::clear() {
     while (head) remove(head);
     count = 0;
+}
+
+int32_t AiContactList::pool_used() const {
+    int32_t n = 0;
+    for (const Block* b = blocks_; b; b = b->next) n += __builtin_popcount(b->used);
+    return n;
+}
+
+int32_t AiContactList::pool_blocks() const {
+    int32_t n = 0;
+    for (const Block* b = blocks_; b; b = b->next) ++n;
+    return n;
 }

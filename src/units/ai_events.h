@@ -86,6 +86,10 @@ struct AiContact {
     GeneralObject* object = nullptr;  // the item of a type-5 contact
 };
 
+// The contacts live in the list's own pool: blocks of slots made as the list first needs them and kept until the
+// list goes, so that a contact costs no allocation of its own and a driver's contacts lie side by side in memory.
+// The links give the list's order; `for_each_unordered` reads the slots in memory order, for work on each contact
+// alone whose order does not matter (independent reads rather than a walk from node to node).
 class AiContactList {
 public:
     AiContact* head = nullptr;
@@ -94,12 +98,35 @@ public:
     AiContactList() = default;
     AiContactList(const AiContactList&) = delete;
     AiContactList& operator=(const AiContactList&) = delete;
-    ~AiContactList() { clear(); }
+    ~AiContactList();
 
     // A new active contact with threat 0 at the head.
     AiContact* push(int32_t type, GeneralObject* object, GeneralObject* other);
     void remove(AiContact* contact);
     // Unlinks and frees the inactive contacts.
     void remove_inactive();
+    // Unlinks and frees every contact; the pool's blocks stay for the next ones.
     void clear();
+    // Calls f(contact) for every contact of the list, in the pool's slot order.
+    template <class F>
+    void for_each_unordered(F f) {
+        for (Block* b = blocks_; b; b = b->next)
+            for (uint32_t used = b->used; used; used &= used - 1) f(b->slots[__builtin_ctz(used)]);
+    }
+    // The pool's slots in use (every listed contact has one; a test compares the two).
+    int32_t pool_used() const;
+    // The pool's blocks.
+    int32_t pool_blocks() const;
+
+private:
+    static constexpr int BlockSlots = 16;
+    static constexpr uint32_t FullBlock = (1u << BlockSlots) - 1;
+    struct alignas(64) Block {
+        uint32_t used = 0;  // bit i: slots[i] holds a listed contact
+        Block* next = nullptr;
+        AiContact slots[BlockSlots];
+    };
+    Block* blocks_ = nullptr;
+    AiContact* take_slot();
+    void free_slot(AiContact* contact);
 };

@@ -18,6 +18,22 @@ int32_t UnitSightGrid::cell_of(int32_t x, int32_t y) const {
     return (y >> CellShift) * cellsAcross + (x >> CellShift);
 }
 
+namespace {
+
+void setBit(std::vector<uint64_t>& bits, int32_t rowWords, int32_t cellsAcross, int32_t cell, bool on) {
+    const int32_t row = cell / cellsAcross, column = cell % cellsAcross;
+    uint64_t& word = bits[static_cast<size_t>(row * rowWords + column / 64)];
+    const uint64_t bit = uint64_t{1} << (column % 64);
+    word = on ? word | bit : word & ~bit;
+}
+
+}  // namespace
+
+bool UnitSightGrid::occupied_bit(int32_t cell) const {
+    const int32_t row = cell / cellsAcross, column = cell % cellsAcross;
+    return (occupied[static_cast<size_t>(row * rowWords + column / 64)] >> (column % 64)) & 1;
+}
+
 bool UnitSightGrid::sync() {
     const ActionDispatcher& d = actionDispatcher;
     if (built && listChanges == d.changes && listCount == d.count && listTail == d.tail && rows == MapRows &&
@@ -30,6 +46,8 @@ bool UnitSightGrid::sync() {
     cellsDown = rows >> CellShift;
     cells.resize(static_cast<size_t>(cellsAcross) * static_cast<size_t>(cellsDown));
     for (auto& c : cells) c.clear();
+    rowWords = (cellsAcross + 63) / 64;
+    occupied.assign(static_cast<size_t>(rowWords) * static_cast<size_t>(cellsDown), 0);
     units.clear();
     cellOf.clear();
     outside.clear();
@@ -42,8 +60,10 @@ bool UnitSightGrid::sync() {
         unit->sightEntry = entry;
         if (cell < 0)
             outside.push_back(entry);
-        else
+        else {
             cells[static_cast<size_t>(cell)].push_back(entry);
+            setBit(occupied, rowWords, cellsAcross, cell, true);
+        }
     }
     listChanges = d.changes;
     listCount = d.count;
@@ -64,7 +84,9 @@ void UnitSightGrid::refresh(const TovrelUnit* unit) {
     if (cell == was) return;
     std::vector<int32_t>& from = was < 0 ? outside : cells[static_cast<size_t>(was)];
     from.erase(std::find(from.begin(), from.end(), entry));
+    if (was >= 0 && from.empty()) setBit(occupied, rowWords, cellsAcross, was, false);
     (cell < 0 ? outside : cells[static_cast<size_t>(cell)]).push_back(entry);
+    if (cell >= 0) setBit(occupied, rowWords, cellsAcross, cell, true);
     was = cell;
 }
 
@@ -100,8 +122,10 @@ const std::vector<int32_t>& UnitSightGrid::search(const TovrelUnit* self, int32_
     sightCellSpan(y, sight, rows, cellsDown, firstY, countY);
     for (int32_t j = 0; j < countY; ++j) {
         const int32_t row = (firstY + j) % cellsDown;
+        const uint64_t* bits = &occupied[static_cast<size_t>(row * rowWords)];
         for (int32_t i = 0; i < countX; ++i) {
             const int32_t column = (firstX + i) % cellsAcross;
+            if (!((bits[column / 64] >> (column % 64)) & 1)) continue;  // an empty cell
             for (int32_t entry : cells[static_cast<size_t>(row * cellsAcross + column)]) take(entry);
         }
     }

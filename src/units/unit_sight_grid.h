@@ -24,6 +24,10 @@ struct UnitSightGrid {
     std::vector<int32_t> cellOf;              // per entry: its cell, -1 off the map
     std::vector<int32_t> outside;             // the entries off the map
     std::vector<int32_t> found;               // a search's entries, then sorted into the list's order
+    // Per row of cells, one bit per cell that holds an entry (`rowWords` words a row), kept in step with `cells`
+    // wherever an entry comes or goes: a search reads these few words rather than every cell's list.
+    int32_t rowWords = 0;
+    std::vector<uint64_t> occupied;
 
     // Whether the grid answers for the dispatcher's list now (made again when it does not fit it); false when the
     // map's rows make no whole number of cells.
@@ -35,6 +39,8 @@ struct UnitSightGrid {
     const std::vector<int32_t>& search(const TovrelUnit* self, int32_t x, int32_t y, int32_t sight);
     // The cell of a position, -1 off the map.
     int32_t cell_of(int32_t x, int32_t y) const;
+    // Whether a cell's bit says it holds an entry.
+    bool occupied_bit(int32_t cell) const;
 };
 
 // The dispatcher's frames: counted by the dispatcher before its units' frames, so that a grid made in an earlier

@@ -196,6 +196,16 @@ TEST(AiContactScan, TheSightGridListsWhatTheListWalkLists) {
         units.push_back(std::move(u));
     }
     ASSERT_TRUE(unitSightGrid.sync());
+    // The cells' bits follow their lists: set exactly for the cells that hold an entry.
+    int emptyCells = 0, fullCells = 0;
+    auto bitsInStep = [&](int round) {
+        for (size_t cell = 0; cell < unitSightGrid.cells.size(); ++cell) {
+            const bool holds = !unitSightGrid.cells[cell].empty();
+            ASSERT_EQ(unitSightGrid.occupied_bit(static_cast<int32_t>(cell)), holds) << "round " << round << " cell " << cell;
+            ++(holds ? fullCells : emptyCells);
+        }
+    };
+    bitsInStep(0);
     auto walk = [&](const TovrelUnit* self, int32_t x, int32_t y, int32_t sight) {
         std::vector<const TovrelUnit*> out;
         for (BaseObject* p = actionDispatcher.tail; p; p = p->older) {
@@ -215,6 +225,7 @@ TEST(AiContactScan, TheSightGridListsWhatTheListWalkLists) {
                 u->y = (u->y + draw(300)) & 1023;
                 unitSightGrid.refresh(u.get());
             }
+        if (round > 0) bitsInStep(round);
         for (int k = 0; k < 400; ++k) {
             const TovrelUnit* self = units[static_cast<size_t>(draw(300))].get();
             const int32_t x = k % 5 == 0 ? 2047 - draw(20) : draw(2048), y = k % 6 == 0 ? draw(20) : draw(1024);
@@ -230,6 +241,8 @@ TEST(AiContactScan, TheSightGridListsWhatTheListWalkLists) {
     }
     EXPECT_EQ(compared, 1200);
     EXPECT_GT(most, 100);  // the widest sights see most of the map
+    EXPECT_GT(emptyCells, 20);  // the bits were compared both ways
+    EXPECT_GT(fullCells, 200);
     for (auto& u : units) actionDispatcher.disconnect(u.get());
     // A list changed since: the grid is made again.
     EXPECT_TRUE(unitSightGrid.sync());

@@ -3,6 +3,8 @@
 // jump charge, the lane point and the movement off screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "core/game_random.h"
@@ -73,6 +75,74 @@ TEST(AiEventList, DoneNodesAreFreedAfterTheFrame) {
     list.clear();
     EXPECT_EQ(list.count, 0);
     EXPECT_EQ(list.head, nullptr);
+}
+
+// The contacts' pool against the list: after each step, the contacts read slot by slot are exactly the listed ones,
+// the pool's slots in use are the list's count, and the list keeps its order (the newest at the head); blocks of 16
+// slots are made as the list first needs them and kept, so refilled contacts take the old slots.
+TEST(AiContactList, ThePoolHoldsExactlyTheListedContacts) {
+    GeneralObject* units[40] = {};
+    for (int i = 0; i < 40; ++i) units[i] = reinterpret_cast<GeneralObject*>(static_cast<intptr_t>(16 * (i + 1)));
+    AiContactList list;
+    auto listed = [&] {
+        std::vector<intptr_t> out;
+        for (const AiContact* c = list.head; c; c = c->next) out.push_back(reinterpret_cast<intptr_t>(c->other) / 16);
+        return out;
+    };
+    auto inStep = [&](const char* step) {
+        std::vector<const AiContact*> walked, slots;
+        for (const AiContact* c = list.head; c; c = c->next) walked.push_back(c);
+        list.for_each_unordered([&](AiContact& c) { slots.push_back(&c); });
+        std::sort(walked.begin(), walked.end());
+        std::sort(slots.begin(), slots.end());
+        EXPECT_EQ(slots, walked) << step;
+        EXPECT_EQ(list.pool_used(), list.count) << step;
+    };
+    EXPECT_EQ(list.pool_blocks(), 0);
+    for (int i = 0; i < 20; ++i) list.push(AI_CONTACT_UNIT, nullptr, units[i]);
+    inStep("20 pushed");
+    EXPECT_EQ(list.count, 20);
+    EXPECT_EQ(list.pool_blocks(), 2);
+    EXPECT_EQ(listed(), (std::vector<intptr_t>{20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
+    // Every third one inactive (units 1, 4, 7, ...), then the head and the tail removed one by one.
+    for (AiContact* c = list.head; c; c = c->next) c->active = (reinterpret_cast<intptr_t>(c->other) / 16) % 3 == 1 ? 0 : 1;
+    list.remove_inactive();
+    inStep("inactive removed");
+    EXPECT_EQ(listed(), (std::vector<intptr_t>{20, 18, 17, 15, 14, 12, 11, 9, 8, 6, 5, 3, 2}));
+    list.remove(list.head);
+    AiContact* tail = list.head;
+    while (tail->next) tail = tail->next;
+    list.remove(tail);
+    inStep("head and tail removed");
+    EXPECT_EQ(listed(), (std::vector<intptr_t>{18, 17, 15, 14, 12, 11, 9, 8, 6, 5, 3}));
+    // The freed slots take the next contacts: 20 more make 31, which the two blocks of 16 hold.
+    for (int i = 20; i < 40; ++i) list.push(AI_CONTACT_UNIT, nullptr, units[i]);
+    inStep("refilled");
+    EXPECT_EQ(list.count, 31);
+    EXPECT_EQ(list.pool_blocks(), 2);
+    list.push(AI_CONTACT_ITEM, units[0], nullptr);
+    list.push(AI_CONTACT_ITEM, units[1], nullptr);
+    inStep("a third block");
+    EXPECT_EQ(list.count, 33);
+    EXPECT_EQ(list.pool_blocks(), 3);
+    // Each contact's own work, slot by slot.
+    list.for_each_unordered([](AiContact& c) { c.threat += 3; });
+    int raised = 0;
+    for (const AiContact* c = list.head; c; c = c->next) raised += c->threat == 3 ? 1 : 0;
+    EXPECT_EQ(raised, 33);
+    list.clear();
+    inStep("cleared");
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(list.head, nullptr);
+    EXPECT_EQ(list.pool_blocks(), 3);
+    // A contact made again starts as a new one: active, threat 0, no links.
+    AiContact* again = list.push(AI_CONTACT_UNIT, nullptr, units[5]);
+    EXPECT_EQ(again->active, 1);
+    EXPECT_EQ(again->threat, 0);
+    EXPECT_EQ(again->next, nullptr);
+    EXPECT_EQ(again->previous, nullptr);
+    EXPECT_EQ(again->object, nullptr);
+    inStep("one again");
 }
 
 namespace {
