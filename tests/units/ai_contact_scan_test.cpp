@@ -117,8 +117,6 @@ struct Scene {
 };
 
 struct NetworkScope {
-    int savedRows = MapRows, savedMask = MapRowMask;
-    bool savedIndex = aiContactIndexOn, savedGrid = aiContactGridOn;
     NetworkScope() {
         const std::vector<uint8_t> map = fixtures::generateLandscape({10, 11u, 72});
         const std::vector<uint8_t> bytes =
@@ -129,13 +127,7 @@ struct NetworkScope {
         XReader in(bytes);
         EXPECT_TRUE(trackNetwork.read(in).ok());
     }
-    ~NetworkScope() {
-        TrackNetwork::free();
-        MapRows = savedRows;
-        MapRowMask = savedMask;
-        aiContactIndexOn = savedIndex;
-        aiContactGridOn = savedGrid;
-    }
+    ~NetworkScope() { TrackNetwork::free(); }
 };
 
 // Off: both walks; on: the contact index and the sight grid.
@@ -178,7 +170,6 @@ TEST(AiContactScan, TheIndexMakesTheSameDecisionsAsTheListWalk) {
 }
 
 TEST(AiContactScan, TheSightGridListsWhatTheListWalkLists) {
-    const int savedRows = MapRows, savedMask = MapRowMask;
     MapRows = 1024;
     MapRowMask = 1023;
     std::vector<std::unique_ptr<TovrelUnit>> units;
@@ -247,6 +238,4 @@ TEST(AiContactScan, TheSightGridListsWhatTheListWalkLists) {
     // A list changed since: the grid is made again.
     EXPECT_TRUE(unitSightGrid.sync());
     EXPECT_TRUE(unitSightGrid.units.empty());
-    MapRows = savedRows;
-    MapRowMask = savedMask;
 }
