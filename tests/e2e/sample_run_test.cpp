@@ -2,14 +2,16 @@
 // then Down and Return to the options, a click on the music switch, Escape back, Up and Return on "New game"),
 // the loading steps, Podish's screen at the new game's start (Tab pages the keeper's talk to his gift, and two guns
 // of the shop, "Thumper", which throws jump balls, and "Longshot", which fires homing rockets, are chosen in the
-// shop's menu by name, bought and put into the hold's weapon slots by the mouse, which mounts them), the game frame
+// shop's menu by name, bought and put into the hold's weapon slots by the mouse, which mounts them; then the spy,
+// "Scatterer", the sample's gun of the spy's kind (22), into a free cell of the cargo), the game frame
 // of the first world where the player's vehicle leaves the Gamer's first town, is driven with the bound keys
 // (forward, a turn, then rolling to a stop) over an item lying by the road, which it picks up, and, having lost half
 // its armor, through the repair station across the road, which mends it, while the view follows it; then it fires
 // the car's own rocket gun and the Thumper by their bound keys in a burst (rockets that fly ahead of it, jump balls
 // that burst where they land and leave a crater), and throws the item it picked up out of the hold by the mouse
 // (the panel's mode button, the item into the hand, a click on the view: it lands on the map); it waits by the town until a rival leaves the town's gate and drives along the track, takes
-// a screenshot (F11) of the rival, then takes up a spy, whose mark Tab puts on the rival, and fires the Longshot's
+// a screenshot (F11) of the rival, then puts the spy bought in Podish into the Thumper's weapon slot by the mouse
+// (the Thumper into the cargo), Tab puts the spy's mark on the rival, and it fires the Longshot's
 // homing rockets at that rival until it is destroyed (a screenshot of its blast); then it is driven back by the bound keys on a way planned over the
 // map into a gate of Podish, the world closes and the town visit is settled; on the town's screen it sells the
 // Thumper and buys a "Spitter" into its slot by the mouse (the interface's hold goes through the town's templates
@@ -25,9 +27,9 @@
 // at the rival's screenshot). Two further runs end in the main menu: the leave key (F10) and a click on "Quit",
 // each through the exit picture.
 //
-// What the run still arranges by script, each listed with its reason in tools/e2e_setup_allowed.txt: the spy (no
-// item of the sample has its code) and the rival worn down for the hunt (the sample's shots barely dent a rival's
-// energy, which comes back).
+// What the run still arranges by script, each listed with its reason in tools/e2e_setup_allowed.txt: the vehicle's
+// armor halved before the repair station, and the rival worn down for the hunt (the sample's shots barely dent a
+// rival's energy, which comes back).
 // A crate delivered for pay, the delivery total and a town's finished task are earned by play and checked in the
 // whole-game run (FullGame), not here.
 // The script holds the fire keys 1 to 3 (the default bindings of the fire actions) like a player. The crater a
@@ -256,11 +258,13 @@ int groundAt(int x, int y) {
     return row ? row[x & 2047] : -1;
 }
 
-// The spy the player carries for the hunt (an item of kind 22 in an active position): it lets the player pick the
-// rival as the target that the homing rockets follow.
-StuffObject spy;
+// The spy the player carries for the hunt (the "Scatterer" bought in Podish, an item of kind 22, put into an
+// active position by the mouse): it lets the player pick the rival as the target that the homing rockets follow.
 // The frame the spy's mark was first on the rival, and the Tab presses it took.
 int spyMarkedFrame = -1, spyTabs = 0;
+// Puts the spy on (into the Thumper's weapon slot) or takes it off (the Thumper back into its slot) by the mouse,
+// a step at a time; true once done.
+bool spySwap(bool on);
 
 // The active position of the player's gun firing shots of kind `shotKind` (the gun itself in `gun`), or -1.
 int gunPosition(int shotKind, StuffObject** gun = nullptr) {
@@ -288,13 +292,15 @@ void mountGuns() {
 
 // Podish at the new game's start: Tab pages the keeper's talk until his gift comes; then the shop: "Trade",
 // "Weapons", "List", and each gun of the drive chosen by name in the shop's menu, bought by "Buy" and put by a click
-// into a free weapon slot of the hold (a cell of the gun's own kind), where it is mounted; "Back", and the town's
-// exit. One step every few passes, once no event of the screen runs and the keeper's head is silent.
-const char* const ShopGuns[] = {"Thumper", "Longshot"};
-const char* const ShopGunsRu[] = {"Бухалка", "Дальнобой"};
-constexpr int ShopGunCount = 2;
+// into a free weapon slot of the hold (a cell of the gun's own kind), where it is mounted, or, once the three slots
+// are taken, into a free cell of the cargo; "Back", and the town's exit. One step every few passes, once no event
+// of the screen runs and the keeper's head is silent. The third, "Scatterer", carries the spy's code: it waits in
+// the cargo until the hunt.
+const char* const ShopGuns[] = {"Thumper", "Longshot", "Scatterer"};
+const char* const ShopGunsRu[] = {"Бухалка", "Дальнобой", "Рассеиватель"};
+constexpr int ShopGunCount = 3;
 int shopStep = 0, shopWait = 0, shopTabs = 0, shopScrolls = 0, shopGun = 0, shopPaid = 0;
-int shopGunCode[2] = {-1, -1};  // the hold's codes of the guns bought
+int shopGunCode[ShopGunCount] = {-1, -1, -1};  // the hold's codes of the guns bought
 bool shopDone = false;
 std::string shopGunName(int i) { return gameEdition.russian ? fixtures::toCp866(ShopGunsRu[i]) : ShopGuns[i]; }
 void clickPodishShop(const char* what) { fixtures::clickScreenObject(fixtures::sampleShopName("Podish", what)); }
@@ -330,15 +336,16 @@ void podishShopScript() {
         clickPodishShop("buy");
         ++shopStep;
         break;
-    case 6: {  // a free weapon slot of the hold, from the top
+    case 6: {  // a free weapon slot of the hold, from the top, else a free cell of the cargo
         const invItem* h = d->itemInHand;
         bool put = false;
-        for (int r = 0; h && d->curMatrix && r < d->curMatrix->msizeY && !put; ++r)
-            for (int c = 0; c < d->curMatrix->msizeX && !put; ++c)
-                if (d->curMatrix->cell(c, r)->slotType == h->slotType && d->curMatrix->fits(c, r, *h)) {
-                    fixtures::clickHoldCell(c, r);
-                    put = true;
-                }
+        for (const int slotType : {h ? h->slotType : -1, -1})
+            for (int r = 0; h && d->curMatrix && r < d->curMatrix->msizeY && !put; ++r)
+                for (int c = 0; c < d->curMatrix->msizeX && !put; ++c)
+                    if (d->curMatrix->cell(c, r)->slotType == slotType && d->curMatrix->fits(c, r, *h)) {
+                        fixtures::clickHoldCell(c, r);
+                        put = true;
+                    }
         if (h) shopGunCode[shopGun] = h->id;
         std::printf("SCRIPT shop-bought %d %d %d %d\n", shopGun, h ? h->id : -1, shopPaid - aciCash, put ? 1 : 0);
         shopScrolls = 0;
@@ -412,8 +419,9 @@ bool rivalOnMap() {
     return false;
 }
 
-// The hunt: the frame after the rival's screenshot the player takes up the spy (position 3), which marks a vehicle
-// in view; Tab moves the mark on until it is on the rival; then the player holds the fire key of the bought
+// The hunt: from the frame after the rival's screenshot the player puts the spy into the Thumper's weapon slot by
+// the mouse (position 1), where it marks a vehicle in view; Tab moves the mark on until it is on the rival; then
+// the player holds the fire key of the bought
 // "Longshot" (homing rockets, shot kind 4, in position 2), whose rockets follow the mark. The rival is kept worn
 // down while it is hunted (its armor at most one point, its energy gone), so that the first rocket that reaches it
 // destroys it. Its destruction is followed to the blast (the tenth step, screenshot) and its removal, when the
@@ -446,9 +454,6 @@ void huntRival() {
     }
     if (huntFrame < 0) {
         huntFrame = runFrame;
-        spy.deviceClass = 2;
-        spy.itemCode = ITEM_SPY;
-        player_item_event(4, &spy, 3);
         // Worn down to less than one rocket's hit: its full armor too, so a repair station it drives over
         // mends it no further than that.
         rival->energy = 0;
@@ -456,14 +461,15 @@ void huntRival() {
         std::printf("SCRIPT hunt %d\n", huntFrame);
     }
     if (destroyFrame < 0) {
-        // The spy marks a vehicle in view; Tab (the next target) is pressed for a frame, every other frame, until
-        // the mark is on the rival, and the homing rockets are fired only then.
-        const bool marked = actionDispatcher.spyTarget == rival;
+        // Once the spy is on, it marks a vehicle in view; Tab (the next target) is pressed for a frame, every
+        // other frame, until the mark is on the rival, and the homing rockets are fired only then.
+        const bool spyOn = spySwap(true);
+        const bool marked = spyOn && actionDispatcher.spyTarget == rival;
         if (marked && spyMarkedFrame < 0) {
             spyMarkedFrame = runFrame;
             std::printf("SCRIPT spy-marked %d %d\n", spyMarkedFrame, spyTabs);
         }
-        const bool tab = !marked && !heldKeys[SDL_SCANCODE_TAB] && spyTabs < 16;
+        const bool tab = spyOn && !marked && !heldKeys[SDL_SCANCODE_TAB] && spyTabs < 16;
         spyTabs += tab ? 1 : 0;
         heldKeys[SDL_SCANCODE_TAB] = tab;
         heldKeys[fireKey(seekerAt)] = marked;
@@ -647,6 +653,81 @@ void dropItem(TovrelUnit* u) {
     default: break;
     }
 }
+
+// The spy on and off by the mouse, a step every six frames: the mode button shows the hold; a click takes the
+// item to move into the hand (on: the spy from the cargo; off: the Thumper); a click with it on the other item's
+// weapon slot or cell swaps the two (the one put down is mounted or unmounted by its cell, the other comes into the
+// hand); a click on the first free cell of the cargo puts that one down; the mode button shows the info panel.
+struct SpySwapState {
+    int step = 0, stepFrame = -1;
+};
+SpySwapState spySwapOn, spySwapOff;
+// The hold's item whose game item is `item` (or, for null, the spy: the item of kind 22).
+const invItem* holdItem(const StuffObject* item) {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    for (const aciElement* e = d && d->curMatrix ? d->curMatrix->items.head : nullptr; e; e = e->next) {
+        const auto* it = static_cast<const invItem*>(e);
+        const auto* g = static_cast<const StuffObject*>(it->gameItem);
+        if (g && (item ? g == item : g->itemCode == ITEM_SPY)) return it;
+    }
+    return nullptr;
+}
+// A click on a cell of the driving panel's hold, with the item in hand (if any) anchored there.
+void clickDrivingCell(int column, int row) {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    int x = 0, y = 0;
+    aciCellCentre(aciCellSize, column, row, x, y);
+    if (const invItem* h = d->itemInHand) {
+        x -= h->anchorX - h->picWidth / 2;
+        y -= h->anchorY - h->picHeight / 2;
+    }
+    clickDrivingPanel(d->curMatrix->x + x, d->curMatrix->y + y);
+}
+bool spySwap(bool on) {
+    SpySwapState& s = on ? spySwapOn : spySwapOff;
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    if (s.step > 4) return true;
+    if (!d || runFrame < s.stepFrame + 6) return false;
+    s.stepFrame = runFrame;
+    const invItem* take = holdItem(on ? nullptr : hopper);
+    const invItem* onto = holdItem(on ? hopper : nullptr);
+    switch (s.step++) {
+    case 0: clickModeButton(); break;
+    case 1:  // the item into the hand
+        if (take && d->curMatrix) clickDrivingCell(take->column, take->row);
+        break;
+    case 2:  // onto the other's cell: the two change places
+        std::printf("SCRIPT spy-hand %d %d\n", on ? 1 : 0, d->itemInHand ? d->itemInHand->id : -1);
+        if (onto && d->itemInHand) clickDrivingCell(onto->column, onto->row);
+        break;
+    case 3: {  // the one lifted out onto the first free cell of the cargo
+        const invItem* h = d->itemInHand;
+        bool put = false;
+        for (int r = 0; h && d->curMatrix && r < d->curMatrix->msizeY && !put; ++r)
+            for (int c = 0; c < d->curMatrix->msizeX && !put; ++c)
+                if (d->curMatrix->cell(c, r)->slotType == -1 && d->curMatrix->fits(c, r, *h)) {
+                    clickDrivingCell(c, r);
+                    put = true;
+                }
+        break;
+    }
+    case 4: {  // the info panel again; where the spy and the Thumper are now
+        int spyAt = -1, hopperNow = -1;
+        for (int i = 0; i < ACTIVE_ITEMS; ++i) {
+            const StuffObject* a = actionDispatcher.activeItems[i];
+            if (a && a->itemCode == ITEM_SPY) spyAt = i;
+            if (a && a == hopper) hopperNow = i;
+        }
+        std::printf("SCRIPT spy-%s %d %d %d %d\n", on ? "on" : "off", runFrame, spyAt, hopperNow,
+                    d->itemInHand ? 1 : 0);
+        clickModeButton();
+        break;
+    }
+    default: break;
+    }
+    return false;
+}
+
 void watchDropped(const TovrelUnit* u) {
     if (!droppedItem || dropFrame < 0 || droppedReported || !u || runFrame < dropFrame + 20) return;
     droppedReported = true;
@@ -737,15 +818,20 @@ int listOf(const ektActInt* list, int type) {
 std::string holdText() {
     const actIntDispatcher* d = aciCurrentDispatcher;
     if (!d || !d->curMatrix) return "none";
-    std::vector<std::string> items(static_cast<size_t>(d->curMatrix->items.count) + 1);
+    // By serial number; items that share one (a serial is the item count when an item is put down, so after items
+    // have left the hold and come back two may share one) in the order of their text, not of the matrix's list.
+    std::vector<std::vector<std::string>> items(static_cast<size_t>(d->curMatrix->items.count) + 1);
     for (const aciElement* e = d->curMatrix->items.head; e; e = e->next) {
         const auto* it = static_cast<const invItem*>(e);
         const size_t at = it->serial >= 0 && it->serial < static_cast<int>(items.size()) ? static_cast<size_t>(it->serial) : 0;
-        items[at] += std::to_string(it->id) + "@" + std::to_string(it->column) + "," + std::to_string(it->row) + "#" +
-                     std::to_string(it->serial) + ";";
+        items[at].push_back(std::to_string(it->id) + "@" + std::to_string(it->column) + "," + std::to_string(it->row) +
+                            "#" + std::to_string(it->serial) + ";");
     }
     std::string out;
-    for (const std::string& i : items) out += i;
+    for (std::vector<std::string>& i : items) {
+        std::sort(i.begin(), i.end());
+        for (const std::string& t : i) out += t;
+    }
     return out.empty() ? "empty" : out;
 }
 
@@ -1007,7 +1093,6 @@ void startReturn(TovrelUnit* u) {
     returnFrame = runFrame;
     insectCash = -1;  // the swarm is made anew when the world opens again
     for (int k = SDL_SCANCODE_1; k <= SDL_SCANCODE_3; ++k) heldKeys[k] = 0;
-    player_item_event(5, &spy, 3);
     std::printf("SCRIPT return %d %d %d %d\n", returnFrame, u->x, u->y, cargoOf(26));
     reportUniverse("before");
 }
@@ -1149,7 +1234,7 @@ void scriptPass() {
             if (burstOver) dropItem(actionDispatcher.playerUnit);
             waitForRivals();
             if (goneFrame >= 0) {
-                startReturn(actionDispatcher.playerUnit);
+                if (spySwap(false)) startReturn(actionDispatcher.playerUnit);
             } else if (runFrame >= LastWaitFrame) {
                 std::printf("SCRIPT waited %d\n", runFrame);
                 passesAfterShot = 0;
@@ -1404,12 +1489,13 @@ TEST_F(SampleFirstWorldRun, ItDrivesForwardTurnsAndRollsToAStopWithTheViewFollow
 
 TEST_F(SampleFirstWorldRun, ItPicksUpTheItemLyingByTheRoad) {
     // The road east of the gates has an item lying on each gate's line: the vehicle drives over one and holds
-    // it afterwards (it starts with its own gun, the start item of tovrels.prm, and the two guns bought in Podish).
+    // it afterwards (it starts with its own gun, the start item of tovrels.prm, the two guns bought in Podish and
+    // the spy bought there).
     const std::vector<int> startCargo = lines().values("start-cargo", 1), cargo = lines().values("cargo", 1);
     ASSERT_FALSE(startCargo.empty()) << out();
     ASSERT_FALSE(cargo.empty()) << out();
-    EXPECT_EQ(startCargo[0], 3) << out();
-    EXPECT_GE(cargo[0], 4) << out();
+    EXPECT_EQ(startCargo[0], 4) << out();
+    EXPECT_GE(cargo[0], 5) << out();
 }
 
 TEST_F(SampleFirstWorldRun, ARivalLeavesTheGateAndAnotherCarriesItsUniversePositionAlong) {
@@ -1446,10 +1532,29 @@ TEST_F(SampleFirstWorldRun, TheHomingGunDestroysTheRivalInView) {
     ASSERT_FALSE(destroyed.empty()) << out();
     ASSERT_FALSE(blast.empty()) << out();
     ASSERT_FALSE(gone.empty()) << out();
-    // The spy's mark is put on the rival by Tab (or is there at once) before the rockets fly.
+    // The spy, "Scatterer" (kind 22), was bought in Podish by the mouse into a free cell of the cargo (the three
+    // weapon slots were taken); at the hunt the mouse takes it into the hand and swaps it with the Thumper, whose
+    // weapon slot (active position 1) it takes, the Thumper put down in the cargo; after the hunt the mouse swaps
+    // them back. Nothing stays in the hand.
+    // gun, its code, (unused), put; then on (1) or off (0), the code in hand
+    std::vector<std::vector<int>> bought, hand;
+    for (const ScriptLines::Line* l : lines().all("shop-bought")) bought.push_back(ScriptLines::numbersOf(l->text, 4));
+    for (const ScriptLines::Line* l : lines().all("spy-hand")) hand.push_back(ScriptLines::numbersOf(l->text, 2));
+    ASSERT_EQ(bought.size(), 3u) << out();
+    EXPECT_EQ(bought[2], (std::vector<int>{2, ITEM_SPY, 0, 1})) << out();
+    // Taken into the hand: the spy to put it on, the Thumper to put it back.
+    EXPECT_EQ(hand, (std::vector<std::vector<int>>{{1, ITEM_SPY}, {0, bought[0].at(1)}})) << out();
+    const std::vector<int> on = lines().values("spy-on", 4), off = lines().values("spy-off", 4);  // frame, spy at,
+    ASSERT_FALSE(on.empty()) << out();                                                               // Thumper at,
+    ASSERT_FALSE(off.empty()) << out();                                                              // in hand
+    EXPECT_EQ(std::vector<int>(on.begin() + 1, on.end()), (std::vector<int>{1, -1, 0})) << out();
+    EXPECT_EQ(std::vector<int>(off.begin() + 1, off.end()), (std::vector<int>{-1, 1, 0})) << out();
+    EXPECT_GT(off[0], gone[0]) << out();
+    // The spy's mark is put on the rival by Tab (or is there at once) once the spy is on, before the rockets fly.
     const std::vector<int> marked = lines().values("spy-marked", 2);  // frame, Tab presses
     ASSERT_FALSE(marked.empty()) << out();
     EXPECT_GE(marked[0], hunt[0]) << out();
+    EXPECT_GE(marked[0], on[0]) << out();
     EXPECT_LT(marked[0], destroyed[0]) << out();
     EXPECT_LT(marked[1], 16) << out();
     EXPECT_GT(destroyed[0], hunt[0]) << out();
@@ -1508,7 +1613,7 @@ TEST_F(SampleFirstWorldRun, TheMountedGunsFireAndTheJumpBallsLeaveCraters) {
     const std::vector<int> bought = lines().values("shop-bought", 4);  // gun, code, (unused), put in a slot
     ASSERT_FALSE(bought.empty()) << out();
     EXPECT_EQ(bought[3], 1) << out();
-    EXPECT_TRUE(lines().has("shop-done", "2 2450")) << out();  // the gift's 3500 less 450 and 600
+    EXPECT_TRUE(lines().has("shop-done", "3 1750")) << out();  // the gift's 3500 less 450, 600 and the spy's 700
     EXPECT_TRUE(lines().has("mounted", "1 2")) << out();
     const std::vector<int> launched = lines().values("bullet-launched", 3),  // frame, x, y
         flew = lines().values("bullet-flew", 3);                              // frame, x, y
@@ -1643,7 +1748,8 @@ TEST_F(SampleFirstWorldRun, TheTradeSellsAGunBuysAnotherAndIsSettledOnLeaving) {
     ASSERT_FALSE(visit.empty()) << out();
     const int cashIn = visit[8];
     // The trade on the town's screen by the mouse: "Thumper" taken from its weapon slot into the hand and sold
-    // for no more than Podish's second price of it (220); "Spitter" chosen in the shop's menu, bought for more than
+    // for no more than halfway between Podish's two prices of it (220 and 450: the dominance the player's new guns
+    // and the spy raised moves the price paid toward the asking price by at most half the difference); "Spitter" chosen in the shop's menu, bought for more than
     // Podish's second price of it (150) and no more than its first (300), and put into the slot the sold gun left.
     const std::vector<int> taken = lines().values("sell-taken", 4);  // code, column, row, (unused)
     ASSERT_FALSE(taken.empty()) << out();
@@ -1652,7 +1758,7 @@ TEST_F(SampleFirstWorldRun, TheTradeSellsAGunBuysAnotherAndIsSettledOnLeaving) {
     ASSERT_FALSE(sold.empty()) << out();
     EXPECT_EQ(sold[0], taken[0]) << out();
     EXPECT_GT(sold[1], 0) << out();
-    EXPECT_LE(sold[1], 220) << out();
+    EXPECT_LE(sold[1], 335) << out();
     EXPECT_EQ(sold[2], 0) << out();
     EXPECT_EQ(sold[3], 0) << out();
     const std::vector<int> traded = lines().values("traded", 5);  // sold for, paid, cash after, code, in hand
