@@ -1,5 +1,6 @@
 // The sample tree's vehicles driven with the bound keys over its first world, as a player drives them: loaded
-// from the tree's own model and parameter files, steered through the key path, on the generated landscape.
+// from the tree's own model and parameter files, steered through the key path, on the generated landscape; and
+// the tree's items thrown onto the ground and driven over.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -161,6 +162,29 @@ struct SampleVehicle {
         return ok;
     }
 };
+
+// A sample item: the vehicles that touch it are counted (the items' own touch remembers the first one).
+struct TouchedItem : MovingObject {
+    int touches = 0;
+    void Touch(GeneralObject* other) override {
+        if (other && other->ID == ID_TOVREL) ++touches;
+    }
+};
+
+// The tree's item model ("Crystal", the model of every device of its device list) read as a map item.
+void readItem(TouchedItem& item, const std::string& root) {
+    const CatalogueEntry crystal = catalogueEntry(root, "Crystal");
+    ASSERT_FALSE(crystal.file.empty());
+    fixtures::ScopedChdir here(root);
+    item.ID = ID_ITEM;
+    ASSERT_TRUE(static_cast<bool>(item.read_model(crystal.file.c_str(), crystal.size))) << crystal.file;
+}
+
+// An item thrown from (x, y, z) to (tx, ty) as a vehicle throws one: put there, then the aimed throw.
+void throwItem(TouchedItem& item, int x, int y, int z, int tx, int ty) {
+    item.place(1, x, y, z, 0, 0, 0);
+    item.throw_to(x, y, z, tx, ty);
+}
 
 // The player's car type (the first of car.prm) and one of each other model the tree gives its car types.
 std::vector<std::pair<std::string, CatalogueEntry>> drivenModels(const std::string& root) {
@@ -502,5 +526,80 @@ TEST_F(SampleDriving, HalfASecondOfTheTurnKeyTurnsTheRollingCarAlikeAtAnyFrameRa
                 std::printf("\n");
             }
         }
+    }
+}
+
+// A sample item thrown onto level ground (height 100) as a vehicle throws one, from 0 to 120 above it and 13 to 80
+// away, lands and comes to rest on the ground within 60 frames: its bound model's downward faces are carried by
+// their springs, so it lies with its centre at most 2 under the surface and never above its own half size (the
+// crystal's 20 model units at the catalogue's scale, under 6 units) over it. A thrown item that stopped where its
+// fall first met the ground would lie up to 6.5 under the surface, out of the reach of the sample's lowest car.
+TEST_F(SampleDriving, AThrownItemComesToRestOnTheGround) {
+    const std::string root = tree->path();
+    MotionGuard guard;
+    fixtures::WorldBuilder world(10, 8);
+    world.fill(100, 2 << 3);
+    world.waterLevel(kWater);
+    for (const int above : {0, 3, 10, 30, 80, 120})
+        for (const auto& [dx, dy] : {std::pair{13, 0}, {40, 9}, {0, 80}, {-77, -31}}) {
+            SCOPED_TRACE("thrown from " + std::to_string(above) + " above, " + std::to_string(dx) + " " +
+                         std::to_string(dy) + " away");
+            TouchedItem item;
+            readItem(item, root);
+            throwItem(item, 1000, 500, 100 + above, 1000 + dx, 500 + dy);
+            Real3 last = item.R;
+            int still = 0, restFrom = -1;
+            for (int f = 0; f < 200; ++f) {
+                item.motion_quant();
+                still = item.R == last ? still + 1 : 0;
+                if (still == 0) restFrom = -1;
+                else if (restFrom < 0) restFrom = f;
+                last = item.R;
+            }
+            EXPECT_GE(restFrom, 0) << "still moving at " << item.V.norm();
+            EXPECT_LE(restFrom, 60);
+            EXPECT_GE(item.R.z, 100 - 2) << "lies in the ground";
+            EXPECT_LE(item.R.z, 100 + 6) << "floats over the ground";
+            item.free_models();
+        }
+}
+
+// Every car shape of the sample, driven by the Up key straight at an item thrown 80 ahead of it from 80 above the
+// ground, takes it on its way: the two are a solid pair, so the item's touch comes as soon as its centre (its
+// box has no size) lies in the car's box; the lowest box of the sample's cars (half height 9) reaches 2.5 under the
+// surface.
+TEST_F(SampleDriving, EveryCarDrivenOverAThrownItemTouchesIt) {
+    const std::string root = tree->path();
+    const auto models = drivenModels(root);
+    ASSERT_FALSE(models.empty());
+    MotionGuard guard;
+    fixtures::WorldBuilder world(10, 8);
+    world.fill(100, 2 << 3);
+    world.waterLevel(kWater);
+    ArrowKeys keys;
+    for (const auto& [name, entry] : models) {
+        SCOPED_TRACE(name + " " + entry.file);
+        SampleVehicle car(root, entry, 1000, 500);
+        keys.releaseAll();
+        for (int f = 0; f < 40; ++f) car.frame();
+        const Real3 forward(car.o.A_l2g(0, 1), car.o.A_l2g(1, 1), 0);
+        const Real3 target = car.o.R + forward * 80;
+        TouchedItem item;
+        readItem(item, root);
+        throwItem(item, static_cast<int>(target.x) - 20, static_cast<int>(target.y), 180,
+                  static_cast<int>(target.x), static_cast<int>(target.y));
+        for (int f = 0; f < 100; ++f) item.motion_quant();
+        // Driven over it: each frame the car moves, then tests the item, as the vehicles' collision test does.
+        keys.hold(SDL_SCANCODE_UP);
+        int frames = 0;
+        for (; frames < 120 && !item.touches; ++frames) {
+            car.frame();
+            car.o.collide(item);
+            item.motion_quant();
+        }
+        keys.releaseAll();
+        EXPECT_GE(item.touches, 1) << "the item lies at " << item.R.z << " (ground 100), the car's box reaches "
+                                   << car.o.R.z - car.o.zmax_real;
+        item.free_models();
     }
 }
