@@ -306,9 +306,7 @@ std::string shopGunName(int i) { return gameEdition.russian ? fixtures::toCp866(
 void clickPodishShop(const char* what) { fixtures::clickScreenObject(fixtures::sampleShopName("Podish", what)); }
 void podishShopScript() {
     actIntDispatcher* d = aciCurrentDispatcher;
-    const bool headBusy =
-        iMLDispatcher && (iMLDispatcher->channels[0].count || iml_object_running(fixtures::sampleHeadSlot));
-    if (!d || shopDone || ++shopWait < 20 || fixtures::buttonEventRunning() || headBusy) return;
+    if (!d || shopDone || ++shopWait < 20 || fixtures::buttonEventRunning() || fixtures::keepersHeadSpeaks()) return;
     shopWait = 0;
     switch (shopStep) {
     case 0:  // Tab until the keeper's gift (a new game's 500 buy no more than a gun)
