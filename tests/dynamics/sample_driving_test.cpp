@@ -565,9 +565,9 @@ TEST_F(SampleDriving, AThrownItemComesToRestOnTheGround) {
 }
 
 // Every car shape of the sample, driven by the Up key straight at an item thrown 80 ahead of it from 80 above the
-// ground, takes it on its way: the two are a solid pair, so the item's touch comes as soon as its centre (its
-// box has no size) lies in the car's box; the lowest box of the sample's cars (half height 9) reaches 2.5 under the
-// surface.
+// ground, takes it on its way: the two are a solid pair, so the item's touch comes as soon as its box (the
+// crystal's half size, about 5 units) reaches into the car's box; the lowest box of the sample's cars (half height
+// 9) reaches 2.5 under the surface.
 TEST_F(SampleDriving, EveryCarDrivenOverAThrownItemTouchesIt) {
     const std::string root = tree->path();
     const auto models = drivenModels(root);
@@ -600,6 +600,55 @@ TEST_F(SampleDriving, EveryCarDrivenOverAThrownItemTouchesIt) {
         keys.releaseAll();
         EXPECT_GE(item.touches, 1) << "the item lies at " << item.R.z << " (ground 100), the car's box reaches "
                                    << car.o.R.z - car.o.zmax_real;
+        item.free_models();
+    }
+}
+
+// An item lying in a small hollow of the ground (16 across, 4 deep, narrower than any car's wheels are apart), and
+// every car shape driven straight over it by the Up key, its wheels on the level ground either side: the item's
+// centre lies under the car's box (the lowest box of the sample's cars reaches 2.5 under the surface, and the
+// item's centre rests within 2 of the hollow's floor, 4 under it), but the item's own box, the half size of the
+// crystal's body (20 model units at the catalogue's scale, about 5 units), reaches into the car's box, so the car
+// touches it on its way over.
+TEST_F(SampleDriving, EveryCarDrivenOverAnItemInAHollowTouchesIt) {
+    const std::string root = tree->path();
+    const auto models = drivenModels(root);
+    ASSERT_FALSE(models.empty());
+    MotionGuard guard;
+    ArrowKeys keys;
+    for (const auto& [name, entry] : models) {
+        SCOPED_TRACE(name + " " + entry.file);
+        fixtures::WorldBuilder world(10, 8);
+        world.fill(100, 2 << 3);
+        world.waterLevel(kWater);
+        SampleVehicle car(root, entry, 1000, 500);
+        keys.releaseAll();
+        for (int f = 0; f < 40; ++f) car.frame();
+        const Real3 forward(car.o.A_l2g(0, 1), car.o.A_l2g(1, 1), 0);
+        const Real3 target = car.o.R + forward * 80;
+        const int hx = static_cast<int>(target.x), hy = static_cast<int>(target.y);
+        for (int dy = -8; dy < 8; ++dy)
+            for (int dx = -8; dx < 8; ++dx) world.voxel(hx + dx, hy + dy, 96, 2 << 3);
+        TouchedItem item;
+        readItem(item, root);
+        throwItem(item, hx, hy, 120, hx, hy);
+        for (int f = 0; f < 100; ++f) item.motion_quant();
+        EXPECT_LE(item.R.z, 96 + 2) << "the item does not lie in the hollow";
+        keys.hold(SDL_SCANCODE_UP);
+        int frames = 0;
+        double lowestBox = 1e9;
+        for (; frames < 120 && !item.touches; ++frames) {
+            car.frame();
+            car.o.collide(item);
+            item.motion_quant();
+            const double dx = car.o.R.x - item.R.x, dy = car.o.R.y - item.R.y;
+            if (dx * dx + dy * dy < 100) lowestBox = std::min(lowestBox, car.o.R.z - car.o.zmax_real);
+        }
+        keys.releaseAll();
+        EXPECT_GE(item.touches, 1) << "the item lies at " << item.R.z << " (hollow's floor 96), the car's box reached "
+                                   << lowestBox;
+        std::printf("%s: item at %.1f, car's box down to %.1f, touched after %d frames\n", name.c_str(), item.R.z,
+                    lowestBox, frames);
         item.free_models();
     }
 }
