@@ -288,8 +288,9 @@ enum class Leg { ToRow, Turn, Along, Back, Again };
 Leg leg = Leg::ToRow;
 int legPass = 0, settlePass = 0;
 int rowY = 0, rowDir = 1, entryX = 0;  // the line's y, its way from the first sensor on (1 east, -1 west)
-// The row is joined this far before its first sensor (halfway to the one set apart).
-constexpr int EntryBack = 115;
+// The row is joined this far before its first sensor (halfway to the one set apart): the drive there ends within
+// AtEntry of that point, out of the reach of both (a drive steered at a point to pass within less circles it).
+constexpr int EntryBack = 115, AtEntry = 60;
 // The speed held along the row, and once the stop is near.
 constexpr int RowSpeed = 6, SlowSpeed = 3;
 
@@ -402,7 +403,7 @@ void courseStep(TovrelUnit* u) {
             std::printf("SCRIPT drive the course from %d %d\n", u->x, u->y);
         }
         fixtures::roadDriveStep(drive, u);
-        if (distanceTo(u, entryX, rowY) < AtApproach) {
+        if (distanceTo(u, entryX, rowY) < AtEntry) {
             std::printf("SCRIPT on the row after %d\n", legPass);
             fixtures::letGoOfDriveKeys();
             newLeg(Leg::Turn);
