@@ -72,8 +72,14 @@ Frame setUpFrame(const PerspectiveProjection& p, int focusCurrent, int focus, in
     return f;
 }
 
-// The frame's rows as the pixel loops read them: a row the table lacks (not loaded, or outside the remapped span)
-// reads as a row of zeros, so no pixel tests its row. The table is kept between frames.
+inline uint8_t sample(uint8_t* const* rows, uint32_t x, uint32_t y) {
+    const uint8_t* row = rows[(y >> 16) & MapRowMask];
+    return row ? row[(x >> 16) & MAP_WIDTH_MASK] : 0;
+}
+
+// The frame's rows as the column bands read them: a row the table lacks (not loaded, or outside the remapped span)
+// reads as a row of zeros, so no pixel tests its row (in the bands' column order that test costs more than the
+// table). The table is kept between frames.
 const uint8_t* const* readableRows(uint8_t* const* rows) {
     static std::vector<const uint8_t*> table;
     static const uint8_t blankRow[MAP_WIDTH] = {};
@@ -176,15 +182,12 @@ void drawPerspectiveRows(int turn, int slope, int focusCurrent, int focus, int c
     const Frame f = setUpFrame(p, focusCurrent, focus, centreX, centreY, target, "drawPerspectiveRows");
     if (f.empty())
         return;
-    const uint8_t* const* rows = readableRows(f.rows);
-    const uint32_t rowMask = static_cast<uint32_t>(MapRowMask);
     for (int i = f.i0; i < f.i1; i++) {
         const PerspectiveRow r = rowFromColumn(p, i, f.j0);
         const uint32_t sx = static_cast<uint32_t>(r.stepX), sy = static_cast<uint32_t>(r.stepY);
         uint32_t x = static_cast<uint32_t>(r.x), y = static_cast<uint32_t>(r.y);
         uint8_t* dst = target.pixels + static_cast<size_t>(f.top + i) * target.pitch + (f.left + f.j0);
-        for (int j = 0, n = f.j1 - f.j0; j < n; j++, x += sx, y += sy)
-            dst[j] = rows[(y >> 16) & rowMask][(x >> 16) & MAP_WIDTH_MASK];
+        for (int j = 0, n = f.j1 - f.j0; j < n; j++, x += sx, y += sy) dst[j] = sample(f.rows, x, y);
     }
 }
 
