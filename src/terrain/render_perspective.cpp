@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/sin_tables.h"
 #include "terrain/require_initialised.h"
@@ -74,6 +75,19 @@ Frame setUpFrame(const PerspectiveProjection& p, int focusCurrent, int focus, in
 inline uint8_t sample(uint8_t* const* rows, uint32_t x, uint32_t y) {
     const uint8_t* row = rows[(y >> 16) & MapRowMask];
     return row ? row[(x >> 16) & MAP_WIDTH_MASK] : 0;
+}
+
+// The frame's rows as the column bands read them: a row the table lacks (not loaded, or outside the remapped span)
+// reads as a row of zeros, so no pixel tests its row (in the bands' column order that test costs more than the
+// table). The table is kept between frames.
+const uint8_t* const* readableRows(uint8_t* const* rows) {
+    static std::vector<const uint8_t*> table;
+    static const uint8_t blankRow[MAP_WIDTH] = {};
+    if (static_cast<int>(table.size()) < MapRows)
+        table.resize(MapRows);
+    for (int r = 0; r < MapRows; r++)
+        table[r] = rows[r] ? rows[r] : blankRow;
+    return table.data();
 }
 
 }  // namespace
@@ -185,6 +199,8 @@ void drawPerspectiveBands(int turn, int slope, int focusCurrent, int focus, int 
         return;
     for (int i = f.i0; i < f.i1; i++)
         PerspectiveRowTable[i] = rowFromColumn(p, i, f.j0);
+    const uint8_t* const* rows = readableRows(f.rows);
+    const uint32_t rowMask = static_cast<uint32_t>(MapRowMask);
     const int rowsInWindow = 2 * halfHeight;
     for (int b = 0; b < BANDS; b++) {
         const int r0 = std::max(f.i0, static_cast<int>(static_cast<int64_t>(rowsInWindow) * b / BANDS));
@@ -196,7 +212,7 @@ void drawPerspectiveBands(int turn, int slope, int focusCurrent, int focus, int 
             for (int i = r0; i < r1; i++, dst += target.pitch) {
                 PerspectiveRow& r = PerspectiveRowTable[i];
                 uint32_t x = static_cast<uint32_t>(r.x), y = static_cast<uint32_t>(r.y);
-                *dst = sample(f.rows, x, y);
+                *dst = rows[(y >> 16) & rowMask][(x >> 16) & MAP_WIDTH_MASK];
                 r.x = static_cast<int32_t>(x + static_cast<uint32_t>(r.stepX));
                 r.y = static_cast<int32_t>(y + static_cast<uint32_t>(r.stepY));
             }

@@ -2,10 +2,12 @@
 // and drives by the bound keys (the road planner of the end-to-end runs) through the passage gate "F2G" into
 // Glorx. There it drives onto the landslide trap's signal sensor twice (one landslide) and onto the ridge's
 // sensor, whose opening lets the item generator behind it put its one item; each drive has a deadline that ends
-// the run naming the trigger, and its last stretch is driven slowly, lined up as a player does. Then it is set
-// down at the check sensors of the course in the order of the game-start draws (two passed, then a wrong one
-// that pushes it and resets the course, then the first seven: the crown is enabled; a screenshot). The train's
-// smoke holds the first extra hazard slot of the world. Headless, on a clock of the test's own.
+// the run naming the trigger, and its last stretch is driven slowly, lined up as a player does. Then it drives the
+// check-point course, whose row holds the sensors in the order of the game-start draws behind a first one set
+// apart: along the row over the first two (two passed), back by the reverse key onto the one set apart (a wrong
+// one: it pushes the vehicle and resets the course), then along the row again over the first seven (the crown
+// is enabled; a screenshot). The train's smoke holds the first extra hazard slot of the world. Headless, on a
+// clock of the test's own.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -65,17 +67,6 @@ template <class T> T* engineOfType(int type) {
     return nullptr;
 }
 
-// The player's vehicle set down, standing still, at a sensor of the course.
-void setDownAt(const char* name) {
-    TovrelUnit* u = actionDispatcher.playerUnit;
-    const SensorDataType* s = find_sensor(name);
-    if (!u || !s) {
-        std::printf("SCRIPT missing %s\n", name);
-        return;
-    }
-    u->place(4, s->x, s->y, s->z, 0, 0, 0);
-}
-
 std::string checkName(int sensor) { return std::string("check_") + fixtures::SampleCheckLetters[sensor]; }
 
 int landSlides() {
@@ -111,12 +102,11 @@ constexpr int Inside = 2;
 constexpr int AtApproach = 30;
 
 // What the run does at each trigger it drives onto, in turn.
-enum Arrival { Check, SecondCheck, Wrong, LastCheck, Slide, SlideAgain, Ridge };
+enum Arrival { Slide, SlideAgain, Ridge };
 struct Trigger {
     std::string sensor;
     Arrival arrival;
     int approachDx, approachDy;  // the approach point, from the sensor: the last stretch comes from there
-    bool setDown;                // the vehicle is set down at the sensor by the script, not driven there
 };
 std::vector<Trigger> triggers;
 
@@ -143,17 +133,14 @@ int distanceTo(const TovrelUnit* u, int x, int y) {
 }
 int distanceTo(const TovrelUnit* u, const SensorDataType* s) { return distanceTo(u, s->x, s->y); }
 
-// The drive to the current trigger's approach point; every sensor of the course (and the crown's, the trap's and
-// the ridge's) but the target kept clear of, with a ring of points around each as wide as the vehicle's reach.
-void startDrive(const TovrelUnit* u) {
-    const Trigger& t = triggers[current];
-    fixtures::MapPoint at;
-    fixtures::sensorPoint(t.sensor.c_str(), at);
-    fixtures::startRoadDrive(drive, {{at.x + t.approachDx, at.y + t.approachDy}, {at.x + t.approachDx, at.y + t.approachDy}});
+// A drive through `via` (its last point reached straight); every sensor of the course (and the crown's, the trap's
+// and the ridge's) but the target kept clear of, with a ring of points around each as wide as the vehicle's reach.
+void startDrive(std::vector<fixtures::MapPoint> via, const std::string& target = {}) {
+    fixtures::startRoadDrive(drive, std::move(via));
     drive.avoidTwoLevels = true;
     for (int i = 0; i < SensorTable.count; ++i) {
         const SensorDataType* s = SensorTable.sensors ? SensorTable.sensors[i] : nullptr;
-        if (!s || !s->name || t.sensor == s->name) continue;
+        if (!s || !s->name || target == s->name) continue;
         const std::string name = s->name;
         if (name.rfind("check_", 0) != 0 && name != "crown_s" && name != "slide_signal" && name != "ridge_s1") continue;
         drive.avoid.push_back({s->x, s->y});
@@ -163,7 +150,6 @@ void startDrive(const TovrelUnit* u) {
         for (const auto& [dx, dy] : {std::pair{20, 0}, {-20, 0}, {0, 20}, {0, -20}, {14, 14}, {14, -14}, {-14, 14}, {-14, -14}})
             drive.avoid.push_back({s->x + dx, s->y + dy});
     }
-    std::printf("SCRIPT drive %s from %d %d\n", t.sensor.c_str(), u->x, u->y);
 }
 
 // The last stretch onto a sensor, slowly, from its approach point, as a player lines a car up: first the vehicle
@@ -250,24 +236,8 @@ void finalApproach(const TovrelUnit* u, const SensorDataType* s, const Trigger& 
 
 // What the run reads once the vehicle has reached a trigger (passes after the sensor caught it); true when done.
 bool arrived(const Trigger& t, int pass) {
-    auto* course = engineOfType<CheckPointEngine>(ENGINE_CHECK_POINT);
-    const TovrelUnit* player = actionDispatcher.playerUnit;
     if (pass < 6) return false;  // the game's own passes see the vehicle in the sensor meanwhile
     switch (t.arrival) {
-    case Check: return true;
-    case SecondCheck:
-        std::printf("SCRIPT passed %d\n", player->lightLevel);
-        return true;
-    case Wrong:  // the push and the reset have come
-        std::printf("SCRIPT wrong %d %d\n", player->lightLevel, course ? course->checkSensors[letterOrder[0]]->active : -1);
-        return true;
-    case LastCheck:  // seven passed: the crown is enabled; the course with its raised posts in a screenshot
-        if (pass == 6) {
-            std::printf("SCRIPT course %d %d\n", player->lightLevel,
-                        course && course->mainEngine ? course->mainEngine->enabled : -1);
-            fixtures::pushKeyPress(SDL_SCANCODE_F11);
-        }
-        return pass >= 12;
     case Slide: {
         const auto* trap = engineOfType<LandSlideEngine>(ENGINE_LAND_SLIDE);
         slidesAfterTrap = landSlides();
@@ -292,28 +262,198 @@ bool arrived(const Trigger& t, int pass) {
 }
 
 // The landslide's signal twice, driven onto from the west (the crust lies east of it); the ridge's sensor, in the
-// water of the bay south of it, from the west too.
-// Then the course, whose order is drawn at the game's start: two passed, a wrong one (the last of the order) that
-// pushes the vehicle and resets the course, then the first seven; the vehicle is set down at each of them.
+// water of the bay south of it, from the west too. The course comes after them (courseStep).
 void planTriggers() {
     triggers.clear();
-    triggers.push_back({"slide_signal", Slide, -110, 0, false});
-    triggers.push_back({"slide_signal", SlideAgain, -110, 0, false});
-    triggers.push_back({"ridge_s1", Ridge, -150, 0, false});
-    triggers.push_back({checkName(letterOrder[0]), Check, 0, 0, true});
-    triggers.push_back({checkName(letterOrder[1]), SecondCheck, 0, 0, true});
-    triggers.push_back({checkName(letterOrder[12]), Wrong, 0, 0, true});
-    for (int i = 0; i < 7; ++i) triggers.push_back({checkName(letterOrder[i]), i == 6 ? LastCheck : Check, 0, 0, true});
+    triggers.push_back({"slide_signal", Slide, -110, 0});
+    triggers.push_back({"slide_signal", SlideAgain, -110, 0});
+    triggers.push_back({"ridge_s1", Ridge, -150, 0});
 }
 
-bool driving = false, read = false;
+bool driving = false, read = false, ended = false;
 int passagePass = 0, offGate = 0;
 bool leftPodish = false, inSecondWorld = false;
 void nextTrigger() {
     ++current;
     driving = reached = read = lastStretch = false;
     triggerPass = afterPass = backPass = 0;
-    if (current >= triggers.size()) quit();
+}
+
+// The course: the row holds the first seven sensors of the game-start draws in a line and, set apart behind the
+// first of them, the last of the order. The vehicle is brought by the road planner onto the row's line between the
+// two, from the south, then driven along the line by the arrow keys: forward over the first two (two passed),
+// back by the reverse key onto the one set apart (a wrong one: the push and the reset), forward again over the
+// first seven (the crown; a screenshot).
+enum class Leg { ToRow, Turn, Along, Back, Again };
+Leg leg = Leg::ToRow;
+int legPass = 0, settlePass = 0;
+int rowY = 0, rowDir = 1, entryX = 0;  // the line's y, its way from the first sensor on (1 east, -1 west)
+// The row is joined this far before its first sensor (halfway to the one set apart): the drive there ends within
+// AtEntry of that point, out of the reach of both (a drive steered at a point to pass within less circles it).
+constexpr int EntryBack = 115, AtEntry = 60;
+// The speed held along the row, and once the stop is near.
+constexpr int RowSpeed = 6, SlowSpeed = 3;
+
+void newLeg(Leg l) {
+    leg = l;
+    legPass = settlePass = 0;
+}
+
+// The row's places read from the sensor table: the first seven of the order one after the other along a line of
+// the map's x, the last of the order behind the first, out of the vehicle's reach of the first while it touches
+// it. False (the run ended, saying so) when the row is laid otherwise.
+bool readRow(const TovrelUnit* u) {
+    const SensorDataType* apart = find_sensor(checkName(letterOrder[12]).c_str());
+    const SensorDataType* first = find_sensor(checkName(letterOrder[0]).c_str());
+    const SensorDataType* second = find_sensor(checkName(letterOrder[1]).c_str());
+    rowDir = first && second && second->x < first->x ? -1 : 1;
+    bool ok = apart && first && apart->y == first->y && (first->x - apart->x) * rowDir > 2 * reach(u, first) + 20;
+    for (int i = 1; ok && i < 7; ++i) {
+        const SensorDataType* a = find_sensor(checkName(letterOrder[i - 1]).c_str());
+        const SensorDataType* b = find_sensor(checkName(letterOrder[i]).c_str());
+        ok = a && b && b->y == first->y && (b->x - a->x) * rowDir > 0;
+    }
+    if (!ok) {
+        std::printf("SCRIPT missed the course (its row does not follow the draws:");
+        for (int i = 0; i < 13; ++i) std::printf(" %d", letterOrder[i]);
+        std::printf(")\n");
+        return false;
+    }
+    rowY = first->y;
+    entryX = first->x - rowDir * EntryBack;
+    return true;
+}
+
+// One pass along the row's line: forward (dir 1) or back (dir -1) at about `speed`, or braked to a standstill
+// (dir 0). The nose is kept along the row's way, turned toward the line as far as the vehicle is off it (the
+// other way when backing, where the wheels swing the nose the other way).
+void alongRow(const TovrelUnit* u, int dir, int speed) {
+    const double pi = 3.14159265358979;
+    const double off = fixtures::wrappedDelta(u->y - rowY, MapRows > 0 ? MapRows : 1024);  // south of the line
+    const double bend = std::clamp(off / 80.0, -0.4, 0.4);
+    double turn = (rowDir > 0 ? 0 : pi) - rowDir * (dir >= 0 ? 1 : -1) * bend - u->heading * 2 * pi / 4096;
+    while (turn > pi) turn -= 2 * pi;
+    while (turn < -pi) turn += 2 * pi;
+    const int lock = commonParameters.rudder_max > 0 ? commonParameters.rudder_max : 256;
+    const int step = std::max(2 * commonParameters.rudder_step, 1);
+    const int wanted = dir == 0 ? 0 : static_cast<int>((dir > 0 ? -1 : 1) * std::clamp(turn / 0.4, -1.0, 1.0) * lock);
+    heldKeys[SDL_SCANCODE_RIGHT] = u->rudder > wanted + step;
+    heldKeys[SDL_SCANCODE_LEFT] = u->rudder < wanted - step;
+    heldKeys[SDL_SCANCODE_UP] = dir > 0 ? u->speed < speed : (dir < 0 ? u->speed < -speed - 2 : u->speed < 0);
+    heldKeys[SDL_SCANCODE_DOWN] = dir > 0 ? u->speed > speed + 2 : (dir < 0 ? u->speed > -speed : u->speed > 0);
+    heldKeys[SDL_SCANCODE_END] = heldKeys[SDL_SCANCODE_PAGEDOWN] = 0;
+}
+
+// The vehicle turned in place to face along the row's way, as a player turns a car in a narrow place: forward with
+// the wheels toward the turn, back with them away from it (both swing the nose the same way), in turn, each for a
+// short way. True once it faces along the row.
+bool turnAhead = true;
+int turnX = 0, turnY = 0, turnPasses = 0;
+bool turnAlong(const TovrelUnit* u) {
+    const double pi = 3.14159265358979;
+    double turn = (rowDir > 0 ? 0 : pi) - u->heading * 2 * pi / 4096;
+    while (turn > pi) turn -= 2 * pi;
+    while (turn < -pi) turn += 2 * pi;
+    if (std::fabs(turn) < 0.25) {
+        alongRow(u, 0, 0);
+        return std::abs(u->speed) < 2;
+    }
+    if (turnPasses == 0) {
+        turnX = u->x;
+        turnY = u->y;
+    }
+    if (++turnPasses > 50 || distanceTo(u, turnX, turnY) > 20) {
+        turnAhead = !turnAhead;
+        turnPasses = 0;
+    }
+    const int lock = commonParameters.rudder_max > 0 ? commonParameters.rudder_max : 256;
+    const int step = std::max(2 * commonParameters.rudder_step, 1);
+    const int wanted = (turn > 0) == turnAhead ? -lock : lock;
+    heldKeys[SDL_SCANCODE_RIGHT] = u->rudder > wanted + step;
+    heldKeys[SDL_SCANCODE_LEFT] = u->rudder < wanted - step;
+    heldKeys[SDL_SCANCODE_UP] = turnAhead ? u->speed < 3 : u->speed < -4;
+    heldKeys[SDL_SCANCODE_DOWN] = turnAhead ? u->speed > 4 : u->speed > -3;
+    return false;
+}
+
+void endRun() {
+    fixtures::letGoOfDriveKeys();
+    ended = true;
+    quit();
+}
+
+void courseStep(TovrelUnit* u) {
+    if (u->doorState != 1) return;
+    auto* course = engineOfType<CheckPointEngine>(ENGINE_CHECK_POINT);
+    const int passed = u->lightLevel;
+    // A leg not done in time ends the run, naming it.
+    if (++legPass > TriggerPasses) {
+        std::printf("SCRIPT missed the course's leg %d at %d %d (passed %d)\n", static_cast<int>(leg), u->x, u->y, passed);
+        endRun();
+        return;
+    }
+    switch (leg) {
+    case Leg::ToRow:
+        if (legPass == 1) {
+            if (!readRow(u)) {
+                endRun();
+                return;
+            }
+            startDrive({{entryX, rowY}, {entryX, rowY}});
+            std::printf("SCRIPT drive the course from %d %d\n", u->x, u->y);
+        }
+        fixtures::roadDriveStep(drive, u);
+        if (distanceTo(u, entryX, rowY) < AtEntry) {
+            std::printf("SCRIPT on the row after %d\n", legPass);
+            fixtures::letGoOfDriveKeys();
+            newLeg(Leg::Turn);
+        }
+        return;
+    case Leg::Turn:
+        if (turnAlong(u)) {
+            std::printf("SCRIPT along the row after %d\n", legPass);
+            newLeg(Leg::Along);
+        }
+        return;
+    case Leg::Along:  // over the first two, then to a standstill
+        if (passed < 2) {
+            alongRow(u, 1, passed == 0 ? RowSpeed : SlowSpeed);
+            return;
+        }
+        alongRow(u, 0, 0);
+        if (++settlePass == 6) {
+            std::printf("SCRIPT passed %d\n", passed);
+            newLeg(Leg::Back);
+        }
+        return;
+    case Leg::Back:  // back onto the one set apart: its push and the reset (the count falls to 0)
+        if (settlePass == 0 && passed > 0) {
+            alongRow(u, -1, RowSpeed);
+            return;
+        }
+        alongRow(u, 0, 0);
+        if (++settlePass == 6) {
+            std::printf("SCRIPT wrong %d %d\n", passed, course ? course->checkSensors[letterOrder[0]]->active : -1);
+            newLeg(Leg::Again);
+        }
+        return;
+    case Leg::Again:  // over the first seven: the crown is enabled; the course with its raised posts in a screenshot
+        if (settlePass == 0 && passed < 7) {
+            alongRow(u, 1, RowSpeed);
+            return;
+        }
+        alongRow(u, 0, 0);
+        if (++settlePass == 6) {
+            std::printf("SCRIPT course %d %d\n", passed, course && course->mainEngine ? course->mainEngine->enabled : -1);
+            fixtures::pushKeyPress(SDL_SCANCODE_F11);
+        }
+        if (settlePass == 12) {
+            fixtures::letGoOfDriveKeys();
+            ended = true;
+            quit();
+        }
+        return;
+    }
 }
 
 void scriptPass() {
@@ -330,10 +470,11 @@ void scriptPass() {
     // A run that stalls (the vehicle lost, say) ends with what it reached.
     if (allPasses > AllPasses) {
         std::printf("SCRIPT missed %s (the run stalled: world %d open %d vehicle %d)\n",
-                    current < triggers.size() ? triggers[current].sensor.c_str() : "the second world", CurrentWorld,
-                    world_is_open ? 1 : 0, u ? 1 : 0);
+                    current < triggers.size() ? triggers[current].sensor.c_str()
+                                              : (triggers.empty() ? "the second world" : "the course"),
+                    CurrentWorld, world_is_open ? 1 : 0, u ? 1 : 0);
         fixtures::letGoOfDriveKeys();
-        current = triggers.size() + 1;
+        ended = true;
         allPasses = -1000000;
         quit();
         return;
@@ -350,7 +491,7 @@ void scriptPass() {
             std::printf("SCRIPT missed F2G_gate at %d %d world %d door %d\n", u->x, u->y, CurrentWorld, u->doorState);
             fixtures::letGoOfDriveKeys();
             inSecondWorld = true;
-            current = triggers.size() + 1;
+            ended = true;
             quit();
             return;
         }
@@ -389,12 +530,16 @@ void scriptPass() {
         std::printf("SCRIPT items-before %d\n", generatedItems());
         planTriggers();
     }
-    if (current >= triggers.size()) return;
+    if (ended) return;
+    if (current >= triggers.size()) {
+        courseStep(u);
+        return;
+    }
     const Trigger& t = triggers[current];
     const SensorDataType* s = find_sensor(t.sensor.c_str());
     if (!s) {
         std::printf("SCRIPT missed %s (no such sensor)\n", t.sensor.c_str());
-        current = triggers.size();
+        ended = true;
         quit();
         return;
     }
@@ -403,18 +548,17 @@ void scriptPass() {
         if (++triggerPass > TriggerPasses) {
             std::printf("SCRIPT missed %s at %d %d (%d from it)\n", t.sensor.c_str(), u->x, u->y, distanceTo(u, s));
             fixtures::letGoOfDriveKeys();
-            current = triggers.size();
+            ended = true;
             quit();
             return;
         }
         if (u->doorState != 1) return;
-        if (t.setDown) {
-            setDownAt(t.sensor.c_str());
-            reached = true;
-            return;
-        }
         if (!driving) {
-            startDrive(u);
+            fixtures::MapPoint at;
+            fixtures::sensorPoint(t.sensor.c_str(), at);
+            const fixtures::MapPoint approach{at.x + t.approachDx, at.y + t.approachDy};
+            startDrive({approach, approach}, t.sensor);
+            std::printf("SCRIPT drive %s from %d %d\n", t.sensor.c_str(), u->x, u->y);
             driving = true;
         }
         if (!lastStretch && distanceTo(u, s->x + t.approachDx, s->y + t.approachDy) < AtApproach) {
@@ -437,10 +581,6 @@ void scriptPass() {
     if (!read) {
         if (!arrived(t, ++afterPass)) return;
         read = true;
-    }
-    if (t.setDown) {
-        nextTrigger();
-        return;
     }
     // Straight back off the sensor by the reverse key, out of its reach.
     const bool back = backPass < BackOffPasses && distanceTo(u, s) < reach(u, s) + BackOffMargin;
