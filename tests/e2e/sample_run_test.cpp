@@ -1488,12 +1488,14 @@ TEST_F(SampleFirstWorldRun, ItDrivesForwardTurnsAndRollsToAStopWithTheViewFollow
 TEST_F(SampleFirstWorldRun, ItPicksUpTheItemLyingByTheRoad) {
     // The road east of the gates has an item lying on each gate's line: the vehicle drives over one and holds
     // it afterwards (it starts with its own gun, the start item of tovrels.prm, the two guns bought in Podish and
-    // the spy bought there).
+    // the spy bought there). Before the script starts it already holds one more: the gun lying on the pad 40 east
+    // of the gate is within the reach of the vehicle's box while it leaves the gate (taken on the frame it starts
+    // to drive), so the start counts 5 and the item on the road makes 6.
     const std::vector<int> startCargo = lines().values("start-cargo", 1), cargo = lines().values("cargo", 1);
     ASSERT_FALSE(startCargo.empty()) << out();
     ASSERT_FALSE(cargo.empty()) << out();
-    EXPECT_EQ(startCargo[0], 4) << out();
-    EXPECT_GE(cargo[0], 5) << out();
+    EXPECT_EQ(startCargo[0], 5) << out();
+    EXPECT_GE(cargo[0], 6) << out();
 }
 
 TEST_F(SampleFirstWorldRun, ARivalLeavesTheGateAndAnotherCarriesItsUniversePositionAlong) {
