@@ -197,6 +197,35 @@ std::vector<std::pair<std::string, CatalogueEntry>> drivenModels(const std::stri
     return out;
 }
 
+// The point 80 ahead of a car that stood 40 frames with the keys released (where the item tests put their item).
+Real3 pointAhead(SampleVehicle& car, ArrowKeys& keys) {
+    keys.releaseAll();
+    for (int f = 0; f < 40; ++f) car.frame();
+    const Real3 forward(car.o.A_l2g(0, 1), car.o.A_l2g(1, 1), 0);
+    return car.o.R + forward * 80;
+}
+
+// The car driven by the Up key at the item for up to 120 frames, until it touches it: each frame the car moves, then
+// tests the item, as the vehicles' collision test does. Gives the frames driven and the lowest its box came down to
+// while its centre was within 60 of the item's.
+struct DriveOver {
+    int frames = 0;
+    double lowestBox = 1e9;
+};
+DriveOver driveOver(SampleVehicle& car, TouchedItem& item, ArrowKeys& keys) {
+    DriveOver out;
+    keys.hold(SDL_SCANCODE_UP);
+    for (; out.frames < 120 && !item.touches; ++out.frames) {
+        car.frame();
+        car.o.collide(item);
+        item.motion_quant();
+        const double dx = car.o.R.x - item.R.x, dy = car.o.R.y - item.R.y;
+        if (dx * dx + dy * dy < 3600) out.lowestBox = std::min(out.lowestBox, car.o.R.z - car.o.zmax_real);
+    }
+    keys.releaseAll();
+    return out;
+}
+
 }  // namespace
 
 // Full speed, then a turn of more than a quarter turn with the key held, each way and at the frame lengths of a
@@ -580,26 +609,15 @@ TEST_F(SampleDriving, EveryCarDrivenOverAThrownItemTouchesIt) {
     for (const auto& [name, entry] : models) {
         SCOPED_TRACE(name + " " + entry.file);
         SampleVehicle car(root, entry, 1000, 500);
-        keys.releaseAll();
-        for (int f = 0; f < 40; ++f) car.frame();
-        const Real3 forward(car.o.A_l2g(0, 1), car.o.A_l2g(1, 1), 0);
-        const Real3 target = car.o.R + forward * 80;
+        const Real3 target = pointAhead(car, keys);
         TouchedItem item;
         readItem(item, root);
         throwItem(item, static_cast<int>(target.x) - 20, static_cast<int>(target.y), 180,
                   static_cast<int>(target.x), static_cast<int>(target.y));
         for (int f = 0; f < 100; ++f) item.motion_quant();
-        // Driven over it: each frame the car moves, then tests the item, as the vehicles' collision test does.
-        keys.hold(SDL_SCANCODE_UP);
-        int frames = 0;
-        for (; frames < 120 && !item.touches; ++frames) {
-            car.frame();
-            car.o.collide(item);
-            item.motion_quant();
-        }
-        keys.releaseAll();
-        EXPECT_GE(item.touches, 1) << "the item lies at " << item.R.z << " (ground 100), the car's box reaches "
-                                   << car.o.R.z - car.o.zmax_real;
+        const DriveOver drive = driveOver(car, item, keys);
+        EXPECT_GE(item.touches, 1) << "the item lies at " << item.R.z << " (ground 100), the car's box came down to "
+                                   << drive.lowestBox;
         item.free_models();
     }
 }
@@ -622,10 +640,7 @@ TEST_F(SampleDriving, EveryCarDrivenOverAnItemInAHollowTouchesIt) {
         world.fill(100, 2 << 3);
         world.waterLevel(kWater);
         SampleVehicle car(root, entry, 1000, 500);
-        keys.releaseAll();
-        for (int f = 0; f < 40; ++f) car.frame();
-        const Real3 forward(car.o.A_l2g(0, 1), car.o.A_l2g(1, 1), 0);
-        const Real3 target = car.o.R + forward * 80;
+        const Real3 target = pointAhead(car, keys);
         const int hx = static_cast<int>(target.x), hy = static_cast<int>(target.y);
         for (int dy = -8; dy < 8; ++dy)
             for (int dx = -8; dx < 8; ++dx) world.voxel(hx + dx, hy + dy, 96, 2 << 3);
@@ -634,21 +649,11 @@ TEST_F(SampleDriving, EveryCarDrivenOverAnItemInAHollowTouchesIt) {
         throwItem(item, hx, hy, 120, hx, hy);
         for (int f = 0; f < 100; ++f) item.motion_quant();
         EXPECT_LE(item.R.z, 96 + 2) << "the item does not lie in the hollow";
-        keys.hold(SDL_SCANCODE_UP);
-        int frames = 0;
-        double lowestBox = 1e9;
-        for (; frames < 120 && !item.touches; ++frames) {
-            car.frame();
-            car.o.collide(item);
-            item.motion_quant();
-            const double dx = car.o.R.x - item.R.x, dy = car.o.R.y - item.R.y;
-            if (dx * dx + dy * dy < 100) lowestBox = std::min(lowestBox, car.o.R.z - car.o.zmax_real);
-        }
-        keys.releaseAll();
+        const DriveOver drive = driveOver(car, item, keys);
         EXPECT_GE(item.touches, 1) << "the item lies at " << item.R.z << " (hollow's floor 96), the car's box reached "
-                                   << lowestBox;
+                                   << drive.lowestBox;
         std::printf("%s: item at %.1f, car's box down to %.1f, touched after %d frames\n", name.c_str(), item.R.z,
-                    lowestBox, frames);
+                    drive.lowestBox, drive.frames);
         item.free_models();
     }
 }
