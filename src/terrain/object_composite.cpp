@@ -278,7 +278,10 @@ public:
     // by (dX, dY) per pixel.
     void row(uint8_t* screen, int n, const uint8_t* cells, int64_t X, int64_t Y, int64_t dX, int64_t dY) {
         if (dY != 0) {
-            gathered<false>(screen, n, cells, X, Y, dX, dY, nullptr);
+            if (n >= 8 && rowsLoaded(Y >> 16, (Y + dY * (n - 1)) >> 16, n))
+                gathered<ROWS_LOADED>(screen, n, cells, X, Y, dX, dY, nullptr);
+            else
+                gathered<ROWS_LOOKED_UP>(screen, n, cells, X, Y, dX, dY, nullptr);
             return;
         }
         // One map row for the whole screen row; none loaded, nothing drawn.
@@ -288,7 +291,7 @@ public:
         if (n >= 8 && (Mode == COMPOSITE_SHADOW || plainAttributes(row + MAP_WIDTH, n, X, dX)))
             plainRow(screen, n, cells, static_cast<uint32_t>(X), static_cast<uint32_t>(dX), row);
         else
-            gathered<true>(screen, n, cells, X, Y, dX, dY, row);
+            gathered<ONE_ROW>(screen, n, cells, X, Y, dX, dY, row);
     }
 
     void finish() {
@@ -307,6 +310,35 @@ private:
     const int64_t rowMask;
     __m128i drawnAny = _mm_setzero_si128();
     unsigned bits = 0;
+    // How a pixel's map row is found: looked up (and maybe not loaded), the one row of the screen row, or looked up
+    // among rows known to be loaded.
+    static constexpr int ROWS_LOOKED_UP = 0, ONE_ROW = 1, ROWS_LOADED = 2;
+
+    // The map rows [loadedLow, loadedHigh] (before the mask) are known to be loaded; empty at first.
+    int64_t loadedLow = 1, loadedHigh = 0;
+
+    // True when every map row from a to b (before the mask, either order) is loaded; the rows found loaded are
+    // remembered, so that the rows of a square are looked at about once. False, without looking, when the stretch
+    // is long for n pixels or the masked rows do not fit 16-bit lanes.
+    bool rowsLoaded(int64_t a, int64_t b, int n) {
+        if (a > b)
+            std::swap(a, b);
+        if (a >= loadedLow && b <= loadedHigh)
+            return true;
+        if (b - a > 4 * static_cast<int64_t>(n) + 64 || rowMask >= 0x8000)
+            return false;
+        for (int64_t r = a; r <= b; ++r)
+            if ((r < loadedLow || r > loadedHigh) && !mapRow(r << 16))
+                return false;
+        if (a <= loadedHigh + 1 && b >= loadedLow - 1) {
+            loadedLow = std::min(loadedLow, a);
+            loadedHigh = std::max(loadedHigh, b);
+        } else {
+            loadedLow = a;
+            loadedHigh = b;
+        }
+        return true;
+    }
 
     const uint8_t* mapRow(int64_t Y) const {
         const size_t index = static_cast<size_t>((Y >> 16) & rowMask);
@@ -342,13 +374,15 @@ private:
         }
     }
 
-    // The map under one pixel at the 16.16 map position (X, Y), from map row `row` with OneRow: the odd voxel's
+    // The map under one pixel at the 16.16 map position (X, Y), from map row `row` with ONE_ROW: the odd voxel's
     // height (NO_ROW where no row is loaded) and the attributes (even | odd << 8, 0 where no row is loaded).
-    template <bool OneRow>
+    template <int Rows>
     void sample(int64_t X, int64_t Y, const uint8_t* row, int& T, unsigned& attrs) const {
-        if constexpr (!OneRow)
+        if constexpr (Rows == ROWS_LOADED)
+            row = rows[(Y >> 16) & rowMask];
+        else if constexpr (Rows == ROWS_LOOKED_UP)
             row = mapRow(Y);
-        if (!OneRow && !row) {
+        if (Rows == ROWS_LOOKED_UP && !row) {
             T = NO_ROW;
             attrs = 0;
             return;
@@ -362,7 +396,7 @@ private:
     }
 
     // The samples of eight pixels from (X, Y) by (dX, dY) per pixel, as 16-bit lanes.
-    template <bool OneRow, int... J>
+    template <int Rows, int... J>
     void sampleEight(int64_t X, int64_t Y, int64_t dX, int64_t dY, const uint8_t* row, __m128i& T, __m128i& attrs,
                      std::integer_sequence<int, J...>) const {
         // Lanes 0..3 and 4..7 into registers of their own: two short chains of inserts instead of one long one.
@@ -370,7 +404,7 @@ private:
         auto lane = [&](auto j) {
             int t;
             unsigned a;
-            sample<OneRow>(X + dX * j.value, Y + dY * j.value, row, t, a);
+            sample<Rows>(X + dX * j.value, Y + dY * j.value, row, t, a);
             __m128i& toT = j.value < 4 ? lowT : highT;
             __m128i& toAttrs = j.value < 4 ? lowAttrs : highAttrs;
             toT = _mm_insert_epi16(toT, t, j.value);
@@ -381,16 +415,16 @@ private:
         attrs = _mm_or_si128(lowAttrs, highAttrs);
     }
 
-    // Any mapping: the map under each eight pixels sampled, then the rules on the eight; with OneRow all on map row
-    // `row`.
-    template <bool OneRow>
+    // Any mapping: the map under each eight pixels sampled, then the rules on the eight; with ONE_ROW all on map row
+    // `row`, with ROWS_LOADED every row under the pixels known to be loaded.
+    template <int Rows>
     void gathered(uint8_t* screen, int n, const uint8_t* cells, int64_t X, int64_t Y, int64_t dX, int64_t dY,
                   const uint8_t* row) {
         if (n < 8) {
             for (int j = 0; j < n; ++j) {
                 int t;
                 unsigned a;
-                sample<OneRow>(X + dX * j, Y + dY * j, row, t, a);
+                sample<Rows>(X + dX * j, Y + dY * j, row, t, a);
                 compositePixel<Mode>(screen[j], cells[j * 2], cells[j * 2 + 1], t, a, rules, bits);
             }
             return;
@@ -399,7 +433,7 @@ private:
         for (int k = 0;; k += 8) {
             const int at = std::min(k, n - 8);
             __m128i T, attrs;
-            sampleEight<OneRow>(X + dX * at, Y + dY * at, dX, dY, row, T, attrs, std::make_integer_sequence<int, 8>());
+            sampleEight<Rows>(X + dX * at, Y + dY * at, dX, dY, row, T, attrs, std::make_integer_sequence<int, 8>());
             compositeEight<Mode>(screen + at, cells + at * 2, T, attrs, k - at, rules, base, drawnAny, bits);
             if (k + 8 >= n)
                 break;
