@@ -319,13 +319,13 @@ private:
 
     // True when every map row from a to b (before the mask, either order) is loaded; the rows found loaded are
     // remembered, so that the rows of a square are looked at about once. False, without looking, when the stretch
-    // is long for n pixels or the masked rows do not fit 16-bit lanes.
+    // is long for n pixels (a row near the horizon).
     bool rowsLoaded(int64_t a, int64_t b, int n) {
         if (a > b)
             std::swap(a, b);
         if (a >= loadedLow && b <= loadedHigh)
             return true;
-        if (b - a > 4 * static_cast<int64_t>(n) + 64 || rowMask >= 0x8000)
+        if (b - a > 4 * static_cast<int64_t>(n) + 64)
             return false;
         for (int64_t r = a; r <= b; ++r)
             if ((r < loadedLow || r > loadedHigh) && !mapRow(r << 16))
