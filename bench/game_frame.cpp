@@ -2,8 +2,8 @@
 // the far-to-near draw pass of 40 objects (10 vehicles of about 300 triangles with steering wheels, 30 smaller
 // models) and the present of the frame; the frame's floor (its three stages that put pixels on the screen run back
 // to back: the terrain, the draw pass of the listed objects, the present); the object draw pass alone of 30 mixed
-// objects on the turned view; and the object shadows alone of the frame's objects. The frames and the shadows are
-// also taken at a shadow depth of 384.
+// objects on the turned view; the object composites alone and the object shadows alone of the frame's objects.
+// The frames and the shadows are also taken at a shadow depth of 384.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

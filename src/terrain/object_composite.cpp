@@ -262,6 +262,16 @@ inline __m128i oddHeights(const uint8_t* row, __m128i columns) {
     return _mm_srli_epi16(_mm_or_si128(lo, hi), 8);
 }
 
+// A screen row of a square composited in column strips: its pixels, cells and 16.16 map start, and whether every
+// map row under it is loaded.
+struct StripRow {
+    uint8_t* screen;
+    const uint8_t* cells;
+    int n;
+    bool loaded;
+    int64_t X, Y, dX, dY;
+};
+
 // A composite in mode Mode, row by row: the rules and what stays the same over the rows of one square. finish()
 // hands over the result bits.
 template <int Mode>
@@ -292,6 +302,32 @@ public:
             plainRow(screen, n, cells, static_cast<uint32_t>(X), static_cast<uint32_t>(dX), row);
         else
             gathered<ONE_ROW>(screen, n, cells, X, Y, dX, dY, row);
+    }
+
+    // Rows as row() takes them, those crossing map rows (dY != 0) in column strips of eight pixels: the k-th
+    // eight of every such row, then the next; each row's eights are those row() takes.
+    void strips(StripRow* rs, int count) {
+        int widest = 0;
+        for (int i = 0; i < count; ++i) {
+            StripRow& r = rs[i];
+            if (r.n < 8 || r.dY == 0) {
+                row(r.screen, r.n, r.cells, r.X, r.Y, r.dX, r.dY);
+                r.n = 0;
+            } else {
+                r.loaded = rowsLoaded(r.Y >> 16, (r.Y + r.dY * (r.n - 1)) >> 16, r.n);
+                widest = std::max(widest, r.n);
+            }
+        }
+        for (int k = 0; k < widest; k += 8)
+            for (int i = 0; i < count; ++i) {
+                const StripRow& r = rs[i];
+                if (k >= r.n)
+                    continue;
+                if (r.loaded)
+                    eightOf<ROWS_LOADED>(r.screen, r.n, r.cells, r.X, r.Y, r.dX, r.dY, k);
+                else
+                    eightOf<ROWS_LOOKED_UP>(r.screen, r.n, r.cells, r.X, r.Y, r.dX, r.dY, k);
+            }
     }
 
     void finish() {
@@ -431,13 +467,21 @@ private:
         }
         // Eight at a time; the last eight end the row, the pixels done already left out.
         for (int k = 0;; k += 8) {
-            const int at = std::min(k, n - 8);
-            __m128i T, attrs;
-            sampleEight<Rows>(X + dX * at, Y + dY * at, dX, dY, row, T, attrs, std::make_integer_sequence<int, 8>());
-            compositeEight<Mode>(screen + at, cells + at * 2, T, attrs, k - at, rules, base, drawnAny, bits);
+            eightOf<Rows>(screen, n, cells, X, Y, dX, dY, k, row);
             if (k + 8 >= n)
                 break;
         }
+    }
+
+    // The eight pixels from k on of a row of n >= 8 pixels (k < n); the last eight end the row, the pixels before
+    // k left out.
+    template <int Rows>
+    void eightOf(uint8_t* screen, int n, const uint8_t* cells, int64_t X, int64_t Y, int64_t dX, int64_t dY, int k,
+                 const uint8_t* row = nullptr) {
+        const int at = std::min(k, n - 8);
+        __m128i T, attrs;
+        sampleEight<Rows>(X + dX * at, Y + dY * at, dX, dY, row, T, attrs, std::make_integer_sequence<int, 8>());
+        compositeEight<Mode>(screen + at, cells + at * 2, T, attrs, k - at, rules, base, drawnAny, bits);
     }
 };
 
@@ -549,6 +593,27 @@ void compositeFlat(int x, int y, int size, int shift, const uint8_t* buffer, con
     withMode(mode, [&](auto m) {
         RowCompositor<decltype(m)::value> compositor;
         const int64_t dX = ViewState::cosStep, dY = -static_cast<int64_t>(ViewState::sinStep);
+        if (dY == 0) {
+            for (int sy = s.y0; sy < s.y1; ++sy) {
+                const int row = s.row0 + sy - s.y0;
+                const uint8_t* cells = buffer + ((static_cast<size_t>(row) << shift) + s.cell0) * 2;
+                int first, last;
+                if (!rowPixels(cells, s.x1 - s.x0, ranges, row, s.cell0, first, last))
+                    continue;
+                int64_t X, Y;
+                view_mapping::flatPoint(s.x0, sy, X, Y);
+                compositor.row(view_mapping::line(target, sy) + s.x0 + first, last - first, cells + first * 2,
+                               X + dX * first, Y + dY * first, dX, dY);
+            }
+            compositor.finish();
+            return;
+        }
+        // A turned view: each screen row crosses many map rows at nearly one column, and map rows lie a whole
+        // number of pages apart, so a long run of one screen row lands in a handful of cache sets. The rows' eights
+        // go column strip by column strip instead (the first eight of every row, then the second...): the rows
+        // under one strip are mostly those under the same strip of the screen row before.
+        StripRow rows[256];
+        int count = 0;
         for (int sy = s.y0; sy < s.y1; ++sy) {
             const int row = s.row0 + sy - s.y0;
             const uint8_t* cells = buffer + ((static_cast<size_t>(row) << shift) + s.cell0) * 2;
@@ -557,9 +622,16 @@ void compositeFlat(int x, int y, int size, int shift, const uint8_t* buffer, con
                 continue;
             int64_t X, Y;
             view_mapping::flatPoint(s.x0, sy, X, Y);
-            compositor.row(view_mapping::line(target, sy) + s.x0 + first, last - first, cells + first * 2,
-                           X + dX * first, Y + dY * first, dX, dY);
+            StripRow& r = rows[count++];
+            r.screen = view_mapping::line(target, sy) + s.x0 + first;
+            r.cells = cells + first * 2;
+            r.n = last - first;
+            r.X = X + dX * first;
+            r.Y = Y + dY * first;
+            r.dX = dX;
+            r.dY = dY;
         }
+        compositor.strips(rows, count);
         compositor.finish();
     });
 }
@@ -574,14 +646,8 @@ void compositePerspective(int x, int y, int size, int shift, const uint8_t* buff
         const PerspectiveRows mapping(s.x0, s.x1, rowOffset);
         // The rows' pixels and mappings first, a batch at a time, so that the divisions do not wait on the
         // compositing. A row on the horizon cannot be mapped: nothing from there on is drawn.
-        struct RowWork {
-            uint8_t* screen;
-            const uint8_t* cells;
-            int n;
-            RowMapping map;
-        };
         constexpr int BATCH = 64;
-        RowWork work[BATCH];
+        StripRow work[BATCH];
         const int n = s.x1 - s.x0;
         const size_t stride = static_cast<size_t>(2) << shift;
         // Carried from row to row: buffer row `row`, its cells from the square's first column and the screen line
@@ -602,18 +668,17 @@ void compositePerspective(int x, int y, int size, int shift, const uint8_t* buff
                 int first, last;
                 if (!rowPixels(cells, n, ranges, row, s.cell0, first, last))
                     continue;
-                RowWork& r = work[count++];
+                StripRow& r = work[count++];
                 r.screen = line + first;
                 r.cells = cells + first * 2;
                 r.n = last - first;
-                r.map = mapping.map(sy, w);
-                r.map.X += r.map.dX * first;
-                r.map.Y += r.map.dY * first;
+                const RowMapping map = mapping.map(sy, w);
+                r.X = map.X + map.dX * first;
+                r.Y = map.Y + map.dY * first;
+                r.dX = map.dX;
+                r.dY = map.dY;
             }
-            for (int k = 0; k < count; ++k) {
-                const RowWork& r = work[k];
-                compositor.row(r.screen, r.n, r.cells, r.map.X, r.map.Y, r.map.dX, r.map.dY);
-            }
+            compositor.strips(work, count);
         }
         compositor.finish();
     });
