@@ -593,8 +593,14 @@ void compositeFlat(int x, int y, int size, int shift, const uint8_t* buffer, con
     withMode(mode, [&](auto m) {
         RowCompositor<decltype(m)::value> compositor;
         const int64_t dX = ViewState::cosStep, dY = -static_cast<int64_t>(ViewState::sinStep);
-        if (dY == 0) {
-            for (int sy = s.y0; sy < s.y1; ++sy) {
+        // A turned view's screen row crosses many map rows at nearly one column, and map rows lie a whole number
+        // of pages apart, so a long run of one screen row lands in a handful of cache sets: the rows go to strips()
+        // a batch at a time, which takes them column strip by column strip.
+        constexpr int BATCH = 64;
+        StripRow rows[BATCH];
+        for (int y0 = s.y0; y0 < s.y1; y0 += BATCH) {
+            int count = 0;
+            for (int sy = y0; sy < std::min(y0 + BATCH, s.y1); ++sy) {
                 const int row = s.row0 + sy - s.y0;
                 const uint8_t* cells = buffer + ((static_cast<size_t>(row) << shift) + s.cell0) * 2;
                 int first, last;
@@ -602,36 +608,17 @@ void compositeFlat(int x, int y, int size, int shift, const uint8_t* buffer, con
                     continue;
                 int64_t X, Y;
                 view_mapping::flatPoint(s.x0, sy, X, Y);
-                compositor.row(view_mapping::line(target, sy) + s.x0 + first, last - first, cells + first * 2,
-                               X + dX * first, Y + dY * first, dX, dY);
+                StripRow& r = rows[count++];
+                r.screen = view_mapping::line(target, sy) + s.x0 + first;
+                r.cells = cells + first * 2;
+                r.n = last - first;
+                r.X = X + dX * first;
+                r.Y = Y + dY * first;
+                r.dX = dX;
+                r.dY = dY;
             }
-            compositor.finish();
-            return;
+            compositor.strips(rows, count);
         }
-        // A turned view: each screen row crosses many map rows at nearly one column, and map rows lie a whole
-        // number of pages apart, so a long run of one screen row lands in a handful of cache sets. The rows' eights
-        // go column strip by column strip instead (the first eight of every row, then the second...): the rows
-        // under one strip are mostly those under the same strip of the screen row before.
-        StripRow rows[256];
-        int count = 0;
-        for (int sy = s.y0; sy < s.y1; ++sy) {
-            const int row = s.row0 + sy - s.y0;
-            const uint8_t* cells = buffer + ((static_cast<size_t>(row) << shift) + s.cell0) * 2;
-            int first, last;
-            if (!rowPixels(cells, s.x1 - s.x0, ranges, row, s.cell0, first, last))
-                continue;
-            int64_t X, Y;
-            view_mapping::flatPoint(s.x0, sy, X, Y);
-            StripRow& r = rows[count++];
-            r.screen = view_mapping::line(target, sy) + s.x0 + first;
-            r.cells = cells + first * 2;
-            r.n = last - first;
-            r.X = X + dX * first;
-            r.Y = Y + dY * first;
-            r.dX = dX;
-            r.dY = dY;
-        }
-        compositor.strips(rows, count);
         compositor.finish();
     });
 }
