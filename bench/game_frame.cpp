@@ -2,8 +2,8 @@
 // the far-to-near draw pass of 40 objects (10 vehicles of about 300 triangles with steering wheels, 30 smaller
 // models) and the present of the frame; the frame's floor (its three stages that put pixels on the screen run back
 // to back: the terrain, the draw pass of the listed objects, the present); the object draw pass alone of 30 mixed
-// objects on the turned view; and the object shadows alone of the frame's objects. The frames and the shadows are
-// also taken at a shadow depth of 384.
+// objects on the turned view; the object composites alone and the object shadows alone of the frame's objects.
+// The frames and the shadows are also taken at a shadow depth of 384.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -23,6 +23,7 @@
 #include "lib/dozuve/xgraph.h"
 #include "terrain/object.h"
 #include "terrain/object_draw_parts.h"
+#include "terrain/object_render.h"
 #include "terrain/terrain_render.h"
 #include "terrain/rasterizer.h"
 #include "terrain/view3d.h"
@@ -341,6 +342,72 @@ void runShadows(benchmark::State& state, int turn, int slope, int shadowDeep = 2
     state.counters["objects"] = static_cast<double>(kept.size());
     state.counters["frame"] = static_cast<double>(hash & 0xFFFFFF);
 }
+
+// The composites alone of a whole frame's objects: the frame is drawn once, each drawn object is rendered once
+// more and its buffer kept, then every pass draws the kept buffers over the frame (draw mode 1) through the map
+// rows under them, as the render does after the shadow. The counter is the frame after one pass.
+void runComposites(benchmark::State& state, int turn, int slope) {
+    FrameScene scene(40);
+    ViewState::turn = turn;
+    ViewState::slope = slope;
+    ViewState::zoom = 800;
+    calcViewProjection();
+    drawGameFrame();
+    struct Kept {
+        std::vector<uint8_t> buffer;
+        object_draw::RowRanges ranges;
+        int x, y, size, shift, baseGround, baseWater, rowOffset;
+    };
+    std::vector<Kept> kept;
+    for (const auto& o : scene.objects) {
+        bool drawn = false;
+        for (BaseObject* p = gameObjectDispatcher.drawHead; p && !drawn; p = p->drawNext)
+            drawn = p == o.get();
+        if (!drawn)
+            continue;
+        o->render();
+        Kept k;
+        k.size = objectSize;
+        k.shift = objectBufferShift;
+        k.buffer.assign(objectBuffer, objectBuffer + (static_cast<size_t>(k.size) << k.shift) * 2);
+        k.ranges.find(k.buffer.data(), k.size, k.shift);
+        k.x = o->screen_x - (o->radius_real + 2);
+        k.y = o->screen_y - (o->radius_real + 2);
+        k.baseGround = objectBaseGround;
+        k.baseWater = objectBaseWater;
+        k.rowOffset = 0;
+        kept.push_back(std::move(k));
+    }
+    const TerrainTarget target = terrainScreenTarget();
+    auto pass = [&kept, &target]() {
+        for (const Kept& k : kept) {
+            objectBaseGround = k.baseGround;
+            objectBaseWater = k.baseWater;
+            if (ViewState::perspective)
+                object_draw::compositePerspective(k.x, k.y, k.size, k.shift, k.buffer.data(), &k.ranges,
+                                                  COMPOSITE_DRAW, k.rowOffset, target);
+            else
+                object_draw::compositeFlat(k.x, k.y, k.size, k.shift, k.buffer.data(), &k.ranges, COMPOSITE_DRAW,
+                                           target);
+        }
+    };
+    pass();
+    uint32_t hash = 2166136261u;
+    for (int y = 0; y < xgrScreen.ysize; ++y)
+        for (int x = 0; x < xgrScreen.xsize; ++x)
+            hash = (hash ^ xgrScreen.ScreenBuf[y * xgrScreen.pitch + x]) * 16777619u;
+    for (auto _ : state) {
+        pass();
+        benchmark::DoNotOptimize(xgrScreen.ScreenBuf);
+    }
+    state.counters["objects"] = static_cast<double>(kept.size());
+    state.counters["frame"] = static_cast<double>(hash & 0xFFFFFF);
+}
+
+void BM_ObjectCompositesTurned(benchmark::State& state) { runComposites(state, 700, 0); }
+void BM_ObjectCompositesPerspective(benchmark::State& state) { runComposites(state, 300, -350); }
+BENCHMARK(BM_ObjectCompositesTurned)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ObjectCompositesPerspective)->Unit(benchmark::kMicrosecond);
 
 void BM_ObjectShadowsPerspective(benchmark::State& state) { runShadows(state, 300, -350); }
 void BM_ObjectShadowsTurned(benchmark::State& state) { runShadows(state, 700, 0); }

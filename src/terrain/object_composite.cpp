@@ -262,6 +262,16 @@ inline __m128i oddHeights(const uint8_t* row, __m128i columns) {
     return _mm_srli_epi16(_mm_or_si128(lo, hi), 8);
 }
 
+// A screen row of a square composited in column strips: its pixels, cells and 16.16 map start, and whether every
+// map row under it is loaded.
+struct StripRow {
+    uint8_t* screen;
+    const uint8_t* cells;
+    int n;
+    bool loaded;
+    int64_t X, Y, dX, dY;
+};
+
 // A composite in mode Mode, row by row: the rules and what stays the same over the rows of one square. finish()
 // hands over the result bits.
 template <int Mode>
@@ -278,7 +288,10 @@ public:
     // by (dX, dY) per pixel.
     void row(uint8_t* screen, int n, const uint8_t* cells, int64_t X, int64_t Y, int64_t dX, int64_t dY) {
         if (dY != 0) {
-            gathered<false>(screen, n, cells, X, Y, dX, dY, nullptr);
+            if (n >= 8 && rowsLoaded(Y >> 16, (Y + dY * (n - 1)) >> 16, n))
+                gathered<ROWS_LOADED>(screen, n, cells, X, Y, dX, dY, nullptr);
+            else
+                gathered<ROWS_LOOKED_UP>(screen, n, cells, X, Y, dX, dY, nullptr);
             return;
         }
         // One map row for the whole screen row; none loaded, nothing drawn.
@@ -288,7 +301,33 @@ public:
         if (n >= 8 && (Mode == COMPOSITE_SHADOW || plainAttributes(row + MAP_WIDTH, n, X, dX)))
             plainRow(screen, n, cells, static_cast<uint32_t>(X), static_cast<uint32_t>(dX), row);
         else
-            gathered<true>(screen, n, cells, X, Y, dX, dY, row);
+            gathered<ONE_ROW>(screen, n, cells, X, Y, dX, dY, row);
+    }
+
+    // Rows as row() takes them, those crossing map rows (dY != 0) in column strips of eight pixels: the k-th
+    // eight of every such row, then the next; each row's eights are those row() takes.
+    void strips(StripRow* rs, int count) {
+        int widest = 0;
+        for (int i = 0; i < count; ++i) {
+            StripRow& r = rs[i];
+            if (r.n < 8 || r.dY == 0) {
+                row(r.screen, r.n, r.cells, r.X, r.Y, r.dX, r.dY);
+                r.n = 0;
+            } else {
+                r.loaded = rowsLoaded(r.Y >> 16, (r.Y + r.dY * (r.n - 1)) >> 16, r.n);
+                widest = std::max(widest, r.n);
+            }
+        }
+        for (int k = 0; k < widest; k += 8)
+            for (int i = 0; i < count; ++i) {
+                const StripRow& r = rs[i];
+                if (k >= r.n)
+                    continue;
+                if (r.loaded)
+                    eightOf<ROWS_LOADED>(r.screen, r.n, r.cells, r.X, r.Y, r.dX, r.dY, k);
+                else
+                    eightOf<ROWS_LOOKED_UP>(r.screen, r.n, r.cells, r.X, r.Y, r.dX, r.dY, k);
+            }
     }
 
     void finish() {
@@ -307,6 +346,35 @@ private:
     const int64_t rowMask;
     __m128i drawnAny = _mm_setzero_si128();
     unsigned bits = 0;
+    // How a pixel's map row is found: looked up (and maybe not loaded), the one row of the screen row, or looked up
+    // among rows known to be loaded.
+    static constexpr int ROWS_LOOKED_UP = 0, ONE_ROW = 1, ROWS_LOADED = 2;
+
+    // The map rows [loadedLow, loadedHigh] (before the mask) are known to be loaded; empty at first.
+    int64_t loadedLow = 1, loadedHigh = 0;
+
+    // True when every map row from a to b (before the mask, either order) is loaded; the rows found loaded are
+    // remembered, so that the rows of a square are looked at about once. False, without looking, when the stretch
+    // is long for n pixels (a row near the horizon).
+    bool rowsLoaded(int64_t a, int64_t b, int n) {
+        if (a > b)
+            std::swap(a, b);
+        if (a >= loadedLow && b <= loadedHigh)
+            return true;
+        if (b - a > 4 * static_cast<int64_t>(n) + 64)
+            return false;
+        for (int64_t r = a; r <= b; ++r)
+            if ((r < loadedLow || r > loadedHigh) && !mapRow(r << 16))
+                return false;
+        if (a <= loadedHigh + 1 && b >= loadedLow - 1) {
+            loadedLow = std::min(loadedLow, a);
+            loadedHigh = std::max(loadedHigh, b);
+        } else {
+            loadedLow = a;
+            loadedHigh = b;
+        }
+        return true;
+    }
 
     const uint8_t* mapRow(int64_t Y) const {
         const size_t index = static_cast<size_t>((Y >> 16) & rowMask);
@@ -342,13 +410,15 @@ private:
         }
     }
 
-    // The map under one pixel at the 16.16 map position (X, Y), from map row `row` with OneRow: the odd voxel's
+    // The map under one pixel at the 16.16 map position (X, Y), from map row `row` with ONE_ROW: the odd voxel's
     // height (NO_ROW where no row is loaded) and the attributes (even | odd << 8, 0 where no row is loaded).
-    template <bool OneRow>
+    template <int Rows>
     void sample(int64_t X, int64_t Y, const uint8_t* row, int& T, unsigned& attrs) const {
-        if constexpr (!OneRow)
+        if constexpr (Rows == ROWS_LOADED)
+            row = rows[(Y >> 16) & rowMask];
+        else if constexpr (Rows == ROWS_LOOKED_UP)
             row = mapRow(Y);
-        if (!OneRow && !row) {
+        if (Rows == ROWS_LOOKED_UP && !row) {
             T = NO_ROW;
             attrs = 0;
             return;
@@ -362,7 +432,7 @@ private:
     }
 
     // The samples of eight pixels from (X, Y) by (dX, dY) per pixel, as 16-bit lanes.
-    template <bool OneRow, int... J>
+    template <int Rows, int... J>
     void sampleEight(int64_t X, int64_t Y, int64_t dX, int64_t dY, const uint8_t* row, __m128i& T, __m128i& attrs,
                      std::integer_sequence<int, J...>) const {
         // Lanes 0..3 and 4..7 into registers of their own: two short chains of inserts instead of one long one.
@@ -370,7 +440,7 @@ private:
         auto lane = [&](auto j) {
             int t;
             unsigned a;
-            sample<OneRow>(X + dX * j.value, Y + dY * j.value, row, t, a);
+            sample<Rows>(X + dX * j.value, Y + dY * j.value, row, t, a);
             __m128i& toT = j.value < 4 ? lowT : highT;
             __m128i& toAttrs = j.value < 4 ? lowAttrs : highAttrs;
             toT = _mm_insert_epi16(toT, t, j.value);
@@ -381,29 +451,37 @@ private:
         attrs = _mm_or_si128(lowAttrs, highAttrs);
     }
 
-    // Any mapping: the map under each eight pixels sampled, then the rules on the eight; with OneRow all on map row
-    // `row`.
-    template <bool OneRow>
+    // Any mapping: the map under each eight pixels sampled, then the rules on the eight; with ONE_ROW all on map row
+    // `row`, with ROWS_LOADED every row under the pixels known to be loaded.
+    template <int Rows>
     void gathered(uint8_t* screen, int n, const uint8_t* cells, int64_t X, int64_t Y, int64_t dX, int64_t dY,
                   const uint8_t* row) {
         if (n < 8) {
             for (int j = 0; j < n; ++j) {
                 int t;
                 unsigned a;
-                sample<OneRow>(X + dX * j, Y + dY * j, row, t, a);
+                sample<Rows>(X + dX * j, Y + dY * j, row, t, a);
                 compositePixel<Mode>(screen[j], cells[j * 2], cells[j * 2 + 1], t, a, rules, bits);
             }
             return;
         }
         // Eight at a time; the last eight end the row, the pixels done already left out.
         for (int k = 0;; k += 8) {
-            const int at = std::min(k, n - 8);
-            __m128i T, attrs;
-            sampleEight<OneRow>(X + dX * at, Y + dY * at, dX, dY, row, T, attrs, std::make_integer_sequence<int, 8>());
-            compositeEight<Mode>(screen + at, cells + at * 2, T, attrs, k - at, rules, base, drawnAny, bits);
+            eightOf<Rows>(screen, n, cells, X, Y, dX, dY, k, row);
             if (k + 8 >= n)
                 break;
         }
+    }
+
+    // The eight pixels from k on of a row of n >= 8 pixels (k < n); the last eight end the row, the pixels before
+    // k left out.
+    template <int Rows>
+    void eightOf(uint8_t* screen, int n, const uint8_t* cells, int64_t X, int64_t Y, int64_t dX, int64_t dY, int k,
+                 const uint8_t* row = nullptr) {
+        const int at = std::min(k, n - 8);
+        __m128i T, attrs;
+        sampleEight<Rows>(X + dX * at, Y + dY * at, dX, dY, row, T, attrs, std::make_integer_sequence<int, 8>());
+        compositeEight<Mode>(screen + at, cells + at * 2, T, attrs, k - at, rules, base, drawnAny, bits);
     }
 };
 
@@ -515,16 +593,31 @@ void compositeFlat(int x, int y, int size, int shift, const uint8_t* buffer, con
     withMode(mode, [&](auto m) {
         RowCompositor<decltype(m)::value> compositor;
         const int64_t dX = ViewState::cosStep, dY = -static_cast<int64_t>(ViewState::sinStep);
-        for (int sy = s.y0; sy < s.y1; ++sy) {
-            const int row = s.row0 + sy - s.y0;
-            const uint8_t* cells = buffer + ((static_cast<size_t>(row) << shift) + s.cell0) * 2;
-            int first, last;
-            if (!rowPixels(cells, s.x1 - s.x0, ranges, row, s.cell0, first, last))
-                continue;
-            int64_t X, Y;
-            view_mapping::flatPoint(s.x0, sy, X, Y);
-            compositor.row(view_mapping::line(target, sy) + s.x0 + first, last - first, cells + first * 2,
-                           X + dX * first, Y + dY * first, dX, dY);
+        // A turned view's screen row crosses many map rows at nearly one column, and map rows lie a whole number
+        // of pages apart, so a long run of one screen row lands in a handful of cache sets: the rows go to strips()
+        // a batch at a time, which takes them column strip by column strip.
+        constexpr int BATCH = 64;
+        StripRow rows[BATCH];
+        for (int y0 = s.y0; y0 < s.y1; y0 += BATCH) {
+            int count = 0;
+            for (int sy = y0; sy < std::min(y0 + BATCH, s.y1); ++sy) {
+                const int row = s.row0 + sy - s.y0;
+                const uint8_t* cells = buffer + ((static_cast<size_t>(row) << shift) + s.cell0) * 2;
+                int first, last;
+                if (!rowPixels(cells, s.x1 - s.x0, ranges, row, s.cell0, first, last))
+                    continue;
+                int64_t X, Y;
+                view_mapping::flatPoint(s.x0, sy, X, Y);
+                StripRow& r = rows[count++];
+                r.screen = view_mapping::line(target, sy) + s.x0 + first;
+                r.cells = cells + first * 2;
+                r.n = last - first;
+                r.X = X + dX * first;
+                r.Y = Y + dY * first;
+                r.dX = dX;
+                r.dY = dY;
+            }
+            compositor.strips(rows, count);
         }
         compositor.finish();
     });
@@ -540,14 +633,8 @@ void compositePerspective(int x, int y, int size, int shift, const uint8_t* buff
         const PerspectiveRows mapping(s.x0, s.x1, rowOffset);
         // The rows' pixels and mappings first, a batch at a time, so that the divisions do not wait on the
         // compositing. A row on the horizon cannot be mapped: nothing from there on is drawn.
-        struct RowWork {
-            uint8_t* screen;
-            const uint8_t* cells;
-            int n;
-            RowMapping map;
-        };
         constexpr int BATCH = 64;
-        RowWork work[BATCH];
+        StripRow work[BATCH];
         const int n = s.x1 - s.x0;
         const size_t stride = static_cast<size_t>(2) << shift;
         // Carried from row to row: buffer row `row`, its cells from the square's first column and the screen line
@@ -568,18 +655,17 @@ void compositePerspective(int x, int y, int size, int shift, const uint8_t* buff
                 int first, last;
                 if (!rowPixels(cells, n, ranges, row, s.cell0, first, last))
                     continue;
-                RowWork& r = work[count++];
+                StripRow& r = work[count++];
                 r.screen = line + first;
                 r.cells = cells + first * 2;
                 r.n = last - first;
-                r.map = mapping.map(sy, w);
-                r.map.X += r.map.dX * first;
-                r.map.Y += r.map.dY * first;
+                const RowMapping map = mapping.map(sy, w);
+                r.X = map.X + map.dX * first;
+                r.Y = map.Y + map.dY * first;
+                r.dX = map.dX;
+                r.dY = map.dY;
             }
-            for (int k = 0; k < count; ++k) {
-                const RowWork& r = work[k];
-                compositor.row(r.screen, r.n, r.cells, r.map.X, r.map.Y, r.map.dX, r.map.dY);
-            }
+            compositor.strips(work, count);
         }
         compositor.finish();
     });

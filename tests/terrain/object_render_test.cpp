@@ -969,3 +969,53 @@ TEST(Composite, MatchesAPlainPerPixelModel) {
         ASSERT_EQ(s.frame.data(), model);
     }
 }
+
+// Turned views at small and large angles: a square of cells standing over the map, moved down a few rows at a
+// time over the one map row that is not loaded, so that its first screen rows lie over loaded rows only and later
+// ones reach the missing row (or the missing row lies under the middle of a screen row). The pixels over the
+// missing row stay; the frame matches the plain model everywhere.
+TEST(Composite, TurnedSquareReachingAnUnloadedRowMatchesThePlainModel) {
+    ViewGuard guard;
+    Scene s;
+    fixtures::TestRandom next{23u};
+    for (int y = 0; y < s.world.rows(); ++y)
+        for (int x = 0; x < 2048; ++x)
+            s.world.voxel(x, y, 40 + next(60), (1 + next(7)) << 3);
+    s.world.unload(7);
+    std::vector<uint8_t> model(W * H);
+    const int size = 40, shift = 6;
+    std::memset(objectBuffer, 0, OBJECT_BUFFER_SIZE);
+    for (int r = 0; r < size; ++r)
+        for (int c = 0; c < size; ++c) {
+            objectBuffer[((r << shift) + c) * 2] = static_cast<uint8_t>(1 + next(120));
+            objectBuffer[((r << shift) + c) * 2 + 1] = static_cast<uint8_t>(next(256));
+        }
+    objectBaseGround = 20;
+    objectBaseWater = -20;
+    int pixelsOverTheMissingRow = 0;
+    for (int turn : {40, 120, 700, 1500, 2100, 2900, 3500, 4060})
+        for (int y = -30; y < H; y += 3) {
+            SCOPED_TRACE(testing::Message() << "turn " << turn << " y " << y);
+            object_test::turnedView(CAM_X, CAM_Y, W, H, turn);
+            for (int py = 0; py < H; ++py)
+                for (int px = 0; px < W; ++px) {
+                    s.frame.set(px, py, 200);
+                    model[py * W + px] = 200;
+                }
+            objectResultBits = 0;
+            modelComposite(false, 20, y, size, shift, COMPOSITE_DRAW, 0, model);
+            const uint8_t modelBits = objectResultBits;
+            objectResultBits = 0;
+            composite_flat(20, y, size, shift, objectBuffer, COMPOSITE_DRAW);
+            EXPECT_EQ(objectResultBits, modelBits);
+            ASSERT_EQ(s.frame.data(), model);
+            // The square's pixels over the missing row, counted to see that the case was met.
+            for (int sy = std::max(y, 0); sy < std::min(y + size, H); ++sy)
+                for (int sx = 20; sx < 20 + size; ++sx) {
+                    int64_t X, Y;
+                    view_mapping::flatPoint(sx, sy, X, Y);
+                    pixelsOverTheMissingRow += !view_mapping::row(Y) ? 1 : 0;
+                }
+        }
+    EXPECT_GT(pixelsOverTheMissingRow, 0);
+}
