@@ -1027,7 +1027,7 @@ void client2Frame() {
             nextStep();
             break;
         }
-        // It flies from client 1's vehicle to the target: the vehicle touches it once it lies still, and where it
+        // It flies from client 1's vehicle to the target: the car sets off for it once it lies still, and where it
         // lies then (from the target) is reported.
         StuffObject* lying = mapItem(droppedId);
         const std::pair<int, int> at = lying ? std::pair<int, int>{wrappedDx(lying->x - droppedTargetX),
@@ -1428,17 +1428,20 @@ TEST_P(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
         EXPECT_GE(lowest, -16) << both;
         EXPECT_LE(highest, 300) << both;
     }
-    // The item client 1 dropped lay on its own map and on client 2's; client 2 took it into its cargo, and on
-    // client 1 it left the map for the cargo of client 2's vehicle.
+    // The item client 1 dropped lay on its own map and on client 2's; client 2 drove over it and took it into its
+    // cargo, and on client 1 it left the map for the cargo of client 2's vehicle.
     EXPECT_EQ(scriptValue(r1.out, "dropped"), "1") << both;
     EXPECT_NE(r2.out.find("SCRIPT item-on-map\n"), std::string::npos) << both;
     EXPECT_NE(r2.out.find("SCRIPT picked\n"), std::string::npos) << both;
+    std::printf("pick-up: %s\n", scriptValue(r2.out, "pick-up passes").c_str());
     EXPECT_NE(r1.out.find("SCRIPT item-taken-by-copy\n"), std::string::npos) << both;
-    // Client 1 threw it away from its vehicle (a vehicle low on energy throws to a random point near it); on both
-    // maps it flew to the target and came to rest there, at the same place on both (the flight's last step, and
-    // the settling each map does on its own ground: seen up to 5 apart on the two maps). Where the random target
-    // lies on a slope the settling carries it on: seen 16 from the target, the same on both maps.
+    // Client 1 threw it away from its vehicle, to the point of the view it aimed at (its energy above the mark,
+    // the throw goes where the mouse points); on both maps it flew to the target and came to rest there, at the
+    // same place on both (the flight's last step, and the settling each map does on its own ground: seen up to 5
+    // apart on the two maps). Where the target lies on a slope the settling carries it on: seen 16 from the
+    // target, the same on both maps.
     EXPECT_NE(scriptValue(r1.out, "thrown"), "0 0") << both;
+    EXPECT_EQ(scriptValue(r1.out, "thrown-miss"), "0 0") << both;
     {
         int dx1 = 9999, dy1 = 9999, dx2 = 9999, dy2 = 9999;
         EXPECT_EQ(std::sscanf(scriptValue(r1.out, "thrown-lies").c_str(), "%d %d", &dx1, &dy1), 2) << both;
