@@ -613,6 +613,7 @@ void takeDeparture(NetPlayer& player) {
 // the copy shows where the other was an event ago, so the gap must be more than two vehicles' lengths).
 constexpr int DriveFrames = 55;
 constexpr int SecondDriveFrames = 30;
+constexpr int LevelFrames = 25;
 int gateX = 0, gateY = 0;
 bool drive();
 // After the restore the server answers slowly: its clock moves 150 ms in each frame of the lockstep, so a time
@@ -631,7 +632,13 @@ bool drive() {
         gateX = own->x;
         gateY = own->y;
     }
-    fixtures::heldKeys[SDL_SCANCODE_UP] = worldFrames - stepFrame < (clientNumber == 1 ? DriveFrames : SecondDriveFrames);
+    // Client 2 does not stop on a steep slope (a car left there on a crest hangs on it, its wheels off the
+    // ground): it drives on a little until it stands level.
+    const int frames = worldFrames - stepFrame;
+    const bool level = own && own->A_l2g(2, 2) > 0.9;
+    fixtures::heldKeys[SDL_SCANCODE_UP] =
+        clientNumber == 1 ? frames < DriveFrames
+                          : frames < SecondDriveFrames || (!level && frames < SecondDriveFrames + LevelFrames);
     if (fixtures::heldKeys[SDL_SCANCODE_UP]) return false;
     const int dx = own ? std::abs(((own->x - gateX + 1024) & 2047) - 1024) : -1;
     const int dy = own ? std::abs(own->y - gateY) : -1;
@@ -818,6 +825,8 @@ void client1Frame() {
         if (own->speed != 0) break;
         // A car low on energy throws wherever it can: the player waits until the energy allows an aimed throw.
         if (own->energy < own->energyLow && worldFrames - stepFrame < 2000) break;
+        // Client 2's car stands behind on the way they came: the item goes halfway between the two.
+        if (!marked("rested")) break;
         if (throwAt.x < 0) {
             throwAt = pointBetweenCars(*own);
             std::printf("SCRIPT throw-aim energy %d low %d track %zu\n", own->energy, own->energyLow,
@@ -1002,8 +1011,14 @@ void client2Frame() {
         break;
     case 2:
         if (drive()) {
+            // The car comes to rest (the brake held), and client 1 hears that it stands.
             const TovrelUnit* own = actionDispatcher.playerUnit;
+            fixtures::heldKeys[SDL_SCANCODE_DOWN] = own && own->speed > 0;
+            if (own && own->speed != 0 && worldFrames - stepFrame < 200) break;
+            fixtures::heldKeys[SDL_SCANCODE_DOWN] = 0;
             std::printf("SCRIPT energy-after-drive %d %d\n", own ? own->energy : -1, own ? own->energyLow : -1);
+            std::printf("SCRIPT rested up %.2f\n", own ? own->A_l2g(2, 2) : -1.0);
+            mark("rested");
             nextStep();
         }
         break;
@@ -1074,8 +1089,11 @@ void client2Frame() {
         if (own->speed != 0 && worldFrames - stepFrame < 300) break;
         fixtures::heldKeys[SDL_SCANCODE_DOWN] = 0;
         // The car's own gun (not the item it picked up), thrown from the hold by the mouse toward the point of the
-        // view 83 west of its centre.
-        if (!throwFromHold(clientThrow, droppedStuffId, -83, 0)) break;
+        // view 83 west of the car (the view follows the car: one that has just braked may not yet stand at its
+        // centre).
+        if (!throwFromHold(clientThrow, droppedStuffId, wrappedDx(own->x - 83 - ViewState::cameraX),
+                           own->y - ViewState::cameraY))
+            break;
         StuffObject* item = clientThrow.thrown;
         if (!item) giveUp("no item thrown from the hold");
         secondThrown = item->NetID;
@@ -1280,9 +1298,10 @@ TEST_P(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     // frame; when every client in the game has reported (and none is still on its way there), the server is
     // served until it holds every byte they have sent, and both go on together. A client that never gets anywhere
     // ends itself (its own step limits), which ends its pipe. As a last guard the run ends after a number of passes
-    // or `RunDeadline` on the clock (a normal run takes well under a minute), saying what it waited for.
+    // or `RunDeadline` on the clock (a normal run takes about a minute, three on a busy machine), saying what it
+    // waited for.
     constexpr long PassLimit = 2000000;
-    constexpr auto RunDeadline = std::chrono::seconds(240);
+    constexpr auto RunDeadline = std::chrono::seconds(600);
     const auto runStart = std::chrono::steady_clock::now();
     std::string failure;
     long passes = 0;
