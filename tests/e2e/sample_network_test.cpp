@@ -10,8 +10,9 @@
 // client sees the other's vehicle appear and move (both drive on by the forward key from the town's spawn point where
 // they arrive, clear of its gates); client 1
 // throws the gun every new game's car carries out of its hold by the mouse (the mode button shows the hold, a click
-// takes the gun into the hand, a click on the view throws it toward that point), which lies on client 2's map, and
-// client 2 picks it up: it leaves client 1's map for the cargo of client 2's vehicle there. Client 2 throws its own
+// takes the gun into the hand, a click on the view throws it toward that point: a point of the way both cars came
+// from the gate, halfway between them), which lies on client 2's map, and client 2 picks it up by driving over it
+// with the keys: it leaves client 1's map for the cargo of client 2's vehicle there. Client 2 throws its own
 // gun out of its hold the same way. Client 1 opens the chat (F12), types
 // "hello" and sends it to all; client 2's history shows it, its beep sounded once and its statistics say
 // "Connection ok"; each client knows the other by the name its log-in gave (client 2 types one of its own into
@@ -43,6 +44,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -51,10 +53,12 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "fixtures/child.h"
 #include "fixtures/key_press.h"
 #include "fixtures/pointer_steps.h"
+#include "fixtures/road_planner.h"
 #include "fixtures/sample_game_run.h"
 #include "fixtures/sample_game_steps.h"
 #include "fixtures/sample_menu_script.h"
@@ -609,6 +613,7 @@ void takeDeparture(NetPlayer& player) {
 // the copy shows where the other was an event ago, so the gap must be more than two vehicles' lengths).
 constexpr int DriveFrames = 55;
 constexpr int SecondDriveFrames = 30;
+constexpr int LevelFrames = 25;
 int gateX = 0, gateY = 0;
 bool drive();
 // After the restore the server answers slowly: its clock moves 150 ms in each frame of the lockstep, so a time
@@ -627,7 +632,13 @@ bool drive() {
         gateX = own->x;
         gateY = own->y;
     }
-    fixtures::heldKeys[SDL_SCANCODE_UP] = worldFrames - stepFrame < (clientNumber == 1 ? DriveFrames : SecondDriveFrames);
+    // Client 2 does not stop on a steep slope (a car left there on a crest hangs on it, its wheels off the
+    // ground): it drives on a little until it stands level.
+    const int frames = worldFrames - stepFrame;
+    const bool level = own && own->A_l2g(2, 2) > 0.9;
+    fixtures::heldKeys[SDL_SCANCODE_UP] =
+        clientNumber == 1 ? frames < DriveFrames
+                          : frames < SecondDriveFrames || (!level && frames < SecondDriveFrames + LevelFrames);
     if (fixtures::heldKeys[SDL_SCANCODE_UP]) return false;
     const int dx = own ? std::abs(((own->x - gateX + 1024) & 2047) - 1024) : -1;
     const int dy = own ? std::abs(own->y - gateY) : -1;
@@ -762,6 +773,32 @@ bool secondThrownId() {
 }
 
 int waitedForPick = 0;  // frames client 1 waited for client 2 to take the item
+
+// Where client 1 throws its item: on the way both cars came from the gate (ground a car has just driven over),
+// halfway between its car and client 2's behind it, so that neither car lies on it and client 2 meets it by
+// driving on the way it came.
+struct TrackPoint {
+    int x = -1, y = -1;
+};
+std::vector<TrackPoint> driveTrack;  // client 1's car, each frame the forward key was held
+TrackPoint throwAt;
+TrackPoint pointBetweenCars(const TovrelUnit& own) {
+    const TovrelUnit* other = remoteUnitOf(2);
+    TrackPoint best{own.x, own.y};
+    long bestMiss = -1;
+    for (const TrackPoint& p : driveTrack) {
+        const long toOwn = std::lround(std::hypot(wrappedDx(p.x - own.x), p.y - own.y));
+        const long toOther = other ? std::lround(std::hypot(wrappedDx(p.x - other->x), p.y - other->y)) : toOwn;
+        const long miss = std::abs(toOwn - toOther);
+        if (bestMiss < 0 || miss < bestMiss) {
+            bestMiss = miss;
+            best = p;
+        }
+    }
+    std::printf("SCRIPT throw-point from-own %d %d from-other %d %d\n", wrappedDx(best.x - own.x), best.y - own.y,
+                other ? wrappedDx(best.x - other->x) : 0, other ? best.y - other->y : 0);
+    return best;
+}
 void client1Frame() {
     watchRemote(2);
     switch (step) {
@@ -779,19 +816,33 @@ void client1Frame() {
         }
         break;
     case 2: {  // an item into the own cargo, then dropped on the map
+        if (const TovrelUnit* own = actionDispatcher.playerUnit; own && fixtures::heldKeys[SDL_SCANCODE_UP])
+            driveTrack.push_back({own->x, own->y});
         if (!drive()) break;
         TovrelUnit* own = actionDispatcher.playerUnit;
         if (!own) break;  // in a town's gate: the next frame
         // The car comes to rest first: coasting on, it ran over the item it threw ahead and took it back.
         if (own->speed != 0) break;
-        // The interface's throw: toward the point of the view the mouse points at (83 east of its centre).
-        if (!throwFromHold(clientThrow, 0, 83, 0)) break;
+        // A car low on energy throws wherever it can: the player waits until the energy allows an aimed throw.
+        if (own->energy < own->energyLow && worldFrames - stepFrame < 2000) break;
+        // Client 2's car stands behind on the way they came: the item goes halfway between the two.
+        if (!marked("rested")) break;
+        if (throwAt.x < 0) {
+            throwAt = pointBetweenCars(*own);
+            std::printf("SCRIPT throw-aim energy %d low %d track %zu\n", own->energy, own->energyLow,
+                        driveTrack.size());
+        }
+        // The interface's throw: toward the point of the view the mouse points at, a point of the way the two cars
+        // came, halfway between them.
+        if (!throwFromHold(clientThrow, 0, wrappedDx(throwAt.x - ViewState::cameraX), throwAt.y - ViewState::cameraY))
+            break;
         dropped = clientThrow.thrown;
         if (!dropped) giveUp("no item thrown from the hold");
         droppedId = dropped->NetID;
         droppedStuffId = dropped->StuffID;
         std::printf("SCRIPT dropped %d\n", onMap(droppedId));
         std::printf("SCRIPT thrown %d %d\n", wrappedDx(dropped->targetX - own->x), dropped->targetY - own->y);
+        std::printf("SCRIPT thrown-miss %d %d\n", wrappedDx(dropped->targetX - throwAt.x), dropped->targetY - throwAt.y);
         mark(("dropped-" + std::to_string(droppedId) + "-" + std::to_string(droppedStuffId) + "-" +
               std::to_string(dropped->targetX) + "-" + std::to_string(dropped->targetY))
                  .c_str());
@@ -892,6 +943,39 @@ int lagAtChat = -1;
 constexpr int StillBeforeTouch = 40;
 int stillFrames = 0;
 bool pickedLiesReported = false;  // the lag the statistics showed when the chat line came
+// ---- the pick-up, driven by the keys ----
+
+// Client 2 drives to the item by the road drive (around the gates and client 1's car, backing off and hopping
+// free when wedged on a slope), and over it slowly: near it the forward key is held only below a crawl (a fast
+// car on uneven ground crosses an item in the air). A car that passes it without taking it comes round again.
+constexpr int CrawlSpeed = 4;
+constexpr int CrawlFrom = 80;
+struct PickUpDrive {
+    bool started = false;
+    bool near = false;
+    int passes = 0;
+    fixtures::RoadDrive road;
+};
+PickUpDrive pickUp;
+void driveOverItem(const TovrelUnit& own, const StuffObject& item, const TovrelUnit* other) {
+    if (pickUp.road.via.empty()) {
+        fixtures::startRoadDrive(pickUp.road, {{item.x, item.y}});
+        if (other) pickUp.road.avoid.push_back({other->x, other->y});
+    }
+    fixtures::roadDriveStep(pickUp.road, &own);
+    const int ex = wrappedDx(item.x - own.x), ey = item.y - own.y;
+    const int distance2 = ex * ex + ey * ey;
+    if (distance2 < 16 * 16) pickUp.near = true;
+    if (pickUp.near && distance2 > 40 * 40) {
+        pickUp.near = false;
+        ++pickUp.passes;
+    }
+    if (distance2 > CrawlFrom * CrawlFrom || pickUp.road.backFrames > 0) return;
+    auto& held = fixtures::heldKeys;
+    held[SDL_SCANCODE_UP] = held[SDL_SCANCODE_UP] && std::abs(own.speed) < CrawlSpeed;
+    held[SDL_SCANCODE_DOWN] = held[SDL_SCANCODE_DOWN] || own.speed > CrawlSpeed + 2;
+}
+
 void client2Frame() {
     watchRemote(1);
     static bool restoreMarked = false;
@@ -927,13 +1011,19 @@ void client2Frame() {
         break;
     case 2:
         if (drive()) {
+            // The car comes to rest (the brake held), and client 1 hears that it stands.
             const TovrelUnit* own = actionDispatcher.playerUnit;
+            fixtures::heldKeys[SDL_SCANCODE_DOWN] = own && own->speed > 0;
+            if (own && own->speed != 0 && worldFrames - stepFrame < 200) break;
+            fixtures::heldKeys[SDL_SCANCODE_DOWN] = 0;
             std::printf("SCRIPT energy-after-drive %d %d\n", own ? own->energy : -1, own ? own->energyLow : -1);
+            std::printf("SCRIPT rested up %.2f\n", own ? own->A_l2g(2, 2) : -1.0);
+            mark("rested");
             nextStep();
         }
         break;
-    case 3: {  // the item client 1 dropped lies on this map: the script lets the player's vehicle
-                // touch it (as a contact does), and the items step takes it into the cargo
+    case 3: {  // the item client 1 dropped lies on this map: the player drives over it, and the items step takes
+                // it into the cargo
         if (!droppedIds() || !onMap(droppedId)) {
             stepFrame = worldFrames;
             break;
@@ -945,39 +1035,45 @@ void client2Frame() {
     case 4: {
         TovrelUnit* own = actionDispatcher.playerUnit;
         if (own && inCargo(own, droppedStuffId) && !onMap(droppedId)) {
+            fixtures::letGoOfDriveKeys();
             std::printf("SCRIPT picked\n");
+            std::printf("SCRIPT pick-up passes %d frames %d\n", pickUp.passes, worldFrames - stepFrame);
             mark("picked");
             nextStep();
             break;
         }
-        // It flies from client 1's vehicle to the target: the vehicle touches it once it lies still, and where it
+        // It flies from client 1's vehicle to the target: the car sets off for it once it lies still, and where it
         // lies then (from the target) is reported.
-        const StuffObject* lying = mapItem(droppedId);
+        StuffObject* lying = mapItem(droppedId);
         const std::pair<int, int> at = lying ? std::pair<int, int>{wrappedDx(lying->x - droppedTargetX),
                                                                    lying->y - droppedTargetY}
                                              : std::pair<int, int>{-9999, -9999};
         // Still: moved at most 2 in each direction since the last frame (an item resting by the other car's copy
         // may be nudged a unit now and then).
-        const bool still = lying && std::abs(at.first - landedAt.first) <= 2 && std::abs(at.second - landedAt.second) <= 2;
-        landedAt = at;
         // It lies still for a while first: the thrower's own map, which moved it there by itself, has let it
-        // come to rest too.
-        stillFrames = still ? stillFrames + 1 : 0;
-        if (stillFrames < StillBeforeTouch) break;
-        for (BaseObject* o = itemsDispatcher.tail; o && own; o = o->older)
-            if (o->NetID == droppedId) {
-                auto* item = static_cast<StuffObject*>(o);
-                // A take that does not come: what the vehicle answers the item, once, for the run's log.
-                if (worldFrames - stepFrame == 1000) {
-                    const TovrelUnit* copy = remoteUnitOf(1);
-                    std::printf("SCRIPT no-pick-up answer %d armor %d energy %d low %d allowed %d gap %d\n",
-                                own->CheckItem(item), own->armor, own->energy, own->energyLow,
-                                aciItemPickupAllowed(item),
-                                copy ? std::abs(((copy->x - own->x + 1024) & 2047) - 1024) + std::abs(copy->y - own->y)
-                                     : -1);
-                }
-                item->Touch(own);
-            }
+        // come to rest too. Where it lay when the car set off is what is reported.
+        if (!pickUp.started) {
+            const bool still =
+                lying && std::abs(at.first - landedAt.first) <= 2 && std::abs(at.second - landedAt.second) <= 2;
+            landedAt = at;
+            stillFrames = still ? stillFrames + 1 : 0;
+            if (stillFrames < StillBeforeTouch) break;
+        }
+        if (!own || !lying) break;
+        // A car low on energy takes nothing: the player waits until the energy is above its mark.
+        if (!pickUp.started && own->energy <= own->energyLow && worldFrames - stepFrame < 2000) break;
+        if (!pickUp.started)
+            std::printf("SCRIPT pick-up sets-off energy %d low %d\n", own->energy, own->energyLow);
+        pickUp.started = true;
+        // A take that does not come: where the car and the item are, once, for the run's log.
+        if (worldFrames - stepFrame == 1500)
+            std::printf("SCRIPT no-pick-up answer %d energy %d low %d car %d %d %d item %d %d %d passes %d\n",
+                        own->CheckItem(lying), own->energy, own->energyLow, own->x, own->y,
+                        own->z, lying->x, lying->y, lying->z, pickUp.passes);
+        if ((worldFrames - stepFrame) % 100 == 0)
+            std::printf("SCRIPT approach car %d %d %d speed %d up %.2f door %d item %d %d %d\n", own->x, own->y, own->z,
+                        own->speed, own->A_l2g(2, 2), own->doorState, lying->x, lying->y, lying->z);
+        driveOverItem(*own, *lying, remoteUnitOf(1));
         break;
     }
     case 5: {  // an item of this player's own onto the map, thrown back toward the town, away from client 1's
@@ -988,9 +1084,16 @@ void client2Frame() {
             pickedLiesReported = true;
             std::printf("SCRIPT picked-lies %d %d\n", landedAt.first, landedAt.second);
         }
+        // The car comes to rest first (the brake held): rolling on, it would run over what it throws.
+        fixtures::heldKeys[SDL_SCANCODE_DOWN] = own->speed > 0;
+        if (own->speed != 0 && worldFrames - stepFrame < 300) break;
+        fixtures::heldKeys[SDL_SCANCODE_DOWN] = 0;
         // The car's own gun (not the item it picked up), thrown from the hold by the mouse toward the point of the
-        // view 83 west of its centre.
-        if (!throwFromHold(clientThrow, droppedStuffId, -83, 0)) break;
+        // view 83 west of the car (the view follows the car: one that has just braked may not yet stand at its
+        // centre).
+        if (!throwFromHold(clientThrow, droppedStuffId, wrappedDx(own->x - 83 - ViewState::cameraX),
+                           own->y - ViewState::cameraY))
+            break;
         StuffObject* item = clientThrow.thrown;
         if (!item) giveUp("no item thrown from the hold");
         secondThrown = item->NetID;
@@ -1195,9 +1298,10 @@ TEST_P(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
     // frame; when every client in the game has reported (and none is still on its way there), the server is
     // served until it holds every byte they have sent, and both go on together. A client that never gets anywhere
     // ends itself (its own step limits), which ends its pipe. As a last guard the run ends after a number of passes
-    // or `RunDeadline` on the clock (a normal run takes well under a minute), saying what it waited for.
+    // or `RunDeadline` on the clock (a normal run takes about a minute, three on a busy machine), saying what it
+    // waited for.
     constexpr long PassLimit = 2000000;
-    constexpr auto RunDeadline = std::chrono::seconds(240);
+    constexpr auto RunDeadline = std::chrono::seconds(600);
     const auto runStart = std::chrono::steady_clock::now();
     std::string failure;
     long passes = 0;
@@ -1343,17 +1447,20 @@ TEST_P(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
         EXPECT_GE(lowest, -16) << both;
         EXPECT_LE(highest, 300) << both;
     }
-    // The item client 1 dropped lay on its own map and on client 2's; client 2 took it into its cargo, and on
-    // client 1 it left the map for the cargo of client 2's vehicle.
+    // The item client 1 dropped lay on its own map and on client 2's; client 2 drove over it and took it into its
+    // cargo, and on client 1 it left the map for the cargo of client 2's vehicle.
     EXPECT_EQ(scriptValue(r1.out, "dropped"), "1") << both;
     EXPECT_NE(r2.out.find("SCRIPT item-on-map\n"), std::string::npos) << both;
     EXPECT_NE(r2.out.find("SCRIPT picked\n"), std::string::npos) << both;
+    std::printf("pick-up: %s\n", scriptValue(r2.out, "pick-up passes").c_str());
     EXPECT_NE(r1.out.find("SCRIPT item-taken-by-copy\n"), std::string::npos) << both;
-    // Client 1 threw it away from its vehicle (a vehicle low on energy throws to a random point near it); on both
-    // maps it flew to the target and came to rest there, at the same place on both (the flight's last step, and
-    // the settling each map does on its own ground: seen up to 5 apart on the two maps). Where the random target
-    // lies on a slope the settling carries it on: seen 16 from the target, the same on both maps.
+    // Client 1 threw it away from its vehicle, to the point of the view it aimed at (its energy above the mark,
+    // the throw goes where the mouse points); on both maps it flew to the target and came to rest there, at the
+    // same place on both (the flight's last step, and the settling each map does on its own ground: seen up to 5
+    // apart on the two maps). Where the target lies on a slope the settling carries it on: seen 16 from the
+    // target, the same on both maps.
     EXPECT_NE(scriptValue(r1.out, "thrown"), "0 0") << both;
+    EXPECT_EQ(scriptValue(r1.out, "thrown-miss"), "0 0") << both;
     {
         int dx1 = 9999, dy1 = 9999, dx2 = 9999, dy2 = 9999;
         EXPECT_EQ(std::sscanf(scriptValue(r1.out, "thrown-lies").c_str(), "%d %d", &dx1, &dy1), 2) << both;
@@ -1375,8 +1482,15 @@ TEST_P(SampleNetwork, TwoClientsJoinFromTheMenusAndChat) {
         EXPECT_EQ(scriptValue(r2.out, "remote-special-shot"), std::to_string(time)) << both;
     }
     // Client 2 threw an item of its own 83 west of its vehicle; client 1 saw it on its map before it left, and
-    // client 2's map still held it after client 1 had gone.
-    EXPECT_EQ(scriptValue(r2.out, "own-thrown"), "1 -83 0") << both;
+    // client 2's map still held it after client 1 had gone. The mouse points at the nearest point the view shows
+    // (the view turned with the car, its pixels do not fall on every map point): seen 2 off in y.
+    {
+        int onMapNow = -1, dx = 9999, dy = 9999;
+        EXPECT_EQ(std::sscanf(scriptValue(r2.out, "own-thrown").c_str(), "%d %d %d", &onMapNow, &dx, &dy), 3) << both;
+        EXPECT_EQ(onMapNow, 1) << both;
+        EXPECT_LE(std::abs(dx + 83), 2) << both;
+        EXPECT_LE(std::abs(dy), 2) << both;
+    }
     EXPECT_NE(r1.out.find("SCRIPT other-item-on-map\n"), std::string::npos) << both;
     EXPECT_EQ(scriptValue(r2.out, "own-item-stays"), "1") << both;
     // Escape opened client 2's in-game menu while the network game ran on, and Escape closed it again.
