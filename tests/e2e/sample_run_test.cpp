@@ -5,15 +5,18 @@
 // shop's menu by name, bought and put into the hold's weapon slots by the mouse, which mounts them; then the spy,
 // "Scatterer", the sample's gun of the spy's kind (22), into a free cell of the cargo), the game frame
 // of the first world where the player's vehicle leaves the Gamer's first town, is driven with the bound keys
-// (forward, a turn, then rolling to a stop) over an item lying by the road, which it picks up, and, having lost half
-// its armor, through the repair station across the road, which mends it, while the view follows it; then it fires
+// (forward, a turn, then rolling to a stop) over an item lying by the road, which it picks up, and through the
+// repair station across the road, while the view follows it; then it fires
 // the car's own rocket gun and the Thumper by their bound keys in a burst (rockets that fly ahead of it, jump balls
 // that burst where they land and leave a crater), and throws the item it picked up out of the hold by the mouse
 // (the panel's mode button, the item into the hand, a click on the view: it lands on the map); it waits by the town until a rival leaves the town's gate and drives along the track, takes
 // a screenshot (F11) of the rival, then puts the spy bought in Podish into the Thumper's weapon slot by the mouse
 // (the Thumper into the cargo), Tab puts the spy's mark on the rival, and it fires the Longshot's
-// homing rockets at that rival until it is destroyed (a screenshot of its blast); then it is driven back by the bound keys on a way planned over the
-// map into a gate of Podish, the world closes and the town visit is settled; on the town's screen it sells the
+// homing rockets at that rival until it is destroyed (a screenshot of its blast), holding the jump key meanwhile,
+// which keeps its energy low, so that the blast takes armor; the car sheds its hold while its energy is gone, is
+// driven over the items it shed, which it takes up again, and the mouse puts each back into its cell; then it is
+// driven back by the bound keys on a way planned over the map, through the repair station, which mends its armor,
+// into a gate of Podish, the world closes and the town visit is settled; on the town's screen it sells the
 // Thumper and buys a "Spitter" into its slot by the mouse (the interface's hold goes through the town's templates
 // with its items at their cells); it leaves by the gate into the game frame again (a screenshot of the return, the
 // world's insects about it; the automatic save of that entry into the town is loaded by a second process from the
@@ -27,9 +30,8 @@
 // at the rival's screenshot). Two further runs end in the main menu: the leave key (F10) and a click on "Quit",
 // each through the exit picture.
 //
-// What the run still arranges by script, each listed with its reason in tools/e2e_setup_allowed.txt: the vehicle's
-// armor halved before the repair station, and the rival worn down for the hunt (the sample's shots barely dent a
-// rival's energy, which comes back).
+// What the run still arranges by script, listed with its reason in tools/e2e_setup_allowed.txt: the rival worn
+// down for the hunt (the sample's shots barely dent a rival's energy, which comes back).
 // A crate delivered for pay, the delivery total and a town's finished task are earned by play and checked in the
 // whole-game run (FullGame), not here.
 // The script holds the fire keys 1 to 3 (the default bindings of the fire actions) like a player. The crater a
@@ -265,6 +267,8 @@ int spyMarkedFrame = -1, spyTabs = 0;
 // Puts the spy on (into the Thumper's weapon slot) or takes it off (the Thumper back into its slot) by the mouse,
 // a step at a time; true once done.
 bool spySwap(bool on);
+// The hold as it stands before the rival's blast (every item's cell), noted frame by frame until then.
+void noteHold();
 
 // The active position of the player's gun firing shots of kind `shotKind` (the gun itself in `gun`), or -1.
 int gunPosition(int shotKind, StuffObject** gun = nullptr) {
@@ -480,6 +484,10 @@ void huntRival() {
         }
     }
     if (destroyFrame >= 0) heldKeys[fireKey(seekerAt)] = heldKeys[SDL_SCANCODE_TAB] = 0;
+    // The jump key is held until the blast: each charge takes the energy down to the jump's reserve (the sample's
+    // jump has no force), so the blast that reaches the car takes armor too.
+    heldKeys[SDL_SCANCODE_INSERT] = blastFrame < 0 && rival->destroyStep < 10;
+    if (rival->destroyStep < 10) noteHold();
     if (blastFrame < 0 && rival->destroyStep >= 10) {
         blastFrame = runFrame;
         fixtures::pushKeyPress(SDL_SCANCODE_F11);
@@ -504,14 +512,26 @@ void watchInsects() {
         insectsSeenFrame = runFrame;
         std::printf("SCRIPT insects-seen %d %d %d\n", runFrame, insectList.count, visible);
     }
+    // The insects put at a new place this frame: caught when the cash rose by their worths together (two may be
+    // caught in one frame); each is told with the cash before and after its own worth.
+    int jumped[INSECT_SWARM_SIZE], jumpedCount = 0, worth = 0;
     for (int i = 0; i < insectList.insectCount; ++i) {
         const InsectUnit& in = insectList.insects[i];
         const int dx = wrappedDelta(in.x - insectX[i], 2048), dy = wrappedDelta(in.y - insectY[i], 1024);
-        if (insectCash >= 0 && dx * dx + dy * dy > 40 * 40 && aciCash - insectCash == INSECT_WORTH[in.kind] &&
-            insectCatches++ < 16)
-            std::printf("SCRIPT insect-caught %d %d %d %d\n", runFrame, in.kind, insectCash, aciCash);
+        if (insectCash >= 0 && dx * dx + dy * dy > 40 * 40) {
+            jumped[jumpedCount++] = i;
+            worth += INSECT_WORTH[in.kind];
+        }
         insectX[i] = in.x;
         insectY[i] = in.y;
+    }
+    if (jumpedCount > 0 && aciCash - insectCash == worth) {
+        for (int k = 0, cash = insectCash; k < jumpedCount; ++k) {
+            const int kind = insectList.insects[jumped[k]].kind;
+            if (insectCatches++ < 16)
+                std::printf("SCRIPT insect-caught %d %d %d %d\n", runFrame, kind, cash, cash + INSECT_WORTH[kind]);
+            cash += INSECT_WORTH[kind];
+        }
     }
     insectCash = aciCash;
 }
@@ -591,17 +611,17 @@ void watchHazards() {
     }
 }
 
-// The repair station across the road east of the gates: the vehicle loses half its armor when the script starts
-// and drives through the station; the frame its armor rises is reported with where it was.
+// The repair station across the road east of the gates: the frame the vehicle first has less than its full armor
+// (the rival's blast, which reaches it once its energy is gone) is reported, and the frame its armor is full again,
+// with where it was.
 int32_t damagedArmor = -1;
 bool repairedReported = false;
 void watchRepair(TovrelUnit* u) {
-    if (!u) return;
-    if (runFrame == StartFrame) {
-        u->Damage(u->maxArmor / 2, nullptr);
+    if (!u || repairedReported) return;
+    if (damagedArmor < 0 && u->armor < u->maxArmor) {
         damagedArmor = u->armor;
-        std::printf("SCRIPT damaged %d %d %d\n", runFrame, u->armor, u->maxArmor);
-    } else if (damagedArmor >= 0 && !repairedReported && u->armor > damagedArmor) {
+        std::printf("SCRIPT damaged %d %d %d %d\n", runFrame, u->armor, u->maxArmor, u->energy);
+    } else if (damagedArmor >= 0 && u->armor >= u->maxArmor) {
         repairedReported = true;
         std::printf("SCRIPT repaired %d %d %d %d %d\n", runFrame, u->x, u->y, u->armor, u->maxArmor);
     }
@@ -723,6 +743,125 @@ bool spySwap(bool on) {
     }
     default: break;
     }
+    return false;
+}
+
+// The hold at the rival's blast: each game item with its cell.
+struct HeldItem {
+    const StuffObject* item;
+    int column, row;
+};
+std::vector<HeldItem> heldAtBlast;
+void noteHold() {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    if (!d || !d->curMatrix || d->itemInHand) return;
+    heldAtBlast.clear();
+    for (const aciElement* e = d->curMatrix->items.head; e; e = e->next) {
+        const auto* it = static_cast<const invItem*>(e);
+        if (it->gameItem) heldAtBlast.push_back({static_cast<const StuffObject*>(it->gameItem), it->column, it->row});
+    }
+}
+bool carries(const TovrelUnit* u, const StuffObject* item) {
+    for (const StuffObject* i = u->cargo; i; i = i->cargoNext)
+        if (i == item) return true;
+    return false;
+}
+
+// After the blast the car's energy is gone and it sheds its hold onto the map, an item at a time, until the energy
+// is above its low mark again. Then the player drives over the items it shed (the nearest first), which it takes
+// up again into free cells of the hold, and puts every item back into the cell it had by the mouse (recoverHold).
+constexpr int LastRecoverFrame = 1500;
+int recoverStep = 0, recoverFrames = 0, shedCount = 0;
+fixtures::RoadDrive heapDrive;
+const StuffObject* heapTarget = nullptr;
+// The hold put back as it was, a step every six frames: the mode button shows the hold; an item away from its cell
+// is taken into the hand and put down on its cell (an item lying there comes into the hand and goes to its own
+// cell next; one still in the hand after many moves goes into a free cell of the cargo); the mode button shows the
+// info panel once every item is at its cell.
+int remountStep = 0, remountStepFrame = -1, remountMoves = 0;
+constexpr int LastRemountMove = 40;
+bool remountHold() {
+    const actIntDispatcher* d = aciCurrentDispatcher;
+    if (remountStep > 1) return true;
+    if (!d || !d->curMatrix || runFrame < remountStepFrame + 6) return false;
+    remountStepFrame = runFrame;
+    if (remountStep == 0) {
+        clickModeButton();
+        remountStep = 1;
+        return false;
+    }
+    if (const invItem* h = d->itemInHand) {
+        for (const HeldItem& w : heldAtBlast)
+            if (w.item == h->gameItem && remountMoves < LastRemountMove / 2) {
+                ++remountMoves;
+                clickDrivingCell(w.column, w.row);
+                return false;
+            }
+        for (int r = 0; r < d->curMatrix->msizeY; ++r)
+            for (int c = 0; c < d->curMatrix->msizeX; ++c)
+                if (d->curMatrix->cell(c, r)->slotType == -1 && d->curMatrix->fits(c, r, *h)) {
+                    ++remountMoves;
+                    clickDrivingCell(c, r);
+                    return false;
+                }
+        return false;
+    }
+    int away = 0;
+    for (const HeldItem& w : heldAtBlast) {
+        const invItem* it = holdItem(w.item);
+        if (it && (it->column != w.column || it->row != w.row)) {
+            ++away;
+            if (remountMoves < LastRemountMove) {
+                ++remountMoves;
+                clickDrivingCell(it->column, it->row);
+                return false;
+            }
+        }
+    }
+    std::printf("SCRIPT hold-back %d %d %d\n", runFrame, remountMoves, away);
+    clickModeButton();
+    remountStep = 2;
+    return false;
+}
+bool recoverHold(TovrelUnit* u) {
+    if (recoverStep > 2) return true;
+    if (!u) return false;
+    ++recoverFrames;
+    if (recoverStep == 0) {  // the energy back above the low mark: nothing more is shed
+        if (u->energy <= u->energyLow) return false;
+        shedCount = 0;
+        for (const HeldItem& w : heldAtBlast) shedCount += carries(u, w.item) ? 0 : 1;
+        std::printf("SCRIPT shed %d %d %d %d\n", runFrame, shedCount, static_cast<int>(heldAtBlast.size()), u->energy);
+        recoverStep = shedCount ? 1 : 2;
+        return false;
+    }
+    if (recoverStep == 1) {  // over the items on the map, the nearest first
+        const StuffObject* nearest = nullptr;
+        int best = 0;
+        for (const HeldItem& w : heldAtBlast) {
+            if (carries(u, w.item) || !w.item->onMap) continue;
+            const int dx = wrappedDelta(w.item->x - u->x, 2048), dy = wrappedDelta(w.item->y - u->y, 1024);
+            if (!nearest || dx * dx + dy * dy < best) {
+                nearest = w.item;
+                best = dx * dx + dy * dy;
+            }
+        }
+        if (!nearest || recoverFrames > LastRecoverFrame) {
+            int back = 0;
+            for (const HeldItem& w : heldAtBlast) back += carries(u, w.item) ? 1 : 0;
+            fixtures::letGoOfDriveKeys(heldKeys);
+            std::printf("SCRIPT taken-up %d %d %d\n", runFrame, back, static_cast<int>(heldAtBlast.size()));
+            recoverStep = 2;
+            return false;
+        }
+        if (nearest != heapTarget) {
+            heapTarget = nearest;
+            fixtures::startRoadDrive(heapDrive, {{nearest->x, nearest->y}}, {}, heldKeys);
+        }
+        fixtures::roadDriveStep(heapDrive, u);
+        return false;
+    }
+    if (remountHold()) recoverStep = 3;
     return false;
 }
 
@@ -1110,6 +1249,7 @@ void returnScript() {
     TovrelUnit* u = actionDispatcher.playerUnit;
     if (!visitDone) {
         watchInsects();
+        watchRepair(u);
         if (!u || intoGateFrame >= 0) return;
         if (u->doorState == 8) {
             intoGateFrame = returnFrames;
@@ -1232,7 +1372,7 @@ void scriptPass() {
             if (burstOver) dropItem(actionDispatcher.playerUnit);
             waitForRivals();
             if (goneFrame >= 0) {
-                if (spySwap(false)) startReturn(actionDispatcher.playerUnit);
+                if (recoverHold(actionDispatcher.playerUnit) && spySwap(false)) startReturn(actionDispatcher.playerUnit);
             } else if (runFrame >= LastWaitFrame) {
                 std::printf("SCRIPT waited %d\n", runFrame);
                 passesAfterShot = 0;
@@ -1569,20 +1709,51 @@ TEST_F(SampleFirstWorldRun, TheHomingGunDestroysTheRivalInView) {
     EXPECT_GT(gone[1], 0) << out();
 }
 
-TEST_F(SampleFirstWorldRun, TheRepairStationMendsTheHalvedArmor) {
-    // The repair station across the road east of the gates: the vehicle lost half its armor when the script began
-    // and, driving east through the station, got its full armor back there.
-    const std::vector<int> damaged = lines().values("damaged", 3),    // frame, armor, full armor
+TEST_F(SampleFirstWorldRun, TheRivalsBlastTakesArmorAndTheRepairStationMendsIt) {
+    // The jump key held through the hunt keeps the car's energy at the jump's reserve, so the rival's blast, which
+    // reaches the car where it stands, takes the rest from its armor (the car's first loss of armor, within a frame
+    // of the one the blast is seen in), and leaves its energy at 0. The way back to the town crosses the repair
+    // station across the road east of the gates, which gives the car its full armor again before it enters the
+    // gate.
+    const std::vector<int> blast = lines().values("rival-blast", 1),
+                           damaged = lines().values("damaged", 4),    // frame, armor, full armor, energy
                            repaired = lines().values("repaired", 5);  // frame, x, y, armor, full armor
+    ASSERT_FALSE(blast.empty()) << out();
     ASSERT_FALSE(damaged.empty()) << out();
     ASSERT_FALSE(repaired.empty()) << out();
-    EXPECT_EQ(damaged[1], damaged[2] / 2) << out();
+    EXPECT_GE(damaged[0], blast[0] - 1) << out();
+    EXPECT_LE(damaged[0], blast[0] + 1) << out();
+    EXPECT_GT(damaged[1], 0) << out();
+    EXPECT_LT(damaged[1], damaged[2]) << out();
+    EXPECT_LE(damaged[3], 2 * 536) << out();  // 0, and at most two frames' regeneration since
     EXPECT_GT(repaired[0], damaged[0]) << out();
-    EXPECT_LE(repaired[0], ShotFrame) << out();
     EXPECT_EQ(repaired[3], repaired[4]) << out();
+    EXPECT_EQ(repaired[4], damaged[2]) << out();
+    const size_t into = lines().indexOf("into-gate"), mended = lines().indexOf("repaired");
+    ASSERT_NE(into, ScriptLines::npos) << out();
+    EXPECT_LT(mended, into) << out();
     // Within the station's reach (its centre 130 east and 28 north of Podish, radius 26, and the car's radius).
     EXPECT_LT(std::abs(wrapped(repaired[1] - 230, 2048)), 26 + 42) << out();
     EXPECT_LT(std::abs(wrapped(repaired[2] - 172, 1024)), 26 + 42) << out();
+}
+
+TEST_F(SampleFirstWorldRun, TheHoldTheCarShedIsTakenUpAgainAndPutBackByTheMouse) {
+    // With its energy gone the car sheds its hold an item at a time until the energy is above its low mark again;
+    // then it is driven over the items it shed, takes every one up again, and the mouse puts each back into the
+    // cell it had before the blast (the guns mounted again), before the spy is taken off.
+    const std::vector<int> shed = lines().values("shed", 3),        // frame, items shed, items held
+                           taken = lines().values("taken-up", 3),  // frame, items carried again, items held
+                           back = lines().values("hold-back", 3);  // frame, mouse moves, items away from their cell
+    ASSERT_FALSE(shed.empty()) << out();
+    ASSERT_FALSE(taken.empty()) << out();
+    ASSERT_FALSE(back.empty()) << out();
+    EXPECT_GT(shed[1], 0) << out();
+    EXPECT_EQ(taken[1], taken[2]) << out();
+    EXPECT_EQ(taken[2], shed[2]) << out();
+    EXPECT_EQ(back[2], 0) << out();
+    const std::vector<int> off = lines().values("spy-off", 1);
+    ASSERT_FALSE(off.empty()) << out();
+    EXPECT_LT(back[0], off[0]) << out();
 }
 
 TEST_F(SampleFirstWorldRun, TheDroppedItemLiesOnTheMapByTheVehicle) {
