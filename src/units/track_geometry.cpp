@@ -112,6 +112,11 @@ bool buildNearIndex(TrackNetwork& net) {
     ix.cellsAcross = MAP_WIDTH / NearCell;
     ix.cellsDown = MapRows / NearCell;
     const size_t cells = static_cast<size_t>(ix.cellsAcross) * static_cast<size_t>(ix.cellsDown);
+    // Giving up leaves no cells, so that the searches walk the network.
+    auto giveUp = [&ix] {
+        ix.cellsAcross = ix.cellsDown = 0;
+        return false;
+    };
     auto cellOf = [&](int64_t x, int64_t y) {
         return static_cast<size_t>(y / NearCell) * static_cast<size_t>(ix.cellsAcross) + static_cast<size_t>(x / NearCell);
     };
@@ -119,11 +124,11 @@ bool buildNearIndex(TrackNetwork& net) {
     std::vector<int32_t> sectionCount(cells + 1, 0), nodeCount(cells + 1, 0);
     for (const TrackBranch& b : net.branches)
         for (const TrackSection& sec : b.sections) {
-            if (!inMap(sec.centre[0], sec.centre[1], MapRows)) return false;
+            if (!inMap(sec.centre[0], sec.centre[1], MapRows)) return giveUp();
             ++sectionCount[cellOf(sec.centre[0], sec.centre[1]) + 1];
         }
     for (const TrackNode& n : net.nodes) {
-        if (!inMap(n.x, n.y, MapRows)) return false;
+        if (!inMap(n.x, n.y, MapRows)) return giveUp();
         ++nodeCount[cellOf(n.x, n.y) + 1];
     }
     for (size_t c = 0; c < cells; ++c) {

@@ -419,6 +419,36 @@ TEST(TrackGeometry, TheNearSearchIndexChoosesWhatTheFullWalkChooses) {
     }
 }
 
+// A network read over 1024 rows, searched once the map has 512: the node and lane at y 900 lie off the map, so
+// the index cannot serve and the search walks the network, choosing what the walk chooses (an index left half
+// made would be read beyond its empty cell lists).
+TEST(TrackGeometry, ANetworkReachingBeyondTheMapsRowsIsWalkedNotIndexed) {
+    MapRowsScope rows(1024);
+    TrackFileSpec spec = lineOfThree();
+    spec.nodes.push_back(fixtures::trackNodeAt(700, 900, 40));
+    straightLane(spec, 2, 3, 520, 900, 5, 1024);
+    fixtures::linkTrackNodes(spec, 20);
+    TrackNetwork net;
+    ASSERT_TRUE(readInto(net, fixtures::trackFileBytes(spec)).ok());
+    MapRows = 512;
+    struct IndexOn {
+        ~IndexOn() { trackNearIndexOn = true; }
+    } restore;
+    for (const auto& [x, y] : {std::pair{110, 100}, {200, 100}, {330, 130}, {1500, 400}}) {
+        TrackLinkType walked, indexed;
+        walked.x = indexed.x = x;
+        walked.y = indexed.y = y;
+        trackNearIndexOn = false;
+        const uint8_t walkedState = net.find_near(walked);
+        trackNearIndexOn = true;
+        EXPECT_EQ(net.find_near(indexed), walkedState) << x << " " << y;
+        EXPECT_EQ(indexed.node, walked.node) << x << " " << y;
+        EXPECT_EQ(indexed.branch, walked.branch) << x << " " << y;
+        EXPECT_EQ(indexed.section, walked.section) << x << " " << y;
+    }
+    EXPECT_EQ(net.nearIndex.cellsAcross, 0);
+}
+
 TEST(TrackGeometry, FindSectionGivesUpAfterThirtyPieces) {
     MapRowsScope rows(1024);
     TrackFileSpec spec;
