@@ -283,22 +283,16 @@ void BM_Objects30Turned(benchmark::State& state) {
 }
 BENCHMARK(BM_Objects30Turned)->Unit(benchmark::kMillisecond);
 
-// The object shadows of a whole frame alone: the frame is drawn once, each drawn object is rendered once more and
-// its buffer kept, then every pass casts the kept buffers' shadows over the frame, as the render does between
-// the buffer and the composite. The counter is the frame after one pass.
-void runShadows(benchmark::State& state, int turn, int slope, int shadowDeep = 256) {
-    FrameScene scene(40, shadowDeep);
-    ViewState::turn = turn;
-    ViewState::slope = slope;
-    ViewState::zoom = 800;
-    calcViewProjection();
-    drawGameFrame();
-    struct Kept {
-        std::vector<uint8_t> buffer;
-        object_draw::RowRanges ranges;
-        int x, y, z, size, shift;
-    };
-    std::vector<Kept> kept;
+// An object the frame drew, rendered once more: its buffer kept with what its shadow and composite read.
+struct KeptObject {
+    std::vector<uint8_t> buffer;
+    object_draw::RowRanges ranges;
+    int x, y, z, size, shift, baseGround, baseWater;
+};
+
+// The scene's objects on the frame's draw list, each rendered once more and kept.
+std::vector<KeptObject> keepDrawnObjects(const FrameScene& scene) {
+    std::vector<KeptObject> kept;
     for (const auto& o : scene.objects) {
         bool drawn = false;
         for (BaseObject* p = gameObjectDispatcher.drawHead; p && !drawn; p = p->drawNext)
@@ -306,7 +300,7 @@ void runShadows(benchmark::State& state, int turn, int slope, int shadowDeep = 2
         if (!drawn)
             continue;
         o->render();
-        Kept k;
+        KeptObject k;
         k.size = objectSize;
         k.shift = objectBufferShift;
         k.buffer.assign(objectBuffer, objectBuffer + (static_cast<size_t>(k.size) << k.shift) * 2);
@@ -314,12 +308,44 @@ void runShadows(benchmark::State& state, int turn, int slope, int shadowDeep = 2
         k.x = o->screen_x - (o->radius_real + 2);
         k.y = o->screen_y - (o->radius_real + 2);
         k.z = o->z - objectHeightCentre;
+        k.baseGround = objectBaseGround;
+        k.baseWater = objectBaseWater;
         kept.push_back(std::move(k));
     }
+    return kept;
+}
+
+// Times `pass` over the kept objects; the counters are their number and the frame after one pass (FNV-1a).
+template <class Pass>
+void timeKeptPasses(benchmark::State& state, size_t objects, Pass pass) {
+    pass();
+    uint32_t hash = 2166136261u;
+    for (int y = 0; y < xgrScreen.ysize; ++y)
+        for (int x = 0; x < xgrScreen.xsize; ++x)
+            hash = (hash ^ xgrScreen.ScreenBuf[y * xgrScreen.pitch + x]) * 16777619u;
+    for (auto _ : state) {
+        pass();
+        benchmark::DoNotOptimize(xgrScreen.ScreenBuf);
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+    state.counters["frame"] = static_cast<double>(hash & 0xFFFFFF);
+}
+
+// The object shadows of a whole frame alone: the frame is drawn once, each drawn object is rendered once more and
+// its buffer kept, then every pass casts the kept buffers' shadows over the frame, as the render does between
+// the buffer and the composite.
+void runShadows(benchmark::State& state, int turn, int slope, int shadowDeep = 256) {
+    FrameScene scene(40, shadowDeep);
+    ViewState::turn = turn;
+    ViewState::slope = slope;
+    ViewState::zoom = 800;
+    calcViewProjection();
+    drawGameFrame();
+    std::vector<KeptObject> kept = keepDrawnObjects(scene);
     uint8_t* const savedBuffer = objectBuffer;
     const TerrainTarget target = terrainScreenTarget();
-    auto pass = [&kept, &target]() {
-        for (Kept& k : kept) {
+    timeKeptPasses(state, kept.size(), [&kept, &target]() {
+        for (KeptObject& k : kept) {
             objectBuffer = k.buffer.data();
             objectSize = k.size;
             objectBufferShift = k.shift;
@@ -328,24 +354,13 @@ void runShadows(benchmark::State& state, int turn, int slope, int shadowDeep = 2
             else
                 object_draw::shadowTurned(k.x, k.y, k.z, &k.ranges, target);
         }
-    };
-    pass();
-    uint32_t hash = 2166136261u;
-    for (int y = 0; y < xgrScreen.ysize; ++y)
-        for (int x = 0; x < xgrScreen.xsize; ++x)
-            hash = (hash ^ xgrScreen.ScreenBuf[y * xgrScreen.pitch + x]) * 16777619u;
-    for (auto _ : state) {
-        pass();
-        benchmark::DoNotOptimize(xgrScreen.ScreenBuf);
-    }
+    });
     objectBuffer = savedBuffer;
-    state.counters["objects"] = static_cast<double>(kept.size());
-    state.counters["frame"] = static_cast<double>(hash & 0xFFFFFF);
 }
 
 // The composites alone of a whole frame's objects: the frame is drawn once, each drawn object is rendered once
 // more and its buffer kept, then every pass draws the kept buffers over the frame (draw mode 1) through the map
-// rows under them, as the render does after the shadow. The counter is the frame after one pass.
+// rows under them, as the render does after the shadow.
 void runComposites(benchmark::State& state, int turn, int slope) {
     FrameScene scene(40);
     ViewState::turn = turn;
@@ -353,55 +368,20 @@ void runComposites(benchmark::State& state, int turn, int slope) {
     ViewState::zoom = 800;
     calcViewProjection();
     drawGameFrame();
-    struct Kept {
-        std::vector<uint8_t> buffer;
-        object_draw::RowRanges ranges;
-        int x, y, size, shift, baseGround, baseWater, rowOffset;
-    };
-    std::vector<Kept> kept;
-    for (const auto& o : scene.objects) {
-        bool drawn = false;
-        for (BaseObject* p = gameObjectDispatcher.drawHead; p && !drawn; p = p->drawNext)
-            drawn = p == o.get();
-        if (!drawn)
-            continue;
-        o->render();
-        Kept k;
-        k.size = objectSize;
-        k.shift = objectBufferShift;
-        k.buffer.assign(objectBuffer, objectBuffer + (static_cast<size_t>(k.size) << k.shift) * 2);
-        k.ranges.find(k.buffer.data(), k.size, k.shift);
-        k.x = o->screen_x - (o->radius_real + 2);
-        k.y = o->screen_y - (o->radius_real + 2);
-        k.baseGround = objectBaseGround;
-        k.baseWater = objectBaseWater;
-        k.rowOffset = 0;
-        kept.push_back(std::move(k));
-    }
+    const std::vector<KeptObject> kept = keepDrawnObjects(scene);
     const TerrainTarget target = terrainScreenTarget();
-    auto pass = [&kept, &target]() {
-        for (const Kept& k : kept) {
+    timeKeptPasses(state, kept.size(), [&kept, &target]() {
+        for (const KeptObject& k : kept) {
             objectBaseGround = k.baseGround;
             objectBaseWater = k.baseWater;
             if (ViewState::perspective)
                 object_draw::compositePerspective(k.x, k.y, k.size, k.shift, k.buffer.data(), &k.ranges,
-                                                  COMPOSITE_DRAW, k.rowOffset, target);
+                                                  COMPOSITE_DRAW, 0, target);
             else
                 object_draw::compositeFlat(k.x, k.y, k.size, k.shift, k.buffer.data(), &k.ranges, COMPOSITE_DRAW,
                                            target);
         }
-    };
-    pass();
-    uint32_t hash = 2166136261u;
-    for (int y = 0; y < xgrScreen.ysize; ++y)
-        for (int x = 0; x < xgrScreen.xsize; ++x)
-            hash = (hash ^ xgrScreen.ScreenBuf[y * xgrScreen.pitch + x]) * 16777619u;
-    for (auto _ : state) {
-        pass();
-        benchmark::DoNotOptimize(xgrScreen.ScreenBuf);
-    }
-    state.counters["objects"] = static_cast<double>(kept.size());
-    state.counters["frame"] = static_cast<double>(hash & 0xFFFFFF);
+    });
 }
 
 void BM_ObjectCompositesTurned(benchmark::State& state) { runComposites(state, 700, 0); }

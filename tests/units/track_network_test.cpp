@@ -44,6 +44,24 @@ struct MapRowsScope {
     ~MapRowsScope() { MapRows = saved; }
 };
 
+// find_near at (x, y) by the full walk and through the cell index: the same state, node, branch and section. The
+// index is on again afterwards.
+::testing::AssertionResult nearSearchAgrees(TrackNetwork& net, int32_t x, int32_t y) {
+    TrackLinkType walked, indexed;
+    walked.x = indexed.x = x;
+    walked.y = indexed.y = y;
+    trackNearIndexOn = false;
+    const uint8_t walkedState = net.find_near(walked);
+    trackNearIndexOn = true;
+    const uint8_t indexedState = net.find_near(indexed);
+    if (indexedState != walkedState || indexed.node != walked.node || indexed.branch != walked.branch ||
+        indexed.section != walked.section)
+        return ::testing::AssertionFailure() << "at " << x << " " << y << ": state " << int{indexedState} << " for "
+                                             << int{walkedState} << ", section " << indexed.section << " for "
+                                             << walked.section;
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 TEST(TrackReader, ReadsNodesBranchesAndSectionsInTheirLayout) {
@@ -396,22 +414,9 @@ TEST(TrackGeometry, TheNearSearchIndexChoosesWhatTheFullWalkChooses) {
         TrackNetwork net;
         ASSERT_TRUE(readInto(net, fixtures::trackFileBytes(spec)).ok());
         int compared = 0;
-        struct IndexOn {
-            ~IndexOn() { trackNearIndexOn = true; }
-        } restore;
         for (int32_t y = 0; y < mapRows; y += 11)
             for (int32_t x = 0; x < 2048; x += 13) {
-                TrackLinkType walked, indexed;
-                walked.x = indexed.x = x;
-                walked.y = indexed.y = y;
-                trackNearIndexOn = false;
-                const uint8_t walkedState = net.find_near(walked);
-                trackNearIndexOn = true;
-                const uint8_t indexedState = net.find_near(indexed);
-                ASSERT_EQ(indexedState, walkedState) << mapRows << " " << x << " " << y;
-                ASSERT_EQ(indexed.branch, walked.branch) << mapRows << " " << x << " " << y;
-                ASSERT_EQ(indexed.section, walked.section) << mapRows << " " << x << " " << y;
-                ASSERT_EQ(indexed.node, walked.node) << mapRows << " " << x << " " << y;
+                ASSERT_TRUE(nearSearchAgrees(net, x, y)) << mapRows;
                 ++compared;
             }
         EXPECT_GT(compared, 3000) << mapRows;
@@ -431,21 +436,8 @@ TEST(TrackGeometry, ANetworkReachingBeyondTheMapsRowsIsWalkedNotIndexed) {
     TrackNetwork net;
     ASSERT_TRUE(readInto(net, fixtures::trackFileBytes(spec)).ok());
     MapRows = 512;
-    struct IndexOn {
-        ~IndexOn() { trackNearIndexOn = true; }
-    } restore;
-    for (const auto& [x, y] : {std::pair{110, 100}, {200, 100}, {330, 130}, {1500, 400}}) {
-        TrackLinkType walked, indexed;
-        walked.x = indexed.x = x;
-        walked.y = indexed.y = y;
-        trackNearIndexOn = false;
-        const uint8_t walkedState = net.find_near(walked);
-        trackNearIndexOn = true;
-        EXPECT_EQ(net.find_near(indexed), walkedState) << x << " " << y;
-        EXPECT_EQ(indexed.node, walked.node) << x << " " << y;
-        EXPECT_EQ(indexed.branch, walked.branch) << x << " " << y;
-        EXPECT_EQ(indexed.section, walked.section) << x << " " << y;
-    }
+    for (const auto& [x, y] : {std::pair{110, 100}, {200, 100}, {330, 130}, {1500, 400}})
+        EXPECT_TRUE(nearSearchAgrees(net, x, y));
     EXPECT_EQ(net.nearIndex.cellsAcross, 0);
 }
 
