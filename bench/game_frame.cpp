@@ -199,12 +199,17 @@ struct FrameScene {
     }
 };
 
-void runFrames(benchmark::State& state, int turn, int slope, int shadowDeep = 256, int count = 40) {
-    FrameScene scene(count, shadowDeep);
+// The view turned by `turn`, sloped by `slope`, at zoom 800, its projection worked out.
+void viewAt(int turn, int slope) {
     ViewState::turn = turn;
     ViewState::slope = slope;
     ViewState::zoom = 800;
     calcViewProjection();
+}
+
+void runFrames(benchmark::State& state, int turn, int slope, int shadowDeep = 256, int count = 40) {
+    FrameScene scene(count, shadowDeep);
+    viewAt(turn, slope);
     int visible = 0;
     for (auto _ : state) {
         drawGameFrame();
@@ -237,10 +242,7 @@ BENCHMARK(BM_GameFrameObjects)->Args({0, 100})->Args({1, 100})->Args({0, 400})->
 // terrain of the view, the listed objects (each one's draw step: render, shadow, composite) and the present.
 void runFloor(benchmark::State& state, int turn, int slope) {
     FrameScene scene(40);
-    ViewState::turn = turn;
-    ViewState::slope = slope;
-    ViewState::zoom = 800;
-    calcViewProjection();
+    viewAt(turn, slope);
     drawGameFrame();
     const iGameMap& v = *iGameMapPtr;
     using namespace ViewState;
@@ -268,10 +270,7 @@ BENCHMARK(BM_GameFrameTurned384)->Unit(benchmark::kMillisecond);
 // them and draws the terrain, then each iteration draws every listed object again over that frame.
 void BM_Objects30Turned(benchmark::State& state) {
     FrameScene scene(30);
-    ViewState::turn = 700;
-    ViewState::slope = 0;
-    ViewState::zoom = 800;
-    calcViewProjection();
+    viewAt(700, 0);
     drawGameFrame();
     int visible = 0;
     for (BaseObject* p = gameObjectDispatcher.drawHead; p; p = p->drawNext) ++visible;
@@ -336,10 +335,7 @@ void timeKeptPasses(benchmark::State& state, size_t objects, Pass pass) {
 // the buffer and the composite.
 void runShadows(benchmark::State& state, int turn, int slope, int shadowDeep = 256) {
     FrameScene scene(40, shadowDeep);
-    ViewState::turn = turn;
-    ViewState::slope = slope;
-    ViewState::zoom = 800;
-    calcViewProjection();
+    viewAt(turn, slope);
     drawGameFrame();
     std::vector<KeptObject> kept = keepDrawnObjects(scene);
     uint8_t* const savedBuffer = objectBuffer;
@@ -363,10 +359,7 @@ void runShadows(benchmark::State& state, int turn, int slope, int shadowDeep = 2
 // rows under them, as the render does after the shadow.
 void runComposites(benchmark::State& state, int turn, int slope) {
     FrameScene scene(40);
-    ViewState::turn = turn;
-    ViewState::slope = slope;
-    ViewState::zoom = 800;
-    calcViewProjection();
+    viewAt(turn, slope);
     drawGameFrame();
     const std::vector<KeptObject> kept = keepDrawnObjects(scene);
     const TerrainTarget target = terrainScreenTarget();
