@@ -285,13 +285,10 @@ public:
           rowMask(MapRowMask) {}
 
     // n pixels (an even count) of a screen row from `screen` on, their cells at `cells`, map positions from (X, Y)
-    // by (dX, dY) per pixel.
+    // by (dX, dY) per pixel: a row strips() does not take in strips (shorter than eight pixels, or on one map row).
     void row(uint8_t* screen, int n, const uint8_t* cells, int64_t X, int64_t Y, int64_t dX, int64_t dY) {
         if (dY != 0) {
-            if (n >= 8 && rowsLoaded(Y >> 16, (Y + dY * (n - 1)) >> 16, n))
-                gathered<ROWS_LOADED>(screen, n, cells, X, Y, dX, dY, nullptr);
-            else
-                gathered<ROWS_LOOKED_UP>(screen, n, cells, X, Y, dX, dY, nullptr);
+            gathered<ROWS_LOOKED_UP>(screen, n, cells, X, Y, dX, dY, nullptr);
             return;
         }
         // One map row for the whole screen row; none loaded, nothing drawn.
